@@ -1,0 +1,17 @@
+# Writes OUTPUT, a C++ file holding the bytes of INPUT as SYMBOL (plus a trailing
+# zero that the size leaves out) and SYMBOL_size.
+file(READ "${INPUT}" hex HEX)
+string(LENGTH "${hex}" hex_len)
+math(EXPR size "${hex_len} / 2")
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+string(REGEX REPLACE "((0x..,){32})" "\\1\n" bytes "${bytes}")
+file(WRITE "${OUTPUT}.tmp"
+"// Generated from ${INPUT}; do not edit.
+#include <cstddef>
+extern \"C\" const unsigned char ${SYMBOL}[];
+extern \"C\" const std::size_t ${SYMBOL}_size;
+alignas(8) extern \"C\" const unsigned char ${SYMBOL}[] = {
+${bytes}0x00};
+extern \"C\" const std::size_t ${SYMBOL}_size = ${size};
+")
+file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")
