@@ -1,0 +1,334 @@
+// json::parse on top of nlohmann's SAX parser, plus the helpers on Value that
+// need no typed reading.
+#include "base/json.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+namespace wendivalo::base::json {
+namespace {
+
+// nlohmann's callbacks carry no position. Its parser reads through this
+// iterator, which leaves the end of what has been read where the handler
+// can see it.
+class CountingIterator {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  CountingIterator(const char* p, const char** read_to) : p_(p), read_to_(read_to) {}
+  reference operator*() const { return *p_; }
+  CountingIterator& operator++() {
+    *read_to_ = ++p_;
+    return *this;
+  }
+  CountingIterator operator++(int) {
+    CountingIterator old = *this;
+    ++*this;
+    return old;
+  }
+  bool operator==(const CountingIterator& other) const { return p_ == other.p_; }
+
+ private:
+  const char* p_;
+  const char** read_to_;
+};
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool is_number_char(char c) {
+  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// nlohmann's message without its "[json.exception...] parse error at line L,
+// column C: " head and without the quoted token it stopped in: that token can
+// be long and can hold the very bytes that were not valid UTF-8.
+std::string short_reason(std::string_view what) {
+  if (what.starts_with("[json.exception.")) {
+    std::size_t close = what.find("] ");
+    if (close != std::string_view::npos) what.remove_prefix(close + 2);
+  }
+  if (what.starts_with("parse error")) {
+    std::size_t colon = what.find(": ");
+    if (colon != std::string_view::npos) what.remove_prefix(colon + 2);
+  }
+  constexpr std::string_view kLastRead = "; last read: '";
+  std::size_t last_read = what.find(kLastRead);
+  if (last_read == std::string_view::npos) return std::string(what);
+  std::string out(what.substr(0, last_read));
+  constexpr std::string_view kExpected = "'; expected ";
+  std::size_t expected = what.rfind(kExpected);
+  if (expected != std::string_view::npos && expected >= last_read + kLastRead.size() - 1) {
+    out += what.substr(expected + 1);
+  }
+  return out;
+}
+
+// Builds the Value tree from nlohmann's events. Containers being filled wait
+// on a stack; a key is stored as a member with a null value that the next
+// finished value replaces.
+class TreeBuilder {
+ public:
+  TreeBuilder(std::string_view text, const char* const* read_to)
+      : text_(text), read_to_(read_to) {}
+
+  bool null() { return add(Value{}, token_end()); }
+  bool boolean(bool b) {
+    Value v;
+    v.kind = Kind::boolean;
+    v.boolean = b;
+    return add(std::move(v), token_end());
+  }
+  bool number_integer(std::int64_t n) {
+    Value v;
+    v.kind = Kind::negative_integer;
+    v.negative_integer = n;
+    v.floating = static_cast<double>(n);
+    return add(std::move(v), number_end());
+  }
+  bool number_unsigned(std::uint64_t n) {
+    Value v;
+    v.kind = Kind::unsigned_integer;
+    v.unsigned_integer = n;
+    v.floating = static_cast<double>(n);
+    return add(std::move(v), number_end());
+  }
+  bool number_float(double d, const std::string&) {
+    Value v;
+    v.kind = Kind::floating;
+    v.floating = d;
+    return add(std::move(v), number_end());
+  }
+  bool string(std::string& s) {
+    Value v;
+    v.kind = Kind::string;
+    v.text = std::move(s);
+    return add(std::move(v), token_end());
+  }
+  bool binary(nlohmann::json::binary_t&) { return false; }  // never sent for JSON text
+
+  bool start_object(std::size_t) { return open(Kind::object); }
+  bool start_array(std::size_t) { return open(Kind::array); }
+  bool key(std::string& k) {
+    take_token(skip_separators(), read());
+    stack_.back().members.push_back(Member{std::move(k), Value{}});
+    return true;
+  }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::json::exception& e) {
+    if (result_) {
+      // The top value was complete: whatever stopped the parser follows it.
+      std::size_t at = scan_from_;
+      while (at < text_.size() && is_blank(text_[at])) ++at;
+      fail_at(at, "trailing characters");
+    } else {
+      // `position` counts the bytes read, the offending one included.
+      fail_at(position > 0 ? position - 1 : 0, short_reason(e.what()));
+    }
+    return false;
+  }
+
+  Result<Value> finish(bool parsed) {
+    if (error_) return fail(std::move(*error_));
+    if (!parsed || !result_) {
+      fail_at(read(), "syntax error");
+      return fail(std::move(*error_));
+    }
+    // nlohmann takes a NUL byte for the end of the input; what follows it
+    // must still be white space only.
+    std::size_t at = scan_from_;
+    while (at < text_.size() && is_blank(text_[at])) ++at;
+    if (at < text_.size()) {
+      fail_at(at, "trailing characters");
+      return fail(std::move(*error_));
+    }
+    return std::move(*result_);
+  }
+
+ private:
+  std::size_t read() const { return static_cast<std::size_t>(*read_to_ - text_.data()); }
+
+  // Between two events the lexer passes only white space, ',' and ':'.
+  std::size_t skip_separators() const {
+    std::size_t at = scan_from_;
+    while (at < text_.size() && (is_blank(text_[at]) || text_[at] == ',' || text_[at] == ':')) ++at;
+    return at;
+  }
+
+  Position take_token(std::size_t start, std::size_t end) {
+    scan_from_ = end;
+    return position_of(start);
+  }
+
+  // Strings and literals end where the lexer stopped reading.
+  Position token_end() { return take_token(skip_separators(), read()); }
+
+  // The lexer reads one byte past a number, so its end is found in the text.
+  Position number_end() {
+    std::size_t start = skip_separators();
+    std::size_t end = start;
+    while (end < text_.size() && is_number_char(text_[end])) ++end;
+    return take_token(start, end);
+  }
+
+  bool open(Kind kind) {
+    std::size_t start = skip_separators();
+    Position at = take_token(start, start + 1);
+    if (stack_.size() >= kMaxDepth) {
+      fail_at(start, "recursion limit exceeded");
+      return false;
+    }
+    Value v;
+    v.kind = kind;
+    v.at = at;
+    stack_.push_back(std::move(v));
+    return true;
+  }
+
+  bool close() {
+    scan_from_ = read();
+    Value done = std::move(stack_.back());
+    stack_.pop_back();
+    return place(std::move(done));
+  }
+
+  bool add(Value v, Position at) {
+    v.at = at;
+    return place(std::move(v));
+  }
+
+  bool place(Value v) {
+    if (stack_.empty()) {
+      result_ = std::move(v);
+      return true;
+    }
+    Value& parent = stack_.back();
+    if (parent.kind == Kind::array) {
+      parent.items.push_back(std::move(v));
+    } else {
+      parent.members.back().value = std::move(v);
+    }
+    return true;
+  }
+
+  void fail_at(std::size_t offset, std::string_view reason) {
+    if (error_) return;
+    Position p = position_of(offset);
+    error_ = fmt::format("{} at line {}, column {}", reason, p.line, p.column);
+  }
+
+  // Offsets mostly grow, so lines are counted once from where the last call
+  // stopped.
+  Position position_of(std::size_t offset) {
+    offset = std::min(offset, text_.size());
+    if (offset < counted_to_) {
+      line_ = 1;
+      line_start_ = 0;
+      counted_to_ = 0;
+    }
+    while (counted_to_ < offset) {
+      const void* nl = std::memchr(text_.data() + counted_to_, '\n', offset - counted_to_);
+      if (nl == nullptr) break;
+      ++line_;
+      line_start_ = static_cast<std::size_t>(static_cast<const char*>(nl) - text_.data()) + 1;
+      counted_to_ = line_start_;
+    }
+    counted_to_ = offset;
+    return Position{line_, offset - line_start_ + 1};
+  }
+
+  std::string_view text_;
+  const char* const* read_to_;
+  std::size_t scan_from_ = 0;
+  std::vector<Value> stack_;
+  std::optional<Value> result_;
+  std::optional<std::string> error_;
+  std::size_t line_ = 1;
+  std::size_t line_start_ = 0;
+  std::size_t counted_to_ = 0;
+};
+
+}  // namespace
+
+const Value* Value::find(std::string_view key) const {
+  for (auto it = members.rbegin(); it != members.rend(); ++it) {
+    if (it->key == key) return &it->value;
+  }
+  return nullptr;
+}
+
+Result<Value> parse(std::string_view text) {
+  // nlohmann skips a byte order mark; the rules allow nothing but a value.
+  if (text.starts_with("\xEF\xBB\xBF")) {
+    return fail("expected a value, found a byte order mark at line 1, column 1");
+  }
+  const char* read_to = text.data();
+  TreeBuilder builder(text, &read_to);
+  CountingIterator first(text.data(), &read_to);
+  CountingIterator last(text.data() + text.size(), &read_to);
+  bool parsed = nlohmann::json::sax_parse(first, last, &builder, nlohmann::json::input_format_t::json,
+                                          /*strict=*/true, /*ignore_comments=*/false);
+  return builder.finish(parsed);
+}
+
+std::string error_at(const Value& v, std::string_view reason) {
+  return fmt::format("{} at line {}, column {}", reason, v.at.line, v.at.column);
+}
+
+bool equal(const Value& a, const Value& b) {
+  if (a.kind != b.kind) return false;
+  switch (a.kind) {
+    case Kind::null:
+      return true;
+    case Kind::boolean:
+      return a.boolean == b.boolean;
+    case Kind::unsigned_integer:
+      return a.unsigned_integer == b.unsigned_integer;
+    case Kind::negative_integer:
+      return a.negative_integer == b.negative_integer;
+    case Kind::floating:
+      return a.floating == b.floating;
+    case Kind::string:
+      return a.text == b.text;
+    case Kind::array:
+      return std::equal(a.items.begin(), a.items.end(), b.items.begin(), b.items.end(),
+                        [](const Value& x, const Value& y) { return equal(x, y); });
+    case Kind::object:
+      return std::equal(a.members.begin(), a.members.end(), b.members.begin(), b.members.end(),
+                        [](const Member& x, const Member& y) {
+                          return x.key == y.key && equal(x.value, y.value);
+                        });
+  }
+  return false;
+}
+
+Value generic(Value v) {
+  for (Value& item : v.items) item = generic(std::move(item));
+  if (v.kind != Kind::object) return v;
+  for (Member& m : v.members) m.value = generic(std::move(m.value));
+  // std::string compares as unsigned bytes, which is the order wanted.
+  std::stable_sort(v.members.begin(), v.members.end(),
+                   [](const Member& a, const Member& b) { return a.key < b.key; });
+  std::vector<Member> kept;
+  kept.reserve(v.members.size());
+  for (Member& m : v.members) {
+    if (!kept.empty() && kept.back().key == m.key) {
+      kept.back() = std::move(m);  // the later of two equal keys wins
+    } else {
+      kept.push_back(std::move(m));
+    }
+  }
+  v.members = std::move(kept);
+  return v;
+}
+
+}  // namespace wendivalo::base::json

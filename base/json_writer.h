@@ -1,0 +1,27 @@
+// Writes a json::Value as compact text or indented by two blanks. Object keys
+// come out in the order of the Value's members, so a caller chooses the order
+// (json::generic sorts them by bytes). Floating numbers are written as the
+// shortest text that reads back, with ".0" on integral values and never in a
+// form that depends on the process locale.
+#pragma once
+
+#include <string>
+
+#include "base/json.h"
+
+namespace wendivalo::base::json {
+
+std::string write_compact(const Value& v);
+std::string write_indented(const Value& v);  // 2 blanks, "key": value, no trailing newline
+
+// Small builders for writers of records.
+Value make_null();
+Value make_bool(bool b);
+Value make_text(std::string s);
+Value make_unsigned(std::uint64_t n);
+Value make_signed(std::int64_t n);
+Value make_float(double d);
+Value make_array(std::vector<Value> items = {});
+Value make_object(std::vector<Member> members = {});
+
+}  // namespace wendivalo::base::json

@@ -1,0 +1,184 @@
+#include "base/numbers.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdint>
+
+namespace wendivalo::base {
+namespace {
+
+// Every double's exact decimal expansion ends within this many places, so
+// more places only add zeros.
+constexpr int kMaxSignificantPlaces = 1074;
+
+std::string non_finite_text(double v) {
+  if (std::isnan(v)) return "NaN";
+  return v < 0 ? "-inf" : "inf";
+}
+
+double power_of_ten(int n) {
+  static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (n < static_cast<int>(std::size(kExact))) return kExact[n];
+  return std::pow(10.0, n);
+}
+
+// Lays out shortest digits as plain decimal. `scientific` is to_chars'
+// shortest scientific form, e.g. "-1.2345e-07" or "1e+21".
+std::string plain_from_scientific(std::string_view scientific) {
+  std::string out;
+  if (!scientific.empty() && scientific.front() == '-') {
+    out.push_back('-');
+    scientific.remove_prefix(1);
+  }
+  const std::size_t e = scientific.find('e');
+  std::string digits;
+  for (const char ch : scientific.substr(0, e))
+    if (ch != '.') digits.push_back(ch);
+  int exponent = 0;
+  const std::string_view exp_text = scientific.substr(e + 1);
+  const char* exp_first = exp_text.data() + (exp_text.front() == '+' ? 1 : 0);
+  std::from_chars(exp_first, exp_text.data() + exp_text.size(), exponent);
+
+  // Digits before the point: the first digit stands at 10^exponent.
+  const long long whole = static_cast<long long>(exponent) + 1;
+  const auto count = static_cast<long long>(digits.size());
+  if (whole <= 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-whole), '0');
+    out += digits;
+  } else if (whole >= count) {
+    out += digits;
+    out.append(static_cast<std::size_t>(whole - count), '0');
+  } else {
+    out.append(digits, 0, static_cast<std::size_t>(whole));
+    out.push_back('.');
+    out.append(digits, static_cast<std::size_t>(whole));
+  }
+  return out;
+}
+
+template <class Float>
+std::string shortest(Float v) {
+  if (!std::isfinite(v)) return non_finite_text(static_cast<double>(v));
+  char buffer[64];
+  const auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific);
+  assert(error == std::errc{});
+  (void)error;
+  return plain_from_scientific(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}
+
+// A number text that matched the syntax but lies outside the double range is
+// either huge or tiny; the position of its first nonzero digit plus its
+// exponent tells which (the two ranges are hundreds of decades apart).
+double out_of_range_value(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  // Digits before the point from the first nonzero one on, or minus the zeros
+  // between the point and the first nonzero digit.
+  std::int64_t order = 0;
+  bool seen_point = false;
+  bool seen_nonzero = false;
+  std::size_t i = 0;
+  for (; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (ch == '.') {
+      seen_point = true;
+      continue;
+    }
+    if (ch < '0' || ch > '9') break;
+    if (ch != '0') seen_nonzero = true;
+    if (!seen_point && seen_nonzero) ++order;
+    if (seen_point && !seen_nonzero) --order;
+  }
+  std::int64_t exponent = 0;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    bool exp_negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) exp_negative = text[i++] == '-';
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+      exponent = std::min<std::int64_t>(exponent * 10 + (text[i] - '0'), 1'000'000'000);
+    if (exp_negative) exponent = -exponent;
+  }
+  const bool huge = seen_nonzero && order + exponent > 0;
+  const double magnitude = huge ? std::numeric_limits<double>::infinity() : 0.0;
+  return negative ? -magnitude : magnitude;
+}
+
+}  // namespace
+
+std::string format_fixed(double v, int decimals) {
+  if (!std::isfinite(v)) return non_finite_text(v);
+  decimals = std::max(decimals, 0);
+  const int shown = std::min(decimals, kMaxSignificantPlaces);
+  // Sign, up to 309 whole digits, the point and the places.
+  std::string out(static_cast<std::size_t>(shown) + 320, '\0');
+  const auto [end, error] =
+      std::to_chars(out.data(), out.data() + out.size(), v, std::chars_format::fixed, shown);
+  assert(error == std::errc{});
+  (void)error;
+  out.resize(static_cast<std::size_t>(end - out.data()));
+  out.append(static_cast<std::size_t>(decimals - shown), '0');
+  return out;
+}
+
+std::string format_fixed_width(double v, int width, int decimals, bool zero_pad) {
+  std::string text = format_fixed(v, decimals);
+  const std::size_t wanted = static_cast<std::size_t>(std::max(width, 0));
+  if (text.size() >= wanted) return text;
+  const std::size_t pad = wanted - text.size();
+  if (!zero_pad) return std::string(pad, ' ') + text;
+  const std::size_t sign = text.front() == '-' ? 1 : 0;
+  text.insert(sign, pad, '0');
+  return text;
+}
+
+std::string format_shortest(double v) { return shortest(v); }
+std::string format_shortest(float v) { return shortest(v); }
+
+double round_half_away(double v, int decimals) {
+  if (decimals <= 0 || !std::isfinite(v)) return std::round(v);
+  const double scale = power_of_ten(decimals);
+  const double scaled = v * scale;
+  // At 2^52 and above a double has no fraction left to round; scaling back
+  // would only add an error.
+  if (!std::isfinite(scaled) || std::fabs(scaled) >= 0x1p52) return v;
+  return std::round(scaled) / scale;
+}
+
+std::string format_rounded(double v, int decimals) {
+  return format_fixed(round_half_away(v, decimals), decimals);
+}
+
+double nan_min(double a, double b) { return std::fmin(a, b); }
+double nan_max(double a, double b) { return std::fmax(a, b); }
+
+std::string decimal_comma(std::string_view number_text) {
+  std::string out(number_text);
+  std::replace(out.begin(), out.end(), '.', ',');
+  return out;
+}
+
+std::optional<double> parse_double(std::string_view text) {
+  // from_chars also takes "nan(chars)", which is no decimal number.
+  if (text.find('(') != std::string_view::npos) return std::nullopt;
+  const char* first = text.data();
+  const char* const last = first + text.size();
+  if (first != last && *first == '+') {
+    ++first;
+    if (first != last && *first == '-') return std::nullopt;
+  }
+  double value = 0;
+  const auto [end, error] = std::from_chars(first, last, value);
+  if (error == std::errc::invalid_argument || end != last) return std::nullopt;
+  if (error == std::errc::result_out_of_range) return out_of_range_value(text);
+  return value;
+}
+
+}  // namespace wendivalo::base

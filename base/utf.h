@@ -1,0 +1,59 @@
+// Decoding game and file texts into UTF-8, and small code-point helpers.
+//
+// Every decoder here returns valid UTF-8 whatever bytes it is given: broken
+// input turns into U+FFFD, never into an error. An ill-formed UTF-8 sequence is
+// replaced by one U+FFFD per "maximal subpart" (the Unicode Standard's
+// recommended practice, also the WHATWG decoder's), so
+//
+//   utf8_lossy("Jos\xC3")       == "Jos\uFFFD"
+//   utf8_lossy("\xF0\x90\x80A") == "\uFFFDA"   (one mark for the truncated 4-byte form)
+//   fixed_text_field(" Max \0junk") == "Max"
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace wendivalo::base {
+
+inline constexpr char32_t kReplacementCharacter = U'\uFFFD';
+
+// Whether `bytes` is well-formed UTF-8: no overlong forms, no surrogates
+// (U+D800..U+DFFF), nothing above U+10FFFF, no truncated sequence.
+bool utf8_valid(std::string_view bytes);
+
+// `bytes` as UTF-8 with each maximal ill-formed subpart replaced by U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
+
+// Windows-1252 by the WHATWG index: 0x80..0x9F through the code page's table,
+// with the five unassigned bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D kept as the
+// C1 controls of the same value; every other byte is the code point of its value.
+std::string windows1252_decode(std::string_view bytes);
+
+// Little-endian UTF-16 to UTF-8. An unpaired surrogate and an odd last byte
+// each become U+FFFD. No byte order mark is expected or removed.
+std::string utf16le_decode(std::span<const std::byte> bytes);
+
+// A fixed-width character field of a binary record: the text ends at the first
+// zero byte (or the field's end), is decoded with utf8_lossy and trimmed of
+// Unicode White_Space at both ends.
+std::string fixed_text_field(std::span<const std::byte> field);
+std::string fixed_text_field(std::string_view field);
+
+// `text` without leading and trailing Unicode White_Space (U+0085, U+00A0,
+// U+3000 and the rest, not only ASCII blanks). Ill-formed bytes are not white.
+std::string_view trim_white_space(std::string_view text);
+
+// Appends `c` encoded as UTF-8; a surrogate or a value above U+10FFFF is
+// written as U+FFFD.
+void append_utf8(std::string& out, char32_t c);
+
+// The code points of `text`; ill-formed parts come out as U+FFFD as in
+// utf8_lossy.
+std::u32string utf8_to_u32(std::string_view text);
+
+// Code points back to UTF-8 (invalid ones as U+FFFD).
+std::string u32_to_utf8(std::u32string_view text);
+
+}  // namespace wendivalo::base
