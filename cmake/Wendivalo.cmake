@@ -72,3 +72,43 @@ function(wendivalo_bench name)
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} wendivalo_alloc_counter benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# wendivalo_folder_library(<folder> DEPS ... TEST_LIBS ...): the library of one
+# folder (target wendivalo_<folder>) from its *.cpp; a static test-support library
+# wendivalo_<folder>_testing from testing/*.cpp when present; one test binary
+# <folder>_tests from tests/*_test.cpp; and, in fuzz builds, one libFuzzer binary
+# per fuzz/*_fuzz.cpp.
+function(wendivalo_folder_library folder)
+  cmake_parse_arguments(L "" "" "DEPS;PRIVATE_DEPS;TEST_LIBS" ${ARGN})
+  set(lib wendivalo_${folder})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${lib} ${sources})
+  target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${lib} PUBLIC ${L_DEPS} PRIVATE fmt::fmt ${L_PRIVATE_DEPS})
+
+  file(GLOB testing_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/testing/*.cpp)
+  set(testing_lib "")
+  if(testing_sources)
+    set(testing_lib ${lib}_testing)
+    add_library(${testing_lib} STATIC ${testing_sources})
+    target_include_directories(${testing_lib} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${testing_lib} PUBLIC ${lib} PRIVATE fmt::fmt)
+  endif()
+
+  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+  if(test_sources)
+    wendivalo_test(${folder}_tests SOURCES ${test_sources}
+      LIBS ${lib} ${testing_lib} ${L_TEST_LIBS} fmt::fmt)
+  endif()
+
+  if(WENDIVALO_FUZZ)
+    file(GLOB fuzz_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*_fuzz.cpp)
+    foreach(src IN LISTS fuzz_sources)
+      get_filename_component(name "${src}" NAME_WE)
+      add_executable(${name} "${src}")
+      target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+      target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+      target_link_libraries(${name} PRIVATE ${lib} ${testing_lib})
+    endforeach()
+  endif()
+endfunction()

@@ -10,7 +10,7 @@ file(WRITE "${OUTPUT}.tmp"
 #include <cstddef>
 extern \"C\" const unsigned char ${SYMBOL}[];
 extern \"C\" const std::size_t ${SYMBOL}_size;
-alignas(8) extern \"C\" const unsigned char ${SYMBOL}[] = {
+extern \"C\" alignas(8) const unsigned char ${SYMBOL}[] = {
 ${bytes}0x00};
 extern \"C\" const std::size_t ${SYMBOL}_size = ${size};
 ")

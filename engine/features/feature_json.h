@@ -1,0 +1,30 @@
+// JSON forms of a switch value and of the override set. A value is written
+// untagged (true/false, "word", ["word", ...]); a set is an object with
+// "version" (required), "title", "flags" and "values" (absent reads as empty).
+// The server client reads the fetched set and writes its saved copy this way.
+//
+//   auto set = feature_set_from_json(R"({"version": "7", "flags": {"s14.f1": true}})");
+//   std::string text = feature_set_to_json(*set);
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/json.h"
+#include "base/result.h"
+#include "engine/features/feature.h"
+
+namespace wendivalo::engine {
+
+// Tries a bool, a string, then an array of strings; anything else is an error.
+base::Result<Value> feature_value_read(const base::json::Value& v);
+base::json::Value feature_value_write(const Value& value);
+
+base::Result<Set> feature_set_read(const base::json::Value& v);
+base::Result<Set> feature_set_from_json(std::string_view text);
+
+// Keys in the order version, title, flags, values; map entries in name order.
+base::json::Value feature_set_write(const Set& set);
+std::string feature_set_to_json(const Set& set);  // compact
+
+}  // namespace wendivalo::engine

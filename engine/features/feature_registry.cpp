@@ -1,0 +1,169 @@
+#include "engine/features/feature_registry.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "base/resources.h"
+#include "engine/features/internal/embedded_table.h"
+
+namespace wendivalo::engine {
+namespace {
+
+// Finds the value of row `i` without copying it and returns `use(value)`. The
+// set's read lock is held only for the set lookup (and `use`, when the value
+// comes from the set).
+template <class F>
+auto with_value(const FeatureRegistry& r, std::size_t i, F&& use) {
+  const Feature& row = r.table->rows[i];
+  if (const Value* v = r.env_by_row[i]) return use(*v);
+  if (row.kind == FeatureKind::boolean) {
+    std::int8_t flag = -1;
+    {
+      std::shared_lock lock(r.set_lock);
+      flag = r.installed.flags[i];
+    }
+    if (flag >= 0) return use(Value{flag == 1});
+  } else {
+    std::shared_lock lock(r.set_lock);
+    if (const Value* v = r.installed.values[i]) return use(*v);
+  }
+  return use(row.default_value);
+}
+
+InstalledSet empty_installed(std::size_t rows) {
+  InstalledSet installed;
+  installed.flags.assign(rows, -1);
+  installed.values.assign(rows, nullptr);
+  return installed;
+}
+
+// A broken table or variable leaves no sound answer to give: say why and end
+// the process. _Exit, because other threads may be inside the registry's
+// run-once guard or using static objects that exit() would destroy.
+[[noreturn]] void feature_stop(std::string_view source, std::string_view message) {
+  std::string line;
+  line.append(source).append(": ").append(message).append("\n");
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+  std::_Exit(2);
+}
+
+const FeatureTable& program_table() {
+  static const FeatureTable table = [] {
+    const auto text = base::find_resource(internal::feature_table_resources(), "features.json");
+    if (!text) feature_stop("features.json", "not embedded in the program");
+    auto loaded = feature_table_load(*text);
+    if (!loaded) feature_stop("features.json", loaded.error());
+    return std::move(*loaded);
+  }();
+  return table;
+}
+
+FeatureEnv program_env() {
+  const char* raw = std::getenv("WENDIVALO_FEATURES");
+  auto env = feature_env_overrides(
+      program_table(), raw ? std::optional<std::string_view>(raw) : std::nullopt);
+  if (!env) feature_stop("WENDIVALO_FEATURES", env.error());
+  return std::move(*env);
+}
+
+FeatureRegistry& program_registry() {
+  static FeatureRegistry registry(program_table(), program_env());
+  return registry;
+}
+
+}  // namespace
+
+FeatureRegistry::FeatureRegistry(const FeatureTable& t, FeatureEnv e)
+    : table(&t), env(std::move(e)), installed(empty_installed(t.rows.size())) {
+  env_by_row.assign(t.rows.size(), nullptr);
+  for (const auto& [name, value] : env) {
+    if (const auto it = t.index.find(name); it != t.index.end()) env_by_row[it->second] = &value;
+  }
+}
+
+bool feature_on(const FeatureRegistry& registry, std::string_view name) {
+  const auto it = registry.table->index.find(name);
+  if (it == registry.table->index.end()) return false;
+  const Feature& row = registry.table->rows[it->second];
+  return with_value(registry, it->second, [&row](const Value& v) { return feature_value_on(row, v); });
+}
+
+Value feature_resolve(const FeatureRegistry& registry, const Feature& row) {
+  // Only a row of the table can have an override.
+  const auto it = registry.table->index.find(row.name);
+  if (it == registry.table->index.end()) return row.default_value;
+  return with_value(registry, it->second, [](const Value& v) { return v; });
+}
+
+std::map<std::string, bool> feature_states(const FeatureRegistry& registry) {
+  std::map<std::string, bool> states;
+  const std::vector<Feature>& rows = registry.table->rows;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    states.emplace(rows[i].name, with_value(registry, i, [&row = rows[i]](const Value& v) {
+                     return feature_value_on(row, v);
+                   }));
+  }
+  return states;
+}
+
+void feature_overrides_install(FeatureRegistry& registry, Set set) {
+  const FeatureTable& table = *registry.table;
+  std::erase_if(set.flags, [&](const auto& e) { return feature_table_find(table, e.first) == nullptr; });
+  std::erase_if(set.values,
+                [&](const auto& e) { return !feature_set_value_fits(table, e.first, e.second); });
+  InstalledSet next = empty_installed(table.rows.size());
+  next.set = std::move(set);
+  // A bool row reads only flags, the other kinds only values.
+  for (const auto& [name, on] : next.set.flags) {
+    const std::size_t i = table.index.find(name)->second;
+    if (table.rows[i].kind == FeatureKind::boolean) next.flags[i] = on ? 1 : 0;
+  }
+  for (const auto& [name, value] : next.set.values) {
+    const std::size_t i = table.index.find(name)->second;
+    if (table.rows[i].kind != FeatureKind::boolean) next.values[i] = &value;
+  }
+  {
+    std::unique_lock lock(registry.set_lock);
+    std::swap(registry.installed, next);
+  }
+  // `next` now holds the replaced set and is dropped outside the lock.
+}
+
+Set feature_overrides_current(const FeatureRegistry& registry) {
+  Set copy;
+  {
+    std::shared_lock lock(registry.set_lock);
+    copy = registry.installed.set;
+  }
+  if (copy.version.empty()) copy.version = "latest";
+  return copy;
+}
+
+std::string feature_overrides_version(const FeatureRegistry& registry) {
+  std::string version;
+  {
+    std::shared_lock lock(registry.set_lock);
+    version = registry.installed.set.version;
+  }
+  return version.empty() ? "latest" : version;
+}
+
+bool feature_on(std::string_view name) { return feature_on(program_registry(), name); }
+
+std::span<const Feature> feature_table() { return program_table().rows; }
+
+std::map<std::string, bool> feature_states() { return feature_states(program_registry()); }
+
+Value feature_resolve(const Feature& row) { return feature_resolve(program_registry(), row); }
+
+void feature_overrides_install(Set set) { feature_overrides_install(program_registry(), std::move(set)); }
+
+Set feature_overrides_current() { return feature_overrides_current(program_registry()); }
+
+std::string feature_overrides_version() { return feature_overrides_version(program_registry()); }
+
+}  // namespace wendivalo::engine

@@ -1,0 +1,74 @@
+// The answer to "is this behaviour on?" for every switchable behaviour.
+//
+// Three sources decide, strongest first: WENDIVALO_FEATURES, the override set
+// the server client installs, and the row's default. Nothing is cached: every
+// lookup resolves afresh, so an installed set counts at the next lookup in
+// every thread. The only lock is the installed set's reader-writer lock.
+//
+// The functions without a registry argument use the program's own registry:
+// the embedded features.json and the process environment, each read once on
+// first use. A broken table stops the program with "features.json: {message}",
+// a malformed variable with "WENDIVALO_FEATURES: {message}" (on stderr, exit
+// status 2). The overloads taking a FeatureRegistry serve tests that bring
+// their own table and environment text.
+//
+//   if (feature_on("s14.f1")) open_f1_port();
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <shared_mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/features/feature.h"
+#include "engine/features/feature_env.h"
+#include "engine/features/feature_table.h"
+
+namespace wendivalo::engine {
+
+// The installed set with, per table row, what a lookup takes from it, so a
+// lookup under the lock is one index and no string compare.
+struct InstalledSet {
+  Set set;                           // as filtered at install
+  std::vector<std::int8_t> flags;    // bool rows: -1 none, 0 off, 1 on
+  std::vector<const Value*> values;  // single and multi rows: into set.values, or null
+};
+
+struct FeatureRegistry {
+  FeatureRegistry(const FeatureTable& t, FeatureEnv e);
+
+  const FeatureTable* table;  // outlives the registry
+  FeatureEnv env;
+  std::vector<const Value*> env_by_row;  // into env, or null
+  mutable std::shared_mutex set_lock;
+  InstalledSet installed;  // guarded by set_lock; empty until the first install
+};
+
+// Whether the named switch is on now; a name that is no row is off.
+bool feature_on(const FeatureRegistry& registry, std::string_view name);
+// The row's value: the environment's, else the installed set's when it fits the
+// row (a bool row reads `flags`, the others `values`), else the default.
+Value feature_resolve(const FeatureRegistry& registry, const Feature& row);
+// Every row's name and answer, in byte order of the names.
+std::map<std::string, bool> feature_states(const FeatureRegistry& registry);
+// Keeps the set's flags that name a row and its values that fit their row, and
+// puts the result in place of the installed set.
+void feature_overrides_install(FeatureRegistry& registry, Set set);
+// A copy of the installed set; an empty version reads "latest".
+Set feature_overrides_current(const FeatureRegistry& registry);
+std::string feature_overrides_version(const FeatureRegistry& registry);
+
+// The program's registry.
+bool feature_on(std::string_view name);
+std::span<const Feature> feature_table();  // checked rows in file order
+std::map<std::string, bool> feature_states();
+Value feature_resolve(const Feature& row);
+void feature_overrides_install(Set set);
+Set feature_overrides_current();
+// Sent in the header "X-Wendivalo-Engineer-Version".
+std::string feature_overrides_version();
+
+}  // namespace wendivalo::engine
