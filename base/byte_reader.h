@@ -1,5 +1,5 @@
-// Bounds-checked little-endian reading of binary records. Values are built
-// byte by byte, never by casting the buffer; reading past the end sets a
+// Bounds-checked little-endian reading of binary records. Values are copied
+// out of the buffer, never read through a cast pointer; reading past the end sets a
 // sticky flag (the value read is 0), so a decoder reads a whole record and
 // checks `overrun()` once.
 #pragma once
@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -59,8 +60,14 @@ class ByteReader {
   U read() {
     const std::byte* p = take(sizeof(U));
     U v = 0;
-    for (std::size_t i = 0; p && i < sizeof(U); ++i) {
-      v = static_cast<U>(v | static_cast<U>(static_cast<U>(p[i]) << (8 * i)));
+    if (!p) return v;
+    if constexpr (std::endian::native == std::endian::little) {
+      // One load instead of a byte loop; memcpy is safe for unaligned data.
+      std::memcpy(&v, p, sizeof(U));
+    } else {
+      for (std::size_t i = 0; i < sizeof(U); ++i) {
+        v = static_cast<U>(v | static_cast<U>(static_cast<U>(p[i]) << (8 * i)));
+      }
     }
     return v;
   }
