@@ -196,12 +196,5 @@ double f1_optimal_tyre_temp(std::string_view actual, std::string_view visual) {
   return 90;
 }
 
-void car_place_order(std::vector<snapshot::CarSnapshot>& cars) {
-  const auto key = [](const snapshot::CarSnapshot& car) { return car.place == 0 ? 255 : car.place; };
-  std::stable_sort(cars.begin(), cars.end(),
-                   [&](const snapshot::CarSnapshot& a, const snapshot::CarSnapshot& b) {
-                     return key(a) < key(b);
-                   });
-}
 
 }  // namespace wendivalo::f1

@@ -101,8 +101,5 @@ std::string car_label(std::string_view name, std::uint8_t race_number);
 // visual words; 90 when neither tells.
 double f1_optimal_tyre_temp(std::string_view actual, std::string_view visual);
 
-// Sorts by place, stably, with place 0 counted as 255 so cars without a place
-// come last.
-void car_place_order(std::vector<snapshot::CarSnapshot>& cars);
 
 }  // namespace wendivalo::f1

@@ -1,5 +1,7 @@
 #include "f1/state_to_snapshot.h"
 
+#include "snapshot/car_order.h"
+
 #include <algorithm>
 #include <string_view>
 #include <utility>
@@ -447,7 +449,7 @@ std::optional<GameSnapshot> f1_state_to_snapshot(const F1State& state) {
   }
   snap.cars.reserve(views.size());
   for (const F1CarView& view : views) snap.cars.push_back(f1_car_snapshot(state, view));
-  car_place_order(snap.cars);
+  snapshot::car_place_sort(snap.cars);
   snap.penalty_events = f1_penalty_records(state.penalties);
   snap.contacts = f1_contact_records(state.contacts, views);
   return snap;

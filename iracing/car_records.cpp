@@ -143,9 +143,4 @@ std::vector<IracingCarRecord> iracing_car_records(std::span<const IracingDriver>
   return out;
 }
 
-bool car_place_order(const snapshot::CarSnapshot& a, const snapshot::CarSnapshot& b) {
-  const auto key = [](const snapshot::CarSnapshot& car) { return car.place == 0 ? 255 : car.place; };
-  return key(a) < key(b);
-}
-
 }  // namespace wendivalo::iracing

@@ -143,8 +143,4 @@ std::optional<IracingCarRecord> iracing_next_car_record(IracingCarCursor& cursor
 std::vector<IracingCarRecord> iracing_car_records(std::span<const IracingDriver> drivers,
                                                   const IracingCarInputs& inputs);
 
-// The order of a finished car list: by place, a place of 0 (unknown) counted
-// as 255. Sort with std::stable_sort so cars of equal key keep their order.
-bool car_place_order(const snapshot::CarSnapshot& a, const snapshot::CarSnapshot& b);
-
 }  // namespace wendivalo::iracing

@@ -190,18 +190,6 @@ TEST(f1_optimal_tyre_temp, takes_the_first_matching_compound_rule) {
   }
 }
 
-TEST(car_place_order, sorts_by_place_with_unplaced_cars_last_in_their_order) {
-  std::vector<snapshot::CarSnapshot> cars(5);
-  const std::uint8_t places[] = {3, 0, 1, 0, 2};
-  for (std::size_t i = 0; i < cars.size(); ++i) {
-    cars[i].place = places[i];
-    cars[i].car_id = static_cast<std::int32_t>(i);
-  }
-  car_place_order(cars);
-  const std::int32_t want_ids[] = {2, 4, 0, 1, 3};
-  for (std::size_t i = 0; i < cars.size(); ++i) EXPECT_EQ(cars[i].car_id, want_ids[i]) << i;
-}
-
 TEST(f1_contact_records, names_the_other_driver_from_the_first_named_view) {
   std::vector<F1CarView> views(4);
   views[0].car_index = 2;  // no name

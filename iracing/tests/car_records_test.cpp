@@ -219,19 +219,6 @@ TEST(iracing_next_car_record, walks_the_driver_list_in_order_skipping_refused_dr
   EXPECT_FALSE(iracing_next_car_record(cursor, in));
 }
 
-TEST(car_place_order, sorts_unknown_places_last_and_keeps_ties_in_order) {
-  std::vector<snapshot::CarSnapshot> cars(5);
-  const std::uint8_t places[] = {2, 0, 1, 0, 255};
-  for (std::size_t i = 0; i < cars.size(); ++i) {
-    cars[i].place = places[i];
-    cars[i].car_id = static_cast<std::int32_t>(i);
-  }
-  std::stable_sort(cars.begin(), cars.end(), car_place_order);
-  std::vector<std::int32_t> ids;
-  for (const auto& c : cars) ids.push_back(c.car_id);
-  EXPECT_EQ(ids, (std::vector<std::int32_t>{2, 0, 1, 3, 4}));
-}
-
 TEST(iracing_read_car_arrays, reads_whole_arrays_in_any_type_and_leaves_missing_ones_empty) {
   using frames::FrameBuilder;
   FrameBuilder frame("", frames::without(frames::adapter_variables(), {"CarIdxF2Time"}));
