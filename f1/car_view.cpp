@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/utf.h"
 #include "f1/names.h"
 
 namespace wendivalo::f1 {
@@ -44,7 +45,8 @@ F1CarView f1_car_view(const F1State& state, std::size_t car_index) {
 
   if (car_index < state.participants.size()) {
     const F1Participant& who = state.participants[car_index];
-    view.driver_name = who.name.text();
+    // A fixed-width name is trimmed when it is copied into a snapshot.
+    view.driver_name = std::string(base::trim_white_space(who.name.text()));
     view.race_number = who.race_number;
     view.ai_controlled = who.ai_controlled;
     view.team_name = f1_team_name(who.team_id);

@@ -259,7 +259,7 @@ TEST(f1_state_to_snapshot, fills_a_car_from_its_lists_and_history) {
   who.team_id = 1;
   who.race_number = 16;
   who.ai_controlled = true;
-  const std::string_view name = "LECLERC";
+  const std::string_view name = " LECLERC ";  // copied into the snapshot trimmed
   std::copy(name.begin(), name.end(), who.name.bytes.begin());
   who.name.size = static_cast<std::uint8_t>(name.size());
   race.send(test::per_car<F1Participants>(2, who));
