@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,5 +19,25 @@ struct FactKeyHash {
 };
 
 using Facts = std::unordered_map<std::string, std::string, FactKeyHash, std::equal_to<>>;
+
+// The fact's text, or nothing when absent.
+std::optional<std::string_view> fact_text(const Facts& facts, std::string_view key);
+
+// The fact read whole as a 64-bit float ("a number"), or nothing when absent
+// or not a number.
+std::optional<double> fact_number(const Facts& facts, std::string_view key);
+
+// Whether the key is present (the "yes" facts are written only when true).
+bool fact_present(const Facts& facts, std::string_view key);
+
+// `laps_left` as a number.
+std::optional<double> facts_laps_left(const Facts& facts);
+
+// The fact as a whole number 0..255: ASCII digits after at most one leading
+// "+"; anything else, a value above 255 or a missing key gives nothing.
+std::optional<std::uint8_t> fact_u8(const Facts& facts, std::string_view key);
+
+// A fight: `gap_ahead` below 1.5 s, or else `gap_behind` below 1.5 s.
+bool facts_in_fight(const Facts& facts);
 
 }  // namespace wendivalo::engine

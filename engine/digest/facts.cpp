@@ -1,0 +1,46 @@
+#include "engine/digest/facts.h"
+
+#include "base/numbers.h"
+
+namespace wendivalo::engine {
+
+std::optional<std::string_view> fact_text(const Facts& facts, std::string_view key) {
+  auto it = facts.find(key);
+  if (it == facts.end()) return std::nullopt;
+  return std::string_view(it->second);
+}
+
+std::optional<double> fact_number(const Facts& facts, std::string_view key) {
+  auto text = fact_text(facts, key);
+  if (!text) return std::nullopt;
+  return base::parse_double(*text);
+}
+
+bool fact_present(const Facts& facts, std::string_view key) { return facts.contains(key); }
+
+std::optional<double> facts_laps_left(const Facts& facts) {
+  return fact_number(facts, "laps_left");
+}
+
+std::optional<std::uint8_t> fact_u8(const Facts& facts, std::string_view key) {
+  auto text = fact_text(facts, key);
+  if (!text) return std::nullopt;
+  std::string_view digits = *text;
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  if (digits.empty()) return std::nullopt;
+  unsigned value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+    if (value > 255) return std::nullopt;
+  }
+  return static_cast<std::uint8_t>(value);
+}
+
+bool facts_in_fight(const Facts& facts) {
+  if (auto ahead = fact_number(facts, "gap_ahead"); ahead && *ahead < 1.5) return true;
+  if (auto behind = fact_number(facts, "gap_behind"); behind && *behind < 1.5) return true;
+  return false;
+}
+
+}  // namespace wendivalo::engine

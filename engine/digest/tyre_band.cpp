@@ -1,0 +1,34 @@
+#include "engine/digest/tyre_band.h"
+
+#include <cmath>
+
+namespace wendivalo::engine {
+
+double tyre_optimal_temp(const snapshot::PlayerSnapshot& player) {
+  std::optional<double> best;
+  for (const snapshot::WheelSnapshot& wheel : player.wheels) {
+    if (!wheel.optimal_temp_c || std::isnan(*wheel.optimal_temp_c)) continue;
+    if (!best || *wheel.optimal_temp_c > *best) best = *wheel.optimal_temp_c;
+  }
+  return best.value_or(92.0);
+}
+
+TyreBand tyre_temp_band(const snapshot::PlayerSnapshot& player, double temperature_c) {
+  const double d = temperature_c - tyre_optimal_temp(player);
+  if (d > 13) return TyreBand::hot;
+  if (d < -27) return TyreBand::cold;
+  if (d < -14) return TyreBand::coming_in;
+  if (d < -5) return TyreBand::little_under;
+  return TyreBand::window;
+}
+
+std::optional<TyreBand> tyre_band_from_word(std::string_view word) {
+  if (word == "cold") return TyreBand::cold;
+  if (word == "coming_in") return TyreBand::coming_in;
+  if (word == "little_under") return TyreBand::little_under;
+  if (word == "window") return TyreBand::window;
+  if (word == "hot") return TyreBand::hot;
+  return std::nullopt;
+}
+
+}  // namespace wendivalo::engine
