@@ -1,0 +1,15 @@
+// The running application's version, registered once by the shell at
+// start-up and reported with the machine description.
+#pragma once
+
+#include <string>
+
+namespace wendivalo::collector {
+
+// The first registration holds; later ones are ignored.
+void app_version_register(std::string version);
+
+// The registered version, or "dev" when none was registered.
+std::string app_version();
+
+}  // namespace wendivalo::collector

@@ -1,0 +1,43 @@
+// What one collector run is started with. The application shell builds it
+// from the settings and moves it into the collector thread; a setting reaches
+// the running collector only through a restart.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "base/json.h"
+#include "collector/live_status.h"
+
+namespace wendivalo::collector {
+
+// A recording fed through the collector instead of a live game.
+struct ReplayConfig {
+  std::filesystem::path path;
+  double speed = 1.0;
+};
+
+// Push-to-talk, present only when a button is chosen and push-to-talk is on.
+struct PttConfig {
+  base::json::Value button;               // the chosen button in its saved form
+  std::optional<std::string> microphone;  // none: the default microphone
+  std::optional<std::filesystem::path> questions_dir;
+  std::function<void(const PttState&)> on_state;  // told of each new push-to-talk state
+};
+
+struct CollectorConfig {
+  std::optional<std::filesystem::path> recordings_root;  // session folders go under it
+  std::optional<std::filesystem::path> sessions_root;
+  std::optional<ReplayConfig> replay;
+  std::optional<PttConfig> ptt;
+  std::optional<std::filesystem::path> documents_dir;
+  std::uint16_t f1_port = 0;
+  bool lmu_sync = false;
+  bool lmu_extra_api = false;
+  bool iracing_side_calls = false;
+};
+
+}  // namespace wendivalo::collector

@@ -1,0 +1,69 @@
+// The small JSON files of the session folders and the untyped server replies:
+// meta.json of a recording, samples.json of a saved session, the flagged
+// drivers' dirty-drivers.json, and generic values.
+//
+//   auto meta = meta_json_read(bytes);          // key -> generic value
+//   auto start = meta ? meta_started_unix(*meta) : std::nullopt;
+//
+// Every reader takes the whole text and gives the whole result or one error
+// with the line and column where it stopped; only white space may follow the
+// top value. Generic values hold their object keys in byte order, a key given
+// twice keeping its later value.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/json.h"
+#include "base/result.h"
+#include "engine/session/session_records.h"
+
+namespace wendivalo::collector {
+
+using MetaJson = std::map<std::string, base::json::Value>;
+
+// One list of samples per attempt.
+using SessionSamples = std::vector<std::vector<engine::TrackerSample>>;
+
+// meta.json: the whole file must be one object.
+base::Result<MetaJson> meta_json_read(std::string_view bytes);
+// The recording's start as the list of recordings takes it: only a
+// non-negative integer counts.
+std::optional<std::uint64_t> meta_started_unix(const MetaJson& meta);
+// The collector's version text, when it is a string.
+std::optional<std::string> meta_collector_version(const MetaJson& meta);
+
+// samples.json: an array of arrays of rows of exactly 11 numbers. Read without
+// building a document tree, since a long session's file runs to tens of MB.
+base::Result<SessionSamples> samples_json_read(std::string_view bytes);
+// The compact written form, each number as the shortest text that reads back
+// to the same 32-bit float. A value that is not finite is written as 0: the
+// reader takes numbers only, and one null would lose the whole file.
+std::string samples_to_json(const SessionSamples& samples);
+
+// dirty-drivers.json: an array of names.
+base::Result<std::vector<std::string>> dirty_drivers_json_read(std::string_view bytes);
+
+// Any whole JSON text as a generic value (the history sync's look at a
+// session's `status`, the rebuild's look at meta.json's `started_unix`).
+base::Result<base::json::Value> json_text_to_value(std::string_view bytes);
+
+// The body of a server reply as it arrives. `pull` gives the next bytes, an
+// empty string at the end of the body, or the transport's own error (such as
+// a time-out while the body arrives).
+struct ReplyStream {
+  std::function<base::Result<std::string>()> pull;
+  // Set when `pull` failed, so a caller can tell the transport's error from a
+  // reading error, which it reports as "Failed to read JSON: " and the text.
+  std::optional<std::string> transport_error;
+};
+
+// One generic value from a reply; only white space may follow it.
+base::Result<base::json::Value> json_value_from_reply(ReplyStream& reply);
+
+}  // namespace wendivalo::collector
