@@ -46,7 +46,6 @@ const CarKnowledge* document(std::string_view id) {
 }
 
 TEST(car_knowledge_embedded, holds_the_documents_the_engine_names) {
-  if (cars_kb().empty()) GTEST_SKIP() << "no car documents embedded yet";
   struct Doc {
     std::string_view id;
     std::string_view sim;
@@ -86,7 +85,6 @@ TEST(car_knowledge_embedded, holds_the_documents_the_engine_names) {
 // The traction-control and ABS controls and what the direction reader makes
 // of them: the radio's TC and ABS advice rests on these answers.
 TEST(car_knowledge_embedded, tc_and_abs_directions_read_as_researched) {
-  if (cars_kb().empty()) GTEST_SKIP() << "no car documents embedded yet";
   using D = ControlDirection;
   struct Control {
     std::string_view document;

@@ -1,0 +1,88 @@
+#include "platform/processes.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+#include <system_error>
+
+namespace wendivalo::platform {
+namespace {
+
+std::optional<std::uint32_t> pid_of(const std::string& folder_name) {
+  std::uint32_t pid = 0;
+  const char* end = folder_name.data() + folder_name.size();
+  auto [ptr, ec] = std::from_chars(folder_name.data(), end, pid);
+  if (ec != std::errc{} || ptr != end || folder_name.empty()) return std::nullopt;
+  return pid;
+}
+
+std::string read_small_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::string text;
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return text;
+}
+
+// The last part of a path written with either separator: Wine keeps the
+// Windows path ("C:\...\Game.exe") as the first command-line word.
+std::string_view file_name_of(std::string_view path) {
+  const auto cut = path.find_last_of("/\\");
+  return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+bool ends_with_exe(std::string_view name) {
+  if (name.size() < 4) return false;
+  std::string tail(name.substr(name.size() - 4));
+  std::transform(tail.begin(), tail.end(), tail.begin(),
+                 [](unsigned char c) { return static_cast<char>(c | 0x20); });
+  return tail == ".exe";
+}
+
+std::optional<ProcessInfo> read_process(const std::filesystem::path& folder, std::uint32_t pid) {
+  ProcessInfo info;
+  info.pid = pid;
+  const std::string cmdline = read_small_file(folder / "cmdline");
+  const std::string_view first_word = std::string_view(cmdline).substr(0, cmdline.find('\0'));
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink(folder / "exe", ec);
+  if (!first_word.empty()) {
+    info.name = std::string(file_name_of(first_word));
+  } else {
+    std::string comm = read_small_file(folder / "comm");
+    if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+    if (comm.empty()) return std::nullopt;  // ended while being read
+    info.name = std::move(comm);
+  }
+  // Under Wine the kernel's executable is the loader; the game's own path is
+  // the command line's first word.
+  if (ends_with_exe(info.name) && !first_word.empty())
+    info.exe_path = std::string(first_word);
+  else if (!ec && !exe.empty())
+    info.exe_path = exe.string();
+  return info;
+}
+
+}  // namespace
+
+std::vector<ProcessInfo> process_list_from(const std::filesystem::path& proc_root) {
+  std::vector<ProcessInfo> out;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(proc_root, ec);
+  if (ec) return out;
+  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    const auto pid = pid_of(it->path().filename().string());
+    if (!pid) continue;
+    if (auto info = read_process(it->path(), *pid)) out.push_back(std::move(*info));
+  }
+  std::sort(out.begin(), out.end(),
+            [](const ProcessInfo& a, const ProcessInfo& b) { return a.pid < b.pid; });
+  return out;
+}
+
+std::vector<ProcessInfo> process_list() { return process_list_from("/proc"); }
+
+}  // namespace wendivalo::platform

@@ -1,0 +1,37 @@
+// The running processes of the machine, read afresh on every call. A game run
+// under Wine or Proton shows up with its Windows executable's file name
+// ("Le Mans Ultimate.exe"), as it would on Windows.
+//
+//   for (const platform::ProcessInfo& p : platform::process_list())
+//     if (p.exe_path) log(p.name, *p.exe_path);
+//
+// Tests read a fake /proc tree with process_list_from(folder), or build the
+// list by hand.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wendivalo::platform {
+
+struct ProcessInfo {
+  std::uint32_t pid = 0;
+  // The executable's file name as the system reports it (bytes, not checked
+  // as UTF-8): the last part of the first command-line word, or the kernel's
+  // short name when there is no command line.
+  std::string name;
+  // The executable's full path; none when it cannot be read (another user's
+  // process, or one that has ended).
+  std::optional<std::string> exe_path;
+};
+
+// Every process the system lists, in pid order.
+std::vector<ProcessInfo> process_list();
+
+// The same, read from a /proc-like folder.
+std::vector<ProcessInfo> process_list_from(const std::filesystem::path& proc_root);
+
+}  // namespace wendivalo::platform
