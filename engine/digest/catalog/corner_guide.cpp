@@ -13,14 +13,10 @@ using internal::kb_number;
 using internal::kb_required;
 using internal::kb_text_or_empty;
 using internal::kb_trimmed;
+using internal::kb_trimmed_non_empty;
 using internal::kb_true;
 
 namespace {
-
-std::optional<std::string> non_empty(std::optional<std::string> text) {
-  if (text && text->empty()) return std::nullopt;
-  return text;
-}
 
 std::vector<LinePart> line_parts_read(const Value& corner) {
   std::vector<LinePart> parts;
@@ -42,14 +38,14 @@ std::optional<BrakingNote> braking_read(const Value& corner) {
   if (braking == nullptr) return std::nullopt;
   std::optional<std::string> level = kb_required(*braking, "level");
   if (!level) return std::nullopt;
-  return BrakingNote{std::move(*level), non_empty(kb_trimmed(*braking, "note")),
+  return BrakingNote{std::move(*level), kb_trimmed_non_empty(*braking, "note"),
                      knowledge_conf_read(*braking)};
 }
 
 std::optional<CornerLapTime> lap_time_read(const Value& corner) {
   const Value* lap_time = kb_member(corner, "lap_time");
   if (lap_time == nullptr) return std::nullopt;
-  return CornerLapTime{kb_true(*lap_time, "key"), non_empty(kb_trimmed(*lap_time, "note")),
+  return CornerLapTime{kb_true(*lap_time, "key"), kb_trimmed_non_empty(*lap_time, "note"),
                        knowledge_conf_read(*lap_time)};
 }
 
@@ -95,7 +91,7 @@ std::optional<TrackCorner> track_corner_read(const Value& v) {
   }
   corner.label = kb_text_or_empty(v, "label");
   corner.kind = kb_text_or_empty(v, "kind");
-  corner.name = non_empty(kb_trimmed(v, "name"));
+  corner.name = kb_trimmed_non_empty(v, "name");
   corner.famous = kb_true(v, "famous");
   if (const Value* distance = kb_member(v, "distance_m"))
     corner.distance_m = knowledge_number_read(*distance);

@@ -14,14 +14,10 @@ using internal::kb_member;
 using internal::kb_required;
 using internal::kb_text_or_empty;
 using internal::kb_trimmed;
+using internal::kb_trimmed_non_empty;
 using internal::kb_true;
 
 namespace {
-
-std::optional<std::string> non_empty(std::optional<std::string> text) {
-  if (text && text->empty()) return std::nullopt;
-  return text;
-}
 
 // Follows a path of object members; null as soon as one is missing.
 const Value* kb_path(const Value& v, std::initializer_list<std::string_view> keys) {
@@ -90,8 +86,8 @@ std::optional<FirstLapDanger> first_lap_danger_read(const Value& v) {
 std::optional<FuelEnergyHeavy> fuel_energy_heavy_read(const Value& v) {
   std::optional<std::string> note = kb_required(v, "note");
   if (!note) return std::nullopt;
-  return FuelEnergyHeavy{std::move(*note), non_empty(kb_trimmed(v, "from")),
-                         non_empty(kb_trimmed(v, "to")), knowledge_conf_read(v)};
+  return FuelEnergyHeavy{std::move(*note), kb_trimmed_non_empty(v, "from"),
+                         kb_trimmed_non_empty(v, "to"), knowledge_conf_read(v)};
 }
 
 std::optional<TrackKnowledge> track_knowledge_read(const Value& v) {
@@ -116,7 +112,7 @@ std::optional<TrackKnowledge> track_knowledge_read(const Value& v) {
   }
   if (const Value* summary = kb_member(v, "summary")) track.summary = knowledge_text_read(*summary);
   if (const Value* fuel = kb_path(v, {"character", "fuel_consumption"}))
-    track.fuel_consumption = non_empty(kb_trimmed(*fuel, "v"));
+    track.fuel_consumption = kb_trimmed_non_empty(*fuel, "v");
   track.pit_loss_green = number_at(v, {"race", "pit_loss_s", "green"});
   track.pit_loss_safety_car = number_at(v, {"race", "pit_loss_s", "safety_car"});
   track.pit_speed_limit = number_at(v, {"race", "pit_lane", "speed_limit_kph"});

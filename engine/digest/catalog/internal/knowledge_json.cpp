@@ -49,4 +49,10 @@ std::optional<double> kb_number(const Value* v) {
   return v->floating;
 }
 
+std::optional<std::string> kb_trimmed_non_empty(const base::json::Value& v, std::string_view key) {
+  std::optional<std::string> text = kb_trimmed(v, key);
+  if (text && text->empty()) return std::nullopt;
+  return text;
+}
+
 }  // namespace wendivalo::engine::internal

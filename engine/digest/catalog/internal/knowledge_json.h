@@ -20,6 +20,9 @@ const base::json::Value* kb_member(const base::json::Value& v, std::string_view 
 // a string (an empty text stays empty).
 std::optional<std::string> kb_trimmed(const base::json::Value& v, std::string_view key);
 
+// kb_trimmed, with an empty text counted as absent.
+std::optional<std::string> kb_trimmed_non_empty(const base::json::Value& v, std::string_view key);
+
 // The member trimmed, nothing when missing, not a string or blank.
 std::optional<std::string> kb_required(const base::json::Value& v, std::string_view key);
 
