@@ -42,6 +42,7 @@ bool begins_with_unit_stem(std::string_view word) {
 // one counts as one byte.
 std::size_t sequence_length(std::string_view text, std::size_t pos) {
   const auto lead = static_cast<unsigned char>(text[pos]);
+  if (lead < 0x80) return 1;
   std::size_t n = 1;
   if (lead >= 0xF0) n = 4;
   else if (lead >= 0xE0) n = 3;
@@ -51,6 +52,8 @@ std::size_t sequence_length(std::string_view text, std::size_t pos) {
 }
 
 char32_t code_point_at(std::string_view text, std::size_t pos) {
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  if (lead < 0x80) return lead;  // most knowledge text is ASCII
   const std::size_t n = sequence_length(text, pos);
   const std::u32string cp = base::utf8_to_u32(text.substr(pos, n));
   return cp.empty() ? base::kReplacementCharacter : cp.front();
