@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "base/unicode.h"
 #include "base/utf.h"
@@ -25,11 +26,24 @@ bool trusted(const std::optional<KnowledgeText>& text) {
   return text && knowledge_conf_trusted(text->conf);
 }
 
-// The first radio sentence of a knowledge text, hedged when unconfirmed.
+// The first radio sentence of a knowledge text, hedged when unconfirmed. It
+// depends on the text and its letter alone, and the entry asks it for the same
+// few texts at every step, so each thread keeps the answers it has worked out.
 std::optional<std::string> first_radio_sentence(const KnowledgeText& text) {
+  thread_local std::unordered_map<std::string, std::optional<std::string>> memo;
+  std::string key;
+  key.reserve(text.text.size() + 1);
+  key.push_back(text.conf);
+  key.append(text.text);
+  if (auto it = memo.find(key); it != memo.end()) return it->second;
+  std::optional<std::string> sentence;
   const std::vector<std::string> sentences = kb_text_for_radio(text.text, {});
-  if (sentences.empty()) return std::nullopt;
-  return kb_text_reportedly(sentences.front(), std::string_view(&text.conf, 1));
+  if (!sentences.empty()) {
+    sentence = kb_text_reportedly(sentences.front(), std::string_view(&text.conf, 1));
+  }
+  if (memo.size() > 4096) memo.clear();  // bounded: knowledge texts are few
+  memo.emplace(std::move(key), sentence);
+  return sentence;
 }
 
 // Whether the 60 characters from the first "higher" speak of the front.
