@@ -26,24 +26,31 @@ bool trusted(const std::optional<KnowledgeText>& text) {
   return text && knowledge_conf_trusted(text->conf);
 }
 
-// The first radio sentence of a knowledge text, hedged when unconfirmed. It
-// depends on the text and its letter alone, and the entry asks it for the same
-// few texts at every step, so each thread keeps the answers it has worked out.
-std::optional<std::string> first_radio_sentence(const KnowledgeText& text) {
+// The entry works the same few knowledge texts into radio words at every
+// step, and the result depends on the text and its letter alone, so each
+// thread keeps what it has worked out. `use` tells the callers apart.
+template <class F>
+std::optional<std::string> remembered(char use, const KnowledgeText& text, F&& work_out) {
   thread_local std::unordered_map<std::string, std::optional<std::string>> memo;
   std::string key;
-  key.reserve(text.text.size() + 1);
+  key.reserve(text.text.size() + 2);
+  key.push_back(use);
   key.push_back(text.conf);
   key.append(text.text);
   if (auto it = memo.find(key); it != memo.end()) return it->second;
-  std::optional<std::string> sentence;
-  const std::vector<std::string> sentences = kb_text_for_radio(text.text, {});
-  if (!sentences.empty()) {
-    sentence = kb_text_reportedly(sentences.front(), std::string_view(&text.conf, 1));
-  }
+  std::optional<std::string> words = work_out();
   if (memo.size() > 4096) memo.clear();  // bounded: knowledge texts are few
-  memo.emplace(std::move(key), sentence);
-  return sentence;
+  memo.emplace(std::move(key), words);
+  return words;
+}
+
+// The first radio sentence of a knowledge text, hedged when unconfirmed.
+std::optional<std::string> first_radio_sentence(const KnowledgeText& text) {
+  return remembered('s', text, [&]() -> std::optional<std::string> {
+    const std::vector<std::string> sentences = kb_text_for_radio(text.text, {});
+    if (sentences.empty()) return std::nullopt;
+    return kb_text_reportedly(sentences.front(), std::string_view(&text.conf, 1));
+  });
 }
 
 // Whether the 60 characters from the first "higher" speak of the front.
@@ -83,13 +90,18 @@ std::optional<std::string> control_sentence(const CarControl& control, const Fac
 // "; " and how the control is changed, unless that speaks of numbers.
 std::string how_part(const CarControl& control) {
   if (!control.how) return {};
-  const std::vector<std::string> sentences = kb_text_for_radio(control.how->text, {});
-  if (sentences.empty()) return {};
-  const std::string& sentence = sentences.front();
-  if (text_mentions_number(text_strip_placeholders(sentence)) || text_is_number_word(sentence)) {
-    return {};
-  }
-  return "; " + kb_text_reportedly(sentence, std::string_view(&control.how->conf, 1));
+  const KnowledgeText& how = *control.how;
+  return remembered('h', how, [&]() -> std::optional<std::string> {
+           const std::vector<std::string> sentences = kb_text_for_radio(how.text, {});
+           if (sentences.empty()) return std::string();
+           const std::string& sentence = sentences.front();
+           if (text_mentions_number(text_strip_placeholders(sentence)) ||
+               text_is_number_word(sentence)) {
+             return std::string();
+           }
+           return "; " + kb_text_reportedly(sentence, std::string_view(&how.conf, 1));
+         })
+      .value_or(std::string());
 }
 
 bool kind_needs_a_way(std::string_view kind) {
