@@ -671,6 +671,7 @@ std::optional<std::string> decode_into(std::span<const std::byte> datagram, F1Pa
   const std::optional<std::size_t> size = f1_packet_size(h.packet_format, h.packet_id);
   if (!size) return fmt::format("format {} packet {} is unknown", h.packet_format, h.packet_id);
   if (datagram.size() != *size) {
+    // "spec" is the game's published UDP packet format; callers compare this text.
     return fmt::format("format {} packet {}: {} bytes, the spec says {}", h.packet_format,
                        h.packet_id, datagram.size(), *size);
   }

@@ -4,7 +4,8 @@
 // its body is read. The error texts, which callers may compare:
 //   "{length} bytes, shorter than the header"
 //   "format {format} packet {id} is unknown"
-//   "format {format} packet {id}: {length} bytes, the spec says {size}"
+//   the wrong-length text: format, packet id, length and the size the game's
+//   published packet format gives for that id (see packet_decoder.cpp)
 //   "packet {id} read past its end"
 #pragma once
 

@@ -10,7 +10,7 @@ std::optional<std::string_view> fact_text(const Facts& facts, std::string_view k
   return std::string_view(it->second);
 }
 
-std::optional<double> fact_number(const Facts& facts, std::string_view key) {
+std::optional<double> facts_number(const Facts& facts, std::string_view key) {
   auto text = fact_text(facts, key);
   if (!text) return std::nullopt;
   return base::parse_double(*text);
@@ -19,7 +19,7 @@ std::optional<double> fact_number(const Facts& facts, std::string_view key) {
 bool fact_present(const Facts& facts, std::string_view key) { return facts.contains(key); }
 
 std::optional<double> facts_laps_left(const Facts& facts) {
-  return fact_number(facts, "laps_left");
+  return facts_number(facts, "laps_left");
 }
 
 std::optional<std::uint8_t> fact_u8(const Facts& facts, std::string_view key) {
@@ -38,8 +38,8 @@ std::optional<std::uint8_t> fact_u8(const Facts& facts, std::string_view key) {
 }
 
 bool facts_in_fight(const Facts& facts) {
-  if (auto ahead = fact_number(facts, "gap_ahead"); ahead && *ahead < 1.5) return true;
-  if (auto behind = fact_number(facts, "gap_behind"); behind && *behind < 1.5) return true;
+  if (auto ahead = facts_number(facts, "gap_ahead"); ahead && *ahead < 1.5) return true;
+  if (auto behind = facts_number(facts, "gap_behind"); behind && *behind < 1.5) return true;
   return false;
 }
 

@@ -25,7 +25,7 @@ std::optional<std::string_view> fact_text(const Facts& facts, std::string_view k
 
 // The fact read whole as a 64-bit float ("a number"), or nothing when absent
 // or not a number.
-std::optional<double> fact_number(const Facts& facts, std::string_view key);
+std::optional<double> facts_number(const Facts& facts, std::string_view key);
 
 // Whether the key is present (the "yes" facts are written only when true).
 bool fact_present(const Facts& facts, std::string_view key);

@@ -90,7 +90,7 @@ std::vector<CatalogueLine> car_state_entry(const EntryContext& context) {
 
   if (fact_present(facts, "front_brake_c") && fact_present(facts, "rear_brake_c")) {
     std::string text = "if asked: brakes {front_brake_c} C front, {rear_brake_c} C rear";
-    if (const auto pads = fact_number(facts, "brakes_pct"); pads && *pads < 80) {
+    if (const auto pads = facts_number(facts, "brakes_pct"); pads && *pads < 80) {
       text += ", {brakes_pct} percent of the pads left";
     }
     lines.push_back({false, std::move(text)});

@@ -108,7 +108,7 @@ struct Conditions {
 
 Conditions conditions_now(const snapshot::GameSnapshot& snap, const Facts& facts) {
   Conditions c;
-  const std::optional<double> wet_pct = fact_number(facts, "wet_pct");
+  const std::optional<double> wet_pct = facts_number(facts, "wet_pct");
   if (snap.session.raining >= 0.05 || (wet_pct && *wet_pct >= 50) ||
       fact_present(facts, "on_wets")) {
     c.wet = true;
@@ -116,7 +116,7 @@ Conditions conditions_now(const snapshot::GameSnapshot& snap, const Facts& facts
     // The digest writes wet_pct only from 5 % wetness on.
     c.damp = true;
   }
-  if (const std::optional<double> track_c = fact_number(facts, "track_c")) {
+  if (const std::optional<double> track_c = facts_number(facts, "track_c")) {
     c.cold = *track_c <= 15;
     c.hot = !c.cold && *track_c >= 45;
   }

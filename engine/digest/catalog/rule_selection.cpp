@@ -205,7 +205,7 @@ RuleSelection select_game_rules(const GameRulesTable& table, const GameSnapshot&
   const bool m = !(occasion == "fight" || occasion == "start" || occasion == "incident" ||
                    occasion == "last_laps");
 
-  if (auto penalties = fact_number(facts, "penalties"); penalties && *penalties > 0)
+  if (auto penalties = facts_number(facts, "penalties"); penalties && *penalties > 0)
     select_penalties(p, snapshot, digest, m);
 
   if (snapshot.player && snapshot.player->race_state) {
@@ -214,7 +214,7 @@ RuleSelection select_game_rules(const GameRulesTable& table, const GameSnapshot&
       p.marked("pen_black_three_laps", m);
     }
     if (fact_present(facts, "ir_repair_flag")) p.marked("flag_meatball", m);
-    if (auto left = fact_number(facts, "ir_incidents_left"); left && *left <= 4)
+    if (auto left = facts_number(facts, "ir_incidents_left"); left && *left <= 4)
       p.marked("dq_incident_limit", m);
   }
 
@@ -239,7 +239,7 @@ RuleSelection select_game_rules(const GameRulesTable& table, const GameSnapshot&
     }
   }
 
-  if (auto tl_left = fact_number(facts, "tl_left")) {
+  if (auto tl_left = facts_number(facts, "tl_left")) {
     const bool mark = *tl_left <= 2 && m;
     p.marked("tl_race_points", mark);
     p.marked("tl_nonrace", mark);

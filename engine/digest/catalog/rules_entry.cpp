@@ -87,7 +87,7 @@ bool is_pit_penalty(std::string_view id) {
 std::vector<KnownNumber> present_rule_numbers(const Facts& facts) {
   std::vector<KnownNumber> present;
   for (const RuleNumberFact& row : kRuleNumberFacts) {
-    if (auto value = fact_number(facts, row.key))
+    if (auto value = facts_number(facts, row.key))
       present.push_back(KnownNumber{std::string(row.key), std::string(row.unit), *value});
   }
   return present;

@@ -41,11 +41,6 @@ struct BriefingLine {
   bool operator==(const BriefingLine&) const = default;
 };
 
-// The fact read whole as a decimal number; absent or unreadable gives nothing.
-inline std::optional<double> facts_number(const Facts& facts, std::string_view key) {
-  return fact_number(facts, key);
-}
-
 // Empty when the track context gives nothing (no player car, unknown track).
 // `last_lap_loss` is the digest's costliest corner of the last lap
 // (track_corner_losses of its corner book), or nothing.

@@ -50,15 +50,15 @@ bool fact_holds(const Facts& facts, std::string_view key, std::string_view piece
 std::vector<CatalogueLine> traction_help_lines(const EntryContext& context) {
   const Facts& facts = context.facts;
   const snapshot::Sim sim = context.snapshot.sim;
-  const std::optional<double> tc = fact_number(facts, "tc");
-  const std::optional<double> tc_max = fact_number(facts, "tc_max");
+  const std::optional<double> tc = facts_number(facts, "tc");
+  const std::optional<double> tc_max = facts_number(facts, "tc_max");
 
   const bool spin_rears =
       fact_is(facts, "slip_kind", "spin") && fact_holds(facts, "slip_what", "rears");
   const bool lock_fronts =
       fact_is(facts, "slip_kind", "lock") && fact_holds(facts, "slip_what", "fronts");
   const bool slip_again = fact_present(facts, "slip_again");
-  const std::optional<double> rain_pct = fact_number(facts, "rain_pct");
+  const std::optional<double> rain_pct = facts_number(facts, "rain_pct");
   const bool wet = fact_present(facts, "on_wets") || fact_present(facts, "wet_pct") ||
                    (rain_pct && *rain_pct > 0);
   const std::string_view occasion = context.occasion;
@@ -73,13 +73,13 @@ std::vector<CatalogueLine> traction_help_lines(const EntryContext& context) {
 
   if (!fact_present(facts, "setting_pending") && tc && tc_max && !blocked) {
     if (sim == snapshot::Sim::lmu) {
-      const std::optional<double> abs_max = fact_number(facts, "abs_max");
+      const std::optional<double> abs_max = facts_number(facts, "abs_max");
       if (abs_max && *abs_max == 0 && feature_on("sk.brake_bias")) {
         if (fact_is(facts, "lock_habit", "fronts")) add(true, kFrontLock);
         if (fact_is(facts, "lock_habit", "rears")) add(true, kRearLock);
       }
       if (spin_rears && *tc<*tc_max&& * tc_max> 0) {
-        const std::optional<double> tread_pct = fact_number(facts, "tread_pct");
+        const std::optional<double> tread_pct = facts_number(facts, "tread_pct");
         const std::optional<double> laps_left = facts_laps_left(facts);
         if (wet) {
           add(slip_again, kWetTc);
@@ -95,7 +95,7 @@ std::vector<CatalogueLine> traction_help_lines(const EntryContext& context) {
       } else if (spin_rears && slip_again && *tc == 0) {
         add(true, kF1TcOff);
       }
-      const std::optional<double> abs = fact_number(facts, "abs");
+      const std::optional<double> abs = facts_number(facts, "abs");
       if (lock_fronts && slip_again && abs && *abs == 0) add(true, kF1AbsOff);
     }
   }

@@ -48,8 +48,8 @@ std::optional<TyreBand> band_fact(const Facts& facts, std::string_view key) {
 // The temperature line without its overheating and cold cases.
 std::string window_line(const Facts& facts, double optimum, double hottest,
                         std::optional<TyreBand> front_band, std::optional<TyreBand> rear_band) {
-  const auto front_c = fact_number(facts, "front_tyre_c");
-  const auto rear_c = fact_number(facts, "rear_tyre_c");
+  const auto front_c = facts_number(facts, "front_tyre_c");
+  const auto rear_c = facts_number(facts, "rear_tyre_c");
   std::string line;
   if (front_c && rear_c) {
     const std::string_view front =
@@ -69,8 +69,8 @@ std::string window_line(const Facts& facts, double optimum, double hottest,
 }
 
 void add_sliding_line(const Facts& facts, double optimum, std::vector<CatalogueLine>& lines) {
-  const auto front_c = fact_number(facts, "front_tyre_c");
-  const auto rear_c = fact_number(facts, "rear_tyre_c");
+  const auto front_c = facts_number(facts, "front_tyre_c");
+  const auto rear_c = facts_number(facts, "rear_tyre_c");
   if (!front_c || !rear_c) return;
   const double f = *front_c;
   const double r = *rear_c;
@@ -101,7 +101,7 @@ void add_slip_line(const Facts& facts, std::vector<CatalogueLine>& lines) {
   const auto kind = fact_text(facts, "slip_kind");
   if (!kind) return;
   const bool again = fact_present(facts, "slip_again");
-  const auto seconds = fact_number(facts, "slip_s");
+  const auto seconds = facts_number(facts, "slip_s");
   if (*kind == "lock") {
     lines.push_back({again || (seconds && *seconds >= 0.6),
                      "{slip_what} last lap, {slip_s} s locked: lighter on the first hit of the "
@@ -120,8 +120,8 @@ void add_slip_line(const Facts& facts, std::vector<CatalogueLine>& lines) {
 
 void add_tread_line(const Facts& facts, const snapshot::PlayerSnapshot& player,
                     std::vector<CatalogueLine>& lines) {
-  const auto tyre_laps = fact_number(facts, "tyre_laps");
-  const auto laps_left = fact_number(facts, "laps_left");
+  const auto tyre_laps = facts_number(facts, "tyre_laps");
+  const auto laps_left = facts_number(facts, "laps_left");
   if (tyre_laps && laps_left) {
     if (*laps_left <= *tyre_laps) {
       lines.push_back({false, "tyres will last to the flag at this wear"});
