@@ -1,7 +1,7 @@
 // The embedded track documents and tracks index hold what the engine ships:
 // every document loads (the lenient reader drops a broken one silently), the
-// counts of aliases, layouts and corners, the lookups the radio relies on, and
-// an index that agrees with the documents' own aliases.
+// counts of aliases, layouts, corners and corner records, the lookups the
+// radio relies on, and an index that agrees with the documents' own aliases.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -151,6 +151,44 @@ TEST(tracks_data, counts_of_aliases_layouts_corners_and_pit_figures) {
     vsc += member(member(member(&doc.value(), "race"), "pit_loss_s"), "vsc") != nullptr;
   }
   EXPECT_EQ(vsc, 1u);
+}
+
+TEST(tracks_data, counts_of_corner_records_and_class_figures) {
+  std::size_t braking = 0, lap_time = 0, line = 0;
+  std::map<std::string, std::size_t> class_entries;
+  for (const TrackKnowledge& doc : track_library_embedded().documents) {
+    for (const TrackCorner& corner : doc.corners) {
+      braking += corner.braking.has_value();
+      lap_time += corner.lap_time.has_value();
+      line += !corner.line.empty();
+      for (const auto& [word, numbers] : corner.by_class) ++class_entries[word];
+    }
+  }
+  EXPECT_EQ(braking, 381u);
+  EXPECT_EQ(lap_time, 245u);
+  EXPECT_EQ(line, 514u);
+  EXPECT_EQ(class_entries, (std::map<std::string, std::size_t>{{"all", 35},
+                                                               {"f1", 62},
+                                                               {"gt3", 24},
+                                                               {"gte", 9},
+                                                               {"hypercar", 3},
+                                                               {"lmp2", 1},
+                                                               {"other", 1}}));
+
+  // The reader turns an empty "by_class" object into the same empty map as a
+  // missing one, so count the objects in the texts.
+  std::size_t by_class = 0;
+  for (std::string_view text : document_texts()) {
+    auto doc = base::json::parse(text);
+    ASSERT_TRUE(doc) << doc.error();
+    const base::json::Value* corners = member(&doc.value(), "corners");
+    ASSERT_NE(corners, nullptr);
+    for (const base::json::Value& corner : corners->items) {
+      const base::json::Value* numbers = member(&corner, "by_class");
+      by_class += numbers && numbers->kind == base::json::Kind::object;
+    }
+  }
+  EXPECT_EQ(by_class, 120u);
 }
 
 TEST(tracks_data, lookups_the_radio_relies_on) {
