@@ -11,6 +11,8 @@
 
 #include "base/json.h"
 #include "collector/live_status.h"
+#include "collector/lmu_shared_memory.h"
+#include "iracing/shared_memory.h"
 
 namespace wendivalo::collector {
 
@@ -38,6 +40,12 @@ struct CollectorConfig {
   bool lmu_sync = false;
   bool lmu_extra_api = false;
   bool iracing_side_calls = false;
+  // Where the games are reached. Only tests change these, to talk to their
+  // own shared-memory objects and loopback server.
+  LmuShmNames lmu_names;
+  std::string iracing_mapping = std::string(iracing::kIracingMappingName);
+  std::string iracing_event = std::string(iracing::kIracingEventName);
+  std::string lmu_api_url = "http://127.0.0.1:6397";
 };
 
 }  // namespace wendivalo::collector

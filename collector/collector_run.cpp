@@ -1,13 +1,17 @@
 #include "collector/collector_run.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
 #include "base/json_writer.h"
+#include "collector/app_log.h"
 #include "collector/collection_loop.h"
+#include "collector/collector_tick.h"
+#include "collector/engineer.h"
 #include "collector/file_errors.h"
 #include "collector/ptt_worker.h"
 #include "collector/session_folder.h"
@@ -83,6 +87,7 @@ base::Result<void> collector_run(const CollectorConfig& config,
   slow.replay = config.replay.has_value();
   slow.extra_api = config.lmu_extra_api;
   slow.gentle = gentle;
+  slow.api_url = config.lmu_api_url;
   auto slow_outcome = std::make_shared<ThreadOutcome>();
   std::thread slow_thread;
   try {
@@ -178,6 +183,21 @@ void CollectorHandle::stop() {
 }
 
 bool CollectorHandle::finished() const { return finished_->load(); }
+
+base::Result<void> replay_finish(SessionFolder& folder, EngineerState& engine, bool exit_after) {
+  game_gone_close(engine);
+  if (auto a = timeline_append(folder, "replay_finished", json::make_object()); !a) return a;
+  folder.status->with([](LiveStatus& s) { s.game_running = false; });
+  if (!exit_after) return base::ok();
+
+  log_line("[replay] done: the app ends");
+  if (auto f = timeline_flush(folder); !f) return f;
+  std::fflush(nullptr);
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  // The slow loop and the push-to-talk worker are still running: static
+  // destructors must not run under them, so the process ends without them.
+  std::_Exit(0);
+}
 
 bool replay_requested() {
   static const bool requested = std::getenv("WENDIVALO_REPLAY") != nullptr;

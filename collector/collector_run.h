@@ -22,6 +22,9 @@
 
 namespace wendivalo::collector {
 
+struct EngineerState;
+struct SessionFolder;
+
 base::Result<void> collector_run(const CollectorConfig& config,
                                  const std::shared_ptr<std::atomic<bool>>& stop,
                                  const std::shared_ptr<SharedLiveStatus>& status);
@@ -50,6 +53,13 @@ class CollectorHandle {
   std::shared_ptr<std::atomic<bool>> finished_;
   std::thread thread_;  // last: started once the flags exist
 };
+
+// Ends a replay: closes and saves the open session, writes "replay_finished"
+// and clears `game_running`. With `exit_after` it then logs "[replay] done:
+// the app ends", flushes the timeline, waits 5 s and ends the process with
+// code 0 without running exit handlers, since other threads still run; it
+// returns only on an error.
+base::Result<void> replay_finish(SessionFolder& folder, EngineerState& engine, bool exit_after);
 
 // Whether WENDIVALO_REPLAY exists in the environment, whatever its value;
 // read once per process.

@@ -34,14 +34,24 @@ std::string read_all(int fd) {
 }
 
 // Runs `program` with this process's environment, WENDIVALO_FEATURES replaced
-// by `features` (or removed). Stderr goes to a file so that neither pipe can
-// fill while the other is read.
-ChildRun run_child(const char* program, std::optional<std::string> features) {
+// by `features` (or removed) and the variables of `extra` ("NAME=value")
+// replaced by theirs. Stderr goes to a file so that neither pipe can fill
+// while the other is read.
+ChildRun run_child(const char* program, std::optional<std::string> features,
+                   const std::vector<std::string>& extra = {}) {
+  const auto replaced = [&](std::string_view entry) {
+    if (entry.starts_with("WENDIVALO_FEATURES=")) return true;
+    for (const std::string& e : extra) {
+      if (entry.substr(0, entry.find('=') + 1) == std::string_view(e).substr(0, e.find('=') + 1)) return true;
+    }
+    return false;
+  };
   std::vector<std::string> env_text;
   for (char** e = environ; *e != nullptr; ++e) {
-    if (!std::string_view(*e).starts_with("WENDIVALO_FEATURES=")) env_text.emplace_back(*e);
+    if (!replaced(*e)) env_text.emplace_back(*e);
   }
   if (features) env_text.push_back("WENDIVALO_FEATURES=" + *features);
+  for (const std::string& e : extra) env_text.push_back(e);
   std::vector<char*> envp;
   for (std::string& s : env_text) envp.push_back(s.data());
   envp.push_back(nullptr);
@@ -79,23 +89,20 @@ ChildRun run_child(const char* program, std::optional<std::string> features) {
   return result;
 }
 
-TEST(wendivalo_program, lists_every_switch_with_its_state) {
-  const ChildRun r = run_child(WENDIVALO_PROGRAM, std::nullopt);
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
-  EXPECT_TRUE(r.out.ends_with("\n292 switches: 278 on, 14 off\n")) << r.out;
-  EXPECT_TRUE(r.out.starts_with("ir.iracing off\n")) << "names come in byte order";
-  EXPECT_NE(r.out.find("\ns14.f1 off\n"), std::string::npos);
-  EXPECT_NE(r.out.find("\nsx.session_identity on\n"), std::string::npos);
-}
-
-TEST(wendivalo_program, takes_switches_from_the_environment) {
-  const ChildRun r = run_child(WENDIVALO_PROGRAM, " s14.f1 = on ,, ir.iracing=on, ra.levels=off");
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("\ns14.f1 on\n"), std::string::npos);
-  EXPECT_TRUE(r.out.starts_with("ir.iracing on\n"));
-  EXPECT_NE(r.out.find("\nra.levels off\n"), std::string::npos);
-  EXPECT_TRUE(r.out.ends_with("\n292 switches: 279 on, 13 off\n")) << r.out;
+// Well-formed switches let the program go on to start the collector, which
+// here fails at once on a missing replay folder (and, without a Documents
+// folder, writes nothing).
+TEST(wendivalo_program, starts_with_well_formed_switches) {
+  const std::optional<std::string> rows[] = {std::nullopt, " s14.f1 = on ,, ir.iracing=on, ra.levels=off"};
+  for (const auto& features : rows) {
+    SCOPED_TRACE(features.value_or("(unset)"));
+    const ChildRun r = run_child(WENDIVALO_PROGRAM, features,
+                                 {"HOME=", "XDG_DOCUMENTS_DIR=", "WENDIVALO_REPLAY=/nonexistent/wendivalo-replay"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err.find("WENDIVALO_FEATURES"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[app] the collector stopped on an error: replay: no shm.ktf"), std::string::npos)
+        << r.err;
+  }
 }
 
 TEST(wendivalo_program, stops_on_a_malformed_environment_variable) {

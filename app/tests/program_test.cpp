@@ -1,0 +1,243 @@
+// The program run as a child process on the sample recording: a replay that
+// ends by itself, a run stopped by a signal, and a run that fails. Each child
+// gets its own Documents folder.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "base/json.h"
+#include "collector/tests/temp_folder.h"
+
+extern char** environ;
+
+namespace wendivalo {
+namespace {
+
+namespace json = base::json;
+using collector::testing::TempFolder;
+using Clock = std::chrono::steady_clock;
+
+const std::string kSample = WENDIVALO_F1_SAMPLE;
+
+struct ChildRun {
+  int status = -1;  // the exit status, or -1 when the child did not exit normally
+  std::string err;
+};
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs the program with this process's environment stripped of the program's
+// own variables and of the Documents location, plus `extra`. With
+// `signal_after`, sends `signal` once that time has passed and the program
+// has logged its start. A child still
+// running after 30 s is killed.
+ChildRun run_program(const TempFolder& home, const std::vector<std::string>& extra,
+                     std::optional<std::chrono::milliseconds> signal_after = std::nullopt,
+                     int signal = SIGTERM) {
+  std::vector<std::string> env_text;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view entry(*e);
+    if (entry.starts_with("WENDIVALO_") || entry.starts_with("HOME=") ||
+        entry.starts_with("XDG_DOCUMENTS_DIR=")) {
+      continue;
+    }
+    env_text.emplace_back(entry);
+  }
+  env_text.push_back("HOME=" + home.path().string());
+  for (const std::string& e : extra) env_text.push_back(e);
+  std::vector<char*> envp;
+  for (std::string& s : env_text) envp.push_back(s.data());
+  envp.push_back(nullptr);
+
+  const std::filesystem::path err_path = home / "stderr.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  char* argv[] = {const_cast<char*>(WENDIVALO_PROGRAM), nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, WENDIVALO_PROGRAM, &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ChildRun result;
+  EXPECT_EQ(spawned, 0);
+  if (spawned != 0) return result;
+
+  const Clock::time_point started = Clock::now();
+  bool signalled = false;
+  int status = 0;
+  while (true) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    const auto elapsed = Clock::now() - started;
+    // The signal waits for the program's first line: before it blocks the
+    // signals, one would end it the default way.
+    if (signal_after && !signalled && elapsed >= *signal_after &&
+        read_file(err_path).find("[app] ") != std::string::npos) {
+      kill(pid, signal);
+      signalled = true;
+    }
+    if (elapsed > std::chrono::seconds(30)) {
+      ADD_FAILURE() << "the program did not end within 30 s";
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  result.err = read_file(err_path);
+  return result;
+}
+
+std::filesystem::path recordings_of(const TempFolder& home) {
+  return home / "Documents" / "Wendivalo" / "recordings";
+}
+
+std::vector<std::filesystem::path> session_folders(const TempFolder& home) {
+  std::vector<std::filesystem::path> found;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(recordings_of(home), ec)) {
+    if (entry.is_directory()) found.push_back(entry.path());
+  }
+  return found;
+}
+
+struct TimelineEntry {
+  std::string event;
+  json::Value data;
+};
+
+std::vector<TimelineEntry> read_timeline(const std::filesystem::path& folder) {
+  std::vector<TimelineEntry> entries;
+  std::istringstream lines(read_file(folder / "timeline.jsonl"));
+  std::string line;
+  while (std::getline(lines, line)) {
+    auto doc = json::parse(line);
+    EXPECT_TRUE(doc) << line;
+    if (!doc) continue;
+    const json::Value* event = doc->find("event");
+    const json::Value* data = doc->find("data");
+    EXPECT_TRUE(event && data) << line;
+    if (!event || !data) continue;
+    entries.push_back({event->text, *data});
+  }
+  return entries;
+}
+
+const TimelineEntry* find_event(const std::vector<TimelineEntry>& entries, std::string_view event) {
+  for (const TimelineEntry& e : entries) {
+    if (e.event == event) return &e;
+  }
+  return nullptr;
+}
+
+std::ptrdiff_t index_of(const std::vector<TimelineEntry>& entries, std::string_view event) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].event == event) return static_cast<std::ptrdiff_t>(i);
+  }
+  return -1;
+}
+
+TEST(wendivalo_program, replays_until_the_given_time_and_exits) {
+  TempFolder home;
+  const ChildRun r = run_program(home, {"WENDIVALO_REPLAY=" + kSample + "@40", "WENDIVALO_REPLAY_UNTIL=12",
+                                        "WENDIVALO_PRESSES=2-4, 6-7.5=" + (home / "missing.wav").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  const auto folders = session_folders(home);
+  ASSERT_EQ(folders.size(), 1u) << r.err;
+  EXPECT_TRUE(folders[0].filename().string().ends_with("-lmu"));
+  const auto timeline = read_timeline(folders[0]);
+  const auto started = index_of(timeline, "collector_started");
+  const auto replay = index_of(timeline, "replay_started");
+  const auto finished = index_of(timeline, "replay_finished");
+  EXPECT_EQ(started, 0);
+  EXPECT_GT(replay, started);
+  EXPECT_GT(finished, replay);
+  const TimelineEntry* replay_started = find_event(timeline, "replay_started");
+  ASSERT_NE(replay_started, nullptr);
+  const json::Value* recording = replay_started->data.find("recording");
+  const json::Value* speed = replay_started->data.find("speed");
+  ASSERT_TRUE(recording && speed);
+  EXPECT_EQ(recording->text, kSample);
+  EXPECT_EQ(speed->floating, 40.0);
+
+  EXPECT_NE(r.err.find("[ptt] 2.0s pressed\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("[ptt] 4.0s released\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("[ptt] 6.0s pressed\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("[ptt] 7.5s released, asks " + (home / "missing.wav").string() + "\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("[replay] done: the app ends\n"), std::string::npos) << r.err;
+}
+
+TEST(wendivalo_program, reads_a_speed_of_zero_as_real_time) {
+  TempFolder home;
+  const ChildRun r =
+      run_program(home, {"WENDIVALO_REPLAY=" + kSample + "@0", "WENDIVALO_REPLAY_UNTIL=0.3"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto folders = session_folders(home);
+  ASSERT_EQ(folders.size(), 1u) << r.err;
+  const auto timeline = read_timeline(folders[0]);
+  const TimelineEntry* replay_started = find_event(timeline, "replay_started");
+  ASSERT_NE(replay_started, nullptr);
+  const json::Value* speed = replay_started->data.find("speed");
+  ASSERT_NE(speed, nullptr);
+  EXPECT_EQ(speed->floating, 1.0);
+  EXPECT_NE(find_event(timeline, "replay_finished"), nullptr);
+}
+
+// A replay records no frame, so its folder goes when the run stops: what
+// remains to see is the exit status and the log.
+TEST(wendivalo_program, stops_cleanly_on_a_signal) {
+  struct Row {
+    int signal;
+    std::string_view line;
+  };
+  const Row rows[] = {
+      {SIGTERM, "[app] SIGTERM received: stopping\n"},
+      {SIGINT, "[app] SIGINT received: stopping\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    TempFolder home;
+    const ChildRun r = run_program(home, {"WENDIVALO_REPLAY=" + kSample + "@1"}, std::chrono::milliseconds(800),
+                                   row.signal);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(row.line), std::string::npos) << r.err;
+    EXPECT_TRUE(r.err.ends_with("[app] stopped\n")) << r.err;
+    EXPECT_TRUE(session_folders(home).empty()) << "a run without frames leaves no folder";
+    EXPECT_TRUE(std::filesystem::is_directory(recordings_of(home)));
+  }
+}
+
+TEST(wendivalo_program, ends_with_status_1_when_the_collector_fails) {
+  TempFolder home;
+  const ChildRun r = run_program(home, {"WENDIVALO_REPLAY=" + (home / "nothing-here").string()});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("[app] the collector stopped on an error: replay: no shm.ktf"), std::string::npos)
+      << r.err;
+}
+
+}  // namespace
+}  // namespace wendivalo

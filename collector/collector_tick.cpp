@@ -1,0 +1,290 @@
+#include "collector/collector_tick.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "base/json_writer.h"
+#include "collector/app_log.h"
+#include "collector/saved_sessions.h"
+#include "collector/session_record_json.h"
+#include "engine/digest/facts.h"
+#include "engine/features/feature_registry.h"
+#include "f1/state_to_snapshot.h"
+#include "iracing/telemetry_snapshot.h"
+
+namespace wendivalo::collector {
+namespace {
+
+namespace json = base::json;
+
+constexpr double kWithdrawWindow_s = 30.0;
+constexpr std::size_t kMomentLines = 5;
+constexpr auto kF1StepEvery = std::chrono::milliseconds(100);
+
+// Wall-clock UNIX seconds with fractions; 0 before 1970.
+double unix_now() {
+  const auto since = std::chrono::system_clock::now().time_since_epoch();
+  const double s = std::chrono::duration<double>(since).count();
+  return s > 0 ? s : 0.0;
+}
+
+SharedLiveStatus* status_of(const EngineerState& state) {
+  return state.folder && state.folder->status ? state.folder->status.get() : nullptr;
+}
+
+// The last component of a folder path, a trailing separator ignored.
+std::string last_component(const std::string& path_text) {
+  std::filesystem::path path(path_text);
+  if (!path.has_filename()) path = path.parent_path();
+  return path.filename().string();
+}
+
+// What the step takes from the folder's queues and the live status, each
+// under its own lock in turn.
+EngineerInputs gather_inputs(EngineerState& state) {
+  EngineerInputs inputs;
+  SharedLiveStatus* status = status_of(state);
+  if (status) inputs.listening = status->with([](LiveStatus& s) { return s.ptt.listening; });
+  if (state.folder) {
+    std::lock_guard<std::mutex> lock(state.folder->ptt_takes_mutex);
+    inputs.takes.swap(state.folder->ptt_takes);
+  }
+  if (!status) return inputs;
+  status->with([&](LiveStatus& s) {
+    inputs.played.assign(std::make_move_iterator(s.played_reports.begin()),
+                         std::make_move_iterator(s.played_reports.end()));
+    s.played_reports.clear();
+    inputs.dropped.assign(s.dropped_reports.begin(), s.dropped_reports.end());
+    s.dropped_reports.clear();
+  });
+  status->with([&](LiveStatus& s) {
+    if (s.recording_dir) inputs.folder_name = last_component(*s.recording_dir);
+  });
+  status->with([&](LiveStatus& s) {
+    inputs.moment_count = s.moment_marks;
+    s.moment_marks = 0;
+    if (inputs.moment_count != 0) inputs.moment_lines = moment_report_lines(s);
+  });
+  return inputs;
+}
+
+std::string brain_word(const EngineerState& state) {
+  if (!engineer_has_client(state)) return "off";
+  return state.last_error ? *state.last_error : "ok";
+}
+
+// Drops the frame recording's reference with a reset frame and flushes it.
+base::Result<void> recording_reset(std::optional<KtfWriter>& writer, const SessionFolder& folder) {
+  if (!writer) return base::ok();
+  if (auto reset = ktf_writer_reset(*writer, session_time_us(folder)); !reset) return reset;
+  return ktf_writer_flush(*writer);
+}
+
+}  // namespace
+
+void collector_tick(EngineerState& state, snapshot::GameSnapshot snapshot, double t) {
+  const bool identity_on = engine::feature_on("sx.session_identity");
+  if (identity_on) snapshot = snapshot::snapshot_set_f1_session_number(std::move(snapshot));
+
+  if (state.folder) {
+    // The digest reads no REST answer yet; the queue is still emptied so the
+    // slow loop's answers do not pile up.
+    std::lock_guard<std::mutex> lock(state.folder->rest_answers_mutex);
+    state.folder->rest_answers.clear();
+  }
+
+  EngineerInputs inputs = gather_inputs(state);
+  EngineerOutputs outputs = engineer_tick(state, t, snapshot, std::move(inputs));
+
+  const double now = unix_now();
+  std::optional<engine::SessionChange> identity;
+  if (identity_on) identity = outputs.identity;
+  engine::TrackerStep step =
+      engine::session_tracker_step(state.tracker, now, snapshot, outputs.events, identity);
+
+  if (identity_on && state.tracker.open) {
+    const engine::SessionRecord& open = state.tracker.open->record;
+    engineer_set_session_page(state, t, open.id, static_cast<std::uint32_t>(open.attempts.size()));
+  }
+
+  for (const engine::ClosedSession& closed : step.closed) session_save(state, closed);
+  if (step.save_open && state.tracker.open) {
+    session_save(state, state.tracker.open->record, state.tracker.open->samples);
+  }
+
+  if (SharedLiveStatus* status = status_of(state)) {
+    collector_publish(state, *status, t, engine::snapshot_driving_state(snapshot),
+                      std::move(outputs));
+  }
+}
+
+void collector_publish(EngineerState& state, SharedLiveStatus& status, double t,
+                       engine::DrivingState driving, EngineerOutputs outputs) {
+  std::string brain = brain_word(state);
+  // Copied before locking: the lock is held only for swaps.
+  std::shared_ptr<const json::Value> context;
+  if (state.last_context) context = std::make_shared<const json::Value>(*state.last_context);
+
+  std::vector<std::string> log_lines;
+  log_lines.reserve(outputs.lines.size());
+  status.with([&](LiveStatus& s) {
+    s.brain = std::move(brain);
+    s.upcoming = std::move(outputs.upcoming);
+    s.road = std::move(outputs.road);
+    s.live = std::move(outputs.live);
+    s.driving = std::string(engine::driving_state_word(driving));
+    for (std::uint64_t entry : outputs.ptt_dropped) push_bounded(s.ptt.dropped, entry, kPttDroppedKept);
+    s.brain_context = std::move(context);
+    if (!outputs.withdraw_keys.empty()) {
+      for (std::size_t at : radio_lines_to_withdraw(s.radio, t, outputs.withdraw_keys)) {
+        push_bounded(s.withdrawn, s.radio[at].seq, kWithdrawnKept);
+      }
+    }
+    for (EngineerLine& made : outputs.lines) {
+      RadioLine& line = made.line;
+      log_lines.push_back(fmt::format("[radio] {:>7.1f}s {:<8} {}", line.t_s,
+                                      priority_word(line.priority), line.say));
+      line.seq = ++state.radio_seq;
+      line.place = engine::fact_u8(made.facts, "class_place");
+      push_bounded(s.radio, std::move(line), kRadioLinesKept);
+    }
+  });
+  // Logged after the lock: the status command never waits on the error stream.
+  for (std::string& line : log_lines) log_line(std::move(line));
+}
+
+void f1_tick(EngineerState& state, const f1::F1State& f1_state, double t) {
+  const auto now = std::chrono::steady_clock::now();
+  if (f1_state.session_ended && !state.f1_mark_seen) {
+    state.f1_mark_seen = true;
+  } else if (state.last_f1_step && now - *state.last_f1_step < kF1StepEvery) {
+    return;
+  }
+  state.last_f1_step = now;
+  if (std::optional<snapshot::GameSnapshot> snap = f1::f1_state_to_snapshot(f1_state)) {
+    collector_tick(state, std::move(*snap), t);
+  }
+}
+
+void game_gone_close(EngineerState& state) {
+  if (std::optional<engine::ClosedSession> closed = engine::session_close(state.tracker, unix_now())) {
+    session_save(state, *closed);
+  }
+}
+
+void session_save(EngineerState& state, const engine::ClosedSession& session) {
+  session_save(state, session.record, session.samples);
+}
+
+void session_save(EngineerState& state, const engine::SessionRecord& record,
+                  const std::vector<std::vector<engine::TrackerSample>>& samples) {
+  if (!state.sessions_root) return;
+  base::Result<void> saved = session_folder_write(*state.sessions_root, record, samples);
+  if (saved) return;
+  std::string text = "saving session: " + saved.error();
+  bool report = true;
+  if (SharedLiveStatus* status = status_of(state)) {
+    report = status->with([&](LiveStatus& s) {
+      const bool changed = !s.error || s.error->empty() || *s.error != text;
+      s.error = text;
+      return changed;
+    });
+  }
+  // Sent with no lock held: the report goes to the server client.
+  if (report) engineer_report_error(state, "sessions", text);
+}
+
+base::Result<void> iracing_link_gone(IracingSource& source, SessionFolder& folder,
+                                     EngineerState& state) {
+  source.last_data.reset();
+  source.state = iracing::iracing_state_new(source.state.side_calls);
+  game_gone_close(state);
+  if (auto reset = recording_reset(source.writer, folder); !reset) return reset;
+  if (folder.status) {
+    folder.status->with([](LiveStatus& s) {
+      if (!s.iracing) return;
+      s.iracing->connected = false;
+      s.iracing->in_session = false;
+    });
+  }
+  return timeline_append(folder, "iracing_gone", json::make_object());
+}
+
+base::Result<void> f1_link_gone(F1Source& source, SessionFolder& folder, EngineerState& state) {
+  source.last_data.reset();
+  source.state = f1::f1_state_new();
+  game_gone_close(state);
+  if (auto reset = recording_reset(source.writer, folder); !reset) return reset;
+  if (folder.status) {
+    F1Link link;
+    link.port = source.port;
+    link.setup = source.last_setup;
+    folder.status->with([&](LiveStatus& s) { s.f1 = std::move(link); });
+  }
+  return timeline_append(folder, "f1_gone", json::make_object());
+}
+
+void iracing_status_update(const IracingSource& source, SharedLiveStatus& status,
+                           const snapshot::GameSnapshot& snapshot) {
+  IracingLink link;
+  link.connected = true;
+  link.in_session = snapshot.session.in_realtime;
+  link.track = snapshot.session.track_name;
+  link.session = std::string(snapshot::session_kind_word(snapshot.session.session_kind));
+  link.setup = source.setup;
+  link.turned_on = source.turned_on;
+  link.side_calls = source.state.side_calls;
+  status.with([&](LiveStatus& s) { s.iracing = std::move(link); });
+}
+
+bool collector_in_session(const LiveStatus& status) {
+  if (status.game_state) {
+    const json::Value* stint = status.game_state->find("MultiStintState");
+    const json::Value* replay = status.game_state->find("isReplayActive");
+    const bool on_track = stint && stint->kind == json::Kind::string &&
+                          (stint->text == "DRIVING" || stint->text == "PAUSED" ||
+                           stint->text == "END_OF_RACE_GRACE");
+    const bool replaying = replay && replay->kind == json::Kind::boolean && replay->boolean;
+    if (on_track && !replaying) return true;
+  }
+  if (status.f1 && status.f1->in_session) return true;
+  return status.iracing && status.iracing->in_session;
+}
+
+std::vector<std::size_t> radio_lines_to_withdraw(const std::deque<RadioLine>& radio, double t,
+                                                 std::span<const std::string> keys) {
+  std::vector<std::size_t> found;
+  for (std::size_t i = 0; i < radio.size(); ++i) {
+    const RadioLine& line = radio[i];
+    if (!line.life) continue;
+    const double age = t - line.t_s;
+    if (!(age > 0 && age <= kWithdrawWindow_s)) continue;
+    for (const std::string& key : keys) {
+      if (std::find(line.life->ends.begin(), line.life->ends.end(), key) != line.life->ends.end()) {
+        found.push_back(i);
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+json::Value moment_report_lines(const LiveStatus& status) {
+  const std::size_t skip = status.radio.size() > kMomentLines ? status.radio.size() - kMomentLines : 0;
+  std::vector<json::Value> lines;
+  for (std::size_t i = skip; i < status.radio.size(); ++i) {
+    lines.push_back(radio_line_to_value(status.radio[i]));
+  }
+  return json::make_object({{"lines", json::make_array(std::move(lines))}});
+}
+
+}  // namespace wendivalo::collector

@@ -1,0 +1,75 @@
+// The per-snapshot step: what the collector does with every game snapshot
+// (hand the REST answers to the digest, step the engineer and the session
+// tracker, save the sessions that close, publish into the live status), and
+// the small steps around it when a game's data stops.
+//
+// All of it runs on the collector thread. The folder's queues and the live
+// status are locked one at a time, never two together, and the engineer
+// step, the tracker and the saves run with no lock held.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/json.h"
+#include "base/result.h"
+#include "collector/engineer.h"
+#include "collector/live_status.h"
+#include "collector/loop_state.h"
+#include "collector/session_folder.h"
+#include "engine/guard/driving_state.h"
+#include "engine/session/session_records.h"
+#include "f1/state.h"
+#include "snapshot/game_snapshot.h"
+
+namespace wendivalo::collector {
+
+// `t` is the collector's run time in seconds.
+void collector_tick(EngineerState& engine, snapshot::GameSnapshot snapshot, double t);
+
+// The publishing end of collector_tick, under one live-status lock: brain,
+// upcoming, road, live, driving, dropped takes, context, withdrawn lines and
+// the new radio lines (numbered from the engineer's `radio_seq`, each also
+// logged as "[radio] …").
+void collector_publish(EngineerState& state, SharedLiveStatus& status, double t,
+                       engine::DrivingState driving, EngineerOutputs outputs);
+
+// Steps the F1 state's snapshot at most every 100 ms, at once the first time
+// the state carries its session-ended mark.
+void f1_tick(EngineerState& engine, const f1::F1State& state, double t);
+
+// Closes the tracker's open session now and saves it.
+void game_gone_close(EngineerState& engine);
+
+// Saves into the saved-sessions folder, when there is one. A failure is kept
+// in the live status's `error` as "saving session: …" and reported to the
+// server once per distinct text; it goes no further.
+void session_save(EngineerState& engine, const engine::ClosedSession& session);
+void session_save(EngineerState& engine, const engine::SessionRecord& record,
+                  const std::vector<std::vector<engine::TrackerSample>>& samples);
+
+// When a game's data stopped: a fresh adapter state, the session closed and
+// saved, a reset frame in the game's recording (whose error is returned), the
+// link shown as gone and the timeline told.
+base::Result<void> iracing_link_gone(IracingSource& source, SessionFolder& folder,
+                                     EngineerState& engine);
+base::Result<void> f1_link_gone(F1Source& source, SessionFolder& folder, EngineerState& engine);
+
+void iracing_status_update(const IracingSource& source, SharedLiveStatus& status,
+                           const snapshot::GameSnapshot& snapshot);
+
+// Whether a racing session is on in any game; the caller holds the lock.
+bool collector_in_session(const LiveStatus& status);
+
+// Positions in `radio` of the lines said in the 30 s up to `t` (0 < t - t_s
+// <= 30) whose life ends with one of `keys`.
+std::vector<std::size_t> radio_lines_to_withdraw(const std::deque<RadioLine>& radio, double t,
+                                                 std::span<const std::string> keys);
+
+// {"lines": [...]}: the last five radio lines, oldest first.
+base::json::Value moment_report_lines(const LiveStatus& status);
+
+}  // namespace wendivalo::collector

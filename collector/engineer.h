@@ -1,0 +1,110 @@
+// The radio engineer's state for one collector run and its step, as far as
+// the collector needs them today: the digest and session tracker it carries,
+// the session identity it follows, the counters the per-snapshot step keeps
+// and the hooks the server client fills. The engineer's own work (race
+// events, radio lines, the guard, the brain) comes with the engineer itself;
+// until then a step yields the session identity and nothing to say.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/json.h"
+#include "collector/live_status.h"
+#include "collector/ptt_take.h"
+#include "engine/digest/digest_state.h"
+#include "engine/digest/facts.h"
+#include "engine/events/race_event.h"
+#include "engine/session/session_identity.h"
+#include "engine/session/session_tracker.h"
+#include "snapshot/game_snapshot.h"
+
+namespace wendivalo::collector {
+
+struct SessionFolder;
+
+// What a step is given besides the snapshot.
+struct EngineerInputs {
+  bool listening = false;  // push-to-talk is listening
+  std::vector<PlayedReport> played;
+  std::vector<double> dropped;  // line times the pages dropped
+  std::vector<PttTake> takes;
+  std::optional<std::string> folder_name;  // the session folder's name
+  std::uint32_t moment_count = 0;
+  std::optional<base::json::Value> moment_lines;  // {"lines": [...]} when the count was not 0
+};
+
+// A new radio line: the line as the pages get it (its `seq` and `place` are
+// set when published) and the facts it was made from.
+struct EngineerLine {
+  RadioLine line;
+  engine::Facts facts;
+};
+
+struct EngineerOutputs {
+  std::vector<engine::RaceEvent> events;
+  std::vector<EngineerLine> lines;
+  std::vector<UpcomingLine> upcoming;
+  RoadState road;
+  LiveView live;
+  std::vector<std::string> withdraw_keys;
+  std::vector<std::uint64_t> ptt_dropped;
+  std::optional<engine::SessionChange> identity;  // the step's session verdict
+};
+
+// The server's feature-set fetch, as the collection loop sees it.
+struct FeaturesFetch {
+  bool running = false;   // a fetch is under way
+  bool received = false;  // a set arrived since the engineer state was made
+};
+
+struct EngineerState {
+  engine::DigestState digest;
+  engine::SessionTracker tracker;
+  std::optional<engine::SessionIdentity> identity;  // kept from step to step
+  std::optional<base::json::Value> last_context;    // the last server context sent
+  std::optional<std::string> last_error;            // the last server error
+  // Sends an error report {kind, text} to the server; none without a server client.
+  std::function<void(const std::string& kind, const std::string& text)> send_error;
+  std::shared_ptr<SessionFolder> folder;
+  std::optional<std::filesystem::path> sessions_root;  // the saved-sessions folder
+  std::string session_name;
+  std::string language;
+  std::uint64_t radio_seq = 0;  // radio lines published
+  std::optional<std::chrono::steady_clock::time_point> last_f1_step;
+  bool f1_mark_seen = false;  // the once-only immediate F1 step was taken
+  FeaturesFetch fetch;
+  std::optional<std::pair<std::string, std::uint32_t>> last_session_page;
+};
+
+bool engineer_has_client(const EngineerState& state);
+
+EngineerState engineer_state_new(std::shared_ptr<SessionFolder> folder, std::string session_name,
+                                  std::string language);
+
+// Read errors are dropped: the engineer starts without them.
+void engineer_load_dirty_drivers(EngineerState& state,
+                                 const std::optional<std::filesystem::path>& path);
+void engineer_load_notebook(EngineerState& state, const std::optional<std::filesystem::path>& path);
+
+// One engineer step for `snapshot` at run time `t`.
+EngineerOutputs engineer_tick(EngineerState& state, double t, const snapshot::GameSnapshot& snapshot,
+                              EngineerInputs inputs);
+
+void engineer_set_session_page(EngineerState& state, double t, std::string page,
+                               std::uint32_t number);
+
+// Sends {kind, text} when a server client is set.
+void engineer_report_error(EngineerState& state, std::string_view kind, std::string_view text);
+
+// Polls the feature-set fetch; without a server client nothing is fetched.
+void features_fetch_poll(EngineerState& state, std::chrono::steady_clock::time_point now);
+
+}  // namespace wendivalo::collector

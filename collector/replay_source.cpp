@@ -1,0 +1,252 @@
+#include "collector/replay_source.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <variant>
+
+#include <fmt/format.h>
+
+#include "base/json_writer.h"
+#include "collector/app_log.h"
+#include "collector/collector_run.h"
+#include "collector/collector_tick.h"
+#include "collector/file_errors.h"
+#include "collector/ktf_reader.h"
+#include "collector/ptt_takes.h"
+#include "f1/packet_decoder.h"
+#include "f1/state.h"
+#include "iracing/telemetry_snapshot.h"
+#include "lmu/image_layout.h"
+#include "lmu/reader.h"
+
+namespace wendivalo::collector {
+namespace {
+
+namespace json = base::json;
+
+constexpr auto kIdleWait = std::chrono::milliseconds(100);
+
+// The file's bytes, or the system's reason alone (the log line names the file).
+base::Result<std::vector<std::byte>> read_whole(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return base::fail(std::system_category().message(errno));
+  std::vector<std::byte> bytes;
+  std::byte buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      return base::fail(std::system_category().message(err));
+    }
+    if (n == 0) break;
+    bytes.insert(bytes.end(), buf, buf + n);
+  }
+  ::close(fd);
+  return bytes;
+}
+
+bool has_file(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
+
+// Which recording a folder replays, with its game.
+std::pair<std::string_view, ReplayGame> choose_recording(const std::filesystem::path& folder) {
+  if (has_file(folder / "shm.ktf")) return {"shm.ktf", ReplayGame::lmu};
+  if (has_file(folder / "f1.ktf")) return {"f1.ktf", ReplayGame::f1};
+  if (has_file(folder / "iracing.ktf")) return {"iracing.ktf", ReplayGame::iracing};
+  return {"shm.ktf", ReplayGame::lmu};
+}
+
+// The pages hear of each new push-to-talk state only when push-to-talk is
+// configured with a notifier. The state is copied under the live status's
+// lock and handed on after it is released: a notifier that reads the live
+// status would otherwise wait for itself.
+void tell_pages(const CollectorConfig& config, const std::optional<PttState>& state) {
+  if (state && config.ptt && config.ptt->on_state) config.ptt->on_state(*state);
+}
+
+bool wants_ptt_copies(const CollectorConfig& config) {
+  return config.ptt.has_value() && static_cast<bool>(config.ptt->on_state);
+}
+
+void replay_presses_step(LoopState& state, SessionFolder& folder, const CollectorConfig& config,
+                         double t_s) {
+  ReplaySource& replay = *state.replay;
+  if (!replay.press && !state.presses.empty() && t_s >= state.presses.front().start) {
+    replay.press = std::move(state.presses.front());
+    state.presses.erase(state.presses.begin());
+    log_line(fmt::format("[ptt] {:.1f}s pressed", t_s));
+    const std::optional<PttState> copy = folder.status->with([&](LiveStatus& s) {
+      s.ptt.listening = true;
+      s.ptt.last.reset();
+      s.ptt.changes += 1;
+      return wants_ptt_copies(config) ? std::optional<PttState>(s.ptt) : std::nullopt;
+    });
+    tell_pages(config, copy);
+    replay.press_started = LoopClock::now();
+  }
+
+  if (!replay.press || t_s < replay.press->end) return;
+  const ReplayPress press = std::move(*replay.press);
+  replay.press.reset();
+
+  std::optional<std::vector<std::byte>> audio;
+  if (press.file) {
+    auto read = read_whole(*press.file);
+    if (read) {
+      audio = std::move(*read);
+    } else {
+      log_line(fmt::format("[ptt] {}: {}", press.file->string(), read.error()));
+    }
+  }
+  log_line(fmt::format("[ptt] {:.1f}s released{}", t_s,
+                       press.file ? fmt::format(", asks {}", press.file->string()) : std::string()));
+
+  std::optional<PttState> copy;
+  PttTake take = folder.status->with([&](LiveStatus& s) {
+    PttTake finished = ptt_finish_take(s.ptt, replay.press_started, std::move(audio));
+    if (wants_ptt_copies(config)) copy = s.ptt;
+    return finished;
+  });
+  tell_pages(config, copy);
+
+  // A take without audio has nothing to ask.
+  if (take.clip) {
+    std::lock_guard<std::mutex> lock(folder.ptt_takes_mutex);
+    folder.ptt_takes.push_back(std::move(take));
+  }
+}
+
+// Waits until the frame at `t_s` is due, at most kReplayMaxSleepS. Computed in
+// seconds as doubles, so a tiny speed only means long waits, never an overflow.
+void replay_pace(const ReplaySource& replay, double t_s) {
+  const double due_s = t_s / replay.speed;
+  const double elapsed_s = std::chrono::duration<double>(LoopClock::now() - replay.started).count();
+  const double ahead_s = due_s - elapsed_s;
+  if (ahead_s > 0) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::min(ahead_s, kReplayMaxSleepS)));
+  }
+}
+
+void replay_decode_and_tick(LoopState& state, SessionFolder& folder, const KtfImage& image,
+                            double t_s) {
+  ReplaySource& replay = *state.replay;
+  switch (replay.game) {
+    case ReplayGame::lmu: {
+      if (!tick_gate_open(state.last_tick, LoopClock::now())) return;
+      if (image.bytes.size() < lmu::kImageSize) return;
+      auto snapshot = lmu::lmu_buffer_to_snapshot(image.bytes);
+      if (snapshot) collector_tick(state.engine, std::move(*snapshot), t_s);
+      return;
+    }
+    case ReplayGame::f1: {
+      auto packet = f1::f1_decode_packet(image.bytes);
+      if (packet) f1::f1_state_apply_packet(*replay.f1, *packet);
+      f1_tick(state.engine, *replay.f1, t_s);
+      return;
+    }
+    case ReplayGame::iracing: {
+      auto snapshot = iracing::iracing_telemetry_to_snapshot(*replay.iracing, image.bytes);
+      if (!snapshot) return;
+      iracing_status_update(state.iracing, *folder.status, *snapshot);
+      if (tick_gate_open(state.last_tick, LoopClock::now())) {
+        collector_tick(state.engine, std::move(*snapshot), t_s);
+      }
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+base::Result<void> replay_setup(LoopState& state, SessionFolder& folder,
+                                const CollectorConfig& config) {
+  return replay_setup_with(state, folder, config, replay_until_from_env(),
+                           replay_presses_from_env());
+}
+
+base::Result<void> replay_setup_with(LoopState& state, SessionFolder& folder,
+                                     const CollectorConfig& config, std::optional<double> until,
+                                     std::vector<ReplayPress> presses) {
+  if (!config.replay) return base::ok();
+  const std::filesystem::path& dir = config.replay->path;
+
+  const auto [name, game] = choose_recording(dir);
+  auto reader = ktf_reader_open(dir / std::string(name));
+  if (!reader) return base::fail(replay_error_missing(name, reader.error()));
+
+  ReplaySource replay;
+  replay.reader = std::move(*reader);
+  replay.game = game;
+  if (game == ReplayGame::f1) replay.f1 = f1::f1_state_new();
+  if (game == ReplayGame::iracing) replay.iracing = iracing::iracing_state_new(config.iracing_side_calls);
+  const double speed = config.replay->speed;
+  // The configuration may come from elsewhere than the environment reader.
+  replay.speed = std::isfinite(speed) && speed > 0 ? speed : 1.0;
+  replay.until = until;
+
+  folder.status->with([&](LiveStatus& s) {
+    s.game_running = true;
+    s.game_exe = "replay of " + dir.string();
+    s.shm_connected = true;
+    s.shm_synced = true;
+  });
+  if (auto a = timeline_append(folder, "replay_started",
+                               json::make_object({{"recording", json::make_text(dir.string())},
+                                                  {"speed", json::make_float(replay.speed)}}));
+      !a) {
+    return a;
+  }
+  replay.started = LoopClock::now();
+  state.replay = std::move(replay);
+  state.presses = std::move(presses);
+  return base::ok();
+}
+
+base::Result<void> replay_pass(LoopState& state, SessionFolder& folder,
+                               const CollectorConfig& config) {
+  if (!state.replay || state.replay->finished || !state.replay->reader) {
+    std::this_thread::sleep_for(kIdleWait);
+    return base::ok();
+  }
+  ReplaySource& replay = *state.replay;
+
+  auto frame = ktf_next_frame(*replay.reader);
+  if (!frame) return base::fail(frame.error());
+  if (!*frame) {
+    if (auto r = replay_finish(folder, state.engine, replay.until.has_value()); !r) return r;
+    replay.reader.reset();
+    replay.finished = true;
+    std::this_thread::sleep_for(kIdleWait);
+    return base::ok();
+  }
+  if (std::holds_alternative<KtfReset>(**frame)) {
+    game_gone_close(state.engine);
+    return base::ok();
+  }
+  const KtfImage& image = std::get<KtfImage>(**frame);
+
+  const double t_s = static_cast<double>(image.time_us) / 1e6;
+  if (replay.until && t_s > *replay.until) return replay_finish(folder, state.engine, true);
+
+  replay_pace(replay, t_s);
+  replay_presses_step(state, folder, config, t_s);
+  replay_decode_and_tick(state, folder, image, t_s);
+  state.frames += 1;
+  return base::ok();
+}
+
+}  // namespace wendivalo::collector

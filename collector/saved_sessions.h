@@ -1,0 +1,31 @@
+// The saved-sessions store as the collector writes it: one folder per game
+// session, named by the record's id, holding session.json and samples.json.
+//
+//   auto saved = session_folder_write(root, closed.record, closed.samples);
+//   if (!saved) log_line("saving session: " + saved.error());
+//
+// Each file is written whole to "<name>.tmp" and renamed over its final name,
+// so a reader sees the old file or the new one, never part of one.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "engine/session/session_records.h"
+
+namespace wendivalo::collector {
+
+// Writes `bytes` to `target` with its extension replaced by "tmp" (added when
+// it has none), then renames that over `target`. Errors: "writing {tmp}: …",
+// "renaming {tmp} to {target}: …"; after a failed rename the temporary file stays.
+base::Result<void> file_write_via_temp(const std::filesystem::path& target, std::string_view bytes);
+
+// Creates `<root>/<record.id>` with any missing parents ("creating {folder}: …"),
+// then writes session.json and, when that worked, samples.json.
+base::Result<void> session_folder_write(
+    const std::filesystem::path& root, const engine::SessionRecord& record,
+    const std::vector<std::vector<engine::TrackerSample>>& samples);
+
+}  // namespace wendivalo::collector

@@ -1,0 +1,100 @@
+#include "collector/udp_socket.h"
+
+#include <arpa/inet.h>
+#include <errno.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <system_error>
+
+namespace wendivalo::collector {
+namespace {
+
+std::string error_text(int error_number) {
+  return std::system_category().message(error_number);
+}
+
+sockaddr_in loopback_address(std::uint16_t port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return address;
+}
+
+}  // namespace
+
+UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+UdpSocket::~UdpSocket() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+base::Result<UdpSocket> udp_bind_loopback(std::uint16_t port) {
+  int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return base::fail(error_text(errno));
+  UdpSocket socket(fd);
+  sockaddr_in address = loopback_address(port);
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    return base::fail(error_text(errno));
+  }
+  return socket;
+}
+
+base::Result<void> udp_set_read_timeout(const UdpSocket& socket, std::chrono::milliseconds timeout) {
+  timeval tv{};
+  tv.tv_sec = static_cast<time_t>(timeout.count() / 1000);
+  tv.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
+  if (::setsockopt(socket.fd(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0) {
+    return base::fail(error_text(errno));
+  }
+  return base::ok();
+}
+
+std::optional<std::uint16_t> udp_local_port(const UdpSocket& socket) {
+  sockaddr_in address{};
+  socklen_t length = sizeof address;
+  if (::getsockname(socket.fd(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    return std::nullopt;
+  }
+  if (address.sin_family != AF_INET) return std::nullopt;
+  return ntohs(address.sin_port);
+}
+
+bool udp_port_free(std::uint16_t port) {
+  if (port == 0) return false;
+  return udp_bind_loopback(port).has_value();
+}
+
+UdpErrorClass udp_error_class(int error_number) {
+  if (error_number == EAGAIN || error_number == EWOULDBLOCK) return UdpErrorClass::timeout;
+  if (error_number == EINTR || error_number == ECONNREFUSED || error_number == ECONNRESET) {
+    return UdpErrorClass::tolerated;
+  }
+  return UdpErrorClass::other;
+}
+
+UdpReceived udp_receive(const UdpSocket& socket, std::span<std::byte> buffer) {
+  iovec part{buffer.data(), buffer.size()};
+  msghdr message{};
+  message.msg_iov = &part;
+  message.msg_iovlen = 1;
+  ssize_t n = ::recvmsg(socket.fd(), &message, 0);
+  if (n < 0) {
+    int e = errno;
+    return UdpReceiveError{udp_error_class(e), e, error_text(e)};
+  }
+  if ((message.msg_flags & MSG_TRUNC) != 0) return UdpOversize{static_cast<std::size_t>(n)};
+  return UdpDatagram{static_cast<std::size_t>(n)};
+}
+
+}  // namespace wendivalo::collector

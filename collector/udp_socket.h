@@ -1,0 +1,84 @@
+// A UDP socket bound to 127.0.0.1, never to another address, and the port
+// probe the F1 settings check uses.
+//
+//   auto socket = udp_bind_loopback(20777);
+//   if (!socket) return base::fail(socket.error());     // "Address already in use"
+//   udp_set_read_timeout(*socket, std::chrono::milliseconds(10));
+//   std::array<std::byte, kUdpReceiveBytes> buffer{};
+//   UdpReceived got = udp_receive(*socket, buffer);      // a datagram, oversize or an error
+//
+// Error texts are the system's own descriptions of the error number.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+
+#include "base/result.h"
+
+namespace wendivalo::collector {
+
+// Owns one socket; closed when destroyed.
+class UdpSocket {
+ public:
+  UdpSocket() = default;
+  explicit UdpSocket(int fd) : fd_(fd) {}
+  UdpSocket(UdpSocket&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  UdpSocket& operator=(UdpSocket&& other) noexcept;
+  UdpSocket(const UdpSocket&) = delete;
+  UdpSocket& operator=(const UdpSocket&) = delete;
+  ~UdpSocket();
+
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+// The largest datagram a receive takes whole.
+inline constexpr std::size_t kUdpReceiveBytes = 2048;
+
+// A new socket bound to 127.0.0.1:`port`; port 0 lets the system choose.
+base::Result<UdpSocket> udp_bind_loopback(std::uint16_t port);
+
+// Receives give up after `timeout` with a time-out error.
+base::Result<void> udp_set_read_timeout(const UdpSocket& socket, std::chrono::milliseconds timeout);
+
+// The port the socket is bound to; none when it cannot be read.
+std::optional<std::uint16_t> udp_local_port(const UdpSocket& socket);
+
+// Whether 127.0.0.1:`port` can be bound now. The probe socket is closed at
+// once and the bind error dropped. Port 0 is never free: binding it would
+// only pick some other port.
+bool udp_port_free(std::uint16_t port);
+
+// How a receive error is treated: a time-out is no data; the tolerated errors
+// are the interrupted call and the refusals and resets a UDP socket reports
+// after an earlier send met a closed port; everything else is a broken socket.
+enum class UdpErrorClass { timeout, tolerated, other };
+UdpErrorClass udp_error_class(int error_number);
+
+// `size` bytes at the start of the buffer.
+struct UdpDatagram {
+  std::size_t size = 0;
+};
+// A datagram longer than the buffer, cut by the system: never decodable, but
+// the socket is fine.
+struct UdpOversize {
+  std::size_t size = 0;  // the bytes kept, the buffer's length
+};
+struct UdpReceiveError {
+  UdpErrorClass error_class = UdpErrorClass::other;
+  int error_number = 0;
+  std::string text;
+};
+using UdpReceived = std::variant<UdpDatagram, UdpOversize, UdpReceiveError>;
+
+// Receives one datagram, waiting at most the socket's read time-out.
+UdpReceived udp_receive(const UdpSocket& socket, std::span<std::byte> buffer);
+
+}  // namespace wendivalo::collector
