@@ -199,7 +199,9 @@ base::Result<void> apply_packet(LoopState& state, SessionFolder& folder, const f
 
   f1::f1_state_apply_packet(source.state, packet);
   const std::uint64_t time_us = session_time_us(folder);
-  std::optional<snapshot::GameSnapshot> snapshot = f1::f1_state_to_snapshot(source.state);
+  // The link status needs three values of the snapshot; the snapshot itself
+  // is built only when the engineer steps.
+  const std::optional<f1::F1LinkFacts> facts = f1::f1_state_link_facts(source.state);
 
   if (folder.path) {
     if (!source.writer) {
@@ -214,10 +216,10 @@ base::Result<void> apply_packet(LoopState& state, SessionFolder& folder, const f
 
   F1Link link = bare_link(source);
   link.connected = true;
-  if (snapshot) {
-    link.track = snapshot->session.track_name;
-    link.session = std::string(snapshot::session_kind_word(snapshot->session.session_kind));
-    link.in_session = snapshot->session.in_realtime;
+  if (facts) {
+    link.track = facts->track_name;
+    link.session = std::string(snapshot::session_kind_word(facts->session_kind));
+    link.in_session = facts->in_realtime;
   }
   with_status(folder, [&](LiveStatus& s) { s.f1 = std::move(link); });
 

@@ -455,4 +455,24 @@ std::optional<GameSnapshot> f1_state_to_snapshot(const F1State& state) {
   return snap;
 }
 
+std::optional<F1LinkFacts> f1_state_link_facts(const F1State& state) {
+  if (state.lap_records.empty()) return std::nullopt;
+  F1LinkFacts facts;
+  const std::size_t p = state.player_car_index;
+  if (p < state.lap_records.size()) {
+    // The player's car counts only where the snapshot lists it.
+    const F1CarLapData& lap = state.lap_records[p];
+    facts.in_realtime = lap.result_status != 0 && lap.car_position != 0 &&
+                        f1_driver_status_word(lap.driver_status) != "garage";
+  }
+  if (state.session) {
+    facts.track_name = f1_track_name(state.session->track_id);
+    facts.session_kind = snapshot::session_kind_from_word(f1_session_kind(state.session->session_type))
+                             .value_or(snapshot::SessionKind::unknown);
+  } else {
+    facts.track_name = "unknown";
+  }
+  return facts;
+}
+
 }  // namespace wendivalo::f1

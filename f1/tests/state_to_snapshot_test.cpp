@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "f1/packet_decoder.h"
+#include "f1/testing/sample_race.h"
 #include "f1/tests/scenario.h"
 
 namespace wendivalo::f1 {
@@ -747,6 +748,35 @@ TEST(f1_state_to_snapshot, reads_a_recorded_race_frame) {
   EXPECT_EQ(snap->contacts[0].severity, 1500);
   EXPECT_TRUE(snap->penalty_events.empty());
   EXPECT_EQ(state.penalties.size(), 1u);
+}
+
+}  // namespace
+}  // namespace wendivalo::f1
+
+namespace wendivalo::f1 {
+namespace {
+
+// The link status reads three values without building the snapshot; they
+// must be the snapshot's own after every packet of a whole race, menus and
+// garage included.
+TEST(f1_state_link_facts, match_the_snapshot_after_every_packet_of_a_race) {
+  F1State state = f1_state_new();
+  EXPECT_FALSE(f1_state_link_facts(state));
+  std::size_t compared = 0;
+  for (const f1::testing::F1TimedDatagram& d : f1::testing::f1_sample_race()) {
+    auto packet = f1_decode_packet(d.bytes);
+    ASSERT_TRUE(packet) << packet.error();
+    f1_state_apply_packet(state, *packet);
+    const auto snap = f1_state_to_snapshot(state);
+    const auto facts = f1_state_link_facts(state);
+    ASSERT_EQ(snap.has_value(), facts.has_value());
+    if (!snap) continue;
+    ASSERT_EQ(facts->track_name, snap->session.track_name);
+    ASSERT_EQ(facts->session_kind, snap->session.session_kind);
+    ASSERT_EQ(facts->in_realtime, snap->session.in_realtime);
+    ++compared;
+  }
+  EXPECT_GT(compared, 1000u);
 }
 
 }  // namespace
