@@ -66,8 +66,11 @@ struct SlowLoopState {
   RestAgent agent;
   std::string api_url = std::string(kLmuApiUrl);
 
-  // The process list, read afresh once a second (tests hand in their own).
-  std::function<std::vector<platform::ProcessInfo>()> list_processes = platform::process_list;
+  // The process list, read afresh once a second (tests hand in their own);
+  // only the Le Mans Ultimate process's path is used.
+  std::function<std::vector<platform::ProcessInfo>()> list_processes = [] {
+    return platform::process_list(lmu_process_matches);
+  };
   std::function<std::vector<GameEntry>(std::span<const platform::ProcessInfo>)> list_games =
       games_list;
   std::vector<platform::ProcessInfo> processes;

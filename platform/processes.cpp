@@ -51,13 +51,12 @@ bool ends_with_exe(std::string_view name) {
   return tail == ".exe";
 }
 
-std::optional<ProcessInfo> read_process(const std::filesystem::path& folder, std::uint32_t pid) {
+std::optional<ProcessInfo> read_process(const std::filesystem::path& folder, std::uint32_t pid,
+                                        const WantsPath& wants_path) {
   ProcessInfo info;
   info.pid = pid;
   const std::string cmdline = read_small_file(folder / "cmdline");
   const std::string_view first_word = std::string_view(cmdline).substr(0, cmdline.find('\0'));
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink(folder / "exe", ec);
   if (!first_word.empty()) {
     info.name = std::string(file_name_of(first_word));
   } else {
@@ -68,16 +67,20 @@ std::optional<ProcessInfo> read_process(const std::filesystem::path& folder, std
   }
   // Under Wine the kernel's executable is the loader; the game's own path is
   // the command line's first word.
-  if (ends_with_exe(info.name) && !first_word.empty())
+  if (ends_with_exe(info.name) && !first_word.empty()) {
     info.exe_path = std::string(first_word);
-  else if (!ec && !exe.empty())
-    info.exe_path = exe.string();
+  } else if (!wants_path || wants_path(info.name)) {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink(folder / "exe", ec);
+    if (!ec && !exe.empty()) info.exe_path = exe.string();
+  }
   return info;
 }
 
 }  // namespace
 
-std::vector<ProcessInfo> process_list_from(const std::filesystem::path& proc_root) {
+std::vector<ProcessInfo> process_list_from(const std::filesystem::path& proc_root,
+                                           const WantsPath& wants_path) {
   std::vector<ProcessInfo> out;
   std::error_code ec;
   std::filesystem::directory_iterator it(proc_root, ec);
@@ -86,13 +89,15 @@ std::vector<ProcessInfo> process_list_from(const std::filesystem::path& proc_roo
     if (ec) break;
     const auto pid = pid_of(it->path().filename().string());
     if (!pid) continue;
-    if (auto info = read_process(it->path(), *pid)) out.push_back(std::move(*info));
+    if (auto info = read_process(it->path(), *pid, wants_path)) out.push_back(std::move(*info));
   }
   std::sort(out.begin(), out.end(),
             [](const ProcessInfo& a, const ProcessInfo& b) { return a.pid < b.pid; });
   return out;
 }
 
-std::vector<ProcessInfo> process_list() { return process_list_from("/proc"); }
+std::vector<ProcessInfo> process_list(const WantsPath& wants_path) {
+  return process_list_from("/proc", wants_path);
+}
 
 }  // namespace wendivalo::platform

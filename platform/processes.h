@@ -11,8 +11,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wendivalo::platform {
@@ -28,10 +30,17 @@ struct ProcessInfo {
   std::optional<std::string> exe_path;
 };
 
-// Every process the system lists, in pid order.
-std::vector<ProcessInfo> process_list();
+// Which processes' executable paths to read, by name; empty: all of them.
+// The list is refreshed every second, and most callers need the path of
+// one game only.
+using WantsPath = std::function<bool(std::string_view name)>;
+
+// Every process the system lists, in pid order. A process under Wine always
+// has its path: it is its command line's first word.
+std::vector<ProcessInfo> process_list(const WantsPath& wants_path = {});
 
 // The same, read from a /proc-like folder.
-std::vector<ProcessInfo> process_list_from(const std::filesystem::path& proc_root);
+std::vector<ProcessInfo> process_list_from(const std::filesystem::path& proc_root,
+                                           const WantsPath& wants_path = {});
 
 }  // namespace wendivalo::platform

@@ -76,6 +76,20 @@ TEST(process_list_from, names_each_process_by_its_executable_file) {
   }
 }
 
+TEST(process_list_from, reads_only_the_paths_asked_for_and_always_a_wine_path) {
+  using namespace std::string_literals;
+  FakeProc proc;
+  proc.add("77", "/usr/bin/bash\0-l\0"s, "bash\n", "/usr/bin/bash");
+  proc.add("78", "/opt/game/game\0"s, "game\n", "/opt/game/game");
+  proc.add("900", "Z:/games/lmu/LMU.EXE\0"s, "LMU.EXE\n", "/usr/lib/wine/wine64-preloader");
+
+  const auto list = process_list_from(proc.root(), [](std::string_view name) { return name == "game"; });
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].exe_path, std::nullopt);  // bash: not asked for
+  EXPECT_EQ(list[1].exe_path, "/opt/game/game");
+  EXPECT_EQ(list[2].exe_path, "Z:/games/lmu/LMU.EXE");
+}
+
 TEST(process_list_from, is_empty_for_a_missing_folder) {
   EXPECT_TRUE(process_list_from("/nonexistent/wendivalo-proc").empty());
 }
