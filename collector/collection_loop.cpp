@@ -100,6 +100,7 @@ base::Result<LoopState> loop_setup(const std::shared_ptr<SessionFolder>& folder,
   // The configuration carries no account yet, so there is no server client;
   // nor does it carry a radio language.
   state.engine = engineer_state_new(folder, std::to_string(folder->started_unix), std::string());
+  state.engine.sessions_root = config.sessions_root;
   engineer_load_dirty_drivers(state.engine, beside_questions(config, "dirty-drivers.json"));
   engineer_load_notebook(state.engine, beside_questions(config, "notebook.json"));
   state.f1 = f1_source_new(config);

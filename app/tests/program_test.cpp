@@ -189,6 +189,16 @@ TEST(wendivalo_program, replays_until_the_given_time_and_exits) {
             std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("[replay] done: the app ends\n"), std::string::npos) << r.err;
+
+  // The tracker followed the replayed race: its session was saved at the end.
+  const std::filesystem::path sessions = recordings_of(home).parent_path() / "sessions";
+  std::vector<std::string> saved;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(sessions, ec))
+    saved.push_back(entry.path().filename().string());
+  ASSERT_EQ(saved.size(), 1u) << sessions;
+  EXPECT_TRUE(saved[0].ends_with("-race1")) << saved[0];
+  EXPECT_TRUE(std::filesystem::exists(sessions / saved[0] / "session.json"));
 }
 
 TEST(wendivalo_program, reads_a_speed_of_zero_as_real_time) {
