@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "base/json_writer.h"
+#include "base/overloaded.h"
 #include "collector/collector_tick.h"
 #include "collector/game_setup_checks.h"
 #include "collector/ktf_writer.h"
@@ -29,12 +30,7 @@ constexpr std::size_t kPortCandidates = 20;
 constexpr auto kReadTimeout = std::chrono::milliseconds(10);
 constexpr auto kIdleSleep = std::chrono::milliseconds(10);
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
+using base::Overloaded;
 
 template <class F>
 void with_status(SessionFolder& folder, F&& f) {
@@ -44,9 +40,7 @@ void with_status(SessionFolder& folder, F&& f) {
 std::optional<bool> f1_game_running(SessionFolder& folder) {
   std::optional<bool> running;
   with_status(folder, [&](LiveStatus& s) {
-    for (const GameInfo& g : s.games) {
-      if (g.id == "f1_25") running = g.running;
-    }
+    if (const GameEntry* game = live_status_game(s, "f1_25")) running = game->running;
   });
   return running;
 }
@@ -63,10 +57,6 @@ std::uint16_t first_usable_port(std::uint16_t preferred, std::optional<std::uint
     if (udp_port_free(candidate)) return candidate;
   }
   return preferred;
-}
-
-bool same_setup(const F1Setup& a, const F1Setup& b) {
-  return json::equal(f1_setup_to_value(a), f1_setup_to_value(b));
 }
 
 std::uint16_t listening_port(const F1Setup& setup, std::uint16_t preferred) {
@@ -141,7 +131,7 @@ base::Result<void> settings_check(F1Source& source, SessionFolder& folder) {
     source.last_bind.reset();  // bind on the new port in this very pass
   }
 
-  if (!source.last_setup || !same_setup(status, *source.last_setup)) {
+  if (!source.last_setup || status != *source.last_setup) {
     auto r = timeline_append(folder, "f1_setup", f1_setup_event_value(status));
     if (!r) return r;
   }

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "collector/live_status.h"
 #include "platform/foreground.h"
 #include "platform/processes.h"
 
@@ -36,14 +37,6 @@ struct KnownGame {
 
 // Le Mans Ultimate, EA SPORTS F1® 25, iRacing: always in this order.
 std::span<const KnownGame> known_games();
-
-struct GameEntry {
-  std::string id;
-  std::string name;
-  bool supported = false;
-  bool installed = false;
-  bool running = false;
-};
 
 struct WindowBox {
   std::int32_t left = 0;

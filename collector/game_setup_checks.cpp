@@ -5,28 +5,17 @@
 #include <variant>
 
 #include "base/json_writer.h"
+#include "base/overloaded.h"
 
 namespace wendivalo::collector {
 namespace {
 
 namespace json = base::json;
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
-
-const GameInfo* find_game(const LiveStatus& status, std::string_view id) {
-  for (const GameInfo& g : status.games) {
-    if (g.id == id) return &g;
-  }
-  return nullptr;
-}
+using base::Overloaded;
 
 bool game_running(const LiveStatus& status, std::string_view id) {
-  const GameInfo* g = find_game(status, id);
+  const GameEntry* g = live_status_game(status, id);
   return g != nullptr && g->running;
 }
 
@@ -170,7 +159,7 @@ std::string_view game_setup_hint_word(GameSetupHint hint) {
 std::vector<GameSetupCheck> setup_game_checks(const LiveStatus& status) {
   std::vector<GameSetupCheck> list;
   auto installed = [&](std::string_view id) {
-    const GameInfo* g = find_game(status, id);
+    const GameEntry* g = live_status_game(status, id);
     return g != nullptr && g->installed;
   };
 
@@ -193,7 +182,7 @@ std::vector<GameSetupCheck> setup_game_checks(const LiveStatus& status) {
 
   // While some game runs, only that game's unread entry is worth the driver's attention.
   bool any_running = std::any_of(status.games.begin(), status.games.end(),
-                                 [](const GameInfo& g) { return g.running; });
+                                 [](const GameEntry& g) { return g.running; });
   if (any_running) {
     std::erase_if(list, [&](const GameSetupCheck& c) {
       return c.state == GameSetupState::unread && !game_running(status, c.game);

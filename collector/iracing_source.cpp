@@ -39,15 +39,9 @@ IracingSetup setup_of(iracing::AppIniState state) {
   return IracingSetup::not_found;
 }
 
-const GameInfo* iracing_entry(const LiveStatus& status) {
-  for (const GameInfo& game : status.games)
-    if (game.id == "iracing") return &game;
-  return nullptr;
-}
-
 bool iracing_running(SharedLiveStatus& status) {
   return status.with([](const LiveStatus& s) {
-    const GameInfo* game = iracing_entry(s);
+    const GameEntry* game = live_status_game(s, "iracing");
     return game != nullptr && game->running;
   });
 }
@@ -66,7 +60,7 @@ base::Result<void> setup_check(IracingSource& source, SessionFolder& folder,
   if (!source.documents) return base::ok();
   const std::optional<bool> running =
       status.with([](const LiveStatus& s) -> std::optional<bool> {
-        const GameInfo* game = iracing_entry(s);
+        const GameEntry* game = live_status_game(s, "iracing");
         if (game == nullptr || !game->installed) return std::nullopt;
         return game->running;
       });

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "base/json_writer.h"
+#include "base/overloaded.h"
 #include "collector/session_record_json.h"
 
 namespace wendivalo::collector {
@@ -12,12 +13,7 @@ namespace {
 
 namespace json = base::json;
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
+using base::Overloaded;
 
 json::Value text(std::string s) { return json::make_text(std::move(s)); }
 
@@ -59,7 +55,7 @@ json::Value numbers(const List& list) {
 
 json::Value priority(engine::Priority p) { return text(std::string(priority_word(p))); }
 
-json::Value game_to_value(const GameInfo& g) {
+json::Value game_to_value(const GameEntry& g) {
   return json::make_object({
       {"id", text(g.id)},
       {"name", text(g.name)},
@@ -143,6 +139,13 @@ json::Value iracing_link_to_value(const std::optional<IracingLink>& link) {
 
 }  // namespace
 
+const GameEntry* live_status_game(const LiveStatus& status, std::string_view id) {
+  for (const GameEntry& game : status.games) {
+    if (game.id == id) return &game;
+  }
+  return nullptr;
+}
+
 LiveStatus live_status_snapshot(const SharedLiveStatus& status) {
   return status.with([](const LiveStatus& s) { return s; });
 }
@@ -225,7 +228,7 @@ json::Value f1_setup_to_value(const std::optional<F1Setup>& setup) {
 
 json::Value live_status_to_value(const LiveStatus& s) {
   std::vector<json::Value> games;
-  for (const GameInfo& g : s.games) games.push_back(game_to_value(g));
+  for (const GameEntry& g : s.games) games.push_back(game_to_value(g));
   // The list is kept to its bound when filled; the pages never get more.
   std::vector<json::Value> events;
   std::size_t skip = s.recent_events.size() > kRecentEventsKept ? s.recent_events.size() - kRecentEventsKept : 0;

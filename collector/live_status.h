@@ -19,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -35,8 +36,8 @@ inline constexpr std::size_t kWithdrawnKept = 50;
 inline constexpr std::size_t kPttDroppedKept = 20;
 inline constexpr std::size_t kPageReportsKept = 50;
 
-// One known game as the pages list it.
-struct GameInfo {
+// One known game as the collector sees it and the pages list it.
+struct GameEntry {
   std::string id;    // "lmu", "f1_25", "iracing"
   std::string name;  // "Le Mans Ultimate", ...
   bool supported = false;
@@ -140,22 +141,30 @@ struct LiveView {
 };
 
 // The state of F1 25's UDP telemetry settings, one kind per case.
-struct F1SetupNotFound {};
+struct F1SetupNotFound {
+  bool operator==(const F1SetupNotFound&) const = default;
+};
 struct F1SetupReady {
   std::uint16_t port = 0;
+  bool operator==(const F1SetupReady&) const = default;
 };
 struct F1SetupTurnOn {
   std::uint16_t port = 0;
+  bool operator==(const F1SetupTurnOn&) const = default;
 };
-struct F1SetupCloseGame {};
+struct F1SetupCloseGame {
+  bool operator==(const F1SetupCloseGame&) const = default;
+};
 struct F1SetupOtherApp {
   std::uint16_t port = 0;  // held by another program
   std::uint16_t ours = 0;  // the port the collector uses instead
+  bool operator==(const F1SetupOtherApp&) const = default;
 };
 struct F1SetupElsewhere {
   std::string ip;
   std::uint16_t port = 0;
   bool broadcast = false;
+  bool operator==(const F1SetupElsewhere&) const = default;
 };
 using F1Setup = std::variant<F1SetupNotFound, F1SetupReady, F1SetupTurnOn, F1SetupCloseGame,
                              F1SetupOtherApp, F1SetupElsewhere>;
@@ -195,7 +204,7 @@ struct PlayedReport {
 // Fields in the order of the JSON form; a default-made record is the initial
 // state (every list empty, every option absent, flags false, numbers 0).
 struct LiveStatus {
-  std::vector<GameInfo> games;
+  std::vector<GameEntry> games;
   std::optional<std::string> recording_dir;
   bool game_running = false;
   std::optional<std::string> game_exe;
@@ -263,6 +272,9 @@ class SharedLiveStatus {
   mutable std::mutex mutex_;
   LiveStatus status_;
 };
+
+// The entry of the game `id` ("lmu", "f1_25", "iracing"), none when absent.
+const GameEntry* live_status_game(const LiveStatus& status, std::string_view id);
 
 // A deep copy taken under the lock.
 LiveStatus live_status_snapshot(const SharedLiveStatus& status);

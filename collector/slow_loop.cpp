@@ -101,20 +101,14 @@ void games_refresh(SlowLoopState& state, SlowClock::time_point now) {
   const bool full_scan = !state.games_scanned_at || whole_seconds_since(*state.games_scanned_at, now, 60);
   if (full_scan) state.games_scanned_at = now;
   state.folder->status->with([&](LiveStatus& s) {
-    std::vector<GameInfo> games;
-    games.reserve(fresh.size());
-    for (GameEntry& e : fresh) {
-      bool installed = e.installed;
-      if (!full_scan) {
-        // Between full scans a game once seen installed stays installed.
-        const bool was_installed = std::any_of(s.games.begin(), s.games.end(), [&](const GameInfo& g) {
-          return g.id == e.id && g.installed;
-        });
-        installed = installed || was_installed || e.running;
+    if (!full_scan) {
+      // Between full scans a game once seen installed stays installed.
+      for (GameEntry& e : fresh) {
+        const GameEntry* old = live_status_game(s, e.id);
+        e.installed = e.installed || (old != nullptr && old->installed) || e.running;
       }
-      games.push_back(GameInfo{std::move(e.id), std::move(e.name), e.supported, installed, e.running});
     }
-    s.games = std::move(games);
+    s.games = std::move(fresh);
   });
 }
 

@@ -4,18 +4,14 @@
 #include <cmath>
 #include <variant>
 
+#include "base/overloaded.h"
 #include "f1/names.h"
 #include "f1/state_lists.h"
 
 namespace wendivalo::f1 {
 namespace {
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
+using base::Overloaded;
 
 void start_session(F1State& state, std::uint64_t uid) {
   F1State fresh;

@@ -170,7 +170,7 @@ class F1SourceTest : public ::testing::Test {
 
   void set_games(bool installed, bool running) {
     folder_->status->with([&](LiveStatus& s) {
-      GameInfo g;
+      GameEntry g;
       g.id = "f1_25";
       g.installed = installed;
       g.running = running;
@@ -648,7 +648,7 @@ TEST_F(F1SourceTest, silence_limits_follow_the_game_state) {
     start(p, false);
     folder_->status->with([&](LiveStatus& s) {
       s.games.clear();
-      if (row.running) s.games.push_back(GameInfo{"f1_25", "F1 25", true, true, *row.running});
+      if (row.running) s.games.push_back(GameEntry{"f1_25", "F1 25", true, true, *row.running});
     });
     f1::F1State& st = state_.f1.state;
     st.player_car_index = 3;

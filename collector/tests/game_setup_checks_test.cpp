@@ -22,8 +22,8 @@ namespace json = base::json;
 using S = GameSetupState;
 using H = GameSetupHint;
 
-GameInfo game(std::string id, bool installed, bool running) {
-  GameInfo g;
+GameEntry game(std::string id, bool installed, bool running) {
+  GameEntry g;
   g.id = std::move(id);
   g.installed = installed;
   g.running = running;

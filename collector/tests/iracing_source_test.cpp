@@ -131,7 +131,7 @@ class iracing_source : public ::testing::Test {
   }
   void set_game(bool installed, bool running) {
     status().with([&](LiveStatus& s) {
-      s.games = {GameInfo{"iracing", "iRacing", true, installed, running}};
+      s.games = {GameEntry{"iracing", "iRacing", true, installed, running}};
     });
   }
   SharedLiveStatus& status() { return *folder_->status; }

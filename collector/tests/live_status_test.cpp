@@ -32,7 +32,7 @@ TEST(live_status_to_json, writes_the_initial_state) {
 
 TEST(live_status_to_json, writes_a_busy_record_in_table_order) {
   LiveStatus s;
-  s.games.push_back(GameInfo{"lmu", "Le Mans Ultimate", true, true, false});
+  s.games.push_back(GameEntry{"lmu", "Le Mans Ultimate", true, true, false});
   s.recording_dir = "/rec/1700000000-lmu";
   s.game_running = true;
   s.game_exe = "C:\\Games\\Le Mans Ultimate.exe";
@@ -189,7 +189,7 @@ TEST(shared_live_status, reset_brings_back_the_initial_state) {
   SharedLiveStatus shared;
   shared.with([](LiveStatus& s) {
     s.error = "backend unreachable: refused";
-    s.games.push_back(GameInfo{"lmu", "Le Mans Ultimate", true, false, false});
+    s.games.push_back(GameEntry{"lmu", "Le Mans Ultimate", true, false, false});
     s.ptt.taps = 4;
     s.dropped_reports.push_back(1.5);
   });

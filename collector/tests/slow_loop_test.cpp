@@ -765,7 +765,7 @@ TEST(slow_loop_pass, keeps_a_game_installed_between_full_scans_of_the_libraries)
   rig.state.list_games = [listed](std::span<const platform::ProcessInfo>) { return *listed; };
   const auto installed = [&rig] {
     std::vector<bool> out;
-    for (const GameInfo& g : rig.status().games) out.push_back(g.installed);
+    for (const GameEntry& g : rig.status().games) out.push_back(g.installed);
     return out;
   };
   rig.pass();

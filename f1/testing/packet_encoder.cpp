@@ -7,18 +7,14 @@
 #include <string>
 #include <variant>
 
+#include "base/overloaded.h"
 #include "f1/packet_sizes.h"
 #include "f1/testing/byte_writer.h"
 
 namespace wendivalo::f1::testing {
 namespace {
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
+using base::Overloaded;
 
 struct Layout {
   std::size_t slots = kCarSlots2025;

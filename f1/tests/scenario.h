@@ -16,6 +16,7 @@
 #include <string_view>
 #include <variant>
 
+#include "base/overloaded.h"
 #include "f1/packet.h"
 #include "f1/packet_decoder.h"
 #include "f1/state.h"
@@ -24,12 +25,7 @@
 
 namespace wendivalo::f1::test {
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
+using base::Overloaded;
 
 inline std::uint8_t packet_id_of(const F1Body& body) {
   return std::visit(

@@ -70,7 +70,7 @@ struct ImageSpec {
 // are not aligned) and returns the row length they need.
 std::int32_t pack_variables(std::vector<ImageVariable>& variables);
 
-// A zero row of the spec's row length (none when row_length is not positive).
+// A zero row of the image's row length (none when row_length is not positive).
 std::vector<std::byte> blank_row(const ImageSpec& spec);
 
 // Writes element `index` of the named variable into `row` in the variable's
