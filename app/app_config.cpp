@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "collector/replay_env.h"
+#include "collector/sources/replay_env.h"
 
 namespace wendivalo::app {
 namespace {

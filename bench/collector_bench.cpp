@@ -27,7 +27,7 @@
 
 #include "collector/collector_config.h"
 #include "collector/collector_run.h"
-#include "collector/ktf_reader.h"
+#include "collector/recording/ktf_reader.h"
 #include "collector/live_status.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "base/testing/alloc_counter.h"
-#include "collector/ktf_reader.h"
-#include "collector/ktf_writer.h"
-#include "collector/lz4_file_writer.h"
+#include "collector/recording/ktf_reader.h"
+#include "collector/recording/ktf_writer.h"
+#include "collector/recording/lz4_file_writer.h"
 #include "lmu/image_layout.h"
 #include "lmu/testing/image_encoder.h"
 

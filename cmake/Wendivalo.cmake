@@ -73,15 +73,21 @@ function(wendivalo_bench name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} wendivalo_alloc_counter benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# wendivalo_folder_library(<folder> DEPS ... TEST_LIBS ...): the library of one
-# folder (target wendivalo_<folder>) from its *.cpp; a static test-support library
-# wendivalo_<folder>_testing from testing/*.cpp when present; one test binary
-# <folder>_tests from tests/*_test.cpp; and, in fuzz builds, one libFuzzer binary
-# per fuzz/*_fuzz.cpp.
+# wendivalo_folder_library(<folder> SUBDIRS ... DEPS ... TEST_LIBS ...): the
+# library of one folder (target wendivalo_<folder>) from its *.cpp and those of
+# each SUBDIRS folder; a static test-support library wendivalo_<folder>_testing
+# from testing/*.cpp when present; one test binary <folder>_tests from the
+# tests/*_test.cpp of the folder and its SUBDIRS; and, in fuzz builds, one
+# libFuzzer binary per fuzz/*_fuzz.cpp of the folder and its SUBDIRS.
 function(wendivalo_folder_library folder)
-  cmake_parse_arguments(L "" "" "DEPS;PRIVATE_DEPS;TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(L "" "" "SUBDIRS;DEPS;PRIVATE_DEPS;TEST_LIBS" ${ARGN})
   set(lib wendivalo_${folder})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(sub IN LISTS L_SUBDIRS)
+    list(APPEND dirs ${CMAKE_CURRENT_SOURCE_DIR}/${sub})
+  endforeach()
+  list(TRANSFORM dirs APPEND /*.cpp OUTPUT_VARIABLE source_globs)
+  file(GLOB sources CONFIGURE_DEPENDS ${source_globs})
   add_library(${lib} ${sources})
   target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${lib} PUBLIC ${L_DEPS} PRIVATE fmt::fmt ${L_PRIVATE_DEPS})
@@ -95,14 +101,16 @@ function(wendivalo_folder_library folder)
     target_link_libraries(${testing_lib} PUBLIC ${lib} PRIVATE fmt::fmt)
   endif()
 
-  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+  list(TRANSFORM dirs APPEND /tests/*_test.cpp OUTPUT_VARIABLE test_globs)
+  file(GLOB test_sources CONFIGURE_DEPENDS ${test_globs})
   if(test_sources)
     wendivalo_test(${folder}_tests SOURCES ${test_sources}
       LIBS ${lib} ${testing_lib} ${L_TEST_LIBS} fmt::fmt)
   endif()
 
   if(WENDIVALO_FUZZ)
-    file(GLOB fuzz_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*_fuzz.cpp)
+    list(TRANSFORM dirs APPEND /fuzz/*_fuzz.cpp OUTPUT_VARIABLE fuzz_globs)
+    file(GLOB fuzz_sources CONFIGURE_DEPENDS ${fuzz_globs})
     foreach(src IN LISTS fuzz_sources)
       get_filename_component(name "${src}" NAME_WE)
       add_executable(${name} "${src}")

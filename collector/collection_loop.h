@@ -21,7 +21,7 @@
 
 #include "base/result.h"
 #include "collector/collector_config.h"
-#include "collector/lmu_shared_memory.h"
+#include "collector/sources/lmu_shared_memory.h"
 #include "collector/loop_state.h"
 #include "collector/session_folder.h"
 

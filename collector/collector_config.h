@@ -11,7 +11,7 @@
 
 #include "base/json.h"
 #include "collector/live_status.h"
-#include "collector/lmu_shared_memory.h"
+#include "collector/sources/lmu_shared_memory.h"
 #include "iracing/shared_memory.h"
 
 namespace wendivalo::collector {

@@ -14,8 +14,8 @@
 
 #include "base/json_writer.h"
 #include "collector/app_log.h"
-#include "collector/saved_sessions.h"
-#include "collector/session_record_json.h"
+#include "collector/records/saved_sessions.h"
+#include "collector/records/session_record_json.h"
 #include "engine/digest/facts.h"
 #include "engine/features/feature_registry.h"
 #include "f1/state_to_snapshot.h"

@@ -6,7 +6,7 @@
 
 #include "base/json_writer.h"
 #include "base/overloaded.h"
-#include "collector/session_record_json.h"
+#include "collector/records/session_record_json.h"
 
 namespace wendivalo::collector {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "base/files.h"
 #include "base/json.h"
-#include "collector/small_files.h"
+#include "collector/records/small_files.h"
 
 namespace wendivalo::collector {
 namespace {

@@ -33,7 +33,7 @@
 #include "base/result.h"
 #include "collector/game_detection.h"
 #include "collector/lmu_rest.h"
-#include "collector/lz4_file_writer.h"
+#include "collector/recording/lz4_file_writer.h"
 #include "collector/result_copies.h"
 #include "collector/session_folder.h"
 #include "platform/processes.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <system_error>
 
-#include "collector/ktf_writer.h"
-#include "collector/lz4_file_writer.h"
+#include "collector/recording/ktf_writer.h"
+#include "collector/recording/lz4_file_writer.h"
 #include "f1/testing/sample_race.h"
 
 namespace {

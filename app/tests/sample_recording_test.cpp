@@ -10,7 +10,7 @@
 #include <string>
 #include <variant>
 
-#include "collector/ktf_reader.h"
+#include "collector/recording/ktf_reader.h"
 #include "f1/packet_decoder.h"
 #include "f1/state.h"
 #include "f1/state_to_snapshot.h"

@@ -21,7 +21,7 @@
 #include "base/json_writer.h"
 #include "collector/collector_tick.h"
 #include "collector/file_errors.h"
-#include "collector/ktf_reader.h"
+#include "collector/recording/ktf_reader.h"
 #include "collector/tests/lz4_tool.h"
 #include "collector/tests/temp_folder.h"
 #include "lmu/image_layout.h"

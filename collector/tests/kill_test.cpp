@@ -19,8 +19,8 @@
 
 #include "base/files.h"
 #include "base/json.h"
-#include "collector/ktf_reader.h"
-#include "collector/lz4_file_reader.h"
+#include "collector/recording/ktf_reader.h"
+#include "collector/recording/lz4_file_reader.h"
 #include "collector/tests/lz4_tool.h"
 #include "collector/tests/recording_child_images.h"
 #include "collector/tests/temp_folder.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "base/files.h"
-#include "collector/ktf_writer.h"
-#include "collector/lz4_file_writer.h"
+#include "collector/recording/ktf_writer.h"
+#include "collector/recording/lz4_file_writer.h"
 #include "collector/tests/recording_child_images.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "collector/iracing_source.h"
+#include "collector/sources/iracing_source.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@
 
 #include "base/files.h"
 #include "base/json_writer.h"
-#include "collector/ktf_reader.h"
+#include "collector/recording/ktf_reader.h"
 #include "collector/tests/temp_folder.h"
 #include "iracing/testing/image_encoder.h"
 #include "iracing/testing/snapshot_variables.h"

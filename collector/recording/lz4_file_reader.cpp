@@ -1,4 +1,4 @@
-#include "collector/lz4_file_reader.h"
+#include "collector/recording/lz4_file_reader.h"
 
 #include <fcntl.h>
 #include <lz4frame.h>

@@ -1,4 +1,4 @@
-#include "collector/f1_source.h"
+#include "collector/sources/f1_source.h"
 
 #include <fmt/format.h>
 
@@ -14,7 +14,7 @@
 #include "base/overloaded.h"
 #include "collector/collector_tick.h"
 #include "collector/game_setup_checks.h"
-#include "collector/ktf_writer.h"
+#include "collector/recording/ktf_writer.h"
 #include "f1/hardware_settings.h"
 #include "f1/packet_decoder.h"
 #include "f1/state_to_snapshot.h"

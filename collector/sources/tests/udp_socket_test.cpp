@@ -1,4 +1,4 @@
-#include "collector/udp_socket.h"
+#include "collector/sources/udp_socket.h"
 
 #include <arpa/inet.h>
 #include <errno.h>

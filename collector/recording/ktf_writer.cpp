@@ -1,4 +1,4 @@
-#include "collector/ktf_writer.h"
+#include "collector/recording/ktf_writer.h"
 
 #include <fmt/format.h>
 
@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "collector/file_errors.h"
-#include "collector/internal/xor_bytes.h"
+#include "collector/recording/internal/xor_bytes.h"
 
 namespace wendivalo::collector {
 namespace {

@@ -1,4 +1,4 @@
-#include "collector/ktf_reader.h"
+#include "collector/recording/ktf_reader.h"
 
 #include <fmt/format.h>
 
@@ -6,7 +6,7 @@
 #include <span>
 #include <utility>
 
-#include "collector/internal/xor_bytes.h"
+#include "collector/recording/internal/xor_bytes.h"
 
 namespace wendivalo::collector {
 namespace {

@@ -1,4 +1,4 @@
-#include "collector/session_record_json.h"
+#include "collector/records/session_record_json.h"
 
 #include <array>
 #include <cmath>

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "base/result.h"
-#include "collector/ktf_record.h"
-#include "collector/lz4_file_writer.h"
+#include "collector/recording/ktf_record.h"
+#include "collector/recording/lz4_file_writer.h"
 
 namespace wendivalo::collector {
 

@@ -1,4 +1,4 @@
-#include "collector/iracing_source.h"
+#include "collector/sources/iracing_source.h"
 
 #include <chrono>
 #include <optional>
@@ -9,8 +9,8 @@
 #include "base/json_writer.h"
 #include "collector/collector_tick.h"
 #include "collector/file_errors.h"
-#include "collector/ktf_writer.h"
-#include "collector/lz4_file_writer.h"
+#include "collector/recording/ktf_writer.h"
+#include "collector/recording/lz4_file_writer.h"
 #include "iracing/app_ini.h"
 #include "iracing/shared_memory.h"
 #include "iracing/telemetry_snapshot.h"

@@ -16,7 +16,7 @@
 #include "base/result.h"
 #include "collector/collector_config.h"
 #include "collector/loop_state.h"
-#include "collector/replay_env.h"
+#include "collector/sources/replay_env.h"
 #include "collector/session_folder.h"
 
 namespace wendivalo::collector {

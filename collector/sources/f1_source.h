@@ -24,7 +24,7 @@
 #include "collector/live_status.h"
 #include "collector/loop_state.h"
 #include "collector/session_folder.h"
-#include "collector/udp_socket.h"
+#include "collector/sources/udp_socket.h"
 #include "f1/udp_settings.h"
 
 namespace wendivalo::collector {

@@ -1,4 +1,4 @@
-#include "collector/session_record_json.h"
+#include "collector/records/session_record_json.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/files.h"
-#include "collector/small_files.h"
+#include "collector/records/small_files.h"
 
 namespace wendivalo::collector {
 namespace {

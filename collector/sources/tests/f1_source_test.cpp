@@ -1,4 +1,4 @@
-#include "collector/f1_source.h"
+#include "collector/sources/f1_source.h"
 
 #include <arpa/inet.h>
 #include <errno.h>
@@ -23,12 +23,12 @@
 #include "base/json.h"
 #include "base/json_writer.h"
 #include "collector/engineer.h"
-#include "collector/ktf_reader.h"
+#include "collector/recording/ktf_reader.h"
 #include "collector/live_status.h"
 #include "collector/session_folder.h"
 #include "collector/tests/temp_folder.h"
 #include "collector/timeline_writer.h"
-#include "collector/udp_socket.h"
+#include "collector/sources/udp_socket.h"
 #include "f1/packet.h"
 #include "f1/testing/packet_encoder.h"
 #include "f1/testing/sample_packets.h"

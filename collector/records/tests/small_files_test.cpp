@@ -1,4 +1,4 @@
-#include "collector/small_files.h"
+#include "collector/records/small_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "collector/saved_sessions.h"
+#include "collector/records/saved_sessions.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,8 +9,8 @@
 #include <system_error>
 
 #include "collector/file_errors.h"
-#include "collector/session_record_json.h"
-#include "collector/small_files.h"
+#include "collector/records/session_record_json.h"
+#include "collector/records/small_files.h"
 
 namespace wendivalo::collector {
 namespace {

@@ -1,4 +1,4 @@
-#include "collector/replay_source.h"
+#include "collector/sources/replay_source.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "collector/engineer.h"
-#include "collector/ktf_writer.h"
-#include "collector/lz4_file_writer.h"
+#include "collector/recording/ktf_writer.h"
+#include "collector/recording/lz4_file_writer.h"
 #include "collector/ptt_takes.h"
 #include "collector/tests/temp_folder.h"
 #include "f1/packet.h"

@@ -1,4 +1,4 @@
-#include "collector/replay_source.h"
+#include "collector/sources/replay_source.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -21,7 +21,7 @@
 #include "collector/collector_run.h"
 #include "collector/collector_tick.h"
 #include "collector/file_errors.h"
-#include "collector/ktf_reader.h"
+#include "collector/recording/ktf_reader.h"
 #include "collector/ptt_takes.h"
 #include "f1/packet_decoder.h"
 #include "f1/state.h"

@@ -1,4 +1,4 @@
-#include "collector/lmu_shared_memory.h"
+#include "collector/sources/lmu_shared_memory.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "collector/replay_env.h"
+#include "collector/sources/replay_env.h"
 
 #include <gtest/gtest.h>
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "base/files.h"
-#include "collector/ktf_reader.h"
-#include "collector/ktf_writer.h"
-#include "collector/lz4_file_reader.h"
-#include "collector/lz4_file_writer.h"
+#include "collector/recording/ktf_reader.h"
+#include "collector/recording/ktf_writer.h"
+#include "collector/recording/lz4_file_reader.h"
+#include "collector/recording/lz4_file_writer.h"
 #include "collector/tests/lz4_tool.h"
 #include "collector/tests/temp_folder.h"
 
