@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -48,6 +49,8 @@ enum class Kind {
 struct Position {
   std::size_t line = 1;
   std::size_t column = 1;
+
+  bool operator==(const Position&) const = default;
 };
 
 struct Member;
@@ -81,6 +84,18 @@ inline constexpr std::size_t kMaxDepth = 127;
 // Parses one whole JSON text under the rules above. A byte order mark before
 // the value is refused like any other byte that is not white space.
 Result<Value> parse(std::string_view text);
+
+// The next bytes of a stream as they arrive, an empty text at its end, or the
+// source's own error (a time-out, a broken connection).
+using ChunkSource = std::function<Result<std::string>()>;
+
+// Parses one JSON text as its bytes arrive from `next`, which is called only
+// when the parser needs another byte, under the rules of `parse` and with the
+// same results and errors however the bytes are cut into chunks. After the
+// value the stream is read to its end, where only white space may stand. A
+// failing source gives its own error, and `*source_failed` (when given) tells
+// that apart from an error of the text.
+Result<Value> parse_stream(const ChunkSource& next, bool* source_failed = nullptr);
 
 // "{reason} at line L, column C" for the place of `v`.
 std::string error_at(const Value& v, std::string_view reason);

@@ -12,9 +12,9 @@
 namespace wendivalo::base::json {
 namespace {
 
-// nlohmann's callbacks carry no position. Its parser reads through this
-// iterator, which leaves the end of what has been read where the handler
-// can see it.
+// nlohmann's callbacks carry no position. Its parser reads through these
+// iterators, which leave the offset of the end of what has been read where the
+// handler can see it.
 class CountingIterator {
  public:
   using iterator_category = std::input_iterator_tag;
@@ -23,10 +23,12 @@ class CountingIterator {
   using pointer = const char*;
   using reference = const char&;
 
-  CountingIterator(const char* p, const char** read_to) : p_(p), read_to_(read_to) {}
+  CountingIterator(const char* base, const char* p, std::size_t* read_to)
+      : base_(base), p_(p), read_to_(read_to) {}
   reference operator*() const { return *p_; }
   CountingIterator& operator++() {
-    *read_to_ = ++p_;
+    ++p_;
+    *read_to_ = static_cast<std::size_t>(p_ - base_);
     return *this;
   }
   CountingIterator operator++(int) {
@@ -37,8 +39,64 @@ class CountingIterator {
   bool operator==(const CountingIterator& other) const { return p_ == other.p_; }
 
  private:
+  const char* base_;
   const char* p_;
-  const char** read_to_;
+  std::size_t* read_to_;
+};
+
+// The bytes of a stream seen so far, pulled from the source only when the
+// parser needs the next one. The parser's view of them is kept current.
+struct StreamText {
+  const ChunkSource* next = nullptr;
+  std::string bytes;
+  std::string_view view;
+  std::size_t read_to = 0;
+  bool ended = false;
+  std::optional<std::string> source_error;
+
+  // Whether a byte stands at `at` once the source has been asked for more.
+  bool has(std::size_t at) {
+    while (at >= bytes.size() && !ended) {
+      Result<std::string> chunk = (*next)();
+      if (!chunk) {
+        source_error = chunk.error();
+        ended = true;
+      } else if (chunk->empty()) {
+        ended = true;
+      } else {
+        bytes += *chunk;
+        view = bytes;
+      }
+    }
+    return at < bytes.size();
+  }
+};
+
+class StreamIterator {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  StreamIterator() = default;  // the end
+  explicit StreamIterator(StreamText* text) : text_(text) {}
+  reference operator*() const { return text_->bytes[text_->read_to]; }
+  StreamIterator& operator++() {
+    ++text_->read_to;
+    return *this;
+  }
+  StreamIterator operator++(int) {
+    StreamIterator old = *this;
+    ++*this;
+    return old;
+  }
+  bool operator==(const StreamIterator& other) const { return at_end() == other.at_end(); }
+
+ private:
+  bool at_end() const { return text_ == nullptr || !text_->has(text_->read_to); }
+  StreamText* text_ = nullptr;
 };
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -76,7 +134,8 @@ std::string short_reason(std::string_view what) {
 // finished value replaces.
 class TreeBuilder {
  public:
-  TreeBuilder(std::string_view text, const char* const* read_to)
+  // `text` and `read_to` are watched, not copied: a stream grows them.
+  TreeBuilder(const std::string_view* text, const std::size_t* read_to)
       : text_(text), read_to_(read_to) {}
 
   bool null() { return add(Value{}, token_end()); }
@@ -128,7 +187,7 @@ class TreeBuilder {
     if (result_) {
       // The top value was complete: whatever stopped the parser follows it.
       std::size_t at = scan_from_;
-      while (at < text_.size() && is_blank(text_[at])) ++at;
+      while (at < text().size() && is_blank(text()[at])) ++at;
       fail_at(at, "trailing characters");
     } else {
       // `position` counts the bytes read, the offending one included.
@@ -137,7 +196,9 @@ class TreeBuilder {
     return false;
   }
 
-  Result<Value> finish(bool parsed) {
+  // `rest_read` makes sure every byte of the input is in the text.
+  template <class ReadRest>
+  Result<Value> finish(bool parsed, ReadRest&& rest_read) {
     if (error_) return fail(std::move(*error_));
     if (!parsed || !result_) {
       fail_at(read(), "syntax error");
@@ -145,9 +206,10 @@ class TreeBuilder {
     }
     // nlohmann takes a NUL byte for the end of the input; what follows it
     // must still be white space only.
+    rest_read();
     std::size_t at = scan_from_;
-    while (at < text_.size() && is_blank(text_[at])) ++at;
-    if (at < text_.size()) {
+    while (at < text().size() && is_blank(text()[at])) ++at;
+    if (at < text().size()) {
       fail_at(at, "trailing characters");
       return fail(std::move(*error_));
     }
@@ -155,12 +217,13 @@ class TreeBuilder {
   }
 
  private:
-  std::size_t read() const { return static_cast<std::size_t>(*read_to_ - text_.data()); }
+  std::string_view text() const { return *text_; }
+  std::size_t read() const { return *read_to_; }
 
   // Between two events the lexer passes only white space, ',' and ':'.
   std::size_t skip_separators() const {
     std::size_t at = scan_from_;
-    while (at < text_.size() && (is_blank(text_[at]) || text_[at] == ',' || text_[at] == ':')) ++at;
+    while (at < text().size() && (is_blank(text()[at]) || text()[at] == ',' || text()[at] == ':')) ++at;
     return at;
   }
 
@@ -176,7 +239,7 @@ class TreeBuilder {
   Position number_end() {
     std::size_t start = skip_separators();
     std::size_t end = start;
-    while (end < text_.size() && is_number_char(text_[end])) ++end;
+    while (end < text().size() && is_number_char(text()[end])) ++end;
     return take_token(start, end);
   }
 
@@ -229,25 +292,25 @@ class TreeBuilder {
   // Offsets mostly grow, so lines are counted once from where the last call
   // stopped.
   Position position_of(std::size_t offset) {
-    offset = std::min(offset, text_.size());
+    offset = std::min(offset, text().size());
     if (offset < counted_to_) {
       line_ = 1;
       line_start_ = 0;
       counted_to_ = 0;
     }
     while (counted_to_ < offset) {
-      const void* nl = std::memchr(text_.data() + counted_to_, '\n', offset - counted_to_);
+      const void* nl = std::memchr(text().data() + counted_to_, '\n', offset - counted_to_);
       if (nl == nullptr) break;
       ++line_;
-      line_start_ = static_cast<std::size_t>(static_cast<const char*>(nl) - text_.data()) + 1;
+      line_start_ = static_cast<std::size_t>(static_cast<const char*>(nl) - text().data()) + 1;
       counted_to_ = line_start_;
     }
     counted_to_ = offset;
     return Position{line_, offset - line_start_ + 1};
   }
 
-  std::string_view text_;
-  const char* const* read_to_;
+  const std::string_view* text_;
+  const std::size_t* read_to_;
   std::size_t scan_from_ = 0;
   std::vector<Value> stack_;
   std::optional<Value> result_;
@@ -271,13 +334,39 @@ Result<Value> parse(std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF")) {
     return fail("expected a value, found a byte order mark at line 1, column 1");
   }
-  const char* read_to = text.data();
-  TreeBuilder builder(text, &read_to);
-  CountingIterator first(text.data(), &read_to);
-  CountingIterator last(text.data() + text.size(), &read_to);
+  std::size_t read_to = 0;
+  TreeBuilder builder(&text, &read_to);
+  CountingIterator first(text.data(), text.data(), &read_to);
+  CountingIterator last(text.data(), text.data() + text.size(), &read_to);
   bool parsed = nlohmann::json::sax_parse(first, last, &builder, nlohmann::json::input_format_t::json,
                                           /*strict=*/true, /*ignore_comments=*/false);
-  return builder.finish(parsed);
+  return builder.finish(parsed, [] {});
+}
+
+Result<Value> parse_stream(const ChunkSource& next, bool* source_failed) {
+  if (source_failed != nullptr) *source_failed = false;
+  StreamText text;
+  text.next = &next;
+  TreeBuilder builder(&text.view, &text.read_to);
+  Result<Value> out = [&]() -> Result<Value> {
+    if (text.has(0) && text.has(2) && text.view.starts_with("\xEF\xBB\xBF")) {
+      return fail("expected a value, found a byte order mark at line 1, column 1");
+    }
+    bool parsed = nlohmann::json::sax_parse(StreamIterator(&text), StreamIterator(), &builder,
+                                            nlohmann::json::input_format_t::json,
+                                            /*strict=*/true, /*ignore_comments=*/false);
+    return builder.finish(parsed, [&] {
+      while (text.has(text.bytes.size())) {
+      }
+    });
+  }();
+  // A failing source ends the text early; its own error says more than the
+  // parser's "unexpected end of input".
+  if (text.source_error) {
+    if (source_failed != nullptr) *source_failed = true;
+    return fail(std::move(*text.source_error));
+  }
+  return out;
 }
 
 std::string error_at(const Value& v, std::string_view reason) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "base/json_writer.h"
@@ -226,6 +228,66 @@ TEST(json_parse, refuses_invalid_utf8_and_lone_surrogates) {
     ASSERT_FALSE(v);
     EXPECT_EQ(v.error(), row.error);
   }
+}
+
+// A source that hands out `text` in pieces of `size` bytes, then ends or fails.
+ChunkSource pieces_of(std::string text, std::size_t size, std::optional<std::string> then_error = {}) {
+  auto at = std::make_shared<std::size_t>(0);
+  return [text = std::move(text), size, then_error, at]() -> Result<std::string> {
+    if (*at >= text.size()) {
+      if (then_error) return fail(*then_error);
+      return std::string();
+    }
+    std::string piece = text.substr(*at, size);
+    *at += piece.size();
+    return piece;
+  };
+}
+
+TEST(json_parse_stream, gives_what_parse_gives_however_the_bytes_arrive) {
+  const std::string texts[] = {
+      "{\"a\": [1, -2, 3.5, \"\\u00e9t\u00e9\"],\n \"b\": {\"c\": null, \"c\": true}}  \r\n",
+      "12",
+      "[1, 2",
+      "{\"a\": 1} x",
+      "{\"a\": 1}\n\n{}",
+      "\xEF\xBB\xBF{}",
+      "{\"a\": \"\xC3\"}",
+      "{\"a\": 1}\0 ",
+      "",
+      std::string(130, '[') + std::string(130, ']'),
+  };
+  for (const std::string& text : texts) {
+    Result<Value> whole = parse(text);
+    for (std::size_t size : {std::size_t{1}, std::size_t{3}, std::size_t{4096}}) {
+      SCOPED_TRACE(testing::Message() << text << " in pieces of " << size);
+      bool source_failed = true;
+      Result<Value> streamed = parse_stream(pieces_of(text, size), &source_failed);
+      EXPECT_FALSE(source_failed);
+      ASSERT_EQ(streamed.has_value(), whole.has_value());
+      if (whole) {
+        EXPECT_TRUE(equal(*streamed, *whole));
+        EXPECT_EQ(streamed->items.empty() ? Position{} : streamed->items.back().at,
+                  whole->items.empty() ? Position{} : whole->items.back().at);
+      } else {
+        EXPECT_EQ(streamed.error(), whole.error());
+      }
+    }
+  }
+}
+
+TEST(json_parse_stream, a_failing_source_gives_its_own_error) {
+  bool source_failed = false;
+  auto cut = parse_stream(pieces_of("{\"a\": [1,", 2, "time-out while reading the body"), &source_failed);
+  ASSERT_FALSE(cut);
+  EXPECT_TRUE(source_failed);
+  EXPECT_EQ(cut.error(), "time-out while reading the body");
+
+  // A body that ends early with no source error is a reading error.
+  auto ended = parse_stream(pieces_of("{\"a\": [1,", 2), &source_failed);
+  ASSERT_FALSE(ended);
+  EXPECT_FALSE(source_failed);
+  EXPECT_NE(ended.error().find("at line 1, column"), std::string::npos) << ended.error();
 }
 
 TEST(json_generic, sorts_keys_by_bytes_and_keeps_the_later_duplicate) {

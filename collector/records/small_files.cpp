@@ -289,18 +289,9 @@ base::Result<json::Value> json_text_to_value(std::string_view bytes) {
 }
 
 base::Result<json::Value> json_value_from_reply(ReplyStream& reply) {
-  reply.transport_error.reset();
-  std::string body;
-  for (;;) {
-    base::Result<std::string> chunk = reply.pull();
-    if (!chunk) {
-      reply.transport_error = chunk.error();
-      return base::fail(chunk.error());
-    }
-    if (chunk->empty()) break;
-    body += *chunk;
-  }
-  return json_text_to_value(body);
+  auto doc = reply_read_value(reply);
+  if (!doc) return base::fail(doc.error());
+  return json::generic(std::move(*doc));
 }
 
 }  // namespace wendivalo::collector

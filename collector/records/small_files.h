@@ -12,7 +12,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -21,6 +20,7 @@
 
 #include "base/json.h"
 #include "base/result.h"
+#include "collector/records/reply_stream.h"
 #include "engine/session/session_records.h"
 
 namespace wendivalo::collector {
@@ -52,16 +52,6 @@ base::Result<std::vector<std::string>> dirty_drivers_json_read(std::string_view 
 // Any whole JSON text as a generic value (the history sync's look at a
 // session's `status`, the rebuild's look at meta.json's `started_unix`).
 base::Result<base::json::Value> json_text_to_value(std::string_view bytes);
-
-// The body of a server reply as it arrives. `pull` gives the next bytes, an
-// empty string at the end of the body, or the transport's own error (such as
-// a time-out while the body arrives).
-struct ReplyStream {
-  std::function<base::Result<std::string>()> pull;
-  // Set when `pull` failed, so a caller can tell the transport's error from a
-  // reading error, which it reports as "Failed to read JSON: " and the text.
-  std::optional<std::string> transport_error;
-};
 
 // One generic value from a reply; only white space may follow it.
 base::Result<base::json::Value> json_value_from_reply(ReplyStream& reply);

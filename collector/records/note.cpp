@@ -1,0 +1,46 @@
+#include "collector/records/note.h"
+
+#include <array>
+#include <cmath>
+#include <string_view>
+#include <utility>
+
+#include "base/json_writer.h"
+
+namespace wendivalo::collector {
+namespace json = base::json;
+namespace {
+
+constexpr std::array<std::string_view, 3> kNoteFields{"about", "text", "keep_min"};
+
+}  // namespace
+
+base::Result<Note> note_read(const json::Value& v) {
+  auto rec = json::RecordReader::open(v, kNoteFields, 2);
+  if (!rec) return base::fail(rec.error());
+  Note note;
+  auto about = rec->required_text("about");
+  if (!about) return base::fail(about.error());
+  note.about = std::move(*about);
+  auto text = rec->required_text("text");
+  if (!text) return base::fail(text.error());
+  note.text = std::move(*text);
+  auto keep = rec->optional<double>("keep_min", 0.0);
+  if (!keep) return base::fail(keep.error());
+  note.keep_min = *keep;
+  return note;
+}
+
+base::Result<std::vector<Note>> note_list_from_reply(const json::Value& v) {
+  return json::read_list<Note>(v, note_read);
+}
+
+json::Value note_to_value(const Note& note) {
+  return json::make_object({
+      {"about", json::make_text(note.about)},
+      {"text", json::make_text(note.text)},
+      {"keep_min", json::make_float(std::isfinite(note.keep_min) ? note.keep_min : 0.0)},
+  });
+}
+
+}  // namespace wendivalo::collector
