@@ -101,8 +101,30 @@ class StreamIterator {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool is_number_char(char c) {
-  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+// The end of the JSON number that starts at `at`. The lexer took exactly
+// this much, so "00" ends after its first 0 however much of the text has
+// arrived; a plain run of number characters would depend on the chunks.
+std::size_t number_token_end(std::string_view t, std::size_t at) {
+  auto is_digit = [&](std::size_t i) { return i < t.size() && t[i] >= '0' && t[i] <= '9'; };
+  auto digits = [&] {
+    while (is_digit(at)) ++at;
+  };
+  if (at < t.size() && t[at] == '-') ++at;
+  if (at < t.size() && t[at] == '0') {
+    ++at;
+  } else {
+    digits();
+  }
+  if (at < t.size() && t[at] == '.') {
+    ++at;
+    digits();
+  }
+  if (at < t.size() && (t[at] == 'e' || t[at] == 'E')) {
+    ++at;
+    if (at < t.size() && (t[at] == '+' || t[at] == '-')) ++at;
+    digits();
+  }
+  return at;
 }
 
 // nlohmann's message without its "[json.exception...] parse error at line L,
@@ -238,9 +260,7 @@ class TreeBuilder {
   // The lexer reads one byte past a number, so its end is found in the text.
   Position number_end() {
     std::size_t start = skip_separators();
-    std::size_t end = start;
-    while (end < text().size() && is_number_char(text()[end])) ++end;
-    return take_token(start, end);
+    return take_token(start, number_token_end(text(), start));
   }
 
   bool open(Kind kind) {

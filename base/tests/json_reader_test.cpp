@@ -159,6 +159,8 @@ TEST(json_parse, allows_only_white_space_after_the_value) {
       {"{}{}", "trailing characters at line 1, column 3"},
       {"[1]\n\n,", "trailing characters at line 3, column 1"},
       {"1\f", "trailing characters at line 1, column 2"},  // form feed is no JSON blank
+      {"0001", "trailing characters at line 1, column 2"},  // a number ends after a leading 0
+      {"-1.5e+3e", "trailing characters at line 1, column 8"},
       {"{\"a\":1} // note", "trailing characters at line 1, column 9"},
       // nlohmann stops at a NUL byte as if the text ended there.
       {"\"a\"\0"sv, "trailing characters at line 1, column 4"},
@@ -250,6 +252,7 @@ TEST(json_parse_stream, gives_what_parse_gives_however_the_bytes_arrive) {
       "12",
       "[1, 2",
       "{\"a\": 1} x",
+      "000000000000000963,1]]",
       "{\"a\": 1}\n\n{}",
       "\xEF\xBB\xBF{}",
       "{\"a\": \"\xC3\"}",

@@ -61,19 +61,21 @@ base::Result<void> file_write_via_temp(const std::filesystem::path& target,
   return base::ok();
 }
 
-base::Result<void> session_folder_write(
-    const std::filesystem::path& root, const engine::SessionRecord& record,
-    const std::vector<std::vector<engine::TrackerSample>>& samples) {
+base::Result<void> session_folder_write_record(const std::filesystem::path& root,
+                                               const engine::SessionRecord& record) {
   const std::filesystem::path folder = root / record.id;
   if (bad_folder_name(record.id)) return base::fail(file_error_creating(folder, "bad session id"));
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) return base::fail(file_error_creating(folder, ec.message()));
-  if (auto written = file_write_via_temp(folder / "session.json", session_record_to_json(record));
-      !written) {
-    return written;
-  }
-  return file_write_via_temp(folder / "samples.json", samples_to_json(samples));
+  return file_write_via_temp(folder / "session.json", session_record_to_json(record));
+}
+
+base::Result<void> session_folder_write(
+    const std::filesystem::path& root, const engine::SessionRecord& record,
+    const std::vector<std::vector<engine::TrackerSample>>& samples) {
+  if (auto written = session_folder_write_record(root, record); !written) return written;
+  return file_write_via_temp(root / record.id / "samples.json", samples_to_json(samples));
 }
 
 }  // namespace wendivalo::collector

@@ -23,7 +23,11 @@ namespace wendivalo::collector {
 base::Result<void> file_write_via_temp(const std::filesystem::path& target, std::string_view bytes);
 
 // Creates `<root>/<record.id>` with any missing parents ("creating {folder}: …"),
-// then writes session.json and, when that worked, samples.json.
+// then writes session.json.
+base::Result<void> session_folder_write_record(const std::filesystem::path& root,
+                                               const engine::SessionRecord& record);
+
+// session_folder_write_record, then, when that worked, samples.json.
 base::Result<void> session_folder_write(
     const std::filesystem::path& root, const engine::SessionRecord& record,
     const std::vector<std::vector<engine::TrackerSample>>& samples);

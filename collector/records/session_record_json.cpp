@@ -10,6 +10,7 @@
 
 #include "base/files.h"
 #include "base/json_writer.h"
+#include "collector/records/internal/record_fields.h"
 
 namespace wendivalo::collector {
 namespace {
@@ -21,11 +22,6 @@ using engine::Priority;
 using engine::RaceEvent;
 using engine::SessionRecord;
 using engine::SessionStatus;
-
-// Indexed by the enumerators' values.
-constexpr std::array<std::string_view, 4> kStatusWords = {"in_progress", "finished", "restarted",
-                                                          "abandoned"};
-constexpr std::array<std::string_view, 3> kPriorityWords = {"info", "engineer", "urgent"};
 
 // Declaration order: the written order and the array form.
 constexpr std::array<std::string_view, 16> kSessionFields = {
@@ -39,63 +35,7 @@ constexpr std::array<std::string_view, 6> kLapFields = {"lap",         "time_s",
                                                         "fuel_used_l", "first_sample", "last_sample"};
 constexpr std::array<std::string_view, 5> kEventFields = {"t_s", "kind", "priority", "say", "clip"};
 
-// Small helpers that keep each record reader a straight list of fields. Each
-// returns false and keeps the first error.
-class Fields {
- public:
-  explicit Fields(const json::RecordReader& rec) : rec_(rec) {}
-
-  bool text(std::string_view key, std::string& out) {
-    return take(rec_.required_text(key), out);
-  }
-  bool number(std::string_view key, double& out) {
-    auto v = rec_.required(key);
-    if (!v) return stop(v.error());
-    return take(json::read_float(**v), out);
-  }
-  template <class T>
-  bool integer(std::string_view key, T& out) {
-    return take(rec_.required_integer<T>(key), out);
-  }
-  template <class T>
-  bool nullable(std::string_view key, std::optional<T>& out) {
-    return take(rec_.nullable<T>(key), out);
-  }
-  template <class E, std::size_t N>
-  bool word(std::string_view key, const std::array<std::string_view, N>& words, E& out) {
-    auto v = rec_.required(key);
-    if (!v) return stop(v.error());
-    auto w = json::read_word(**v, words);
-    if (!w) return stop(w.error());
-    for (std::size_t i = 0; i < N; ++i) {
-      if (words[i] == *w) out = static_cast<E>(i);
-    }
-    return true;
-  }
-  template <class T, class F>
-  bool list(std::string_view key, std::vector<T>& out, F&& read_item) {
-    auto v = rec_.required(key);
-    if (!v) return stop(v.error());
-    return take(json::read_list<T>(**v, std::forward<F>(read_item)), out);
-  }
-
-  const std::string& error() const { return error_; }
-
- private:
-  template <class T>
-  bool take(base::Result<T> r, T& out) {
-    if (!r) return stop(r.error());
-    out = std::move(*r);
-    return true;
-  }
-  bool stop(const std::string& e) {
-    error_ = e;
-    return false;
-  }
-
-  const json::RecordReader& rec_;
-  std::string error_;
-};
+using Fields = internal::RecordFields;
 
 template <std::size_t N>
 base::Result<json::RecordReader> open_record(const json::Value& v,
@@ -136,7 +76,7 @@ base::Result<Attempt> read_attempt(const json::Value& v) {
   Attempt a;
   Fields f(*rec);
   if (f.number("started_unix", a.started_unix) && f.nullable("ended_unix", a.ended_unix) &&
-      f.word("outcome", kStatusWords, a.outcome) && f.integer("cars", a.cars) &&
+      f.word("outcome", kSessionStatusWords, a.outcome) && f.integer("cars", a.cars) &&
       f.integer("cars_in_class", a.cars_in_class) &&
       f.nullable("start_class_place", a.start_class_place) &&
       f.nullable("class_place", a.class_place) && f.nullable("place", a.place) &&
@@ -155,7 +95,7 @@ base::Result<SessionRecord> read_session(const json::Value& v) {
       f.integer("number", s.number) && f.text("track", s.track) && f.text("vehicle", s.vehicle) &&
       f.text("model", s.model) && f.text("class", s.class_) && f.text("driver", s.driver) &&
       f.number("started_unix", s.started_unix) && f.nullable("ended_unix", s.ended_unix) &&
-      f.word("status", kStatusWords, s.status) && f.integer("restarts", s.restarts) &&
+      f.word("status", kSessionStatusWords, s.status) && f.integer("restarts", s.restarts) &&
       f.number("driving_s", s.driving_s) && f.nullable("best_lap_s", s.best_lap_s) &&
       f.list("attempts", s.attempts, read_attempt)) {
     return s;
@@ -209,14 +149,6 @@ json::Value attempt_to_value(const Attempt& a) {
 }
 
 }  // namespace
-
-std::string_view session_status_word(SessionStatus status) {
-  return kStatusWords[static_cast<std::size_t>(status)];
-}
-
-std::string_view priority_word(Priority priority) {
-  return kPriorityWords[static_cast<std::size_t>(priority)];
-}
 
 base::Result<SessionRecord> session_record_from_json(std::string_view bytes) {
   auto doc = json::parse(bytes);

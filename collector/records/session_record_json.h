@@ -17,6 +17,7 @@
 
 #include "base/json.h"
 #include "base/result.h"
+#include "collector/records/claim_words.h"  // priority_word, session_status_word
 #include "engine/events/race_event.h"
 #include "engine/session/session_records.h"
 
@@ -36,10 +37,5 @@ std::string session_record_to_json(const engine::SessionRecord& record);
 // in the same folder, so a reader never meets half a file.
 base::Result<void> session_record_save(const std::filesystem::path& path,
                                        const engine::SessionRecord& record);
-
-// The word of a session status ("in_progress", "finished", ...).
-std::string_view session_status_word(engine::SessionStatus status);
-// The word of a priority ("info", "engineer", "urgent").
-std::string_view priority_word(engine::Priority priority);
 
 }  // namespace wendivalo::collector

@@ -1,5 +1,7 @@
 #include "engine/features/feature_json.h"
 
+#include <array>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -8,6 +10,14 @@
 namespace wendivalo::engine {
 
 namespace json = base::json;
+
+namespace {
+
+// Declaration order: the written order and the array form, where only the
+// version must be given.
+constexpr std::array<std::string_view, 4> kSetFields{"version", "title", "flags", "values"};
+
+}  // namespace
 
 base::Result<Value> feature_value_read(const json::Value& v) {
   switch (v.kind) {
@@ -32,7 +42,7 @@ base::Result<Value> feature_value_read(const json::Value& v) {
     case json::Kind::object:
       break;
   }
-  return base::fail(json::error_at(v, "expected a bool, a word or a list of words"));
+  return base::fail(json::error_at(v, "data did not match any variant of untagged enum Value"));
 }
 
 json::Value feature_value_write(const Value& value) {
@@ -46,7 +56,7 @@ json::Value feature_value_write(const Value& value) {
 }
 
 base::Result<Set> feature_set_read(const json::Value& v) {
-  auto rec = json::RecordReader::open(v);
+  auto rec = json::RecordReader::open(v, kSetFields, 1);
   if (!rec) return base::fail(rec.error());
   Set set;
   auto version = rec->required_text("version");
@@ -87,6 +97,6 @@ json::Value feature_set_write(const Set& set) {
   });
 }
 
-std::string feature_set_to_json(const Set& set) { return json::write_compact(feature_set_write(set)); }
+std::string feature_set_to_json(const Set& set) { return json::write_indented(feature_set_write(set)); }
 
 }  // namespace wendivalo::engine

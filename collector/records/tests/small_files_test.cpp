@@ -1,4 +1,5 @@
 #include "collector/records/small_files.h"
+#include "collector/testing/reply_pieces.h"
 
 #include <gtest/gtest.h>
 
@@ -243,23 +244,13 @@ TEST(dirty_drivers_json_read, reads_names_in_file_order) {
 }
 
 // A reply handed over in pieces, optionally ending in the transport's error.
-ReplyStream stream_of(std::vector<std::string> pieces, std::optional<std::string> then_error = std::nullopt) {
-  auto at = std::make_shared<std::size_t>(0);
-  ReplyStream reply;
-  reply.pull = [pieces = std::move(pieces), then_error, at]() -> base::Result<std::string> {
-    if (*at < pieces.size()) return pieces[(*at)++];
-    if (then_error) return base::fail(*then_error);
-    return std::string();
-  };
-  return reply;
-}
 
 TEST(json_value_from_reply, reads_a_body_however_it_arrives) {
   const std::string body = R"({"b":[1,2.5,"x"],"a":{"z":null,"y":true}})" "\n";
   std::vector<std::string> bytes;
   for (char c : body) bytes.emplace_back(1, c);
   for (auto pieces : {std::vector<std::string>{body}, bytes}) {
-    ReplyStream reply = stream_of(pieces);
+    ReplyStream reply = testing::reply_of(pieces);
     auto v = json_value_from_reply(reply);
     ASSERT_TRUE(v) << v.error();
     EXPECT_EQ(json::write_compact(*v), R"({"a":{"y":true,"z":null},"b":[1,2.5,"x"]})");
@@ -268,7 +259,7 @@ TEST(json_value_from_reply, reads_a_body_however_it_arrives) {
 }
 
 TEST(json_value_from_reply, tells_a_time_out_from_a_reading_error) {
-  ReplyStream cut = stream_of({"{\"a\":"}, "time-out while reading the body");
+  ReplyStream cut = testing::reply_of({"{\"a\":"}, "time-out while reading the body");
   auto timed_out = json_value_from_reply(cut);
   ASSERT_FALSE(timed_out);
   EXPECT_EQ(timed_out.error(), "time-out while reading the body");
@@ -276,7 +267,7 @@ TEST(json_value_from_reply, tells_a_time_out_from_a_reading_error) {
 
   for (std::string text : {"{\"a\":1} x", "{\"a\":", "<html>"}) {
     SCOPED_TRACE(text);
-    ReplyStream reply = stream_of({text});
+    ReplyStream reply = testing::reply_of({text});
     auto r = json_value_from_reply(reply);
     ASSERT_FALSE(r);
     EXPECT_NE(r.error().find(" at line 1, column "), std::string::npos) << r.error();

@@ -297,13 +297,13 @@ TEST(feature_table_load, refuses_text_the_json_reader_refuses) {
       {R"([{"name": "ab.x", "stream": "ab", "about": ""}])",
        "missing field `default` at line 1, column 2"},
       {R"([{"name": "ab.x", "stream": "ab", "about": "", "default": 1}])",
-       "expected a bool, a word or a list of words at line 1, column 59"},
+       "data did not match any variant of untagged enum Value at line 1, column 59"},
       {R"([{"name": "ab.x", "stream": "ab", "about": "", "kind": "many", "default": true}])",
        "unknown variant `many`, expected one of `bool`, `single`, `multi` at line 1, column 56"},
       // Reading the whole array comes before checking any row.
       {R"([{"name": "ab.x", "stream": "ab", "about": "", "default": true},
            {"name": "ab.x", "stream": "ab", "about": "", "default": null}])",
-       "expected a bool, a word or a list of words at line 2, column 69"},
+       "data did not match any variant of untagged enum Value at line 2, column 69"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
