@@ -246,6 +246,7 @@ base::Result<void> loop_pass(LoopState& state, SessionFolder& folder, const Coll
 
 base::Result<void> loop_end(LoopState& state) {
   game_gone_close(state.engine);
+  session_saves_finish(state.engine);
   // Every recording is finished even when an earlier one fails, so a bad
   // disk write on one file does not cost the others their last second; the
   // first error is the one returned.

@@ -3,8 +3,8 @@
 // serves that game alone, otherwise it runs the iRacing source and, when
 // iRacing is quiet, the F1 25 source. It pushes `shm.ktf` to disk once a
 // second and publishes `frames_per_sec` every 2 s. When the stop flag is
-// raised it closes the open session, finishes its recordings (end mark, file
-// closed) and returns; an error ends it at once, leaving the recordings
+// raised it closes the open session, waits for the queued saves, finishes its
+// recordings (end mark, file closed) and returns; an error ends it at once, leaving the recordings
 // without their end mark.
 //
 //   auto state = loop_setup(folder, config);

@@ -186,6 +186,7 @@ bool CollectorHandle::finished() const { return finished_->load(); }
 
 base::Result<void> replay_finish(SessionFolder& folder, EngineerState& engine, bool exit_after) {
   game_gone_close(engine);
+  session_saves_finish(engine);  // on disk before the mark, and before a quick exit
   if (auto a = timeline_append(folder, "replay_finished", json::make_object()); !a) return a;
   folder.status->with([](LiveStatus& s) { s.game_running = false; });
   if (!exit_after) return base::ok();

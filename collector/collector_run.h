@@ -54,11 +54,11 @@ class CollectorHandle {
   std::thread thread_;  // last: started once the flags exist
 };
 
-// Ends a replay: closes and saves the open session, writes "replay_finished"
-// and clears `game_running`. With `exit_after` it then logs "[replay] done:
-// the app ends", flushes the timeline, waits 5 s and ends the process with
-// code 0 without running exit handlers, since other threads still run; it
-// returns only on an error.
+// Ends a replay: closes and saves the open session, waits until every queued
+// save is on disk, writes "replay_finished" and clears `game_running`. With
+// `exit_after` it then logs "[replay] done: the app ends", flushes the
+// timeline, waits 5 s and ends the process with code 0 without running exit
+// handlers, since other threads still run; it returns only on an error.
 base::Result<void> replay_finish(SessionFolder& folder, EngineerState& engine, bool exit_after);
 
 // Whether WENDIVALO_REPLAY exists in the environment, whatever its value;

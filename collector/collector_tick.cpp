@@ -16,6 +16,7 @@
 #include "collector/app_log.h"
 #include "collector/records/saved_sessions.h"
 #include "collector/records/session_record_json.h"
+#include "collector/session_saver.h"
 #include "engine/digest/facts.h"
 #include "engine/features/feature_registry.h"
 #include "f1/state_to_snapshot.h"
@@ -89,6 +90,37 @@ base::Result<void> recording_reset(std::optional<KtfWriter>& writer, const Sessi
   return ktf_writer_flush(*writer);
 }
 
+// A failed save shows in the live status and goes to the server once per
+// distinct text.
+void save_error_report(EngineerState& state, const std::string& error) {
+  std::string text = "saving session: " + error;
+  bool report = true;
+  if (SharedLiveStatus* status = status_of(state)) {
+    report = status->with([&](LiveStatus& s) {
+      const bool changed = !s.error || s.error->empty() || *s.error != text;
+      s.error = text;
+      return changed;
+    });
+  }
+  // Sent with no lock held: the report goes to the server client.
+  if (report) engineer_report_error(state, "sessions", text);
+}
+
+// The failures of the background saves finished since the last look.
+void save_errors_report(EngineerState& state) {
+  if (!state.saver) return;
+  for (const std::string& error : session_saver_take_errors(*state.saver)) {
+    save_error_report(state, error);
+  }
+}
+
+// The engine's saver, started at the first save; none when no writer thread
+// can be had, and then the caller writes the files itself.
+SessionSaver* saver_of(EngineerState& state) {
+  if (!state.saver) state.saver = session_saver_start();
+  return state.saver.get();
+}
+
 }  // namespace
 
 void collector_tick(EngineerState& state, snapshot::GameSnapshot snapshot, double t) {
@@ -102,6 +134,7 @@ void collector_tick(EngineerState& state, snapshot::GameSnapshot snapshot, doubl
     state.folder->rest_answers.clear();
   }
 
+  save_errors_report(state);
   EngineerInputs inputs = gather_inputs(state);
   EngineerOutputs outputs = engineer_tick(state, t, snapshot, std::move(inputs));
 
@@ -116,10 +149,8 @@ void collector_tick(EngineerState& state, snapshot::GameSnapshot snapshot, doubl
     engineer_set_session_page(state, t, open.id, static_cast<std::uint32_t>(open.attempts.size()));
   }
 
-  for (const engine::ClosedSession& closed : step.closed) session_save(state, closed);
-  if (step.save_open && state.tracker.open) {
-    session_save(state, state.tracker.open->record, state.tracker.open->samples);
-  }
+  for (engine::ClosedSession& closed : step.closed) session_save(state, std::move(closed));
+  if (step.save_open && state.tracker.open) session_save_open(state, *state.tracker.open, now);
 
   if (SharedLiveStatus* status = status_of(state)) {
     collector_publish(state, *status, t, engine::snapshot_driving_state(snapshot),
@@ -176,31 +207,36 @@ void f1_tick(EngineerState& state, const f1::F1State& f1_state, double t) {
 }
 
 void game_gone_close(EngineerState& state) {
+  save_errors_report(state);
   if (std::optional<engine::ClosedSession> closed = engine::session_close(state.tracker, unix_now())) {
-    session_save(state, *closed);
+    session_save(state, std::move(*closed));
   }
 }
 
-void session_save(EngineerState& state, const engine::ClosedSession& session) {
-  session_save(state, session.record, session.samples);
-}
-
-void session_save(EngineerState& state, const engine::SessionRecord& record,
-                  const std::vector<std::vector<engine::TrackerSample>>& samples) {
+void session_save(EngineerState& state, engine::ClosedSession session) {
   if (!state.sessions_root) return;
-  base::Result<void> saved = session_folder_write(*state.sessions_root, record, samples);
-  if (saved) return;
-  std::string text = "saving session: " + saved.error();
-  bool report = true;
-  if (SharedLiveStatus* status = status_of(state)) {
-    report = status->with([&](LiveStatus& s) {
-      const bool changed = !s.error || s.error->empty() || *s.error != text;
-      s.error = text;
-      return changed;
-    });
+  if (SessionSaver* saver = saver_of(state)) {
+    session_saver_save_closed(*saver, *state.sessions_root, std::move(session));
+    return;
   }
-  // Sent with no lock held: the report goes to the server client.
-  if (report) engineer_report_error(state, "sessions", text);
+  base::Result<void> saved =
+      session_folder_write(*state.sessions_root, session.record, session.samples);
+  if (!saved) save_error_report(state, saved.error());
+}
+
+void session_save_open(EngineerState& state, engine::OpenSession& open, double now) {
+  if (!state.sessions_root) return;
+  if (SessionSaver* saver = saver_of(state)) {
+    session_saver_save_open(*saver, *state.sessions_root, open, now);
+    return;
+  }
+  base::Result<void> saved = session_folder_write(*state.sessions_root, open.record, open.samples);
+  if (!saved) save_error_report(state, saved.error());
+}
+
+void session_saves_finish(EngineerState& state) {
+  if (state.saver) session_saver_flush(*state.saver);
+  save_errors_report(state);
 }
 
 base::Result<void> iracing_link_gone(IracingSource& source, SessionFolder& folder,

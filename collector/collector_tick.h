@@ -41,15 +41,23 @@ void collector_publish(EngineerState& state, SharedLiveStatus& status, double t,
 // the state carries its session-ended mark.
 void f1_tick(EngineerState& engine, const f1::F1State& state, double t);
 
-// Closes the tracker's open session now and saves it.
+// Closes the tracker's open session now and queues its save.
 void game_gone_close(EngineerState& engine);
 
-// Saves into the saved-sessions folder, when there is one. A failure is kept
-// in the live status's `error` as "saving session: …" and reported to the
-// server once per distinct text; it goes no further.
-void session_save(EngineerState& engine, const engine::ClosedSession& session);
-void session_save(EngineerState& engine, const engine::SessionRecord& record,
-                  const std::vector<std::vector<engine::TrackerSample>>& samples);
+// Saves into the saved-sessions folder, when there is one, through the
+// engine's session saver (session_saver.h): the collector thread only queues
+// the save, the files are written in the background. A failure is kept in the
+// live status's `error` as "saving session: …" and reported to the server once
+// per distinct text, at the next step (or session_saves_finish); it goes no
+// further. Without a writer thread the files are written here.
+void session_save(EngineerState& engine, engine::ClosedSession session);
+// The open session's save at `now` (the tracker's clock): session.json every
+// time, its samples at most every kOpenSamplesEvery_s.
+void session_save_open(EngineerState& engine, engine::OpenSession& open, double now);
+
+// Waits until every queued save is written and reports the failures; the
+// end of a run calls it before it goes.
+void session_saves_finish(EngineerState& engine);
 
 // When a game's data stopped: a fresh adapter state, the session closed and
 // saved, a reset frame in the game's recording (whose error is returned), the

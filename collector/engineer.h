@@ -29,6 +29,7 @@
 namespace wendivalo::collector {
 
 struct SessionFolder;
+struct SessionSaver;
 
 // What a step is given besides the snapshot.
 struct EngineerInputs {
@@ -75,6 +76,9 @@ struct EngineerState {
   std::function<void(const std::string& kind, const std::string& text)> send_error;
   std::shared_ptr<SessionFolder> folder;
   std::optional<std::filesystem::path> sessions_root;  // the saved-sessions folder
+  // Writes the saves in the background; started at the first save. Dropping
+  // it writes everything still queued.
+  std::shared_ptr<SessionSaver> saver;
   std::string session_name;
   std::string language;
   std::uint64_t radio_seq = 0;  // radio lines published

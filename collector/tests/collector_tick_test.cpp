@@ -316,6 +316,7 @@ TEST(session_save, reports_each_distinct_failure_text_once) {
   rig.state.sessions_root = tmp / "file-a";
   session_save(rig.state, closed);
   session_save(rig.state, closed);
+  session_saves_finish(rig.state);
   const std::string text_a =
       "saving session: creating " + (tmp / "file-a" / "500-practice1").string() + ": Not a directory";
   EXPECT_EQ(rig.copy().error, text_a);
@@ -325,6 +326,7 @@ TEST(session_save, reports_each_distinct_failure_text_once) {
   rig.state.sessions_root = tmp / "file-b";
   session_save(rig.state, closed);
   session_save(rig.state, closed);
+  session_saves_finish(rig.state);
   ASSERT_EQ(reports.size(), 2u);
   EXPECT_NE(reports[1], reports[0]);
   EXPECT_EQ(rig.copy().error, reports[1].substr(std::string("sessions|").size()));
@@ -335,6 +337,7 @@ TEST(session_save, without_a_sessions_folder_writes_and_reports_nothing) {
   int reports = 0;
   rig.state.send_error = [&](const std::string&, const std::string&) { ++reports; };
   session_save(rig.state, closed_session("500-practice1"));
+  session_saves_finish(rig.state);
   EXPECT_EQ(reports, 0);
   EXPECT_FALSE(rig.copy().error);
 }
@@ -356,6 +359,7 @@ TEST(collector_tick, saves_the_opened_session_and_game_gone_close_closes_it) {
   ASSERT_TRUE(rig.state.tracker.open);
   const std::string id = rig.state.tracker.open->record.id;
   const std::filesystem::path folder = tmp / "sessions" / id;
+  session_saves_finish(rig.state);
   EXPECT_EQ(names_in(folder), (std::vector<std::string>{"samples.json", "session.json"}));
 
   auto saved = session_record_from_json(base::read_file(folder / "session.json").value());
@@ -366,6 +370,7 @@ TEST(collector_tick, saves_the_opened_session_and_game_gone_close_closes_it) {
 
   game_gone_close(rig.state);
   EXPECT_FALSE(rig.state.tracker.open);
+  session_saves_finish(rig.state);
   saved = session_record_from_json(base::read_file(folder / "session.json").value());
   ASSERT_TRUE(saved) << saved.error();
   EXPECT_EQ(saved->status, engine::SessionStatus::finished);
@@ -499,6 +504,7 @@ TEST(iracing_link_gone, closes_the_session_and_shows_the_link_gone) {
   EXPECT_FALSE(source.last_data);
   EXPECT_TRUE(source.state.side_calls);
   EXPECT_FALSE(rig.state.tracker.open);
+  session_saves_finish(rig.state);
   auto saved = session_record_from_json(base::read_file(tmp / "sessions" / id / "session.json").value());
   ASSERT_TRUE(saved) << saved.error();
   EXPECT_EQ(saved->status, engine::SessionStatus::finished);

@@ -153,6 +153,14 @@ OpenSession session_reopen(ClosedSession closed, double t, const GameSnapshot& s
   return open;
 }
 
+// The last attempt's rows from `count` on are gone or will be written anew.
+void samples_cut(OpenSession& open, std::uint64_t count) {
+  const std::size_t attempt = open.samples.size() - 1;
+  if (attempt < open.samples_unchanged.size()) {
+    open.samples_unchanged[attempt] = std::min(open.samples_unchanged[attempt], count);
+  }
+}
+
 // Forgets what happened after the point the game went back to.
 void rewind_attempt(OpenSession& open, double t, const SessionChange& change) {
   const double cut =
@@ -164,6 +172,7 @@ void rewind_attempt(OpenSession& open, double t, const SessionChange& change) {
                              [cut](const TrackerSample& row) { return row[0] > cut; }),
                 samples.end());
   const std::uint64_t count = samples.size();
+  samples_cut(open, count);
   std::erase_if(attempt.laps, [count](const LapRecord& lap) {
     return !(lap.first_sample == 0 || lap.first_sample < count);
   });
@@ -219,7 +228,10 @@ void step_laps(OpenSession& open, TrackerStep& out, double t, const GameSnapshot
       LapRecord& redo = laps.back();
       redo.time_s.reset();
       redo.fuel_used_l.reset();
-      if (samples.size() > redo.last_sample + 1) samples.resize(redo.last_sample + 1);
+      if (samples.size() > redo.last_sample + 1) {
+        samples.resize(redo.last_sample + 1);
+        samples_cut(open, samples.size());
+      }
       start_timing(open, lap, player);
       open.lap_fuel.reset();            // taken up mid-lap: the fuel now is not its start fuel
       recompute_best_lap(open.record);  // the best may have been a dropped lap

@@ -45,6 +45,11 @@ struct OpenSession {
   double last_step_at = 0;
   double last_saved_at = 0;  // when `save_open` was last raised
   bool has_driven = false;   // this attempt has been driven; a restart needs it
+  // Per attempt, how many leading sample rows a saver holds unchanged: a
+  // saver raises it to the row count when it takes the rows, a rewind or a
+  // lap driven again lowers it to where the rows were cut. An attempt with
+  // no entry counts 0, so a session taken up again is sent whole.
+  std::vector<std::uint64_t> samples_unchanged;
 };
 
 struct SessionTracker {

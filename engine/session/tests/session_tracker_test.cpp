@@ -499,6 +499,43 @@ TEST(session_tracker_step, a_flashback_across_the_line_drives_the_lap_again) {
   EXPECT_EQ(c.open().attempts.size(), 1u);
 }
 
+// A saver hands over only rows past the mark, so every cut must lower it.
+TEST(session_tracker_step, a_cut_of_the_trace_lowers_the_rows_a_saver_holds_unchanged) {
+  struct Row {
+    const char* name;
+    void (*go_back)(Collector&);
+  };
+  const Row rows[] = {
+      {"flashback",
+       [](Collector& c) {
+         c.game.flashback(15);
+         c.step();
+       }},
+      {"lap number back",
+       [](Collector& c) {
+         ScenarioFrame f = c.game.step(kStep);
+         f.snapshot.player->lap_number = 2;
+         c.feed(f);
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Collector c(Sim::f1);
+    c.game.add_player("Me", {60.0});
+    c.feed(c.game.frame());
+    c.run(130);  // on lap 3 since 120 s
+    const std::uint64_t held = c.samples().size();
+    c.tracker.open->samples_unchanged = {held};
+    c.run(5);  // rows added leave the mark alone
+    EXPECT_EQ(c.tracker.open->samples_unchanged, std::vector<std::uint64_t>{held});
+    row.go_back(c);
+    ASSERT_LT(c.samples().size(), held);
+    // The rows kept, the one of this step after them.
+    EXPECT_EQ(c.tracker.open->samples_unchanged,
+              std::vector<std::uint64_t>{c.samples().size() - 1});
+  }
+}
+
 TEST(session_tracker_step, samples_the_player_at_most_ten_times_a_second) {
   Collector c(Sim::iracing);
   c.game.add_player("Me", {100.0});

@@ -1,0 +1,204 @@
+#include "collector/session_saver.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <variant>
+
+#include "base/overloaded.h"
+#include "collector/records/saved_sessions.h"
+#include "collector/records/small_files.h"
+
+namespace wendivalo::collector {
+namespace {
+
+// One attempt's rows from row `from` on; the writer's copy is cut there first.
+struct RowsFrom {
+  std::uint64_t from = 0;
+  std::vector<engine::TrackerSample> rows;
+};
+
+struct OpenSave {
+  std::vector<RowsFrom> attempts;  // one per attempt of the session
+  bool write_samples = false;
+};
+
+struct ClosedSave {
+  SessionSamples samples;
+};
+
+struct SaveJob {
+  std::filesystem::path root;
+  engine::SessionRecord record;
+  std::variant<OpenSave, ClosedSave> what;
+};
+
+}  // namespace
+
+struct SessionSaver {
+  // The collector thread's own.
+  std::string open_id;                      // the open session last handed over
+  std::optional<double> samples_queued_at;  // when its samples were last queued for writing
+
+  // Shared with the writer thread, under `mutex`.
+  std::mutex mutex;
+  std::condition_variable work;     // a job was queued, or the saver stops
+  std::condition_variable written;  // a job was written
+  std::deque<SaveJob> jobs;
+  std::uint64_t queued_count = 0;
+  std::uint64_t written_count = 0;
+  bool stopping = false;
+  std::vector<std::string> errors;
+
+  // The writer thread's own: the open session's rows as handed over so far.
+  std::string mirror_id;
+  SessionSamples mirror;
+
+  std::thread writer;
+
+  SessionSaver() = default;
+  SessionSaver(const SessionSaver&) = delete;
+  SessionSaver& operator=(const SessionSaver&) = delete;
+  ~SessionSaver() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      stopping = true;
+    }
+    work.notify_one();
+    if (writer.joinable()) writer.join();
+  }
+};
+
+namespace {
+
+base::Result<void> write_open(SessionSaver& saver, const SaveJob& job, const OpenSave& save) {
+  if (job.record.id != saver.mirror_id) {
+    saver.mirror.clear();
+    saver.mirror_id = job.record.id;
+  }
+  saver.mirror.resize(save.attempts.size());
+  for (std::size_t a = 0; a < save.attempts.size(); ++a) {
+    std::vector<engine::TrackerSample>& rows = saver.mirror[a];
+    const RowsFrom& change = save.attempts[a];
+    rows.resize(std::min<std::uint64_t>(change.from, rows.size()));
+    rows.insert(rows.end(), change.rows.begin(), change.rows.end());
+  }
+  if (auto written = session_folder_write_record(job.root, job.record); !written) return written;
+  if (!save.write_samples) return base::ok();
+  return file_write_via_temp(job.root / job.record.id / "samples.json",
+                             samples_to_json(saver.mirror));
+}
+
+base::Result<void> write_closed(SessionSaver& saver, const SaveJob& job, const ClosedSave& save) {
+  if (job.record.id == saver.mirror_id) {
+    // A session taken up again after its close is handed over whole.
+    saver.mirror = SessionSamples{};
+    saver.mirror_id.clear();
+  }
+  return session_folder_write(job.root, job.record, save.samples);
+}
+
+base::Result<void> write_job(SessionSaver& saver, const SaveJob& job) {
+  return std::visit(
+      base::Overloaded{[&](const OpenSave& save) { return write_open(saver, job, save); },
+                       [&](const ClosedSave& save) { return write_closed(saver, job, save); }},
+      job.what);
+}
+
+void writer_loop(SessionSaver& saver) {
+  for (;;) {
+    std::optional<SaveJob> job;
+    {
+      std::unique_lock<std::mutex> lock(saver.mutex);
+      saver.work.wait(lock, [&] { return saver.stopping || !saver.jobs.empty(); });
+      if (saver.jobs.empty()) return;  // stopping, and everything is written
+      job = std::move(saver.jobs.front());
+      saver.jobs.pop_front();
+    }
+    base::Result<void> result = base::ok();
+    try {
+      result = write_job(saver, *job);
+    } catch (const std::bad_alloc&) {
+      // Nothing may escape the thread; the next save tries again.
+      result = base::fail("out of memory");
+    }
+    job.reset();  // its rows are freed before anyone waits on them
+    {
+      std::lock_guard<std::mutex> lock(saver.mutex);
+      ++saver.written_count;
+      if (!result) saver.errors.push_back(result.error());
+    }
+    saver.written.notify_all();
+  }
+}
+
+void queue(SessionSaver& saver, SaveJob job) {
+  {
+    std::lock_guard<std::mutex> lock(saver.mutex);
+    saver.jobs.push_back(std::move(job));
+    ++saver.queued_count;
+  }
+  saver.work.notify_one();
+}
+
+}  // namespace
+
+std::shared_ptr<SessionSaver> session_saver_start() {
+  auto saver = std::make_shared<SessionSaver>();
+  try {
+    saver->writer = std::thread([raw = saver.get()] { writer_loop(*raw); });
+  } catch (const std::system_error&) {
+    return nullptr;
+  }
+  return saver;
+}
+
+void session_saver_save_open(SessionSaver& saver, const std::filesystem::path& root,
+                             engine::OpenSession& open, double now) {
+  if (open.record.id != saver.open_id) {
+    saver.open_id = open.record.id;
+    saver.samples_queued_at.reset();
+  }
+  OpenSave save;
+  // A clock set back counts as due rather than holding the trace back.
+  save.write_samples = !saver.samples_queued_at || now < *saver.samples_queued_at ||
+                       now - *saver.samples_queued_at >= kOpenSamplesEvery_s;
+  if (save.write_samples) saver.samples_queued_at = now;
+
+  save.attempts.reserve(open.samples.size());
+  open.samples_unchanged.resize(open.samples.size(), 0);
+  for (std::size_t a = 0; a < open.samples.size(); ++a) {
+    const std::vector<engine::TrackerSample>& rows = open.samples[a];
+    const std::uint64_t from = std::min<std::uint64_t>(open.samples_unchanged[a], rows.size());
+    save.attempts.push_back(
+        RowsFrom{from, {rows.begin() + static_cast<std::ptrdiff_t>(from), rows.end()}});
+    open.samples_unchanged[a] = rows.size();
+  }
+  queue(saver, SaveJob{root, open.record, std::move(save)});
+}
+
+void session_saver_save_closed(SessionSaver& saver, const std::filesystem::path& root,
+                               engine::ClosedSession session) {
+  queue(saver, SaveJob{root, std::move(session.record), ClosedSave{std::move(session.samples)}});
+}
+
+void session_saver_flush(SessionSaver& saver) {
+  std::unique_lock<std::mutex> lock(saver.mutex);
+  const std::uint64_t target = saver.queued_count;
+  saver.written.wait(lock, [&] { return saver.written_count >= target; });
+}
+
+std::vector<std::string> session_saver_take_errors(SessionSaver& saver) {
+  std::vector<std::string> taken;
+  std::lock_guard<std::mutex> lock(saver.mutex);
+  taken.swap(saver.errors);
+  return taken;
+}
+
+}  // namespace wendivalo::collector
