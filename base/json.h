@@ -166,6 +166,9 @@ Result<std::vector<T>> read_list(const Value& v, F&& read_item) {
   return out;
 }
 
+// A list of texts (an array of strings only).
+Result<std::vector<std::string>> read_texts(const Value& v);
+
 // A map (needs an object; null fails); a key given twice keeps the later value.
 template <class T, class F>
 Result<std::map<std::string, T>> read_map(const Value& v, F&& read_item) {

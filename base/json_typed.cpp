@@ -236,4 +236,8 @@ template Result<std::optional<bool>> RecordReader::nullable<bool>(std::string_vi
 template Result<std::optional<double>> RecordReader::nullable<double>(std::string_view) const;
 template Result<std::optional<std::string>> RecordReader::nullable<std::string>(std::string_view) const;
 
+Result<std::vector<std::string>> read_texts(const Value& v) {
+  return read_list<std::string>(v, read_text);
+}
+
 }  // namespace wendivalo::base::json

@@ -215,4 +215,8 @@ Value make_object(std::vector<Member> members) {
   return v;
 }
 
+Value make_texts(const std::vector<std::string>& texts) {
+  return make_list(texts, [](const std::string& t) { return make_text(t); });
+}
+
 }  // namespace wendivalo::base::json

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/json.h"
 
@@ -23,5 +25,15 @@ Value make_signed(std::int64_t n);
 Value make_float(double d);
 Value make_array(std::vector<Value> items = {});
 Value make_object(std::vector<Member> members = {});
+// An array of strings.
+Value make_texts(const std::vector<std::string>& texts);
+// An array of `write(item)` for each item.
+template <class T, class F>
+Value make_list(const std::vector<T>& items, F&& write) {
+  std::vector<Value> out;
+  out.reserve(items.size());
+  for (const T& item : items) out.push_back(write(item));
+  return make_array(std::move(out));
+}
 
 }  // namespace wendivalo::base::json

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "collector/app_log.h"
+#include "collector/records/levels_json.h"
 
 namespace wendivalo::collector {
 
@@ -13,6 +15,11 @@ EngineerState engineer_state_new(std::shared_ptr<SessionFolder> folder, std::str
   state.folder = std::move(folder);
   state.session_name = std::move(session_name);
   state.language = std::move(language);
+  // A value that does not read is logged and the default levels apply: the
+  // radio never stops over it.
+  LevelsFromEnv levels = radio_levels_from_env();
+  state.radio_levels = levels.levels;
+  if (levels.problem) log_line(*levels.problem);
   return state;
 }
 

@@ -22,6 +22,7 @@
 #include "engine/digest/digest_state.h"
 #include "engine/digest/facts.h"
 #include "engine/events/race_event.h"
+#include "engine/guard/radio_levels.h"
 #include "engine/session/session_identity.h"
 #include "engine/session/session_tracker.h"
 #include "snapshot/game_snapshot.h"
@@ -82,6 +83,8 @@ struct EngineerState {
   std::string session_name;
   std::string language;
   std::uint64_t radio_seq = 0;  // radio lines published
+  // The driver's radio levels; WENDIVALO_LEVEL sets them when the state is made.
+  engine::RadioLevels radio_levels;
   std::optional<std::chrono::steady_clock::time_point> last_f1_step;
   bool f1_mark_seen = false;  // the once-only immediate F1 step was taken
   FeaturesFetch fetch;

@@ -23,10 +23,6 @@ base::Result<double> read_float(const json::Value& v) { return json::read_float(
 base::Result<std::uint64_t> read_u64(const json::Value& v) {
   return json::read_integer<std::uint64_t>(v);
 }
-base::Result<std::vector<std::string>> read_texts(const json::Value& v) {
-  return json::read_list<std::string>(v, read_text);
-}
-
 base::Result<engine::RadioLevels> read_radio(const json::Value& v) {
   auto wire = levels_wire_read(v);
   if (!wire) return base::fail(wire.error());
@@ -35,13 +31,6 @@ base::Result<engine::RadioLevels> read_radio(const json::Value& v) {
 
 json::Value optional_float(double d) {
   return std::isfinite(d) ? json::make_float(d) : json::make_null();
-}
-
-json::Value texts_to_value(const std::vector<std::string>& texts) {
-  std::vector<json::Value> items;
-  items.reserve(texts.size());
-  for (const std::string& t : texts) items.push_back(json::make_text(t));
-  return json::make_array(std::move(items));
 }
 
 }  // namespace
@@ -53,7 +42,7 @@ base::Result<AskAnswer> ask_answer_read(const json::Value& v) {
   internal::RecordFields f(*rec);
   f.present("question", a.question, read_text);
   f.present("command", a.command, read_text);
-  f.present("say", a.say, read_texts);
+  f.present("say", a.say, json::read_texts);
   f.nullable("watch", a.watch, read_text);
   f.nullable("at", a.at, read_text);
   f.nullable("in_min", a.in_min, read_float);
@@ -63,7 +52,7 @@ base::Result<AskAnswer> ask_answer_read(const json::Value& v) {
   f.nullable("radio", a.radio, read_radio);
   f.nullable("quiet_s", a.quiet_s, read_float);
   f.present("ms", a.ms, read_u64);
-  f.present("drop", a.drop, read_texts);
+  f.present("drop", a.drop, json::read_texts);
   f.present("notes", a.notes, note_list_from_reply);
   f.require("question");
   f.require("command");
@@ -83,7 +72,7 @@ json::Value ask_answer_to_json(const AskAnswer& a) {
   m.reserve(kAskFields.size());
   m.push_back({"question", json::make_text(a.question)});
   m.push_back({"command", json::make_text(a.command)});
-  m.push_back({"say", texts_to_value(a.say)});
+  m.push_back({"say", json::make_texts(a.say)});
   if (a.watch) m.push_back({"watch", json::make_text(*a.watch)});
   if (a.at) m.push_back({"at", json::make_text(*a.at)});
   if (a.in_min) m.push_back({"in_min", optional_float(*a.in_min)});
@@ -93,12 +82,10 @@ json::Value ask_answer_to_json(const AskAnswer& a) {
   if (a.radio) m.push_back({"radio", radio_levels_to_json(*a.radio)});
   if (a.quiet_s) m.push_back({"quiet_s", optional_float(*a.quiet_s)});
   m.push_back({"ms", json::make_unsigned(a.ms)});
-  if (!a.drop.empty()) m.push_back({"drop", texts_to_value(a.drop)});
+  if (!a.drop.empty()) m.push_back({"drop", json::make_texts(a.drop)});
   if (!a.notes.empty()) {
-    std::vector<json::Value> notes;
-    notes.reserve(a.notes.size());
-    for (const Note& n : a.notes) notes.push_back(note_to_value(n));
-    m.push_back({"notes", json::make_array(std::move(notes))});
+    json::Value notes = json::make_list(a.notes, note_to_value);
+    m.push_back({"notes", std::move(notes)});
   }
   return json::make_object(std::move(m));
 }

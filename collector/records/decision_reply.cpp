@@ -48,7 +48,7 @@ base::Result<Answer> answer_read(const json::Value& v) {
     a.notes = std::move(*read);
   }
   if (const json::Value* look = rec->find("look")) {
-    auto read = json::read_list<std::string>(*look, json::read_text);
+    auto read = json::read_texts(*look);
     if (!read) return base::fail(read.error());
     a.look = std::move(*read);
   }
@@ -75,17 +75,10 @@ json::Value answer_to_json(const Answer& a) {
   members.push_back({"usage", json::make_object({{"input", json::make_unsigned(a.usage.input)},
                                                  {"output", json::make_unsigned(a.usage.output)}})});
   if (!a.notes.empty()) {
-    std::vector<json::Value> notes;
-    notes.reserve(a.notes.size());
-    for (const Note& n : a.notes) notes.push_back(note_to_value(n));
-    members.push_back({"notes", json::make_array(std::move(notes))});
+    json::Value notes = json::make_list(a.notes, note_to_value);
+    members.push_back({"notes", std::move(notes)});
   }
-  if (!a.look.empty()) {
-    std::vector<json::Value> look;
-    look.reserve(a.look.size());
-    for (const std::string& item : a.look) look.push_back(json::make_text(item));
-    members.push_back({"look", json::make_array(std::move(look))});
-  }
+  if (!a.look.empty()) members.push_back({"look", json::make_texts(a.look)});
   members.push_back({"cached", json::make_bool(a.cached)});
   members.push_back({"ms", json::make_unsigned(a.ms)});
   return json::make_object(std::move(members));

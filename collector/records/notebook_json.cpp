@@ -117,13 +117,6 @@ base::Result<OnDisk> read_on_disk(const json::Value& v) {
 // file unreadable, so such a time is saved as 0.
 json::Value time_value(double d) { return json::make_float(std::isfinite(d) ? d : 0.0); }
 
-json::Value texts_value(const std::vector<std::string>& texts) {
-  std::vector<json::Value> items;
-  items.reserve(texts.size());
-  for (const std::string& s : texts) items.push_back(json::make_text(s));
-  return json::make_array(std::move(items));
-}
-
 json::Value asked_value(const Asked& a) {
   return json::make_object({
       {"t", time_value(a.t)},
@@ -141,14 +134,11 @@ json::Value kept_value(const Kept& k) {
 }
 
 json::Value so_far_value(const SoFar& s) {
-  std::vector<json::Value> marks_at;
-  marks_at.reserve(s.marks_at.size());
-  for (double t : s.marks_at) marks_at.push_back(time_value(t));
   return json::make_object({
       {"kind", json::make_text(s.kind)},
-      {"marks", texts_value(s.marks)},
-      {"marks_at", json::make_array(std::move(marks_at))},
-      {"corners", texts_value(s.corners)},
+      {"marks", json::make_texts(s.marks)},
+      {"marks_at", json::make_list(s.marks_at, time_value)},
+      {"corners", json::make_texts(s.corners)},
   });
 }
 
@@ -162,23 +152,19 @@ json::Value driving_value(const Driving& d) {
 }
 
 json::Value notebook_value(const Notebook& b) {
-  std::vector<json::Value> talk;
-  talk.reserve(b.talk.size());
-  for (const Asked& a : b.talk) talk.push_back(asked_value(a));
-  std::vector<json::Value> notes;
-  notes.reserve(b.notes.size());
-  for (const Kept& k : b.notes) notes.push_back(kept_value(k));
+  json::Value talk = json::make_list(b.talk, asked_value);
+  json::Value notes = json::make_list(b.notes, kept_value);
   json::Value track = json::make_null();
   if (b.track) track = json::make_array({json::make_text(b.track->first), time_value(b.track->second)});
   return json::make_object({
-      {"talk", json::make_array(std::move(talk))},
-      {"notes", json::make_array(std::move(notes))},
-      {"earlier", texts_value(b.earlier)},
+      {"talk", std::move(talk)},
+      {"notes", std::move(notes)},
+      {"earlier", json::make_texts(b.earlier)},
       {"now", so_far_value(b.now)},
       {"track", std::move(track)},
       {"driving", b.driving ? driving_value(*b.driving) : json::make_null()},
       {"briefed", json::make_bool(b.briefed)},
-      {"knowledge", texts_value(b.knowledge)},
+      {"knowledge", json::make_texts(b.knowledge)},
   });
 }
 

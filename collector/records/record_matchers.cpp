@@ -51,7 +51,7 @@ base::Result<Topic> topic_from_buffer(const json::Value& v) {
 base::Result<std::string> text_from_buffer(const json::Value& v) { return json::read_text(v); }
 
 base::Result<std::vector<std::string>> texts_from_buffer(const json::Value& v) {
-  return json::read_list<std::string>(v, json::read_text);
+  return json::read_texts(v);
 }
 
 base::Result<Label> label_topics_from_buffer(std::span<const json::Member> buffered) {

@@ -128,12 +128,8 @@ json::Value lap_to_value(const LapRecord& lap) {
 }
 
 json::Value attempt_to_value(const Attempt& a) {
-  std::vector<json::Value> laps;
-  laps.reserve(a.laps.size());
-  for (const LapRecord& lap : a.laps) laps.push_back(lap_to_value(lap));
-  std::vector<json::Value> events;
-  events.reserve(a.events.size());
-  for (const RaceEvent& e : a.events) events.push_back(race_event_to_value(e));
+  json::Value laps = json::make_list(a.laps, lap_to_value);
+  json::Value events = json::make_list(a.events, race_event_to_value);
   return json::make_object({
       {"started_unix", required_float(a.started_unix)},
       {"ended_unix", optional_float(a.ended_unix)},
@@ -143,8 +139,8 @@ json::Value attempt_to_value(const Attempt& a) {
       {"start_class_place", optional_place(a.start_class_place)},
       {"class_place", optional_place(a.class_place)},
       {"place", optional_place(a.place)},
-      {"laps", json::make_array(std::move(laps))},
-      {"events", json::make_array(std::move(events))},
+      {"laps", std::move(laps)},
+      {"events", std::move(events)},
   });
 }
 
@@ -168,9 +164,7 @@ json::Value race_event_to_value(const RaceEvent& e) {
 }
 
 json::Value session_record_to_value(const SessionRecord& s) {
-  std::vector<json::Value> attempts;
-  attempts.reserve(s.attempts.size());
-  for (const Attempt& a : s.attempts) attempts.push_back(attempt_to_value(a));
+  json::Value attempts = json::make_list(s.attempts, attempt_to_value);
   return json::make_object({
       {"id", json::make_text(s.id)},
       {"sim", json::make_text(s.sim)},
@@ -187,7 +181,7 @@ json::Value session_record_to_value(const SessionRecord& s) {
       {"restarts", json::make_unsigned(s.restarts)},
       {"driving_s", required_float(s.driving_s)},
       {"best_lap_s", optional_float(s.best_lap_s)},
-      {"attempts", json::make_array(std::move(attempts))},
+      {"attempts", std::move(attempts)},
   });
 }
 

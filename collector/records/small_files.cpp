@@ -279,7 +279,7 @@ std::string samples_to_json(const SessionSamples& samples) {
 base::Result<std::vector<std::string>> dirty_drivers_json_read(std::string_view bytes) {
   auto doc = json::parse(bytes);
   if (!doc) return base::fail(doc.error());
-  return json::read_list<std::string>(*doc, json::read_text);
+  return json::read_texts(*doc);
 }
 
 base::Result<json::Value> json_text_to_value(std::string_view bytes) {

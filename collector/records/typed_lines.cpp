@@ -27,10 +27,6 @@ std::optional<std::string> take(const json::RecordReader& rec, std::string_view 
   return std::nullopt;
 }
 
-base::Result<std::vector<std::string>> read_texts(const json::Value& v) {
-  return json::read_list<std::string>(v, json::read_text);
-}
-
 base::Result<std::optional<std::string>> read_optional_text(const json::Value& v) {
   if (v.kind == json::Kind::null) return std::optional<std::string>{};
   auto r = json::read_text(v);
@@ -42,21 +38,6 @@ base::Result<std::optional<double>> read_optional_float(const json::Value& v) {
   if (v.kind == json::Kind::null) return std::optional<double>{};
   if (!v.is_number()) return base::fail(json::invalid_type(v, "a number or null"));
   return std::optional<double>{v.floating};
-}
-
-json::Value texts_value(const std::vector<std::string>& texts) {
-  std::vector<json::Value> items;
-  items.reserve(texts.size());
-  for (const std::string& t : texts) items.push_back(json::make_text(t));
-  return json::make_array(std::move(items));
-}
-
-template <class T, class F>
-json::Value list_value(const std::vector<T>& list, F&& write) {
-  std::vector<json::Value> items;
-  items.reserve(list.size());
-  for (const T& item : list) items.push_back(write(item));
-  return json::make_array(std::move(items));
 }
 
 json::Value optional_text_value(const std::optional<std::string>& t) {
@@ -76,11 +57,11 @@ json::Value claim_value(const Claim& c) {
 
 json::Value typed_line_value(const TypedLine& line) {
   std::vector<json::Member> members = {
-      {"covers", texts_value(line.covers)},
+      {"covers", json::make_texts(line.covers)},
       {"priority", word_value(line.priority)},
       {"tone", word_value(line.tone)},
       {"open", word_value(line.open)},
-      {"claims", list_value(line.claims, claim_value)},
+      {"claims", json::make_list(line.claims, claim_value)},
   };
   if (line.why) members.push_back({"why", json::make_text(*line.why)});
   return json::make_object(std::move(members));
@@ -89,14 +70,14 @@ json::Value typed_line_value(const TypedLine& line) {
 json::Value brain_line_value(const BrainLine& line) {
   const bool expires = line.expires_s && std::isfinite(*line.expires_s);
   std::vector<json::Member> members = {
-      {"covers", texts_value(line.covers)},
+      {"covers", json::make_texts(line.covers)},
       {"text", json::make_text(line.text)},
       {"priority", word_value(line.priority)},
       {"expires_s", expires ? json::make_float(*line.expires_s) : json::make_null()},
       {"why", optional_text_value(line.why)},
   };
   if (line.label) {
-    members.push_back({"topics", list_value(line.label->topics, [](engine::Topic t) {
+    members.push_back({"topics", json::make_list(line.label->topics, [](engine::Topic t) {
                          return json::make_text(std::string(engine::topic_word(t)));
                        })});
     members.push_back({"severity", json::make_unsigned(line.label->severity)});
@@ -106,10 +87,10 @@ json::Value brain_line_value(const BrainLine& line) {
 
 json::Value brain_decision_value(const BrainDecision& d) {
   std::vector<json::Member> members = {
-      {"say", list_value(d.say, brain_line_value)},
-      {"drop", texts_value(d.drop)},
+      {"say", json::make_list(d.say, brain_line_value)},
+      {"drop", json::make_texts(d.drop)},
   };
-  if (!d.claims.empty()) members.push_back({"claims", list_value(d.claims, typed_line_value)});
+  if (!d.claims.empty()) members.push_back({"claims", json::make_list(d.claims, typed_line_value)});
   return json::make_object(std::move(members));
 }
 
@@ -126,7 +107,7 @@ std::optional<std::string> read_line_key(std::size_t key, const json::Value& v, 
   };
   switch (key) {
     case kCovers:
-      return into(read_texts(v), line.covers);
+      return into(json::read_texts(v), line.covers);
     case kText:
       return into(json::read_text(v), line.text);
     case kPriority:
@@ -162,7 +143,7 @@ base::Result<TypedLine> typed_line_read(const json::Value& v) {
   if (!rec) return base::fail(rec.error());
   TypedLine line;
   auto claims = [](const json::Value& list) { return json::read_list<Claim>(list, claim_read); };
-  if (auto e = take(*rec, "covers", line.covers, read_texts)) return base::fail(*e);
+  if (auto e = take(*rec, "covers", line.covers, json::read_texts)) return base::fail(*e);
   if (auto e = take(*rec, "priority", line.priority, priority_read)) return base::fail(*e);
   if (auto e = take(*rec, "tone", line.tone, tone_read)) return base::fail(*e);
   if (auto e = take(*rec, "open", line.open, open_read)) return base::fail(*e);
@@ -201,7 +182,7 @@ base::Result<BrainDecision> brain_decision_read(const json::Value& v) {
   auto lines = [](const json::Value& list) { return json::read_list<BrainLine>(list, brain_line_read); };
   auto typed = [](const json::Value& list) { return json::read_list<TypedLine>(list, typed_line_read); };
   if (auto e = take(*rec, "say", d.say, lines)) return base::fail(*e);
-  if (auto e = take(*rec, "drop", d.drop, read_texts)) return base::fail(*e);
+  if (auto e = take(*rec, "drop", d.drop, json::read_texts)) return base::fail(*e);
   if (auto e = take(*rec, "claims", d.claims, typed)) return base::fail(*e);
   return d;
 }

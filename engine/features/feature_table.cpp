@@ -43,7 +43,7 @@ base::Result<Feature> read_row(const json::Value& v) {
                                   : FeatureKind::boolean;
   }
   if (const json::Value* options = rec->find("options")) {
-    auto words = json::read_list<std::string>(*options, json::read_text);
+    auto words = json::read_texts(*options);
     if (!words) return base::fail(words.error());
     row.options = std::move(*words);
   }

@@ -2,16 +2,15 @@
 // pieces of a size taken from the first byte: both must give the same record
 // or the same error, never crash. The program never writes a history, so the
 // round trip goes through a test-only writer of the object form.
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/json_writer.h"
+#include "collector/testing/reply_pieces.h"
 #include "collector/records/history_reply.h"
 
 namespace {
@@ -19,17 +18,6 @@ namespace {
 namespace collector = wendivalo::collector;
 namespace json = wendivalo::base::json;
 using wendivalo::base::Result;
-
-collector::ReplyStream pieces_of(const std::string& text, std::size_t piece) {
-  auto at = std::make_shared<std::size_t>(0);
-  collector::ReplyStream reply;
-  reply.pull = [&text, piece, at]() -> Result<std::string> {
-    std::string next = text.substr(std::min(*at, text.size()), piece);
-    *at += next.size();
-    return next;
-  };
-  return reply;
-}
 
 json::Value text(const std::string& s) { return json::make_text(s); }
 json::Value number(const std::optional<double>& d) {
@@ -99,19 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t piece = 1 + data[0] % 16;
   const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-  collector::ReplyStream whole_reply = pieces_of(input, input.size() + 1);
-  const Result<collector::History> whole = collector::history_from_reply(whole_reply);
-  collector::ReplyStream cut_reply = pieces_of(input, piece);
-  const Result<collector::History> cut = collector::history_from_reply(cut_reply);
-  if (whole.has_value() != cut.has_value()) __builtin_trap();
-  if (!whole) {
-    if (whole.error().empty() || whole.error() != cut.error()) __builtin_trap();
-    return 0;
-  }
-  if (!(*whole == *cut)) __builtin_trap();
+  const auto read = [](collector::ReplyStream& reply) { return collector::history_from_reply(reply); };
+  const std::optional<collector::History> whole =
+      collector::testing::read_alike_whole_and_in_pieces<collector::History>(input, piece, read);
+  if (!whole) return 0;
 
   const std::string written = json::write_compact(history(*whole));
-  collector::ReplyStream again_reply = pieces_of(written, written.size() + 1);
+  collector::ReplyStream again_reply = collector::testing::reply_in_pieces(written);
   const Result<collector::History> again = collector::history_from_reply(again_reply);
   if (!again || !(*again == *whole)) __builtin_trap();
 
