@@ -29,6 +29,7 @@
 #include "collector/collector_run.h"
 #include "collector/recording/ktf_reader.h"
 #include "collector/live_status.h"
+#include "collector/testing/temp_folder.h"
 
 namespace {
 
@@ -41,21 +42,7 @@ const std::filesystem::path kSample = WENDIVALO_F1_SAMPLE;
 // the first lookup, so this must be in place before any benchmark runs.
 const bool kF1SwitchedOn = ::setenv("WENDIVALO_FEATURES", "s14.f1=on", 0) == 0;
 
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "collector-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using ScratchFolder = wendivalo::collector::testing::TempFolder;
 
 // VmHWM of /proc/self/status, in MiB.
 double peak_resident_mib() {

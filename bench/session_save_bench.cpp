@@ -21,6 +21,7 @@
 #include "collector/records/session_record_json.h"
 #include "collector/records/small_files.h"
 #include "collector/session_saver.h"
+#include "collector/testing/temp_folder.h"
 #include "engine/session/session_tracker.h"
 
 namespace {
@@ -34,22 +35,7 @@ constexpr double kEventEvery_s = 30;      // 2,880 race events
 constexpr std::size_t kRowsPer30s = 300;  // ten rows a second
 constexpr std::size_t kCars = 60;
 
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "session-save-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using ScratchFolder = wendivalo::collector::testing::TempFolder;
 
 // A sample row at `t_s` into the race, with readings that move as on track.
 engine::TrackerSample sample_at(double t_s) {

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "base/json.h"
-#include "collector/tests/temp_folder.h"
+#include "collector/testing/temp_folder.h"
 
 extern char** environ;
 

@@ -23,7 +23,7 @@
 #include "collector/file_errors.h"
 #include "collector/recording/ktf_reader.h"
 #include "collector/tests/lz4_tool.h"
-#include "collector/tests/temp_folder.h"
+#include "collector/testing/temp_folder.h"
 #include "lmu/image_layout.h"
 
 namespace wendivalo::collector {

@@ -24,7 +24,7 @@
 #include "collector/records/saved_sessions.h"
 #include "collector/records/session_record_json.h"
 #include "collector/records/small_files.h"
-#include "collector/tests/temp_folder.h"
+#include "collector/testing/temp_folder.h"
 #include "engine/features/feature_registry.h"
 #include "f1/state.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "collector/tests/temp_folder.h"
+#include "collector/testing/temp_folder.h"
 
 namespace wendivalo::collector {
 namespace {

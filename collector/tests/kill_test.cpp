@@ -23,7 +23,7 @@
 #include "collector/recording/lz4_file_reader.h"
 #include "collector/tests/lz4_tool.h"
 #include "collector/tests/recording_child_images.h"
-#include "collector/tests/temp_folder.h"
+#include "collector/testing/temp_folder.h"
 
 extern char** environ;
 

@@ -12,7 +12,7 @@
 
 #include "base/files.h"
 #include "base/json_writer.h"
-#include "collector/tests/temp_folder.h"
+#include "collector/testing/temp_folder.h"
 
 namespace wendivalo::collector {
 namespace {

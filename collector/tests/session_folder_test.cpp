@@ -10,7 +10,7 @@
 #include "base/files.h"
 #include "base/json_writer.h"
 #include "collector/file_errors.h"
-#include "collector/tests/temp_folder.h"
+#include "collector/testing/temp_folder.h"
 
 namespace wendivalo::collector {
 namespace {

@@ -17,7 +17,7 @@
 #include "collector/records/session_record_json.h"
 #include "collector/records/small_files.h"
 #include "collector/session_folder.h"
-#include "collector/tests/temp_folder.h"
+#include "collector/testing/temp_folder.h"
 #include "engine/session/session_identity.h"
 #include "engine/session/session_tracker.h"
 

@@ -23,7 +23,7 @@
 #include "base/json_writer.h"
 #include "collector/lmu_rest.h"
 #include "collector/tests/lz4_tool.h"
-#include "collector/tests/temp_folder.h"
+#include "collector/testing/temp_folder.h"
 
 namespace wendivalo::collector {
 namespace {

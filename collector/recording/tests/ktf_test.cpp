@@ -17,7 +17,7 @@
 #include "collector/recording/lz4_file_reader.h"
 #include "collector/recording/lz4_file_writer.h"
 #include "collector/tests/lz4_tool.h"
-#include "collector/tests/temp_folder.h"
+#include "collector/testing/temp_folder.h"
 
 namespace wendivalo::collector {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/files.h"
-#include "collector/tests/temp_folder.h"
+#include "collector/testing/temp_folder.h"
 #include "collector/testing/reply_pieces.h"
 #include "engine/features/feature_json.h"
 

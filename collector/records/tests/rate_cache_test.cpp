@@ -13,7 +13,7 @@
 #include "base/files.h"
 #include "collector/recording/ktf_writer.h"
 #include "collector/recording/lz4_file_writer.h"
-#include "collector/tests/temp_folder.h"
+#include "collector/testing/temp_folder.h"
 
 namespace wendivalo::collector {
 namespace {

@@ -26,7 +26,7 @@
 #include "collector/recording/ktf_reader.h"
 #include "collector/live_status.h"
 #include "collector/session_folder.h"
-#include "collector/tests/temp_folder.h"
+#include "collector/testing/temp_folder.h"
 #include "collector/timeline_writer.h"
 #include "collector/sources/udp_socket.h"
 #include "f1/packet.h"

@@ -18,7 +18,7 @@
 #include "base/files.h"
 #include "base/json_writer.h"
 #include "collector/recording/ktf_reader.h"
-#include "collector/tests/temp_folder.h"
+#include "collector/testing/temp_folder.h"
 #include "iracing/testing/image_encoder.h"
 #include "iracing/testing/snapshot_variables.h"
 #include "platform/shared_memory.h"

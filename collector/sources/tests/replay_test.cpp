@@ -13,7 +13,7 @@
 #include "collector/recording/ktf_writer.h"
 #include "collector/recording/lz4_file_writer.h"
 #include "collector/ptt_takes.h"
-#include "collector/tests/temp_folder.h"
+#include "collector/testing/temp_folder.h"
 #include "f1/packet.h"
 #include "f1/testing/packet_encoder.h"
 #include "f1/testing/sample_packets.h"
