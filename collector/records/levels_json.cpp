@@ -18,9 +18,8 @@ using engine::Topic;
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kLevelWords{"only_important", "less", "normal", "more"};
-constexpr std::array<std::string_view, engine::kTopicCount> kTopicWords{
-    "near_cars", "tyres", "corners", "pace", "car", "strategy", "race_info"};
+using engine::kLevelWords;
+using engine::kTopicWords;
 
 base::Result<Level> read_level(const json::Value& v) {
   auto word = json::read_word(v, kLevelWords);

@@ -13,15 +13,6 @@ namespace {
 namespace json = base::json;
 using engine::Topic;
 
-const std::array<std::string_view, engine::kTopicCount>& topic_words() {
-  static const auto words = [] {
-    std::array<std::string_view, engine::kTopicCount> w{};
-    for (std::size_t i = 0; i < w.size(); ++i) w[i] = engine::topic_word(*engine::topic_from_code(i));
-    return w;
-  }();
-  return words;
-}
-
 // A string or {"word": null}; an unknown word names the seven expected ones.
 base::Result<Topic> topic_word_read(const json::Value& v) {
   if (v.kind == json::Kind::object && v.members.size() != 1) {
@@ -30,7 +21,7 @@ base::Result<Topic> topic_word_read(const json::Value& v) {
   if (v.kind != json::Kind::string && v.kind != json::Kind::object) {
     return base::fail(json::invalid_type(v, "string or map"));
   }
-  auto word = json::read_word(v, topic_words());
+  auto word = json::read_word(v, engine::kTopicWords);
   if (!word) return base::fail(word.error());
   return *engine::topic_from_word(*word);
 }

@@ -1,14 +1,6 @@
 #include "engine/guard/radio_levels.h"
 
 namespace wendivalo::engine {
-namespace {
-
-constexpr std::array<std::string_view, 4> kLevelWords{"only_important", "less", "normal", "more"};
-constexpr std::array<std::string_view, kTopicCount> kTopicWords{
-    "near_cars", "tyres", "corners", "pace", "car", "strategy", "race_info"};
-
-}  // namespace
-
 std::string_view level_word(Level level) { return kLevelWords[static_cast<std::size_t>(level)]; }
 std::string_view topic_word(Topic topic) { return kTopicWords[topic_index(topic)]; }
 

@@ -40,6 +40,12 @@ inline constexpr std::uint8_t kNoLevel = 255;
 
 inline constexpr std::size_t topic_index(Topic t) { return static_cast<std::size_t>(t); }
 
+// The words in code order.
+inline constexpr std::array<std::string_view, 4> kLevelWords{"only_important", "less", "normal",
+                                                             "more"};
+inline constexpr std::array<std::string_view, kTopicCount> kTopicWords{
+    "near_cars", "tyres", "corners", "pace", "car", "strategy", "race_info"};
+
 // The words, exactly as written in JSON ("only_important", ..., "near_cars", ...).
 std::string_view level_word(Level level);
 std::string_view topic_word(Topic topic);
