@@ -118,6 +118,21 @@ Result<T> read_integer(const Value& v);
 // catch-all, a word outside the set reads as the catch-all.
 Result<std::string> read_word(const Value& v, std::span<const std::string_view> words,
                               std::optional<std::string_view> catch_all = std::nullopt);
+// The same as the word's place in `words`; with a catch-all place, a word
+// outside the set reads as that place.
+Result<std::size_t> read_word_index(const Value& v, std::span<const std::string_view> words,
+                                    std::optional<std::size_t> catch_all = std::nullopt);
+// The same as an enumeration whose values number the words in order; with
+// `last_is_catch_all`, a word outside the set reads as the set's last word.
+template <class E>
+Result<E> read_word_as(const Value& v, std::span<const std::string_view> words,
+                       bool last_is_catch_all = false) {
+  std::optional<std::size_t> catch_all;
+  if (last_is_catch_all && !words.empty()) catch_all = words.size() - 1;
+  Result<std::size_t> at = read_word_index(v, words, catch_all);
+  if (!at) return fail(at.error());
+  return static_cast<E>(*at);
+}
 
 // A record given as an object (keys in any order, a key given twice fails,
 // unknown keys ignored) or, where `fields` is non-empty, as an array of its

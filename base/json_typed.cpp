@@ -122,8 +122,8 @@ Result<T> read_integer(const Value& v) {
   return fail(error_at(v, fmt::format("invalid value: {}, expected {}", describe(v), integer_name<T>())));
 }
 
-Result<std::string> read_word(const Value& v, std::span<const std::string_view> words,
-                              std::optional<std::string_view> catch_all) {
+Result<std::size_t> read_word_index(const Value& v, std::span<const std::string_view> words,
+                                    std::optional<std::size_t> catch_all) {
   const std::string* word = nullptr;
   if (v.kind == Kind::string) {
     word = &v.text;
@@ -138,16 +138,25 @@ Result<std::string> read_word(const Value& v, std::span<const std::string_view> 
   } else {
     return fail(invalid_type(v, "a word"));
   }
-  for (std::string_view w : words) {
-    if (w == *word) return std::string(w);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == *word) return i;
   }
-  if (catch_all) return std::string(*catch_all);
+  if (catch_all) return *catch_all;
   std::string expected;
   for (std::string_view w : words) {
     if (!expected.empty()) expected += ", ";
     expected += fmt::format("`{}`", w);
   }
   return fail(error_at(v, fmt::format("unknown variant `{}`, expected one of {}", excerpt(*word), expected)));
+}
+
+Result<std::string> read_word(const Value& v, std::span<const std::string_view> words,
+                              std::optional<std::string_view> catch_all) {
+  // The catch-all need not be a word of the set: it stands one past its end.
+  Result<std::size_t> at =
+      read_word_index(v, words, catch_all ? std::optional<std::size_t>(words.size()) : std::nullopt);
+  if (!at) return fail(at.error());
+  return std::string(*at < words.size() ? words[*at] : *catch_all);
 }
 
 Result<RecordReader> RecordReader::open(const Value& v, std::span<const std::string_view> fields,

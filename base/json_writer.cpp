@@ -219,4 +219,6 @@ Value make_texts(const std::vector<std::string>& texts) {
   return make_list(texts, [](const std::string& t) { return make_text(t); });
 }
 
+Value make_float_or_zero(double d) { return make_float(std::isfinite(d) ? d : 0.0); }
+
 }  // namespace wendivalo::base::json

@@ -23,6 +23,9 @@ Value make_text(std::string s);
 Value make_unsigned(std::uint64_t n);
 Value make_signed(std::int64_t n);
 Value make_float(double d);
+// A number that is not finite as 0: where a record needs a number, null would
+// leave the whole record unreadable.
+Value make_float_or_zero(double d);
 Value make_array(std::vector<Value> items = {});
 Value make_object(std::vector<Member> members = {});
 // An array of strings.

@@ -18,11 +18,6 @@ constexpr std::array<std::string_view, 14> kAskFields{
     "question", "command", "say",   "watch",   "at", "in_min", "minutes",
     "laps",     "driver",  "radio", "quiet_s", "ms", "drop",   "notes"};
 
-base::Result<std::string> read_text(const json::Value& v) { return json::read_text(v); }
-base::Result<double> read_float(const json::Value& v) { return json::read_float(v); }
-base::Result<std::uint64_t> read_u64(const json::Value& v) {
-  return json::read_integer<std::uint64_t>(v);
-}
 base::Result<engine::RadioLevels> read_radio(const json::Value& v) {
   auto wire = levels_wire_read(v);
   if (!wire) return base::fail(wire.error());
@@ -40,18 +35,18 @@ base::Result<AskAnswer> ask_answer_read(const json::Value& v) {
   if (!rec) return base::fail(rec.error());
   AskAnswer a;
   internal::RecordFields f(*rec);
-  f.present("question", a.question, read_text);
-  f.present("command", a.command, read_text);
+  f.present("question", a.question, json::read_text);
+  f.present("command", a.command, json::read_text);
   f.present("say", a.say, json::read_texts);
-  f.nullable("watch", a.watch, read_text);
-  f.nullable("at", a.at, read_text);
-  f.nullable("in_min", a.in_min, read_float);
-  f.nullable("minutes", a.minutes, read_float);
-  f.nullable("laps", a.laps, read_float);
-  f.nullable("driver", a.driver, read_text);
+  f.nullable("watch", a.watch, json::read_text);
+  f.nullable("at", a.at, json::read_text);
+  f.nullable("in_min", a.in_min, json::read_float);
+  f.nullable("minutes", a.minutes, json::read_float);
+  f.nullable("laps", a.laps, json::read_float);
+  f.nullable("driver", a.driver, json::read_text);
   f.nullable("radio", a.radio, read_radio);
-  f.nullable("quiet_s", a.quiet_s, read_float);
-  f.present("ms", a.ms, read_u64);
+  f.nullable("quiet_s", a.quiet_s, json::read_float);
+  f.present("ms", a.ms, json::read_integer<std::uint64_t>);
   f.present("drop", a.drop, json::read_texts);
   f.present("notes", a.notes, note_list_from_reply);
   f.require("question");

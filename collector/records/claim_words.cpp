@@ -27,9 +27,7 @@ std::string_view word_of(const std::array<std::string_view, N>& words, E value) 
 // The last word of each claim set is the catch-all `other`.
 template <class E, std::size_t N>
 base::Result<E> read_with_other(const json::Value& v, const std::array<std::string_view, N>& words) {
-  auto word = json::read_word(v, words, words[N - 1]);
-  if (!word) return base::fail(word.error());
-  return from_word(words, *word, static_cast<E>(N - 1));
+  return json::read_word_as<E>(v, words, /*last_is_catch_all=*/true);
 }
 
 }  // namespace
@@ -54,9 +52,7 @@ base::Result<Tone> tone_read(const json::Value& v) { return read_with_other<Tone
 base::Result<Open> open_read(const json::Value& v) { return read_with_other<Open>(v, kOpenWords); }
 
 base::Result<engine::Priority> priority_read(const json::Value& v) {
-  auto word = json::read_word(v, kPriorityWords);
-  if (!word) return base::fail(word.error());
-  return from_word(kPriorityWords, *word, engine::Priority::engineer);
+  return json::read_word_as<engine::Priority>(v, kPriorityWords);
 }
 
 json::Value word_value(Kind kind) { return json::make_text(std::string(kind_word(kind))); }

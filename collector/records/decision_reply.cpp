@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/json_writer.h"
+#include "collector/records/internal/record_fields.h"
 
 namespace wendivalo::collector {
 namespace {
@@ -19,45 +20,27 @@ constexpr std::array<std::string_view, 2> kUsageFields = {"input", "output"};
 base::Result<Usage> usage_read(const json::Value& v) {
   auto rec = json::RecordReader::open(v, kUsageFields, kUsageFields.size());
   if (!rec) return base::fail(rec.error());
-  auto input = rec->required_integer<std::uint64_t>("input");
-  if (!input) return base::fail(input.error());
-  auto output = rec->required_integer<std::uint64_t>("output");
-  if (!output) return base::fail(output.error());
-  return Usage{*input, *output};
+  Usage u;
+  internal::RecordFields f(*rec);
+  if (f.integer("input", u.input) && f.integer("output", u.output)) return u;
+  return base::fail(f.error());
 }
 
 base::Result<Answer> answer_read(const json::Value& v) {
   auto rec = json::RecordReader::open(v, kAnswerFields, 2);
   if (!rec) return base::fail(rec.error());
-  // Both missing: `decision` is the one named.
-  auto decision_value = rec->required("decision");
-  if (!decision_value) return base::fail(decision_value.error());
-  auto usage_value = rec->required("usage");
-  if (!usage_value) return base::fail(usage_value.error());
-
   Answer a;
-  auto decision = brain_decision_read(**decision_value);
-  if (!decision) return base::fail(decision.error());
-  a.decision = std::move(*decision);
-  auto usage = usage_read(**usage_value);
-  if (!usage) return base::fail(usage.error());
-  a.usage = *usage;
-  if (const json::Value* notes = rec->find("notes")) {
-    auto read = note_list_from_reply(*notes);
-    if (!read) return base::fail(read.error());
-    a.notes = std::move(*read);
-  }
-  if (const json::Value* look = rec->find("look")) {
-    auto read = json::read_texts(*look);
-    if (!read) return base::fail(read.error());
-    a.look = std::move(*read);
-  }
-  auto cached = rec->optional<bool>("cached", false);
-  if (!cached) return base::fail(cached.error());
-  a.cached = *cached;
-  auto ms = rec->optional<std::uint64_t>("ms", 0);
-  if (!ms) return base::fail(ms.error());
-  a.ms = *ms;
+  internal::RecordFields f(*rec);
+  // Both missing: `decision` is the one named.
+  f.require("decision");
+  f.require("usage");
+  f.with("decision", a.decision, brain_decision_read);
+  f.with("usage", a.usage, usage_read);
+  f.list_or_empty("notes", a.notes, note_read);
+  f.present("look", a.look, json::read_texts);
+  f.optional("cached", a.cached, false);
+  f.optional<std::uint64_t>("ms", a.ms, 0);
+  if (!f.ok()) return base::fail(f.error());
   return a;
 }
 

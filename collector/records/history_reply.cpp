@@ -22,49 +22,30 @@ constexpr std::array<std::string_view, 7> kCornerFields{
 
 using Fields = internal::RecordFields;
 
-template <std::size_t N>
-base::Result<json::RecordReader> open(const json::Value& v,
-                                      const std::array<std::string_view, N>& fields,
-                                      std::size_t min_array_len) {
-  return json::RecordReader::open(v, fields, min_array_len);
-}
-
-base::Result<std::string> read_text(const json::Value& v) { return json::read_text(v); }
-base::Result<double> read_float(const json::Value& v) { return json::read_float(v); }
-base::Result<bool> read_bool(const json::Value& v) { return json::read_bool(v); }
-base::Result<std::uint32_t> read_u32(const json::Value& v) {
-  return json::read_integer<std::uint32_t>(v);
-}
-
-template <class T, class F>
-auto list_of(F read_item) {
-  return [read_item](const json::Value& v) { return json::read_list<T>(v, read_item); };
-}
-
 base::Result<Visit> read_visit(const json::Value& v) {
-  auto rec = open(v, kVisitFields, 1);
+  auto rec = json::RecordReader::open(v, kVisitFields, 1);
   if (!rec) return base::fail(rec.error());
   Visit out;
   Fields f(*rec);
-  f.present("lap_s", out.lap_s, read_float);
-  f.present("car", out.car, read_text);
-  f.present("class", out.class_, read_text);
-  f.present("kind", out.kind, read_text);
-  f.nullable("date", out.date, read_text);
+  f.present("lap_s", out.lap_s, json::read_float);
+  f.present("car", out.car, json::read_text);
+  f.present("class", out.class_, json::read_text);
+  f.present("kind", out.kind, json::read_text);
+  f.nullable("date", out.date, json::read_text);
   f.require("lap_s");
   if (!f.ok()) return base::fail(f.error());
   return out;
 }
 
 base::Result<Loss> read_loss(const json::Value& v) {
-  auto rec = open(v, kLossFields, 2);
+  auto rec = json::RecordReader::open(v, kLossFields, 2);
   if (!rec) return base::fail(rec.error());
   Loss out;
   Fields f(*rec);
-  f.present("corner", out.corner, read_text);
-  f.present("loss_s", out.loss_s, read_float);
-  f.nullable("how", out.how, read_text);
-  f.nullable("by", out.by, read_float);
+  f.present("corner", out.corner, json::read_text);
+  f.present("loss_s", out.loss_s, json::read_float);
+  f.nullable("how", out.how, json::read_text);
+  f.nullable("by", out.by, json::read_float);
   f.require("corner");
   f.require("loss_s");
   if (!f.ok()) return base::fail(f.error());
@@ -72,13 +53,13 @@ base::Result<Loss> read_loss(const json::Value& v) {
 }
 
 base::Result<Mistake> read_mistake(const json::Value& v) {
-  auto rec = open(v, kMistakeFields, 2);
+  auto rec = json::RecordReader::open(v, kMistakeFields, 2);
   if (!rec) return base::fail(rec.error());
   Mistake out;
   Fields f(*rec);
-  f.present("key", out.key, read_text);
-  f.present("times", out.times, read_u32);
-  f.present("here", out.here, read_bool);
+  f.present("key", out.key, json::read_text);
+  f.present("times", out.times, json::read_integer<std::uint32_t>);
+  f.present("here", out.here, json::read_bool);
   f.require("key");
   f.require("times");
   if (!f.ok()) return base::fail(f.error());
@@ -86,30 +67,30 @@ base::Result<Mistake> read_mistake(const json::Value& v) {
 }
 
 base::Result<CornerPass> read_corner_pass(const json::Value& v) {
-  auto rec = open(v, kCornerFields, 1);
+  auto rec = json::RecordReader::open(v, kCornerFields, 1);
   if (!rec) return base::fail(rec.error());
   CornerPass out;
   Fields f(*rec);
-  f.present("corner", out.corner, read_text);
-  f.nullable("s", out.s, read_float);
-  f.nullable("brake_m", out.brake_m, read_float);
-  f.nullable("min_kmh", out.min_kmh, read_float);
-  f.nullable("throttle_m", out.throttle_m, read_float);
-  f.nullable("exit_kmh", out.exit_kmh, read_float);
-  f.present("off", out.off, read_bool);
+  f.present("corner", out.corner, json::read_text);
+  f.nullable("s", out.s, json::read_float);
+  f.nullable("brake_m", out.brake_m, json::read_float);
+  f.nullable("min_kmh", out.min_kmh, json::read_float);
+  f.nullable("throttle_m", out.throttle_m, json::read_float);
+  f.nullable("exit_kmh", out.exit_kmh, json::read_float);
+  f.present("off", out.off, json::read_bool);
   f.require("corner");
   if (!f.ok()) return base::fail(f.error());
   return out;
 }
 
 base::Result<Reference> read_reference(const json::Value& v) {
-  auto rec = open(v, kReferenceFields, 2);
+  auto rec = json::RecordReader::open(v, kReferenceFields, 2);
   if (!rec) return base::fail(rec.error());
   Reference out;
   Fields f(*rec);
-  f.present("drivers", out.drivers, read_u32);
-  f.present("lap_s", out.lap_s, read_float);
-  f.present("corners", out.corners, list_of<CornerPass>(read_corner_pass));
+  f.present("drivers", out.drivers, json::read_integer<std::uint32_t>);
+  f.present("lap_s", out.lap_s, json::read_float);
+  f.list_or_empty("corners", out.corners, read_corner_pass);
   f.require("drivers");
   f.require("lap_s");
   if (!f.ok()) return base::fail(f.error());
@@ -123,15 +104,15 @@ bool too_fast(const std::optional<Visit>& visit, double fastest_s) {
 }  // namespace
 
 base::Result<History> history_read(const json::Value& v) {
-  auto rec = open(v, kHistoryFields, 0);
+  auto rec = json::RecordReader::open(v, kHistoryFields, 0);
   if (!rec) return base::fail(rec.error());
   History out;
   Fields f(*rec);
   f.nullable("last", out.last, read_visit);
   f.nullable("best", out.best, read_visit);
-  f.present("loses", out.loses, list_of<Loss>(read_loss));
-  f.present("mistakes", out.mistakes, list_of<Mistake>(read_mistake));
-  f.present("preferences", out.preferences, list_of<std::string>(read_text));
+  f.list_or_empty("loses", out.loses, read_loss);
+  f.list_or_empty("mistakes", out.mistakes, read_mistake);
+  f.present("preferences", out.preferences, json::read_texts);
   f.nullable("reference", out.reference, read_reference);
   if (!f.ok()) return base::fail(f.error());
   return out;

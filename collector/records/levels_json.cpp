@@ -21,11 +21,7 @@ namespace {
 using engine::kLevelWords;
 using engine::kTopicWords;
 
-base::Result<Level> read_level(const json::Value& v) {
-  auto word = json::read_word(v, kLevelWords);
-  if (!word) return base::fail(word.error());
-  return *engine::level_from_word(*word);
-}
+base::Result<Level> read_level(const json::Value& v) { return json::read_word_as<Level>(v, kLevelWords); }
 
 base::Result<std::map<Topic, Level>> read_topics(const json::Value& v) {
   if (v.kind != json::Kind::object) return base::fail(json::invalid_type(v, "an object"));
@@ -34,12 +30,11 @@ base::Result<std::map<Topic, Level>> read_topics(const json::Value& v) {
     // The key is checked as a word of its own, its error placed at its value.
     json::Value key = json::make_text(m.key);
     key.at = m.value.at;
-    auto word = json::read_word(key, kTopicWords);
-    if (!word) return base::fail(word.error());
-    Topic topic = *engine::topic_from_word(*word);
+    auto topic = json::read_word_as<Topic>(key, kTopicWords);
+    if (!topic) return base::fail(topic.error());
     auto level = read_level(m.value);
     if (!level) return base::fail(level.error());
-    out.insert_or_assign(topic, *level);  // a topic given twice: the later level
+    out.insert_or_assign(*topic, *level);  // a topic given twice: the later level
   }
   return out;
 }

@@ -1,7 +1,6 @@
 #include "collector/records/note.h"
 
 #include <array>
-#include <cmath>
 #include <string_view>
 #include <utility>
 
@@ -39,7 +38,7 @@ json::Value note_to_value(const Note& note) {
   return json::make_object({
       {"about", json::make_text(note.about)},
       {"text", json::make_text(note.text)},
-      {"keep_min", json::make_float(std::isfinite(note.keep_min) ? note.keep_min : 0.0)},
+      {"keep_min", json::make_float_or_zero(note.keep_min)},
   });
 }
 

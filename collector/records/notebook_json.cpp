@@ -1,7 +1,6 @@
 #include "collector/records/notebook_json.h"
 
 #include <array>
-#include <cmath>
 #include <span>
 #include <string>
 
@@ -113,13 +112,9 @@ base::Result<OnDisk> read_on_disk(const json::Value& v) {
   return base::fail(f.error());
 }
 
-// JSON has no number for infinity or NaN; null there would make the whole
-// file unreadable, so such a time is saved as 0.
-json::Value time_value(double d) { return json::make_float(std::isfinite(d) ? d : 0.0); }
-
 json::Value asked_value(const Asked& a) {
   return json::make_object({
-      {"t", time_value(a.t)},
+      {"t", json::make_float_or_zero(a.t)},
       {"question", json::make_text(a.question)},
       {"heard", a.heard ? json::make_text(*a.heard) : json::make_null()},
   });
@@ -127,8 +122,8 @@ json::Value asked_value(const Asked& a) {
 
 json::Value kept_value(const Kept& k) {
   return json::make_object({
-      {"t", time_value(k.t)},
-      {"until", time_value(k.until)},
+      {"t", json::make_float_or_zero(k.t)},
+      {"until", json::make_float_or_zero(k.until)},
       {"note", note_to_value(k.note)},
   });
 }
@@ -137,7 +132,7 @@ json::Value so_far_value(const SoFar& s) {
   return json::make_object({
       {"kind", json::make_text(s.kind)},
       {"marks", json::make_texts(s.marks)},
-      {"marks_at", json::make_list(s.marks_at, time_value)},
+      {"marks_at", json::make_list(s.marks_at, json::make_float_or_zero)},
       {"corners", json::make_texts(s.corners)},
   });
 }
@@ -147,7 +142,7 @@ json::Value driving_value(const Driving& d) {
       {"track", json::make_text(d.track)},
       {"kind", json::make_text(d.kind)},
       {"number", json::make_signed(d.number)},
-      {"elapsed_s", time_value(d.elapsed_s)},
+      {"elapsed_s", json::make_float_or_zero(d.elapsed_s)},
   });
 }
 
@@ -155,7 +150,7 @@ json::Value notebook_value(const Notebook& b) {
   json::Value talk = json::make_list(b.talk, asked_value);
   json::Value notes = json::make_list(b.notes, kept_value);
   json::Value track = json::make_null();
-  if (b.track) track = json::make_array({json::make_text(b.track->first), time_value(b.track->second)});
+  if (b.track) track = json::make_array({json::make_text(b.track->first), json::make_float_or_zero(b.track->second)});
   return json::make_object({
       {"talk", std::move(talk)},
       {"notes", std::move(notes)},
@@ -180,8 +175,8 @@ base::Result<OnDisk> notebook_on_disk_from_json(std::string_view bytes) {
 
 std::string notebook_on_disk_to_json(const OnDisk& disk) {
   return json::write_compact(json::make_object({
-      {"saved_unix", time_value(disk.saved_unix)},
-      {"saved_t", time_value(disk.saved_t)},
+      {"saved_unix", json::make_float_or_zero(disk.saved_unix)},
+      {"saved_t", json::make_float_or_zero(disk.saved_t)},
       {"book", notebook_value(disk.book)},
   }));
 }

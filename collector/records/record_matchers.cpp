@@ -21,9 +21,7 @@ base::Result<Topic> topic_word_read(const json::Value& v) {
   if (v.kind != json::Kind::string && v.kind != json::Kind::object) {
     return base::fail(json::invalid_type(v, "string or map"));
   }
-  auto word = json::read_word(v, engine::kTopicWords);
-  if (!word) return base::fail(word.error());
-  return *engine::topic_from_word(*word);
+  return json::read_word_as<Topic>(v, engine::kTopicWords);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "collector/records/session_record_json.h"
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -103,10 +102,6 @@ base::Result<SessionRecord> read_session(const json::Value& v) {
   return base::fail(f.error());
 }
 
-// A required float that is not finite has no JSON number; null there would
-// make the whole file unreadable, so it is saved as 0.
-json::Value required_float(double d) { return json::make_float(std::isfinite(d) ? d : 0.0); }
-
 // Absent, and not finite, are both written as null and read back as none.
 json::Value optional_float(const std::optional<double>& d) {
   return d ? json::make_float(*d) : json::make_null();
@@ -131,7 +126,7 @@ json::Value attempt_to_value(const Attempt& a) {
   json::Value laps = json::make_list(a.laps, lap_to_value);
   json::Value events = json::make_list(a.events, race_event_to_value);
   return json::make_object({
-      {"started_unix", required_float(a.started_unix)},
+      {"started_unix", json::make_float_or_zero(a.started_unix)},
       {"ended_unix", optional_float(a.ended_unix)},
       {"outcome", json::make_text(std::string(session_status_word(a.outcome)))},
       {"cars", json::make_unsigned(a.cars)},
@@ -154,7 +149,7 @@ base::Result<SessionRecord> session_record_from_json(std::string_view bytes) {
 
 json::Value race_event_to_value(const RaceEvent& e) {
   std::vector<json::Member> members = {
-      {"t_s", required_float(e.t_s)},
+      {"t_s", json::make_float_or_zero(e.t_s)},
       {"kind", json::make_text(e.kind)},
       {"priority", json::make_text(std::string(priority_word(e.priority)))},
       {"say", json::make_text(e.say)},
@@ -175,11 +170,11 @@ json::Value session_record_to_value(const SessionRecord& s) {
       {"model", json::make_text(s.model)},
       {"class", json::make_text(s.class_)},
       {"driver", json::make_text(s.driver)},
-      {"started_unix", required_float(s.started_unix)},
+      {"started_unix", json::make_float_or_zero(s.started_unix)},
       {"ended_unix", optional_float(s.ended_unix)},
       {"status", json::make_text(std::string(session_status_word(s.status)))},
       {"restarts", json::make_unsigned(s.restarts)},
-      {"driving_s", required_float(s.driving_s)},
+      {"driving_s", json::make_float_or_zero(s.driving_s)},
       {"best_lap_s", optional_float(s.best_lap_s)},
       {"attempts", std::move(attempts)},
   });

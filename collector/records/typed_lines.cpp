@@ -9,23 +9,12 @@
 #include <utility>
 
 #include "base/json_writer.h"
+#include "collector/records/internal/record_fields.h"
 
 namespace wendivalo::collector {
 namespace {
 
 namespace json = base::json;
-
-// Reads `key` into `out` when present; an absent key keeps the default.
-// Gives the error text of a value that does not read.
-template <class T, class F>
-std::optional<std::string> take(const json::RecordReader& rec, std::string_view key, T& out, F&& read) {
-  const json::Value* v = rec.find(key);
-  if (v == nullptr) return std::nullopt;
-  auto r = read(*v);
-  if (!r) return r.error();
-  out = std::move(*r);
-  return std::nullopt;
-}
 
 base::Result<std::optional<std::string>> read_optional_text(const json::Value& v) {
   if (v.kind == json::Kind::null) return std::optional<std::string>{};
@@ -125,16 +114,14 @@ std::optional<std::string> read_line_key(std::size_t key, const json::Value& v, 
 base::Result<Claim> claim_read(const json::Value& v) {
   auto rec = json::RecordReader::open(v);
   if (!rec) return base::fail(rec.error());
-  auto kind = rec->required("kind");
-  if (!kind) return base::fail(kind.error());
   Claim c;
-  auto k = claim_kind_read(**kind);
-  if (!k) return base::fail(k.error());
-  c.kind = *k;
-  if (auto e = take(*rec, "subject", c.subject, json::read_text)) return base::fail(*e);
-  if (auto e = take(*rec, "fact", c.fact, json::read_text)) return base::fail(*e);
-  if (auto e = take(*rec, "call", c.call, claim_call_read)) return base::fail(*e);
-  if (auto e = take(*rec, "because", c.because, json::read_text)) return base::fail(*e);
+  internal::RecordFields f(*rec);
+  f.with("kind", c.kind, claim_kind_read);
+  f.present("subject", c.subject, json::read_text);
+  f.present("fact", c.fact, json::read_text);
+  f.present("call", c.call, claim_call_read);
+  f.present("because", c.because, json::read_text);
+  if (!f.ok()) return base::fail(f.error());
   return c;
 }
 
@@ -142,13 +129,14 @@ base::Result<TypedLine> typed_line_read(const json::Value& v) {
   auto rec = json::RecordReader::open(v);
   if (!rec) return base::fail(rec.error());
   TypedLine line;
-  auto claims = [](const json::Value& list) { return json::read_list<Claim>(list, claim_read); };
-  if (auto e = take(*rec, "covers", line.covers, json::read_texts)) return base::fail(*e);
-  if (auto e = take(*rec, "priority", line.priority, priority_read)) return base::fail(*e);
-  if (auto e = take(*rec, "tone", line.tone, tone_read)) return base::fail(*e);
-  if (auto e = take(*rec, "open", line.open, open_read)) return base::fail(*e);
-  if (auto e = take(*rec, "claims", line.claims, claims)) return base::fail(*e);
-  if (auto e = take(*rec, "why", line.why, read_optional_text)) return base::fail(*e);
+  internal::RecordFields f(*rec);
+  f.present("covers", line.covers, json::read_texts);
+  f.present("priority", line.priority, priority_read);
+  f.present("tone", line.tone, tone_read);
+  f.present("open", line.open, open_read);
+  f.list_or_empty("claims", line.claims, claim_read);
+  f.present("why", line.why, read_optional_text);
+  if (!f.ok()) return base::fail(f.error());
   return line;
 }
 
@@ -179,11 +167,11 @@ base::Result<BrainDecision> brain_decision_read(const json::Value& v) {
   auto rec = json::RecordReader::open(v);
   if (!rec) return base::fail(rec.error());
   BrainDecision d;
-  auto lines = [](const json::Value& list) { return json::read_list<BrainLine>(list, brain_line_read); };
-  auto typed = [](const json::Value& list) { return json::read_list<TypedLine>(list, typed_line_read); };
-  if (auto e = take(*rec, "say", d.say, lines)) return base::fail(*e);
-  if (auto e = take(*rec, "drop", d.drop, json::read_texts)) return base::fail(*e);
-  if (auto e = take(*rec, "claims", d.claims, typed)) return base::fail(*e);
+  internal::RecordFields f(*rec);
+  f.list_or_empty("say", d.say, brain_line_read);
+  f.present("drop", d.drop, json::read_texts);
+  f.list_or_empty("claims", d.claims, typed_line_read);
+  if (!f.ok()) return base::fail(f.error());
   return d;
 }
 

@@ -35,12 +35,11 @@ base::Result<Feature> read_row(const json::Value& v) {
     *field = std::move(*text);
   }
   if (const json::Value* kind = rec->find("kind")) {
+    // In the order of FeatureKind.
     static constexpr std::array<std::string_view, 3> kWords = {"bool", "single", "multi"};
-    auto word = json::read_word(*kind, kWords);
-    if (!word) return base::fail(word.error());
-    row.kind = *word == "single" ? FeatureKind::single
-               : *word == "multi" ? FeatureKind::multi
-                                  : FeatureKind::boolean;
+    auto read = json::read_word_as<FeatureKind>(*kind, kWords);
+    if (!read) return base::fail(read.error());
+    row.kind = *read;
   }
   if (const json::Value* options = rec->find("options")) {
     auto words = json::read_texts(*options);

@@ -42,14 +42,8 @@ class RecordFields {
   }
   template <class E, std::size_t N>
   bool word(std::string_view key, const std::array<std::string_view, N>& words, E& out) {
-    return with(key, out, [&](const base::json::Value& v) -> base::Result<E> {
-      auto w = base::json::read_word(v, words);
-      if (!w) return base::fail(w.error());
-      for (std::size_t i = 0; i < N; ++i) {
-        if (words[i] == *w) return static_cast<E>(i);
-      }
-      return base::fail(base::json::error_at(v, "unknown word"));
-    });
+    return with(key, out,
+                [&](const base::json::Value& v) { return base::json::read_word_as<E>(v, words); });
   }
   template <class T, class F>
   bool with(std::string_view key, T& out, F&& read) {
