@@ -18,11 +18,11 @@
 #include <fmt/format.h>
 
 #include "base/testing/alloc_counter.h"
-#include "engine/digest/catalog/car_control_facts.h"
-#include "engine/digest/catalog/catalogue_entries.h"
-#include "engine/digest/catalog/rule_selection.h"
-#include "engine/digest/catalog/track_facts.h"
-#include "engine/digest/catalog/track_library.h"
+#include "engine/knowledge/car_control_facts.h"
+#include "engine/knowledge/catalogue_entries.h"
+#include "engine/knowledge/rule_selection.h"
+#include "engine/knowledge/track_facts.h"
+#include "engine/knowledge/track_library.h"
 #include "engine/digest/digest_state.h"
 
 namespace {

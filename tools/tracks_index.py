@@ -3,8 +3,8 @@
 
     tools/tracks_index.py [--check]
 
-Reads engine/digest/catalog/data/tracks/documents/*.json in file-name order (the
-order the engine loads them) and writes engine/digest/catalog/data/tracks/index.json:
+Reads engine/knowledge/data/tracks/documents/*.json in file-name order (the
+order the engine loads them) and writes engine/knowledge/data/tracks/index.json:
 one entry per document with its id, names and every alias of its "sims" object
 ("f1", "iracing", "lmu", each in document order). The alias key is the lookup
 key of the alias name, except that letters the engine's key keeps (such as "å")
@@ -19,7 +19,7 @@ import sys
 import unicodedata
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-TRACKS = ROOT / "engine" / "digest" / "catalog" / "data" / "tracks"
+TRACKS = ROOT / "engine" / "knowledge" / "data" / "tracks"
 
 # The Latin-1 letters the engine folds; everything else it keeps as written.
 _FOLD = str.maketrans({**{c: "a" for c in "ÀÁÂÃÄàáâãä"}, "Ç": "c", "ç": "c",
