@@ -213,4 +213,36 @@ std::string u32_to_utf8(std::u32string_view text) {
   return out;
 }
 
+Utf8Char utf8_char_at(std::string_view text, std::size_t pos) {
+  const Step step = decode_at(text, pos);
+  return {step.code_point, step.length, step.ok};
+}
+
+Utf8Char utf8_char_before(std::string_view text, std::size_t pos) {
+  std::size_t start = pos - 1;
+  while (start > 0 && pos - start < 4 && is_continuation(static_cast<unsigned char>(text[start])))
+    --start;
+  const Step step = decode_at(text, start);
+  if (!step.ok || start + step.length != pos) return {kReplacementCharacter, 1, false};
+  return {step.code_point, step.length, true};
+}
+
+std::vector<std::string_view> split_white_space(std::string_view text) {
+  std::vector<std::string_view> pieces;
+  std::size_t start = text.size();  // no piece open
+  for (std::size_t pos = 0; pos < text.size();) {
+    const Step step = decode_at(text, pos);
+    const bool white = step.ok && is_white_space(step.code_point);
+    if (white && start < pos) {
+      pieces.push_back(text.substr(start, pos - start));
+      start = text.size();
+    } else if (!white && start == text.size()) {
+      start = pos;
+    }
+    pos += step.length;
+  }
+  if (start < text.size()) pieces.push_back(text.substr(start));
+  return pieces;
+}
+
 }  // namespace wendivalo::base

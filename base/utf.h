@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wendivalo::base {
 
@@ -44,6 +45,28 @@ std::string fixed_text_field(std::string_view field);
 // `text` without leading and trailing Unicode White_Space (U+0085, U+00A0,
 // U+3000 and the rest, not only ASCII blanks). Ill-formed bytes are not white.
 std::string_view trim_white_space(std::string_view text);
+
+// One character read from UTF-8 text: a well-formed sequence (ok) or the
+// maximal ill-formed subpart, which stands for one U+FFFD. `length` is at
+// least 1, so a loop `pos += length` always advances.
+struct Utf8Char {
+  char32_t code_point = 0;
+  std::size_t length = 1;
+  bool ok = true;
+};
+
+// The character that starts at byte `pos` (pos < text.size()).
+Utf8Char utf8_char_at(std::string_view text, std::size_t pos);
+
+// The character that ends just before byte `pos` (0 < pos <= text.size()):
+// the well-formed sequence that ends exactly there, or else one ill-formed
+// byte (U+FFFD, length 1, not ok). Lets a scan look behind a found offset.
+Utf8Char utf8_char_before(std::string_view text, std::size_t pos);
+
+// The pieces of `text` between runs of Unicode White_Space, in order, as
+// views into `text`; ill-formed bytes are not white.
+//   split_white_space("  Ana de\u00A0Souza ") -> {"Ana", "de", "Souza"}
+std::vector<std::string_view> split_white_space(std::string_view text);
 
 // Appends `c` encoded as UTF-8; a surrogate or a value above U+10FFFF is
 // written as U+FFFD.

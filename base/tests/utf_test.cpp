@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace wendivalo::base {
@@ -196,3 +197,32 @@ TEST(code_points, round_trip_and_replace_what_cannot_be_encoded) {
 
 }  // namespace
 }  // namespace wendivalo::base
+
+TEST(split_white_space, splits_at_unicode_blanks_and_keeps_broken_bytes) {
+  using V = std::vector<std::string_view>;
+  EXPECT_EQ(wendivalo::base::split_white_space("  Ana de\u00A0Souza\u3000Lima "), (V{"Ana", "de", "Souza", "Lima"}));
+  EXPECT_EQ(wendivalo::base::split_white_space(" \t\u2028 "), V{});
+  EXPECT_EQ(wendivalo::base::split_white_space("a\xC3 b"), (V{"a\xC3", "b"}));
+  const wendivalo::base::Utf8Char broken = wendivalo::base::utf8_char_at("\xE2\x82", 0);
+  EXPECT_FALSE(broken.ok);
+  EXPECT_EQ(broken.length, 2u);
+  EXPECT_EQ(wendivalo::base::utf8_char_at("\xC3\xA9", 0).code_point, U'\u00E9');
+}
+
+TEST(utf8_char_before, finds_the_character_ending_at_an_offset) {
+  using wendivalo::base::utf8_char_before;
+  const std::string_view text = "a\u00E9\u4E2D\U0001F3C1";  // 1, 2, 3 and 4 bytes
+  EXPECT_EQ(utf8_char_before(text, 1).code_point, U'a');
+  EXPECT_EQ(utf8_char_before(text, 3).code_point, U'\u00E9');
+  EXPECT_EQ(utf8_char_before(text, 6).code_point, U'\u4E2D');
+  EXPECT_EQ(utf8_char_before(text, 10).code_point, U'\U0001F3C1');
+  EXPECT_EQ(utf8_char_before(text, 10).length, 4u);
+  // In the middle of a sequence, or after a stray byte: one broken byte.
+  const std::pair<std::string_view, std::size_t> broken[] = {
+      {text, 2}, {"\x80\x80\x80\x80\x80", 5}, {"x\xC3", 2}};
+  for (const auto& [bytes, pos] : broken) {
+    const wendivalo::base::Utf8Char c = utf8_char_before(bytes, pos);
+    EXPECT_FALSE(c.ok);
+    EXPECT_EQ(c.length, 1u);
+  }
+}
