@@ -64,6 +64,11 @@ bool is_upper(char32_t c) {
   return u_hasBinaryProperty(icu_char(c), UCHAR_UPPERCASE);
 }
 
+bool is_lower(char32_t c) {
+  if (is_ascii(c)) return is_ascii_lower(c);
+  return u_hasBinaryProperty(icu_char(c), UCHAR_LOWERCASE);
+}
+
 bool is_alphanumeric(char32_t c) { return is_alphabetic(c) || is_numeric(c); }
 
 std::string to_lower(std::string_view utf8) {

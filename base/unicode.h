@@ -20,6 +20,8 @@ bool is_alphabetic(char32_t c);
 bool is_numeric(char32_t c);
 // The Uppercase property (it includes letters such as 'Ⓐ' that are not Lu).
 bool is_upper(char32_t c);
+// The Lowercase property (it includes 'ª' and 'º', which are not Ll).
+bool is_lower(char32_t c);
 // Alphabetic or numeric as above.
 bool is_alphanumeric(char32_t c);
 

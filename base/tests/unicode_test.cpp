@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace wendivalo::base {
 namespace {
@@ -72,6 +73,19 @@ TEST(character_classes, beyond_ascii) {
       {static_cast<char32_t>(0x110000), false, false, false, false},
   };
   for (const CharRow& row : rows) expect_classes(row);
+}
+
+TEST(character_classes, lowercase_property) {
+  const std::pair<char32_t, bool> rows[] = {
+      {U'a', true},       {U'Z', false},       {U'1', false},      {U'\u00E9', true},
+      {U'\u00DF', true},  {U'\u00AA', true},   // ª is Lowercase although not Ll
+      {U'\u00C9', false}, {U'\u01C5', false},  // ǅ titlecase
+      {U'\u4E2D', false}, {U'\u00D7', false},
+  };
+  for (const auto& [c, lower] : rows) {
+    SCOPED_TRACE(testing::Message() << "U+" << std::hex << static_cast<std::uint32_t>(c));
+    EXPECT_EQ(is_lower(c), lower);
+  }
 }
 
 TEST(case_mapping, is_full_and_context_aware) {

@@ -10,7 +10,8 @@
 #include "base/unicode.h"
 #include "base/utf.h"
 #include "engine/knowledge/control_direction.h"
-#include "engine/knowledge/kb_text.h"
+#include "engine/words/kb_text.h"
+#include "engine/words/number_words.h"
 
 namespace wendivalo::engine {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "base/unicode.h"
 #include "engine/knowledge/rule_selection.h"
+#include "engine/words/number_words.h"
 
 namespace wendivalo::engine {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/knowledge/catalogue_line.h"
-#include "engine/knowledge/kb_text.h"
+#include "engine/words/kb_text.h"
 #include "engine/knowledge/rules_knowledge.h"
 
 namespace wendivalo::engine {

@@ -21,39 +21,5 @@ TEST(format_meters_text, groups_only_the_last_three_digits) {
   }
 }
 
-using Map = std::map<std::string, std::string>;
-
-TEST(template_placeholders, both_variants_over_one_table_of_templates) {
-  const Facts facts{{"gap_ahead", "1.2"}, {"driver ahead", "Kim"}, {"lap", "7"}};
-  const std::map<std::string, std::string, std::less<>> values{{"gap_ahead", "1.2"},
-                                                               {"lap", "7"}};
-  struct Row {
-    const char* templ;
-    Map split;   // template_split_at_brace
-    Map values;  // template_placeholder_values
-  };
-  const Row rows[] = {
-      {"no placeholders here", {}, {}},
-      // Text before the first '{' never counts, even with a '}' in it.
-      {"lap} then {lap}", {{"lap", "7"}}, {{"lap", "7"}}},
-      // An unclosed placeholder at the end gives nothing.
-      {"gap {gap_ahead", {}, {}},
-      // A name with a blank is looked up as written by one and skipped by the other.
-      {"{driver ahead} leads", {{"driver ahead", "Kim"}}, {}},
-      // A missing value: absent from one, empty in the other.
-      {"{gap_behind} and {gap_ahead}", {{"gap_ahead", "1.2"}},
-       {{"gap_ahead", "1.2"}, {"gap_behind", ""}}},
-      // Named twice: one entry; empty braces are no name.
-      {"{lap} {lap} {}", {{"lap", "7"}}, {{"lap", "7"}}},
-      // Nested opening braces: each piece runs to the next '{'.
-      {"{{lap}", {{"lap", "7"}}, {{"lap", "7"}}},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.templ);
-    EXPECT_EQ(template_split_at_brace(row.templ, facts), row.split);
-    EXPECT_EQ(template_placeholder_values(row.templ, values), row.values);
-  }
-}
-
 }  // namespace
 }  // namespace wendivalo::engine

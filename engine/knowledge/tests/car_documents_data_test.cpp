@@ -18,7 +18,7 @@
 #include "engine/knowledge/cars_kb.h"
 #include "engine/knowledge/internal/car_knowledge_resources.h"
 #include "engine/knowledge/tests/car_knowledge_fixture.h"
-#include "engine/knowledge/tests/installed_switches.h"
+#include "engine/features/tests/installed_switches.h"
 #include "engine/digest/digest_state.h"
 #include "engine/digest/facts.h"
 

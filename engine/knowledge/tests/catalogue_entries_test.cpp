@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/knowledge/car_state.h"
-#include "engine/knowledge/tests/installed_switches.h"
+#include "engine/features/tests/installed_switches.h"
 #include "engine/knowledge/tyres_entry.h"
 #include "engine/digest/digest_state.h"
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/knowledge/tests/installed_switches.h"
+#include "engine/features/tests/installed_switches.h"
 #include "engine/knowledge/tests/knowledge_entry_fixture.h"
 #include "engine/digest/digest_state.h"
 

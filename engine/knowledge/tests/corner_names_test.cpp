@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/knowledge/tests/installed_switches.h"
+#include "engine/features/tests/installed_switches.h"
 
 namespace wendivalo::engine {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/knowledge/tests/installed_switches.h"
+#include "engine/features/tests/installed_switches.h"
 #include "engine/knowledge/tests/knowledge_entry_fixture.h"
 #include "engine/digest/digest_state.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/knowledge/tests/installed_switches.h"
+#include "engine/features/tests/installed_switches.h"
 #include "engine/knowledge/tests/track_fixture.h"
 
 namespace wendivalo::engine {

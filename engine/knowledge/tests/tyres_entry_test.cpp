@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/knowledge/tests/installed_switches.h"
+#include "engine/features/tests/installed_switches.h"
 #include "engine/digest/digest_state.h"
 
 namespace wendivalo::engine {

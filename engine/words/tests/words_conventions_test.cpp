@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/knowledge/tests/installed_switches.h"
+#include "engine/features/tests/installed_switches.h"
 
 namespace wendivalo::engine {
 namespace {

@@ -1,98 +1,21 @@
-#include "engine/knowledge/kb_text.h"
+#include "engine/words/kb_text.h"
 
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <optional>
 
 #include "base/numbers.h"
 #include "base/unicode.h"
 #include "base/utf.h"
+#include "engine/guard/text_trims.h"
+#include "engine/words/number_words.h"
 
 namespace wendivalo::engine {
 namespace {
 
-// "one" counts as a number word before a unit ("one lap") but not alone.
-constexpr std::array<std::string_view, 20> kNumberWords = {
-    "zero",  "one",    "two",    "three", "four",  "five",  "six",
-    "seven", "eight",  "nine",   "ten",   "eleven", "twelve", "twenty",
-    "thirty", "forty", "fifty",  "sixty", "seventy", "hundred"};
-
-constexpr std::array<std::string_view, 14> kUnitStems = {
-    "lap",  "second", "minute", "point", "km",      "mph",  "metre",
-    "meter", "car",   "hour",   "percent", "stop", "time", "tyre"};
-
 // Words that mark an aside as first-hand or measured, not general knowledge.
-constexpr std::array<std::string_view, 5> kFirstPersonWords = {
-    "we", "our", "observed", "recording", "recordings"};
-
-bool is_number_word(std::string_view word) {
-  for (std::string_view w : kNumberWords)
-    if (w == word) return true;
-  return false;
-}
-
-bool begins_with_unit_stem(std::string_view word) {
-  for (std::string_view stem : kUnitStems)
-    if (word.starts_with(stem)) return true;
-  return false;
-}
-
-// Byte length of the UTF-8 sequence that starts at text[pos]; an ill-formed
-// one counts as one byte.
-std::size_t sequence_length(std::string_view text, std::size_t pos) {
-  const auto lead = static_cast<unsigned char>(text[pos]);
-  if (lead < 0x80) return 1;
-  std::size_t n = 1;
-  if (lead >= 0xF0) n = 4;
-  else if (lead >= 0xE0) n = 3;
-  else if (lead >= 0xC0) n = 2;
-  if (n > text.size() - pos || !base::utf8_valid(text.substr(pos, n))) return 1;
-  return n;
-}
-
-char32_t code_point_at(std::string_view text, std::size_t pos) {
-  const auto lead = static_cast<unsigned char>(text[pos]);
-  if (lead < 0x80) return lead;  // most knowledge text is ASCII
-  const std::size_t n = sequence_length(text, pos);
-  const std::u32string cp = base::utf8_to_u32(text.substr(pos, n));
-  return cp.empty() ? base::kReplacementCharacter : cp.front();
-}
-
-// Pieces of the text between runs of Unicode white space.
-std::vector<std::string_view> split_white_space(std::string_view text) {
-  std::vector<std::string_view> pieces;
-  std::size_t pos = 0;
-  std::optional<std::size_t> start;
-  while (pos < text.size()) {
-    const std::size_t n = sequence_length(text, pos);
-    const bool white = base::is_white_space(code_point_at(text, pos));
-    if (white && start) {
-      pieces.push_back(text.substr(*start, pos - *start));
-      start.reset();
-    } else if (!white && !start) {
-      start = pos;
-    }
-    pos += n;
-  }
-  if (start) pieces.push_back(text.substr(*start));
-  return pieces;
-}
-
-// The text without the characters that are neither letters nor digits at
-// either end.
-std::string_view trim_to_alphanumeric(std::string_view text) {
-  std::size_t begin = 0;
-  while (begin < text.size() && !base::is_alphanumeric(code_point_at(text, begin)))
-    begin += sequence_length(text, begin);
-  std::size_t end = begin;
-  for (std::size_t pos = begin; pos < text.size();) {
-    const std::size_t n = sequence_length(text, pos);
-    if (base::is_alphanumeric(code_point_at(text, pos))) end = pos + n;
-    pos += n;
-  }
-  return text.substr(begin, end - begin);
-}
+constexpr std::array<std::string_view, 5> kFirstPersonWords = {"we", "our", "observed", "recording",
+                                                               "recordings"};
 
 bool ascii_iequals(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -131,8 +54,9 @@ bool aside_is_dropped(std::string_view aside) {
   };
   std::size_t pos = 0;
   while (pos < aside.size()) {
-    const std::size_t n = sequence_length(aside, pos);
-    const char32_t c = code_point_at(aside, pos);
+    const base::Utf8Char ch = base::utf8_char_at(aside, pos);
+    const std::size_t n = ch.length;
+    const char32_t c = ch.code_point;
     const bool letter = (c < 0x80) ? ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
                                    : (c >= 0xAA && base::is_alphabetic(c));
     if (letter) {
@@ -184,7 +108,7 @@ std::string replace_all(std::string_view text, std::string_view from, std::strin
 
 bool ends_sentence_before(std::string_view text, std::size_t third) {
   if (third >= text.size()) return false;
-  const char32_t c = code_point_at(text, third);
+  const char32_t c = base::utf8_char_at(text, third).code_point;
   if ((c >= 'A' && c <= 'Z') || c == '"') return true;
   return c >= 0xC0 && base::is_upper(c);
 }
@@ -215,31 +139,9 @@ bool holds_brace(std::string_view text) {
 
 }  // namespace
 
-std::vector<std::string> text_lower_words(std::string_view text) {
-  std::vector<std::string> words;
-  for (std::string_view piece : split_white_space(text))
-    words.push_back(base::to_lower(trim_to_alphanumeric(piece)));
-  return words;
-}
-
-bool text_mentions_number(std::string_view text) {
-  for (char c : text)
-    if (c >= '0' && c <= '9') return true;
-  const std::vector<std::string> words = text_lower_words(text);
-  for (std::size_t i = 0; i + 1 < words.size(); ++i)
-    if (is_number_word(words[i]) && begins_with_unit_stem(words[i + 1])) return true;
-  return false;
-}
-
-bool text_is_number_word(std::string_view text) {
-  for (const std::string& word : text_lower_words(text))
-    if (word != "one" && is_number_word(word)) return true;
-  return false;
-}
-
 std::string text_lowercase_first_letter(std::string_view text) {
   if (text.empty()) return {};
-  const std::size_t n = sequence_length(text, 0);
+  const std::size_t n = base::utf8_char_at(text, 0).length;
   std::string out = base::to_lower(text.substr(0, n));
   out.append(text.substr(n));
   return out;
@@ -272,7 +174,7 @@ std::string kb_text_reportedly(std::string_view sentence, char conf) {
 
 std::string kb_numbers_to_placeholders(std::string_view text,
                                        std::span<const KnownNumber> numbers) {
-  const std::vector<std::string_view> words = split_white_space(text);
+  const std::vector<std::string_view> words = base::split_white_space(text);
   std::string out;
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (i > 0) out.push_back(' ');

@@ -47,8 +47,7 @@ std::vector<std::string> kb_text_keep_clauses(std::vector<std::string> sentences
 // each number that equals a known number standing before its unit replaced by
 // "{key}"; digits ("24", "2.5") and, for whole values 0..12, number words
 // ("Two") match. Punctuation around the number stays.
-std::string kb_numbers_to_placeholders(std::string_view text,
-                                       std::span<const KnownNumber> numbers);
+std::string kb_numbers_to_placeholders(std::string_view text, std::span<const KnownNumber> numbers);
 
 // With the confidence letter 'U': "reportedly, " and the sentence with its
 // first letter lower-cased, unless it already begins with "reportedly" in any
@@ -62,24 +61,10 @@ std::string kb_text_reportedly(std::string_view sentence, std::string_view conf)
 std::string text_lowercase_first_letter(std::string_view text);
 
 // The text without placeholders: "{" starts skipping, "}" ends it; every "}"
-// goes, and everything after an unclosed "{" goes.
+// goes, and everything after an unclosed "{" goes. Unlike the guard's
+// text_without_placeholders, braces do not nest and a stray "}" is dropped
+// too: a knowledge sentence with a stray brace must not keep half a key.
 //   "gap {gap_ahead} now" -> "gap  now"
 std::string text_strip_placeholders(std::string_view text);
-
-// Whether the text speaks a number: any ASCII digit, or an English number
-// word (zero..twelve, the tens to seventy, hundred; no teens past twelve)
-// directly followed by a word beginning with a unit stem (lap, second,
-// minute, point, km, mph, metre, meter, car, hour, percent, stop, time, tyre).
-//   "two laps left" -> true, "lap two" -> false, "fifteen seconds" -> false
-bool text_mentions_number(std::string_view text);
-
-// Whether any word of the text (trimmed to letters and digits, lower-cased)
-// is a number word of the list above other than "one".
-//   "twenty" -> true, "(three)" -> true, "one more lap" -> false
-bool text_is_number_word(std::string_view text);
-
-// The text split at white space, each piece trimmed to letters and digits at
-// both ends and lower-cased; a piece that trims to nothing stays as "".
-std::vector<std::string> text_lower_words(std::string_view text);
 
 }  // namespace wendivalo::engine

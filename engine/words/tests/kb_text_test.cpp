@@ -1,9 +1,9 @@
-#include "engine/knowledge/kb_text.h"
+#include "engine/words/kb_text.h"
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace wendivalo::engine {
 namespace {
@@ -21,15 +21,15 @@ TEST(kb_text_for_radio, drops_asides_and_cuts_sentences) {
        {"Brake early into the hairpin"}},
       {"The kerb is high (about 5 cm).", {"The kerb is high"}},  // a digit
       {"The kerb is high (inner side).", {"The kerb is high (inner side)"}},
-      {"Stay left (two laps of data).", {"Stay left"}},           // number word + unit
-      {"Stay left (OBSERVED).", {"Stay left"}},                   // any case
-      {"Stay left (our-notes).", {"Stay left"}},                  // cut at non-letters
+      {"Stay left (two laps of data).", {"Stay left"}},                  // number word + unit
+      {"Stay left (OBSERVED).", {"Stay left"}},                          // any case
+      {"Stay left (our-notes).", {"Stay left"}},                         // cut at non-letters
       {"Brake late (we think), then turn.", {"Brake late, then turn"}},  // " ," closes up
       {"Turn in late. then brake", {"Turn in late. then brake"}},
       {"Turn in late. Then brake.", {"Turn in late", "Then brake"}},
       {"He radios. \"Box now\".", {"He radios", "\"Box now\""}},
-      {"Lap one. Étape deux.", {"Lap one", "Étape deux"}},        // capital past U+00C0
-      {"Lap one.  Then two", {"Lap one", "Then two"}},  // blanks close up before the cut
+      {"Lap one. Étape deux.", {"Lap one", "Étape deux"}},  // capital past U+00C0
+      {"Lap one.  Then two", {"Lap one", "Then two"}},      // blanks close up before the cut
       {"Brake hard...", {"Brake hard"}},
       {"Brake (late", {"Brake (late"}},  // unclosed: the rest is kept as it is
       {"  ", {}},
@@ -51,11 +51,12 @@ TEST(kb_text_for_radio, keeps_clauses_without_figures_and_fills_known_ones) {
   };
   const Row rows[] = {
       {"Serve within three laps; do not stop in the box.", {}, {"do not stop in the box"}},
-      {"Serve within three laps; do not stop in the box.", serve,
+      {"Serve within three laps; do not stop in the box.",
+       serve,
        {"Serve within {kb_serve_laps} laps; do not stop in the box"}},
       {"You have 3 laps.", serve, {"You have {kb_serve_laps} laps"}},
-      {"You have 4 laps.", serve, {}},            // a figure that is no known fact
-      {"Takes 10 s; 4 laps.", serve, {}},         // no clause without a figure
+      {"You have 4 laps.", serve, {}},     // a figure that is no known fact
+      {"Takes 10 s; 4 laps.", serve, {}},  // no clause without a figure
       {"Takes 10 s; 3 laps.", serve, {"{kb_serve_laps} laps"}},
       {"Say {n} laps. Keep going.", {}, {"Keep going"}},  // a brace drops the sentence
       {"Stop in the box. It lasts 10 s.", {}, {"Stop in the box"}},
@@ -74,18 +75,20 @@ TEST(kb_numbers_to_placeholders, replaces_a_known_number_before_its_unit) {
     std::string_view want;
   };
   const Row rows[] = {
-      {"about 24 seconds, then", {{"pit_loss_s", "second", 24}}, "about {pit_loss_s} seconds, then"},
+      {"about 24 seconds, then",
+       {{"pit_loss_s", "second", 24}},
+       "about {pit_loss_s} seconds, then"},
       {"about 24.5 seconds", {{"pit_loss_s", "second", 24.5}}, "about {pit_loss_s} seconds"},
       {"three laps", {{"laps_left", "lap", 3}}, "{laps_left} laps"},
       {"Three laps", {{"laps_left", "lap", 3}}, "{laps_left} laps"},
       {"thirteen laps", {{"laps_left", "lap", 13}}, "thirteen laps"},  // no words past twelve
       {"13 laps", {{"laps_left", "lap", 13}}, "{laps_left} laps"},
-      {"(3) laps", {{"laps_left", "lap", 3}}, "({laps_left}) laps"},   // brackets stay
-      {"3 minutes", {{"laps_left", "lap", 3}}, "3 minutes"},           // wrong unit
+      {"(3) laps", {{"laps_left", "lap", 3}}, "({laps_left}) laps"},  // brackets stay
+      {"3 minutes", {{"laps_left", "lap", 3}}, "3 minutes"},          // wrong unit
       {"3 laps", {{"a", "minute", 3}, {"b", "lap", 3}}, "{b} laps"},
-      {"3 laps", {{"a", "lap", 3}, {"b", "lap", 3}}, "{a} laps"},     // the first match wins
-      {"ends at 7", {{"kb_dq_min", "", 7}}, "ends at {kb_dq_min}"},    // empty unit: the end too
-      {"3", {{"kb_serve_laps", "lap", 3}}, "3"},                       // no next word for a unit
+      {"3 laps", {{"a", "lap", 3}, {"b", "lap", 3}}, "{a} laps"},    // the first match wins
+      {"ends at 7", {{"kb_dq_min", "", 7}}, "ends at {kb_dq_min}"},  // empty unit: the end too
+      {"3", {{"kb_serve_laps", "lap", 3}}, "3"},                     // no next word for a unit
       {"  a   b  ", {}, "a b"},
   };
   for (const Row& row : rows) {
@@ -118,43 +121,6 @@ TEST(text_lowercase_first_letter, lowers_the_first_character_only) {
   EXPECT_EQ(text_lowercase_first_letter("When issued"), "when issued");
   EXPECT_EQ(text_lowercase_first_letter("ÉTAPE"), "éTAPE");
   EXPECT_EQ(text_lowercase_first_letter("İ"), "i\u0307");  // a mapping to two characters
-}
-
-TEST(text_mentions_number, needs_a_digit_or_a_number_word_before_a_unit) {
-  struct Row {
-    std::string_view text;
-    bool want;
-  };
-  const Row rows[] = {
-      {"the 2nd corner", true},  {"two laps left", true},   {"two of them", false},
-      {"lap two", false},        {"one point five", true},  {"fifteen seconds", false},
-      {"Ten, seconds", true},    {"seventy km/h", true},    {"eighty km/h", false},
-      {"a hundred metres", true}, {"stop and go", false},   {"", false},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.text);
-    EXPECT_EQ(text_mentions_number(row.text), row.want);
-  }
-}
-
-TEST(text_is_number_word, finds_a_number_word_other_than_one) {
-  struct Row {
-    std::string_view text;
-    bool want;
-  };
-  const Row rows[] = {
-      {"one more lap", false}, {"twenty", true},  {"a word (three)", true},
-      {"Twelve", true},        {"thirteen", false}, {"3", false}, {"", false},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.text);
-    EXPECT_EQ(text_is_number_word(row.text), row.want);
-  }
-}
-
-TEST(text_lower_words, trims_each_piece_and_keeps_empty_ones) {
-  EXPECT_EQ(text_lower_words("  Two, LAPS -- (left)"),
-            (std::vector<std::string>{"two", "laps", "", "left"}));
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+// Readers of one row of a list fact (a multi-line fact value whose fields are
+// separated by tabs; the first field is a driver's name, surname last), and
+// two tests on the last word of a text. Lengths are counted in characters.
+//
+//   row_surname("Ana de Souza\t1.4")                         -> "Souza"
+//   field_gap_row_parse("Ana de Souza\t1.4", accept_all)     -> {"Souza", 1.4}
+//   word_after_split_matches("passed Souza", {"souza"})      -> "souza"
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace wendivalo::engine {
+
+// The last word of the row's first field (the text before the first tab, or
+// the whole row), when it has at least 3 characters.
+std::optional<std::string_view> row_surname(std::string_view row);
+std::optional<std::string> row_surname_owned(std::string_view row);
+
+// The first field's surname and the number after the first tab (the whole rest
+// of the row must read as one number, so a second tab fails), when `accept`
+// holds for the surname. A row without a tab gives nothing.
+std::optional<std::pair<std::string_view, double>> field_gap_row_parse(
+    std::string_view row, const std::function<bool(std::string_view)>& accept);
+
+// The last word of the text, lower-cased, when it has at least 3 characters
+// and is one of `words` (exact comparison).
+std::optional<std::string> word_after_split_matches(std::string_view text,
+                                                    std::span<const std::string_view> words);
+
+// Whether the last word of the text, lower-cased and at least 2 characters
+// long, is in `first` and not in `second`.
+bool last_word_in_first_set_only(std::string_view text, std::span<const std::string_view> first,
+                                 std::span<const std::string_view> second);
+
+}  // namespace wendivalo::engine

@@ -1,0 +1,28 @@
+// Word splitting and trims the guard's checks share. The trims return a view
+// into their input, never a copy; a text made only of trimmed characters
+// gives an empty view.
+//
+//   text_words("It's a gap-closing move, P3!") -> {"It's", "a", "gap-closing", "move", "P3"}
+//   trim_to_alphanumeric("(P3)")               -> "P3"
+//   trim_to_digits("lap 3 of 10")              -> "3 of 10"
+//   trim_punctuation("  Box, box!  ")          -> "Box, box"
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace wendivalo::engine {
+
+// The runs of letters, digits (Unicode), "-" and "'", in order, as written.
+std::vector<std::string_view> text_words(std::string_view text);
+
+// Both ends cut to the first and last Unicode letter or digit.
+std::string_view trim_to_alphanumeric(std::string_view text);
+// Both ends cut to the first and last ASCII digit.
+std::string_view trim_to_digits(std::string_view text);
+// Unicode white space and , . ! ? cut from both ends.
+std::string_view trim_punctuation(std::string_view text);
+// The same set cut from the start only.
+std::string_view trim_start_punctuation(std::string_view text);
+
+}  // namespace wendivalo::engine
