@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/digest/track_guide.h"
+#include "engine/verdicts/track_guide.h"
 
 namespace wendivalo::engine {
 

@@ -1,0 +1,104 @@
+#include "engine/verdicts/track_guides.h"
+
+#include <cmath>
+
+#include "engine/digest/fold_accents.h"
+#include "engine/features/feature_registry.h"
+
+namespace wendivalo::engine {
+namespace {
+
+constexpr std::string_view kF1Prefix = "f1:";
+// The car counts as in a corner up to this far past its end.
+constexpr double kPastEndM = 150;
+
+// x modulo the lap, brought into [0, |lap|).
+double wrap(double x, double lap_m) {
+  const double r = std::fmod(x, lap_m);
+  return r < 0 ? r + std::fabs(lap_m) : r;
+}
+
+}  // namespace
+
+const TrackGuide* track_guide_for(std::string_view track_name) {
+  if (track_name.size() > 2 && track_name.starts_with(kF1Prefix)) {
+    const TrackGuide& f1 = track_guide_f1();
+    return fold_accents_lowercase(track_name.substr(kF1Prefix.size())) ==
+                   fold_accents_lowercase(f1.name)
+               ? &f1
+               : nullptr;
+  }
+  const std::string name = fold_accents_lowercase(track_name);
+  const TrackGuide* best = nullptr;
+  std::size_t best_size = 0;
+  std::string alias;
+  for (const TrackGuide& guide : track_guide_table()) {
+    for (const std::string& raw : guide.aliases) {
+      alias.clear();
+      fold_accents_lowercase(raw, alias);
+      // Short aliases would match inside too many names.
+      if (alias.size() <= 3 || alias.size() < best_size) continue;
+      if (name.find(alias) == std::string::npos) continue;
+      best = &guide;
+      best_size = alias.size();
+    }
+  }
+  if (best != nullptr && best->name == "Bahrain" && !feature_on("s4.track_guide"))
+    return &track_guide_bahrain_reduced();
+  return best;
+}
+
+bool track_guide_lap_matches(const TrackGuide& guide, double lap_m) {
+  if (!guide.lap_m) return false;
+  return std::fabs(lap_m - *guide.lap_m) / *guide.lap_m < 0.02;
+}
+
+std::vector<GuideCornerStart> track_guide_corner_list(const TrackGuide& guide) {
+  std::vector<GuideCornerStart> out;
+  for (const GuideCorner& corner : guide.corners)
+    if (corner.at) out.push_back(GuideCornerStart{corner.name, corner.at->start_m});
+  return out;
+}
+
+std::vector<GuideCornerStart> track_guide_corners(std::string_view track_name, double lap_m) {
+  const TrackGuide* guide = track_guide_for(track_name);
+  if (guide == nullptr || !track_guide_lap_matches(*guide, lap_m)) return {};
+  return track_guide_corner_list(*guide);
+}
+
+std::optional<GuideCornerAt> track_guide_corner_at(std::string_view track_name, double lap_m,
+                                                   double lap_distance_m, double look_ahead_m) {
+  const TrackGuide* guide = track_guide_for(track_name);
+  if (guide == nullptr || !track_guide_lap_matches(*guide, lap_m) || guide->corners.empty())
+    return std::nullopt;
+
+  // In a corner: the one whose start the car passed most recently wins, the
+  // earlier corner on a tie.
+  const GuideCorner* in = nullptr;
+  double in_since = 0;
+  for (const GuideCorner& corner : guide->corners) {
+    if (!corner.at) continue;
+    const double since = wrap(lap_distance_m - corner.at->start_m, lap_m);
+    const double reach = wrap(corner.at->end_m - corner.at->start_m, lap_m) + kPastEndM;
+    if (since <= reach && (in == nullptr || since < in_since)) {
+      in = &corner;
+      in_since = since;
+    }
+  }
+  if (in != nullptr) return GuideCornerAt{in->name, in->turns, in->famous, false};
+
+  const GuideCorner* ahead = nullptr;
+  double ahead_by = 0;
+  for (const GuideCorner& corner : guide->corners) {
+    if (!corner.at) continue;
+    const double to_start = wrap(corner.at->start_m - lap_distance_m, lap_m);
+    if (to_start <= look_ahead_m && (ahead == nullptr || to_start < ahead_by)) {
+      ahead = &corner;
+      ahead_by = to_start;
+    }
+  }
+  if (ahead != nullptr) return GuideCornerAt{ahead->name, ahead->turns, ahead->famous, true};
+  return std::nullopt;
+}
+
+}  // namespace wendivalo::engine
