@@ -77,6 +77,10 @@ std::string decimal_comma(std::string_view number_text);
 // infinity and one too small as zero, as a standard parse does.
 std::optional<double> parse_double(std::string_view text);
 
+// parse_double limited to finite values: "nan", "inf" and values too large
+// for a double give nothing. For texts that must hold a measured number.
+std::optional<double> parse_finite_double(std::string_view text);
+
 // The whole text read as a decimal integer of type Int with an optional sign
 // ('+', or '-' for signed types); anything else, or a value out of Int's
 // range, gives nothing.

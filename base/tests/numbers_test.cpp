@@ -257,6 +257,15 @@ TEST(parse_double, reads_the_whole_text_or_nothing) {
   EXPECT_TRUE(std::signbit(*parse_double("-1e-999")));
 }
 
+TEST(parse_finite_double, refuses_what_is_no_finite_number) {
+  EXPECT_EQ(parse_finite_double("375.85"), 375.85);
+  EXPECT_EQ(parse_finite_double("-1e-999"), 0.0);
+  for (const char* text : {"nan", "NaN", "inf", "-Infinity", "1e999", "", "1 "}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(parse_finite_double(text), std::nullopt);
+  }
+}
+
 TEST(parse_integer, reads_the_whole_text_within_range) {
   EXPECT_EQ(parse_integer<std::int32_t>("42"), 42);
   EXPECT_EQ(parse_integer<std::int32_t>("-42"), -42);

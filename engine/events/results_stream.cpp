@@ -1,0 +1,180 @@
+#include "engine/events/results_stream.h"
+
+#include "base/numbers.h"
+#include "base/unicode.h"
+#include "base/utf.h"
+#include "engine/features/feature_registry.h"
+
+namespace wendivalo::engine {
+namespace {
+
+constexpr std::string_view kReportedContact = " reported contact ";
+constexpr std::string_view kWith = ") with ";
+constexpr std::string_view kAnotherVehicle = "another vehicle ";
+
+// The element's text: after the line's first '>' up to the closing tag, or to
+// the end of the line when the tag is missing. None without a '>'.
+std::optional<std::string_view> element_text(std::string_view line, std::string_view closing) {
+  const std::size_t open = line.find('>');
+  if (open == std::string_view::npos) return std::nullopt;
+  std::string_view text = line.substr(open + 1);
+  return text.substr(0, text.find(closing));
+}
+
+bool ascii_digits(std::string_view text) {
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The first word after "added " in a "finished before serving" sentence.
+double seconds_added(std::string_view rest) {
+  constexpr std::string_view kAdded = "added ";
+  const std::size_t at = rest.find(kAdded);
+  if (at == std::string_view::npos) return 0;
+  const std::vector<std::string_view> words = base::split_white_space(rest.substr(at + kAdded.size()));
+  if (words.empty()) return 0;
+  return base::parse_finite_double(words.front()).value_or(0);
+}
+
+std::optional<PenaltyItem> penalty_from_sentence(std::string_view text, std::string_view name) {
+  const std::string lower = base::to_lower(text);
+  if (!std::string_view(lower).starts_with(name)) return std::nullopt;
+  const std::string_view rest = base::trim_white_space(std::string_view(lower).substr(name.size()));
+  if (rest.starts_with("served ")) return Served{};
+  constexpr std::string_view kUnserved = "finished before serving";
+  if (rest.size() >= kUnserved.size() && rest.starts_with(kUnserved))
+    return TimeAdded{seconds_added(rest)};
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string_view> results_attribute(std::string_view line, std::string_view name) {
+  // Looks for ` name="` without building a text for it.
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t at = line.find(name, from);
+    if (at == std::string_view::npos) return std::nullopt;
+    const std::size_t value_at = at + name.size() + 2;
+    if (at > 0 && line[at - 1] == ' ' && line.substr(at + name.size()).starts_with("=\"")) {
+      const std::size_t end = line.find('"', value_at);
+      if (end == std::string_view::npos) return std::nullopt;
+      return line.substr(value_at, end - value_at);
+    }
+    from = at + 1;
+  }
+}
+
+std::optional<double> results_attribute_number(std::string_view line, std::string_view name) {
+  const std::optional<std::string_view> value = results_attribute(line, name);
+  if (!value) return std::nullopt;
+  return base::parse_finite_double(*value);
+}
+
+std::string incident_name_clean(std::string_view text) {
+  std::string_view name = text.substr(0, text.rfind('('));
+  name = base::trim_white_space(name);
+  if (feature_on("s1.online_tag_cut")) {
+    const std::size_t hash = name.rfind('#');
+    if (hash != std::string_view::npos && hash + 1 < name.size() &&
+        ascii_digits(name.substr(hash + 1)))
+      name = base::trim_white_space(name.substr(0, hash));
+  }
+  return std::string(name);
+}
+
+bool incident_name_is(std::string_view player_name, std::string_view text) {
+  return incident_name_clean(text) == base::trim_white_space(player_name);
+}
+
+std::optional<PenaltyItem> lmu_results_penalties(std::string_view line,
+                                                 std::string_view player_name) {
+  const std::optional<std::string_view> raw = element_text(line, "</Penalty>");
+  if (!raw) return std::nullopt;
+  const std::string_view text = base::trim_white_space(*raw);
+  const std::string name = base::to_lower(base::trim_white_space(player_name));
+
+  const std::optional<std::string_view> driver = results_attribute(line, "Driver");
+  if (!driver) return penalty_from_sentence(text, name);
+  if (base::to_lower(base::trim_white_space(*driver)) != name) return std::nullopt;
+  const std::optional<std::string_view> kind = results_attribute(line, "Penalty");
+  if (!kind) return std::nullopt;
+  if (*kind == "Disqualify") return Disqualified{};
+  return Penalty{std::string(*kind), std::string(results_attribute(line, "Reason").value_or("")),
+                 results_attribute_number(line, "Time").value_or(0)};
+}
+
+std::optional<IncidentContact> lmu_incident_contact(std::string_view line,
+                                                    std::string_view player_name) {
+  const std::optional<std::string_view> text = element_text(line, "</Incident>");
+  if (!text) return std::nullopt;
+  const std::size_t reported = text->find(kReportedContact);
+  if (reported == std::string_view::npos) return std::nullopt;
+  const std::string_view reporter = text->substr(0, reported);
+  const std::size_t magnitude_at = reported + kReportedContact.size();
+  const std::size_t with = text->find(kWith, magnitude_at);
+  if (with == std::string_view::npos) return std::nullopt;
+  std::string_view magnitude_text = text->substr(magnitude_at, with - magnitude_at);
+  while (magnitude_text.starts_with('(')) magnitude_text.remove_prefix(1);
+  const std::optional<double> magnitude = base::parse_finite_double(magnitude_text);
+  if (!magnitude) return std::nullopt;
+
+  const std::string_view after = text->substr(with + kWith.size());
+  if (after.size() > 15 && after.starts_with(kAnotherVehicle)) {
+    const std::string_view other = after.substr(kAnotherVehicle.size());
+    if (incident_name_is(player_name, reporter))
+      return IncidentContact{incident_name_clean(other), *magnitude};
+    if (incident_name_is(player_name, other))
+      return IncidentContact{incident_name_clean(reporter), *magnitude};
+    return std::nullopt;
+  }
+  if (incident_name_is(player_name, reporter)) return IncidentContact{std::nullopt, *magnitude};
+  return std::nullopt;
+}
+
+std::vector<IncidentContact> incident_contacts_collect(const std::vector<std::string>& lines,
+                                                       SeenLines& seen,
+                                                       const snapshot::CarSnapshot& player) {
+  std::size_t start = 0;
+  if (seen.read_count > 0 && lines.size() >= seen.read_count && lines.front() == seen.first_line &&
+      lines[seen.read_count - 1] == seen.last_line)
+    start = seen.read_count;
+
+  std::vector<IncidentContact> out;
+  for (std::size_t i = start; i < lines.size(); ++i) {
+    if (!seen.lines.insert(lines[i]).second) continue;
+    if (auto contact = lmu_incident_contact(lines[i], player.driver)) out.push_back(std::move(*contact));
+  }
+
+  if (start == lines.size() && start == seen.read_count) return out;  // nothing new
+  seen.read_count = lines.size();
+  if (lines.empty()) {
+    seen.first_line.clear();
+    seen.last_line.clear();
+  } else {
+    if (start == 0) seen.first_line = lines.front();
+    seen.last_line = lines.back();
+  }
+  return out;
+}
+
+std::vector<std::string> dq_notices_unseen(const std::vector<std::string>& penalty_lines,
+                                           const std::vector<snapshot::F1PenaltyEvent>& notices,
+                                           const std::unordered_set<std::string>& seen_notices,
+                                           const snapshot::CarSnapshot& player) {
+  std::vector<std::string> out;
+  for (const std::string& line : penalty_lines) {
+    if (seen_notices.contains(line)) continue;
+    const std::optional<PenaltyItem> item = lmu_results_penalties(line, player.driver);
+    if (item && std::holds_alternative<Disqualified>(*item)) out.push_back(line);
+  }
+  for (const snapshot::F1PenaltyEvent& notice : notices) {
+    if (static_cast<std::int32_t>(notice.car_id) != player.car_id) continue;
+    if (!std::holds_alternative<snapshot::F1PenaltyDisqualified>(notice.kind)) continue;
+    if (!seen_notices.contains(notice.id)) out.push_back(notice.id);
+  }
+  return out;
+}
+
+}  // namespace wendivalo::engine
