@@ -1,6 +1,7 @@
 #include "base/numbers.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -158,6 +159,16 @@ std::string format_rounded(double v, int decimals) {
 
 double nan_min(double a, double b) { return std::fmin(a, b); }
 double nan_max(double a, double b) { return std::fmax(a, b); }
+
+bool total_order_less(double a, double b) {
+  // Negative values have their magnitude bits reversed so that the integer
+  // order of the keys is the total order of the doubles.
+  const auto key = [](double d) {
+    const auto bits = std::bit_cast<std::int64_t>(d);
+    return bits < 0 ? bits ^ std::numeric_limits<std::int64_t>::max() : bits;
+  };
+  return key(a) < key(b);
+}
 
 std::string decimal_comma(std::string_view number_text) {
   std::string out(number_text);

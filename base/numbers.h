@@ -67,6 +67,10 @@ Int saturating_cast(double v) {
 double nan_min(double a, double b);
 double nan_max(double a, double b);
 
+// The IEEE total order of doubles, for sorts that must not break on a NaN:
+// -NaN < -inf < ... < -0 < +0 < ... < +inf < +NaN.
+bool total_order_less(double a, double b);
+
 // A number text in the Portuguese form: the decimal point becomes a comma.
 // No thousands separators are added.
 std::string decimal_comma(std::string_view number_text);

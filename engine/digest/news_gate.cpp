@@ -44,4 +44,6 @@ bool digest_news_gate(std::string_view key, double now_s, double interval_s) {
   return true;
 }
 
+void digest_news_gate_forget_all() { thread_memory().clear(); }
+
 }  // namespace wendivalo::engine

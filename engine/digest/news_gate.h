@@ -16,4 +16,8 @@ namespace wendivalo::engine {
 // cases `now_s` becomes the key's time. False from 20 s to `interval_s`.
 bool digest_news_gate(std::string_view key, double now_s, double interval_s);
 
+// Empties this thread's news memory. The program never calls it; tests do, so
+// that the news of one case does not hold back the next case's.
+void digest_news_gate_forget_all();
+
 }  // namespace wendivalo::engine

@@ -14,12 +14,31 @@ double tyre_optimal_temp(const snapshot::PlayerSnapshot& player) {
 }
 
 TyreBand tyre_temp_band(const snapshot::PlayerSnapshot& player, double temperature_c) {
-  const double d = temperature_c - tyre_optimal_temp(player);
+  return tyre_band_for_difference(temperature_c - tyre_optimal_temp(player));
+}
+
+TyreBand tyre_band_for_difference(double d) {
   if (d > 13) return TyreBand::hot;
   if (d < -27) return TyreBand::cold;
   if (d < -14) return TyreBand::coming_in;
   if (d < -5) return TyreBand::little_under;
   return TyreBand::window;
+}
+
+std::string_view tyre_band_word(TyreBand band) {
+  switch (band) {
+    case TyreBand::cold:
+      return "cold";
+    case TyreBand::coming_in:
+      return "coming_in";
+    case TyreBand::little_under:
+      return "little_under";
+    case TyreBand::window:
+      return "window";
+    case TyreBand::hot:
+      return "hot";
+  }
+  return "window";
 }
 
 std::optional<TyreBand> tyre_band_from_word(std::string_view word) {

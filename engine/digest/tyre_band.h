@@ -30,6 +30,13 @@ double tyre_optimal_temp(const snapshot::PlayerSnapshot& player);
 // coming_in, below -5 little_under, else window (a NaN temperature as well).
 TyreBand tyre_temp_band(const snapshot::PlayerSnapshot& player, double temperature_c);
 
+// The band of d = temperature - optimum, by the same limits.
+TyreBand tyre_band_for_difference(double d);
+
+// The band's word, as the facts write it: "cold", "coming_in",
+// "little_under", "window", "hot".
+std::string_view tyre_band_word(TyreBand band);
+
 // The band of a fact value: the exact words "cold", "coming_in",
 // "little_under", "window", "hot"; any other text is no band.
 std::optional<TyreBand> tyre_band_from_word(std::string_view word);

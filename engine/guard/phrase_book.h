@@ -12,6 +12,9 @@ namespace wendivalo::engine {
 struct PhraseBook {
   std::span<const std::string_view> final_lap;      // the race's final lap
   std::span<const std::string_view> last_lap_time;  // the previous lap, not the final one
+  // Words of the other language (and Spanish ones): a line holding them is
+  // not in the driver's language. A word may be listed twice.
+  std::span<const std::string_view> foreign_words;
 };
 
 namespace internal {
@@ -28,9 +31,28 @@ inline constexpr std::string_view kLastLapTimePt[] = {"na última volta", "a úl
                                                       "última volta foi", "sua última volta",
                                                       "tempo da última volta"};
 
+inline constexpr std::string_view kForeignWordsEn[] = {
+    "você",     "atrás",   "frente", "deixa",  "pneus",    "volta",        "não",
+    "segura",   "fecha",   "porta",  "pega",   "é",        "passou",       "tá",
+    "na",       "ele",     "tudo",   "bem",    "aí",       "perdemos",     "subiu",
+    "caiu",     "boa",     "faltam", "falta",  "minutos",  "corrida",      "forte",
+    "bandeira", "quadriculada",      "volta",  "posição",  "melhor",       "atrás",
+    "frente",   "clique",  "cliques", "pra",   "agora",    "cima",         "baixo"};
+inline constexpr std::string_view kForeignWordsPt[] = {
+    "overheating", "restart", "pace",    "aero",    "the",     "it",       "let",
+    "by",          "you",     "your",    "him",     "them",    "behind",   "ahead",
+    "cleanly",     "with",    "keep",    "quicker", "slower",  "tyres",    "tires",
+    "sector",      "window",  "manage",  "laps",    "and",     "brake",    "earlier",
+    "later",       "corner",  "hold",    "line",    "through", "fronts",   "rears",
+    "clean",       "bring",   "home",    "front",   "left",    "right",    "rear",
+    "too",         "hot",     "smooth",  "entries", "next",    "run",      "peaked",
+    "nueve",       "nuueve",  "dejá",    "déjalo",  "adelante", "detrás"};
+
 }  // namespace internal
 
-inline constexpr PhraseBook kPhraseBookEnglish{internal::kFinalLapEn, internal::kLastLapTimeEn};
-inline constexpr PhraseBook kPhraseBookPortuguese{internal::kFinalLapPt, internal::kLastLapTimePt};
+inline constexpr PhraseBook kPhraseBookEnglish{internal::kFinalLapEn, internal::kLastLapTimeEn,
+                                               internal::kForeignWordsEn};
+inline constexpr PhraseBook kPhraseBookPortuguese{internal::kFinalLapPt, internal::kLastLapTimePt,
+                                                  internal::kForeignWordsPt};
 
 }  // namespace wendivalo::engine

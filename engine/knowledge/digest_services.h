@@ -2,7 +2,8 @@
 // the facts of a moment, its situation word and the last lap's costliest
 // corner. The digest passes its own functions; tests pass prepared answers.
 // A member left empty answers as the digest does when it knows nothing: no
-// facts, no situation word, no corner loss.
+// facts, no situation word, no corner loss. The corner loss needs nothing but
+// the corner book, so it is the book's own answer unless a test replaces it.
 #pragma once
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include "engine/digest/corner_book.h"
 #include "engine/digest/facts.h"
 #include "engine/digest/situation.h"
+#include "engine/verdicts/corner_losses.h"
 #include "snapshot/game_snapshot.h"
 
 namespace wendivalo::engine {
@@ -24,7 +26,7 @@ struct DigestServices {
   std::function<Situation(const DigestState&, const snapshot::GameSnapshot&, const Facts&)>
       situation;
   // track_corner_losses: the corner of the last lap that lost the most.
-  std::function<std::optional<CornerLoss>(const CornerBook&)> corner_losses;
+  std::function<std::optional<CornerLoss>(const CornerBook&)> corner_losses = track_corner_losses;
 };
 
 }  // namespace wendivalo::engine

@@ -4,6 +4,7 @@
 
 #include "engine/digest/fold_accents.h"
 #include "engine/features/feature_registry.h"
+#include "engine/verdicts/lap_wrap.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -11,12 +12,6 @@ namespace {
 constexpr std::string_view kF1Prefix = "f1:";
 // The car counts as in a corner up to this far past its end.
 constexpr double kPastEndM = 150;
-
-// x modulo the lap, brought into [0, |lap|).
-double wrap(double x, double lap_m) {
-  const double r = std::fmod(x, lap_m);
-  return r < 0 ? r + std::fabs(lap_m) : r;
-}
 
 }  // namespace
 
@@ -78,8 +73,8 @@ std::optional<GuideCornerAt> track_guide_corner_at(std::string_view track_name, 
   double in_since = 0;
   for (const GuideCorner& corner : guide->corners) {
     if (!corner.at) continue;
-    const double since = wrap(lap_distance_m - corner.at->start_m, lap_m);
-    const double reach = wrap(corner.at->end_m - corner.at->start_m, lap_m) + kPastEndM;
+    const double since = lap_wrap(lap_distance_m - corner.at->start_m, lap_m);
+    const double reach = lap_wrap(corner.at->end_m - corner.at->start_m, lap_m) + kPastEndM;
     if (since <= reach && (in == nullptr || since < in_since)) {
       in = &corner;
       in_since = since;
@@ -91,7 +86,7 @@ std::optional<GuideCornerAt> track_guide_corner_at(std::string_view track_name, 
   double ahead_by = 0;
   for (const GuideCorner& corner : guide->corners) {
     if (!corner.at) continue;
-    const double to_start = wrap(corner.at->start_m - lap_distance_m, lap_m);
+    const double to_start = lap_wrap(corner.at->start_m - lap_distance_m, lap_m);
     if (to_start <= look_ahead_m && (ahead == nullptr || to_start < ahead_by)) {
       ahead = &corner;
       ahead_by = to_start;

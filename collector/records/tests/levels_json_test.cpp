@@ -98,10 +98,14 @@ TEST(levels_wire_to_json, writes_both_keys_with_topics_in_topic_order) {
     LevelsWire wire;
     std::string want;
   };
+  // Built one by one: GCC 12 at -O2 takes the maps of a braced table of rows
+  // for uninitialised.
+  LevelsWire less;
+  less.overall = Level::less;
+  less.topics = {{Topic::strategy, Level::only_important}, {Topic::near_cars, Level::more}};
   const Row rows[] = {
-      {{}, R"({"overall":"normal","topics":{}})"},
-      {{Level::less, {{Topic::strategy, Level::only_important}, {Topic::near_cars, Level::more}}},
-       R"({"overall":"less","topics":{"near_cars":"more","strategy":"only_important"}})"},
+      {LevelsWire{}, R"({"overall":"normal","topics":{}})"},
+      {less, R"({"overall":"less","topics":{"near_cars":"more","strategy":"only_important"}})"},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(json::write_compact(levels_wire_to_json(row.wire)), row.want);

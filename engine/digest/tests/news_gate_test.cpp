@@ -59,5 +59,13 @@ TEST(digest_news_gate, a_clock_that_is_not_a_number_never_locks_the_key) {
   expect_answers("gate test nan", 600, {{nan, true}, {100, true}, {130, false}});
 }
 
+TEST(digest_news_gate, forgetting_all_lets_held_news_through_again) {
+  EXPECT_TRUE(digest_news_gate("gate test forget", 100, 600));
+  EXPECT_FALSE(digest_news_gate("gate test forget", 200, 600));
+  digest_news_gate_forget_all();
+  EXPECT_TRUE(digest_news_gate("gate test forget", 200, 600));
+  EXPECT_FALSE(digest_news_gate("gate test forget", 230, 600));
+}
+
 }  // namespace
 }  // namespace wendivalo::engine

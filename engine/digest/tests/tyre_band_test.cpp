@@ -84,5 +84,13 @@ TEST(tyre_band_from_word, reads_only_the_exact_words) {
   EXPECT_LT(TyreBand::cold, TyreBand::hot);  // colder compares smaller
 }
 
+TEST(tyre_band_word, reads_back_as_its_band) {
+  for (const TyreBand band : {TyreBand::cold, TyreBand::coming_in, TyreBand::little_under,
+                              TyreBand::window, TyreBand::hot}) {
+    SCOPED_TRACE(static_cast<int>(band));
+    EXPECT_EQ(tyre_band_from_word(tyre_band_word(band)), band);
+  }
+}
+
 }  // namespace
 }  // namespace wendivalo::engine

@@ -111,8 +111,10 @@ TEST(text_means_final_lap, needs_a_final_lap_phrase_and_no_lap_time_phrase) {
     EXPECT_EQ(text_means_final_lap(*row.book, row.text), row.want);
   }
   const std::string_view final_only[] = {"last lap"};
-  EXPECT_TRUE(text_means_final_lap(PhraseBook{final_only, {}}, "the last lap"));
-  EXPECT_FALSE(text_means_final_lap(PhraseBook{{}, {}}, "last lap"));
+  PhraseBook final_only_book{};
+  final_only_book.final_lap = final_only;
+  EXPECT_TRUE(text_means_final_lap(final_only_book, "the last lap"));
+  EXPECT_FALSE(text_means_final_lap(PhraseBook{}, "last lap"));
 }
 
 }  // namespace

@@ -1,0 +1,65 @@
+// reference_laps_update over a 2-hour race: 40 cars of one class at 60 Hz on
+// a 5 km lap of about 120 s (7,200 points a lap). Reports the time per
+// snapshot and the bytes the traces hold at the end, against the bound of
+// three traces per car plus the two fastest laps and our own.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "engine/verdicts/reference_laps.h"
+
+namespace {
+
+using namespace wendivalo;
+
+constexpr int kCars = 40;
+constexpr double kLapM = 5000;
+constexpr double kHz = 60;
+constexpr double kRaceS = 2 * 3600;
+
+void BM_reference_laps_two_hour_race(benchmark::State& state) {
+  std::size_t held = 0;
+  std::size_t peak = 0;
+  std::int64_t ticks = 0;
+  for (auto _ : state) {
+    snapshot::GameSnapshot snap;
+    snap.session.track_name = "Test Ring";
+    snap.session.session_kind = snapshot::SessionKind::race;
+    snap.session.phase = snapshot::SessionPhase::green;
+    for (int i = 0; i < kCars; ++i) {
+      snapshot::CarSnapshot car;
+      car.car_id = i;
+      car.driver = "Driver " + std::to_string(i);
+      car.class_ = "GT3";
+      car.is_player = i == 0;
+      snap.cars.push_back(car);
+    }
+    engine::ReferenceLaps refs;
+    for (std::int64_t tick = 0; tick < static_cast<std::int64_t>(kRaceS * kHz); ++tick) {
+      const double t = static_cast<double>(tick) / kHz;
+      for (snapshot::CarSnapshot& car : snap.cars) {
+        const double lap_s = 118.0 + 0.1 * car.car_id;
+        const double laps = t / lap_s;
+        const auto done = static_cast<std::int16_t>(laps);
+        if (done != car.laps) car.last_lap_s = lap_s + 0.001 * (done % 7);
+        car.laps = done;
+        car.lap_distance_m = (laps - done) * kLapM;
+        car.speed_kmh = 150;
+      }
+      engine::reference_laps_update(refs, t, snap, kLapM);
+      if (tick % 600 == 0) peak = std::max(peak, engine::reference_laps_trace_bytes(refs));
+    }
+    held = engine::reference_laps_trace_bytes(refs);
+    ticks += static_cast<std::int64_t>(kRaceS * kHz);
+  }
+  const double per_lap_points = 120.0 * kHz;
+  state.counters["held_MB"] = static_cast<double>(held) / 1e6;
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+  state.counters["bound_MB"] = (3.0 * kCars + 3) * per_lap_points * sizeof(engine::TracePoint) / 1e6;
+  state.counters["time_per_snapshot"] = benchmark::Counter(
+      static_cast<double>(ticks), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_reference_laps_two_hour_race)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

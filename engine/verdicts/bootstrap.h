@@ -1,0 +1,103 @@
+// Ranges for strategy figures drawn from a handful of measured stops: whether
+// a gain is clearly above a gap, how many places a stop costs, and where the
+// car would rejoin. Every bootstrap seeds its own generator with one constant,
+// so the same inputs always give the same answer.
+//
+//   digest_range_bootstrap(gains, gap_s, true) == RangeSide::above  // "on"
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "snapshot/car_snapshot.h"
+#include "snapshot/game_snapshot.h"
+
+namespace wendivalo::engine {
+
+// The 64-bit xorshift* source of the bootstraps; exposed so tests can pin it.
+struct BootstrapRandom {
+  std::uint64_t state = 0x9e3779b97f4a7c15ULL;
+};
+// Steps the generator: a value in [0, 1) with 53 random bits.
+double bootstrap_uniform(BootstrapRandom& random);
+// floor(uniform × n) modulo n; n must be above 0.
+std::size_t bootstrap_index(BootstrapRandom& random, std::size_t n);
+// A standard normal number from two uniforms (Box-Muller, cosine branch only).
+double bootstrap_normal(BootstrapRandom& random);
+
+enum class RangeSide : std::uint8_t {
+  above = 0,    // clearly above the value
+  below = 1,    // clearly below it
+  unclear = 2,
+};
+
+// Rounded 10 %, 50 % and 90 % points of the drawn numbers of places.
+struct PlaceRange {
+  std::uint32_t p10 = 0;
+  std::uint32_t p50 = 0;
+  std::uint32_t p90 = 0;
+
+  bool operator==(const PlaceRange&) const = default;
+};
+
+// Whether the measured values are clearly above `value` (with 0.3 s of noise
+// on it when `value_noisy`). Absent with fewer than 3 finite values or a
+// value that is not finite.
+std::optional<RangeSide> digest_range_bootstrap(std::span<const double> values, double value,
+                                                bool value_noisy);
+
+// The standing times measured, or one fixed standing time in their place.
+using StandingTimes = std::variant<std::span<const double>, double>;
+
+// How many of the cars behind (their gaps, seconds) a stop would let by.
+// Absent with fewer than 3 lane losses or fewer than 3 standing times given.
+std::optional<PlaceRange> digest_places_bootstrap(std::span<const double> gaps_behind_s,
+                                                  std::span<const double> lane_losses_s,
+                                                  const StandingTimes& standing_s);
+
+// The values above 0, in order.
+std::vector<double> collect_positive_numbers(std::span<const double> values);
+
+// A car of the player's class behind him, with its gap behind us (seconds).
+struct CarBehind {
+  double gap_s = 0;
+  snapshot::CarSnapshot car;
+};
+
+// The digest's time gap behind the player to a car (at least 0), or none when
+// it cannot tell.
+using GapBehindReader = std::function<std::optional<double>(const snapshot::CarSnapshot& car)>;
+
+// Every other car of the player's class that is running, out of the pit lane
+// and behind the player in class, whose gap `gap_of` can tell; in field order.
+std::vector<CarBehind> cars_behind_in_class(const snapshot::GameSnapshot& snapshot,
+                                            const snapshot::CarSnapshot& player,
+                                            const GapBehindReader& gap_of);
+
+struct RejoinEstimate {
+  std::optional<std::pair<std::uint32_t, std::uint32_t>> range;  // lowest, highest class place
+  double stop_cost_s = 0;
+  std::uint32_t rejoin_place = 0;
+  std::optional<CarBehind> ahead;   // just ahead after the stop
+  std::optional<CarBehind> behind;  // just behind after the stop
+  bool sure = true;                 // the range is a single place
+};
+
+// Where a stop now would put the car back on track. The lane losses and
+// standing times are the class's stops as facts_pit_loss_by_class gives them,
+// `behind` what cars_behind_in_class gives; a known standing time counts when
+// above 0. Absent without a lane loss, without a standing time, outside the
+// green phase, or when the range (with sk.undercut_range on) cannot be drawn.
+std::optional<RejoinEstimate> digest_undercut_range(std::span<const double> lane_losses_s,
+                                                    std::span<const double> standing_s,
+                                                    std::span<const CarBehind> behind,
+                                                    const snapshot::GameSnapshot& snapshot,
+                                                    const snapshot::CarSnapshot& player,
+                                                    std::optional<double> known_standing_s);
+
+}  // namespace wendivalo::engine

@@ -1,0 +1,24 @@
+// Filling a finding or note template from the facts at the moment of use:
+// every "{key}" of a fact becomes its value; other braces stay as written.
+//
+//   facts_placeholder_map({{"gap_ahead", "1.4"}}, "{gap_ahead} to {driver_ahead}")
+//     -> "1.4 to {driver_ahead}"
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/digest/facts.h"
+
+namespace wendivalo::engine {
+
+// Every fact in the map's order replaces each "{key}" with its value
+// verbatim. Whether a value that itself holds a placeholder is filled by a
+// later fact is not defined.
+std::string facts_placeholder_map(const Facts& facts, std::string text);
+
+// Removes every fact whose value cannot be true (fact_value_plausible) and
+// returns the removed keys, in no particular order.
+std::vector<std::string> digest_map_entries_to_facts(Facts& facts);
+
+}  // namespace wendivalo::engine

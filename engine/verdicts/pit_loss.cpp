@@ -1,0 +1,107 @@
+#include "engine/verdicts/pit_loss.h"
+
+#include "base/numbers.h"
+#include "engine/features/feature_registry.h"
+#include "engine/verdicts/stats.h"
+
+namespace wendivalo::engine {
+namespace {
+
+constexpr std::size_t kRecentLaps = 3;
+constexpr double kStandingKmh = 2.0;
+// A tick adds at most this much standing time, so a stalled feed cannot.
+constexpr double kMaxStandingTickS = 1.0;
+
+void record_stop(PitLossSamples& samples, double loss, double stationary, double gain,
+                 bool yellow) {
+  samples.losses.push_back(loss);
+  if (stationary <= 90.0) samples.stationary.push_back(stationary);
+  if (!(gain < -5.0 || gain >= 10.0 || yellow)) samples.gains.push_back(gain);
+}
+
+// A clean lap that follows a pit cycle: measure the stop when the cycle is
+// sound, then start a new cycle whatever the outcome.
+void close_pit_cycle(PitLossLearner& learner, CarPitTracker& car, const std::string& class_name,
+                     double lap_s, bool yellow) {
+  if (car.recent_laps.size() >= 2 && !car.tainted) {
+    const std::vector<double> recent(car.recent_laps.begin(), car.recent_laps.end());
+    const double normal = *median_value(recent);
+    double loss = -car.stationary;
+    for (const double pit_lap : car.pit_laps) loss += pit_lap - normal;
+    if (loss >= 5.0 && loss < 80.0) {
+      const double gain = normal - lap_s;
+      record_stop(learner.session, loss, car.stationary, gain, yellow);
+      record_stop(learner.classes[class_name], loss, car.stationary, gain, yellow);
+    }
+  }
+  car.pit_laps.clear();
+  car.stationary = 0;
+  car.tainted = false;
+}
+
+void update_car(PitLossLearner& learner, double now_s, const snapshot::CarSnapshot& snap,
+                bool full_course_yellow) {
+  auto [it, added] = learner.cars.try_emplace(snap.car_id);
+  CarPitTracker& car = it->second;
+  if (added) car.car_id = snap.car_id;
+  const double dt = now_s - car.last_time;
+  car.last_time = now_s;
+
+  if (snap.in_pits) {
+    car.in_pit = true;
+    if (snap.speed_kmh < kStandingKmh) {
+      car.stationary += base::nan_min(kMaxStandingTickS, base::nan_max(0.0, dt));
+    }
+  }
+  car.tainted = car.tainted || snap.in_garage;
+  car.yellow = car.yellow || full_course_yellow;
+  const bool yellow = car.yellow;
+
+  if (!snap.last_lap_s || !(*snap.last_lap_s > 0)) return;
+  const double lap_s = *snap.last_lap_s;
+  if (car.last_lap && *car.last_lap == lap_s) return;
+  car.last_lap = lap_s;
+  car.yellow = false;
+
+  if (car.in_pit) {
+    car.pit_laps.push_back(lap_s);
+    car.tainted = car.tainted || yellow;
+  } else {
+    if (!car.pit_laps.empty()) close_pit_cycle(learner, car, snap.class_, lap_s, yellow);
+    if (!yellow) {
+      car.recent_laps.push_back(lap_s);
+      if (car.recent_laps.size() > kRecentLaps) car.recent_laps.pop_front();
+    }
+  }
+  // A car that crosses the line in the lane starts its out-lap as a pit lap.
+  car.in_pit = snap.in_pits;
+}
+
+}  // namespace
+
+void digest_update_running_cars(PitLossLearner& learner, double now_s,
+                                std::span<const snapshot::CarSnapshot> cars,
+                                bool full_course_yellow) {
+  for (const snapshot::CarSnapshot& car : cars) {
+    if (car.status != snapshot::CarStatus::running) continue;
+    update_car(learner, now_s, car, full_course_yellow);
+  }
+}
+
+const PitLossSamples& facts_pit_loss_by_class(const PitLossLearner& learner,
+                                              std::string_view class_name) {
+  static const PitLossSamples kNone;
+  if (!feature_on("sk.pit_by_class")) return learner.session;
+  const auto it = learner.classes.find(class_name);
+  return it == learner.classes.end() ? kNone : it->second;
+}
+
+std::optional<double> median_of_values(const PitLossSamples& samples) {
+  std::vector<double> standing;
+  for (const double s : samples.stationary) {
+    if (s > 0) standing.push_back(s);
+  }
+  return median_value(standing);
+}
+
+}  // namespace wendivalo::engine

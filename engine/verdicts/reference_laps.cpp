@@ -1,0 +1,252 @@
+#include "engine/verdicts/reference_laps.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "engine/features/feature_registry.h"
+
+namespace wendivalo::engine {
+
+namespace {
+
+using snapshot::CarSnapshot;
+
+constexpr double kPitMarker = std::numeric_limits<double>::quiet_NaN();
+constexpr double kPointsPerMetre = 15.0 / 1000.0;
+constexpr double kWindowM = 250.0;
+constexpr double kApexAfterEndM = 120.0;
+constexpr double kPickUpKmh = 2.5;
+constexpr double kQuickerByS = 0.3;
+constexpr double kFreshS = 30.0;
+constexpr double kSameZoneM = 60.0;
+
+struct KindLimits {
+  double noise_on;
+  double noise_off;
+  double cap;
+};
+constexpr std::array<KindLimits, 3> kLimits{{{35, 15, 60}, {12, 4, 20}, {50, 20, 80}}};
+
+bool touched_pit_lane(const Trace& trace) {
+  for (const TracePoint& p : trace) {
+    if (std::isnan(p.distance_m)) return true;
+  }
+  return false;
+}
+
+void clear_all(ReferenceLaps& refs) {
+  refs.fastest = {};
+  refs.ours.reset();
+  refs.rival_latest.clear();
+  refs.recording.clear();
+  refs.completed.clear();
+}
+
+void add_point(Trace& points, const CarSnapshot& car) {
+  if (car.in_pits) {
+    points.assign(1, TracePoint{kPitMarker, car.speed_kmh});
+    return;
+  }
+  // Equal distances (a car standing, a repeated snapshot) add nothing.
+  if (!points.empty() && points.back().distance_m == car.lap_distance_m) return;
+  points.push_back(TracePoint{car.lap_distance_m, car.speed_kmh});
+}
+
+// The completed lap of `car` once its time is reported: kept as a reference
+// when long enough and clean.
+void take_reported_lap(ReferenceLaps& refs, double session_time_s, const snapshot::GameSnapshot& snap,
+                       const CarSnapshot& car, double lap_length_m) {
+  const auto waiting = refs.completed.find(car.car_id);
+  if (waiting == refs.completed.end() || !car.last_lap_s) return;
+  if (waiting->second.last_lap_at_start_s == car.last_lap_s) return;
+  OpenLap lap = std::move(waiting->second);
+  refs.completed.erase(waiting);
+  // The lap after it began with this lap's time still unreported: from now on
+  // the reported time is what that lap's own report must differ from.
+  if (const auto open = refs.recording.find(car.car_id); open != refs.recording.end()) {
+    open->second.last_lap_at_start_s = car.last_lap_s;
+  }
+
+  if (lap.lap <= 0) return;
+  if (!(static_cast<double>(lap.points.size()) >= lap_length_m * kPointsPerMetre)) return;
+  if (touched_pit_lane(lap.points)) return;
+
+  RefLap ref;
+  ref.driver = car.driver;
+  ref.trace = std::move(lap.points);
+  ref.lap_s = *car.last_lap_s;
+  ref.wet = feature_on("sk.ref_conditions") &&
+            (snap.session.raining >= 0.05 || snap.session.wetness_avg >= 0.5);
+
+  std::optional<RefLap>& fastest = refs.fastest[ref.wet ? 1 : 0];
+  if (!fastest || ref.lap_s < fastest->lap_s) fastest = ref;
+  if (car.is_player) {
+    refs.ours = std::move(ref);
+    refs.finished_at = session_time_s;
+  } else {
+    refs.rival_latest.insert_or_assign(car.driver, std::move(ref));
+  }
+}
+
+double noise_of(RefKind kind, bool ref_noise_on) {
+  const KindLimits& l = kLimits[static_cast<std::size_t>(kind)];
+  return ref_noise_on ? l.noise_on : l.noise_off;
+}
+
+const RefLap* fastest_for_ours(const ReferenceLaps& refs) {
+  const std::optional<RefLap>& f = refs.fastest[refs.ours->wet ? 1 : 0];
+  if (!f || f->driver == refs.ours->driver) return nullptr;
+  return &*f;
+}
+
+}  // namespace
+
+void reference_laps_update(ReferenceLaps& refs, double session_time_s,
+                           const snapshot::GameSnapshot& snapshot, double lap_length_m) {
+  const CarSnapshot* player = snapshot::player_car(snapshot);
+  if (player == nullptr) return;
+  std::string key = player->class_ + "|" + snapshot.session.track_name + "|" +
+                    std::string(snapshot::session_kind_word(snapshot.session.session_kind));
+  if (key != refs.key) {
+    clear_all(refs);
+    refs.key = std::move(key);
+  }
+  if (snapshot.session.phase != snapshot::SessionPhase::green) {
+    refs.recording.clear();
+    return;
+  }
+
+  for (const CarSnapshot& car : snapshot.cars) {
+    if (car.class_ != player->class_) continue;
+    const std::int32_t lap_now = car.laps;
+    auto open = refs.recording.find(car.car_id);
+    if (open != refs.recording.end() && lap_now == open->second.lap + 1) {
+      refs.completed.insert_or_assign(car.car_id, std::move(open->second));
+      refs.recording.erase(open);
+      open = refs.recording.end();
+    }
+    if (open == refs.recording.end() || open->second.lap != lap_now) {
+      const auto waiting = refs.completed.find(car.car_id);
+      OpenLap fresh;
+      fresh.lap = lap_now;
+      fresh.last_lap_at_start_s =
+          waiting != refs.completed.end() ? waiting->second.last_lap_at_start_s : car.last_lap_s;
+      open = refs.recording.insert_or_assign(car.car_id, std::move(fresh)).first;
+    }
+    add_point(open->second.points, car);
+    take_reported_lap(refs, session_time_s, snapshot, car, lap_length_m);
+  }
+}
+
+std::size_t reference_laps_trace_bytes(const ReferenceLaps& refs) {
+  std::size_t points = 0;
+  for (const std::optional<RefLap>& f : refs.fastest) {
+    if (f) points += f->trace.size();
+  }
+  if (refs.ours) points += refs.ours->trace.size();
+  for (const auto& [driver, lap] : refs.rival_latest) points += lap.trace.size();
+  for (const auto& [id, lap] : refs.recording) points += lap.points.size();
+  for (const auto& [id, lap] : refs.completed) points += lap.points.size();
+  return points * sizeof(TracePoint);
+}
+
+std::optional<CornerRead> corner_read_trace(const Trace& trace, double start_m, double end_m) {
+  std::vector<TracePoint> window;
+  for (const TracePoint& p : trace) {
+    if (p.distance_m >= start_m - kWindowM && p.distance_m <= end_m + kWindowM) window.push_back(p);
+  }
+  std::optional<std::size_t> apex;
+  for (std::size_t i = 0; i < window.size(); ++i) {
+    const TracePoint& p = window[i];
+    if (p.distance_m < start_m || p.distance_m > end_m + kApexAfterEndM) continue;
+    if (!apex || p.speed_kmh < window[*apex].speed_kmh) apex = i;
+  }
+  if (!apex) return std::nullopt;
+
+  std::optional<std::size_t> brake;
+  for (std::size_t i = 0; i < *apex; ++i) {
+    if (!brake || window[i].speed_kmh >= window[*brake].speed_kmh) brake = i;
+  }
+  if (!brake || window[*brake].speed_kmh <= window[*apex].speed_kmh) return std::nullopt;
+
+  std::optional<std::size_t> throttle;
+  for (std::size_t i = *apex; i + 1 < window.size(); ++i) {
+    if (window[i + 1].speed_kmh > window[i].speed_kmh + kPickUpKmh) {
+      throttle = i;
+      break;
+    }
+  }
+  if (!throttle || *apex - *brake <= 1) return std::nullopt;
+  return CornerRead{window[*brake].distance_m, window[*apex].speed_kmh, window[*throttle].distance_m};
+}
+
+std::optional<FastestFindings> reference_fastest_findings(const ReferenceLaps& refs,
+                                                          const std::vector<LabelledCorner>& corners) {
+  if (!refs.ours) return std::nullopt;
+  const RefLap* reference = fastest_for_ours(refs);
+  if (reference == nullptr || !(reference->lap_s <= refs.ours->lap_s - kQuickerByS)) {
+    return std::nullopt;
+  }
+  FastestFindings out;
+  out.driver = reference->driver;
+  out.reference_lap_s = reference->lap_s;
+  out.our_lap_s = refs.ours->lap_s;
+  out.our_finished_at = refs.finished_at;
+
+  const bool ref_noise = feature_on("sk.ref_noise");
+  for (const LabelledCorner& corner : corners) {
+    if (!corner.span) continue;
+    const auto theirs = corner_read_trace(reference->trace, corner.span->start_m, corner.span->end_m);
+    const auto ours = corner_read_trace(refs.ours->trace, corner.span->start_m, corner.span->end_m);
+    if (!theirs || !ours) continue;
+    const std::array<double, 3> differences{theirs->brake_m - ours->brake_m,
+                                            theirs->min_kmh - ours->min_kmh,
+                                            ours->throttle_m - theirs->throttle_m};
+    for (std::size_t k = 0; k < differences.size(); ++k) {
+      const auto kind = static_cast<RefKind>(k);
+      const double ratio = differences[k] / noise_of(kind, ref_noise);
+      if (differences[k] <= kLimits[k].cap && ratio >= 1) {
+        out.findings.push_back(RefFinding{corner.label, ratio, kind, differences[k]});
+      }
+    }
+  }
+  return out;
+}
+
+std::optional<TopFinding> reference_fastest_top_finding(const ReferenceLaps& refs,
+                                                        const std::vector<LabelledCorner>& corners,
+                                                        double session_time_s) {
+  const std::optional<FastestFindings> all = reference_fastest_findings(refs, corners);
+  if (!all || all->findings.empty()) return std::nullopt;
+  const RefFinding* top = &all->findings.front();
+  for (const RefFinding& f : all->findings) {
+    if (f.ratio > top->ratio) top = &f;
+  }
+  return TopFinding{all->driver, top->corner, top->kind, top->delta,
+                    session_time_s - all->our_finished_at < kFreshS};
+}
+
+std::optional<BrakeAgainstReference> reference_corner_beyond_noise(
+    const ReferenceLaps& refs, std::optional<std::string_view> rival,
+    const std::optional<CornerSpan>& corner) {
+  if (!refs.ours || !corner) return std::nullopt;
+  const RefLap* reference = nullptr;
+  if (!rival) {
+    reference = fastest_for_ours(refs);
+  } else if (const auto found = refs.rival_latest.find(std::string(*rival));
+             found != refs.rival_latest.end() && found->second.wet == refs.ours->wet) {
+    reference = &found->second;
+  }
+  if (reference == nullptr) return std::nullopt;
+
+  const auto theirs = corner_read_trace(reference->trace, corner->start_m, corner->end_m);
+  const auto ours = corner_read_trace(refs.ours->trace, corner->start_m, corner->end_m);
+  if (!theirs || !ours) return std::nullopt;
+  const double difference = theirs->brake_m - ours->brake_m;
+  if (!(std::fabs(difference) <= kSameZoneM)) return std::nullopt;
+  const double noise = noise_of(RefKind::brake, feature_on("sk.ref_noise"));
+  return BrakeAgainstReference{reference->driver, std::fabs(difference) >= noise, difference};
+}
+
+}  // namespace wendivalo::engine
