@@ -1,5 +1,6 @@
 #include "engine/digest/tyre_band.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace wendivalo::engine {
@@ -23,6 +24,13 @@ TyreBand tyre_band_for_difference(double d) {
   if (d < -14) return TyreBand::coming_in;
   if (d < -5) return TyreBand::little_under;
   return TyreBand::window;
+}
+
+TyreBand axle_tyre_band(double temperature_a_c, double temperature_b_c, double optimal_c) {
+  const TyreBand a = tyre_band_for_difference(temperature_a_c - optimal_c);
+  const TyreBand b = tyre_band_for_difference(temperature_b_c - optimal_c);
+  if (a == TyreBand::hot || b == TyreBand::hot) return TyreBand::hot;
+  return std::min(a, b);
 }
 
 std::string_view tyre_band_word(TyreBand band) {

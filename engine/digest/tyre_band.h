@@ -33,6 +33,10 @@ TyreBand tyre_temp_band(const snapshot::PlayerSnapshot& player, double temperatu
 // The band of d = temperature - optimum, by the same limits.
 TyreBand tyre_band_for_difference(double d);
 
+// The band of two tyres together (an axle), each judged against `optimal_c`:
+// hot when either is hot, otherwise the colder of the two.
+TyreBand axle_tyre_band(double temperature_a_c, double temperature_b_c, double optimal_c);
+
 // The band's word, as the facts write it: "cold", "coming_in",
 // "little_under", "window", "hot".
 std::string_view tyre_band_word(TyreBand band);

@@ -61,6 +61,29 @@ TEST(tyre_temp_band, judges_strictly_against_the_car_optimum) {
   EXPECT_EQ(tyre_temp_band(reported, 74.0), TyreBand::little_under);
 }
 
+TEST(axle_tyre_band, hot_wins_else_the_colder_tyre) {
+  struct Row {
+    double a;
+    double b;
+    double optimal;
+    TyreBand want;
+  };
+  const Row rows[] = {
+      {60, 110, 92, TyreBand::hot},  // one hot tyre wins over a cold one
+      {110, 60, 92, TyreBand::hot},
+      {60, 95, 92, TyreBand::cold},
+      {95, 80, 92, TyreBand::little_under},
+      {95, 100, 92, TyreBand::window},
+      {std::nan(""), 80, 92, TyreBand::little_under},  // NaN reads as window
+      {90, 93, 80, TyreBand::window},                  // 13 above is not hot yet
+      {90, 93.5, 80, TyreBand::hot},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.a << " " << row.b << " " << row.optimal);
+    EXPECT_EQ(axle_tyre_band(row.a, row.b, row.optimal), row.want);
+  }
+}
+
 TEST(tyre_band_from_word, reads_only_the_exact_words) {
   struct Row {
     std::string_view word;

@@ -1,0 +1,80 @@
+#include "engine/digest/class_neighbour.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "engine/features/tests/installed_switches.h"
+
+namespace wendivalo::engine {
+namespace {
+
+using snapshot::SessionKind;
+using snapshot::Sim;
+
+snapshot::CarSnapshot car(std::int32_t id, std::string class_, std::uint8_t class_place) {
+  snapshot::CarSnapshot c;
+  c.car_id = id;
+  c.class_ = std::move(class_);
+  c.class_place = class_place;
+  return c;
+}
+
+TEST(is_class_neighbour, the_cars_one_class_place_either_side) {
+  snapshot::GameSnapshot snap;
+  snap.session.session_kind = SessionKind::race;
+  snapshot::CarSnapshot me = car(1, "GT3", 5);
+  me.is_player = true;
+  struct Row {
+    snapshot::CarSnapshot candidate;
+    bool want;
+  };
+  const Row rows[] = {
+      {car(2, "GT3", 4), true},  {car(2, "GT3", 6), true},  {car(2, "GT3", 3), false},
+      {car(2, "GT3", 7), false}, {car(2, "GT3", 5), false}, {car(2, "LMP2", 4), false},
+      {car(2, "gt3", 4), false},  // class names compare byte for byte
+      {car(1, "GT3", 4), false},  // the player's own car
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message()
+                 << row.candidate.class_ << " P" << int{row.candidate.class_place});
+    EXPECT_EQ(is_class_neighbour(me, snap, row.candidate), row.want);
+  }
+
+  // Places are compared without wrapping: 0 against 1 is one apart, 255 and 0 are not.
+  EXPECT_TRUE(is_class_neighbour(car(1, "GT3", 1), snap, car(2, "GT3", 0)));
+  EXPECT_FALSE(is_class_neighbour(car(1, "GT3", 255), snap, car(2, "GT3", 0)));
+  EXPECT_TRUE(is_class_neighbour(car(1, "GT3", 255), snap, car(2, "GT3", 254)));
+}
+
+TEST(is_class_neighbour, a_car_in_its_garage_outside_a_race) {
+  struct Row {
+    Sim sim;
+    SessionKind kind;
+    bool garage_cars_out;
+    bool want;
+  };
+  const Row rows[] = {
+      {Sim::f1, SessionKind::qualifying, true, false},
+      {Sim::f1, SessionKind::qualifying, false, true},
+      {Sim::iracing, SessionKind::practice, true, false},
+      {Sim::f1, SessionKind::race, true, true},
+      {Sim::lmu, SessionKind::qualifying, true, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message()
+                 << snapshot::sim_word(row.sim) << " " << snapshot::session_kind_word(row.kind)
+                 << " " << row.garage_cars_out);
+    InstalledSwitches switches{{"s3.garage_cars_out", row.garage_cars_out}};
+    snapshot::GameSnapshot snap;
+    snap.sim = row.sim;
+    snap.session.session_kind = row.kind;
+    snapshot::CarSnapshot parked = car(2, "F1", 3);
+    parked.in_garage = true;
+    EXPECT_EQ(is_class_neighbour(car(1, "F1", 4), snap, parked), row.want);
+  }
+}
+
+}  // namespace
+}  // namespace wendivalo::engine
