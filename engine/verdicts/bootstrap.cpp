@@ -73,6 +73,34 @@ double bootstrap_normal(BootstrapRandom& random) {
   return std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * std::numbers::pi * u2);
 }
 
+void digest_range_bootstrap_draws(BootstrapRandom& random, std::span<const double> sample,
+                                  double h, double t, bool extra_noise, std::size_t from,
+                                  std::size_t to, std::vector<double>& out) {
+  for (std::size_t draw = from; draw < to; ++draw) {
+    const double x = sample[bootstrap_index(random, sample.size())];
+    const double value = h * bootstrap_normal(random) + x;
+    const double a = extra_noise ? kValueNoiseS * bootstrap_normal(random) : 0.0;
+    out.push_back(value - (t + a));
+  }
+}
+
+void digest_range_bootstrap_sum_draws(BootstrapRandom& random, std::span<const double> a,
+                                      const StandingTimes& b,
+                                      std::span<const double> comparisons, std::size_t from,
+                                      std::size_t to, std::vector<double>& out) {
+  const auto* b_list = std::get_if<std::span<const double>>(&b);
+  for (std::size_t draw = from; draw < to; ++draw) {
+    double sum = a[bootstrap_index(random, a.size())];
+    sum += b_list != nullptr ? (*b_list)[bootstrap_index(random, b_list->size())]
+                             : std::get<double>(b);
+    std::size_t beaten = 0;
+    for (double c : comparisons) {
+      if (passes_gap(random, sum, c)) ++beaten;
+    }
+    out.push_back(static_cast<double>(beaten));
+  }
+}
+
 std::optional<RangeSide> digest_range_bootstrap(std::span<const double> values, double value,
                                                 bool value_noisy) {
   // A non-finite sample would make the draws unsortable; it is no measurement.
@@ -93,13 +121,9 @@ std::optional<RangeSide> digest_range_bootstrap(std::span<const double> values, 
   const double bandwidth = 0.9 * sd * std::pow(n, -0.2);
 
   BootstrapRandom random;
-  std::vector<double> draws(kDraws);
-  for (double& draw : draws) {
-    const double x = xs[bootstrap_index(random, xs.size())];
-    const double d = x + bandwidth * bootstrap_normal(random);
-    const double e = value_noisy ? kValueNoiseS * bootstrap_normal(random) : 0.0;
-    draw = d - (value + e);
-  }
+  std::vector<double> draws;
+  draws.reserve(kDraws);
+  digest_range_bootstrap_draws(random, xs, bandwidth, value, value_noisy, 0, kDraws, draws);
   std::sort(draws.begin(), draws.end());
   if (sorted_point(draws, 0.1) > 0) return RangeSide::above;
   if (sorted_point(draws, 0.9) < 0) return RangeSide::below;
@@ -114,18 +138,13 @@ std::optional<PlaceRange> digest_places_bootstrap(std::span<const double> gaps_b
   if (standing_list != nullptr && standing_list->size() < 3) return std::nullopt;
 
   BootstrapRandom random;
+  std::vector<double> drawn;
+  drawn.reserve(kDraws);
+  digest_range_bootstrap_sum_draws(random, lane_losses_s, standing_s, gaps_behind_s, 0, kDraws,
+                                   drawn);
   // Counts run from 0 to the number of gaps: a histogram sorts them.
   std::vector<int> histogram(gaps_behind_s.size() + 1, 0);
-  for (int draw = 0; draw < kDraws; ++draw) {
-    double stop = lane_losses_s[bootstrap_index(random, lane_losses_s.size())];
-    stop += standing_list != nullptr ? (*standing_list)[bootstrap_index(random, standing_list->size())]
-                                     : std::get<double>(standing_s);
-    std::size_t passed = 0;
-    for (double gap : gaps_behind_s) {
-      if (passes_gap(random, stop, gap)) ++passed;
-    }
-    ++histogram[passed];
-  }
+  for (double count : drawn) ++histogram[static_cast<std::size_t>(count)];
   std::vector<double> counts;
   counts.reserve(kDraws);
   for (std::size_t count = 0; count < histogram.size(); ++count) {

@@ -30,6 +30,24 @@ std::size_t bootstrap_index(BootstrapRandom& random, std::size_t n);
 // A standard normal number from two uniforms (Box-Muller, cosine branch only).
 double bootstrap_normal(BootstrapRandom& random);
 
+// The standing times measured, or one fixed standing time in their place.
+using StandingTimes = std::variant<std::span<const double>, double>;
+
+// Appends draws `from` to `to` of a smoothed bootstrap: a sample value picked
+// at random plus h times a normal number, less t (and, with extra_noise, less
+// 0.3 s times a further normal number). The generator runs on from `random`.
+void digest_range_bootstrap_draws(BootstrapRandom& random, std::span<const double> sample,
+                                  double h, double t, bool extra_noise, std::size_t from,
+                                  std::size_t to, std::vector<double>& out);
+
+// Appends draws `from` to `to`: how many of the comparison values the sum of
+// a value picked from `a` and one picked from `b` (or b's fixed value) beats,
+// each comparison value with 0.3 s of normal noise on it.
+void digest_range_bootstrap_sum_draws(BootstrapRandom& random, std::span<const double> a,
+                                      const StandingTimes& b,
+                                      std::span<const double> comparisons, std::size_t from,
+                                      std::size_t to, std::vector<double>& out);
+
 enum class RangeSide : std::uint8_t {
   above = 0,    // clearly above the value
   below = 1,    // clearly below it
@@ -50,9 +68,6 @@ struct PlaceRange {
 // value that is not finite.
 std::optional<RangeSide> digest_range_bootstrap(std::span<const double> values, double value,
                                                 bool value_noisy);
-
-// The standing times measured, or one fixed standing time in their place.
-using StandingTimes = std::variant<std::span<const double>, double>;
 
 // How many of the cars behind (their gaps, seconds) a stop would let by.
 // Absent with fewer than 3 lane losses or fewer than 3 standing times given.

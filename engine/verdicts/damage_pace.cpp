@@ -1,5 +1,7 @@
 #include "engine/verdicts/damage_pace.h"
 
+#include <algorithm>
+#include <limits>
 #include <span>
 
 #include "base/numbers.h"
@@ -122,16 +124,30 @@ std::optional<DamageCost> damage_pace_cost(const DamagePace& pace) {
   cost.cost_per_lap_s = base::nan_max(our_loss - cost.class_drift_s.value_or(0.0), 0.0);
 
   if (baseline.sectors && !pace.sectors_after.empty()) {
-    const SectorTimes after_sectors = *sector_medians(pace.sectors_after);
-    std::optional<WorstSector> worst;
-    for (std::uint8_t s = 0; s < 3; ++s) {
-      const double loss = after_sectors[s] - (*baseline.sectors)[s];
-      // A later sector wins a tie.
-      if (!worst || loss >= worst->loss_s) worst = WorstSector{static_cast<std::uint8_t>(s + 1), loss};
-    }
-    if (worst->loss_s >= 0.1) cost.worst_sector = worst;
+    const auto [sector, loss] =
+        damage_pace_sector_medians(pace.sectors_after, *baseline.sectors, 0, 2,
+                                   {0, -std::numeric_limits<double>::infinity()});
+    if (sector != 0 && loss >= 0.1) cost.worst_sector = WorstSector{sector, loss};
   }
   return cost;
+}
+
+std::pair<std::uint8_t, double> damage_pace_sector_medians(std::span<const SectorTimes> after,
+                                                           const SectorTimes& baseline,
+                                                           std::size_t first, std::size_t last,
+                                                           std::pair<std::uint8_t, double> start) {
+  std::pair<std::uint8_t, double> best = start;
+  std::vector<double> column;
+  column.reserve(after.size());
+  for (std::size_t i = first; i <= std::min<std::size_t>(last, 2); ++i) {
+    column.clear();
+    for (const SectorTimes& lap : after) column.push_back(lap[i]);
+    const std::optional<double> median = digest_median(column);
+    const double loss = median ? *median - baseline[i] : 0.0;
+    if (!base::total_order_less(loss, best.second))
+      best = {static_cast<std::uint8_t>(i + 1), loss};
+  }
+  return best;
 }
 
 }  // namespace wendivalo::engine

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <utility>
+#include <span>
 #include <optional>
 #include <vector>
 
@@ -51,6 +53,16 @@ struct DamageCost {
 
   bool operator==(const DamageCost&) const = default;
 };
+
+// The sector that lost most since the hit: for each sector index from
+// `first` to `last` (within 0..2) the median of its post-hit times less the
+// baseline (0 without post-hit times); a sector replaces the running pair
+// (sector 1-3, loss) unless its loss is strictly below it, so a later sector
+// wins a tie.
+std::pair<std::uint8_t, double> damage_pace_sector_medians(std::span<const SectorTimes> after,
+                                                           const SectorTimes& baseline,
+                                                           std::size_t first, std::size_t last,
+                                                           std::pair<std::uint8_t, double> start);
 
 // Our finished lap; `counts` is false for a dirty lap or the lap left out.
 void damage_pace_add_lap(DamagePace& pace, double now_s, double lap_s,

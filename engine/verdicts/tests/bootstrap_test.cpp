@@ -263,3 +263,45 @@ TEST(UndercutRange, TiesPickTheLaterAheadAndTheEarlierBehind) {
 
 }  // namespace
 }  // namespace wendivalo::engine
+
+namespace wendivalo::engine {
+namespace {
+
+TEST(digest_range_bootstrap_draws, with_no_bandwidth_draws_sample_values_less_t) {
+  const std::vector<double> sample{10.0, 20.0, 30.0};
+  BootstrapRandom random;
+  std::vector<double> out{-1.0};  // appended to, not replaced
+  digest_range_bootstrap_draws(random, sample, 0.0, 5.0, false, 0, 200, out);
+  ASSERT_EQ(out.size(), 201u);
+  for (std::size_t i = 1; i < out.size(); ++i)
+    EXPECT_TRUE(out[i] == 5.0 || out[i] == 15.0 || out[i] == 25.0) << out[i];
+  // One stream: two calls of 100 draws give the 200 draws of one call.
+  BootstrapRandom split;
+  std::vector<double> halves;
+  digest_range_bootstrap_draws(split, sample, 1.5, 2.0, true, 0, 100, halves);
+  digest_range_bootstrap_draws(split, sample, 1.5, 2.0, true, 100, 200, halves);
+  BootstrapRandom whole;
+  std::vector<double> once;
+  digest_range_bootstrap_draws(whole, sample, 1.5, 2.0, true, 0, 200, once);
+  EXPECT_EQ(halves, once);
+}
+
+TEST(digest_range_bootstrap_sum_draws, counts_the_comparisons_beaten) {
+  const std::vector<double> a{20.0, 22.0};
+  const std::vector<double> b{5.0, 6.0};
+  const std::vector<double> far_below{1.0, 2.0, 3.0, 4.0, 5.0};
+  BootstrapRandom random;
+  std::vector<double> out;
+  digest_range_bootstrap_sum_draws(random, a, StandingTimes{std::span<const double>(b)}, far_below,
+                                   0, 50, out);
+  digest_range_bootstrap_sum_draws(random, a, StandingTimes{0.5}, far_below, 50, 100, out);
+  ASSERT_EQ(out.size(), 100u);
+  for (double count : out) EXPECT_EQ(count, 5.0);
+  const std::vector<double> far_above{100.0, 200.0};
+  out.clear();
+  digest_range_bootstrap_sum_draws(random, a, StandingTimes{0.5}, far_above, 0, 20, out);
+  for (double count : out) EXPECT_EQ(count, 0.0);
+}
+
+}  // namespace
+}  // namespace wendivalo::engine

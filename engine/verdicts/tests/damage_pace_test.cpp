@@ -132,3 +132,23 @@ TEST(damage_pace, worst_sector_needs_a_tenth_and_a_later_sector_wins_a_tie) {
 
 }  // namespace
 }  // namespace wendivalo::engine
+
+namespace wendivalo::engine {
+namespace {
+
+TEST(damage_pace_sector_medians, picks_the_sector_that_lost_most_later_on_a_tie) {
+  const SectorTimes baseline{30.0, 40.0, 50.0};
+  const std::vector<SectorTimes> after{{30.4, 40.7, 50.7}, {30.3, 40.6, 50.8}, {30.5, 40.8, 50.6}};
+  const auto [sector, loss] = damage_pace_sector_medians(after, baseline, 0, 2, {0, -1e9});
+  EXPECT_EQ(sector, 3);
+  EXPECT_NEAR(loss, 0.7, 1e-9);
+  // Without post-hit laps every sector counts as a loss of 0.
+  const auto none = damage_pace_sector_medians({}, baseline, 0, 2, {0, -1e9});
+  EXPECT_EQ(none, (std::pair<std::uint8_t, double>{3, 0.0}));
+  // A running pair that no sector beats stays; a range past sector 3 stops there.
+  const auto kept = damage_pace_sector_medians(after, baseline, 1, 7, {1, 2.0});
+  EXPECT_EQ(kept, (std::pair<std::uint8_t, double>{1, 2.0}));
+}
+
+}  // namespace
+}  // namespace wendivalo::engine
