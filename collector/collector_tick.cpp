@@ -31,13 +31,6 @@ constexpr double kWithdrawWindow_s = 30.0;
 constexpr std::size_t kMomentLines = 5;
 constexpr auto kF1StepEvery = std::chrono::milliseconds(100);
 
-// Wall-clock UNIX seconds with fractions; 0 before 1970.
-double unix_now() {
-  const auto since = std::chrono::system_clock::now().time_since_epoch();
-  const double s = std::chrono::duration<double>(since).count();
-  return s > 0 ? s : 0.0;
-}
-
 SharedLiveStatus* status_of(const EngineerState& state) {
   return state.folder && state.folder->status ? state.folder->status.get() : nullptr;
 }
@@ -123,7 +116,14 @@ SessionSaver* saver_of(EngineerState& state) {
 
 }  // namespace
 
-void collector_tick(EngineerState& state, snapshot::GameSnapshot snapshot, double t) {
+double unix_now() {
+  const auto since = std::chrono::system_clock::now().time_since_epoch();
+  const double s = std::chrono::duration<double>(since).count();
+  return s > 0 ? s : 0.0;
+}
+
+void collector_tick(EngineerState& state, snapshot::GameSnapshot snapshot, double t,
+                    std::optional<double> tracker_unix) {
   const bool identity_on = engine::feature_on("sx.session_identity");
   if (identity_on) snapshot = snapshot::snapshot_set_f1_session_number(std::move(snapshot));
 
@@ -138,7 +138,7 @@ void collector_tick(EngineerState& state, snapshot::GameSnapshot snapshot, doubl
   EngineerInputs inputs = gather_inputs(state);
   EngineerOutputs outputs = engineer_tick(state, t, snapshot, std::move(inputs));
 
-  const double now = unix_now();
+  const double now = tracker_unix ? *tracker_unix : unix_now();
   std::optional<engine::SessionChange> identity;
   if (identity_on) identity = outputs.identity;
   engine::TrackerStep step =
@@ -193,8 +193,9 @@ void collector_publish(EngineerState& state, SharedLiveStatus& status, double t,
   for (std::string& line : log_lines) log_line(std::move(line));
 }
 
-void f1_tick(EngineerState& state, const f1::F1State& f1_state, double t) {
-  const auto now = std::chrono::steady_clock::now();
+void f1_tick(EngineerState& state, const f1::F1State& f1_state, double t,
+             std::optional<ReplayStepClock> replay) {
+  const auto now = replay ? replay->gate : std::chrono::steady_clock::now();
   if (f1_state.session_ended && !state.f1_mark_seen) {
     state.f1_mark_seen = true;
   } else if (state.last_f1_step && now - *state.last_f1_step < kF1StepEvery) {
@@ -202,13 +203,15 @@ void f1_tick(EngineerState& state, const f1::F1State& f1_state, double t) {
   }
   state.last_f1_step = now;
   if (std::optional<snapshot::GameSnapshot> snap = f1::f1_state_to_snapshot(f1_state)) {
-    collector_tick(state, std::move(*snap), t);
+    collector_tick(state, std::move(*snap), t,
+                   replay ? std::optional<double>(replay->unix_s) : std::nullopt);
   }
 }
 
-void game_gone_close(EngineerState& state) {
+void game_gone_close(EngineerState& state, std::optional<double> unix_s) {
   save_errors_report(state);
-  if (std::optional<engine::ClosedSession> closed = engine::session_close(state.tracker, unix_now())) {
+  const double now = unix_s ? *unix_s : unix_now();
+  if (std::optional<engine::ClosedSession> closed = engine::session_close(state.tracker, now)) {
     session_save(state, std::move(*closed));
   }
 }

@@ -8,8 +8,10 @@
 // step, the tracker and the saves run with no lock held.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,8 +29,11 @@
 
 namespace wendivalo::collector {
 
-// `t` is the collector's run time in seconds.
-void collector_tick(EngineerState& engine, snapshot::GameSnapshot snapshot, double t);
+// `t` is the collector's run time in seconds. The tracker runs on
+// `tracker_unix`, Unix seconds, or on the wall clock without it: a replay
+// gives its recording's clock so that it steps alike at any speed.
+void collector_tick(EngineerState& engine, snapshot::GameSnapshot snapshot, double t,
+                    std::optional<double> tracker_unix = std::nullopt);
 
 // The publishing end of collector_tick, under one live-status lock: brain,
 // upcoming, road, live, driving, dropped takes, context, withdrawn lines and
@@ -37,12 +42,25 @@ void collector_tick(EngineerState& engine, snapshot::GameSnapshot snapshot, doub
 void collector_publish(EngineerState& state, SharedLiveStatus& status, double t,
                        engine::DrivingState driving, EngineerOutputs outputs);
 
-// Steps the F1 state's snapshot at most every 100 ms, at once the first time
-// the state carries its session-ended mark.
-void f1_tick(EngineerState& engine, const f1::F1State& state, double t);
+// Where a replay's step is on its recording's clock: the replay's start plus
+// the frame's recording time, on the step gate's clock and in Unix seconds.
+struct ReplayStepClock {
+  std::chrono::steady_clock::time_point gate;
+  double unix_s = 0;
+};
 
-// Closes the tracker's open session now and queues its save.
-void game_gone_close(EngineerState& engine);
+// Steps the F1 state's snapshot at most every 100 ms, at once the first time
+// the state carries its session-ended mark. Live steps are gated on the
+// steady clock and tracked on the wall clock, a replay's on `replay`.
+void f1_tick(EngineerState& engine, const f1::F1State& state, double t,
+             std::optional<ReplayStepClock> replay = std::nullopt);
+
+// Closes the tracker's open session at `unix_s` (the wall clock without it)
+// and queues its save.
+void game_gone_close(EngineerState& engine, std::optional<double> unix_s = std::nullopt);
+
+// Wall-clock Unix seconds with fractions; 0 before 1970.
+double unix_now();
 
 // Saves into the saved-sessions folder, when there is one, through the
 // engine's session saver (session_saver.h): the collector thread only queues

@@ -66,9 +66,11 @@ struct ReplaySource {
   std::optional<f1::F1State> f1;
   std::optional<iracing::IracingState> iracing;
   LoopClock::time_point started;
+  double started_unix = 0;  // the wall clock at `started`, Unix seconds
   double speed = 1.0;
   std::optional<double> until;
   bool finished = false;  // the recording ended; passes only wait for the stop
+  double last_t_s = 0;    // recording time of the last image read
   std::optional<ReplayPress> press;  // the press in progress
   LoopClock::time_point press_started;
 };

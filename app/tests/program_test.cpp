@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <variant>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -21,7 +22,11 @@
 #include <vector>
 
 #include "base/json.h"
+#include "collector/recording/ktf_reader.h"
+#include "collector/records/session_record_json.h"
 #include "collector/testing/temp_folder.h"
+#include "engine/session/session_records.h"
+#include "f1/packet_decoder.h"
 
 extern char** environ;
 
@@ -199,6 +204,111 @@ TEST(wendivalo_program, replays_until_the_given_time_and_exits) {
   ASSERT_EQ(saved.size(), 1u) << sessions;
   EXPECT_TRUE(saved[0].ends_with("-race1")) << saved[0];
   EXPECT_TRUE(std::filesystem::exists(sessions / saved[0] / "session.json"));
+}
+
+// The one session a replay saved, read back.
+std::optional<engine::SessionRecord> saved_session(const TempFolder& home) {
+  const std::filesystem::path sessions = recordings_of(home).parent_path() / "sessions";
+  std::vector<std::filesystem::path> found;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(sessions, ec)) found.push_back(entry.path());
+  EXPECT_EQ(found.size(), 1u) << sessions;
+  if (found.size() != 1) return std::nullopt;
+  auto record = collector::session_record_from_json(read_file(found[0] / "session.json"));
+  EXPECT_TRUE(record) << record.error();
+  if (!record) return std::nullopt;
+  return std::move(*record);
+}
+
+// The sample race's script, as the recording holds it.
+struct SampleTimes {
+  double first_s = 0;
+  double last_s = 0;
+  double green_running_s = 0;
+};
+
+// From the recording itself. In a driving phase: the game reads green until
+// the first start light, then counts down to lights out, and the cars run
+// (green, safety car, chequered) from there to the recording's end.
+SampleTimes sample_times() {
+  auto reader = collector::ktf_reader_open(std::filesystem::path(kSample) / "f1.ktf");
+  EXPECT_TRUE(reader) << reader.error();
+  if (!reader) return {};
+  std::optional<double> first_s, first_light_s, lights_out_s;
+  double last_s = 0;
+  while (true) {
+    auto frame = collector::ktf_next_frame(*reader);
+    EXPECT_TRUE(frame) << frame.error();
+    if (!frame || !*frame) break;
+    const auto* image = std::get_if<collector::KtfImage>(&**frame);
+    if (!image) continue;
+    last_s = static_cast<double>(image->time_us) / 1e6;
+    if (!first_s) first_s = last_s;
+    auto packet = f1::f1_decode_packet(image->bytes);
+    if (!packet) continue;
+    if (const auto* e = std::get_if<f1::F1Event>(&packet->body)) {
+      const std::string code(e->code.begin(), e->code.end());
+      if (code == "STLG" && !first_light_s) first_light_s = last_s;
+      if (code == "LGOT") lights_out_s = last_s;
+    }
+  }
+  EXPECT_TRUE(first_s && first_light_s && lights_out_s);
+  if (!first_s || !first_light_s || !lights_out_s) return {};
+  return {*first_s, last_s, (*first_light_s - *first_s) + (last_s - *lights_out_s)};
+}
+
+// A replay steps on the recording's clock, so its speed changes nothing the
+// engineer and the tracker see; and the last lap of the finished race keeps
+// the game's time although the game never begins a lap after it.
+TEST(wendivalo_program, a_replay_saves_the_same_session_at_any_speed) {
+  std::optional<engine::SessionRecord> runs[2];
+  const char* speeds[] = {"@20", "@1000"};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(speeds[i]);
+    TempFolder home;
+    const ChildRun r =
+        run_program(home, {"WENDIVALO_REPLAY=" + kSample + speeds[i], "WENDIVALO_REPLAY_UNTIL=100000"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    runs[i] = saved_session(home);
+    ASSERT_TRUE(runs[i]);
+  }
+  const engine::SessionRecord& slow = *runs[0];
+  const engine::SessionRecord& fast = *runs[1];
+
+  const SampleTimes script = sample_times();
+  EXPECT_EQ(slow.status, engine::SessionStatus::finished);
+  // Steps come every 0.1 s of the recording: the opening, the first light,
+  // lights out and the end each fall between two of them.
+  EXPECT_NEAR(slow.driving_s, script.green_running_s, 0.2);
+  EXPECT_NEAR(fast.driving_s, slow.driving_s, 1e-3);
+  // The session spans the recording: opened at its first step, closed at its last frame.
+  for (const engine::SessionRecord* run : {&slow, &fast}) {
+    ASSERT_TRUE(run->ended_unix);
+    EXPECT_NEAR(*run->ended_unix - run->started_unix, script.last_s - script.first_s, 0.1);
+  }
+
+  ASSERT_EQ(slow.attempts.size(), 1u);
+  ASSERT_EQ(fast.attempts.size(), 1u);
+  const std::vector<engine::LapRecord>& laps = slow.attempts[0].laps;
+  const std::vector<engine::LapRecord>& fast_laps = fast.attempts[0].laps;
+  ASSERT_EQ(laps.size(), 5u);
+  ASSERT_EQ(fast_laps.size(), laps.size());
+  for (std::size_t i = 0; i < laps.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(laps[i].lap, static_cast<std::int32_t>(i + 1));
+    ASSERT_TRUE(laps[i].time_s);
+    EXPECT_GT(*laps[i].time_s, 30.0);
+    EXPECT_EQ(fast_laps[i].lap, laps[i].lap);
+    EXPECT_EQ(fast_laps[i].time_s, laps[i].time_s);
+    EXPECT_EQ(fast_laps[i].fuel_used_l, laps[i].fuel_used_l);
+    EXPECT_EQ(fast_laps[i].class_place, laps[i].class_place);
+    EXPECT_EQ(fast_laps[i].first_sample, laps[i].first_sample);
+    EXPECT_EQ(fast_laps[i].last_sample, laps[i].last_sample);
+  }
+  EXPECT_EQ(fast.best_lap_s, slow.best_lap_s);
+  EXPECT_EQ(fast.attempts[0].class_place, slow.attempts[0].class_place);
+  EXPECT_EQ(fast.attempts[0].start_class_place, slow.attempts[0].start_class_place);
+  EXPECT_EQ(fast.attempts[0].events.size(), slow.attempts[0].events.size());
 }
 
 TEST(wendivalo_program, reads_a_speed_of_zero_as_real_time) {

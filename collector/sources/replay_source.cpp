@@ -141,33 +141,50 @@ void replay_pace(const ReplaySource& replay, double t_s) {
   }
 }
 
+// The recording's clock at `t_s`: the replay's start plus the recording
+// time, so the engineer and the tracker see the same steps at any speed.
+// Times past a century are held there: the gate's clock counts nanoseconds
+// in 64 bits.
+ReplayStepClock replay_clock(const ReplaySource& replay, double t_s) {
+  constexpr double kLongest_s = 100.0 * 365 * 24 * 3600;
+  const double at_s = std::clamp(t_s, 0.0, kLongest_s);
+  const auto since = std::chrono::duration_cast<LoopClock::duration>(std::chrono::duration<double>(at_s));
+  return ReplayStepClock{replay.started + since, replay.started_unix + at_s};
+}
+
 void replay_decode_and_tick(LoopState& state, SessionFolder& folder, const KtfImage& image,
                             double t_s) {
   ReplaySource& replay = *state.replay;
+  const ReplayStepClock clock = replay_clock(replay, t_s);
   switch (replay.game) {
     case ReplayGame::lmu: {
-      if (!tick_gate_open(state.last_tick, LoopClock::now())) return;
+      if (!tick_gate_open(state.last_tick, clock.gate)) return;
       if (image.bytes.size() < lmu::kImageSize) return;
       auto snapshot = lmu::lmu_buffer_to_snapshot(image.bytes);
-      if (snapshot) collector_tick(state.engine, std::move(*snapshot), t_s);
+      if (snapshot) collector_tick(state.engine, std::move(*snapshot), t_s, clock.unix_s);
       return;
     }
     case ReplayGame::f1: {
       auto packet = f1::f1_decode_packet(image.bytes);
       if (packet) f1::f1_state_apply_packet(*replay.f1, *packet);
-      f1_tick(state.engine, *replay.f1, t_s);
+      f1_tick(state.engine, *replay.f1, t_s, clock);
       return;
     }
     case ReplayGame::iracing: {
       auto snapshot = iracing::iracing_telemetry_to_snapshot(*replay.iracing, image.bytes);
       if (!snapshot) return;
       iracing_status_update(state.iracing, *folder.status, *snapshot);
-      if (tick_gate_open(state.last_tick, LoopClock::now())) {
-        collector_tick(state.engine, std::move(*snapshot), t_s);
+      if (tick_gate_open(state.last_tick, clock.gate)) {
+        collector_tick(state.engine, std::move(*snapshot), t_s, clock.unix_s);
       }
       return;
     }
   }
+}
+
+// Closes the open session at the last image's time on the recording's clock.
+void replay_close(LoopState& state) {
+  game_gone_close(state.engine, replay_clock(*state.replay, state.replay->last_t_s).unix_s);
 }
 
 }  // namespace
@@ -211,6 +228,7 @@ base::Result<void> replay_setup_with(LoopState& state, SessionFolder& folder,
     return a;
   }
   replay.started = LoopClock::now();
+  replay.started_unix = unix_now();
   state.replay = std::move(replay);
   state.presses = std::move(presses);
   return base::ok();
@@ -227,20 +245,26 @@ base::Result<void> replay_pass(LoopState& state, SessionFolder& folder,
   auto frame = ktf_next_frame(*replay.reader);
   if (!frame) return base::fail(frame.error());
   if (!*frame) {
+    replay_close(state);
     if (auto r = replay_finish(folder, state.engine, replay.until.has_value()); !r) return r;
     replay.reader.reset();
     replay.finished = true;
     std::this_thread::sleep_for(kIdleWait);
     return base::ok();
   }
-  if (std::holds_alternative<KtfReset>(**frame)) {
-    game_gone_close(state.engine);
+  if (const auto* reset = std::get_if<KtfReset>(&**frame)) {
+    replay.last_t_s = static_cast<double>(reset->time_us) / 1e6;
+    replay_close(state);
     return base::ok();
   }
   const KtfImage& image = std::get<KtfImage>(**frame);
 
   const double t_s = static_cast<double>(image.time_us) / 1e6;
-  if (replay.until && t_s > *replay.until) return replay_finish(folder, state.engine, true);
+  if (replay.until && t_s > *replay.until) {
+    replay_close(state);
+    return replay_finish(folder, state.engine, true);
+  }
+  replay.last_t_s = t_s;
 
   replay_pace(replay, t_s);
   replay_presses_step(state, folder, config, t_s);

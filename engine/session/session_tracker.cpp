@@ -18,6 +18,9 @@ using snapshot::SessionPhase;
 
 constexpr double kSampleEvery_s = 0.1;
 constexpr double kSaveEvery_s = 30;
+// How far the game's clock may read before the end of a lap that began one
+// last-lap time ago, for that lap to count as the one just completed.
+constexpr double kLapEndSlack_s = 0.5;
 
 // A game reading out of float range becomes an infinity rather than an
 // undefined conversion; the saved form writes it as null.
@@ -185,6 +188,20 @@ void rewind_attempt(OpenSession& open, double t, const SessionChange& change) {
   }
   open.lap_fuel.reset();
   recompute_best_lap(open.record);
+}
+
+// A game may hold the lap number at the finish, so no next lap ever comes to
+// time the last one: it takes the game's last-lap time. A lap begun less than
+// that time ago is the next one, begun at the line, and stays untimed.
+void finish_last_lap(OpenSession& open, const PlayerSnapshot& player, const CarSnapshot& me) {
+  std::vector<LapRecord>& laps = open.record.attempts.back().laps;
+  if (!open.lap || !me.last_lap_s || laps.empty()) return;
+  LapRecord& last = laps.back();
+  if (last.lap != *open.lap || last.lap <= 0 || last.time_s) return;
+  const double time = *me.last_lap_s;
+  if (!(time > 0) || open.lap_started_at + time > player.elapsed_s + kLapEndSlack_s) return;
+  last.time_s = time;
+  if (!open.record.best_lap_s || time < *open.record.best_lap_s) open.record.best_lap_s = time;
 }
 
 TrackerSample sample_row(const OpenSession& open, double t, const PlayerSnapshot& player) {
@@ -363,6 +380,7 @@ TrackerStep session_tracker_step(SessionTracker& tracker, double t, const GameSn
       attempt.outcome == SessionStatus::in_progress) {
     attempt.outcome = SessionStatus::finished;
     record.status = SessionStatus::finished;
+    if (session.in_realtime) finish_last_lap(open, *snapshot.player, *me);
     out.save_open = true;
   }
 

@@ -246,6 +246,67 @@ TEST(session_tracker_step, a_finished_race_stays_finished_and_is_not_taken_up_ag
   }
 }
 
+// Laps of 100 s; the chequered flag falls during lap 3, which ends at 300.
+// A game like F1 25 holds the lap number at the finish, so no lap 4 ever
+// begins to time lap 3: the game's last-lap time does.
+TEST(session_tracker_step, the_last_lap_of_a_finished_race_takes_the_games_last_lap_time) {
+  struct Row {
+    const char* what;
+    bool hold_lap;          // the lap number stays 3 past the line
+    bool last_lap_given;    // the game gives a last-lap time at the finish
+    bool finish_late;       // the finished status comes one step after the line
+    std::size_t laps;
+    std::optional<double> lap3_s;
+  };
+  const Row rows[] = {
+      {"lap held", true, true, false, 3, 100.0},
+      {"lap held, no last-lap time", true, false, false, 3, std::nullopt},
+      {"next lap begun", false, true, false, 4, 100.0},
+      {"next lap begun, finish told late", false, true, true, 4, 100.0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Collector c(Sim::f1);
+    c.game.add_player("Me", {100.0});
+    c.game.add_car("Kim", {101.0});
+    c.game.session(SessionKind::race, 1).phase(SessionPhase::green);
+    c.run(250);
+    c.game.phase(SessionPhase::checkered);
+    bool told = false;
+    while (!told) {
+      ScenarioFrame f = c.game.step(kStep);
+      ASSERT_LT(c.game.session_clock(), 400);
+      for (snapshot::CarSnapshot& car : f.snapshot.cars) {
+        if (!car.is_player || car.status != snapshot::CarStatus::finished) continue;
+        if (row.hold_lap) {
+          f.snapshot.player->lap_number = 3;
+          f.snapshot.player->lap_start_s = f.snapshot.player->elapsed_s;
+        }
+        if (!row.last_lap_given) car.last_lap_s.reset();
+        if (row.finish_late && c.attempt().laps.size() < 4) {
+          car.status = snapshot::CarStatus::running;
+        } else {
+          told = true;
+        }
+      }
+      c.feed(f);
+    }
+    ASSERT_EQ(c.attempt().outcome, SessionStatus::finished);
+    const std::vector<LapRecord>& laps = c.attempt().laps;
+    ASSERT_EQ(laps.size(), row.laps);
+    EXPECT_EQ(laps[2].lap, 3);
+    EXPECT_EQ(laps[2].time_s.has_value(), row.lap3_s.has_value());
+    if (row.lap3_s && laps[2].time_s) {
+      EXPECT_NEAR(*laps[2].time_s, *row.lap3_s, 1e-6);
+    }
+    if (row.laps == 4) {
+      EXPECT_FALSE(laps[3].time_s);  // just begun at the line
+    }
+    ASSERT_TRUE(c.open().best_lap_s);
+    EXPECT_NEAR(*c.open().best_lap_s, 100.0, 1e-6);
+  }
+}
+
 TEST(session_tracker_step, returning_to_a_practice_session_takes_it_up_again) {
   Collector c(Sim::lmu);
   c.game.add_player("Me", {100.0});
