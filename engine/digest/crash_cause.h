@@ -3,7 +3,7 @@
 // digest calls crash_cause once per snapshot; its facts read watch.cause
 // while watch.cause_ready holds.
 //
-//   crash_cause(state.crash_watch, t, snapshot, counts_for_crash, state.corner_book);
+//   crash_cause(state.crash, t, snapshot, counts_for_crash, state.corners);
 //   if (watch.cause_ready) say(watch.cause.corner_name, watch.cause.car_followed);
 #pragma once
 

@@ -1,35 +1,153 @@
-// The per-session digest state kept by the radio engineer. Only the members
-// the knowledge catalogues and the fuel verdict read are here so far; the
-// digest adds the rest.
+// Everything the digest remembers about the current game session. One lives
+// in the engineer's state per run; digest_session_reset rebuilds it for a new
+// session and digest_rewind clears what a rewind of the game's time makes
+// wrong (engine/digest/digest_reset.h). A fresh value is the state of a new
+// run: optionals none, containers empty, numbers 0, flags false, unless a
+// member says otherwise. Maps are keyed by car id unless said otherwise.
 #pragma once
 
-#include <functional>
-#include <map>
+#include <array>
+#include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/digest/corner_book.h"
+#include "engine/digest/crash_watch.h"
+#include "engine/digest/digest_parts.h"
+#include "engine/digest/held_verdicts_cell.h"
+#include "engine/digest/history.h"
+#include "engine/digest/rest_state.h"
+#include "engine/moments/novelty.h"
+#include "engine/verdicts/damage_pace.h"
+#include "engine/verdicts/gap_trend.h"
 #include "engine/verdicts/lap_use.h"
+#include "engine/verdicts/pit_loss.h"
+#include "engine/verdicts/reference_laps.h"
+#include "engine/verdicts/slip_episodes.h"
+#include "engine/verdicts/tyre_verdict.h"
 
 namespace wendivalo::engine {
 
-// The player's latest penalty as the Le Mans Ultimate results stream words it.
-struct LatestPenalty {
-  std::string kind;     // "Drive Thru", "Stop/Go", "Time Penalty"
-  std::string reason;
-  std::string figures;  // the text between kind and reason
-};
+inline constexpr std::size_t kRecentLapsKept = 5;
 
 struct DigestState {
-  CornerBook corner_book;
-  std::optional<LatestPenalty> latest_penalty;  // cleared on a new session
-
-  // Fuel and energy use a lap: `use_per_lap` of each is the published figure.
-  LapUseTracker fuel_lap_use;    // litres
-  LapUseTracker energy_lap_use;  // in the unit of the energy reading
-  bool energy_seen = false;      // the energy reading was above 0 this session
-  // Energy use a lap by driver name, from the game's REST answers.
-  std::map<std::string, double, std::less<>> rest_energy_use;
+  std::optional<double> early_penalty_clock;  // session clock, penalty outstanding at the first tick
+  SlipTracker slip_laps;
+  std::optional<double> last_moment_at;
+  // Fuel a lap: the tracker's `lap_mark` is the fuel at the start of the lap
+  // in progress, `recent` the accepted lap uses and `use_per_lap` the fuel
+  // used a lap (litres).
+  LapUseTracker fuel_lap_use;
+  std::array<std::optional<double>, 2> condition_at_hit;
+  // Energy a lap, the same three parts, in the unit of the energy reading.
+  LapUseTracker energy_lap_use;
+  std::optional<double> fuel_last_lap;
+  std::optional<double> energy_last_lap;
+  std::optional<LapMark> tread_mark;  // worst tread at the start of the lap in progress
+  std::optional<double> tread_per_lap;
+  CornerBook corners;
+  std::optional<double> last_lap_seen;
+  std::optional<double> lap_done_at;
+  TrafficLap traffic_lap;
+  std::optional<double> stint_started_at;
+  std::vector<StintLapEntry> stint_laps;
+  std::uint32_t lap_incidents = 0;
+  ControlLaps control_laps;
+  std::optional<double> first_lap_s;
+  std::optional<double> last_hit_at;
+  DamagePace damage_pace;
+  std::optional<ImpactWatch> impact_watch;
+  std::optional<double> race_green_since;
+  RestState car_condition;
+  std::optional<double> previous_best_lap;
+  std::optional<double> best_lap_seen;
+  std::optional<double> pit_box_lap_m;
+  std::optional<double> run_start_tread;
+  std::optional<RunPeakTyre> run_peak_tyre;
+  std::optional<LapPressures> lap_pressures;
+  CrashWatch crash;
+  std::optional<double> impact_clock_prev;
+  std::optional<double> last_pits_at;
+  std::optional<double> last_incident_at;
+  std::optional<IncidentCost> incident;
+  std::deque<PlaceSample> place_ring;  // the last 30 s
+  std::optional<FuelMemory> fuel_memory;  // kept across sessions
+  std::vector<std::string> dirty_drivers;  // kept across sessions
+  // When each dirty driver was last warned, by driver name (exact).
+  std::unordered_map<std::string, double> dirty_warned;
+  std::deque<DeltaSample> delta_ring;  // the last 30 s
+  std::vector<MomentEvent> moment_events;
+  TyreTracker tyre_verdict;
+  ReferenceLaps reference_laps;
+  std::deque<double> recent_laps;  // oldest first, at most kRecentLapsKept
+  std::deque<RecentLapMark> recent_lap_marks;
+  std::deque<PlaceSample> race_place_ring;  // the last 90 s of the race
+  PitLossLearner running_cars;
+  std::vector<double> run_laps;
+  std::vector<CornerPass> history_items;
+  std::optional<History> history;
+  std::optional<Reference> reference_best;
+  std::optional<PenaltyDetails> penalty_details;
+  std::optional<std::string> watched_car;  // kept across sessions
+  std::optional<std::string> moment_hold;
+  std::optional<CornerTipHeld> corner_tip_held;
+  RoutineMarks routine_marks;
+  std::optional<std::int16_t> corner_tip_race_lap;
+  double lap_started_at = 0;
+  std::int16_t lap_number_seen = 0;
+  std::uint8_t lap_follows = kLapFollowsNothingSeen;
+  std::optional<LastOff> last_off;
+  std::unordered_map<std::int32_t, GapSamples> gap_samples;
+  std::unordered_map<std::int32_t, std::deque<double>> rival_clean_laps;
+  std::unordered_set<std::int32_t> fcy_pitters;
+  std::unordered_map<std::int32_t, double> rival_last_lap;
+  std::unordered_map<std::int32_t, bool> rival_lap_dirty;
+  std::unordered_map<std::string, std::int32_t> driver_names;  // driver name to car id
+  std::unordered_set<std::int32_t> traffic_now;
+  std::unordered_set<std::int32_t> traffic_lap_cars;
+  std::unordered_map<std::int32_t, std::deque<TrailPoint>> trails;  // the last 180 s
+  std::unordered_map<std::int32_t, double> pit_entry_gaps;
+  std::unordered_map<std::int32_t, std::int16_t> rival_pit_laps;
+  std::unordered_map<std::int32_t, RivalOff> rival_offs;
+  std::unordered_map<std::int32_t, RivalOff> rival_offs_confirmed;
+  std::unordered_map<std::int32_t, GapHold> gap_holds;
+  std::unordered_map<std::int32_t, EdgeSamples> edge_samples;
+  HeldVerdictsCell held_verdicts;
+  std::optional<double> repair_mark;
+  // Extra laps of fuel wanted at the flag; kept across sessions.
+  double fuel_margin_laps = 0;
+  std::uint64_t event_count = 0;
+  std::optional<NoveltySnapshot> moment_values;
+  ImpactBurstMark impact_burst;
+  ImpactBurstMark impact_burst_at_hit;
+  double last_tick_at = 0;
+  std::array<std::uint8_t, 8> damage_seen{};
+  std::array<std::uint8_t, 8> damage_before_hit{};
+  std::optional<GreenTrackTemp> green_track_c;
+  LatestTemps latest_temps;
+  double hit_impact_peak = 0;
+  PressureSums pressure_sums;
+  CornerTipGiven corner_tip_given;
+  std::optional<std::int16_t> fcy_lap;
+  std::optional<std::int16_t> out_lap;
+  std::optional<std::int16_t> cool_lap;
+  std::optional<std::int16_t> last_pit_lap;
+  std::optional<WatchedState> watched_state;
+  std::uint32_t traffic_lap_count = 0;
+  std::optional<std::uint8_t> start_class_place;
+  bool first_tick_done = false;
+  bool fuel_lap_dirty = false;
+  bool energy_seen = false;  // the energy reading was above 0 this session
+  bool slowed_this_lap = false;
+  bool hit_or_off_this_lap = false;
+  bool was_in_pits = false;
+  std::array<bool, 2> moment_flags{};
+  bool leader_finished = false;
+  bool finished = false;
 };
 
 }  // namespace wendivalo::engine

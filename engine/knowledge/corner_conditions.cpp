@@ -63,7 +63,7 @@ double distance_ahead(double position, double car, double lap_length) {
 // decides, even when it has no position; a label's number is read trimmed.
 std::optional<double> measured_position(const DigestState& digest, std::int64_t first_turn,
                                         double lap_length) {
-  const TrackGuide* measured = digest.corner_book.guide;
+  const TrackGuide* measured = digest.corners.guide;
   if (measured == nullptr || !measured->lap_m ||
       !(std::fabs(lap_length - *measured->lap_m) / *measured->lap_m < 0.03)) {
     return std::nullopt;

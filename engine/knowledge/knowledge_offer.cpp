@@ -55,7 +55,7 @@ std::optional<KnowledgeOffer> knowledge_line_offer(const TrackLibrary& library,
       services.situation ? situation_word(services.situation(digest, snapshot, facts))
                          : std::string_view();
   const std::optional<CornerLoss> loss =
-      services.corner_losses ? services.corner_losses(digest.corner_book) : std::nullopt;
+      services.corner_losses ? services.corner_losses(digest.corners) : std::nullopt;
 
   const bool race = snapshot.session.session_kind == snapshot::SessionKind::race;
   const std::optional<double> laps_done = facts_number(facts, "laps_done");

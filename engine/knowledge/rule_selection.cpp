@@ -64,9 +64,9 @@ bool contains(std::string_view text, std::string_view part) {
 // F1 25 unserved counts (which give a kind but no reason).
 void penalty_kind_and_reason(const GameSnapshot& snapshot, const DigestState& digest,
                              std::optional<std::string>& kind, std::string& reason) {
-  if (digest.latest_penalty) {
-    reason = base::to_lower(digest.latest_penalty->reason);
-    if (!digest.latest_penalty->kind.empty()) kind = digest.latest_penalty->kind;
+  if (digest.penalty_details) {
+    reason = base::to_lower(digest.penalty_details->reason);
+    if (!digest.penalty_details->kind.empty()) kind = digest.penalty_details->kind;
   }
   if (kind || !snapshot.player || !snapshot.player->f1_car) return;
   const snapshot::F1CarState& car = *snapshot.player->f1_car;

@@ -40,7 +40,7 @@ bool track_key_corner(const TrackCorner& corner) {
 std::optional<double> track_corner_distance(const TrackCorner& corner, const DigestState& digest,
                                             double lap_length) {
   if (corner.distance_m) return corner.distance_m->value;
-  const TrackGuide* measured = digest.corner_book.guide;
+  const TrackGuide* measured = digest.corners.guide;
   if (corner.turns.empty() || measured == nullptr || !measured->lap_m ||
       !lengths_agree(lap_length, *measured->lap_m) || measured->corners.empty())
     return std::nullopt;
@@ -57,7 +57,7 @@ bool track_corner_lost_last_lap(const DigestState& digest, std::span<const std::
                                 const std::optional<CornerLoss>& last_lap_loss) {
   if (turns.empty() || !last_lap_loss) return false;
   if (!(last_lap_loss->loss_s >= 0.15 && last_lap_loss->loss_s <= 1.5)) return false;
-  for (const GuideCorner* entry : digest.corner_book.corners) {
+  for (const GuideCorner* entry : digest.corners.corners) {
     if (entry == nullptr || entry->name != last_lap_loss->name) continue;
     const std::optional<std::int64_t> number = corner_label_number(entry->turns);
     return number && *number == turns.front();

@@ -54,7 +54,7 @@ std::optional<double> track_corner_distance(const TrackCorner& corner, const Dig
 
 // Whether the last lap's costliest corner (0.15 to 1.5 s lost) is the one
 // starting at turns.front(). The caller passes the digest's loss of the last
-// lap, track_corner_losses(digest.corner_book), worked out once for all the
+// lap, track_corner_losses(digest.corners), worked out once for all the
 // corners it asks about.
 bool track_corner_lost_last_lap(const DigestState& digest, std::span<const std::int64_t> turns,
                                 const std::optional<CornerLoss>& last_lap_loss);

@@ -37,8 +37,8 @@ std::optional<FuelTank> energy_tank(const DigestState& state, std::string_view d
   if (feature_on("s4.ve_only_with_a_tank") && !state.energy_seen) return std::nullopt;
   std::optional<double> use = state.energy_lap_use.use_per_lap;
   if (!use) {
-    const auto rest = state.rest_energy_use.find(driver_name);
-    if (rest != state.rest_energy_use.end()) use = rest->second;
+    const auto rest = state.car_condition.ve_per_lap.find(driver_name);
+    if (rest != state.car_condition.ve_per_lap.end()) use = rest->second;
   }
   if (!use || !(*use > 0.001)) return std::nullopt;
   return FuelTank{me.virtual_energy / *use, 0.5};

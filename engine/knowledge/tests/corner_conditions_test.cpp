@@ -197,7 +197,7 @@ TEST(corner_conditions_entry, places_the_corner_where_the_digest_measured_it_fir
     guide.corners.push_back(GuideCorner{GuideCornerSpan{310, 360}, "Later", "5", "", false, false});
     Moment m;
     m.snap.session.raining = 0.5;
-    m.digest.corner_book.guide = &guide;
+    m.digest.corners.guide = &guide;
     EXPECT_EQ(ask(m, {combes}).size(), row.want ? 1u : 0u);
   }
 }

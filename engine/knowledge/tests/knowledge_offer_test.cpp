@@ -81,7 +81,7 @@ TEST(knowledge_line_offer, picks_the_best_ranked_line_for_the_moment) {
   TrackGuide guide;
   guide.corners = {GuideCorner{std::nullopt, "Eau Rouge", "2-4", "fast", false, true}};
   DigestState digest;
-  digest.corner_book.corners = {&guide.corners[0]};
+  digest.corners.corners = {&guide.corners[0]};
   const CornerLoss lost_at_eau_rouge{"Eau Rouge", 0.5};
   const Facts pit{{"kb_pit_loss_s", "23"}};
   auto with = [](Facts facts, std::initializer_list<std::pair<const char*, const char*>> more) {

@@ -40,7 +40,7 @@ snapshot::CarSnapshot& me(GameSnapshot& s) { return s.cars[1]; }
 
 DigestState with_penalty(std::string kind, std::string reason) {
   DigestState d;
-  d.latest_penalty = LatestPenalty{std::move(kind), std::move(reason), ""};
+  d.penalty_details = PenaltyDetails{std::move(kind), 0, std::move(reason)};
   return d;
 }
 
@@ -71,7 +71,7 @@ TEST(select_game_rules, penalty_kind_and_reason) {
   struct Row {
     std::string_view name;
     Sim sim;
-    std::optional<LatestPenalty> record;
+    std::optional<PenaltyDetails> record;
     int drive_throughs, stop_gos, penalty_s;  // F1 25's unserved counts
     RuleSelection want;
   };
@@ -82,27 +82,27 @@ TEST(select_game_rules, penalty_kind_and_reason) {
        {{"pen_time", true}, {"pen_serve_in_pit", true}}},
       {"f1 nothing counted", Sim::f1, std::nullopt, 0, 0, 0, {}},
       // The digest's kind comes first; an empty kind falls back to the counts.
-      {"record before counts", Sim::f1, LatestPenalty{"Time Penalty", "", ""}, 1, 0, 0,
+      {"record before counts", Sim::f1, PenaltyDetails{"Time Penalty", 0, ""}, 1, 0, 0,
        {{"pen_time", true}, {"pen_serve_in_pit", true}}},
-      {"empty kind", Sim::f1, LatestPenalty{"", "Collision", ""}, 0, 1, 0,
+      {"empty kind", Sim::f1, PenaltyDetails{"", 0, "Collision"}, 0, 1, 0,
        {{"pen_stop_go", true}}},
-      {"iracing stop-go", Sim::iracing, LatestPenalty{"Stop/Go", "", ""}, 0, 0, 0,
+      {"iracing stop-go", Sim::iracing, PenaltyDetails{"Stop/Go", 0, ""}, 0, 0, 0,
        {{"pen_stop_and_go", true}}},
-      {"lmu time", Sim::lmu, LatestPenalty{"Time Penalty", "", ""}, 0, 0, 0,
+      {"lmu time", Sim::lmu, PenaltyDetails{"Time Penalty", 0, ""}, 0, 0, 0,
        {{"pen_time", true}, {"dq_unserved", false}}},
-      {"kind compared exactly", Sim::lmu, LatestPenalty{"stop/go", "", ""}, 0, 0, 0,
+      {"kind compared exactly", Sim::lmu, PenaltyDetails{"stop/go", 0, ""}, 0, 0, 0,
        {{"dq_unserved", false}}},
-      {"speed alone", Sim::lmu, LatestPenalty{"Drive Thru", "Speeding at the green", ""}, 0, 0, 0,
+      {"speed alone", Sim::lmu, PenaltyDetails{"Drive Thru", 0, "Speeding at the green"}, 0, 0, 0,
        {{"pen_drive_through", true}, {"start_speed", false}, {"dq_unserved", false}}},
-      {"track limits", Sim::lmu, LatestPenalty{"Drive Thru", "Track Limits", ""}, 0, 0, 0,
+      {"track limits", Sim::lmu, PenaltyDetails{"Drive Thru", 0, "Track Limits"}, 0, 0, 0,
        {{"pen_drive_through", true}, {"tl_race_points", false}, {"dq_unserved", false}}},
-      {"cut in f1", Sim::f1, LatestPenalty{"Time Penalty", "Corner cutting", ""}, 0, 0, 0,
+      {"cut in f1", Sim::f1, PenaltyDetails{"Time Penalty", 0, "Corner cutting"}, 0, 0, 0,
        {{"pen_time", true}, {"pen_serve_in_pit", true}, {"tl_warnings", false}}},
-      {"jump and illegal pass", Sim::lmu, LatestPenalty{"", "Jump start, illegal pass", ""}, 0, 0,
+      {"jump and illegal pass", Sim::lmu, PenaltyDetails{"", 0, "Jump start, illegal pass"}, 0, 0,
        0, {{"false_start_jump", false}, {"pen_illegal_pass", false}, {"dq_unserved", false}}},
-      {"blue", Sim::lmu, LatestPenalty{"", "Ignored BLUE flags", ""}, 0, 0, 0,
+      {"blue", Sim::lmu, PenaltyDetails{"", 0, "Ignored BLUE flags"}, 0, 0, 0,
        {{"blue_default_off", false}, {"dq_unserved", false}}},
-      {"f1 safety car", Sim::f1, LatestPenalty{"", "Safety car infringement", ""}, 0, 0, 0,
+      {"f1 safety car", Sim::f1, PenaltyDetails{"", 0, "Safety car infringement"}, 0, 0, 0,
        {{"sc_infractions", false}}},
   };
   const Facts facts = {{"penalties", "2"}};
@@ -115,7 +115,7 @@ TEST(select_game_rules, penalty_kind_and_reason) {
       s.player->f1_car->penalty_s = static_cast<std::uint8_t>(row.penalty_s);
     }
     DigestState digest;
-    digest.latest_penalty = row.record;
+    digest.penalty_details = row.record;
     EXPECT_EQ(select(s, facts, digest), row.want);
   }
 }

@@ -713,7 +713,7 @@ TEST(rules_data, the_games_figures_become_facts) {
 TEST(rules_data, a_pit_speeding_stop_go_selects_from_the_document) {
   const Facts facts = {{"penalties", "1"}};
   DigestState digest;
-  digest.latest_penalty = LatestPenalty{"Stop/Go", "Speeding In Pitlane", ""};
+  digest.penalty_details = PenaltyDetails{"Stop/Go", 0, "Speeding In Pitlane"};
   EXPECT_EQ(
       select_game_rules(moment(Sim::lmu), facts, digest, ""),
       (RuleSelection{{"pen_stop_go", true}, {"pit_speeding", false}, {"dq_unserved", false}}));

@@ -39,7 +39,7 @@ Lines entry(const GameSnapshot& s, const Facts& facts, const DigestState& digest
 
 TEST(rules_entry, a_pit_speeding_stop_go_with_no_occasion) {
   DigestState digest;
-  digest.latest_penalty = LatestPenalty{"Stop/Go", "Speeding In Pitlane", ""};
+  digest.penalty_details = PenaltyDetails{"Stop/Go", 0, "Speeding In Pitlane"};
   const Lines want = {
       {true,
        "rule, Stop-and-go penalty: Enter with the limiter on and stop in the box until the time "
@@ -100,7 +100,7 @@ TEST(rules_entry, an_f1_drive_through_names_no_lap_limit) {
 
 TEST(rules_entry, an_iracing_drive_through_serves_in_the_facts_laps) {
   DigestState digest;
-  digest.latest_penalty = LatestPenalty{"Drive Thru", "", ""};
+  digest.penalty_details = PenaltyDetails{"Drive Thru", 0, ""};
   const GameSnapshot s = moment(Sim::iracing);
   const Lines with = entry(s, {{"penalties", "1"}, {"kb_serve_laps", "3"}}, digest, "pit");
   ASSERT_FALSE(with.empty());

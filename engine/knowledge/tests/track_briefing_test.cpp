@@ -269,8 +269,8 @@ TEST(track_briefing, with_kn_offer_on_prefers_the_corner_that_lost_time_last_lap
   guide.corners = {GuideCorner{std::nullopt, "La Source", "1", "hairpin", true, true},
                    GuideCorner{std::nullopt, "Eau Rouge", "2-4", "fast", false, true}};
   DigestState digest;
-  digest.corner_book.guide = &guide;
-  digest.corner_book.corners = {&guide.corners[0], &guide.corners[1]};
+  digest.corners.guide = &guide;
+  digest.corners.corners = {&guide.corners[0], &guide.corners[1]};
   const std::optional<CornerLoss> loss = CornerLoss{"Eau Rouge", 0.4};
   const snapshot::GameSnapshot snap = spa_moment(SessionKind::race, 0);
 

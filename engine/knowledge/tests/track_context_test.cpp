@@ -123,9 +123,9 @@ struct Measured {
     guide.name = "Test Ring";
     guide.lap_m = lap_m;
     guide.corners = std::move(corners);
-    digest.corner_book.guide = &guide;
+    digest.corners.guide = &guide;
     for (const GuideCorner& c : guide.corners)
-      if (c.at) digest.corner_book.corners.push_back(&c);
+      if (c.at) digest.corners.corners.push_back(&c);
   }
 };
 

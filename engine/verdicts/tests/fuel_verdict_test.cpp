@@ -150,8 +150,8 @@ TEST(digest_fuel_verdict, energy_tank_from_the_measured_use_else_the_rest_answer
     DigestState state;
     state.energy_seen = row.seen;
     state.energy_lap_use.use_per_lap = row.measured;
-    state.rest_energy_use.emplace("Me", 0.05);
-    state.rest_energy_use.emplace("Other", 0.01);
+    state.car_condition.ve_per_lap.emplace("Me", 0.05);
+    state.car_condition.ve_per_lap.emplace("Other", 0.01);
     const auto v = digest_fuel_verdict(state, "Me", car(0, 0.8f), true, 10);
     if (!row.want_laps) {
       EXPECT_EQ(v, std::nullopt);

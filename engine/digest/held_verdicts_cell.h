@@ -1,0 +1,52 @@
+// The digest's held verdicts behind a single-owner guard. The facts build
+// updates them while it reads the rest of the state, so a second borrow while
+// one is live is a programming error and stops the program at once rather
+// than letting two writers interleave.
+//
+//   { auto held = cell.borrow(); verdict_hold(held->repair, ...); }  // released here
+#pragma once
+
+#include <cstdlib>
+
+#include "engine/verdicts/verdict_hold.h"
+
+namespace wendivalo::engine {
+
+class HeldVerdictsCell {
+ public:
+  class Borrow {
+   public:
+    explicit Borrow(HeldVerdictsCell& cell) : cell_(&cell) { cell_->borrowed_ = true; }
+    Borrow(const Borrow&) = delete;
+    Borrow& operator=(const Borrow&) = delete;
+    ~Borrow() { cell_->borrowed_ = false; }
+    HeldVerdicts& operator*() const { return cell_->value_; }
+    HeldVerdicts* operator->() const { return &cell_->value_; }
+
+   private:
+    HeldVerdictsCell* cell_;
+  };
+
+  HeldVerdictsCell() = default;
+  // A copy never inherits a live borrow: the borrow belongs to the original.
+  HeldVerdictsCell(const HeldVerdictsCell& other) : value_(other.value_) {}
+  HeldVerdictsCell& operator=(const HeldVerdictsCell& other) {
+    if (borrowed_) std::abort();
+    value_ = other.value_;
+    return *this;
+  }
+
+  [[nodiscard]] Borrow borrow() {
+    if (borrowed_) std::abort();
+    return Borrow(*this);
+  }
+  bool borrowed() const { return borrowed_; }
+  // Read access for code that does not update the verdicts.
+  const HeldVerdicts& value() const { return value_; }
+
+ private:
+  HeldVerdicts value_;
+  bool borrowed_ = false;
+};
+
+}  // namespace wendivalo::engine
