@@ -1,7 +1,6 @@
 #include "engine/knowledge/corner_conditions.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -16,6 +15,7 @@
 #include "engine/digest/digest_state.h"
 #include "engine/digest/facts.h"
 #include "engine/features/feature_registry.h"
+#include "engine/verdicts/lap_wrap.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -40,22 +40,9 @@ std::unordered_map<std::string, double, KeyHash, std::equal_to<>>& thread_memo()
   return memo;
 }
 
-// Orders doubles as the IEEE total order does, so a NaN cannot upset the sort.
-std::int64_t total_order_key(double d) {
-  const auto bits = std::bit_cast<std::int64_t>(d);
-  return bits < 0 ? bits ^ std::numeric_limits<std::int64_t>::max() : bits;
-}
-
 std::string_view without_trailing_stops(std::string_view text) {
   while (!text.empty() && text.back() == '.') text.remove_suffix(1);
   return text;
-}
-
-// How far ahead of the car a point of the lap lies, in [0, lap_length).
-double distance_ahead(double position, double car, double lap_length) {
-  double d = std::fmod(position - car, lap_length);
-  if (d < 0) d += lap_length;
-  return d;
 }
 
 // Where the digest measured the corner starting at `first_turn`, on a lap
@@ -237,7 +224,7 @@ std::vector<CatalogueLine> corner_conditions_entry(const EntryContext& context,
       if (!position && corner != nullptr && corner->distance_m) {
         position = corner->distance_m->value;
       }
-      if (position) distance = distance_ahead(*position, car->lap_distance_m, lap_length);
+      if (position) distance = lap_wrap(*position - car->lap_distance_m, lap_length);
     }
     if (corner == nullptr) continue;
 
@@ -287,7 +274,7 @@ std::vector<CatalogueLine> corner_conditions_entry(const EntryContext& context,
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
     if (a.news != b.news) return a.news;
     if (a.priority != b.priority) return a.priority < b.priority;
-    return total_order_key(a.distance) < total_order_key(b.distance);
+    return base::total_order_less(a.distance, b.distance);
   });
   if (items.size() > kMaxLines) items.resize(kMaxLines);
   std::vector<CatalogueLine> lines;

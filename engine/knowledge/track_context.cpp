@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/numbers.h"
+#include "engine/verdicts/lap_wrap.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -90,8 +91,7 @@ std::optional<TrackContext> track_context(const TrackLibrary& library,
     if (!track_key_corner(corner)) continue;
     const std::optional<double> position = track_corner_distance(corner, digest, lap_length);
     if (!position) continue;
-    double ahead = std::fmod(*position - me->lap_distance_m, lap_length);
-    if (ahead < 0) ahead += lap_length;
+    const double ahead = lap_wrap(*position - me->lap_distance_m, lap_length);
     if (ahead > kAheadMin_m && ahead <= kAheadMax_m)
       context.ahead.push_back(CornerAhead{&corner, ahead});
   }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/numbers.h"
+#include "engine/verdicts/lap_wrap.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -16,11 +17,7 @@ constexpr std::size_t kLapsKept = 4;
 constexpr int kLapsForgotten = 3;  // a spot unseen for more laps goes
 
 // From a forward to b along a lap of length `lap_m`, in [0, |lap_m|).
-double ahead(double a, double b, double lap_m) {
-  double r = std::fmod(b - a, lap_m);
-  if (r < 0) r += std::abs(lap_m);
-  return r;
-}
+double ahead(double a, double b, double lap_m) { return lap_wrap(b - a, lap_m); }
 
 bool before_the_green(snapshot::SessionPhase phase) {
   using snapshot::SessionPhase;

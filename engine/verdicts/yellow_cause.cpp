@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/features/feature_registry.h"
+#include "engine/verdicts/lap_wrap.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -20,8 +21,7 @@ std::optional<double> time_of(const std::unordered_map<std::int32_t, double>* ma
 std::optional<std::size_t> profile_segment(double lap_distance_m, double lap_length_m) {
   if (!(lap_length_m > 0) || !std::isfinite(lap_length_m) || !std::isfinite(lap_distance_m))
     return std::nullopt;
-  double d = std::fmod(lap_distance_m, lap_length_m);
-  if (d < 0) d += lap_length_m;
+  const double d = lap_wrap(lap_distance_m, lap_length_m);
   const double slot = std::floor(d / lap_length_m * kSpeedProfileSegments);
   return static_cast<std::size_t>(slot) % kSpeedProfileSegments;
 }
