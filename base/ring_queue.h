@@ -43,6 +43,13 @@ class RingQueue {
     --count_;
   }
 
+  // Equal when the elements are, oldest first; the buffers may differ.
+  friend bool operator==(const RingQueue& a, const RingQueue& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (!(a[i] == b[i])) return false;
+    return true;
+  }
   // Keeps the buffer, so refilling allocates nothing.
   void clear() {
     while (count_ > 0) pop_front();

@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "base/joined_key.h"
 #include "engine/features/feature_registry.h"
 
 namespace wendivalo::engine {
@@ -106,11 +107,10 @@ void reference_laps_update(ReferenceLaps& refs, double session_time_s,
                            const snapshot::GameSnapshot& snapshot, double lap_length_m) {
   const CarSnapshot* player = snapshot::player_car(snapshot);
   if (player == nullptr) return;
-  std::string key = player->class_ + "|" + snapshot.session.track_name + "|" +
-                    std::string(snapshot::session_kind_word(snapshot.session.session_kind));
-  if (key != refs.key) {
+  const std::string_view kind = snapshot::session_kind_word(snapshot.session.session_kind);
+  if (!base::joined_key_is(refs.key, {player->class_, snapshot.session.track_name, kind})) {
     clear_all(refs);
-    refs.key = std::move(key);
+    base::joined_key_assign(refs.key, {player->class_, snapshot.session.track_name, kind});
   }
   if (snapshot.session.phase != snapshot::SessionPhase::green) {
     refs.recording.clear();
@@ -121,18 +121,25 @@ void reference_laps_update(ReferenceLaps& refs, double session_time_s,
     if (car.class_ != player->class_) continue;
     const std::int32_t lap_now = car.laps;
     auto open = refs.recording.find(car.car_id);
+    bool begins = open == refs.recording.end() || open->second.lap != lap_now;
     if (open != refs.recording.end() && lap_now == open->second.lap + 1) {
-      refs.completed.insert_or_assign(car.car_id, std::move(open->second));
-      refs.recording.erase(open);
-      open = refs.recording.end();
+      // The finished lap waits in `completed`; the slot's earlier lap, if
+      // still there, gives its buffer to the new lap.
+      std::swap(refs.completed[car.car_id], open->second);
     }
-    if (open == refs.recording.end() || open->second.lap != lap_now) {
+    if (begins) {
+      if (open == refs.recording.end()) open = refs.recording.try_emplace(car.car_id).first;
       const auto waiting = refs.completed.find(car.car_id);
-      OpenLap fresh;
-      fresh.lap = lap_now;
-      fresh.last_lap_at_start_s =
+      OpenLap& lap = open->second;
+      lap.lap = lap_now;
+      lap.points.clear();
+      // One allocation a lap instead of a doubling every few hundred points.
+      if (waiting != refs.completed.end()) {
+        const std::size_t expected = waiting->second.points.size();
+        if (lap.points.capacity() < expected) lap.points.reserve(expected + expected / 8);
+      }
+      lap.last_lap_at_start_s =
           waiting != refs.completed.end() ? waiting->second.last_lap_at_start_s : car.last_lap_s;
-      open = refs.recording.insert_or_assign(car.car_id, std::move(fresh)).first;
     }
     add_point(open->second.points, car);
     take_reported_lap(refs, session_time_s, snapshot, car, lap_length_m);

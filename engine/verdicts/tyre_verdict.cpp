@@ -45,19 +45,20 @@ void verdict_tyre(TyreTracker& tracker, double time_s, const std::array<double, 
   tracker.samples.push_back({time_s, carcass_c});
   while (time_s - tracker.samples.front().time_s > kWindowS) tracker.samples.pop_front();
 
-  std::vector<double> values;
-  values.reserve(tracker.samples.size());
+  std::vector<double>& values = tracker.scratch;
+  const base::RingQueue<TyreSample>& samples = tracker.samples;
   for (std::size_t w = 0; w < 4; ++w) {
     values.clear();
-    for (const TyreSample& s : tracker.samples)
-      if (reads(s.carcass_c[w])) values.push_back(s.carcass_c[w]);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+      if (reads(samples[i].carcass_c[w])) values.push_back(samples[i].carcass_c[w]);
     tracker.wheel_bands[w] = band_of(values, optimal_c, tracker.wheel_bands[w]);
   }
 
   std::array<std::optional<double>, 2> axle_c;
   for (std::size_t a = 0; a < 2; ++a) {
     values.clear();
-    for (const TyreSample& s : tracker.samples) {
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      const TyreSample& s = samples[i];
       const double left = s.carcass_c[2 * a];
       const double right = s.carcass_c[2 * a + 1];
       if (reads(left) && reads(right))

@@ -7,10 +7,11 @@
 #pragma once
 
 #include <array>
-#include <deque>
 #include <optional>
 #include <string_view>
+#include <vector>
 
+#include "base/ring_queue.h"
 #include "engine/digest/tyre_band.h"
 
 namespace wendivalo::engine {
@@ -37,8 +38,9 @@ struct TyreVerdict {
 };
 
 struct TyreTracker {
-  std::deque<TyreSample> samples;  // oldest first, 10 s
+  base::RingQueue<TyreSample> samples;  // oldest first, 10 s
   TyreVerdict verdict;
+  std::vector<double> scratch;  // reused for the medians, so a tick allocates nothing
   std::array<std::optional<TyreBand>, 4> wheel_bands;  // last band of each tyre
   std::array<std::optional<TyreBand>, 2> axle_bands;   // front, rear
 };
