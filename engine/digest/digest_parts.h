@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "base/ring_queue.h"
+
 namespace wendivalo::engine {
 
 // The player's pending penalty, in the order the game or the results scan
@@ -40,13 +42,23 @@ struct StintLapEntry {
   bool operator==(const StintLapEntry&) const = default;
 };
 
-struct ControlReading {
+// Brake bias (rear share), traction-control level and ABS level.
+struct ControlSetting {
   double bias = 0;
   std::uint8_t tc = 0;
   std::uint8_t abs = 0;
 
-  bool operator==(const ControlReading&) const = default;
+  bool operator==(const ControlSetting&) const = default;
 };
+
+// Bias readings closer than this are one setting.
+inline constexpr double kBiasStep = 0.002;
+
+// One setting: the same TC and ABS levels and a bias moved less than a step.
+inline bool same_control_setting(const ControlSetting& a, const ControlSetting& b) {
+  const double moved = a.bias - b.bias;
+  return a.tc == b.tc && a.abs == b.abs && moved < kBiasStep && -moved < kBiasStep;
+}
 
 struct ControlLap {
   double bias = 0;
@@ -64,8 +76,8 @@ inline constexpr std::size_t kControlLapsKept = 8;
 
 // Brake bias, traction control and ABS by lap.
 struct ControlLaps {
-  std::optional<ControlReading> start;   // at the start of the lap in progress
-  std::optional<ControlReading> latest;  // on the latest tick
+  std::optional<ControlSetting> start;   // at the start of the lap in progress
+  std::optional<ControlSetting> latest;  // on the latest tick
   std::int16_t lap = 0;
   bool clean = false;          // the lap in progress was raced throughout
   std::deque<ControlLap> laps;  // oldest first
@@ -221,7 +233,7 @@ struct EdgeSample {
 // A car's track-edge readings of the last 100 m.
 struct EdgeSamples {
   std::optional<double> last_fast_at;
-  std::deque<EdgeSample> samples;
+  base::RingQueue<EdgeSample> samples;
 
   bool operator==(const EdgeSamples&) const = default;
 };

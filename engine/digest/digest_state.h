@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/ring_queue.h"
 #include "engine/digest/corner_book.h"
 #include "engine/digest/crash_watch.h"
 #include "engine/digest/digest_parts.h"
@@ -51,6 +52,15 @@ struct DigestState {
   std::optional<double> tread_per_lap;
   CornerBook corners;
   std::optional<double> last_lap_seen;
+  // The lap count when `last_lap_seen` was taken, and when the count rose
+  // without a new lap time: two laps of the same time are still two laps,
+  // but some games give the new time a little after the count.
+  std::optional<std::int16_t> laps_at_lap_seen;
+  std::optional<double> lap_rise_at;
+  // F1 25 keeps the count on the last lap when the car finishes: the finish
+  // stands for the count's rise then.
+  bool player_finished = false;  // the player's car read "finished" on the last tick
+  bool finish_rise = false;
   std::optional<double> lap_done_at;
   TrafficLap traffic_lap;
   std::optional<double> stint_started_at;
@@ -65,6 +75,7 @@ struct DigestState {
   RestState car_condition;
   std::optional<double> previous_best_lap;
   std::optional<double> best_lap_seen;
+  std::optional<double> pit_box_distance;  // handed in for one tick, which takes it
   std::optional<double> pit_box_lap_m;
   std::optional<double> run_start_tread;
   std::optional<RunPeakTyre> run_peak_tyre;
@@ -74,18 +85,18 @@ struct DigestState {
   std::optional<double> last_pits_at;
   std::optional<double> last_incident_at;
   std::optional<IncidentCost> incident;
-  std::deque<PlaceSample> place_ring;  // the last 30 s
+  base::RingQueue<PlaceSample> place_ring;  // the last 30 s
   std::optional<FuelMemory> fuel_memory;  // kept across sessions
   std::vector<std::string> dirty_drivers;  // kept across sessions
   // When each dirty driver was last warned, by driver name (exact).
   std::unordered_map<std::string, double> dirty_warned;
-  std::deque<DeltaSample> delta_ring;  // the last 30 s
+  base::RingQueue<DeltaSample> delta_ring;  // the last 30 s
   std::vector<MomentEvent> moment_events;
   TyreTracker tyre_verdict;
   ReferenceLaps reference_laps;
   std::deque<double> recent_laps;  // oldest first, at most kRecentLapsKept
   std::deque<RecentLapMark> recent_lap_marks;
-  std::deque<PlaceSample> race_place_ring;  // the last 90 s of the race
+  base::RingQueue<PlaceSample> race_place_ring;  // the last 90 s of the race
   PitLossLearner running_cars;
   std::vector<double> run_laps;
   std::vector<CornerPass> history_items;
@@ -107,9 +118,10 @@ struct DigestState {
   std::unordered_map<std::int32_t, double> rival_last_lap;
   std::unordered_map<std::int32_t, bool> rival_lap_dirty;
   std::unordered_map<std::string, std::int32_t> driver_names;  // driver name to car id
-  std::unordered_set<std::int32_t> traffic_now;
-  std::unordered_set<std::int32_t> traffic_lap_cars;
-  std::unordered_map<std::int32_t, std::deque<TrailPoint>> trails;  // the last 180 s
+  // Sets of car ids kept as flat lists: refilled on every tick without allocating.
+  std::vector<std::int32_t> traffic_now;
+  std::vector<std::int32_t> traffic_lap_cars;
+  std::unordered_map<std::int32_t, base::RingQueue<TrailPoint>> trails;  // the last 180 s
   std::unordered_map<std::int32_t, double> pit_entry_gaps;
   std::unordered_map<std::int32_t, std::int16_t> rival_pit_laps;
   std::unordered_map<std::int32_t, RivalOff> rival_offs;

@@ -83,8 +83,8 @@ DigestState filled_state() {
   s.rival_last_lap[7] = 121.7;
   s.rival_lap_dirty[7] = true;
   s.driver_names.emplace("Ana Souza", 7);
-  s.traffic_now.insert(9);
-  s.traffic_lap_cars.insert(9);
+  s.traffic_now.push_back(9);
+  s.traffic_lap_cars.push_back(9);
   s.trails[7].push_back({385.0, 4.5});
   s.pit_entry_gaps[8] = 3.0;
   s.rival_pit_laps[8] = 2;

@@ -1,0 +1,27 @@
+#include "engine/digest/tick_view.h"
+
+#include <algorithm>
+
+namespace wendivalo::engine {
+
+std::optional<TickView> tick_view(const snapshot::GameSnapshot& snapshot, double t) {
+  const snapshot::CarSnapshot* me = snapshot::player_car(snapshot);
+  if (!me || !snapshot.player) return std::nullopt;
+  TickView v;
+  v.snapshot = &snapshot;
+  v.me = me;
+  v.player = &*snapshot.player;
+  v.t = t;
+  v.lap_m = snapshot.session.track_length_m;
+  v.lap_div = std::max(v.lap_m, 1.0);
+  v.laps = me->laps;
+  v.race = snapshot.session.session_kind == snapshot::SessionKind::race;
+  v.green = snapshot.session.phase == snapshot::SessionPhase::green;
+  v.yellow = snapshot.session.phase == snapshot::SessionPhase::full_course_yellow;
+  v.in_pit_lane = v.player->in_pit_lane;
+  v.in_pits = v.in_pit_lane || me->in_garage;
+  v.racing = v.green && !v.in_pit_lane;
+  return v;
+}
+
+}  // namespace wendivalo::engine
