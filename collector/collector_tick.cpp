@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -17,6 +19,7 @@
 #include "collector/records/saved_sessions.h"
 #include "collector/records/session_record_json.h"
 #include "collector/session_saver.h"
+#include "engine/digest/digest_commands.h"
 #include "engine/digest/facts.h"
 #include "engine/features/feature_registry.h"
 #include "f1/state_to_snapshot.h"
@@ -127,16 +130,30 @@ void collector_tick(EngineerState& state, snapshot::GameSnapshot snapshot, doubl
   const bool identity_on = engine::feature_on("sx.session_identity");
   if (identity_on) snapshot = snapshot::snapshot_set_f1_session_number(std::move(snapshot));
 
+  // Taken under the lock and read after it, so the slow loop never waits
+  // on the digest.
+  std::deque<std::pair<std::string, json::Value>> answers;
   if (state.folder) {
-    // The digest reads no REST answer yet; the queue is still emptied so the
-    // slow loop's answers do not pile up.
-    std::lock_guard<std::mutex> lock(state.folder->rest_answers_mutex);
-    state.folder->rest_answers.clear();
+    {
+      std::lock_guard<std::mutex> lock(state.folder->rest_answers_mutex);
+      answers.swap(state.folder->rest_answers);
+    }
+    for (const auto& [endpoint, body] : answers) {
+      engine::digest_ingest_rest(state.digest, endpoint, body);
+    }
   }
 
   save_errors_report(state);
   EngineerInputs inputs = gather_inputs(state);
   EngineerOutputs outputs = engineer_tick(state, t, snapshot, std::move(inputs));
+  // A new session's reset wipes what this step read; the slow loop sends an
+  // answer only when it changes, so it would stay missing.
+  if (outputs.identity && (outputs.identity->change == engine::SessionChangeKind::new_ ||
+                           outputs.identity->change == engine::SessionChangeKind::restarted)) {
+    for (const auto& [endpoint, body] : answers) {
+      engine::digest_ingest_rest(state.digest, endpoint, body);
+    }
+  }
 
   const double now = tracker_unix ? *tracker_unix : unix_now();
   std::optional<engine::SessionChange> identity;

@@ -2,8 +2,14 @@
 
 #include <utility>
 
+#include "base/files.h"
 #include "collector/app_log.h"
 #include "collector/records/levels_json.h"
+#include "collector/records/small_files.h"
+#include "engine/digest/digest_commands.h"
+#include "engine/digest/digest_reset.h"
+#include "engine/digest/digest_tick.h"
+#include "engine/features/feature_registry.h"
 
 namespace wendivalo::collector {
 
@@ -23,16 +29,45 @@ EngineerState engineer_state_new(std::shared_ptr<SessionFolder> folder, std::str
   return state;
 }
 
-// The digest keeps no list of flagged drivers and the engineer no notebook
-// yet; both files are read once those exist.
-void engineer_load_dirty_drivers(EngineerState&, const std::optional<std::filesystem::path>&) {}
+void engineer_load_dirty_drivers(EngineerState& state,
+                                 const std::optional<std::filesystem::path>& path) {
+  std::vector<std::string> drivers;
+  if (path) {
+    if (base::Result<std::string> bytes = base::read_file(*path)) {
+      if (base::Result<std::vector<std::string>> names = dirty_drivers_json_read(*bytes)) {
+        drivers = std::move(*names);
+      }
+    }
+  }
+  engine::digest_set_dirty_drivers(state.digest, std::move(drivers));
+}
+
+// The engineer keeps no notebook yet; the file is read once it does.
 void engineer_load_notebook(EngineerState&, const std::optional<std::filesystem::path>&) {}
 
 EngineerOutputs engineer_tick(EngineerState& state, double t, const snapshot::GameSnapshot& snapshot,
                               EngineerInputs inputs) {
   (void)inputs;
   EngineerOutputs out;
+  // No spotter yet, so nothing ever stands alongside.
+  const engine::RoadNow road = engine::road_observe(state.road, snapshot, false);
+  out.road = RoadState{road.busy, road.hard, road.side, road.brake_in_s, road.place};
+
   out.identity = engine::session_identity_check(state.identity, t, snapshot);
+  switch (out.identity->change) {
+    case engine::SessionChangeKind::rewound:
+      // Without the identity switch nothing knows of rewinds.
+      if (engine::feature_on("sx.session_identity")) engine::digest_rewind(state.digest);
+      break;
+    case engine::SessionChangeKind::restarted:
+    case engine::SessionChangeKind::new_:
+      // Both open with the session's start call, which resets the digest.
+      engine::digest_session_reset(state.digest);
+      break;
+    case engine::SessionChangeKind::same: break;
+  }
+
+  engine::digest_tick(state.digest, t, snapshot);
   return out;
 }
 

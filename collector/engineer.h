@@ -1,9 +1,11 @@
 // The radio engineer's state for one collector run and its step, as far as
-// the collector needs them today: the digest and session tracker it carries,
-// the session identity it follows, the counters the per-snapshot step keeps
-// and the hooks the server client fills. The engineer's own work (race
-// events, radio lines, the guard, the brain) comes with the engineer itself;
-// until then a step yields the session identity and nothing to say.
+// the collector needs them today: the digest, road model and session tracker
+// it carries, the session identity it follows, the counters the per-snapshot
+// step keeps and the hooks the server client fills. A step runs the road
+// model, follows the session identity (resetting or rewinding the digest) and
+// ticks the digest. The engineer's own work (race events, radio lines, the
+// guard, the brain) comes with the engineer itself; until then a step yields
+// the road view, the session identity and nothing to say.
 #pragma once
 
 #include <chrono>
@@ -23,6 +25,7 @@
 #include "engine/digest/facts.h"
 #include "engine/events/race_event.h"
 #include "engine/guard/radio_levels.h"
+#include "engine/session/road_model.h"
 #include "engine/session/session_identity.h"
 #include "engine/session/session_tracker.h"
 #include "snapshot/game_snapshot.h"
@@ -69,6 +72,7 @@ struct FeaturesFetch {
 
 struct EngineerState {
   engine::DigestState digest;
+  engine::RoadModel road;
   engine::SessionTracker tracker;
   std::optional<engine::SessionIdentity> identity;  // kept from step to step
   std::optional<base::json::Value> last_context;    // the last server context sent
@@ -96,7 +100,9 @@ bool engineer_has_client(const EngineerState& state);
 EngineerState engineer_state_new(std::shared_ptr<SessionFolder> folder, std::string session_name,
                                   std::string language);
 
-// Read errors are dropped: the engineer starts without them.
+// Read errors are dropped: the engineer starts without them. A missing path,
+// a file that cannot be read or one that does not read leaves no flagged
+// driver.
 void engineer_load_dirty_drivers(EngineerState& state,
                                  const std::optional<std::filesystem::path>& path);
 void engineer_load_notebook(EngineerState& state, const std::optional<std::filesystem::path>& path);

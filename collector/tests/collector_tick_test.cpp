@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -262,6 +263,38 @@ TEST(collector_tick, takes_the_inboxes_and_the_moment_request) {
   EXPECT_EQ(s.moment_marks, 0u);
   EXPECT_EQ(s.driving, "driving");
   EXPECT_EQ(s.brain, "off");
+}
+
+TEST(collector_tick, hands_the_queued_rest_answers_to_the_digest_in_order) {
+  const std::filesystem::path data = std::filesystem::path(WENDIVALO_SHARED_DATA) / "lmu";
+  auto body = base::read_file(data / "rest-garage-getVehicleCondition.json");
+  if (!body) GTEST_SKIP() << "the shared LMU REST bodies are not here: " << data;
+  auto condition = base::json::parse(*body);
+  ASSERT_TRUE(condition) << condition.error();
+  Rig rig;
+  // The first snapshot opens the session, which starts the digest afresh.
+  collector_tick(rig.state, on_track(), 1.0);
+
+  // A made-up earlier answer first: the game's own one, queued after it, wins.
+  base::json::Value earlier = *condition;
+  for (base::json::Member& m : earlier.members) {
+    if (m.key == "vehicleDamage") m.value = base::json::make_float(0.5);
+  }
+  rig.folder->rest_answers.emplace_back("/rest/garage/getVehicleCondition", earlier);
+  rig.folder->rest_answers.emplace_back("/rest/garage/getVehicleCondition", *condition);
+  collector_tick(rig.state, on_track(), 1.1);
+  EXPECT_TRUE(rig.folder->rest_answers.empty());
+  // brakeCondition [1.0 ...], vehicleDamage 0.0, tireCondition [1.0 ...].
+  const engine::RestState& rest = rig.state.digest.car_condition;
+  EXPECT_EQ(rest.brake_condition, 1.0);
+  EXPECT_EQ(rest.vehicle_damage, 0.0);
+  EXPECT_EQ(rest.tyre_condition, (std::array<double, 4>{1, 1, 1, 1}));
+
+  // An answer that comes with the snapshot opening a session outlives its reset.
+  Rig fresh;
+  fresh.folder->rest_answers.emplace_back("/rest/garage/getVehicleCondition", *condition);
+  collector_tick(fresh.state, on_track(), 1.0);
+  EXPECT_EQ(fresh.state.digest.car_condition.vehicle_damage, 0.0);
 }
 
 TEST(collector_tick, with_session_identity_off_the_tracker_gets_no_identity_and_no_page) {

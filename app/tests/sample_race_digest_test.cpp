@@ -1,0 +1,94 @@
+// The sample race replayed in-process through the collector's own replay
+// source, as the program runs it: the engineer's digest at the end must hold
+// the race the generator scripted. Expected values follow from the script:
+// five laps of 3337 m for the player at 89.9 m/s, slowed and sped up by
+// ±22 % through the corners (fourth on the grid, 32 m behind the line),
+// the safety car from 70 s to 105 s, and the player's stop under it on the
+// first pit entry after lap 1: the pit lane runs over the line to the box at
+// 60 m and out at 200 m, at 80 km/h, with a 3 s stop.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include "collector/engineer.h"
+#include "collector/loop_state.h"
+#include "collector/session_folder.h"
+#include "collector/sources/replay_source.h"
+#include "engine/digest/digest_state.h"
+
+namespace wendivalo {
+namespace {
+
+constexpr double kLapM = 3337;
+constexpr double kPlayerPace = 89.9;  // metres a second before the corners
+constexpr double kCornerSwing = 0.22;
+constexpr double kGridBehindM = 32;  // 8 m a grid slot, fourth on the grid
+constexpr double kScEnd = 105;
+constexpr double kPitExitM = 200;
+constexpr double kPitSpeed = 80 / 3.6;
+constexpr double kStopS = 3;
+
+// Time over `metres` of the lap: the pace swings sinusoidally through the
+// corners, so the time a metre is the mean of 1 / (1 + swing sin).
+double green_time_s(double metres) {
+  return metres / kPlayerPace / std::sqrt(1 - kCornerSwing * kCornerSwing);
+}
+
+// The whole recording through replay passes, at a speed that never waits.
+collector::EngineerState replay_sample() {
+  auto folder = std::make_shared<collector::SessionFolder>();
+  folder->start = std::chrono::steady_clock::now();
+  folder->status = std::make_shared<collector::SharedLiveStatus>();
+  collector::LoopState state;
+  state.engine = collector::engineer_state_new(folder, "", "en");
+  collector::CollectorConfig config;
+  config.replay = collector::ReplayConfig{WENDIVALO_F1_SAMPLE, 1e6};
+  auto setup = collector::replay_setup_with(state, *folder, config, std::nullopt, {});
+  EXPECT_TRUE(setup) << setup.error();
+  if (!setup) return std::move(state.engine);
+  while (!state.replay->finished) {
+    auto pass = collector::replay_pass(state, *folder, config);
+    EXPECT_TRUE(pass) << pass.error();
+    if (!pass) break;
+  }
+  return std::move(state.engine);
+}
+
+TEST(sample_race_replay, leaves_the_race_in_the_digest) {
+  const collector::EngineerState engine = replay_sample();
+  const engine::DigestState& digest = engine.digest;
+
+  // A green first lap from the grid, two laps slowed by the safety car and
+  // the stop, then two green laps from the line. The last two have the same
+  // time to the millisecond, and the game holds the lap number at the flag:
+  // the finish itself completes the fifth.
+  ASSERT_EQ(digest.recent_laps.size(), 5u);
+  ASSERT_EQ(digest.recent_lap_marks.size(), 5u);
+  ASSERT_TRUE(digest.first_lap_s);
+  EXPECT_NEAR(*digest.first_lap_s, green_time_s(kLapM) + kGridBehindM / kPlayerPace, 0.2);
+  EXPECT_EQ(digest.first_lap_s, digest.recent_laps[0]);
+  EXPECT_GT(digest.recent_laps[1], green_time_s(kLapM) + 5);
+  EXPECT_GT(digest.recent_laps[2], green_time_s(kLapM) + 5);
+  EXPECT_NEAR(digest.recent_laps[3], green_time_s(kLapM), 0.05);
+  EXPECT_NEAR(digest.recent_laps[4], green_time_s(kLapM), 0.05);
+
+  // The pit lane reaches over the line: the player entered it on lap 2 and
+  // crossed the line in it, so the last pit visit is at two laps done.
+  EXPECT_EQ(digest.last_pit_lap, 2);
+  // The stop ended the stint; the new one began at the pit exit, after the
+  // safety car had gone in, and holds laps 3 to 5.
+  const double line_in_lane = digest.recent_lap_marks[1].at;
+  ASSERT_TRUE(digest.stint_started_at);
+  EXPECT_NEAR(*digest.stint_started_at, line_in_lane + kPitExitM / kPitSpeed + kStopS, 0.25);
+  EXPECT_GT(*digest.stint_started_at, kScEnd);
+  EXPECT_EQ(digest.stint_laps.size(), 3u);
+
+  // The safety car was last out while the player had two laps done.
+  EXPECT_EQ(digest.fcy_lap, 2);
+}
+
+}  // namespace
+}  // namespace wendivalo
