@@ -45,16 +45,13 @@ void engineer_load_dirty_drivers(EngineerState& state,
 // The engineer keeps no notebook yet; the file is read once it does.
 void engineer_load_notebook(EngineerState&, const std::optional<std::filesystem::path>&) {}
 
-EngineerOutputs engineer_tick(EngineerState& state, double t, const snapshot::GameSnapshot& snapshot,
-                              EngineerInputs inputs) {
-  (void)inputs;
-  EngineerOutputs out;
+EngineerStep engineer_step(EngineerState& state, double t, const snapshot::GameSnapshot& snapshot) {
+  EngineerStep step;
   // No spotter yet, so nothing ever stands alongside.
-  const engine::RoadNow road = engine::road_observe(state.road, snapshot, false);
-  out.road = RoadState{road.busy, road.hard, road.side, road.brake_in_s, road.place};
+  engine::road_observe(state.road, snapshot, false);
 
-  out.identity = engine::session_identity_check(state.identity, t, snapshot);
-  switch (out.identity->change) {
+  state.identity_outcome = engine::session_identity_check(state.identity, t, snapshot);
+  switch (state.identity_outcome->change) {
     case engine::SessionChangeKind::rewound:
       // Without the identity switch nothing knows of rewinds.
       if (engine::feature_on("sx.session_identity")) engine::digest_rewind(state.digest);
@@ -68,6 +65,19 @@ EngineerOutputs engineer_tick(EngineerState& state, double t, const snapshot::Ga
   }
 
   engine::digest_tick(state.digest, t, snapshot);
+  return step;
+}
+
+EngineerOutputs engineer_tick(EngineerState& state, double t, const snapshot::GameSnapshot& snapshot,
+                              EngineerInputs inputs) {
+  (void)inputs;
+  EngineerStep step = engineer_step(state, t, snapshot);
+  EngineerOutputs out;
+  out.events = std::move(step.events);
+  out.lines = std::move(step.lines);
+  const engine::RoadNow& road = state.road.now;
+  out.road = RoadState{road.busy, road.hard, road.side, road.brake_in_s, road.place};
+  out.identity = state.identity_outcome;
   return out;
 }
 

@@ -75,6 +75,7 @@ struct EngineerState {
   engine::RoadModel road;
   engine::SessionTracker tracker;
   std::optional<engine::SessionIdentity> identity;  // kept from step to step
+  std::optional<engine::SessionChange> identity_outcome;  // the latest step's verdict
   std::optional<base::json::Value> last_context;    // the last server context sent
   std::optional<std::string> last_error;            // the last server error
   // Sends an error report {kind, text} to the server; none without a server client.
@@ -106,6 +107,17 @@ EngineerState engineer_state_new(std::shared_ptr<SessionFolder> folder, std::str
 void engineer_load_dirty_drivers(EngineerState& state,
                                  const std::optional<std::filesystem::path>& path);
 void engineer_load_notebook(EngineerState& state, const std::optional<std::filesystem::path>& path);
+
+// What one step has to say: the race events and the radio lines for now.
+struct EngineerStep {
+  std::vector<engine::RaceEvent> events;
+  std::vector<EngineerLine> lines;
+};
+
+// The engineer's work for one snapshot, stage by stage: the road model, the
+// session's course (a new session resets the digest, a rewind makes it
+// forget the rewound stretch), then the digest's tick.
+EngineerStep engineer_step(EngineerState& state, double t, const snapshot::GameSnapshot& snapshot);
 
 // One engineer step for `snapshot` at run time `t`.
 EngineerOutputs engineer_tick(EngineerState& state, double t, const snapshot::GameSnapshot& snapshot,
