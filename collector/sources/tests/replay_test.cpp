@@ -236,14 +236,17 @@ TEST(replay_pass, paces_frames_by_speed_and_sleeps_at_most_half_a_second) {
     SCOPED_TRACE(row.speed);
     auto rig = make_rig(row.speed);
     write_recording(rig->tmp / "f1.ktf", f1_records({0.0, row.second_frame_s}));
+    // The second frame is due on the replay's clock, which starts before the
+    // first pass: however long that pass took, the frame comes no earlier.
+    const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(setup(*rig));
     ASSERT_TRUE(replay_pass(rig->state, *rig->folder, rig->config));
 
     const auto before = std::chrono::steady_clock::now();
     ASSERT_TRUE(replay_pass(rig->state, *rig->folder, rig->config));
-    const double waited_s = seconds_of(std::chrono::steady_clock::now() - before);
-    EXPECT_GE(waited_s, row.min_wait_s);
-    EXPECT_LT(waited_s, row.max_wait_s);
+    const auto after = std::chrono::steady_clock::now();
+    EXPECT_GE(seconds_of(after - started), row.min_wait_s);
+    EXPECT_LT(seconds_of(after - before), row.max_wait_s);
     EXPECT_EQ(rig->state.frames, 2u) << "an early frame is processed after the wait";
   }
 }
