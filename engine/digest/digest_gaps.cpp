@@ -15,11 +15,6 @@ constexpr double kRecentS = 20;       // an off this recent may have upset the t
 constexpr double kPlaceRecentS = 10;  // a place change this recent, likewise
 constexpr double kGameDisagreeS = 0.2;
 
-std::optional<double> newest_lap(const DigestState& state) {
-  if (state.recent_laps.empty()) return std::nullopt;
-  return state.recent_laps.back();
-}
-
 bool something_recent(const DigestState& state, const snapshot::CarSnapshot& me,
                       std::int32_t other_id) {
   const double now = state.last_tick_at;
@@ -36,8 +31,15 @@ bool something_recent(const DigestState& state, const snapshot::CarSnapshot& me,
 
 }  // namespace
 
+double lap_divisor(double lap_m) { return lap_m > 1 ? lap_m : 1.0; }
+
 double car_progress(const snapshot::CarSnapshot& car, double lap_m) {
-  return car.laps + car.lap_distance_m / std::max(lap_m, 1.0);
+  return car.laps + car.lap_distance_m / lap_divisor(lap_m);
+}
+
+std::optional<double> newest_recent_lap(const DigestState& state) {
+  if (state.recent_laps.empty()) return std::nullopt;
+  return state.recent_laps.back();
 }
 
 Gap digest_gap_between(const DigestState& state, const snapshot::CarSnapshot& a,
@@ -112,9 +114,9 @@ std::optional<std::string_view> digest_gap_trend_word(const DigestState& state,
   if (g.kind == kGapNone || !(g.value < 10)) return std::nullopt;
   const auto samples = state.gap_samples.find(rival.car_id);
   if (samples == state.gap_samples.end()) return std::nullopt;
-  const std::optional<double> rate = digest_gap_trend_per_min(newest_lap(state), samples->second);
+  const std::optional<double> rate = digest_gap_trend_per_min(newest_recent_lap(state), samples->second);
   if (!rate) return std::nullopt;
-  const std::optional<double> lap = me.best_lap_s ? me.best_lap_s : newest_lap(state);
+  const std::optional<double> lap = me.best_lap_s ? me.best_lap_s : newest_recent_lap(state);
   if (!lap) return std::nullopt;
 
   const double change = base::round_half_away(*rate * *lap / 60, 2);
@@ -139,7 +141,7 @@ std::optional<ReachVerdict> digest_rival_reach(const DigestState& state,
   }
   if (rival.in_pits || !laps_left || !(*laps_left >= 0.25)) return std::nullopt;
 
-  const std::optional<double> lap = newest_lap(state);
+  const std::optional<double> lap = newest_recent_lap(state);
   const auto samples = state.gap_samples.find(rival.car_id);
   if (feature_on("sk.gap_per_lap") && lap && *lap > 20 && samples != state.gap_samples.end()) {
     if (const std::optional<GapTrend> trend = verdict_gap_trend(samples->second, *lap)) {

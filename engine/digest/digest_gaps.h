@@ -32,8 +32,15 @@ struct Gap {
   bool operator==(const Gap&) const = default;
 };
 
+// The lap length to divide by: max(lap_m, 1), an unknown (NaN) length
+// counting as 1 m.
+double lap_divisor(double lap_m);
+
 // Laps completed plus the fraction of the lap in progress.
 double car_progress(const snapshot::CarSnapshot& car, double lap_m);
+
+// The player's newest lap time in the digest, if any.
+std::optional<double> newest_recent_lap(const DigestState& state);
 
 // The time gap between two cars; the reference lap time is always car a's.
 Gap digest_gap_between(const DigestState& state, const snapshot::CarSnapshot& a,

@@ -69,11 +69,7 @@ RivalRow make_row(const DigestState& state, const snapshot::GameSnapshot& snapsh
           rest_energy_laps(state.car_condition, car.driver, car.laps))
     row.energy_laps = std::floor(*energy);
 
-  if (car.last_lap_s) {
-    const bool implausible = switches.facts_plausible && car.best_lap_s && *car.best_lap_s > 0 &&
-                             *car.last_lap_s > 4 * *car.best_lap_s;
-    if (!implausible) row.last_lap_s = base::round_half_away(*car.last_lap_s, 1);
-  }
+  row.last_lap_s = reported_last_lap(car, switches.facts_plausible);
   if (car.best_lap_s) row.best_lap_s = base::round_half_away(*car.best_lap_s, 3);
   if (car.last_lap_sectors) row.last_sectors_s = rounded_tenths(*car.last_lap_sectors);
   if (!mine) row.sector_deltas_s = sector_deltas(car, me, race);
@@ -115,6 +111,15 @@ RivalRow make_row(const DigestState& state, const snapshot::GameSnapshot& snapsh
 }
 
 }  // namespace
+
+std::optional<double> reported_last_lap(const CarSnapshot& car, bool facts_plausible) {
+  if (!car.last_lap_s) return std::nullopt;
+  if (facts_plausible && car.best_lap_s && *car.best_lap_s > 0 &&
+      *car.last_lap_s > 4 * *car.best_lap_s) {
+    return std::nullopt;
+  }
+  return base::round_half_away(*car.last_lap_s, 1);
+}
 
 std::vector<RivalRow> digest_rivals_around(const DigestState& state,
                                            const snapshot::GameSnapshot& snapshot) {

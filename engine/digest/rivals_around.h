@@ -51,6 +51,10 @@ struct RivalRow {
 };
 
 // Empty when the snapshot has no player car.
+// A car's last lap to the tenth, left out when `facts_plausible` is set and it
+// is more than four times the car's best: an out lap or a stop, not pace.
+std::optional<double> reported_last_lap(const snapshot::CarSnapshot& car, bool facts_plausible);
+
 std::vector<RivalRow> digest_rivals_around(const DigestState& state,
                                            const snapshot::GameSnapshot& snapshot);
 

@@ -9,6 +9,7 @@
 #include "engine/digest/digest_state.h"
 #include "engine/features/feature_registry.h"
 #include "engine/verdicts/corner_lookups.h"
+#include "engine/verdicts/lap_wrap.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -41,9 +42,7 @@ void insert_unique(std::vector<std::int32_t>& set, std::int32_t id) {
 // length gives no wrap: the plain difference then.
 double track_separation_m(double a_m, double b_m, const TickView& v) {
   if (!(v.lap_m > 0)) return std::fabs(a_m - b_m);
-  double ahead = std::fmod(a_m - b_m, v.lap_div);
-  if (ahead < 0) ahead += v.lap_div;
-  if (ahead >= v.lap_div) ahead = 0;
+  const double ahead = lap_wrap(a_m - b_m, v.lap_div);
   return std::min(ahead, v.lap_m - ahead);
 }
 

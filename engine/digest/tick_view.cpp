@@ -1,6 +1,6 @@
 #include "engine/digest/tick_view.h"
 
-#include <algorithm>
+#include "engine/digest/digest_gaps.h"
 
 namespace wendivalo::engine {
 
@@ -13,7 +13,7 @@ std::optional<TickView> tick_view(const snapshot::GameSnapshot& snapshot, double
   v.player = &*snapshot.player;
   v.t = t;
   v.lap_m = snapshot.session.track_length_m;
-  v.lap_div = std::max(v.lap_m, 1.0);
+  v.lap_div = lap_divisor(v.lap_m);
   v.laps = me->laps;
   v.race = snapshot.session.session_kind == snapshot::SessionKind::race;
   v.green = snapshot.session.phase == snapshot::SessionPhase::green;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/join.h"
 #include "base/unicode.h"
 #include "base/utf.h"
 
@@ -62,15 +63,6 @@ std::vector<std::string_view> split(std::string_view text, std::string_view sepa
     pieces.push_back(text.substr(start, at - start));
     start = at + separator.size();
   }
-}
-
-std::string join(const std::vector<std::string>& pieces, std::string_view separator) {
-  std::string out;
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    if (i > 0) out += separator;
-    out += pieces[i];
-  }
-  return out;
 }
 
 }  // namespace
@@ -137,7 +129,7 @@ std::optional<std::string> text_keep_turn_clauses(std::string_view text) {
     }
     first = false;
   }
-  std::string joined = join(kept, ", ");
+  std::string joined = base::join(kept, ", ");
   if (2 * character_count(joined) < character_count(text)) return std::nullopt;
   return joined;
 }
@@ -154,7 +146,7 @@ std::optional<std::string> text_keep_turn_parts(std::string_view text) {
     if (part) kept.push_back(std::move(*part));
   }
   if (first) return std::nullopt;
-  return join(kept, "; ");
+  return base::join(kept, "; ");
 }
 
 }  // namespace wendivalo::engine

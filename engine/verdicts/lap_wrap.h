@@ -9,7 +9,10 @@ namespace wendivalo::engine {
 // x modulo the lap, brought into [0, |lap_m|); fmod keeps the sign of x.
 inline double lap_wrap(double x, double lap_m) {
   const double r = std::fmod(x, lap_m);
-  return r < 0 ? r + std::fabs(lap_m) : r;
+  if (!(r < 0)) return r;
+  // A tiny negative plus the lap rounds up to the lap itself.
+  const double up = r + std::fabs(lap_m);
+  return up < std::fabs(lap_m) ? up : 0.0;
 }
 
 }  // namespace wendivalo::engine
