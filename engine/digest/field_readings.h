@@ -1,0 +1,74 @@
+// Small readings of the field of cars: the class leaders, the player's
+// sectors against the fastest car of his class, a class place from the start
+// places, the rival the digest holds a reference lap for, and how many laps
+// the tank still lasts. The class neighbours are in class_neighbour.h.
+//
+//   for (const FieldEntry& leader : digest_field_entries(snap.cars)) ...
+//   if (auto laps = tank_laps_left(fuel_use, energy_use, *snap.player)) ...
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/digest/facts.h"
+#include "snapshot/car_snapshot.h"
+#include "snapshot/game_snapshot.h"
+#include "snapshot/player_snapshot.h"
+
+namespace wendivalo::engine {
+
+struct DigestState;
+
+// One class leader.
+struct FieldEntry {
+  std::optional<double> best_lap_s;  // to the millisecond
+  std::string class_;
+  std::string driver;
+  std::optional<std::string> number;  // "#7"
+  unsigned class_cars = 0;            // cars of this class, the leader included
+  std::int16_t laps = 0;
+  bool overall_leader = false;
+
+  bool operator==(const FieldEntry&) const = default;
+};
+
+// The leader of every class (class place 1) in the list's order, the overall
+// leader moved first.
+std::vector<FieldEntry> digest_field_entries(const std::vector<snapshot::CarSnapshot>& cars);
+
+struct ClassBestSectors {
+  std::optional<std::array<double, 3>> last_sectors_s;  // the player's
+  std::optional<std::array<double, 3>> best_sectors_s;  // the player's
+  // The fastest car's best-lap sectors, only when the player's best lap is
+  // within 107 % of that car's.
+  std::optional<std::array<double, 3>> class_best_sectors_s;
+  std::optional<std::string> class_best_driver;  // none when that car is the player's
+
+  bool operator==(const ClassBestSectors&) const = default;
+};
+
+// The fastest car of the player's class by best lap, among the cars with
+// best-lap sectors. None when the player has no sector times at all.
+std::optional<ClassBestSectors> digest_class_best_car(
+    const std::vector<snapshot::CarSnapshot>& cars, const snapshot::CarSnapshot& player_car);
+
+// The car's place in its class from the start places: 1 + the cars of its
+// class that start ahead of it. None when the car has no start place.
+std::optional<std::uint8_t> snapshot_class_place(const snapshot::GameSnapshot& snapshot,
+                                                 const snapshot::CarSnapshot& car);
+
+// `driver_ahead`, else `driver_behind`, when the digest holds a reference lap
+// under that driver's name.
+std::optional<std::string> digest_reference_rival_name(const DigestState& digest,
+                                                       const Facts& facts);
+
+// Laps the fuel and the energy still last, the smaller of the two. A use a lap
+// counts above 0 for fuel and above 0.001 for energy.
+std::optional<double> tank_laps_left(std::optional<double> fuel_per_lap,
+                                     std::optional<double> energy_per_lap,
+                                     const snapshot::PlayerSnapshot& player);
+
+}  // namespace wendivalo::engine

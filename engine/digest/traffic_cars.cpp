@@ -1,0 +1,114 @@
+#include "engine/digest/traffic_cars.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string_view>
+#include <utility>
+
+#include "base/numbers.h"
+#include "engine/digest/car_names.h"
+#include "engine/digest/digest_gaps.h"
+#include "engine/features/feature_registry.h"
+#include "engine/verdicts/lap_wrap.h"
+
+namespace wendivalo::engine {
+namespace {
+
+constexpr double kNearM = 300;
+constexpr std::size_t kMostCars = 4;
+// A faster car that reaches the player this soon (seconds) is worth letting by;
+// sooner is too late to plan, later is not yet traffic.
+constexpr double kLetByFromS = 4;
+constexpr double kLetByToS = 15;
+
+// The smallest best lap of the class; NaN laps are passed over.
+std::optional<double> class_best_lap(const std::vector<snapshot::CarSnapshot>& cars,
+                                     std::string_view class_) {
+  std::optional<double> best;
+  for (const snapshot::CarSnapshot& car : cars) {
+    if (car.class_ != class_ || !car.best_lap_s || std::isnan(*car.best_lap_s)) continue;
+    if (!best || *car.best_lap_s < *best) best = car.best_lap_s;
+  }
+  return best;
+}
+
+std::optional<TrafficCar> word_car(const snapshot::GameSnapshot& snapshot,
+                                   const snapshot::CarSnapshot& me,
+                                   const snapshot::CarSnapshot& car, double lap_m,
+                                   std::optional<double> my_class_best) {
+  const double a = lap_wrap(car.lap_distance_m - me.lap_distance_m, lap_m);
+  const double b = lap_m - a;
+  TrafficCar t;
+  const bool ahead = a <= b;
+  t.rel = ahead ? "ahead" : "behind";
+  const double distance = ahead ? a : b;
+  // Also leaves out a car whose distance is not a number.
+  if (!(distance <= kNearM)) return std::nullopt;
+
+  if (car.class_ == me.class_) {
+    const double progress =
+        (car.lap_distance_m / lap_m + car.laps) - (me.lap_distance_m / lap_m + me.laps);
+    if (progress > 0.5) {
+      t.kind = "lapping you";
+      t.let_by = true;
+    } else if (progress < -0.5) {
+      t.kind = "lapped car";
+    } else {
+      return std::nullopt;  // a class rival on the same lap is no traffic
+    }
+  } else {
+    t.kind = "other class";
+    const std::optional<double> their_best = class_best_lap(snapshot.cars, car.class_);
+    if (their_best && my_class_best) {
+      const double w = *their_best;
+      const double mine = *my_class_best;
+      if (w < mine) {
+        t.kind = "faster class";
+        if (!ahead) {
+          const double closing_mps = lap_m / w - lap_m / mine;
+          const double catch_s = b / closing_mps;
+          t.catch_s = catch_s;
+          t.let_by = catch_s >= kLetByFromS && catch_s <= kLetByToS;
+          t.catch_at_m = lap_wrap(me.lap_distance_m + lap_m * catch_s / mine, lap_m);
+        }
+      } else {
+        t.kind = "slower class";
+      }
+    }
+  }
+
+  t.distance_m = base::round_half_away(distance);
+  t.driver = car.driver;
+  t.class_ = car.class_;
+  t.car = car_number_from_name(car);
+  t.team = name_before_tag(car.vehicle);
+  return t;
+}
+
+}  // namespace
+
+std::vector<TrafficCar> digest_traffic_cars(const snapshot::GameSnapshot& snapshot,
+                                            const snapshot::CarSnapshot& player_car) {
+  const double lap_m = lap_divisor(snapshot.session.track_length_m);
+  const std::optional<double> my_class_best = class_best_lap(snapshot.cars, player_car.class_);
+
+  std::vector<TrafficCar> list;
+  for (const snapshot::CarSnapshot& car : snapshot.cars) {
+    if (car.car_id == player_car.car_id || car.in_pits ||
+        car.status != snapshot::CarStatus::running) {
+      continue;
+    }
+    if (car.in_garage && feature_on("s1.garage_cars_quiet")) continue;
+    if (std::optional<TrafficCar> t = word_car(snapshot, player_car, car, lap_m, my_class_best)) {
+      list.push_back(std::move(*t));
+    }
+  }
+  std::stable_sort(list.begin(), list.end(), [](const TrafficCar& x, const TrafficCar& y) {
+    return base::total_order_less(x.distance_m, y.distance_m);
+  });
+  if (list.size() > kMostCars) list.resize(kMostCars);
+  return list;
+}
+
+}  // namespace wendivalo::engine
