@@ -31,7 +31,25 @@ double lap_fraction(double distance_m, double track_length_m) {
 
 std::uint8_t sort_key(std::uint8_t place) { return place == 0 ? 255 : place; }
 
-snapshot::CarSnapshot added_player_car(const IracingPlayerCar& p, const IracingSessionInfo& info) {
+// A player's car the game gives no place goes after every placed car rather
+// than beside the leader.
+std::uint8_t place_after_placed(std::span<const IracingCarRecord> records) {
+  std::int64_t highest = 0;
+  for (const IracingCarRecord& r : records) highest = std::max<std::int64_t>(highest, r.place);
+  return place_u8(highest + 1);
+}
+
+std::uint8_t class_place_after_placed(std::span<const IracingCarRecord> records,
+                                      std::string_view class_name) {
+  std::int64_t highest = 0;
+  for (const IracingCarRecord& r : records) {
+    if (r.car_class_short_name == class_name) highest = std::max<std::int64_t>(highest, r.class_place);
+  }
+  return place_u8(highest + 1);
+}
+
+snapshot::CarSnapshot added_player_car(const IracingPlayerCar& p, const IracingSessionInfo& info,
+                                       std::span<const IracingCarRecord> records) {
   snapshot::CarSnapshot car;
   const IracingDriver* entry = nullptr;
   if (info.driver_car_idx) {
@@ -52,8 +70,12 @@ snapshot::CarSnapshot added_player_car(const IracingPlayerCar& p, const IracingS
   car.is_player = true;
   car.pit_state = p.in_pit_stall ? snapshot::PitState::stopped : snapshot::PitState::none;
   car.in_pits = p.on_pit_road;
-  car.place = p.position > 0 ? place_u8(p.position) : 1;
-  car.class_place = p.class_position > 0 ? place_u8(p.class_position) : car.place;
+  car.place = p.position > 0 ? place_u8(p.position) : place_after_placed(records);
+  if (p.class_position > 0) {
+    car.class_place = place_u8(p.class_position);
+  } else {
+    car.class_place = p.position > 0 ? car.place : class_place_after_placed(records, car.class_);
+  }
   car.laps = laps_i16(p.laps_completed);
   car.lap_distance_m = p.lap_distance_m;
   car.sector = static_cast<std::uint8_t>(
@@ -64,10 +86,12 @@ snapshot::CarSnapshot added_player_car(const IracingPlayerCar& p, const IracingS
   return car;
 }
 
-bool multi_class(const IracingSessionInfo& info) {
+// `player_idx`: the player's row counts even when the game marks it as a
+// spectator.
+bool multi_class(const IracingSessionInfo& info, std::optional<std::size_t> player_idx) {
   std::optional<std::int32_t> first;
   for (const IracingDriver& d : info.drivers) {
-    if (d.is_pace_car || d.is_spectator) continue;
+    if (d.is_pace_car || (d.is_spectator && d.car_idx != player_idx)) continue;
     if (!first) {
       first = d.class_id;
     } else if (d.class_id != *first) {
@@ -193,29 +217,41 @@ IracingCarList iracing_car_list(const IracingCarMemory& memory,
                                 const IracingSessionInfo& info, snapshot::SessionKind kind,
                                 snapshot::SessionPhase phase) {
   const bool is_race = kind == snapshot::SessionKind::race;
-  const bool add_player =
-      player && std::none_of(records.begin(), records.end(),
-                             [](const IracingCarRecord& r) { return r.is_player; });
+  const auto player_record = std::find_if(records.begin(), records.end(),
+                                          [](const IracingCarRecord& r) { return r.is_player; });
   std::optional<snapshot::CarSnapshot> player_car;
-  if (add_player) player_car = added_player_car(*player, info);
+  if (player && player_record == records.end()) player_car = added_player_car(*player, info, records);
+
+  // On a grid where nobody is placed yet the player's record stays unplaced
+  // like the rest; only a player alone in the list is first.
+  const std::uint8_t after_placed = place_after_placed(records);
+  const bool place_player = after_placed > 1 || records.size() == 1;
+  const auto place_of = [after_placed, place_player](const IracingCarRecord& r) {
+    return r.is_player && r.place == 0 && place_player ? after_placed : r.place;
+  };
 
   // A stable counting sort on the place key puts each car straight into its
   // slot: the same order as std::stable_sort by car_place_order, without the
   // sort's scratch buffer or moving whole snapshots around.
   std::array<std::size_t, 257> next{};
-  for (const IracingCarRecord& r : records) ++next[sort_key(r.place) + 1u];
+  for (const IracingCarRecord& r : records) ++next[sort_key(place_of(r)) + 1u];
   if (player_car) ++next[sort_key(player_car->place) + 1u];
   for (std::size_t k = 1; k < next.size(); ++k) next[k] += next[k - 1];
 
   IracingCarList list;
   list.cars.resize(records.size() + (player_car ? 1 : 0));
   for (const IracingCarRecord& r : records) {
-    list.cars[next[sort_key(r.place)]++] = iracing_car_snapshot(memory, r, info, is_race, phase);
+    const std::uint8_t place = place_of(r);
+    snapshot::CarSnapshot& car = list.cars[next[sort_key(place)]++];
+    car = iracing_car_snapshot(memory, r, info, is_race, phase);
+    car.place = place;
   }
   if (player_car) list.cars[next[sort_key(player_car->place)]++] = std::move(*player_car);
 
   if (is_race && list.cars.size() >= 2) race_gaps(list.cars);
-  list.multi_class = multi_class(info);
+  list.multi_class = multi_class(info, player_record != records.end()
+                                           ? std::optional<std::size_t>(player_record->car_idx)
+                                           : info.driver_car_idx);
   return list;
 }
 

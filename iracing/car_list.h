@@ -85,7 +85,12 @@ struct IracingCarList {
 // The whole list: the records' cars, the player's car appended when
 // `player` is given and no record is the player's, a stable sort by
 // car_place_order, then the race gaps (in a race, between cars whose places
-// are both known and whose times behind the leader do not fall).
+// are both known and whose times behind the leader do not fall). A player's
+// car the game gives no place takes the place after the highest place of the
+// records: the appended car 1 when none is placed, the player's record 1 only
+// when it is the only record (else it stays unplaced like the rest). The
+// appended car's class place, when the game gives neither, follows its class
+// the same way.
 IracingCarList iracing_car_list(const IracingCarMemory& memory,
                                 std::span<const IracingCarRecord> records,
                                 const std::optional<IracingPlayerCar>& player,

@@ -100,8 +100,12 @@ std::optional<IracingCarRecord> iracing_next_car_record(IracingCarCursor& cursor
   const IracingCarArrays& a = inputs.arrays;
   while (cursor.next < cursor.drivers.size()) {
     const IracingDriver& d = cursor.drivers[cursor.next++];
-    if (d.is_pace_car || d.is_spectator || d.car_idx >= a.lap_fraction.size()) continue;
     const std::size_t i = d.car_idx;
+    const bool is_player =
+        inputs.player_car_idx && *inputs.player_car_idx == static_cast<std::int64_t>(i);
+    // The game can mark the player's own row as a spectator while the car is
+    // on track; dropping it would leave the player's car nameless.
+    if (d.is_pace_car || (d.is_spectator && !is_player) || i >= a.lap_fraction.size()) continue;
 
     IracingCarRecord r;
     r.last_lap_s = positive(element(a.last_lap_time, i));
@@ -125,7 +129,7 @@ std::optional<IracingCarRecord> iracing_next_car_record(IracingCarCursor& cursor
     r.laps = laps > 0 ? static_cast<std::int32_t>(
                             std::min<std::int64_t>(laps, std::numeric_limits<std::int32_t>::max()))
                       : 0;
-    r.is_player = inputs.player_car_idx && *inputs.player_car_idx == static_cast<std::int64_t>(i);
+    r.is_player = is_player;
     r.is_ai = d.is_ai;
     r.on_pit_road = element(a.on_pit_road, i).value_or(0) != 0;
     r.place = place_from(element(a.position, i));

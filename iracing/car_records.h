@@ -1,7 +1,8 @@
 // One record per car of the field, joined from the per-car telemetry arrays
 // (the "CarIdx" variables of the row, indexed by the car's slot) and the
 // session info's driver list, which alone names the car, its driver and its
-// class. The pace car and spectators get no record, nor does a driver whose
+// class. The pace car and spectators get no record (except the player's own
+// row, which the game sometimes marks as a spectator), nor does a driver whose
 // slot lies outside the lap-distance array (the pace car often sits at slot
 // 64, past the game's 64-entry arrays).
 //

@@ -305,14 +305,21 @@ TEST(iracing_car_list, adds_the_player_car_when_no_record_is_the_players) {
   EXPECT_TRUE(car.in_pits);
   EXPECT_EQ(car.status, snapshot::CarStatus::running);
 
-  // Without a position the added car is first; without the player's values
-  // nothing is added; with a player record nothing is added either.
+  // Without a position the added car goes after the placed cars, never beside
+  // the leader, and its class place after its own class; without the
+  // player's values nothing is added; with a player record nothing is added
+  // either.
   me.position = 0;
   me.class_position = 0;
-  const IracingCarList first = iracing_car_list(IracingCarMemory{}, records, me, info,
-                                                SessionKind::race, SessionPhase::green);
-  EXPECT_EQ(first.cars.at(1).car_id, 2);  // place 1 ties with car 0 and comes after it
-  EXPECT_EQ(first.cars.at(1).class_place, 1);
+  records[0].car_class_short_name = "Class";
+  records[0].class_place = 1;
+  records[1].car_class_short_name = "Other";
+  records[1].class_place = 1;
+  const IracingCarList last = iracing_car_list(IracingCarMemory{}, records, me, info,
+                                               SessionKind::race, SessionPhase::green);
+  ASSERT_EQ(ids(last.cars), (std::vector<std::int32_t>{0, 1, 2}));
+  EXPECT_EQ(last.cars[2].place, 4);
+  EXPECT_EQ(last.cars[2].class_place, 2);
   EXPECT_EQ(iracing_car_list(IracingCarMemory{}, records, std::nullopt, info, SessionKind::race,
                              SessionPhase::green)
                 .cars.size(),
@@ -328,9 +335,9 @@ TEST(iracing_car_list, adds_the_player_car_when_no_record_is_the_players) {
   records[1].is_player = false;
   const IracingCarList nameless = iracing_car_list(IracingCarMemory{}, records, me, info,
                                                    SessionKind::race, SessionPhase::green);
-  EXPECT_EQ(nameless.cars.at(1).car_id, 0);
-  EXPECT_EQ(nameless.cars.at(1).driver, "");
-  EXPECT_EQ(nameless.cars.at(1).vehicle, "");
+  EXPECT_EQ(nameless.cars.at(2).car_id, 0);
+  EXPECT_EQ(nameless.cars.at(2).driver, "");
+  EXPECT_EQ(nameless.cars.at(2).vehicle, "");
 }
 
 TEST(iracing_car_list, decides_multi_class_by_class_id_among_racing_entries) {

@@ -125,7 +125,10 @@ TEST(iracing_car_records, reads_each_field_by_its_rule) {
   const Row rows[] = {
       {"pace car gets no record", [](IracingCarInputs&, IracingDriver& d) { d.is_pace_car = true; },
        [](const std::vector<IracingCarRecord>& r) { EXPECT_TRUE(r.empty()); }},
-      {"spectator gets no record", [](IracingCarInputs&, IracingDriver& d) { d.is_spectator = true; },
+      {"spectator gets no record", [](IracingCarInputs& in, IracingDriver& d) {
+         d.is_spectator = true;
+         in.player_car_idx = 6;  // the player's own row is kept even as a spectator
+       },
        [](const std::vector<IracingCarRecord>& r) { EXPECT_TRUE(r.empty()); }},
       {"no lap array, no records", [](IracingCarInputs& in, IracingDriver&) { in.arrays.lap_fraction.clear(); },
        [](const std::vector<IracingCarRecord>& r) { EXPECT_TRUE(r.empty()); }},
