@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/json_writer.h"
 #include "collector/app_log.h"
@@ -131,12 +133,15 @@ void collector_tick(EngineerState& state, snapshot::GameSnapshot snapshot, doubl
   if (identity_on) snapshot = snapshot::snapshot_set_f1_session_number(std::move(snapshot));
 
   // Taken under the lock and read after it, so the slow loop never waits
-  // on the digest.
-  std::deque<std::pair<std::string, json::Value>> answers;
+  // on the digest. A vector: an empty one costs no allocation on the many
+  // ticks without answers.
+  std::vector<std::pair<std::string, json::Value>> answers;
   if (state.folder) {
     {
       std::lock_guard<std::mutex> lock(state.folder->rest_answers_mutex);
-      answers.swap(state.folder->rest_answers);
+      std::deque<std::pair<std::string, json::Value>>& queued = state.folder->rest_answers;
+      answers.assign(std::make_move_iterator(queued.begin()), std::make_move_iterator(queued.end()));
+      queued.clear();
     }
     for (const auto& [endpoint, body] : answers) {
       engine::digest_ingest_rest(state.digest, endpoint, body);

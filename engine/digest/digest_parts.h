@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/ring_queue.h"
+#include "engine/events/stream_mark.h"
 
 namespace wendivalo::engine {
 
@@ -22,6 +23,15 @@ struct PenaltyDetails {
   std::string reason;
 
   bool operator==(const PenaltyDetails&) const = default;
+};
+
+// The results stream's penalty lines read so far for the player, and the
+// latest penalty they gave: the stream only grows, so a tick reads only the
+// lines added since.
+struct PenaltyLinesRead {
+  StreamMark mark;
+  std::string driver;  // the player the lines were read for
+  std::optional<PenaltyDetails> latest;
 };
 
 // Whether the last completed lap was lost to other-class traffic.

@@ -103,6 +103,7 @@ struct DigestState {
   std::optional<History> history;
   std::optional<Reference> reference_best;
   std::optional<PenaltyDetails> penalty_details;
+  PenaltyLinesRead penalty_lines;
   std::optional<std::string> watched_car;  // kept across sessions
   std::optional<std::string> moment_hold;
   std::optional<CornerTipHeld> corner_tip_held;

@@ -31,17 +31,13 @@ constexpr double kTrackTempFloorC = -50;
 // The penalty outstanding at the first tick is held back this long (session clock).
 constexpr double kEarlyPenaltyHoldS = 2;
 
-bool same_class(const CarSnapshot& car, const TickView& v) {
-  return &car != v.me && car.class_ == v.me->class_;
-}
-
 // The player's class place at the race's first green tick.
 void tick_start_class_place(DigestState& state, const TickView& v) {
   if (state.start_class_place || !v.green || !v.race) return;
   if (const auto grid = v.me->qualifying_place) {
     int place = 1;
     for (const CarSnapshot& car : v.snapshot->cars) {
-      if (same_class(car, v) && car.qualifying_place && *car.qualifying_place < *grid) ++place;
+      if (is_class_rival(car, v) && car.qualifying_place && *car.qualifying_place < *grid) ++place;
     }
     state.start_class_place = static_cast<std::uint8_t>(std::min(place, 255));
   } else if (v.me->class_place != 0) {
@@ -51,7 +47,7 @@ void tick_start_class_place(DigestState& state, const TickView& v) {
 
 void tick_rival_pace_laps(DigestState& state, const TickView& v) {
   for (const CarSnapshot& car : v.snapshot->cars) {
-    if (same_class(car, v) && !car.in_pits) {
+    if (is_class_rival(car, v) && !car.in_pits) {
       damage_pace_add_rival_lap(state.damage_pace, v.t, car.car_id, car.last_lap_s);
     }
   }
@@ -59,12 +55,22 @@ void tick_rival_pace_laps(DigestState& state, const TickView& v) {
 
 void tick_penalties(DigestState& state, const TickView& v) {
   const snapshot::GameSnapshot& snap = *v.snapshot;
-  for (const std::string& line : snap.penalties) {
-    const std::optional<PenaltyItem> item = lmu_results_penalties(line, v.me->driver);
+  // The last penalty the lines give stands, as a scan of every line would find.
+  PenaltyLinesRead& read = state.penalty_lines;
+  std::size_t from = stream_first_unread(snap.penalties, read.mark);
+  if (read.driver != v.me->driver) {
+    read.driver = v.me->driver;
+    from = 0;
+  }
+  if (from == 0) read.latest.reset();
+  for (std::size_t i = from; i < snap.penalties.size(); ++i) {
+    const std::optional<PenaltyItem> item = lmu_results_penalties(snap.penalties[i], read.driver);
     if (const auto* given = item ? std::get_if<Penalty>(&*item) : nullptr) {
-      state.penalty_details = PenaltyDetails{given->kind, given->seconds, given->reason};
+      read.latest = PenaltyDetails{given->kind, given->seconds, given->reason};
     }
   }
+  stream_mark_read(snap.penalties, from, read.mark);
+  if (read.latest) state.penalty_details = read.latest;
   for (const snapshot::F1PenaltyEvent& event : snap.penalty_events) {
     if (static_cast<std::int32_t>(event.car_id) != v.me->car_id) continue;
     if (const auto* issued = std::get_if<snapshot::F1PenaltyIssued>(&event.kind)) {

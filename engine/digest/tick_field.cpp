@@ -28,10 +28,6 @@ constexpr double kMinLapS = 20;  // shorter "laps" are no laps
 
 bool same_class(const CarSnapshot& car, const CarSnapshot& me) { return car.class_ == me.class_; }
 
-bool is_other_rival(const CarSnapshot& car, const CarSnapshot& me) {
-  return &car != &me && !car.is_player && same_class(car, me);
-}
-
 int place_diff(std::uint8_t a, std::uint8_t b) { return std::abs(int{a} - int{b}); }
 
 void insert_unique(std::vector<std::int32_t>& set, std::int32_t id) {
@@ -138,7 +134,7 @@ void car_pass(DigestState& state, const TickView& v) {
 void pit_entry_gaps(DigestState& state, const TickView& v) {
   const CarSnapshot& me = *v.me;
   for (const CarSnapshot& car : v.snapshot->cars) {
-    if (!is_other_rival(car, me)) continue;
+    if (!is_class_rival(car, v)) continue;
     if (!car.in_pits || car.in_garage) {
       state.pit_entry_gaps.erase(car.car_id);
       continue;
@@ -176,13 +172,10 @@ bool lost_time(const DigestState& state, std::int32_t id) {
   if (found == state.trails.end() || found->second.empty()) return false;
   const base::RingQueue<TrailPoint>& trail = found->second;
   const TrailPoint& newest = trail.back();
+  // The trail's times only grow, so the oldest sample within 10 s is found
+  // walking back from the newest.
   const TrailPoint* oldest = &newest;
-  for (std::size_t i = 0; i < trail.size(); ++i) {
-    if (newest.at - trail[i].at <= 10) {
-      oldest = &trail[i];
-      break;
-    }
-  }
+  for (std::size_t i = trail.size(); i-- > 0 && newest.at - trail[i].at <= 10;) oldest = &trail[i];
   const std::optional<double> then_newest = digest_trail_time_at(state, id, newest.progress - 1);
   if (!then_newest) return false;
   const std::optional<double> then_oldest = digest_trail_time_at(state, id, oldest->progress - 1);
@@ -203,7 +196,7 @@ void gap_samples(DigestState& state, const TickView& v) {
   const int widest_diff = across_passes ? 2 : 1;
 
   for (const CarSnapshot& car : v.snapshot->cars) {
-    if (!is_other_rival(car, me)) continue;
+    if (!is_class_rival(car, v)) continue;
     const int diff = place_diff(car.class_place, me.class_place);
     if (diff < 1 || diff > widest_diff) continue;
     const Gap g = digest_gap_between(state, me, car, v.lap_m);
@@ -266,7 +259,7 @@ void tick_yellow_pitters(DigestState& state, const TickView& v) {
     return;
   }
   for (const CarSnapshot& car : v.snapshot->cars) {
-    if (!is_other_rival(car, *v.me)) continue;
+    if (!is_class_rival(car, v)) continue;
     if (car.in_pits || car.pit_state == snapshot::PitState::entering ||
         car.pit_state == snapshot::PitState::stopped) {
       state.fcy_pitters.insert(car.car_id);
@@ -277,7 +270,7 @@ void tick_yellow_pitters(DigestState& state, const TickView& v) {
 void tick_rival_clean_laps(DigestState& state, const TickView& v) {
   if (!v.race) return;
   for (const CarSnapshot& car : v.snapshot->cars) {
-    if (!is_other_rival(car, *v.me)) continue;
+    if (!is_class_rival(car, v)) continue;
     const std::int32_t id = car.car_id;
     const auto off = state.rival_offs_confirmed.find(id);
     const bool off_now = off != state.rival_offs_confirmed.end() && v.t - off->second.last_at < 1;

@@ -4,6 +4,10 @@
 
 namespace wendivalo::engine {
 
+bool is_class_rival(const snapshot::CarSnapshot& car, const TickView& v) {
+  return &car != v.me && !car.is_player && car.class_ == v.me->class_;
+}
+
 std::optional<TickView> tick_view(const snapshot::GameSnapshot& snapshot, double t) {
   const snapshot::CarSnapshot* me = snapshot::player_car(snapshot);
   if (!me || !snapshot.player) return std::nullopt;

@@ -25,6 +25,9 @@ struct TickView {
   bool racing = false;       // green and out of the pit lane
 };
 
+// A car of the player's class (byte for byte) that is not the player's own.
+bool is_class_rival(const snapshot::CarSnapshot& car, const TickView& v);
+
 // None without a player car or player telemetry.
 std::optional<TickView> tick_view(const snapshot::GameSnapshot& snapshot, double t);
 

@@ -136,26 +136,13 @@ std::optional<IncidentContact> lmu_incident_contact(std::string_view line,
 std::vector<IncidentContact> incident_contacts_collect(const std::vector<std::string>& lines,
                                                        SeenLines& seen,
                                                        const snapshot::CarSnapshot& player) {
-  std::size_t start = 0;
-  if (seen.read_count > 0 && lines.size() >= seen.read_count && lines.front() == seen.first_line &&
-      lines[seen.read_count - 1] == seen.last_line)
-    start = seen.read_count;
-
+  const std::size_t start = stream_first_unread(lines, seen.mark);
   std::vector<IncidentContact> out;
   for (std::size_t i = start; i < lines.size(); ++i) {
     if (!seen.lines.insert(lines[i]).second) continue;
     if (auto contact = lmu_incident_contact(lines[i], player.driver)) out.push_back(std::move(*contact));
   }
-
-  if (start == lines.size() && start == seen.read_count) return out;  // nothing new
-  seen.read_count = lines.size();
-  if (lines.empty()) {
-    seen.first_line.clear();
-    seen.last_line.clear();
-  } else {
-    if (start == 0) seen.first_line = lines.front();
-    seen.last_line = lines.back();
-  }
+  stream_mark_read(lines, start, seen.mark);
   return out;
 }
 

@@ -21,6 +21,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/events/stream_mark.h"
 #include "snapshot/car_snapshot.h"
 #include "snapshot/f1_records.h"
 
@@ -94,17 +95,13 @@ std::optional<PenaltyItem> lmu_results_penalties(std::string_view line,
 std::optional<IncidentContact> lmu_incident_contact(std::string_view line,
                                                     std::string_view player_name);
 
-// The incident lines already handled, and how far the stream was read. The
-// stream only grows within a session, so a stream that is no shorter than the
-// count read and still holds the same first line and the same line at the
-// last position read is taken as grown: only the lines after it are looked
-// at. Any other stream (a restart, a shorter or rewritten one) is scanned in
-// full against the set, which gives the same contacts as a scan of every line.
+// The incident lines already handled, and how far the stream was read: only
+// the lines added since are looked at, and a stream read again whole is
+// checked against the set, which gives the same contacts as a scan of every
+// line.
 struct SeenLines {
   std::unordered_set<std::string> lines;
-  std::size_t read_count = 0;  // lines of the stream read at the last call
-  std::string first_line;      // the stream's first line then
-  std::string last_line;       // its line at read_count - 1 then
+  StreamMark mark;
 };
 
 // The contacts of the lines not met before, in line order. Every line met goes

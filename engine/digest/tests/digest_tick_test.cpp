@@ -434,6 +434,29 @@ TEST_F(DigestTick, penalty_details_from_the_results_lines) {
   EXPECT_FALSE(state_->penalty_details);
 }
 
+// The stream only grows, so each tick reads its new lines; the outcome is
+// that of a scan of every line: the last penalty stands, and a stream
+// rewritten from its start is read again whole.
+TEST_F(DigestTick, penalty_lines_read_as_they_grow) {
+  const std::string first = R"(<Penalty Driver="Me" Penalty="Stop/Go" Time="10" Reason="Speeding">)";
+  const std::string other = R"(<Penalty Driver="Kim" Penalty="Time" Time="5" Reason="Cutting">)";
+  const std::string second = R"(<Penalty Driver="Me" Penalty="Time" Time="5" Reason="Cutting">)";
+  const auto tick_lines = [&](double t, std::vector<std::string> lines) {
+    tick(t, [&](GameSnapshot& snap, CarSnapshot& me) {
+      me.penalty_count = 1;
+      snap.penalties = lines;
+    });
+  };
+  tick_lines(1, {first});
+  tick_lines(2, {first, other});
+  EXPECT_EQ(state_->penalty_details, (PenaltyDetails{"Stop/Go", 10, "Speeding"}));
+  EXPECT_EQ(state_->penalty_lines.mark.read_count, 2u);
+  tick_lines(3, {first, other, second});
+  EXPECT_EQ(state_->penalty_details, (PenaltyDetails{"Time", 5, "Cutting"}));
+  tick_lines(4, {first});
+  EXPECT_EQ(state_->penalty_details, (PenaltyDetails{"Stop/Go", 10, "Speeding"}));
+}
+
 TEST(DigestTickPenalty, penalty_details_from_the_game_notices) {
   ScenarioBuilder b(Sim::f1);
   b.add_player("Me", {100});
