@@ -6,12 +6,10 @@
 
 #include "engine/digest/pressure_advice.h"
 #include "engine/features/feature_registry.h"
+#include "engine/words/wheel_words.h"
 
 namespace wendivalo::engine {
 namespace {
-
-constexpr std::array<std::string_view, 4> kWheelWords{"front left", "front right", "rear left",
-                                                       "rear right"};
 
 void add_settings_line(const EntryContext& context, std::vector<CatalogueLine>& lines) {
   const Facts& facts = context.facts;

@@ -7,10 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/digest/digest_state.h"
+#include "engine/digest/facts/build_facts.h"
+#include "engine/features/feature_registry.h"
 #include "engine/knowledge/knowledge_sentences.h"
 #include "engine/knowledge/track_briefing.h"
-#include "engine/digest/digest_state.h"
-#include "engine/features/feature_registry.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -33,16 +34,26 @@ bool is_one_of(std::string_view word, std::initializer_list<std::string_view> wo
 
 std::optional<KnowledgeOffer> knowledge_line_offer(const DigestState& digest,
                                                    const snapshot::GameSnapshot& snapshot,
-                                                   std::span<const std::string> said,
-                                                   const DigestServices& services) {
-  return knowledge_line_offer(track_library_in_use(), digest, snapshot, said, services);
+                                                   std::span<const std::string> said) {
+  return knowledge_line_offer(track_library_in_use(), digest, snapshot, said);
+}
+
+std::optional<KnowledgeOffer> knowledge_line_offer(const TrackLibrary& library,
+                                                   const DigestState& digest,
+                                                   const snapshot::GameSnapshot& snapshot,
+                                                   std::span<const std::string> said) {
+  if (!feature_on("kn.offer") || !feature_on("sk.track_knowledge")) return std::nullopt;
+  const Facts facts = digest_build_facts(digest, snapshot);
+  // No situation word until the digest names the moment.
+  return knowledge_line_offer(library, digest, snapshot, said,
+                              KnowledgeMoment{facts, {}, track_corner_losses(digest.corners)});
 }
 
 std::optional<KnowledgeOffer> knowledge_line_offer(const TrackLibrary& library,
                                                    const DigestState& digest,
                                                    const snapshot::GameSnapshot& snapshot,
                                                    std::span<const std::string> said,
-                                                   const DigestServices& services) {
+                                                   const KnowledgeMoment& moment) {
   if (!feature_on("kn.offer") || !feature_on("sk.track_knowledge")) return std::nullopt;
   if (!snapshot.player) return std::nullopt;
   const snapshot::PlayerSnapshot& player = *snapshot.player;
@@ -50,12 +61,9 @@ std::optional<KnowledgeOffer> knowledge_line_offer(const TrackLibrary& library,
     return std::nullopt;
   }
 
-  const Facts facts = services.build_facts ? services.build_facts(digest, snapshot) : Facts{};
-  const std::string_view occasion =
-      services.situation ? situation_word(services.situation(digest, snapshot, facts))
-                         : std::string_view();
-  const std::optional<CornerLoss> loss =
-      services.corner_losses ? services.corner_losses(digest.corners) : std::nullopt;
+  const Facts& facts = moment.facts;
+  const std::string_view occasion = moment.occasion;
+  const std::optional<CornerLoss>& loss = moment.loss;
 
   const bool race = snapshot.session.session_kind == snapshot::SessionKind::race;
   const std::optional<double> laps_done = facts_number(facts, "laps_done");
@@ -66,11 +74,10 @@ std::optional<KnowledgeOffer> knowledge_line_offer(const TrackLibrary& library,
       (window_lap && lap_now >= *window_lap) || (ideal_lap && lap_now >= *ideal_lap);
   const bool clear = is_one_of(occasion, {"qualifying", "recovery", "practice", "clear"});
   const snapshot::CarSnapshot* car = snapshot::player_car(snapshot);
-  const bool briefing_moment =
-      !race &&
-      (snapshot.session.time_s < kBriefingClockS || player.in_pit_lane ||
-       (car != nullptr && car->in_garage)) &&
-      is_one_of(occasion, {"pit", "garage", "practice", "qualifying"});
+  const bool briefing_moment = !race &&
+                               (snapshot.session.time_s < kBriefingClockS || player.in_pit_lane ||
+                                (car != nullptr && car->in_garage)) &&
+                               is_one_of(occasion, {"pit", "garage", "practice", "qualifying"});
 
   std::vector<KnowledgeCandidate> candidates;
   for (BriefingLine& line :
@@ -104,10 +111,9 @@ std::optional<KnowledgeOffer> knowledge_line_offer(const TrackLibrary& library,
     }
     if (rank) candidates.push_back(KnowledgeCandidate{*rank, std::move(line.text)});
   }
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [](const KnowledgeCandidate& a, const KnowledgeCandidate& b) {
-                     return a.rank < b.rank;
-                   });
+  std::stable_sort(
+      candidates.begin(), candidates.end(),
+      [](const KnowledgeCandidate& a, const KnowledgeCandidate& b) { return a.rank < b.rank; });
   auto sentence = knowledge_sentences_collect(candidates, said);
   if (!sentence) return std::nullopt;
   return KnowledgeOffer{std::move(sentence->key), std::move(sentence->text)};

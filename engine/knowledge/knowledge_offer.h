@@ -11,8 +11,9 @@
 #include <span>
 #include <string>
 
-#include "engine/knowledge/digest_services.h"
+#include "engine/digest/facts.h"
 #include "engine/knowledge/track_library.h"
+#include "engine/verdicts/corner_losses.h"
 #include "snapshot/game_snapshot.h"
 
 namespace wendivalo::engine {
@@ -27,17 +28,30 @@ struct KnowledgeOffer {
   bool operator==(const KnowledgeOffer&) const = default;
 };
 
-// `said`: the cleaned knowledge lines already said in this event. The digest
-// builds the facts, the situation and the corner loss through `services`.
+// What the digest says of the moment: its facts, its situation word (empty
+// when none) and the last lap's costliest corner.
+struct KnowledgeMoment {
+  const Facts& facts;
+  std::string_view occasion;
+  std::optional<CornerLoss> loss;
+};
+
+// `said`: the cleaned knowledge lines already said in this event. The facts
+// and the corner loss come from the digest.
 std::optional<KnowledgeOffer> knowledge_line_offer(const DigestState& digest,
                                                    const snapshot::GameSnapshot& snapshot,
-                                                   std::span<const std::string> said,
-                                                   const DigestServices& services);
+                                                   std::span<const std::string> said);
 
 std::optional<KnowledgeOffer> knowledge_line_offer(const TrackLibrary& library,
                                                    const DigestState& digest,
                                                    const snapshot::GameSnapshot& snapshot,
+                                                   std::span<const std::string> said);
+
+// The same for a moment the digest has already described.
+std::optional<KnowledgeOffer> knowledge_line_offer(const TrackLibrary& library,
+                                                   const DigestState& digest,
+                                                   const snapshot::GameSnapshot& snapshot,
                                                    std::span<const std::string> said,
-                                                   const DigestServices& services);
+                                                   const KnowledgeMoment& moment);
 
 }  // namespace wendivalo::engine

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/digest/digest_state.h"
+#include "engine/digest/facts/build_facts.h"
+#include "engine/digest/situation.h"
 #include "engine/features/tests/installed_switches.h"
 #include "engine/knowledge/tests/knowledge_entry_fixture.h"
-#include "engine/digest/digest_state.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -24,28 +26,29 @@ constexpr const char* kPitLoss =
     "the pit lane at Spa costs about {kb_pit_loss_s} s under green, the service time on top";
 
 // The digest's answers for the moment, prepared by the test.
-DigestServices prepared(Facts facts, Situation situation,
-                        std::optional<CornerLoss> loss = std::nullopt) {
-  return DigestServices{
-      [facts](const DigestState&, const snapshot::GameSnapshot&) { return facts; },
-      [situation](const DigestState&, const snapshot::GameSnapshot&, const Facts&) {
-        return situation;
-      },
-      [loss](const CornerBook&) { return loss; }};
+struct Prepared {
+  Facts facts;
+  Situation situation = Situation::clear;
+  std::optional<CornerLoss> loss;
+};
+
+Prepared prepared(Facts facts, Situation situation, std::optional<CornerLoss> loss = std::nullopt) {
+  return Prepared{std::move(facts), situation, loss};
 }
 
-std::optional<std::string> offered(const snapshot::GameSnapshot& snap,
-                                   const DigestServices& services,
+std::optional<std::string> offered(const snapshot::GameSnapshot& snap, const Prepared& moment,
                                    const std::vector<std::string>& said = {},
                                    const DigestState& digest = {}) {
-  auto offer = knowledge_line_offer(fixture_library(), digest, snap, said, services);
+  auto offer = knowledge_line_offer(
+      fixture_library(), digest, snap, said,
+      KnowledgeMoment{moment.facts, situation_word(moment.situation), moment.loss});
   if (!offer) return std::nullopt;
   EXPECT_EQ(offer->key, offer->text);
   return offer->text;
 }
 
 TEST(knowledge_line_offer, asks_for_both_switches_and_a_calm_driver) {
-  const DigestServices pre_race = prepared({}, Situation::pre_race);
+  const Prepared pre_race = prepared({}, Situation::pre_race);
   struct Row {
     const char* name;
     bool kn_offer;
@@ -100,12 +103,30 @@ TEST(knowledge_line_offer, picks_the_best_ranked_line_for_the_moment) {
     std::optional<std::string> want;
   };
   const Row rows[] = {
-      {"the first-lap line beats the summary before a race", SessionKind::race,
-       Situation::pre_race, 0, 0, {}, std::nullopt, kFirstLap},
-      {"the summary at the briefing moment of a practice", SessionKind::practice,
-       Situation::pit, 100, 0, {}, std::nullopt, kSummary},
-      {"no briefing moment after 150 s on track", SessionKind::practice, Situation::pit, 150, 0,
-       {}, std::nullopt, std::nullopt},
+      {"the first-lap line beats the summary before a race",
+       SessionKind::race,
+       Situation::pre_race,
+       0,
+       0,
+       {},
+       std::nullopt,
+       kFirstLap},
+      {"the summary at the briefing moment of a practice",
+       SessionKind::practice,
+       Situation::pit,
+       100,
+       0,
+       {},
+       std::nullopt,
+       kSummary},
+      {"no briefing moment after 150 s on track",
+       SessionKind::practice,
+       Situation::pit,
+       150,
+       0,
+       {},
+       std::nullopt,
+       std::nullopt},
       {"the pit loss when the window opens", SessionKind::race, Situation::clear, 900, 3000,
        with(pit, {{"laps_done", "12"}, {"window_lap", "13"}}), std::nullopt, kPitLoss},
       {"the window not open yet", SessionKind::race, Situation::clear, 900, 3000,
@@ -118,20 +139,53 @@ TEST(knowledge_line_offer, picks_the_best_ranked_line_for_the_moment) {
        std::nullopt, kPitLoss},
       {"never outside a race", SessionKind::qualifying, Situation::clear, 900, 3000,
        with(pit, {{"window_lap", "1"}}), std::nullopt, std::nullopt},
-      {"a lost corner 420 m ahead is too near", SessionKind::race, Situation::clear, 900, 780, {},
-       lost_at_eau_rouge, std::nullopt},
-      {"a lost corner 450 m ahead", SessionKind::race, Situation::clear, 900, 750, {},
-       lost_at_eau_rouge, "next, Eau Rouge (turns 2 to 4): Flat if the car is settled"},
-      {"a lost corner 1,300 m ahead", SessionKind::race, Situation::clear, 900, 6904, {},
-       lost_at_eau_rouge, "next, Eau Rouge (turns 2 to 4): Flat if the car is settled"},
-      {"a corner that lost no time", SessionKind::race, Situation::clear, 900, 750, {},
-       std::nullopt, std::nullopt},
-      {"the wet note while it rains, before the fuel", SessionKind::race, Situation::clear, 900,
-       3000, {{"rain_chance_pct", "80"}, {"rain_in_min", "2"}, {"fuel_laps", "3"},
-              {"laps_left", "9"}},
-       std::nullopt, "weather at Spa: Rain can fall on one side only"},
-      {"the fuel note when short", SessionKind::race, Situation::clear, 900, 3000,
-       {{"fuel_laps", "3"}, {"laps_left", "9"}}, std::nullopt,
+      {"a lost corner 420 m ahead is too near",
+       SessionKind::race,
+       Situation::clear,
+       900,
+       780,
+       {},
+       lost_at_eau_rouge,
+       std::nullopt},
+      {"a lost corner 450 m ahead",
+       SessionKind::race,
+       Situation::clear,
+       900,
+       750,
+       {},
+       lost_at_eau_rouge,
+       "next, Eau Rouge (turns 2 to 4): Flat if the car is settled"},
+      {"a lost corner 1,300 m ahead",
+       SessionKind::race,
+       Situation::clear,
+       900,
+       6904,
+       {},
+       lost_at_eau_rouge,
+       "next, Eau Rouge (turns 2 to 4): Flat if the car is settled"},
+      {"a corner that lost no time",
+       SessionKind::race,
+       Situation::clear,
+       900,
+       750,
+       {},
+       std::nullopt,
+       std::nullopt},
+      {"the wet note while it rains, before the fuel",
+       SessionKind::race,
+       Situation::clear,
+       900,
+       3000,
+       {{"rain_chance_pct", "80"}, {"rain_in_min", "2"}, {"fuel_laps", "3"}, {"laps_left", "9"}},
+       std::nullopt,
+       "weather at Spa: Rain can fall on one side only"},
+      {"the fuel note when short",
+       SessionKind::race,
+       Situation::clear,
+       900,
+       3000,
+       {{"fuel_laps", "3"}, {"laps_left", "9"}},
+       std::nullopt,
        "fuel at Spa (Eau Rouge (turns 2 to 4) to turns 5 to 6): Full throttle up the hill"},
   };
   for (const Row& row : rows) {
@@ -144,7 +198,7 @@ TEST(knowledge_line_offer, picks_the_best_ranked_line_for_the_moment) {
 TEST(knowledge_line_offer, the_briefing_moment_counts_in_the_pit_lane_or_garage) {
   InstalledSwitches switches{{"kn.offer", true}, {"sk.track_knowledge", true}};
   snapshot::GameSnapshot snap = spa_moment(SessionKind::qualifying, 0, 900);
-  const DigestServices garage = prepared({}, Situation::garage);
+  const Prepared garage = prepared({}, Situation::garage);
   EXPECT_EQ(offered(snap, garage), std::nullopt);
   snap.player->in_pit_lane = true;
   EXPECT_EQ(offered(snap, garage), kSummary);
@@ -158,21 +212,27 @@ TEST(knowledge_line_offer, the_briefing_moment_counts_in_the_pit_lane_or_garage)
 TEST(knowledge_line_offer, skips_what_was_said_and_what_cannot_be_said) {
   InstalledSwitches switches{{"kn.offer", true}, {"sk.track_knowledge", true}};
   const auto snap = spa_moment(SessionKind::race, 0, 0);
-  const DigestServices pre_race = prepared({}, Situation::pre_race);
+  const Prepared pre_race = prepared({}, Situation::pre_race);
   // The pre-race candidates: the first-lap line, then the summary and the gt3
   // note (rank 5).
   EXPECT_EQ(offered(snap, pre_race, {kFirstLap}), kSummary);
   EXPECT_EQ(offered(snap, pre_race, {kFirstLap, kSummary}),
             "for your car at Spa: Pace comes from the long straights");
-  EXPECT_EQ(offered(snap, pre_race,
-                    {kFirstLap, kSummary, "for your car at Spa: Pace comes from the long straights"}),
-            std::nullopt);
+  EXPECT_EQ(
+      offered(snap, pre_race,
+              {kFirstLap, kSummary, "for your car at Spa: Pace comes from the long straights"}),
+      std::nullopt);
 }
 
-TEST(knowledge_line_offer, works_without_the_digests_answers) {
+TEST(knowledge_line_offer, builds_the_moment_from_the_digest) {
   InstalledSwitches switches{{"kn.offer", true}, {"sk.track_knowledge", true}};
-  // No facts and no situation: nothing fits the moment, and nothing breaks.
-  EXPECT_EQ(offered(spa_moment(SessionKind::race, 0, 0), DigestServices{}), std::nullopt);
+  const auto snap = spa_moment(SessionKind::race, 0, 0);
+  // The digest's own facts and corner loss, and no situation word yet: the
+  // pre-race lines need one, so nothing fits, and nothing breaks.
+  EXPECT_EQ(knowledge_line_offer(fixture_library(), DigestState{}, snap, {}), std::nullopt);
+  // The same moment named by the situation offers the first-lap line.
+  EXPECT_EQ(offered(snap, prepared(digest_build_facts(DigestState{}, snap), Situation::pre_race)),
+            kFirstLap);
 }
 
 }  // namespace

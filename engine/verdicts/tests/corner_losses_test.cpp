@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/features/tests/installed_switches.h"
-#include "engine/knowledge/digest_services.h"
 #include "engine/verdicts/corner_passes.h"
 #include "engine/verdicts/tests/synthetic_lap.h"
 
@@ -374,11 +373,6 @@ TEST(track_corner_losses, finds_the_corner_slowed_on_the_latest_driven_lap) {
   const std::optional<CornerLoss> at = track_corner_loss_at(book, 2);
   ASSERT_TRUE(at);
   EXPECT_EQ(at->name, loss->name);
-
-  // The knowledge offer asks the same through its digest services.
-  const std::optional<CornerLoss> offered = DigestServices{}.corner_losses(book);
-  ASSERT_TRUE(offered);
-  EXPECT_EQ(offered->name, loss->name);
 }
 
 }  // namespace

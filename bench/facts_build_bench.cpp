@@ -1,0 +1,84 @@
+// The facts builder on a warmed-up race: time and allocations per build with
+// 40 and with 104 cars, in a race and in a practice session (where the run
+// facts are built). The digest is ticked between builds so every build sees
+// a fresh snapshot; only the build is timed, on the thread's CPU clock.
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <cstdint>
+#include <string>
+
+#include "base/testing/alloc_counter.h"
+#include "engine/digest/digest_state.h"
+#include "engine/digest/digest_tick.h"
+#include "engine/digest/facts/build_facts.h"
+#include "snapshot/testing/scenario_builder.h"
+
+namespace {
+
+using namespace wendivalo;
+using snapshot::testing::ScenarioBuilder;
+
+constexpr double kStepS = 0.1;
+constexpr int kWarmTicks = 2000;  // 200 s: two laps done, trails full
+
+ScenarioBuilder session_of(int cars, snapshot::SessionKind kind) {
+  ScenarioBuilder session(snapshot::Sim::lmu);
+  session.track("Testring", 5000);
+  session.session(kind, 1).phase(snapshot::SessionPhase::green);
+  session.add_player("Me", {100.0, 100.4});
+  for (int i = 1; i < cars; ++i) {
+    const double lap = 98.0 + 0.07 * i;
+    const char* cls = i % 3 == 0 ? "LMP2" : (i % 3 == 1 ? "GT3" : "Hypercar");
+    session.add_car("Driver " + std::to_string(i), {lap, lap + 0.3}, cls);
+  }
+  return session;
+}
+
+double thread_cpu_s() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void run_builds(benchmark::State& state, snapshot::SessionKind kind) {
+  ScenarioBuilder session = session_of(static_cast<int>(state.range(0)), kind);
+  engine::DigestState digest;
+  for (int i = 0; i < kWarmTicks; ++i) {
+    const snapshot::testing::ScenarioFrame f = session.step(kStepS);
+    engine::digest_tick(digest, f.t, f.snapshot);
+  }
+  std::int64_t allocs = 0;
+  std::int64_t keys = 0;
+  for (auto _ : state) {
+    const snapshot::testing::ScenarioFrame f = session.step(kStepS);
+    engine::digest_tick(digest, f.t, f.snapshot);
+    const std::int64_t before = base::alloc_count();
+    const double start = thread_cpu_s();
+    engine::Facts facts = engine::digest_build_facts(digest, f.snapshot);
+    const double end = thread_cpu_s();
+    allocs += base::alloc_count() - before;
+    keys += static_cast<std::int64_t>(facts.size());
+    benchmark::DoNotOptimize(facts);
+    state.SetIterationTime(end - start);
+  }
+  state.counters["allocs_per_build"] =
+      benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+  state.counters["keys"] =
+      benchmark::Counter(static_cast<double>(keys), benchmark::Counter::kAvgIterations);
+}
+
+void BM_facts_build_race(benchmark::State& state) {
+  run_builds(state, snapshot::SessionKind::race);
+}
+void BM_facts_build_practice(benchmark::State& state) {
+  run_builds(state, snapshot::SessionKind::practice);
+}
+BENCHMARK(BM_facts_build_race)->Arg(40)->Arg(104)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_facts_build_practice)
+    ->Arg(40)
+    ->Arg(104)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace

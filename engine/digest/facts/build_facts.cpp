@@ -1,0 +1,64 @@
+#include "engine/digest/facts/build_facts.h"
+
+#include <cmath>
+
+#include "engine/digest/facts/car_facts.h"
+#include "engine/digest/facts/facts_frame.h"
+#include "engine/digest/facts/field_facts.h"
+#include "engine/digest/facts/lap_facts.h"
+#include "engine/digest/facts/run_facts.h"
+#include "engine/digest/facts/session_facts.h"
+#include "engine/digest/facts/tyre_facts.h"
+#include "engine/features/feature_registry.h"
+#include "engine/knowledge/car_control_facts.h"
+#include "engine/knowledge/rule_selection.h"
+#include "engine/knowledge/track_facts.h"
+#include "engine/verdicts/fact_templates.h"
+
+namespace wendivalo::engine {
+
+std::optional<double> facts_laps_left_estimate(const DigestState& digest,
+                                               const snapshot::GameSnapshot& snapshot,
+                                               const snapshot::CarSnapshot& car) {
+  const snapshot::SessionSnapshot& session = snapshot.session;
+  if (session.max_laps && *session.max_laps >= 1 && *session.max_laps <= 999)
+    return std::max(0.0, static_cast<double>(*session.max_laps) - car.laps);
+  if (session.time_left_s > 0 && session.end_time_s > 0) {
+    std::optional<double> lap = car.best_lap_s;
+    if (!lap && !digest.recent_laps.empty()) lap = digest.recent_laps.back();
+    // A lap of zero or less would give no finite count.
+    if (lap && *lap > 0) return std::ceil(session.time_left_s / *lap);
+  }
+  return std::nullopt;
+}
+
+bool laps_left_usable(const std::optional<double>& laps_left) {
+  return laps_left && *laps_left >= 1;
+}
+
+Facts digest_build_facts(const DigestState& digest, const snapshot::GameSnapshot& snapshot) {
+  Facts facts;
+  const snapshot::CarSnapshot* car = snapshot::player_car(snapshot);
+  if (!car) return facts;
+  facts.reserve(192);
+  const FactsFrame frame{digest, snapshot, *car, facts_laps_left_estimate(digest, snapshot, *car)};
+
+  facts_session(frame, facts);
+  facts_field(frame, facts);
+  if (feature_on("s4.race_math")) facts_race_maths(frame, facts);
+  facts_sectors(frame, facts);
+  facts_laps(frame, facts);
+  if (snapshot.session.session_kind != snapshot::SessionKind::race) facts_runs(frame, facts);
+  facts_hits(frame, facts);
+  facts_readings(frame, facts);
+  facts_pressure_targets(frame, facts);
+  facts_tyres(frame, facts);
+
+  track_knowledge_facts(digest, snapshot, facts);
+  rules_knowledge_facts(digest, snapshot, facts);
+  car_controls_direction_facts(snapshot, facts);
+  if (feature_on("s3.facts_plausible")) digest_map_entries_to_facts(facts);
+  return facts;
+}
+
+}  // namespace wendivalo::engine

@@ -1,0 +1,13 @@
+// Hits, car readings, controls and pressures.
+#pragma once
+
+#include "engine/digest/facts.h"
+#include "engine/digest/facts/facts_frame.h"
+
+namespace wendivalo::engine {
+
+void facts_hits(const FactsFrame& frame, Facts& facts);
+void facts_readings(const FactsFrame& frame, Facts& facts);
+void facts_pressure_targets(const FactsFrame& frame, Facts& facts);
+
+}  // namespace wendivalo::engine

@@ -1,0 +1,190 @@
+#include "engine/digest/facts/field_facts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/numbers.h"
+#include "engine/digest/car_names.h"
+#include "engine/digest/digest_gaps.h"
+#include "engine/digest/facts/fact_values.h"
+#include "engine/digest/field_readings.h"
+#include "engine/digest/racing_now.h"
+#include "engine/digest/rivals_around.h"
+#include "engine/digest/standings_lines.h"
+#include "engine/digest/traffic_cars.h"
+#include "engine/features/feature_registry.h"
+
+namespace wendivalo::engine {
+namespace {
+
+using snapshot::CarSnapshot;
+
+// A rival further up the road than this is about to lap the player, not
+// racing him.
+constexpr double kRivalAheadLaps = 0.5;
+// A last lap slower than this share of the car's best is an out lap, a stop
+// or a slow zone, not its pace.
+constexpr double kPaceShare = 1.07;
+// Shorter laps are not laps (a reset, a cut).
+constexpr double kLeaderLapMinS = 20;
+// Differences below this print as 0.0 and are not worth saying.
+constexpr double kSayableS = 0.05;
+
+bool class_rival(const CarSnapshot& car, const CarSnapshot& me) {
+  return !car.is_player && car.class_ == me.class_;
+}
+
+bool last_lap_is_pace(const CarSnapshot& car) {
+  return car.last_lap_s && (!car.best_lap_s || *car.last_lap_s < kPaceShare * *car.best_lap_s);
+}
+
+std::optional<double> pace_of(const CarSnapshot& car) {
+  if (last_lap_is_pace(car)) return car.last_lap_s;
+  return car.best_lap_s;
+}
+
+std::string key_of(std::string_view prefix, std::string_view what) {
+  std::string key(prefix);
+  key += '_';
+  key += what;
+  return key;
+}
+
+const CarSnapshot* rival_in_place(const std::vector<CarSnapshot>& cars, const CarSnapshot& me,
+                                  std::uint8_t class_place) {
+  for (const CarSnapshot& car : cars) {
+    if (class_rival(car, me) && car.class_place == class_place) return &car;
+  }
+  return nullptr;
+}
+
+void leader_laps(const CarSnapshot& leader, Facts& facts) {
+  if (last_lap_is_pace(leader) && *leader.last_lap_s > kLeaderLapMinS)
+    fact_lap_time(facts, "leader_last_lap", *leader.last_lap_s);
+  if (leader.best_lap_s && *leader.best_lap_s > kLeaderLapMinS)
+    fact_lap_time(facts, "leader_best_lap", *leader.best_lap_s);
+}
+
+}  // namespace
+
+void facts_field(const FactsFrame& frame, Facts& facts) {
+  const std::vector<CarSnapshot>& cars = frame.snapshot.cars;
+  const CarSnapshot& me = frame.car;
+  const double lap_m = frame.snapshot.session.track_length_m;
+  const double my_progress = car_progress(me, lap_m);
+
+  std::vector<std::string> drivers, numbers, number_classes, rivals, ahead, bests, classes;
+  drivers.reserve(cars.size());
+  for (const CarSnapshot& car : cars) {
+    drivers.push_back(car.driver);
+    if (std::optional<std::string> number = car_number_from_name(car)) {
+      number_classes.push_back(*number + '\t' + car.class_);
+      numbers.push_back(std::move(*number));
+    }
+    if (std::find(classes.begin(), classes.end(), car.class_) == classes.end())
+      classes.push_back(car.class_);
+    if (!class_rival(car, me)) continue;
+    if (car_progress(car, lap_m) - my_progress <= kRivalAheadLaps) rivals.push_back(car.driver);
+    if (car.class_place < me.class_place) ahead.push_back(car.driver);
+    if (car.best_lap_s && std::isfinite(*car.best_lap_s))
+      bests.push_back(car.driver + '\t' + base::format_shortest(*car.best_lap_s));
+  }
+  std::sort(classes.begin(), classes.end());
+
+  const std::vector<FieldEntry> leaders = digest_field_entries(cars);
+  std::vector<std::string> other_leaders;
+  for (const FieldEntry& leader : leaders) {
+    if (leader.class_ != me.class_) other_leaders.push_back(leader.class_ + '\t' + leader.driver);
+  }
+
+  fact_set(facts, "my_class", me.class_);
+  fact_whole(facts, "class_place", me.class_place);
+  fact_lines(facts, "drivers", drivers);
+  fact_lines(facts, "car_numbers", numbers);
+  fact_lines(facts, "car_classes", number_classes);
+  fact_lines(facts, "field_gaps",
+             field_gap_lines(digest_rivals_around(frame.digest, frame.snapshot), leaders, me));
+  fact_lines(facts, "class_leaders", other_leaders);
+  fact_lines(facts, "rivals", rivals);
+  fact_lines(facts, "class_ahead", ahead);
+  fact_whole(facts, "place", me.place);
+  const std::optional<std::uint8_t> start = frame.digest.start_class_place;
+  if (start) fact_whole(facts, "start_class_place", *start);
+  fact_lines(facts, "class_bests", bests);
+  fact_whole(facts, "laps_done", me.laps);
+
+  std::vector<std::string> let_by;
+  for (TrafficCar& traffic : digest_traffic_cars(frame.snapshot, me)) {
+    if (traffic.let_by) let_by.push_back(std::move(traffic.driver));
+  }
+  if (!let_by.empty()) fact_lines(facts, "let_by", let_by);
+
+  fact_lines(facts, "classes", classes);
+  if (const std::uint8_t lost = digest_recent_places_lost(frame.digest, me.class_place); lost >= 2)
+    fact_whole(facts, "places_lost", lost);
+  if (start && *start != me.class_place)
+    fact_whole(facts, "places_from_start", std::abs(int{*start} - int{me.class_place}));
+}
+
+void facts_race_maths(const FactsFrame& frame, Facts& facts) {
+  const snapshot::SessionSnapshot& session = frame.snapshot.session;
+  if (session.session_kind != snapshot::SessionKind::race ||
+      session.phase != snapshot::SessionPhase::green)
+    return;
+
+  const CarSnapshot& me = frame.car;
+  const std::optional<double> laps_left = facts_laps_left(facts);
+  const bool gain_usable = laps_left && *laps_left >= 1;
+  const std::optional<double> my_last = newest_recent_lap(frame.digest);
+
+  struct Target {
+    std::string_view prefix;
+    int place;  // 0: none
+  };
+  const int my_place = me.class_place;
+  const Target targets[] = {
+      {"leader", 1},
+      {"podium", 3},
+      {"two_ahead", my_place >= 2 ? my_place - 2 : 0},
+      {"three_ahead", my_place >= 3 ? my_place - 3 : 0},
+  };
+  for (const Target& target : targets) {
+    if (target.place == 0 || target.place >= my_place) continue;
+    const CarSnapshot* car =
+        rival_in_place(frame.snapshot.cars, me, static_cast<std::uint8_t>(target.place));
+    if (!car) continue;
+
+    fact_whole(facts, key_of(target.prefix, "place"), target.place);
+    fact_set(facts, key_of(target.prefix, "driver"), car->driver);
+    if (target.place == 1 && feature_on("s4.leader_laps")) leader_laps(*car, facts);
+
+    const Gap gap = digest_gap_between(frame.digest, me, *car, session.track_length_m);
+    if (gap.kind == kGapNone || !std::isfinite(gap.value)) continue;
+    fact_fixed(facts, key_of(target.prefix, "gap"), gap.value, 1);
+
+    const std::optional<double> pace = pace_of(*car);
+    if (gain_usable) {
+      const double gain = gap.value / *laps_left;
+      if (gain >= kSayableS) {
+        fact_fixed(facts, key_of(target.prefix, "gain"), gain, 1);
+        // A gap no lap time can close in the laps left has no lap to name.
+        if (pace && *pace - gain > 0)
+          fact_lap_time(facts, key_of(target.prefix, "lap"), *pace - gain);
+      }
+    }
+    if (pace && my_last) {
+      const double d = std::fabs(*pace - *my_last);
+      if (d >= kSayableS) {
+        fact_fixed(facts, key_of(target.prefix, "pace"), d, 1);
+        if (*pace > *my_last) fact_yes(facts, key_of(target.prefix, "quicker"));
+      }
+    }
+  }
+}
+
+}  // namespace wendivalo::engine

@@ -1,0 +1,12 @@
+// Field, places and race maths facts.
+#pragma once
+
+#include "engine/digest/facts.h"
+#include "engine/digest/facts/facts_frame.h"
+
+namespace wendivalo::engine {
+
+void facts_field(const FactsFrame& frame, Facts& facts);
+void facts_race_maths(const FactsFrame& frame, Facts& facts);
+
+}  // namespace wendivalo::engine

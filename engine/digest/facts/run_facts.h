@@ -1,0 +1,11 @@
+// Practice and qualifying lap and run facts.
+#pragma once
+
+#include "engine/digest/facts.h"
+#include "engine/digest/facts/facts_frame.h"
+
+namespace wendivalo::engine {
+
+void facts_runs(const FactsFrame& frame, Facts& facts);
+
+}  // namespace wendivalo::engine
