@@ -36,7 +36,7 @@ snapshot::CarSnapshot car_at(std::int32_t id, double progress) {
 // newest sample; `behind_s` says how far back along its trail the player is.
 void gap_between(benchmark::State& state, double behind_s) {
   engine::DigestState digest;
-  base::RingQueue<engine::TrailPoint>& trail = digest.trails[1];
+  engine::Trail& trail = digest.trails[1];
   for (int i = 0; i < kSamples; ++i) trail.push_back({i * 0.1, 10.0 + i * 0.1 / kLapS});
   digest.last_tick_at = trail.back().at;
   const snapshot::CarSnapshot ahead = car_at(1, trail.back().progress);

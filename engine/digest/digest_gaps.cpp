@@ -73,14 +73,32 @@ std::optional<double> digest_trail_time_at(const DigestState& state, std::int32_
                                            double progress) {
   const auto found = state.trails.find(car_id);
   if (found == state.trails.end()) return std::nullopt;
-  const base::RingQueue<TrailPoint>& trail = found->second;
-  for (std::size_t i = 0; i + 1 < trail.size(); ++i) {
+  const Trail& trail = found->second;
+  const auto between = [&](std::size_t i) -> std::optional<double> {
     const TrailPoint& p0 = trail[i];
     const TrailPoint& p1 = trail[i + 1];
-    if (p0.progress <= progress && progress <= p1.progress) {
-      if (p1.progress == p0.progress) return p0.at;
-      return p0.at + (p1.at - p0.at) * (progress - p0.progress) / (p1.progress - p0.progress);
+    if (p1.progress == p0.progress) return p0.at;
+    return p0.at + (p1.at - p0.at) * (progress - p0.progress) / (p1.progress - p0.progress);
+  };
+  if (trail.falls == 0) {
+    // Progress only rises: the first sample at or past the point closes the
+    // first pair around it, and no earlier pair can hold it.
+    if (std::isnan(progress) || trail.size() < 2) return std::nullopt;
+    std::size_t lo = 0;
+    std::size_t hi = trail.size();
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (trail[mid].progress < progress)
+        lo = mid + 1;
+      else
+        hi = mid;
     }
+    if (lo == trail.size()) return std::nullopt;
+    if (lo == 0) return trail[0].progress == progress ? between(0) : std::nullopt;
+    return between(lo - 1);
+  }
+  for (std::size_t i = 0; i + 1 < trail.size(); ++i) {
+    if (trail[i].progress <= progress && progress <= trail[i + 1].progress) return between(i);
   }
   return std::nullopt;
 }
@@ -114,7 +132,8 @@ std::optional<std::string_view> digest_gap_trend_word(const DigestState& state,
   if (g.kind == kGapNone || !(g.value < 10)) return std::nullopt;
   const auto samples = state.gap_samples.find(rival.car_id);
   if (samples == state.gap_samples.end()) return std::nullopt;
-  const std::optional<double> rate = digest_gap_trend_per_min(newest_recent_lap(state), samples->second);
+  const std::optional<double> rate =
+      digest_gap_trend_per_min(newest_recent_lap(state), samples->second);
   if (!rate) return std::nullopt;
   const std::optional<double> lap = me.best_lap_s ? me.best_lap_s : newest_recent_lap(state);
   if (!lap) return std::nullopt;

@@ -89,7 +89,7 @@ struct ControlLaps {
   std::optional<ControlSetting> start;   // at the start of the lap in progress
   std::optional<ControlSetting> latest;  // on the latest tick
   std::int16_t lap = 0;
-  bool clean = false;          // the lap in progress was raced throughout
+  bool clean = false;           // the lap in progress was raced throughout
   std::deque<ControlLap> laps;  // oldest first
 
   bool operator==(const ControlLaps&) const = default;
@@ -231,6 +231,35 @@ struct TrailPoint {
   double progress = 0;  // in laps
 
   bool operator==(const TrailPoint&) const = default;
+};
+
+// A car's trail, oldest first. It counts the neighbouring samples whose
+// progress does not rise (a NaN among them), so that a lookup on a trail that
+// only rises, the usual case, can search by halves.
+struct Trail {
+  base::RingQueue<TrailPoint> points;
+  std::size_t falls = 0;
+
+  std::size_t size() const { return points.size(); }
+  bool empty() const { return points.empty(); }
+  const TrailPoint& operator[](std::size_t i) const { return points[i]; }
+  const TrailPoint& front() const { return points.front(); }
+  const TrailPoint& back() const { return points.back(); }
+
+  void push_back(TrailPoint p) {
+    if (!points.empty() && !(p.progress >= points.back().progress)) ++falls;
+    points.push_back(p);
+  }
+  void pop_front() {
+    if (points.size() >= 2 && !(points[1].progress >= points[0].progress)) --falls;
+    points.pop_front();
+  }
+  void clear() {
+    points.clear();
+    falls = 0;
+  }
+
+  bool operator==(const Trail&) const = default;
 };
 
 struct EdgeSample {

@@ -122,7 +122,7 @@ struct DigestState {
   // Sets of car ids kept as flat lists: refilled on every tick without allocating.
   std::vector<std::int32_t> traffic_now;
   std::vector<std::int32_t> traffic_lap_cars;
-  std::unordered_map<std::int32_t, base::RingQueue<TrailPoint>> trails;  // the last 180 s
+  std::unordered_map<std::int32_t, Trail> trails;  // the last 180 s
   std::unordered_map<std::int32_t, double> pit_entry_gaps;
   std::unordered_map<std::int32_t, std::int16_t> rival_pit_laps;
   std::unordered_map<std::int32_t, RivalOff> rival_offs;

@@ -45,7 +45,7 @@ double track_separation_m(double a_m, double b_m, const TickView& v) {
 int sign_of(double x) { return (x > 0) - (x < 0); }
 
 void update_trail(DigestState& state, std::int32_t id, double p, double t) {
-  base::RingQueue<TrailPoint>& trail = state.trails[id];
+  Trail& trail = state.trails[id];
   if (!trail.empty() && trail.back().progress > p + kTrailDropLaps) trail.clear();
   trail.push_back({t, p});
   while (t - trail.front().at > kTrailKeptS) trail.pop_front();
@@ -170,7 +170,7 @@ double reference_lap_s(const DigestState& state, const CarSnapshot& me) {
 bool lost_time(const DigestState& state, std::int32_t id) {
   const auto found = state.trails.find(id);
   if (found == state.trails.end() || found->second.empty()) return false;
-  const base::RingQueue<TrailPoint>& trail = found->second;
+  const Trail& trail = found->second;
   const TrailPoint& newest = trail.back();
   // The trail's times only grow, so the oldest sample within 10 s is found
   // walking back from the newest.

@@ -58,7 +58,7 @@ struct RaceFixture {
 
   // The trail of car `id` passing `progress` at `at`.
   void trail_passed(std::int32_t id, double progress, double at) {
-    base::RingQueue<TrailPoint>& trail = state.trails[id];
+    Trail& trail = state.trails[id];
     trail.push_back({at - 1, progress - 0.01});
     trail.push_back({at, progress});
     trail.push_back({at + 1, progress + 0.01});

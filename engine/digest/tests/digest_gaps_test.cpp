@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,7 @@ struct GapFixture {
   }
   // The rival's trail passing 12.30 `ago_s` before now.
   void trail_passed(double ago_s) {
-    base::RingQueue<TrailPoint>& trail = state.trails[rival.car_id];
+    Trail& trail = state.trails[rival.car_id];
     trail.push_back({1000 - ago_s - 1, 12.29});
     trail.push_back({1000 - ago_s + 1, 12.31});
   }
@@ -91,7 +92,7 @@ TEST(digest_gap_between, estimate_measured_and_untrusted_trail) {
 TEST(digest_trail_time_at, first_bracketing_pair_from_the_oldest) {
   DigestState state;
   EXPECT_EQ(digest_trail_time_at(state, 3, 1.0), std::nullopt);
-  base::RingQueue<TrailPoint>& trail = state.trails[3];
+  Trail& trail = state.trails[3];
   trail.push_back({10, 1.00});
   EXPECT_EQ(digest_trail_time_at(state, 3, 1.0), std::nullopt);  // one sample
   trail.push_back({20, 1.10});
@@ -105,9 +106,64 @@ TEST(digest_trail_time_at, first_bracketing_pair_from_the_oldest) {
   EXPECT_EQ(digest_trail_time_at(state, 3, 0.99), std::nullopt);
   EXPECT_EQ(digest_trail_time_at(state, 3, 1.21), std::nullopt);
 
-  base::RingQueue<TrailPoint>& standing = state.trails[4];
+  Trail& standing = state.trails[4];
   for (const TrailPoint p : {TrailPoint{5, 2.0}, {6, 2.0}, {7, 2.1}}) standing.push_back(p);
   EXPECT_EQ(digest_trail_time_at(state, 4, 2.0), 5.0);
+}
+
+// The trail's search by halves must answer as the walk from the oldest pair
+// does, while a step back is in the trail and after it has been trimmed off.
+TEST(digest_trail_time_at, answers_as_the_walk_from_the_oldest_pair) {
+  const auto walk = [](const Trail& trail, double p) -> std::optional<double> {
+    for (std::size_t i = 0; i + 1 < trail.size(); ++i) {
+      const TrailPoint& a = trail[i];
+      const TrailPoint& b = trail[i + 1];
+      if (a.progress <= p && p <= b.progress) {
+        return b.progress == a.progress
+                   ? a.at
+                   : a.at + (b.at - a.at) * (p - a.progress) / (b.progress - a.progress);
+      }
+    }
+    return std::nullopt;
+  };
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> step(0, 0.01);
+  std::uniform_int_distribution<int> kind(0, 9);
+  for (int round = 0; round < 200; ++round) {
+    DigestState state;
+    Trail& trail = state.trails[1];
+    double p = 3;
+    for (int i = 0; i < 60; ++i) {
+      const int k = kind(random);
+      // Mostly rising, sometimes standing, now and then a step back.
+      p += k == 0 ? 0 : (k == 1 && i < 30 ? -0.004 : step(random));
+      trail.push_back({i * 0.1, p});
+    }
+    for (int trimmed = 0; trimmed < 35; ++trimmed) {
+      for (int q = 0; q < 20; ++q) {
+        const double at =
+            trail.front().progress - 0.01 + (p - trail.front().progress + 0.02) * q / 19;
+        const std::optional<double> want = walk(trail, at);
+        const std::optional<double> got = digest_trail_time_at(state, 1, at);
+        ASSERT_EQ(got.has_value(), want.has_value()) << round << " " << trimmed << " " << at;
+        if (want) {
+          ASSERT_DOUBLE_EQ(*got, *want);
+        }
+      }
+      trail.pop_front();
+    }
+    EXPECT_EQ(trail.falls, 0u);  // every step back lay in the first 30 samples
+  }
+  DigestState state;
+  state.trails[1].push_back({0, std::nan("")});
+  state.trails[1].push_back({1, 2.0});
+  EXPECT_EQ(state.trails[1].falls, 1u);
+  EXPECT_EQ(digest_trail_time_at(state, 1, 2.0), std::nullopt);
+  state.trails[1].pop_front();
+  state.trails[1].push_back({2, 2.5});
+  EXPECT_EQ(state.trails[1].falls, 0u);
+  EXPECT_EQ(digest_trail_time_at(state, 1, 2.25), 1.5);
+  EXPECT_EQ(digest_trail_time_at(state, 1, std::nan("")), std::nullopt);
 }
 
 // The player P5, the other car P4 just ahead with a confirmed off 5 s ago;

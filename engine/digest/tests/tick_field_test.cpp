@@ -437,7 +437,7 @@ TEST(tick_field_pass, a_loss_on_the_trail_holds_the_samples) {
   GameSnapshot snap = race({car(2, "GT3", 2, 7, 255)});
   me_of(snap).laps = 7;
   DigestState state;
-  base::RingQueue<TrailPoint>& trail = state.trails[2];
+  Trail& trail = state.trails[2];
   for (int s = 0; s <= 100; ++s) trail.push_back({double(s), 6 + s / 100.0});
   for (int s = 101; s < 110; ++s) trail.push_back({double(s), 7 + (s - 100) / 200.0});
 
