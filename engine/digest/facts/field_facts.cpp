@@ -48,12 +48,21 @@ std::optional<double> pace_of(const CarSnapshot& car) {
   return car.best_lap_s;
 }
 
-std::string key_of(std::string_view prefix, std::string_view what) {
-  std::string key(prefix);
-  key += '_';
-  key += what;
-  return key;
-}
+// The seven keys of one race-maths target, written out so each can be found.
+struct TargetKeys {
+  std::string_view place, driver, gap, gain, lap, pace, quicker;
+};
+
+constexpr TargetKeys kLeaderKeys{"leader_place", "leader_driver", "leader_gap",    "leader_gain",
+                                 "leader_lap",   "leader_pace",   "leader_quicker"};
+constexpr TargetKeys kPodiumKeys{"podium_place", "podium_driver", "podium_gap",    "podium_gain",
+                                 "podium_lap",   "podium_pace",   "podium_quicker"};
+constexpr TargetKeys kTwoAheadKeys{"two_ahead_place",  "two_ahead_driver", "two_ahead_gap",
+                                   "two_ahead_gain",   "two_ahead_lap",    "two_ahead_pace",
+                                   "two_ahead_quicker"};
+constexpr TargetKeys kThreeAheadKeys{"three_ahead_place",  "three_ahead_driver", "three_ahead_gap",
+                                     "three_ahead_gain",   "three_ahead_lap",    "three_ahead_pace",
+                                     "three_ahead_quicker"};
 
 const CarSnapshot* rival_in_place(const std::vector<CarSnapshot>& cars, const CarSnapshot& me,
                                   std::uint8_t class_place) {
@@ -143,15 +152,15 @@ void facts_race_maths(const FactsFrame& frame, Facts& facts) {
   const std::optional<double> my_last = newest_recent_lap(frame.digest);
 
   struct Target {
-    std::string_view prefix;
+    const TargetKeys& keys;
     int place;  // 0: none
   };
   const int my_place = me.class_place;
   const Target targets[] = {
-      {"leader", 1},
-      {"podium", 3},
-      {"two_ahead", my_place >= 2 ? my_place - 2 : 0},
-      {"three_ahead", my_place >= 3 ? my_place - 3 : 0},
+      {kLeaderKeys, 1},
+      {kPodiumKeys, 3},
+      {kTwoAheadKeys, my_place >= 2 ? my_place - 2 : 0},
+      {kThreeAheadKeys, my_place >= 3 ? my_place - 3 : 0},
   };
   for (const Target& target : targets) {
     if (target.place == 0 || target.place >= my_place) continue;
@@ -159,29 +168,28 @@ void facts_race_maths(const FactsFrame& frame, Facts& facts) {
         rival_in_place(frame.snapshot.cars, me, static_cast<std::uint8_t>(target.place));
     if (!car) continue;
 
-    fact_whole(facts, key_of(target.prefix, "place"), target.place);
-    fact_set(facts, key_of(target.prefix, "driver"), car->driver);
+    fact_whole(facts, target.keys.place, target.place);
+    fact_set(facts, target.keys.driver, car->driver);
     if (target.place == 1 && feature_on("s4.leader_laps")) leader_laps(*car, facts);
 
     const Gap gap = digest_gap_between(frame.digest, me, *car, session.track_length_m);
     if (gap.kind == kGapNone || !std::isfinite(gap.value)) continue;
-    fact_fixed(facts, key_of(target.prefix, "gap"), gap.value, 1);
+    fact_fixed(facts, target.keys.gap, gap.value, 1);
 
     const std::optional<double> pace = pace_of(*car);
     if (gain_usable) {
       const double gain = gap.value / *laps_left;
       if (gain >= kSayableS) {
-        fact_fixed(facts, key_of(target.prefix, "gain"), gain, 1);
+        fact_fixed(facts, target.keys.gain, gain, 1);
         // A gap no lap time can close in the laps left has no lap to name.
-        if (pace && *pace - gain > 0)
-          fact_lap_time(facts, key_of(target.prefix, "lap"), *pace - gain);
+        if (pace && *pace - gain > 0) fact_lap_time(facts, target.keys.lap, *pace - gain);
       }
     }
     if (pace && my_last) {
       const double d = std::fabs(*pace - *my_last);
       if (d >= kSayableS) {
-        fact_fixed(facts, key_of(target.prefix, "pace"), d, 1);
-        if (*pace > *my_last) fact_yes(facts, key_of(target.prefix, "quicker"));
+        fact_fixed(facts, target.keys.pace, d, 1);
+        if (*pace > *my_last) fact_yes(facts, target.keys.quicker);
       }
     }
   }
