@@ -12,6 +12,16 @@
 
 namespace wendivalo::engine {
 
+std::optional<double> class_best_lap(const std::vector<snapshot::CarSnapshot>& cars,
+                                     std::string_view class_) {
+  std::optional<double> best;
+  for (const snapshot::CarSnapshot& car : cars) {
+    if (car.class_ != class_ || !car.best_lap_s || std::isnan(*car.best_lap_s)) continue;
+    if (!best || *car.best_lap_s < *best) best = car.best_lap_s;
+  }
+  return best;
+}
+
 std::vector<FieldEntry> digest_field_entries(const std::vector<snapshot::CarSnapshot>& cars) {
   std::vector<FieldEntry> entries;
   for (const snapshot::CarSnapshot& car : cars) {

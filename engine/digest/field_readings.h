@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/digest/facts.h"
@@ -38,6 +39,11 @@ struct FieldEntry {
 // The leader of every class (class place 1) in the list's order, the overall
 // leader moved first.
 std::vector<FieldEntry> digest_field_entries(const std::vector<snapshot::CarSnapshot>& cars);
+
+// The smallest best lap of the class; a NaN best lap never wins. None when no
+// car of the class has one.
+std::optional<double> class_best_lap(const std::vector<snapshot::CarSnapshot>& cars,
+                                     std::string_view class_);
 
 struct ClassBestSectors {
   std::optional<std::array<double, 3>> last_sectors_s;  // the player's

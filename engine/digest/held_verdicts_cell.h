@@ -1,7 +1,8 @@
 // The digest's held verdicts behind a single-owner guard. The facts build
-// updates them while it reads the rest of the state, so a second borrow while
-// one is live is a programming error and stops the program at once rather
-// than letting two writers interleave.
+// updates them while it only reads the rest of the state, so the cell can be
+// borrowed through a read-only digest; a second borrow while one is live is a
+// programming error and stops the program at once rather than letting two
+// writers interleave.
 //
 //   { auto held = cell.borrow(); verdict_hold(held->repair, ...); }  // released here
 #pragma once
@@ -16,7 +17,7 @@ class HeldVerdictsCell {
  public:
   class Borrow {
    public:
-    explicit Borrow(HeldVerdictsCell& cell) : cell_(&cell) { cell_->borrowed_ = true; }
+    explicit Borrow(const HeldVerdictsCell& cell) : cell_(&cell) { cell_->borrowed_ = true; }
     Borrow(const Borrow&) = delete;
     Borrow& operator=(const Borrow&) = delete;
     ~Borrow() { cell_->borrowed_ = false; }
@@ -24,7 +25,7 @@ class HeldVerdictsCell {
     HeldVerdicts* operator->() const { return &cell_->value_; }
 
    private:
-    HeldVerdictsCell* cell_;
+    const HeldVerdictsCell* cell_;
   };
 
   HeldVerdictsCell() = default;
@@ -36,7 +37,7 @@ class HeldVerdictsCell {
     return *this;
   }
 
-  [[nodiscard]] Borrow borrow() {
+  [[nodiscard]] Borrow borrow() const {
     if (borrowed_) std::abort();
     return Borrow(*this);
   }
@@ -45,8 +46,8 @@ class HeldVerdictsCell {
   const HeldVerdicts& value() const { return value_; }
 
  private:
-  HeldVerdicts value_;
-  bool borrowed_ = false;
+  mutable HeldVerdicts value_;
+  mutable bool borrowed_ = false;
 };
 
 }  // namespace wendivalo::engine

@@ -1,3 +1,4 @@
+#include "engine/digest/field_readings.h"
 #include "engine/digest/traffic_cars.h"
 
 #include <algorithm>
@@ -21,17 +22,6 @@ constexpr std::size_t kMostCars = 4;
 // sooner is too late to plan, later is not yet traffic.
 constexpr double kLetByFromS = 4;
 constexpr double kLetByToS = 15;
-
-// The smallest best lap of the class; NaN laps are passed over.
-std::optional<double> class_best_lap(const std::vector<snapshot::CarSnapshot>& cars,
-                                     std::string_view class_) {
-  std::optional<double> best;
-  for (const snapshot::CarSnapshot& car : cars) {
-    if (car.class_ != class_ || !car.best_lap_s || std::isnan(*car.best_lap_s)) continue;
-    if (!best || *car.best_lap_s < *best) best = car.best_lap_s;
-  }
-  return best;
-}
 
 std::optional<TrafficCar> word_car(const snapshot::GameSnapshot& snapshot,
                                    const snapshot::CarSnapshot& me,

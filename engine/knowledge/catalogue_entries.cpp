@@ -7,6 +7,7 @@
 #include "engine/knowledge/car_state.h"
 #include "engine/knowledge/consistency_entry.h"
 #include "engine/knowledge/corner_conditions.h"
+#include "engine/knowledge/damage_skill.h"
 #include "engine/knowledge/rules_entry.h"
 #include "engine/knowledge/track_briefing.h"
 #include "engine/knowledge/traction_help_entry.h"
@@ -73,6 +74,14 @@ constexpr GameNote kCarStateNotes[] = {
     {kIracing, "no brakes, pressures or settings: the engine's heat only", 2},
 };
 constexpr std::string_view kCarStateSources[] = {"what the game reports about the car"};
+
+// damage
+constexpr S kDamageOccasions[] = {S::incident, S::pit,      S::garage,  S::recovery,
+                                  S::caution,  S::qualifying, S::practice};
+
+std::vector<CatalogueLine> damage_entry(const EntryContext& context) {
+  return skill_damage(context.snapshot, context.facts);
+}
 
 // traction_help
 constexpr std::uint8_t kTractionFirst[] = {20, 11};
@@ -234,6 +243,9 @@ constexpr CatalogueEntry kEntries[] = {
      "pressures and settings when asked",
      kCarStateFirst, kCarStateSecond, kCarStateOccasions, kAllSessions, kAllSims, kCarStateNotes,
      kCarStateSources, 0, 0, 0},
+    {damage_entry, "", "damage", "car",
+     "How badly is the car hurt and do we stay out or box (the agent weighs the repair stop)", {},
+     {}, kDamageOccasions, kAllSessions, kAllSims, {}, {}, 1, 0, 0},
     {traction_help_lines, "sk.traction_help", "traction_help", "car",
      "Should I change the TC, the ABS or the brake bias, which way, and why (the wet, worn rears, "
      "an assist that is off, an axle locking lap after lap)",

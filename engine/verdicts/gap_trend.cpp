@@ -135,17 +135,24 @@ std::optional<GapChange> digest_gap_pairs_lap_ago(const GapSamples& samples, dou
   return GapChange{change, static_cast<std::uint32_t>(far->laps_back)};
 }
 
-bool digest_gap_lap_ago(const GapSamples& samples, double interval_s, double ended_ago_s) {
-  if (samples.empty()) return false;
+std::optional<double> digest_gap_move_lap_ago(const GapSamples& samples, double interval_s,
+                                              double ended_ago_s) {
+  if (samples.empty()) return std::nullopt;
   const double end_s = samples.back().time_s - base::nan_max(ended_ago_s, 0.0);
   const double start_s = end_s - interval_s;
   const GapSample* at_end = nearest_sample(samples, end_s);
   const GapSample* at_start = nearest_sample(samples, start_s);
-  if (at_end == nullptr || at_start == nullptr) return false;
+  if (at_end == nullptr || at_start == nullptr) return std::nullopt;
   const double sign = newest_sign(samples);
   const double end_gap = sign * at_end->gap_s;
   const double start_gap = sign * at_start->gap_s;
-  return end_gap > 0 && start_gap > 0 && std::fabs(end_gap - start_gap) >= 0.2;
+  const double move = end_gap - start_gap;
+  if (!(end_gap > 0 && start_gap > 0 && std::fabs(move) >= 0.2)) return std::nullopt;
+  return move;
+}
+
+bool digest_gap_lap_ago(const GapSamples& samples, double interval_s, double ended_ago_s) {
+  return digest_gap_move_lap_ago(samples, interval_s, ended_ago_s).has_value();
 }
 
 }  // namespace wendivalo::engine

@@ -70,4 +70,9 @@ std::optional<GapChange> digest_gap_pairs_lap_ago(const GapSamples& samples, dou
 // `ended_ago_s` before the newest sample.
 bool digest_gap_lap_ago(const GapSamples& samples, double interval_s, double ended_ago_s);
 
+// The same move as a value, signed as the newest gap (positive: the gap
+// grew); nothing when digest_gap_lap_ago would say no.
+std::optional<double> digest_gap_move_lap_ago(const GapSamples& samples, double interval_s,
+                                              double ended_ago_s);
+
 }  // namespace wendivalo::engine

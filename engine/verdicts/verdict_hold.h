@@ -12,6 +12,9 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/verdicts/repair_call_memory.h"
+#include "engine/verdicts/repair_verdict.h"
+
 namespace wendivalo::engine {
 
 struct HeldVerdict {
@@ -29,6 +32,10 @@ struct HeldVerdicts {
   HeldVerdict fuel_state;
   HeldVerdict fuel_tank_state;
   HeldVerdict energy_tank_state;
+  // Beside the repair slot: the latest verdict whose call was also the held
+  // call, and what held when the last repair box call was said.
+  std::optional<RepairVerdict> last_repair_verdict;
+  std::optional<RepairCallMemory> repair_call;
 };
 
 // The verdict to say. An absent verdict empties the slot. `replace_now` says

@@ -11,7 +11,7 @@ namespace {
 
 WordsPair penalty_kind(std::string_view kind, double seconds) {
   const bool timed = seconds > 0;  // NaN is not a time
-  if (kind == "Time" || kind == "Time Penalty") {
+  if (penalty_kind_is_time(kind)) {
     if (!timed) return {"time penalty", "punição de tempo"};
     const std::string s = words_number0(seconds);
     return {s + "-second time penalty", "punição de " + s + " segundos"};
@@ -74,6 +74,10 @@ std::string owed_english(std::string_view phrase) {
 }
 
 }  // namespace
+
+bool penalty_kind_is_time(std::string_view kind) {
+  return kind == "Time" || kind == "Time Penalty";
+}
 
 std::string words_penalty(bool language_pt, std::string_view kind, double seconds,
                           std::string_view reason) {

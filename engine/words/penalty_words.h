@@ -15,6 +15,9 @@
 
 namespace wendivalo::engine {
 
+// A time penalty as the games word its kind: "Time" or "Time Penalty".
+bool penalty_kind_is_time(std::string_view kind);
+
 // The kind part from the exact kind text ("Time", "Time Penalty", "Stop/Go",
 // "Drive Thru"; any other is "a penalty"), then " for {reason}" when the
 // lower-cased reason text names a known reason. "under red" counts only with

@@ -3,11 +3,19 @@
 #include <cmath>
 
 #include "engine/digest/facts/car_facts.h"
+#include "engine/digest/facts/closing_facts.h"
+#include "engine/digest/facts/f1_facts.h"
 #include "engine/digest/facts/facts_frame.h"
 #include "engine/digest/facts/field_facts.h"
+#include "engine/digest/facts/fuel_facts.h"
 #include "engine/digest/facts/lap_facts.h"
+#include "engine/digest/facts/rival_facts.h"
+#include "engine/digest/facts/rules_facts.h"
 #include "engine/digest/facts/run_facts.h"
 #include "engine/digest/facts/session_facts.h"
+#include "engine/digest/facts/stop_facts.h"
+#include "engine/digest/facts/strategy_facts.h"
+#include "engine/digest/facts/track_facts.h"
 #include "engine/digest/facts/tyre_facts.h"
 #include "engine/features/feature_registry.h"
 #include "engine/knowledge/car_control_facts.h"
@@ -49,10 +57,19 @@ Facts digest_build_facts(const DigestState& digest, const snapshot::GameSnapshot
   facts_sectors(frame, facts);
   facts_laps(frame, facts);
   if (snapshot.session.session_kind != snapshot::SessionKind::race) facts_runs(frame, facts);
+  digest_track_facts(digest, snapshot, *car, facts);
   facts_hits(frame, facts);
   facts_readings(frame, facts);
   facts_pressure_targets(frame, facts);
   facts_tyres(frame, facts);
+  facts_fuel(frame, facts);
+  facts_rules(frame, facts);
+  facts_f1(frame, facts);
+  facts_stint(frame, facts);
+  digest_rival_facts(digest, snapshot, *car, facts);
+  facts_stops(frame, facts);
+  if (snapshot.session.session_kind == snapshot::SessionKind::race) facts_strategy(frame, facts);
+  facts_closing(frame, facts);
 
   track_knowledge_facts(digest, snapshot, facts);
   rules_knowledge_facts(digest, snapshot, facts);

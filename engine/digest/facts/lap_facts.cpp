@@ -125,16 +125,6 @@ void write_time_lost(const FactsFrame& frame, Facts& facts) {
 
 }  // namespace
 
-std::optional<double> class_best_lap(const std::vector<snapshot::CarSnapshot>& cars,
-                                     const snapshot::CarSnapshot& player_car) {
-  std::optional<double> best;
-  for (const snapshot::CarSnapshot& car : cars) {
-    if (car.class_ != player_car.class_ || !car.best_lap_s || std::isnan(*car.best_lap_s)) continue;
-    if (!best || *car.best_lap_s < *best) best = car.best_lap_s;
-  }
-  return best;
-}
-
 void facts_sectors(const FactsFrame& frame, Facts& facts) {
   if (const auto record = digest_class_best_car(frame.snapshot.cars, frame.car)) {
     write_sector_loss(facts, *record);
@@ -148,7 +138,7 @@ void facts_sectors(const FactsFrame& frame, Facts& facts) {
 
 void facts_laps(const FactsFrame& frame, Facts& facts) {
   write_traffic(frame, facts);
-  if (const auto best = class_best_lap(frame.snapshot.cars, frame.car))
+  if (const auto best = class_best_lap(frame.snapshot.cars, frame.car.class_))
     fact_lap_time(facts, "class_best_lap", *best);
   // A NaN lap is no lap time to speak.
   if (!frame.digest.recent_laps.empty() && std::isfinite(frame.digest.recent_laps.back()))

@@ -13,6 +13,7 @@
 #include "engine/digest/digest_gaps.h"
 #include "engine/digest/facts/fact_values.h"
 #include "engine/digest/facts/lap_facts.h"
+#include "engine/digest/field_readings.h"
 #include "engine/digest/racing_now.h"
 #include "engine/digest/tick_laps.h"
 #include "engine/digest/tyre_band.h"
@@ -192,7 +193,7 @@ void facts_runs(const FactsFrame& frame, Facts& facts) {
     if (gain >= 0.05) fact_fixed(facts, "best_gain", gain, 1);
   }
 
-  if (const auto class_best = class_best_lap(frame.snapshot.cars, me); best && class_best) {
+  if (const auto class_best = class_best_lap(frame.snapshot.cars, me.class_); best && class_best) {
     const double d = *best - *class_best;
     if (d >= 0.05)
       fact_fixed(facts, "pole_gap", d, 1);

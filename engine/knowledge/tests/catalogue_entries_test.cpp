@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/knowledge/car_state.h"
+#include "engine/knowledge/damage_skill.h"
 #include "engine/features/tests/installed_switches.h"
 #include "engine/knowledge/tyres_entry.h"
 #include "engine/digest/digest_state.h"
@@ -123,6 +124,7 @@ TEST(catalogue_entries, holds_the_knowledge_entries_in_catalogue_order) {
   const Want want[] = {
       {"tyres", "tyres", "", 0, 0, 0},
       {"car_state", "car", "", 0, 0, 0},
+      {"damage", "car", "", 1, 0, 0},
       {"traction_help", "car", "sk.traction_help", 2, 0, 0},
       {"track_knowledge", "track_knowledge", "sk.track_knowledge", 0, 0, 0},
       {"rules", "rules", "sk.rules", 0, 0, 0},
@@ -147,11 +149,11 @@ TEST(catalogue_entries, holds_the_knowledge_entries_in_catalogue_order) {
     EXPECT_FALSE(entry.sims.empty());
   }
   // Spot checks of the rows' lists.
-  EXPECT_TRUE(table[5].occasions.empty());  // car controls: asked for only
-  EXPECT_EQ(table[7].sessions.size(), 1u);  // consistency: races only
-  EXPECT_EQ(table[7].sessions[0], snapshot::SessionKind::race);
+  EXPECT_TRUE(table[6].occasions.empty());  // car controls: asked for only
+  EXPECT_EQ(table[8].sessions.size(), 1u);  // consistency: races only
+  EXPECT_EQ(table[8].sessions[0], snapshot::SessionKind::race);
   EXPECT_EQ(table[0].game_notes.size(), 5u);
-  EXPECT_EQ(table[4].game_notes.size(), 6u);
+  EXPECT_EQ(table[5].game_notes.size(), 6u);
   EXPECT_EQ(table[1].second_numbers.size(), 5u);
 }
 
@@ -181,6 +183,15 @@ TEST(catalogue_entries, serve_the_programs_topics) {
   ASSERT_TRUE(car);
   ASSERT_FALSE(car->empty());
   EXPECT_EQ(car->front(), car_state_entry(flat.context()).front());
+
+  // A dented car on track: the damage skill's notes follow the car state's.
+  Moment dented = with_player();
+  dented.snapshot.player->dents[2] = 1;
+  const auto hurt = digest_topic_offers("car", dented.context());
+  const auto damage = skill_damage(dented.snapshot, dented.facts);
+  ASSERT_TRUE(hurt);
+  ASSERT_FALSE(damage.empty());
+  EXPECT_EQ(hurt->back(), damage.back());
 }
 
 TEST(catalogue_entries, switched_off_entries_leave_their_topic_unserved) {

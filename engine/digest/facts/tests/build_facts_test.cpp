@@ -140,7 +140,24 @@ const Session& session_after(SessionKind kind) {
 }
 
 // The form of every fact this builder writes, by key.
-enum class Form { whole, n0, n1, n2, lap_time, yes, word, text, lines, comma_list };
+enum class Form {
+  whole,
+  n0,
+  n1,
+  n2,
+  number,
+  lap_time,
+  yes,
+  word,
+  text,
+  maybe_empty_text,
+  gap_text,
+  lines,
+  comma_list,
+  sector_list,
+  and_list,
+  comma_words,
+};
 
 const std::map<std::string, Form>& fact_forms() {
   static const std::map<std::string, Form> forms = [] {
@@ -157,7 +174,7 @@ const std::map<std::string, Form>& fact_forms() {
                     "two_ahead_quicker", "three_ahead_quicker", "hit_this_lap", "hit_recent",
                     "heavy_hit", "incident", "push_lap", "untimed_lap", "first_time", "on_pole",
                     "tyres_cold", "on_wets", "tyres_from_stop", "tyre_hot"});
-    put(Form::comma_list, {"local_yellow_sectors"});
+    put(Form::sector_list, {"local_yellow_sectors"});
     put(Form::n0, {"elapsed_s",      "rain_pct",      "time_left_min",  "time_left_h",
                    "track_c",        "air_c",         "track_change_c", "wet_pct",
                    "laps_left",      "time_lost_s",   "impact_max",     "impact_sum",
@@ -214,6 +231,142 @@ const std::map<std::string, Form>& fact_forms() {
          "sector_gap_driver", "sector_ahead_driver", "space_ahead", "space_behind"});
     put(Form::lines, {"drivers", "car_numbers", "car_classes", "field_gaps", "class_leaders",
                       "rivals", "class_ahead", "class_bests", "let_by", "classes"});
+    // The second half: fuel, rules, F1, stints and stops, strategy, rivals,
+    // box reason and closing, damage and repair, track and REST facts.
+    put(Form::n0, {"fuel_laps",
+                   "fuel_l",
+                   "fuel_race_l",
+                   "energy_laps",
+                   "fuel_save_pct",
+                   "energy_save_pct",
+                   "tl_left",
+                   "tl_total",
+                   "ir_repair_s",
+                   "stop_go_s",
+                   "penalty_added_at_flag_s",
+                   "stint_min",
+                   "stop_next_laps",
+                   "pit_lane_s",
+                   "box_by_lap",
+                   "window_lap",
+                   "stint_laps",
+                   "stops_left",
+                   "stop_s",
+                   "pit_loss_s",
+                   "incident_lost_s",
+                   "f1_worst_wear_pct",
+                   "cover_laps",
+                   "faster_arrive_s",
+                   "catch_laps_lo_ahead",
+                   "catch_laps_lo_behind",
+                   "catch_laps_hi_ahead",
+                   "catch_laps_hi_behind",
+                   "catch_laps_ahead",
+                   "catch_laps_behind",
+                   "next_brake_m",
+                   "corner_delta",
+                   "race_corner_delta",
+                   "ref_delta"});
+    put(Form::n1,
+        {"fuel_lap_l",      "fuel_target",      "energy_target",      "fuel_over",
+         "energy_over",     "stint_spread",     "stint_spread0",      "history_loss_s",
+         "own_loss_t",      "tyre_gain_s",      "faster_arrive_laps", "gap_ahead",
+         "gap_behind",      "gap_change_ahead", "gap_change_behind",  "lap_gap_ahead",
+         "lap_gap_behind",  "close_rate_ahead", "close_rate_behind",  "fade_ahead",
+         "need_rate_ahead", "slip_s",           "corner_loss",        "race_corner_loss"});
+    put(Form::whole, {"ir_incidents",
+                      "ir_incident_limit",
+                      "ir_incidents_left",
+                      "ir_fast_repairs",
+                      "ir_tyre_sets_left",
+                      "penalties",
+                      "stint_mistakes",
+                      "since_stop",
+                      "must_stop_ahead",
+                      "stops",
+                      "rb_drivers",
+                      "incident_from_place",
+                      "incident_places",
+                      "f1_part_pct",
+                      "f1_parts_hurt",
+                      "f1_part2_pct",
+                      "f1_gearbox_pct",
+                      "f1_engine_pct",
+                      "f1_unit_wear_pct",
+                      "f1_blister_pct",
+                      "f1_tyre_age",
+                      "f1_tyre_life",
+                      "f1_warnings",
+                      "f1_cut_warnings",
+                      "f1_time_penalty_s",
+                      "f1_unserved",
+                      "f1_pit_ideal_lap",
+                      "f1_pit_latest_lap",
+                      "f1_pit_rejoin",
+                      "f1_ahead_tyre_age",
+                      "f1_behind_tyre_age",
+                      "rejoin_class_place",
+                      "rejoin_place_best",
+                      "rejoin_place_worst",
+                      "caution_boxed_ahead",
+                      "caution_boxed_total",
+                      "id_ahead",
+                      "id_behind",
+                      "gap_laps_ahead",
+                      "gap_laps_behind",
+                      "stops_ahead",
+                      "stops_behind",
+                      "since_stop_ahead",
+                      "since_stop_behind",
+                      "energy_laps_ahead",
+                      "energy_laps_behind",
+                      "dented_panels"});
+    put(Form::lap_time, {"history_best_lap", "history_pb_lap", "rb_lap", "f1_fastest_lap",
+                         "best_lap_ahead", "best_lap_behind"});
+    put(Form::yes,
+        {"fuel_on_target",  "energy_on_target", "ir_black_flag",     "ir_repair_flag",
+         "in_pit_lane",     "repair_stay_out",  "box_reason",        "box_for_repair_only",
+         "tyre_flat",       "pit_entry_passed", "f1_drs_fault",      "f1_ers_fault",
+         "f1_engine_blown", "f1_engine_seized", "f1_fastest_ours",   "rejoin_sure",
+         "clear_behind",    "gap_moving_ahead", "gap_moving_behind", "badly_dented",
+         "spin_lap",        "stop_cost_floor",  "stop_unproven",     "wet_corner",
+         "slip_again",      "setting_pending",  "ref_fresh"});
+    put(Form::word, {"fuel_limit",       "fuel_state",
+                     "fuel_tank_state",  "energy_tank_state",
+                     "caution_stop",     "caution",
+                     "caution_pits",     "pitting_rejoin",
+                     "undercut_ahead",   "cover",
+                     "overcut",          "trend_ahead",
+                     "trend_behind",     "reach_ahead",
+                     "reach_behind",     "gap_moved_ahead",
+                     "gap_moved_behind", "lap_lost_ahead",
+                     "lap_lost_behind",  "slip_kind",
+                     "lock_habit",       "ref_kind",
+                     "damage_field_way", "repair_verdict",
+                     "repair_why",       "f1_blister_wheel",
+                     "f1_worst_tyre"});
+    put(Form::text, {"fuel_from",      "penalty_what",   "stop_next",         "f1_part",
+                     "f1_part2",       "f1_unit",        "f1_fastest_driver", "f1_ahead_tyre",
+                     "f1_behind_tyre", "rejoin_ahead",   "rejoin_behind",     "faster_arrive_car",
+                     "driver_ahead",   "driver_behind",  "next_spot",         "save_corner",
+                     "slip_what",      "setting_effect", "race_corner",       "race_corner_how",
+                     "ref_driver",     "ref_corner",     "spin_corner",       "spin_behind",
+                     "worst_corner",   "sky_later",      "suspension_corner"});
+    put(Form::gap_text,
+        {"rejoin_gap_ahead", "rejoin_gap_behind", "pitting_gap", "pitting_rejoin_gap"});
+    put(Form::lines, {"passing_spots", "other_corners", "corners", "track_turns", "corner_turns",
+                      "corner_famous", "corner_brakes", "corner_fixes"});
+    // May be empty: an off or a wheels-off with no corner to name.
+    put(Form::maybe_empty_text, {"off_ahead", "off_behind", "wheels_off"});
+    put(Form::and_list, {"pitting"});
+    put(Form::comma_words, {"box_why"});
+    put(Form::comma_list, {"f1_fresh_sets"});
+    // Numbers whose decimals their own tables leave to the value.
+    put(Form::number,
+        {"rain_chance_pct", "rain_in_min", "rain_now_pct", "brakes_pct", "penalty_s",
+         "tyre_condition_pct", "damage_pct", "suspension_pct", "repair_s", "clean_vs_best",
+         "damage_loss_lap_s", "damage_field_s", "damage_sector", "damage_sector_s", "damage_cost_s",
+         "stop_cost_s", "break_even_s", "repair_payback", "repair_break_even_s"});
     return m;
   }();
   return forms;
@@ -225,7 +378,12 @@ bool has_form(Form form, const std::string& value) {
   static const std::regex n2("-?[0-9]+\\.[0-9]{2}");
   static const std::regex lap_time("[0-9]+:[0-5][0-9]\\.[0-9]");
   static const std::regex word("[a-z_]+|[A-Za-z' ]+");
-  static const std::regex comma_list("[123](, [123])*");
+  static const std::regex comma_list("[^,\n]+(, [^,\n]+)*");
+  static const std::regex sector_list("[123](, [123])*");
+  static const std::regex number("-?[0-9]+(\\.[0-9]+)?");
+  // A gap below 10 s with one decimal, else whole seconds with the word.
+  static const std::regex gap_text("[0-9]\\.[0-9]|[0-9]{2,} seconds");
+  static const std::regex comma_words("[a-z_]+(,[a-z_]+)*");
   switch (form) {
     case Form::whole:
     case Form::n0:
@@ -247,6 +405,18 @@ bool has_form(Form form, const std::string& value) {
       return value.find("\n\n") == std::string::npos && (value.empty() || value.back() != '\n');
     case Form::comma_list:
       return std::regex_match(value, comma_list);
+    case Form::sector_list:
+      return std::regex_match(value, sector_list);
+    case Form::number:
+      return std::regex_match(value, number);
+    case Form::maybe_empty_text:
+      return value.find('\n') == std::string::npos;
+    case Form::gap_text:
+      return std::regex_match(value, gap_text);
+    case Form::and_list:
+      return !value.empty() && value.find('\n') == std::string::npos;
+    case Form::comma_words:
+      return std::regex_match(value, comma_words);
   }
   return false;
 }
@@ -254,6 +424,17 @@ bool has_form(Form form, const std::string& value) {
 // Keys the knowledge builders add on top of the digest's own.
 bool from_knowledge(const std::string& key) {
   return key.rfind("kb_", 0) == 0 || key == "corners" || key == "rules" || key == "rule";
+}
+
+// The per-corner keys of the first twelve corners: time losses and
+// reference times with one decimal, metres and speeds whole.
+std::optional<Form> corner_key_form(const std::string& key) {
+  static const std::regex corner_key(
+      "corner_([1-9]|1[0-2])_(loss|delta|brake_m|brake3_m|min_kmh|throttle_m|exit_kmh|ref_m|"
+      "rival_m|rb_brake_m|rb_min_kmh|rb_throttle_m|rb_exit_kmh|rb_s)");
+  std::smatch m;
+  if (!std::regex_match(key, m, corner_key)) return std::nullopt;
+  return m[2] == "loss" || m[2] == "rb_s" ? Form::n1 : Form::n0;
 }
 
 TEST(digest_build_facts, writes_every_value_in_its_form) {
@@ -264,12 +445,13 @@ TEST(digest_build_facts, writes_every_value_in_its_form) {
     EXPECT_GT(facts.size(), 30u);
     for (const auto& [key, value] : facts) {
       if (from_knowledge(key)) continue;
-      const auto form = fact_forms().find(key);
-      if (form == fact_forms().end()) {
+      std::optional<Form> form = corner_key_form(key);
+      if (const auto row = fact_forms().find(key); row != fact_forms().end()) form = row->second;
+      if (!form) {
         ADD_FAILURE() << "a key of no known form: " << key << " = " << value;
         continue;
       }
-      EXPECT_TRUE(has_form(form->second, value)) << key << " = " << testing::shown(value);
+      EXPECT_TRUE(has_form(*form, value)) << key << " = " << testing::shown(value);
     }
   }
 }

@@ -1,0 +1,11 @@
+// Box reason, history and incident facts.
+#pragma once
+
+#include "engine/digest/facts.h"
+#include "engine/digest/facts/facts_frame.h"
+
+namespace wendivalo::engine {
+
+void facts_closing(const FactsFrame& frame, Facts& facts);
+
+}  // namespace wendivalo::engine

@@ -1,0 +1,11 @@
+// F1 car and race status facts.
+#pragma once
+
+#include "engine/digest/facts.h"
+#include "engine/digest/facts/facts_frame.h"
+
+namespace wendivalo::engine {
+
+void facts_f1(const FactsFrame& frame, Facts& facts);
+
+}  // namespace wendivalo::engine

@@ -1,0 +1,11 @@
+// Rules and penalty facts.
+#pragma once
+
+#include "engine/digest/facts.h"
+#include "engine/digest/facts/facts_frame.h"
+
+namespace wendivalo::engine {
+
+void facts_rules(const FactsFrame& frame, Facts& facts);
+
+}  // namespace wendivalo::engine

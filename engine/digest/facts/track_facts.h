@@ -1,0 +1,14 @@
+// The track and corner facts: corner tips, passing spots, lock-ups and
+// wheelspin, setting effects, corner losses and fixes.
+#pragma once
+
+#include "engine/digest/digest_state.h"
+#include "engine/digest/facts.h"
+#include "snapshot/game_snapshot.h"
+
+namespace wendivalo::engine {
+
+void digest_track_facts(const DigestState& digest, const snapshot::GameSnapshot& snapshot,
+                        const snapshot::CarSnapshot& car, Facts& facts);
+
+}  // namespace wendivalo::engine

@@ -1,0 +1,17 @@
+// The car topic's damage notes: repairs under way while the car stands in
+// the pits, the damage finding while it is out, and the F1 part notes
+// (engine failure, DRS and ERS faults, aero, gearbox and engine damage,
+// power unit wear, blistering). Reads the snapshot and the facts only.
+#pragma once
+
+#include <vector>
+
+#include "engine/digest/facts.h"
+#include "engine/knowledge/catalogue_line.h"
+#include "snapshot/game_snapshot.h"
+
+namespace wendivalo::engine {
+
+std::vector<CatalogueLine> skill_damage(const snapshot::GameSnapshot& snapshot, const Facts& facts);
+
+}  // namespace wendivalo::engine
