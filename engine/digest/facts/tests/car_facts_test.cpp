@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/digest/digest_state.h"
+#include "engine/digest/facts/tests/fact_rows_text.h"
 #include "engine/digest/facts/tests/facts_diff.h"
 #include "engine/features/tests/installed_switches.h"
 
@@ -22,27 +23,10 @@ using snapshot::SessionKind;
 using snapshot::Sim;
 using testing::FactRows;
 using testing::facts_diff;
+using testing::keys_of;
+using testing::rows_of;
 
 constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
-
-// "key=value|key=value" to rows; keeps the tables free of std::string members.
-FactRows rows_of(std::string_view text) {
-  FactRows rows;
-  while (!text.empty()) {
-    const std::size_t bar = text.find('|');
-    const std::string_view item = text.substr(0, bar);
-    const std::size_t eq = item.find('=');
-    rows.emplace_back(std::string(item.substr(0, eq)), std::string(item.substr(eq + 1)));
-    text = bar == std::string_view::npos ? std::string_view{} : text.substr(bar + 1);
-  }
-  return rows;
-}
-
-std::vector<std::string> keys_of(std::string_view text) {
-  std::vector<std::string> keys;
-  for (const auto& [key, value] : rows_of(text)) keys.push_back(key);
-  return keys;
-}
 
 struct Fixture {
   DigestState digest;

@@ -16,6 +16,7 @@
 #include "base/json.h"
 #include "engine/digest/digest_state.h"
 #include "engine/digest/facts/fact_values.h"
+#include "engine/digest/facts/tests/fact_rows_text.h"
 #include "engine/digest/facts/tests/facts_diff.h"
 #include "engine/digest/rest_ingest.h"
 #include "engine/features/tests/installed_switches.h"
@@ -25,27 +26,10 @@ namespace {
 
 using testing::FactRows;
 using testing::facts_diff;
+using testing::keys_of;
+using testing::rows_of;
 
 constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
-
-// "key=value|key=value" to rows; keeps the tables free of std::string members.
-FactRows rows_of(std::string_view text) {
-  FactRows rows;
-  while (!text.empty()) {
-    const std::size_t bar = text.find('|');
-    const std::string_view item = text.substr(0, bar);
-    const std::size_t eq = item.find('=');
-    rows.emplace_back(std::string(item.substr(0, eq)), std::string(item.substr(eq + 1)));
-    text = bar == std::string_view::npos ? std::string_view{} : text.substr(bar + 1);
-  }
-  return rows;
-}
-
-std::vector<std::string> keys_of(std::string_view text) {
-  std::vector<std::string> keys;
-  for (const auto& [key, value] : rows_of(text)) keys.push_back(key);
-  return keys;
-}
 
 std::optional<double> known(double v) {
   if (std::isnan(v)) return std::nullopt;
@@ -84,26 +68,56 @@ TEST(digest_damage_repair, reads_panels_car_damage_suspension_and_repair_time) {
     const char* absent;
   };
   const Row rows[] = {
-      {"counts and the later of equal corners", {1, 1, 2, 0, 0, 0, 0, 0}, 0.004, 0.05, 0.05, 0.01,
-       0, kNone,
+      {"counts and the later of equal corners",
+       {1, 1, 2, 0, 0, 0, 0, 0},
+       0.004,
+       0.05,
+       0.05,
+       0.01,
+       0,
+       kNone,
        "dented_panels=3|badly_dented=1|damage_pct=1|suspension_pct=5|suspension_corner=front "
        "right",
        "repair_s="},
-      {"cut at 100, suspension under 3 %", {1, 0, 0, 0, 0, 0, 0, 0}, 1.7, 0.029, 0, 0, 0, 41.6,
+      {"cut at 100, suspension under 3 %",
+       {1, 0, 0, 0, 0, 0, 0, 0},
+       1.7,
+       0.029,
+       0,
+       0,
+       0,
+       41.6,
        "dented_panels=1|damage_pct=100|repair_s=42",
        "badly_dented=|suspension_pct=|suspension_corner="},
-      {"no damage reading", {0, 0, 0, 0, 0, 3, 0, 0}, 0, kNone, kNone, kNone, kNone, 0,
-       "dented_panels=1|badly_dented=1", "damage_pct=|suspension_pct=|repair_s="},
+      {"no damage reading",
+       {0, 0, 0, 0, 0, 3, 0, 0},
+       0,
+       kNone,
+       kNone,
+       kNone,
+       kNone,
+       0,
+       "dented_panels=1|badly_dented=1",
+       "damage_pct=|suspension_pct=|repair_s="},
       // A reading that is no number must not hide a real one.
-      {"a bad suspension reading", {1, 0, 0, 0, 0, 0, 0, 0}, 0.125, kNone, 0, 0.2, 0, kNone,
-       "damage_pct=12|suspension_pct=20|suspension_corner=rear left", ""},
+      {"a bad suspension reading",
+       {1, 0, 0, 0, 0, 0, 0, 0},
+       0.125,
+       kNone,
+       0,
+       0.2,
+       0,
+       kNone,
+       "damage_pct=12|suspension_pct=20|suspension_corner=rear left",
+       ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     Fixture f;
     f.player.dents = row.dents;
     f.digest.car_condition.vehicle_damage = known(row.vehicle_damage);
-    if (!std::isnan(row.fr)) f.digest.car_condition.suspension_damage = {row.fl, row.fr, row.rl, row.rr};
+    if (!std::isnan(row.fr))
+      f.digest.car_condition.suspension_damage = {row.fl, row.fr, row.rl, row.rr};
     f.digest.car_condition.pit_damage = known(row.repair_s);
     EXPECT_EQ(facts_diff(f.run(), rows_of(row.want), keys_of(row.absent)), "");
   }
@@ -119,8 +133,8 @@ TEST(digest_damage_repair, costs_the_stop_and_the_damage_to_the_flag) {
     const char* absent;
   };
   const Row rows[] = {
-      {"floor plus the repair share", "", kNone, 41.6, kNone,
-       "stop_cost_floor=yes|stop_cost_s=62", "break_even_s=|damage_cost_s="},
+      {"floor plus the repair share", "", kNone, 41.6, kNone, "stop_cost_floor=yes|stop_cost_s=62",
+       "break_even_s=|damage_cost_s="},
       // The game's whole estimate holds the repair, and a stop never costs less.
       {"the whole estimate over the floor", "", 70, 41.6, kNone,
        "stop_cost_floor=yes|stop_cost_s=70", ""},
@@ -130,8 +144,8 @@ TEST(digest_damage_repair, costs_the_stop_and_the_damage_to_the_flag) {
        "stop_cost_floor="},
       {"a pit loss that is no number", "pit_loss_s=n/a", kNone, kNone, kNone,
        "stop_cost_floor=yes|stop_cost_s=20", ""},
-      {"under a lap left", "last_vs_best=1.5", kNone, kNone, 0.6,
-       "damage_cost_s=2|stop_cost_s=20", "break_even_s="},
+      {"under a lap left", "last_vs_best=1.5", kNone, kNone, 0.6, "damage_cost_s=2|stop_cost_s=20",
+       "break_even_s="},
       {"break-even on whole laps", "pit_loss_s=60|last_vs_best=0.4", kNone, kNone, 7.9,
        "damage_cost_s=3|stop_cost_s=60|break_even_s=8.6", "stop_unproven="},
       {"laps unknown", "last_vs_best=1.5", kNone, kNone, kNone, "stop_cost_s=20",
@@ -239,7 +253,8 @@ TEST(digest_damage_repair, a_dented_car_drives_after_clean_laps_that_show_stayin
   const Row rows[] = {{2, true, true}, {1, true, false}, {2, false, false}};
   for (const Row& row : rows) {
     SCOPED_TRACE(std::to_string(row.clean_laps_since_hit) + (row.dented_drives ? " on" : " off"));
-    const InstalledSwitches sw{{"pe.repair_verdict", false}, {"s4.dented_drives", row.dented_drives}};
+    const InstalledSwitches sw{{"pe.repair_verdict", false},
+                               {"s4.dented_drives", row.dented_drives}};
     Fixture f;
     f.player.dents = {2, 0, 0, 0, 0, 0, 0, 0};
     f.digest.last_hit_at = 100;
@@ -297,8 +312,9 @@ TEST(digest_damage_repair, writes_the_verdict_and_holds_it_across_laps) {
                        {"repair_stay_out"}),
             "");
   EXPECT_EQ(facts_diff(step(6, "1.0"), {{"repair_verdict", "box"}}), "");  // same lap again
-  EXPECT_EQ(facts_diff(step(7, "1.0"), {{"repair_verdict", "stay"}, {"repair_why", "cheaper"},
-                                         {"repair_stay_out", "yes"}}),
+  EXPECT_EQ(facts_diff(step(7, "1.0"), {{"repair_verdict", "stay"},
+                                        {"repair_why", "cheaper"},
+                                        {"repair_stay_out", "yes"}}),
             "");
   // An unsafe car replaces the call at once.
   f.player.wheels[1].flat = true;
