@@ -16,6 +16,7 @@
 #include "base/json.h"
 #include "engine/digest/digest_state.h"
 #include "engine/digest/facts/fact_values.h"
+#include "engine/digest/facts/stop_facts.h"
 #include "engine/digest/facts/tests/fact_rows_text.h"
 #include "engine/digest/facts/tests/facts_diff.h"
 #include "engine/digest/rest_ingest.h"
@@ -402,6 +403,16 @@ TEST(digest_damage_repair, reads_the_games_condition_and_stop_estimate) {
                                "repair_stay_out=yes"),
                        {}, /*exact=*/true),
             "");
+
+  // The same estimate is the standing time of the race's pit-loss facts.
+  snapshot::GameSnapshot race;
+  race.session.session_kind = snapshot::SessionKind::race;
+  race.session.phase = snapshot::SessionPhase::green;
+  race.cars.emplace_back().is_player = true;
+  race.player.emplace();
+  Facts stop_facts;
+  facts_stops(FactsFrame{f.digest, race, race.cars[0], std::nullopt}, stop_facts);
+  EXPECT_EQ(fact_text(stop_facts, "stop_s"), "2");
 }
 
 }  // namespace
