@@ -18,6 +18,16 @@ std::optional<double> facts_number(const Facts& facts, std::string_view key) {
 
 bool fact_present(const Facts& facts, std::string_view key) { return facts.contains(key); }
 
+bool fact_is(const Facts& facts, std::string_view key, std::string_view word) {
+  return fact_text(facts, key) == word;
+}
+
+std::optional<std::int32_t> fact_i32(const Facts& facts, std::string_view key) {
+  auto text = fact_text(facts, key);
+  if (!text) return std::nullopt;
+  return base::parse_integer<std::int32_t>(*text);
+}
+
 std::optional<double> facts_laps_left(const Facts& facts) {
   return facts_number(facts, "laps_left");
 }

@@ -30,6 +30,14 @@ std::optional<double> facts_number(const Facts& facts, std::string_view key);
 // Whether the key is present (the "yes" facts are written only when true).
 bool fact_present(const Facts& facts, std::string_view key);
 
+// Whether the fact's text is exactly `word`, byte for byte.
+bool fact_is(const Facts& facts, std::string_view key, std::string_view word);
+
+// The fact read whole as a signed 32-bit number: decimal digits after an
+// optional sign; anything else, a value out of range or a missing key gives
+// nothing ("2.5" and "" give nothing).
+std::optional<std::int32_t> fact_i32(const Facts& facts, std::string_view key);
+
 // `laps_left` as a number.
 std::optional<double> facts_laps_left(const Facts& facts);
 

@@ -112,14 +112,14 @@ bool kind_needs_a_way(std::string_view kind) {
 
 }  // namespace
 
-std::vector<CatalogueLine> car_controls_lines(std::span<const CarKnowledge> library,
+std::vector<SkillNote> car_controls_lines(std::span<const CarKnowledge> library,
                                               const EntryContext& context) {
   const CarKnowledge* car = cars_kb_player_document(library, context.snapshot);
   if (car == nullptr) return {};
   const std::string_view radio_name =
       car->radio_name.empty() ? std::string_view("this car") : car->radio_name;
 
-  std::vector<CatalogueLine> lines;
+  std::vector<SkillNote> lines;
   std::vector<std::string_view> unconfirmed;
   for (const CarControl& control : car->controls) {
     if (!control.adjustable) continue;
@@ -131,23 +131,23 @@ std::vector<CatalogueLine> car_controls_lines(std::span<const CarKnowledge> libr
       if (kind_needs_a_way(control.kind) || control.direction) unconfirmed.push_back(name);
       continue;
     }
-    lines.push_back(CatalogueLine{false, fmt::format("car control, {}'s {}: {}{}", radio_name, name,
+    lines.push_back(SkillNote{false, fmt::format("car control, {}'s {}: {}{}", radio_name, name,
                                                      *sentence, how_part(control))});
   }
   if (!unconfirmed.empty()) {
-    lines.push_back(CatalogueLine{
+    lines.push_back(SkillNote{
         false, fmt::format("car control, {}: which way {} go is not confirmed: never say up or "
                            "down for {}, only that it changes the car",
                            radio_name, fmt::join(unconfirmed, " and "),
                            unconfirmed.size() == 1 ? "it" : "them")});
   }
   if (context.snapshot.sim == snapshot::Sim::iracing && !lines.empty()) {
-    lines.push_back(CatalogueLine{false, std::string(kNoLiveSetting)});
+    lines.push_back(SkillNote{false, std::string(kNoLiveSetting)});
   }
   return lines;
 }
 
-std::vector<CatalogueLine> car_controls_lines(const EntryContext& context) {
+std::vector<SkillNote> car_controls_lines(const EntryContext& context) {
   return car_controls_lines(cars_kb(), context);
 }
 

@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "engine/knowledge/cars_kb.h"
-#include "engine/knowledge/catalogue_line.h"
+#include "engine/knowledge/entry_context.h"
 
 namespace wendivalo::engine {
 
 // In order: one line per adjustable control with a sentence (document order),
 // the unconfirmed controls, and for iRacing a reminder that the live setting
 // is unknown. No player car or no document: no lines.
-std::vector<CatalogueLine> car_controls_lines(const EntryContext& context);
-std::vector<CatalogueLine> car_controls_lines(std::span<const CarKnowledge> library,
+std::vector<SkillNote> car_controls_lines(const EntryContext& context);
+std::vector<SkillNote> car_controls_lines(std::span<const CarKnowledge> library,
                                               const EntryContext& context);
 
 }  // namespace wendivalo::engine

@@ -11,7 +11,7 @@
 namespace wendivalo::engine {
 namespace {
 
-void add_settings_line(const EntryContext& context, std::vector<CatalogueLine>& lines) {
+void add_settings_line(const EntryContext& context, std::vector<SkillNote>& lines) {
   const Facts& facts = context.facts;
   if (context.snapshot.sim == snapshot::Sim::f1 && feature_on("s4.f1_assist_words")) {
     const auto tc = fact_u8(facts, "tc");
@@ -39,7 +39,7 @@ void add_settings_line(const EntryContext& context, std::vector<CatalogueLine>& 
 }
 
 void add_direction_line(const Facts& facts, std::string_view key, std::string_view name,
-                        std::vector<CatalogueLine>& lines) {
+                        std::vector<SkillNote>& lines) {
   const std::string max_key = std::string(key) + "_max";
   const std::string dir_key = std::string(key) + "_dir";
   if (!fact_present(facts, key) || !fact_present(facts, max_key)) return;
@@ -65,8 +65,8 @@ void add_direction_line(const Facts& facts, std::string_view key, std::string_vi
 
 }  // namespace
 
-std::vector<CatalogueLine> car_state_entry(const EntryContext& context) {
-  std::vector<CatalogueLine> lines;
+std::vector<SkillNote> car_state_entry(const EntryContext& context) {
+  std::vector<SkillNote> lines;
   if (!context.snapshot.player) return lines;
   const snapshot::PlayerSnapshot& player = *context.snapshot.player;
   const Facts& facts = context.facts;

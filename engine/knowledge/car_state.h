@@ -6,13 +6,13 @@
 
 #include <vector>
 
-#include "engine/knowledge/catalogue_line.h"
+#include "engine/knowledge/entry_context.h"
 
 namespace wendivalo::engine {
 
 // Reads the snapshot's player detail and the facts; empty without player
 // detail, and only the hard-fault lines when the facts are empty. Asks the
 // switches s4.f1_assist_words and s4.fuel_litres.
-std::vector<CatalogueLine> car_state_entry(const EntryContext& context);
+std::vector<SkillNote> car_state_entry(const EntryContext& context);
 
 }  // namespace wendivalo::engine

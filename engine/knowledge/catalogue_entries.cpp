@@ -79,7 +79,7 @@ constexpr std::string_view kCarStateSources[] = {"what the game reports about th
 constexpr S kDamageOccasions[] = {S::incident, S::pit,      S::garage,  S::recovery,
                                   S::caution,  S::qualifying, S::practice};
 
-std::vector<CatalogueLine> damage_entry(const EntryContext& context) {
+std::vector<SkillNote> damage_entry(const EntryContext& context) {
   return skill_damage(context.snapshot, context.facts);
 }
 
@@ -284,12 +284,12 @@ constexpr CatalogueEntry kEntries[] = {
 
 std::span<const CatalogueEntry> catalogue_entries() { return kEntries; }
 
-std::optional<std::vector<CatalogueLine>> digest_topic_offers(std::string_view topic,
+std::optional<std::vector<SkillNote>> digest_topic_offers(std::string_view topic,
                                                               const EntryContext& context) {
   return digest_topic_offers(catalogue_entries(), topic, context);
 }
 
-std::optional<std::vector<CatalogueLine>> digest_topic_offers(
+std::optional<std::vector<SkillNote>> digest_topic_offers(
     std::span<const CatalogueEntry> table, std::string_view topic, const EntryContext& context) {
   std::vector<const CatalogueEntry*> kept;
   for (const CatalogueEntry& row : table) {
@@ -301,9 +301,9 @@ std::optional<std::vector<CatalogueLine>> digest_topic_offers(
   std::stable_sort(kept.begin(), kept.end(), [](const CatalogueEntry* a, const CatalogueEntry* b) {
     return a->order < b->order;
   });
-  std::vector<CatalogueLine> lines;
+  std::vector<SkillNote> lines;
   for (const CatalogueEntry* row : kept) {
-    std::vector<CatalogueLine> more = row->function(context);
+    std::vector<SkillNote> more = row->function(context);
     lines.insert(lines.end(), std::make_move_iterator(more.begin()),
                  std::make_move_iterator(more.end()));
   }

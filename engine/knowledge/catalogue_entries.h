@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/knowledge/catalogue_line.h"
+#include "engine/knowledge/entry_context.h"
 #include "engine/digest/situation.h"
 #include "snapshot/sim.h"
 #include "snapshot/words.h"
@@ -21,7 +21,7 @@
 namespace wendivalo::engine {
 
 // An entry function: never fails; reads the context only.
-using EntryFunction = std::vector<CatalogueLine> (*)(const EntryContext&);
+using EntryFunction = std::vector<SkillNote> (*)(const EntryContext&);
 
 // What an entry cannot do in some games, with a small number.
 struct GameNote {
@@ -56,10 +56,10 @@ std::span<const CatalogueEntry> catalogue_entries();
 // in turn. Nothing when no row is kept, so the caller falls back to its own
 // summaries. For "car", kept rows without a line and player detail in the
 // snapshot give the one line "car healthy: no damage, temperatures normal".
-std::optional<std::vector<CatalogueLine>> digest_topic_offers(std::string_view topic,
+std::optional<std::vector<SkillNote>> digest_topic_offers(std::string_view topic,
                                                               const EntryContext& context);
 // The same over a given table.
-std::optional<std::vector<CatalogueLine>> digest_topic_offers(
+std::optional<std::vector<SkillNote>> digest_topic_offers(
     std::span<const CatalogueEntry> table, std::string_view topic, const EntryContext& context);
 
 }  // namespace wendivalo::engine

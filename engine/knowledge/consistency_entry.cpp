@@ -17,7 +17,7 @@ bool silent_occasion(std::string_view occasion) {
 
 }  // namespace
 
-std::vector<CatalogueLine> consistency_entry(const EntryContext& context) {
+std::vector<SkillNote> consistency_entry(const EntryContext& context) {
   if (silent_occasion(context.occasion)) return {};
   const Facts& facts = context.facts;
   if (facts_in_fight(facts) || facts.empty()) return {};
@@ -35,7 +35,7 @@ std::vector<CatalogueLine> consistency_entry(const EntryContext& context) {
   }
   const bool offer =
       digest_news_gate("consistency", context.snapshot.session.time_s, kNewsIntervalS);
-  return {CatalogueLine{offer, std::string(text)}};
+  return {SkillNote{offer, std::string(text)}};
 }
 
 }  // namespace wendivalo::engine

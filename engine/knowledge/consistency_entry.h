@@ -8,11 +8,11 @@
 
 #include <vector>
 
-#include "engine/knowledge/catalogue_line.h"
+#include "engine/knowledge/entry_context.h"
 
 namespace wendivalo::engine {
 
 // At most one line; its text keeps the {stint_*} placeholders.
-std::vector<CatalogueLine> consistency_entry(const EntryContext& context);
+std::vector<SkillNote> consistency_entry(const EntryContext& context);
 
 }  // namespace wendivalo::engine

@@ -177,11 +177,11 @@ std::vector<CornerFix> corner_fixes_parse(std::string_view text) {
   return out;
 }
 
-std::vector<CatalogueLine> corner_conditions_entry(const EntryContext& context) {
+std::vector<SkillNote> corner_conditions_entry(const EntryContext& context) {
   return corner_conditions_entry(context, track_library_in_use(), condition_notes());
 }
 
-std::vector<CatalogueLine> corner_conditions_entry(const EntryContext& context,
+std::vector<SkillNote> corner_conditions_entry(const EntryContext& context,
                                                    const TrackLibrary& library,
                                                    std::span<const ConditionNote> notes) {
   const snapshot::GameSnapshot& snap = context.snapshot;
@@ -277,9 +277,9 @@ std::vector<CatalogueLine> corner_conditions_entry(const EntryContext& context,
     return base::total_order_less(a.distance, b.distance);
   });
   if (items.size() > kMaxLines) items.resize(kMaxLines);
-  std::vector<CatalogueLine> lines;
+  std::vector<SkillNote> lines;
   lines.reserve(items.size());
-  for (Item& item : items) lines.push_back(CatalogueLine{item.news, std::move(item.line)});
+  for (Item& item : items) lines.push_back(SkillNote{item.news, std::move(item.line)});
   return lines;
 }
 

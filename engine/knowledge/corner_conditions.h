@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/knowledge/catalogue_line.h"
+#include "engine/knowledge/entry_context.h"
 #include "engine/knowledge/condition_notes.h"
 #include "engine/knowledge/track_library.h"
 
@@ -33,9 +33,9 @@ struct CornerFix {
 };
 
 // With the library in use and this run's condition notes.
-std::vector<CatalogueLine> corner_conditions_entry(const EntryContext& context);
+std::vector<SkillNote> corner_conditions_entry(const EntryContext& context);
 
-std::vector<CatalogueLine> corner_conditions_entry(const EntryContext& context,
+std::vector<SkillNote> corner_conditions_entry(const EntryContext& context,
                                                    const TrackLibrary& library,
                                                    std::span<const ConditionNote> notes);
 

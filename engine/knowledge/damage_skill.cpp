@@ -11,7 +11,7 @@ namespace wendivalo::engine {
 namespace {
 
 // The F1 part notes, each when its fact is there.
-void f1_part_notes(const Facts& facts, std::vector<CatalogueLine>& notes) {
+void f1_part_notes(const Facts& facts, std::vector<SkillNote>& notes) {
   const auto has = [&facts](std::string_view key) { return fact_present(facts, key); };
   if (has("f1_engine_blown") || has("f1_engine_seized"))
     notes.push_back({true,
@@ -54,8 +54,8 @@ void f1_part_notes(const Facts& facts, std::vector<CatalogueLine>& notes) {
 
 }  // namespace
 
-std::vector<CatalogueLine> skill_damage(const snapshot::GameSnapshot& snapshot, const Facts& facts) {
-  std::vector<CatalogueLine> notes;
+std::vector<SkillNote> skill_damage(const snapshot::GameSnapshot& snapshot, const Facts& facts) {
+  std::vector<SkillNote> notes;
   if (!snapshot.player) return notes;
   const snapshot::PlayerSnapshot& player = *snapshot.player;
   const auto& dents = player.dents;
@@ -76,7 +76,7 @@ std::vector<CatalogueLine> skill_damage(const snapshot::GameSnapshot& snapshot, 
     const bool wheel_hurt = std::any_of(player.wheels.begin(), player.wheels.end(),
                                         [](const auto& w) { return w.flat || w.detached; });
     if (!wheel_hurt) {
-      if (std::optional<CatalogueLine> finding = digest_damage_finding(dents, facts))
+      if (std::optional<SkillNote> finding = digest_damage_finding(dents, facts))
         notes.push_back(std::move(*finding));
     }
   }

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "engine/digest/facts.h"
-#include "engine/knowledge/catalogue_line.h"
+#include "engine/knowledge/entry_context.h"
 #include "snapshot/game_snapshot.h"
 
 namespace wendivalo::engine {
 
-std::vector<CatalogueLine> skill_damage(const snapshot::GameSnapshot& snapshot, const Facts& facts);
+std::vector<SkillNote> skill_damage(const snapshot::GameSnapshot& snapshot, const Facts& facts);
 
 }  // namespace wendivalo::engine

@@ -94,9 +94,9 @@ std::vector<KnownNumber> present_rule_numbers(const Facts& facts) {
   return present;
 }
 
-std::vector<CatalogueLine> rule_lines(const GameRule& rule, bool offer, RuleForm form,
+std::vector<SkillNote> rule_lines(const GameRule& rule, bool offer, RuleForm form,
                                       std::span<const KnownNumber> present) {
-  std::vector<CatalogueLine> lines;
+  std::vector<SkillNote> lines;
   const std::string title = rule_title(rule, present);
 
   std::vector<std::string> parts;
@@ -109,11 +109,11 @@ std::vector<CatalogueLine> rule_lines(const GameRule& rule, bool offer, RuleForm
       parts.push_back("it comes from: " + *part);
   }
   if (!parts.empty())
-    lines.push_back(CatalogueLine{offer, fmt::format("rule, {}: {}", title, fmt::join(parts, "; "))});
+    lines.push_back(SkillNote{offer, fmt::format("rule, {}: {}", title, fmt::join(parts, "; "))});
   if (form == RuleForm::core) return lines;
 
   if (is_pit_penalty(rule.id) && !names_laps_to_serve(rule)) {
-    lines.push_back(CatalogueLine{
+    lines.push_back(SkillNote{
         false, fmt::format("rule, {}: this game's lap limit to serve it is not known: never say "
                            "in how many laps",
                            title)});
@@ -121,7 +121,7 @@ std::vector<CatalogueLine> rule_lines(const GameRule& rule, bool offer, RuleForm
 
   if (rule.differs_from_real) {
     if (auto sentence = first_sentence(rule.differs_from_real->text, present)) {
-      lines.push_back(CatalogueLine{
+      lines.push_back(SkillNote{
           false, fmt::format("rule, {}, where the game differs from the real rule: {}", title,
                              kb_text_reportedly(*sentence, rule.differs_from_real->conf))});
     }
@@ -136,7 +136,7 @@ std::vector<CatalogueLine> rule_lines(const GameRule& rule, bool offer, RuleForm
     auto say = first_sentence(saying.say, present);
     if (!say) continue;
     auto why = first_sentence(saying.why, present);
-    lines.push_back(CatalogueLine{
+    lines.push_back(SkillNote{
         offer, fmt::format("rule, {}: never say \"{}\"{}", title, *say,
                            why ? fmt::format(" ({})", *why) : std::string())});
   }
@@ -146,7 +146,7 @@ std::vector<CatalogueLine> rule_lines(const GameRule& rule, bool offer, RuleForm
     auto say = first_sentence(wording.say, present);
     if (!say) continue;
     auto when = first_sentence(wording.when, present);
-    lines.push_back(CatalogueLine{
+    lines.push_back(SkillNote{
         false, fmt::format("rule, {}, an engineer's wording{}: \"{}\"", title,
                            when ? ", " + text_lowercase_first_letter(*when) : std::string(),
                            *say)});
@@ -155,16 +155,16 @@ std::vector<CatalogueLine> rule_lines(const GameRule& rule, bool offer, RuleForm
   return lines;
 }
 
-std::vector<CatalogueLine> rules_entry(const GameRulesTable& table, const EntryContext& context) {
+std::vector<SkillNote> rules_entry(const GameRulesTable& table, const EntryContext& context) {
   const GameKnowledge* rules = game_rules_for(table, context.snapshot.sim);
   if (rules == nullptr) return {};
   const std::vector<KnownNumber> present = present_rule_numbers(context.facts);
   const RuleSelection selection =
       select_game_rules(table, context.snapshot, context.facts, context.digest, context.occasion);
 
-  std::vector<CatalogueLine> lines;
-  auto append = [&lines](std::vector<CatalogueLine> more) {
-    for (CatalogueLine& line : more) lines.push_back(std::move(line));
+  std::vector<SkillNote> lines;
+  auto append = [&lines](std::vector<SkillNote> more) {
+    for (SkillNote& line : more) lines.push_back(std::move(line));
   };
   for (const RuleChoice& choice : selection) {
     if (const GameRule* rule = find_game_rule(*rules, choice.id))
@@ -185,7 +185,7 @@ std::vector<CatalogueLine> rules_entry(const GameRulesTable& table, const EntryC
   return lines;
 }
 
-std::vector<CatalogueLine> rules_entry(const EntryContext& context) {
+std::vector<SkillNote> rules_entry(const EntryContext& context) {
   return rules_entry(game_rules_table(), context);
 }
 

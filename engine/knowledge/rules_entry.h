@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/knowledge/catalogue_line.h"
+#include "engine/knowledge/entry_context.h"
 #include "engine/words/kb_text.h"
 #include "engine/knowledge/rules_knowledge.h"
 
@@ -32,12 +32,12 @@ std::vector<KnownNumber> present_rule_numbers(const Facts& facts);
 // selected, in core form and not offered. Empty when the game has no rules
 // document. The caller asks the entry's switch sk.rules. The overload with a
 // table serves tests; the other reads the program's table.
-std::vector<CatalogueLine> rules_entry(const EntryContext& context);
-std::vector<CatalogueLine> rules_entry(const GameRulesTable& table, const EntryContext& context);
+std::vector<SkillNote> rules_entry(const EntryContext& context);
+std::vector<SkillNote> rules_entry(const GameRulesTable& table, const EntryContext& context);
 
 // One rule's lines in the order above; `offer` goes to the main line and the
 // never-say lines, every other line is not offered.
-std::vector<CatalogueLine> rule_lines(const GameRule& rule, bool offer, RuleForm form,
+std::vector<SkillNote> rule_lines(const GameRule& rule, bool offer, RuleForm form,
                                       std::span<const KnownNumber> present);
 
 }  // namespace wendivalo::engine

@@ -200,16 +200,16 @@ std::vector<BriefingLine> track_briefing(const TrackLibrary& library,
   return lines;
 }
 
-std::vector<CatalogueLine> track_knowledge_entry(const EntryContext& context,
+std::vector<SkillNote> track_knowledge_entry(const EntryContext& context,
                                                  const std::optional<CornerLoss>& last_lap_loss) {
-  std::vector<CatalogueLine> out;
+  std::vector<SkillNote> out;
   for (BriefingLine& line : track_briefing(track_library_in_use(), context, last_lap_loss)) {
-    out.push_back(CatalogueLine{line.offer, std::move(line.text)});
+    out.push_back(SkillNote{line.offer, std::move(line.text)});
   }
   return out;
 }
 
-std::vector<CatalogueLine> track_knowledge_entry(const EntryContext& context) {
+std::vector<SkillNote> track_knowledge_entry(const EntryContext& context) {
   return track_knowledge_entry(context, std::nullopt);
 }
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/knowledge/catalogue_line.h"
+#include "engine/knowledge/entry_context.h"
 #include "engine/knowledge/track_library.h"
 #include "engine/digest/corner_book.h"
 #include "engine/digest/facts.h"
@@ -49,10 +49,10 @@ std::vector<BriefingLine> track_briefing(const TrackLibrary& library,
                                          const std::optional<CornerLoss>& last_lap_loss);
 
 // The entry: the briefing of the library in use, one catalogue line per line.
-std::vector<CatalogueLine> track_knowledge_entry(const EntryContext& context,
+std::vector<SkillNote> track_knowledge_entry(const EntryContext& context,
                                                  const std::optional<CornerLoss>& last_lap_loss);
 // The same with no last-lap loss known: the corner book keeps no corner times
 // yet, so the nearest key corner is the next one.
-std::vector<CatalogueLine> track_knowledge_entry(const EntryContext& context);
+std::vector<SkillNote> track_knowledge_entry(const EntryContext& context);
 
 }  // namespace wendivalo::engine

@@ -36,10 +36,6 @@ constexpr std::string_view kF1AbsOff =
 
 constexpr double kNewsWindowS = 300;
 
-bool fact_is(const Facts& facts, std::string_view key, std::string_view word) {
-  return fact_text(facts, key) == word;
-}
-
 bool fact_holds(const Facts& facts, std::string_view key, std::string_view piece) {
   const auto text = fact_text(facts, key);
   return text && text->find(piece) != std::string_view::npos;
@@ -47,7 +43,7 @@ bool fact_holds(const Facts& facts, std::string_view key, std::string_view piece
 
 }  // namespace
 
-std::vector<CatalogueLine> traction_help_lines(const EntryContext& context) {
+std::vector<SkillNote> traction_help_lines(const EntryContext& context) {
   const Facts& facts = context.facts;
   const snapshot::Sim sim = context.snapshot.sim;
   const std::optional<double> tc = facts_number(facts, "tc");
@@ -66,9 +62,9 @@ std::vector<CatalogueLine> traction_help_lines(const EntryContext& context) {
   const bool blocked = occasion == "last_laps" || occasion == "incident" || occasion == "fight" ||
                        occasion == "start" || fight;
 
-  std::vector<CatalogueLine> lines;
+  std::vector<SkillNote> lines;
   auto add = [&lines](bool offer, std::string_view text) {
-    lines.push_back(CatalogueLine{offer, std::string(text)});
+    lines.push_back(SkillNote{offer, std::string(text)});
   };
 
   if (!fact_present(facts, "setting_pending") && tc && tc_max && !blocked) {
@@ -105,11 +101,11 @@ std::vector<CatalogueLine> traction_help_lines(const EntryContext& context) {
   }
 
   // An offer already made within the window stays in the list as a hint.
-  for (CatalogueLine& line : lines) {
-    if (!line.offer) continue;
+  for (SkillNote& line : lines) {
+    if (!line.news) continue;
     const std::string_view text = line.text;
     const std::string_view key = text.substr(0, text.find(':'));
-    line.offer = digest_news_gate(key, context.snapshot.session.time_s, kNewsWindowS);
+    line.news = digest_news_gate(key, context.snapshot.session.time_s, kNewsWindowS);
   }
   return lines;
 }

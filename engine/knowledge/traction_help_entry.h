@@ -10,11 +10,11 @@
 
 #include <vector>
 
-#include "engine/knowledge/catalogue_line.h"
+#include "engine/knowledge/entry_context.h"
 
 namespace wendivalo::engine {
 
 // Asks the switch sk.brake_bias and the news gate of the calling thread.
-std::vector<CatalogueLine> traction_help_lines(const EntryContext& context);
+std::vector<SkillNote> traction_help_lines(const EntryContext& context);
 
 }  // namespace wendivalo::engine

@@ -68,7 +68,7 @@ std::string window_line(const Facts& facts, double optimum, double hottest,
   return line;
 }
 
-void add_sliding_line(const Facts& facts, double optimum, std::vector<CatalogueLine>& lines) {
+void add_sliding_line(const Facts& facts, double optimum, std::vector<SkillNote>& lines) {
   const auto front_c = facts_number(facts, "front_tyre_c");
   const auto rear_c = facts_number(facts, "rear_tyre_c");
   if (!front_c || !rear_c) return;
@@ -97,7 +97,7 @@ void add_sliding_line(const Facts& facts, double optimum, std::vector<CatalogueL
   }
 }
 
-void add_slip_line(const Facts& facts, std::vector<CatalogueLine>& lines) {
+void add_slip_line(const Facts& facts, std::vector<SkillNote>& lines) {
   const auto kind = fact_text(facts, "slip_kind");
   if (!kind) return;
   const bool again = fact_present(facts, "slip_again");
@@ -119,7 +119,7 @@ void add_slip_line(const Facts& facts, std::vector<CatalogueLine>& lines) {
 }
 
 void add_tread_line(const Facts& facts, const snapshot::PlayerSnapshot& player,
-                    std::vector<CatalogueLine>& lines) {
+                    std::vector<SkillNote>& lines) {
   const auto tyre_laps = facts_number(facts, "tyre_laps");
   const auto laps_left = facts_number(facts, "laps_left");
   if (tyre_laps && laps_left) {
@@ -149,8 +149,8 @@ void add_tread_line(const Facts& facts, const snapshot::PlayerSnapshot& player,
 
 }  // namespace
 
-std::vector<CatalogueLine> tyres_entry(const EntryContext& context) {
-  std::vector<CatalogueLine> lines;
+std::vector<SkillNote> tyres_entry(const EntryContext& context) {
+  std::vector<SkillNote> lines;
   if (!context.snapshot.player) return lines;
   const snapshot::PlayerSnapshot& player = *context.snapshot.player;
   const Facts& facts = context.facts;

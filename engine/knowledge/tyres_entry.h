@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/knowledge/catalogue_line.h"
+#include "engine/knowledge/entry_context.h"
 
 namespace wendivalo::engine {
 
@@ -14,6 +14,6 @@ namespace wendivalo::engine {
 // line), fresh F1 sets, which end is sliding, the last lap's locking or
 // wheelspin, and one tread line. Empty without player detail. Asks the
 // switches pe.tyre_state and s4.tyre_window.
-std::vector<CatalogueLine> tyres_entry(const EntryContext& context);
+std::vector<SkillNote> tyres_entry(const EntryContext& context);
 
 }  // namespace wendivalo::engine

@@ -158,7 +158,7 @@ std::string cost_comparison(const Facts& facts, std::string_view word, const std
 
 }  // namespace
 
-std::optional<CatalogueLine> digest_damage_finding(const std::array<std::uint8_t, 8>& dents,
+std::optional<SkillNote> digest_damage_finding(const std::array<std::uint8_t, 8>& dents,
                                                    const Facts& facts) {
   if (std::all_of(dents.begin(), dents.end(), [](std::uint8_t v) { return v == 0; }))
     return std::nullopt;
@@ -184,44 +184,44 @@ std::optional<CatalogueLine> digest_damage_finding(const std::array<std::uint8_t
       const std::string line(pit_call_line(*call, why));
       const bool news = pace.loss_shown || (heavy ? hit_now : hit_now && hit_recent);
       if (hit_now)
-        return CatalogueLine{news, line + ". The damage is " + std::string(word) +
+        return SkillNote{news, line + ". The damage is " + std::string(word) +
                                        " and just now (" + damage + "), " + std::string(laps) +
                                        "; what it costs a lap shows after a lap. Ask how the car "
                                        "feels; the pit call is the one above, don't change it "
                                        "without a new fact"};
-      return CatalogueLine{news, line + ". " + std::string(word) + " damage (" + damage + "), " +
+      return SkillNote{news, line + ". " + std::string(word) + " damage (" + damage + "), " +
                                      pace.text + ", " + std::string(laps)};
     }
   }
 
   if (heavy && hit_now)
-    return CatalogueLine{true, std::string(stop_piece(facts)) + ". Heavy damage just now (" +
+    return SkillNote{true, std::string(stop_piece(facts)) + ". Heavy damage just now (" +
                                    damage + "), " + std::string(laps) +
                                    "; what it costs a lap shows after a lap. Ask how the car "
                                    "feels; make one pit call with its reason, don't change it "
                                    "without a new fact"};
   if (heavy && !pace.loss_shown) {
     if (fact_present(facts, "spin_lap"))
-      return CatalogueLine{
+      return SkillNote{
           false, "heavy damage but the last clean lap was on pace: stay out, watch the handling"};
     if (fact_present(facts, "damage_loss_lap_s"))
-      return CatalogueLine{false,
+      return SkillNote{false,
                            "heavy damage but measured since the hit the car is on its pace (under "
                            "a tenth or two of what it did before, net of the field): stay out, "
                            "watch the handling"};
-    return CatalogueLine{false,
+    return SkillNote{false,
                          "heavy damage but the last lap was on pace: stay out, watch the handling"};
   }
   if (hit_now)
-    return CatalogueLine{pace.loss_shown || hit_recent,
+    return SkillNote{pace.loss_shown || hit_recent,
                          "light damage just now: stay out for now; whether it costs time shows "
                          "after a lap"};
   if (!pace.loss_shown)
-    return CatalogueLine{false, fact_present(facts, "spin_lap")
+    return SkillNote{false, fact_present(facts, "spin_lap")
                                     ? "light damage, last clean lap on pace: not news, don't "
                                       "mention it"
                                     : "light damage, last lap on pace: not news, don't mention it"};
-  return CatalogueLine{true, cost_comparison(facts, word, damage, pace.text, laps)};
+  return SkillNote{true, cost_comparison(facts, word, damage, pace.text, laps)};
 }
 
 Finding digest_car_look_row(const Facts& facts) {

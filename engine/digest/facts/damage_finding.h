@@ -10,13 +10,13 @@
 #include <optional>
 
 #include "engine/digest/facts.h"
-#include "engine/knowledge/catalogue_line.h"
+#include "engine/knowledge/entry_context.h"
 #include "engine/moments/finding.h"
 
 namespace wendivalo::engine {
 
 // Nothing when no panel is dented. `offer` is whether the finding is news.
-std::optional<CatalogueLine> digest_damage_finding(const std::array<std::uint8_t, 8>& dents,
+std::optional<SkillNote> digest_damage_finding(const std::array<std::uint8_t, 8>& dents,
                                                    const Facts& facts);
 
 // The "car" finding of a closer look: dents, suspension, tyres, pressures,

@@ -21,10 +21,10 @@ constexpr std::string_view kIracingLine =
     "car control: the game does not give the live setting here, so never say what it is now, "
     "only which way it goes";
 
-std::vector<std::string> texts_of(const std::vector<CatalogueLine>& lines) {
+std::vector<std::string> texts_of(const std::vector<SkillNote>& lines) {
   std::vector<std::string> texts;
-  for (const CatalogueLine& line : lines) {
-    EXPECT_FALSE(line.offer) << line.text;  // every line waits to be asked for
+  for (const SkillNote& line : lines) {
+    EXPECT_FALSE(line.news) << line.text;  // every line waits to be asked for
     texts.push_back(line.text);
   }
   return texts;

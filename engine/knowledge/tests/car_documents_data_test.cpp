@@ -284,7 +284,7 @@ std::vector<std::string> control_lines(const snapshot::GameSnapshot& snap, const
   const DigestState digest;
   const EntryContext context{snap, facts, digest, ""};
   std::vector<std::string> texts;
-  for (const CatalogueLine& line : car_controls_lines(context)) texts.push_back(line.text);
+  for (const SkillNote& line : car_controls_lines(context)) texts.push_back(line.text);
   return texts;
 }
 

@@ -13,7 +13,7 @@
 namespace wendivalo::engine {
 namespace {
 
-using Lines = std::vector<CatalogueLine>;
+using Lines = std::vector<SkillNote>;
 
 snapshot::GameSnapshot car(snapshot::Sim sim = snapshot::Sim::lmu) {
   snapshot::GameSnapshot snap;
@@ -29,7 +29,7 @@ Lines run(const snapshot::GameSnapshot& snap, const Facts& facts) {
 }
 
 // The only line of a run whose facts give just that one.
-std::optional<CatalogueLine> only_line(const snapshot::GameSnapshot& snap, const Facts& facts) {
+std::optional<SkillNote> only_line(const snapshot::GameSnapshot& snap, const Facts& facts) {
   Lines lines = run(snap, facts);
   if (lines.size() != 1) {
     ADD_FAILURE() << lines.size() << " lines";
@@ -138,12 +138,12 @@ TEST(car_state_entry, follows_the_settings_switches) {
   {
     const InstalledSwitches off{{"s4.fuel_litres", false}};
     EXPECT_EQ(only_line(car(), lmu),
-              (CatalogueLine{false, "if asked: TC {tc}, ABS {abs}, motor map {motor_map}"}));
+              (SkillNote{false, "if asked: TC {tc}, ABS {abs}, motor map {motor_map}"}));
   }
   {
     const InstalledSwitches off{{"s4.f1_assist_words", false}};
     EXPECT_EQ(only_line(car(snapshot::Sim::f1), Facts{{"tc", "1"}, {"abs", "0"}}),
-              (CatalogueLine{false, "if asked: TC {tc}, ABS {abs}"}));
+              (SkillNote{false, "if asked: TC {tc}, ABS {abs}"}));
   }
 }
 
@@ -176,7 +176,7 @@ TEST(car_state_entry, words_the_pressure_correction_for_the_next_run) {
       "{psi_target_hi} psi: ";
   struct Row {
     Facts facts;
-    std::optional<CatalogueLine> want;
+    std::optional<SkillNote> want;
   };
   const Facts base{{"run_front_psi", "28.4"}, {"psi_target_lo", "26"}, {"psi_target_hi", "27.5"}};
   auto with = [&](std::initializer_list<Facts::value_type> extra) {
@@ -185,12 +185,12 @@ TEST(car_state_entry, words_the_pressure_correction_for_the_next_run) {
     return facts;
   };
   const Row rows[] = {
-      {base, CatalogueLine{false, start + "fronts in it, rears in it"}},
+      {base, SkillNote{false, start + "fronts in it, rears in it"}},
       {with({{"psi_front_way", "down"}}),
-       CatalogueLine{true, start + "fronts about {psi_front_change} psi over the middle, take that "
+       SkillNote{true, start + "fronts about {psi_front_change} psi over the middle, take that "
                                    "out cold, rears in it"}},
       {with({{"psi_rear_way", "up"}}),
-       CatalogueLine{true, start + "fronts in it, rears about {psi_rear_change} psi under the "
+       SkillNote{true, start + "fronts in it, rears about {psi_rear_change} psi under the "
                                    "middle, add that cold"}},
       {Facts{{"run_front_psi", "28.4"}, {"psi_front_way", "down"}}, std::nullopt},
   };
@@ -213,7 +213,7 @@ TEST(car_state_entry, gives_its_lines_in_order) {
                     {"psi_target_lo", "26"}};
   const Lines lines = run(snap, facts);
   std::vector<std::string> starts;
-  for (const CatalogueLine& line : lines) starts.push_back(line.text.substr(0, 20));
+  for (const SkillNote& line : lines) starts.push_back(line.text.substr(0, 20));
   const std::vector<std::string> want{
       "front right tyre is ", "engine running hot, ", "if asked: brakes {fr", "if asked: tyre press",
       "if asked: TC {tc}, A", "if asked: fuel {fuel", "if asked: TC {tc} of", "if asked: ABS {abs} ",

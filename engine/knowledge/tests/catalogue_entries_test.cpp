@@ -16,7 +16,7 @@
 namespace wendivalo::engine {
 namespace {
 
-using Lines = std::vector<CatalogueLine>;
+using Lines = std::vector<SkillNote>;
 
 // Entry functions that say who they are, so the order of the calls shows.
 Lines first_entry(const EntryContext&) { return {{true, "first"}}; }
@@ -55,7 +55,7 @@ Moment with_player() {
 std::vector<std::string> texts(const std::optional<Lines>& lines) {
   std::vector<std::string> out;
   if (lines) {
-    for (const CatalogueLine& line : *lines) out.push_back(line.text);
+    for (const SkillNote& line : *lines) out.push_back(line.text);
   }
   return out;
 }

@@ -24,7 +24,7 @@ void on_fresh_thread(F&& f) {
   std::thread(std::forward<F>(f)).join();
 }
 
-std::vector<CatalogueLine> ask(const Facts& facts, std::string_view occasion, double time_s) {
+std::vector<SkillNote> ask(const Facts& facts, std::string_view occasion, double time_s) {
   snapshot::GameSnapshot snap;
   snap.session.time_s = time_s;
   DigestState digest;
@@ -68,7 +68,7 @@ TEST(consistency_entry, words_the_stint_facts_unless_the_moment_is_busy) {
       if (!row.want) {
         EXPECT_TRUE(lines.empty());
       } else {
-        EXPECT_EQ(lines, (std::vector<CatalogueLine>{{true, *row.want}}));
+        EXPECT_EQ(lines, (std::vector<SkillNote>{{true, *row.want}}));
       }
     });
   }
@@ -86,7 +86,7 @@ TEST(consistency_entry, is_news_again_only_ten_minutes_after_it_was_news) {
       SCOPED_TRACE(a.time_s);
       auto lines = ask(facts, "clear", a.time_s);
       ASSERT_EQ(lines.size(), 1u);
-      EXPECT_EQ(lines[0].offer, a.offer);
+      EXPECT_EQ(lines[0].news, a.offer);
     }
   });
 }
@@ -97,7 +97,7 @@ TEST(consistency_entry, a_silent_moment_does_not_use_up_the_news) {
     EXPECT_TRUE(ask(facts, "fight", 3000).empty());
     auto lines = ask(facts, "clear", 3100);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(lines[0].offer);
+    EXPECT_TRUE(lines[0].news);
   });
 }
 

@@ -39,15 +39,15 @@ struct Moment {
   std::string_view occasion;
 };
 
-std::vector<CatalogueLine> ask(const Moment& m, const std::vector<ConditionNote>& notes) {
+std::vector<SkillNote> ask(const Moment& m, const std::vector<ConditionNote>& notes) {
   return corner_conditions_entry(EntryContext{m.snap, m.facts, m.digest, m.occasion},
                                  fixture_library(), notes);
 }
 
 // The condition word each line begins with.
-std::vector<std::string> conditions_said(const std::vector<CatalogueLine>& lines) {
+std::vector<std::string> conditions_said(const std::vector<SkillNote>& lines) {
   std::vector<std::string> out;
-  for (const CatalogueLine& line : lines) out.push_back(line.text.substr(0, line.text.find(',')));
+  for (const SkillNote& line : lines) out.push_back(line.text.substr(0, line.text.find(',')));
   return out;
 }
 
@@ -106,7 +106,7 @@ TEST(corner_conditions_entry, reads_the_conditions_of_the_moment) {
     m.facts = row.facts;
     const auto lines = ask(m, notes);
     EXPECT_EQ(conditions_said(lines), row.want);
-    for (const CatalogueLine& line : lines) EXPECT_FALSE(line.offer);
+    for (const SkillNote& line : lines) EXPECT_FALSE(line.news);
   }
 }
 
@@ -114,7 +114,7 @@ TEST(corner_conditions_entry, words_a_line_from_the_note) {
   Moment m;
   m.snap.session.raining = 0.5;
   const auto lines = ask(m, {note("T1", {1}, "wet", std::nullopt, "Spray hides the car ahead...")});
-  EXPECT_EQ(lines, (std::vector<CatalogueLine>{
+  EXPECT_EQ(lines, (std::vector<SkillNote>{
                        {false, "wet, La Source (turn 1): Spray hides the car ahead"}}));
   m.snap.session.track_name = "Nowhere Raceway";
   EXPECT_TRUE(ask(m, {note("T1", {1}, "wet", std::nullopt, "x")}).empty());
@@ -257,7 +257,7 @@ TEST(corner_conditions_entry, answers_four_lines_news_then_lost_then_nearest) {
         note("T1", {1}, "wet", std::nullopt, "Wet La Source.", "V"),            // ahead, news
     };
     const std::string lost = ", where your last lap lost time: ";
-    EXPECT_EQ(ask(m, notes), (std::vector<CatalogueLine>{
+    EXPECT_EQ(ask(m, notes), (std::vector<SkillNote>{
                                  {true, "wet, La Source (turn 1): Wet La Source"},
                                  {false, "wet, turns 5 to 6" + lost + "Combes lost"},
                                  {false, "cold, turn 9" + lost + "Nine lost"},
@@ -307,7 +307,7 @@ TEST(corner_conditions_entry, is_news_for_a_corner_just_ahead_on_a_clear_lap) {
         EXPECT_TRUE(lines.empty());
       } else {
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0].offer, *row.offer);
+        EXPECT_EQ(lines[0].news, *row.offer);
       }
     });
   }
@@ -323,7 +323,7 @@ TEST(corner_conditions_entry, the_same_news_is_not_news_again_after_20_s) {
       m.snap.session.time_s = time_s;
       m.snap.session.session_kind = kind;
       const auto lines = ask(m, notes);
-      return lines.size() == 1 && lines[0].offer;
+      return lines.size() == 1 && lines[0].news;
     };
     EXPECT_TRUE(offer_at(600, SessionKind::practice));
     EXPECT_TRUE(offer_at(615, SessionKind::practice));

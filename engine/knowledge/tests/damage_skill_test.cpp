@@ -12,7 +12,7 @@
 namespace wendivalo::engine {
 namespace {
 
-using Lines = std::vector<CatalogueLine>;
+using Lines = std::vector<SkillNote>;
 
 const char* const kRepairs = "repairs under way, about {repair_s} s, {time_left_min} minutes left";
 const char* const kDrs =
@@ -32,7 +32,7 @@ struct Moment {
     snapshot.cars[1].in_garage = true;  // another car's garage says nothing of ours
   }
   Lines notes() const { return skill_damage(snapshot, facts); }
-  CatalogueLine finding() const { return *digest_damage_finding(snapshot.player->dents, facts); }
+  SkillNote finding() const { return *digest_damage_finding(snapshot.player->dents, facts); }
 };
 
 TEST(skill_damage, repairs_in_the_pits_the_finding_out_on_track) {
@@ -91,7 +91,7 @@ TEST(skill_damage, f1_part_notes_in_order) {
   fact_set(f1.facts, "f1_part_pct", "30");
   f1.facts.erase("f1_part2");
   EXPECT_EQ(f1.notes()[3],
-            (CatalogueLine{true,
+            (SkillNote{true,
                            "aero damage: {f1_part} {f1_part_pct} percent: downforce lost, the "
                            "balance changes, expect more understeer or a loose rear; a new wing is "
                            "only fitted at a stop, and the car finding says whether that stop "

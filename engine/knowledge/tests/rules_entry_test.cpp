@@ -15,7 +15,7 @@ namespace {
 using snapshot::GameSnapshot;
 using snapshot::SessionKind;
 using snapshot::Sim;
-using Lines = std::vector<CatalogueLine>;
+using Lines = std::vector<SkillNote>;
 
 constexpr std::string_view kNoLapLimit =
     ": this game's lap limit to serve it is not known: never say in how many laps";
@@ -87,7 +87,7 @@ TEST(rules_entry, an_f1_drive_through_names_no_lap_limit) {
   };
   // With an occasion only the selected rules speak, and "incident" offers nothing.
   Lines incident = full;
-  incident[0].offer = false;
+  incident[0].news = false;
   EXPECT_EQ(entry(s, {{"penalties", "1"}}, {}, "incident"), incident);
 
   const Lines all = entry(s, {{"penalties", "1"}}, {}, "");
@@ -105,7 +105,7 @@ TEST(rules_entry, an_iracing_drive_through_serves_in_the_facts_laps) {
   const Lines with = entry(s, {{"penalties", "1"}, {"kb_serve_laps", "3"}}, digest, "pit");
   ASSERT_FALSE(with.empty());
   EXPECT_EQ(with[0],
-            (CatalogueLine{true,
+            (SkillNote{true,
                            "rule, Drive-through penalty (black flag): The driver must enter the "
                            "pits and drive through pit lane without stopping; Race Control clears "
                            "the penalty as the driver exits pit lane; to serve it: Drive through "
@@ -113,7 +113,7 @@ TEST(rules_entry, an_iracing_drive_through_serves_in_the_facts_laps) {
                            "laps of the flag. Do not stop in the stall; it comes from: Minor jumped "
                            "start ; oval left-side pass before the line ; incident threshold met ; "
                            "unsafe pit entry or exit under green"}));
-  for (const CatalogueLine& line : with)
+  for (const SkillNote& line : with)
     EXPECT_EQ(line.text.find(kNoLapLimit), std::string::npos) << line.text;
   ASSERT_EQ(with.size(), 4u);
   EXPECT_EQ(with[1].text,
@@ -121,7 +121,7 @@ TEST(rules_entry, an_iracing_drive_through_serves_in_the_facts_laps) {
             "drive-through\" (A drive-through is cleared at the pit exit; stopping in the box is a "
             "stop-and-go or stop-and-hold)");
   EXPECT_EQ(with[3],
-            (CatalogueLine{false,
+            (SkillNote{false,
                            "rule, Drive-through penalty (black flag), an engineer's wording, when a "
                            "drive-through is assessed, before the next pit entry: "
                            "\"Drive-through penalty\""}));
@@ -213,10 +213,10 @@ TEST(rule_lines, core_form_is_one_main_line_with_the_first_served_sentence) {
             (Lines{{true, "rule, Stop-go: Stop in the box; to serve it: Stop in the box"}}));
   const Lines full = rule_lines(r, true, RuleForm::full, {});
   ASSERT_EQ(full.size(), 4u);
-  EXPECT_EQ(full[0], (CatalogueLine{true, "rule, Stop-go: Stop in the box; to serve it: Stop in "
+  EXPECT_EQ(full[0], (SkillNote{true, "rule, Stop-go: Stop in the box; to serve it: Stop in "
                                           "the box. Wait for the go; it comes from: Speeding"}));
-  EXPECT_EQ(full[2], (CatalogueLine{true, "rule, Stop-go: never say \"Drive through\""}));
-  EXPECT_EQ(full[3], (CatalogueLine{false, "rule, Stop-go, an engineer's wording: \"Box, box\""}));
+  EXPECT_EQ(full[2], (SkillNote{true, "rule, Stop-go: never say \"Drive through\""}));
+  EXPECT_EQ(full[3], (SkillNote{false, "rule, Stop-go, an engineer's wording: \"Box, box\""}));
 }
 
 TEST(rule_lines, an_unconfirmed_rule_is_hedged_but_not_its_trigger) {

@@ -14,7 +14,7 @@ namespace wendivalo::engine {
 namespace {
 
 using snapshot::Sim;
-using Lines = std::vector<CatalogueLine>;
+using Lines = std::vector<SkillNote>;
 
 constexpr std::string_view kWetTc =
     "track wet and {slip_what}: TC one click up for the wet (a higher number is more TC; now "
@@ -41,8 +41,8 @@ constexpr std::string_view kF1AbsOff =
     "assists protects the tyres";
 constexpr std::string_view kEffect = "bias forward: the car turns in less";
 
-CatalogueLine line(bool offer, std::string_view text) {
-  return CatalogueLine{offer, std::string(text)};
+SkillNote line(bool offer, std::string_view text) {
+  return SkillNote{offer, std::string(text)};
 }
 
 Facts with(Facts facts, std::initializer_list<std::pair<const std::string, std::string>> more) {
@@ -192,7 +192,7 @@ TEST(traction_help_lines, offers_the_same_advice_once_in_five_minutes) {
       snap.session.time_s = t;
       const Lines lines = traction_help_lines(EntryContext{snap, facts, digest, "clear"});
       EXPECT_EQ(lines.size(), 1u);  // a line not offered stays as a hint
-      offers.push_back(!lines.empty() && lines[0].offer);
+      offers.push_back(!lines.empty() && lines[0].news);
     }
   }).join();
   // Within 20 s it is the same news; from then on quiet until 300 s have passed.

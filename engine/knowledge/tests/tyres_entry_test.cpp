@@ -14,7 +14,7 @@
 namespace wendivalo::engine {
 namespace {
 
-using Lines = std::vector<CatalogueLine>;
+using Lines = std::vector<SkillNote>;
 
 snapshot::GameSnapshot car_with(std::array<double, 4> carcass_c,
                                 std::array<double, 4> tread = {1, 1, 1, 1}) {
@@ -47,7 +47,7 @@ TEST(tyres_entry, words_the_hottest_tyre_against_the_car_optimum) {
     std::optional<double> optimum;  // on every wheel
     bool in_pit_lane;
     Facts facts;
-    CatalogueLine want;
+    SkillNote want;
   };
   const Row rows[] = {
       {"14 over 92 overheats", {106, 90, 90, 90}, {}, false, {},
@@ -105,7 +105,7 @@ TEST(tyres_entry, takes_hot_and_cold_from_the_band_facts_while_the_tyre_state_is
   struct Row {
     std::string_view name;
     Facts extra;
-    CatalogueLine want;
+    SkillNote want;
   };
   const Row rows[] = {
       {"one axle cold is not cold", {{"front_tyre_band", "cold"}, {"rear_tyre_band", "coming_in"}},
@@ -141,7 +141,7 @@ TEST(tyres_entry, ignores_the_band_facts_while_the_tyre_state_is_off) {
   const Lines lines = run(car_with({95, 95, 80, 80}), facts);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front(),
-            (CatalogueLine{false, "fronts in the working window at {front_tyre_c} C, rears a "
+            (SkillNote{false, "fronts in the working window at {front_tyre_c} C, rears a "
                                   "little under LMU's optimal at {rear_tyre_c} C"}));
 }
 
@@ -161,18 +161,18 @@ TEST(tyres_entry, tells_which_end_is_sliding) {
   struct Row {
     std::string_view front, rear;
     bool window_switch;
-    std::optional<CatalogueLine> want;
+    std::optional<SkillNote> want;
   };
   // Optimum 92: the colder axle must be at least 78; below 97 the hotter
   // axle is at the optimum.
   const Row rows[] = {
-      {"95", "80", true, CatalogueLine{false, fronts_at_optimum}},
-      {"95", "80", false, CatalogueLine{true, front_slides}},
-      {"80", "95", true, CatalogueLine{false, rears_at_optimum}},
-      {"80", "96.9", true, CatalogueLine{false, rears_at_optimum}},
-      {"80", "97", true, CatalogueLine{true, rear_slides}},
-      {"100", "85", true, CatalogueLine{true, front_slides}},
-      {"88", "78", true, CatalogueLine{false, fronts_at_optimum}},
+      {"95", "80", true, SkillNote{false, fronts_at_optimum}},
+      {"95", "80", false, SkillNote{true, front_slides}},
+      {"80", "95", true, SkillNote{false, rears_at_optimum}},
+      {"80", "96.9", true, SkillNote{false, rears_at_optimum}},
+      {"80", "97", true, SkillNote{true, rear_slides}},
+      {"100", "85", true, SkillNote{true, front_slides}},
+      {"88", "78", true, SkillNote{false, fronts_at_optimum}},
       {"82", "70", true, std::nullopt},  // the colder axle is below 78
       {"95", "86", true, std::nullopt},  // 9 apart
       {"95", "hot", true, std::nullopt},
@@ -205,7 +205,7 @@ TEST(tyres_entry, words_the_last_laps_locking_and_wheelspin) {
   struct Row {
     std::string_view name;
     Facts facts;
-    CatalogueLine want;
+    SkillNote want;
   };
   const Row rows[] = {
       {"short lock", {{"slip_kind", "lock"}, {"slip_s", "0.5"}}, {false, lock}},
@@ -231,7 +231,7 @@ TEST(tyres_entry, gives_exactly_one_tread_line) {
     std::string_view name;
     Facts facts;
     std::array<double, 4> tread;
-    CatalogueLine want;
+    SkillNote want;
   };
   const Row rows[] = {
       {"lasts to the flag", {{"tyre_laps", "12"}, {"laps_left", "12"}}, {0.3, 0.3, 0.3, 0.3},

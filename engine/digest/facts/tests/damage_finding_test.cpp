@@ -160,7 +160,7 @@ TEST(digest_damage_finding, words_the_damage_and_the_pit_call) {
     const auto got = digest_damage_finding(row.dents, facts_of(row.facts));
     ASSERT_TRUE(got);
     EXPECT_EQ(got->text, want);
-    EXPECT_EQ(got->offer, row.news);
+    EXPECT_EQ(got->news, row.news);
   }
 }
 
