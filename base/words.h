@@ -1,10 +1,13 @@
 // Whole-word matching of texts in key form (lower case, words separated by
-// single blanks), as the knowledge lookups compare car and track names.
+// single blanks), as the knowledge lookups compare car and track names, and
+// plain replacing of pieces of a text.
 //
 //   contains_words("porsche 911 gt3 r", "gt3 r") -> true
 //   contains_words("gt3r", "gt3")                -> false
+//   replace_all("a  b  c", "  ", " ")           -> "a b c"
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace wendivalo::base {
@@ -13,5 +16,9 @@ namespace wendivalo::base {
 // case-sensitive substring: the needle occurs starting and ending at a blank
 // or at an end of the haystack. An empty needle matches nothing.
 bool contains_words(std::string_view haystack, std::string_view needle);
+
+// Every occurrence of `from` replaced by `to` in one left-to-right pass; what
+// a replacement writes is not searched again. An empty `from` changes nothing.
+std::string replace_all(std::string_view text, std::string_view from, std::string_view to);
 
 }  // namespace wendivalo::base

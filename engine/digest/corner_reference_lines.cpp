@@ -17,13 +17,6 @@ namespace {
 constexpr std::string_view kBrakeNote =
     " (measured against his own best pass: not a distance to brake at, and not a marker)";
 
-std::string braced(std::string_view key) {
-  std::string text = "{";
-  text += key;
-  text += '}';
-  return text;
-}
-
 std::optional<CornerSpan> corner_span(const CornerBook& book, std::size_t index) {
   if (index >= book.corners.size() || book.corners[index] == nullptr) return std::nullopt;
   const std::optional<GuideCornerSpan>& at = book.corners[index]->at;
@@ -35,7 +28,7 @@ std::optional<CornerSpan> corner_span(const CornerBook& book, std::size_t index)
 std::string brakes_about(std::string_view label, const BrakeAgainstReference& found,
                          std::string_view key) {
   std::string line(label);
-  line += " brakes about " + braced(key) + " m ";
+  line += " brakes about " + fact_placeholder(key) + " m ";
   line += found.difference_m > 0 ? "later" : "earlier";
   line += " than your last lap";
   return line;
@@ -88,27 +81,27 @@ std::vector<std::string> digest_corner_reference_lines(const DigestState& state,
   const CornerKeys& keys = kCornerKeys[index];
 
   if (comparison.brake) {
-    lines.push_back("brakes " + braced(keys.brake_m) + " m " +
+    lines.push_back("brakes " + fact_placeholder(keys.brake_m) + " m " +
                     (*comparison.brake > 0 ? "earlier" : "later") + " than on your best" +
                     std::string(kBrakeNote));
   }
   if (comparison.brake_recent) {
-    std::string line = "on the recent laps " + braced(keys.brake3_m) + " m " +
+    std::string line = "on the recent laps " + fact_placeholder(keys.brake3_m) + " m " +
                        (*comparison.brake_recent > 0 ? "earlier" : "later") +
                        " than on your best, on average";
     if (!comparison.brake) line += kBrakeNote;
     lines.push_back(std::move(line));
   }
   if (comparison.min_speed) {
-    lines.push_back(braced(keys.min_kmh) + " km/h " +
+    lines.push_back(fact_placeholder(keys.min_kmh) + " km/h " +
                     (*comparison.min_speed > 0 ? "slower" : "faster") + " at the slowest point");
   }
   if (comparison.throttle) {
-    lines.push_back("full throttle " + braced(keys.throttle_m) + " m " +
+    lines.push_back("full throttle " + fact_placeholder(keys.throttle_m) + " m " +
                     (*comparison.throttle > 0 ? "later" : "sooner"));
   }
   if (comparison.exit_speed) {
-    lines.push_back(braced(keys.exit_kmh) + " km/h " +
+    lines.push_back(fact_placeholder(keys.exit_kmh) + " km/h " +
                     (*comparison.exit_speed > 0 ? "slower" : "faster") + " onto the straight");
   }
   if (comparison.abs_longer) lines.emplace_back("the ABS working longer than on your best");

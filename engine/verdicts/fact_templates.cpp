@@ -4,6 +4,13 @@
 
 namespace wendivalo::engine {
 
+std::string fact_placeholder(std::string_view key) {
+  std::string text;
+  text.reserve(key.size() + 2);
+  text.append("{").append(key).append("}");
+  return text;
+}
+
 std::string facts_placeholder_map(const Facts& facts, std::string text) {
   // Nothing to fill without a brace; the common case for plain texts.
   if (text.find('{') == std::string::npos) return text;
@@ -17,6 +24,10 @@ std::string facts_placeholder_map(const Facts& facts, std::string text) {
     }
   }
   return text;
+}
+
+std::string fill_template_from_facts(std::string_view text, const Facts& facts) {
+  return facts_placeholder_map(facts, std::string(text));
 }
 
 std::vector<std::string> digest_map_entries_to_facts(Facts& facts) {

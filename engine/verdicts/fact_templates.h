@@ -6,16 +6,24 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/digest/facts.h"
 
 namespace wendivalo::engine {
 
+// The placeholder that names a fact: "{" + key + "}".
+std::string fact_placeholder(std::string_view key);
+
 // Every fact in the map's order replaces each "{key}" with its value
 // verbatim. Whether a value that itself holds a placeholder is filled by a
 // later fact is not defined.
 std::string facts_placeholder_map(const Facts& facts, std::string text);
+
+// A copy of `text` filled by facts_placeholder_map; placeholders that name no
+// fact stay as written.
+std::string fill_template_from_facts(std::string_view text, const Facts& facts);
 
 // Removes every fact whose value cannot be true (fact_value_plausible) and
 // returns the removed keys, in no particular order.

@@ -7,6 +7,7 @@
 #include "base/numbers.h"
 #include "base/unicode.h"
 #include "base/utf.h"
+#include "base/words.h"
 #include "engine/guard/text_trims.h"
 #include "engine/words/number_words.h"
 
@@ -88,21 +89,6 @@ std::string drop_asides(std::string_view text) {
     if (!aside_is_dropped(aside)) out.append(aside);
     pos = close + 1;
   }
-  return out;
-}
-
-// Every occurrence of `from` replaced by `to` in one left-to-right pass.
-std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
-  std::string out;
-  std::size_t pos = 0;
-  while (true) {
-    const std::size_t at = text.find(from, pos);
-    if (at == std::string_view::npos) break;
-    out.append(text.substr(pos, at - pos));
-    out.append(to);
-    pos = at + from.size();
-  }
-  out.append(text.substr(pos));
   return out;
 }
 
@@ -232,7 +218,7 @@ std::vector<std::string> kb_text_keep_clauses(std::vector<std::string> sentences
 
 std::vector<std::string> kb_text_for_radio(std::string_view text,
                                            std::span<const KnownNumber> numbers) {
-  const std::string spaced = replace_all(replace_all(drop_asides(text), " ,", ","), "  ", " ");
+  const std::string spaced = base::replace_all(base::replace_all(drop_asides(text), " ,", ","), "  ", " ");
   std::vector<std::string> sentences;
   for (const std::string& raw : split_sentences(spaced)) {
     std::string sentence = tidy_sentence(raw);

@@ -16,6 +16,7 @@
 #include "engine/digest/field_readings.h"
 #include "engine/digest/settings_changes.h"
 #include "engine/features/feature_registry.h"
+#include "engine/skills/corner_braking_words.h"
 #include "engine/verdicts/corner_lookups.h"
 #include "engine/verdicts/corner_losses.h"
 #include "engine/verdicts/fix_kinds.h"
@@ -55,36 +56,6 @@ constexpr std::array<LossKeys, kCornerKeyRows> kLossKeys = {{
 }};
 
 bool loss_in(double loss_s, double low) { return loss_s >= low && loss_s <= kLossHigh; }
-
-std::string braced(std::string_view key) {
-  std::string text = "{";
-  text += key;
-  text += '}';
-  return text;
-}
-
-// The words for one corner correction against the best lap; the amount is
-// left as the placeholder `key` in braces. On a wet track braking earlier is
-// right, so the driver is not told to brake later.
-std::string corner_braking_words(DiffKind kind, std::string_view key, bool wet) {
-  const std::string k = braced(key);
-  switch (kind) {
-    case DiffKind::brake_early:
-      return wet ? "braking " + k +
-                       " m earlier than on your best lap there, and the track is wet: that is "
-                       "right, do not brake later"
-                 : "braking " + k + " m earlier than on your best lap there, brake later";
-    case DiffKind::brake_late:
-      return "braking " + k + " m later than your best and overshooting, brake at your marker";
-    case DiffKind::slow_middle:
-      return k + " km/h slower through the corner, carry more speed in";
-    case DiffKind::throttle_late:
-      return "full throttle " + k + " m later than on your best: pick up the throttle sooner";
-    case DiffKind::slow_exit:
-      return k + " km/h slower onto the next straight, the exit is the problem";
-  }
-  return {};
-}
 
 bool all_digits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(),

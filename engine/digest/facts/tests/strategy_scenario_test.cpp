@@ -2,72 +2,26 @@
 // 25 cars, rivals stopping, a full-course yellow and a damaged player car.
 // The strategy facts must agree with the sums worked out here by hand from
 // the script: 30 laps, a 60 L tank, 3 L a lap.
+#include "engine/digest/facts/tests/strategy_scenario.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "engine/digest/digest_state.h"
-#include "engine/digest/digest_tick.h"
 #include "engine/digest/facts/build_facts.h"
 #include "engine/digest/facts/tests/facts_diff.h"
 #include "engine/features/tests/installed_switches.h"
-#include "snapshot/testing/scenario_builder.h"
 
 namespace wendivalo::engine {
 namespace {
 
-using snapshot::SessionKind;
-using snapshot::SessionPhase;
-using snapshot::testing::ScenarioBuilder;
 using testing::facts_diff;
-
-constexpr std::int32_t kRaceLaps = 30;
-constexpr double kTankL = 60;
-constexpr double kUseL = 3.0;
-
-struct Race {
-  DigestState digest;
-  snapshot::GameSnapshot snapshot;
-  int gt3_cars = 0;
-};
-
-// Six and a half laps of green, then a full-course yellow with the pits open;
-// in the last seconds the player's car takes a hit that dents two panels.
-Race run_race() {
-  ScenarioBuilder race(snapshot::Sim::lmu);
-  race.track("Testring", 5000);
-  race.session(SessionKind::race, 1).phase(SessionPhase::green);
-  Race r;
-  race.add_player("Ana Reis", {100.0, 100.2, 99.9}, "GT3");
-  ++r.gt3_cars;
-  race.fuel(kTankL, kUseL);
-  const char* classes[] = {"Hypercar", "LMP2", "GT3"};
-  for (int i = 1; i < 25; ++i) {
-    const char* cls = classes[i % 3];
-    const double base =
-        cls == std::string("Hypercar") ? 88.0 : (cls == std::string("LMP2") ? 93.0 : 99.0);
-    race.add_car("Driver " + std::to_string(i), {base + 0.05 * i, base + 0.05 * i + 0.3}, cls);
-    if (cls == std::string("GT3")) ++r.gt3_cars;
-  }
-  race.pit(3, 2, 25.0);
-  race.pit(6, 3, 28.0);
-  race.pit(9, 4, 26.0);
-  constexpr double kStepS = 0.5;
-  for (double t = 0; t < 700; t += kStepS) {
-    if (t >= 660) race.phase(SessionPhase::full_course_yellow);
-    snapshot::testing::ScenarioFrame f = race.step(kStepS);
-    f.snapshot.session.max_laps = kRaceLaps;
-    if (t >= 660) f.snapshot.session.yellow_state = snapshot::YellowState::pits_open;
-    if (t >= 690) {
-      f.snapshot.player->dents[0] = 2;
-      f.snapshot.player->dents[3] = 1;
-    }
-    digest_tick(r.digest, f.t, f.snapshot);
-    r.snapshot = std::move(f.snapshot);
-  }
-  return r;
-}
+using testing::kRaceLaps;
+using testing::kTankL;
+using testing::kUseL;
+using testing::Race;
+using testing::run_race;
 
 TEST(strategy_scenario, stop_sums_agree_with_the_script) {
   InstalledSwitches switches{{"s4.fuel_litres", true},
