@@ -1,6 +1,7 @@
-// The skills on the facts of the sample F1 race, from the grid to the flag
-// through the safety car and the player's stop: no fault, and every
-// placeholder a note writes is filled from the facts of that moment.
+// The skills and the digest's topic notes on the facts of the sample F1 race,
+// from the grid to the flag through the safety car and the player's stop: no
+// fault, and every placeholder a note writes is filled from the facts of that
+// moment.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -27,6 +28,7 @@ TEST(skills_sample_race, fill_every_placeholder_from_grid_to_flag) {
   engine::DigestState digest;
   std::map<std::string, std::set<std::string>> unfilled;  // skill -> texts
   std::set<std::string> skills_heard;
+  std::set<std::string> topics_heard;
   std::set<std::string> heard;  // "skill: text"
   int maps = 0;
   std::uint64_t next_us = 0;
@@ -42,16 +44,25 @@ TEST(skills_sample_race, fill_every_placeholder_from_grid_to_flag) {
     engine::digest_tick(digest, t, *snap);
     const engine::Facts facts = engine::digest_build_facts(digest, *snap);
     ++maps;
-    for (const auto& said : engine::testing::every_skill_text(*snap, facts, snap->session.time_s)) {
-      skills_heard.insert(said.skill);
+    const auto check = [&](const engine::testing::SkillText& said) {
       heard.insert(said.skill + ": " + said.text);
       const auto filled = engine::fill_placeholders_from_facts(said.text, facts);
       if (!filled || filled->find('{') != std::string::npos) unfilled[said.skill].insert(said.text);
+    };
+    for (const auto& said : engine::testing::every_skill_text(*snap, facts, snap->session.time_s)) {
+      skills_heard.insert(said.skill);
+      check(said);
+    }
+    for (const auto& said : engine::testing::every_topic_note_text(digest, *snap, facts)) {
+      topics_heard.insert(said.skill);
+      check(said);
     }
   }
   EXPECT_GT(maps, 500);
   for (const auto& [skill, texts] : unfilled)
     for (const std::string& text : texts) ADD_FAILURE() << skill << ": " << text;
+  for (const char* topic : {"topic fight", "topic incident", "topic strategy"})
+    EXPECT_TRUE(topics_heard.contains(topic)) << topic;
   // The game's own pit window, and the stops under the safety car.
   EXPECT_TRUE(
       heard.contains("strategy: the game's pit window: ideal lap {f1_pit_ideal_lap}, the latest "

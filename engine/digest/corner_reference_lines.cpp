@@ -5,6 +5,7 @@
 
 #include "base/join.h"
 #include "engine/digest/field_readings.h"
+#include "engine/digest/finding_records.h"
 #include "engine/verdicts/fact_templates.h"
 #include "engine/verdicts/reference_laps.h"
 
@@ -43,14 +44,6 @@ std::optional<BrakeAgainstReference> beyond_noise(const DigestState& state,
       reference_corner_beyond_noise(state.reference_laps, rival, span);
   if (found && !found->beyond_noise) found.reset();
   return found;
-}
-
-Finding track_finding(const Facts& facts, std::string note) {
-  Finding finding;
-  finding.skill = "track";
-  finding.now = facts_placeholder_map(facts, note);
-  finding.note = std::move(note);
-  return finding;
 }
 
 }  // namespace
@@ -133,6 +126,7 @@ std::vector<Finding> digest_corner_book_text(const DigestState& state, const Fac
   std::unordered_map<std::size_t, double> loss_by_corner;
   for (const CornerLossRow& row : loss_rows) loss_by_corner.emplace(row.corner, row.loss_s);
 
+  std::vector<std::string> texts;
   std::vector<std::string> quiet;
   for (const CornerDetailRow& row : collect_corner_rows(book, loss_rows)) {
     if (row.corner >= kCornerKeyRows) continue;
@@ -144,14 +138,14 @@ std::vector<Finding> digest_corner_book_text(const DigestState& state, const Fac
       quiet.push_back(row.name);
       continue;
     }
-    entries.push_back(track_finding(
-        facts, "corner book, " + row.name + " (if asked; your last lap there): " +
-                   base::join(lines, "; ")));
+    texts.push_back("corner book, " + row.name + " (if asked; your last lap there): " +
+                    base::join(lines, "; "));
   }
   if (!quiet.empty()) {
-    entries.push_back(track_finding(facts, "corner book (if asked): " + base::join(quiet, ", ") +
-                                               ", as on your best, and where the others brake"));
+    texts.push_back("corner book (if asked): " + base::join(quiet, ", ") +
+                    ", as on your best, and where the others brake");
   }
+  digest_track_facts_extend(entries, texts, facts);
   return entries;
 }
 

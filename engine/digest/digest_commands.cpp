@@ -10,6 +10,7 @@
 #include "base/numbers.h"
 #include "engine/digest/digest_state.h"
 #include "engine/digest/rest_ingest.h"
+#include "engine/digest/rival_row_picks.h"
 #include "engine/digest/rivals_around.h"
 #include "engine/verdicts/corner_lookups.h"
 #include "engine/words/pit_words.h"
@@ -23,17 +24,7 @@ namespace json = base::json;
 using snapshot::CarSnapshot;
 
 constexpr double kPitBoxStandingKmh = 5;
-constexpr double kDirtyNearS = 1.5;
 constexpr double kDirtyWarnEveryS = 300;
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  return true;
-}
 
 std::string no_fuel_use_yet(bool language_pt) {
   return words_pick(language_pt, "No fuel use measured yet, give me a lap.",
@@ -107,22 +98,16 @@ std::vector<RaceEvent> digest_dirty_near_lines(DigestState& state, double t,
   std::vector<RaceEvent> lines;
   if (state.dirty_drivers.empty() || snapshot.session.phase != snapshot::SessionPhase::green)
     return lines;
-  for (const RivalRow& row : digest_rivals_around(state, snapshot)) {
-    if (row.rel == "you" || row.laps_apart != 0 || !row.gap_s ||
-        !(std::fabs(*row.gap_s) < kDirtyNearS))
-      continue;
-    const bool flagged =
-        std::any_of(state.dirty_drivers.begin(), state.dirty_drivers.end(),
-                    [&](const std::string& name) { return equal_ignoring_ascii_case(name, row.driver); });
-    if (!flagged) continue;
-    const auto warned = state.dirty_warned.find(row.driver);
+  for (const std::string& driver :
+       facts_entries_collect(digest_rivals_around(state, snapshot), state.dirty_drivers)) {
+    const auto warned = state.dirty_warned.find(driver);
     if (warned != state.dirty_warned.end() && t - warned->second < kDirtyWarnEveryS) continue;
-    state.dirty_warned[row.driver] = t;
+    state.dirty_warned[driver] = t;
     RaceEvent line;
     line.t_s = t;
     line.kind = "dirty_near";
     line.priority = Priority::engineer;
-    line.say = words_dirty_driver_close(language_pt, row.driver);
+    line.say = words_dirty_driver_close(language_pt, driver);
     lines.push_back(std::move(line));
   }
   return lines;

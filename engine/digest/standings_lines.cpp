@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/numbers.h"
+#include "engine/digest/field_entry_rows.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -59,10 +60,8 @@ std::vector<std::string> field_gap_lines(std::span<const RivalRow> rows,
     if (row.rel == "you") continue;
     lines.push_back(rival_line(row));
   }
-  for (const FieldEntry& leader : leaders) {
-    if (leader.class_ == player_car.class_) continue;
+  for (const FieldEntry& leader : standings_rows_copy(leaders, player_car.class_))
     lines.push_back(leader_line(leader));
-  }
   return lines;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/knowledge/rules_entry.h"
 #include "engine/knowledge/track_briefing.h"
 #include "engine/knowledge/traction_help_entry.h"
+#include "engine/knowledge/tyre_management.h"
 #include "engine/knowledge/tyres_entry.h"
 #include "engine/features/feature_registry.h"
 
@@ -33,6 +34,29 @@ constexpr Sim kIracing[] = {Sim::iracing};
 constexpr Sim kF1Iracing[] = {Sim::f1, Sim::iracing};
 constexpr Sim kLmuIracing[] = {Sim::lmu, Sim::iracing};
 constexpr std::span<const Sim> kEveryGame{};
+
+// The digest's own topics: rows that only name their topic and occasions;
+// the topic notes serve them.
+constexpr S kPaceOccasions[] = {S::recovery, S::clear, S::finish, S::qualifying, S::practice};
+constexpr S kFightOccasions[] = {S::start, S::fight, S::last_laps, S::clear};
+constexpr S kIncidentOccasions[] = {S::incident};
+constexpr S kSessionOccasions[] = {S::pre_race, S::last_laps, S::pit,     S::garage,    S::recovery,
+                                   S::clear,    S::caution,   S::qualifying, S::practice};
+constexpr S kResultOccasions[] = {S::finish};
+constexpr S kTrackTopicOccasions[] = {S::fight,   S::last_laps,  S::recovery, S::clear,
+                                      S::pre_race, S::qualifying, S::practice};
+constexpr S kFuelOccasions[] = {S::pit,   S::garage,  S::last_laps, S::recovery,
+                                S::clear, S::caution, S::practice};
+constexpr S kTrafficOccasions[] = {S::fight, S::recovery, S::clear, S::qualifying, S::practice};
+constexpr S kStrategyOccasions[] = {S::pit, S::garage, S::recovery, S::clear, S::caution};
+
+constexpr CatalogueEntry topic_row(std::string_view name, std::span<const Situation> occasions) {
+  CatalogueEntry row;
+  row.name = name;
+  row.topic = name;
+  row.occasions = occasions;
+  return row;
+}
 
 // tyres
 constexpr std::uint8_t kTyresFirst[] = {10};
@@ -63,6 +87,26 @@ constexpr GameNote kTyresNotes[] = {
 };
 constexpr std::string_view kTyresSources[] = {
     "Le Mans Ultimate: the game's optimal; F1 25: a table per compound; iRacing: none"};
+
+// tyre_management
+constexpr std::uint8_t kTyreManagementFirst[] = {10};
+constexpr std::uint8_t kTyreManagementSecond[] = {11, 9};
+constexpr S kTyreManagementOccasions[] = {S::pit, S::garage, S::recovery, S::clear};
+constexpr GameNote kTyreManagementNotes[] = {
+    {kLmu,
+     "short of the flag by 2+ laps of tread (the tyres skill's floor), 3+ laps to go, and the "
+     "same rear wheelspin corner again: save them there",
+     0},
+    {kF1,
+     "the game's own laps of life for the fitted set at 2+ under the laps to go, after 3 laps on "
+     "the set; the worst tyre by wear at 30 and 45 percent worn, once per step",
+     0},
+    {kF1, "\"the game gives\", never a promise; never cliff or grip (none measured)", 1},
+    {kIracing, "no live tyre data: silent (the stop note waits for the tyre's three zones)", 2},
+};
+constexpr std::string_view kTyreManagementSources[] = {
+    "LMU: our measured wear and the corner of the wheelspin; F1: the game's tyre-set life and "
+    "wear; calls in docs/research/skills/tyres/calls.md"};
 
 // car_state
 constexpr std::uint8_t kCarStateFirst[] = {0};
@@ -231,13 +275,25 @@ constexpr GameNote kConsistencyNotes[] = {
     {kIracing, "no wheel surface: mistakes are spins only", 2},
 };
 
-// Catalogue order. The rows of the digest's own topics (pace, fight,
-// incident, session, result, track, fuel, traffic, strategy) and its
-// tyre-management and damage entries take their places among these.
+// Catalogue order.
 constexpr CatalogueEntry kEntries[] = {
+    topic_row("pace", kPaceOccasions),
+    topic_row("fight", kFightOccasions),
+    topic_row("incident", kIncidentOccasions),
+    topic_row("session", kSessionOccasions),
+    topic_row("result", kResultOccasions),
+    topic_row("track", kTrackTopicOccasions),
+    topic_row("fuel", kFuelOccasions),
+    topic_row("traffic", kTrafficOccasions),
+    topic_row("strategy", kStrategyOccasions),
     {tyres_entry, "", "tyres", "tyres",
      "Are the tyres in their window, which end is sliding, and will the tread last", kTyresFirst,
      kTyresSecond, kTyresOccasions, kAllSessions, kAllSims, kTyresNotes, kTyresSources, 0, 0, 0},
+    {tyre_management_lines, "sk.tyre_management", "tyre_management", "tyres",
+     "What do I do about the tyres: where to save them when they will not last, how many laps "
+     "the game gives this set, which tyre is wearing",
+     kTyreManagementFirst, kTyreManagementSecond, kTyreManagementOccasions, kRaceOnly, kAllSims,
+     kTyreManagementNotes, kTyreManagementSources, 1, 1, 0},
     {car_state_entry, "", "car_state", "car",
      "What is wrong with the car now (a flat or lost wheel, the engine hot) and its brakes, "
      "pressures and settings when asked",

@@ -1,7 +1,9 @@
-// The catalogue-entry table: one row per entry the digest can offer lines
-// from, each with the question its topic answers, when and where it serves,
-// what it cannot do in each game, and its place within its topic; and the
-// topic offers, which gather the lines of one topic's entries.
+// The catalogue-entry table: one row per entry of the digest's skills, each
+// with the question its topic answers, when and where it serves, what it
+// cannot do in each game, and its place within its topic (the digest's own
+// topics only name themselves and their situations: their notes come from the
+// topic notes); and the topic offers, which gather the lines of one topic's
+// entries.
 //
 //   if (auto lines = digest_topic_offers("tyres", context)) use(*lines);
 //   else fall_back_to_the_topic_summaries();

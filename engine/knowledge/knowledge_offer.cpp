@@ -11,6 +11,7 @@
 #include "engine/digest/facts/build_facts.h"
 #include "engine/features/feature_registry.h"
 #include "engine/knowledge/knowledge_sentences.h"
+#include "engine/knowledge/pit_window_entries.h"
 #include "engine/knowledge/track_briefing.h"
 
 namespace wendivalo::engine {
@@ -21,10 +22,6 @@ constexpr double kBrakeBelow = 0.05;
 constexpr double kSteeringBelow = 0.3;
 // Before this much session clock the briefing is still news outside a race.
 constexpr double kBriefingClockS = 150.0;
-// The next-corner coaching is offered this far ahead (the briefing's own offer
-// is made for 400 m, too late to say a line).
-constexpr double kCornerFromM = 450.0;
-constexpr double kCornerToM = 1300.0;
 
 bool is_one_of(std::string_view word, std::initializer_list<std::string_view> words) {
   return std::find(words.begin(), words.end(), word) != words.end();
@@ -79,38 +76,9 @@ std::optional<KnowledgeOffer> knowledge_line_offer(const TrackLibrary& library,
                                 (car != nullptr && car->in_garage)) &&
                                is_one_of(occasion, {"pit", "garage", "practice", "qualifying"});
 
-  std::vector<KnowledgeCandidate> candidates;
-  for (BriefingLine& line :
-       track_briefing(library, EntryContext{snapshot, facts, digest, occasion}, loss)) {
-    std::optional<std::uint8_t> rank;
-    switch (line.kind) {
-      case BriefingKind::track:
-        if (line.offer || briefing_moment) rank = race ? 5 : 0;
-        break;
-      case BriefingKind::first_lap:
-        if (line.offer) rank = 0;
-        break;
-      case BriefingKind::pit_lane:
-        // The line's own offer is not asked: the window decides here.
-        if (race && (window_open || occasion == "caution" || occasion == "pit")) rank = 1;
-        break;
-      case BriefingKind::next_corner:
-        if (line.lost_here && clear && line.distance_m >= kCornerFromM &&
-            line.distance_m <= kCornerToM) {
-          rank = 2;
-        }
-        break;
-      case BriefingKind::weather:
-        if (line.offer) rank = 3;
-        break;
-      case BriefingKind::fuel:
-        if (line.offer) rank = 4;
-        break;
-      case BriefingKind::braking_zone:
-        break;
-    }
-    if (rank) candidates.push_back(KnowledgeCandidate{*rank, std::move(line.text)});
-  }
+  std::vector<KnowledgeCandidate> candidates = pit_window_entry_codes(
+      track_briefing(library, EntryContext{snapshot, facts, digest, occasion}, loss),
+      PitWindowConditions{race, window_open, occasion, clear, briefing_moment});
   std::stable_sort(
       candidates.begin(), candidates.end(),
       [](const KnowledgeCandidate& a, const KnowledgeCandidate& b) { return a.rank < b.rank; });

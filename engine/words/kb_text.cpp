@@ -10,6 +10,7 @@
 #include "base/words.h"
 #include "engine/guard/text_trims.h"
 #include "engine/words/number_words.h"
+#include "engine/words/words_names.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -113,12 +114,6 @@ std::vector<std::string> split_sentences(std::string_view text) {
   return sentences;
 }
 
-std::string tidy_sentence(std::string_view sentence) {
-  std::string_view s = base::trim_white_space(sentence);
-  while (!s.empty() && s.back() == '.') s.remove_suffix(1);
-  return std::string(base::trim_white_space(s));
-}
-
 bool holds_brace(std::string_view text) {
   return text.find_first_of("{}") != std::string_view::npos;
 }
@@ -219,12 +214,7 @@ std::vector<std::string> kb_text_keep_clauses(std::vector<std::string> sentences
 std::vector<std::string> kb_text_for_radio(std::string_view text,
                                            std::span<const KnownNumber> numbers) {
   const std::string spaced = base::replace_all(base::replace_all(drop_asides(text), " ,", ","), "  ", " ");
-  std::vector<std::string> sentences;
-  for (const std::string& raw : split_sentences(spaced)) {
-    std::string sentence = tidy_sentence(raw);
-    if (!sentence.empty()) sentences.push_back(std::move(sentence));
-  }
-  return kb_text_keep_clauses(std::move(sentences), numbers);
+  return kb_text_keep_clauses(words_names_collect(split_sentences(spaced)), numbers);
 }
 
 }  // namespace wendivalo::engine

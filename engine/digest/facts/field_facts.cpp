@@ -12,10 +12,12 @@
 #include "engine/digest/car_names.h"
 #include "engine/digest/digest_gaps.h"
 #include "engine/digest/facts/fact_values.h"
+#include "engine/digest/field_entry_rows.h"
 #include "engine/digest/field_readings.h"
 #include "engine/digest/racing_now.h"
 #include "engine/digest/rivals_around.h"
 #include "engine/digest/standings_lines.h"
+#include "engine/digest/let_by_drivers.h"
 #include "engine/digest/traffic_cars.h"
 #include "engine/features/feature_registry.h"
 
@@ -106,10 +108,6 @@ void facts_field(const FactsFrame& frame, Facts& facts) {
   std::sort(classes.begin(), classes.end());
 
   const std::vector<FieldEntry> leaders = digest_field_entries(cars);
-  std::vector<std::string> other_leaders;
-  for (const FieldEntry& leader : leaders) {
-    if (leader.class_ != me.class_) other_leaders.push_back(leader.class_ + '\t' + leader.driver);
-  }
 
   fact_set(facts, "my_class", me.class_);
   fact_whole(facts, "class_place", me.class_place);
@@ -118,7 +116,7 @@ void facts_field(const FactsFrame& frame, Facts& facts) {
   fact_lines(facts, "car_classes", number_classes);
   fact_lines(facts, "field_gaps",
              field_gap_lines(digest_rivals_around(frame.digest, frame.snapshot), leaders, me));
-  fact_lines(facts, "class_leaders", other_leaders);
+  fact_lines(facts, "class_leaders", facts_format_collect(leaders, me.class_));
   fact_lines(facts, "rivals", rivals);
   fact_lines(facts, "class_ahead", ahead);
   fact_whole(facts, "place", me.place);
@@ -127,10 +125,7 @@ void facts_field(const FactsFrame& frame, Facts& facts) {
   fact_lines(facts, "class_bests", bests);
   fact_whole(facts, "laps_done", me.laps);
 
-  std::vector<std::string> let_by;
-  for (TrafficCar& traffic : digest_traffic_cars(frame.snapshot, me)) {
-    if (traffic.let_by) let_by.push_back(std::move(traffic.driver));
-  }
+  const std::vector<std::string> let_by = facts_pairs_collect(digest_traffic_cars(frame.snapshot, me));
   if (!let_by.empty()) fact_lines(facts, "let_by", let_by);
 
   fact_lines(facts, "classes", classes);

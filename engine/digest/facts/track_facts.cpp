@@ -15,6 +15,7 @@
 #include "engine/digest/facts/fact_values.h"
 #include "engine/digest/field_readings.h"
 #include "engine/digest/settings_changes.h"
+#include "engine/digest/turn_labels.h"
 #include "engine/features/feature_registry.h"
 #include "engine/skills/corner_braking_words.h"
 #include "engine/verdicts/corner_lookups.h"
@@ -62,35 +63,8 @@ bool all_digits(std::string_view text) {
                                        [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool ascii_alnum(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 bool contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
-}
-
-// The turn labels a guide names: those in its notes, then "T<n>" for each
-// corner numbered by a single turn.
-std::vector<std::string> guide_turn_labels(const TrackGuide& guide) {
-  std::vector<std::string> labels;
-  for (const std::string& note : guide.notes) {
-    std::size_t i = 0;
-    while (i < note.size()) {
-      if (!ascii_alnum(note[i])) {
-        ++i;
-        continue;
-      }
-      std::size_t end = i;
-      while (end < note.size() && ascii_alnum(note[end])) ++end;
-      const std::string_view word = std::string_view(note).substr(i, end - i);
-      if (is_turn_label(word)) labels.emplace_back(word);
-      i = end;
-    }
-  }
-  for (const GuideCorner& corner : guide.corners)
-    if (all_digits(corner.turns)) labels.push_back("T" + corner.turns);
-  return labels;
 }
 
 // A name that the guide's own corners or notes could be mistaken for is
@@ -137,7 +111,7 @@ void guide_facts(const TrackGuide& guide, Facts& facts) {
   }
   fact_lines(facts, "corners", names);
 
-  std::vector<std::string> turns = guide_turn_labels(guide);
+  std::vector<std::string> turns = flattened_items_next(guide.notes, guide.corners);
   std::sort(turns.begin(), turns.end());
   turns.erase(std::unique(turns.begin(), turns.end()), turns.end());
   if (!turns.empty()) fact_lines(facts, "track_turns", turns);

@@ -10,7 +10,9 @@
 #include "engine/knowledge/car_state.h"
 #include "engine/knowledge/damage_skill.h"
 #include "engine/features/tests/installed_switches.h"
+#include "engine/knowledge/tyre_management.h"
 #include "engine/knowledge/tyres_entry.h"
+#include "engine/digest/news_gate.h"
 #include "engine/digest/digest_state.h"
 
 namespace wendivalo::engine {
@@ -116,21 +118,32 @@ TEST(digest_topic_offers, says_the_car_is_healthy_when_its_rows_give_no_line) {
   EXPECT_EQ(digest_topic_offers(speaking, "car", player.context()), (Lines{{true, "first"}}));
 }
 
-TEST(catalogue_entries, holds_the_knowledge_entries_in_catalogue_order) {
+TEST(catalogue_entries, holds_the_nineteen_entries_in_catalogue_order) {
   struct Want {
     std::string_view name, topic, switch_name;
+    bool function;
     std::uint8_t order, first_flag, second_flag;
   };
   const Want want[] = {
-      {"tyres", "tyres", "", 0, 0, 0},
-      {"car_state", "car", "", 0, 0, 0},
-      {"damage", "car", "", 1, 0, 0},
-      {"traction_help", "car", "sk.traction_help", 2, 0, 0},
-      {"track_knowledge", "track_knowledge", "sk.track_knowledge", 0, 0, 0},
-      {"rules", "rules", "sk.rules", 0, 0, 0},
-      {"car_controls", "car_controls", "sk.car_controls", 0, 0, 0},
-      {"corner_conditions", "track_knowledge", "sk.corner_conditions", 1, 1, 0},
-      {"consistency", "stint", "sk.consistency", 0, 1, 0},
+      {"pace", "pace", "", false, 0, 0, 0},
+      {"fight", "fight", "", false, 0, 0, 0},
+      {"incident", "incident", "", false, 0, 0, 0},
+      {"session", "session", "", false, 0, 0, 0},
+      {"result", "result", "", false, 0, 0, 0},
+      {"track", "track", "", false, 0, 0, 0},
+      {"fuel", "fuel", "", false, 0, 0, 0},
+      {"traffic", "traffic", "", false, 0, 0, 0},
+      {"strategy", "strategy", "", false, 0, 0, 0},
+      {"tyres", "tyres", "", true, 0, 0, 0},
+      {"tyre_management", "tyres", "sk.tyre_management", true, 1, 1, 0},
+      {"car_state", "car", "", true, 0, 0, 0},
+      {"damage", "car", "", true, 1, 0, 0},
+      {"traction_help", "car", "sk.traction_help", true, 2, 0, 0},
+      {"track_knowledge", "track_knowledge", "sk.track_knowledge", true, 0, 0, 0},
+      {"rules", "rules", "sk.rules", true, 0, 0, 0},
+      {"car_controls", "car_controls", "sk.car_controls", true, 0, 0, 0},
+      {"corner_conditions", "track_knowledge", "sk.corner_conditions", true, 1, 1, 0},
+      {"consistency", "stint", "sk.consistency", true, 0, 1, 0},
   };
   const auto table = catalogue_entries();
   ASSERT_EQ(table.size(), std::size(want));
@@ -140,27 +153,49 @@ TEST(catalogue_entries, holds_the_knowledge_entries_in_catalogue_order) {
     EXPECT_EQ(entry.name, want[i].name);
     EXPECT_EQ(entry.topic, want[i].topic);
     EXPECT_EQ(entry.switch_name, want[i].switch_name);
+    EXPECT_EQ(entry.function != nullptr, want[i].function);
     EXPECT_EQ(entry.order, want[i].order);
     EXPECT_EQ(entry.first_flag, want[i].first_flag);
     EXPECT_EQ(entry.second_flag, want[i].second_flag);
-    EXPECT_NE(entry.function, nullptr);
-    EXPECT_FALSE(entry.question.empty());
-    EXPECT_FALSE(entry.sessions.empty());
-    EXPECT_FALSE(entry.sims.empty());
+    if (want[i].function) {
+      EXPECT_FALSE(entry.question.empty());
+      EXPECT_FALSE(entry.sessions.empty());
+      EXPECT_FALSE(entry.sims.empty());
+    }
   }
-  // Spot checks of the rows' lists.
-  EXPECT_TRUE(table[6].occasions.empty());  // car controls: asked for only
-  EXPECT_EQ(table[8].sessions.size(), 1u);  // consistency: races only
-  EXPECT_EQ(table[8].sessions[0], snapshot::SessionKind::race);
-  EXPECT_EQ(table[0].game_notes.size(), 5u);
-  EXPECT_EQ(table[5].game_notes.size(), 6u);
-  EXPECT_EQ(table[1].second_numbers.size(), 5u);
+  const auto occasions = [&](std::size_t i) {
+    std::vector<std::string_view> words;
+    for (Situation s : table[i].occasions) words.push_back(situation_word(s));
+    return words;
+  };
+  using Words = std::vector<std::string_view>;
+  EXPECT_EQ(occasions(0), (Words{"recovery", "clear", "finish", "qualifying", "practice"}));
+  EXPECT_EQ(occasions(3), (Words{"pre_race", "last_laps", "pit", "garage", "recovery", "clear",
+                                 "caution", "qualifying", "practice"}));
+  EXPECT_EQ(occasions(4), (Words{"finish"}));
+  EXPECT_EQ(occasions(10), (Words{"pit", "garage", "recovery", "clear"}));
+  EXPECT_TRUE(table[16].occasions.empty());  // car controls: asked for only
+  // Tyre management and consistency: races only.
+  for (std::size_t i : {10u, 18u}) {
+    ASSERT_EQ(table[i].sessions.size(), 1u);
+    EXPECT_EQ(table[i].sessions[0], snapshot::SessionKind::race);
+  }
+  EXPECT_EQ(table[10].game_notes.size(), 4u);
+  EXPECT_EQ(table[10].game_notes[2].note,
+            "\"the game gives\", never a promise; never cliff or grip (none measured)");
+  EXPECT_EQ(table[9].game_notes.size(), 5u);
+  EXPECT_EQ(table[15].game_notes.size(), 6u);
+  EXPECT_EQ(table[11].second_numbers.size(), 5u);
 }
 
 TEST(catalogue_entries, serve_the_programs_topics) {
-  // The topic of no entry falls back to the digest's own summaries.
+  // A topic whose rows have no function falls back to the digest's own notes.
   const Moment healthy = with_player();
-  EXPECT_EQ(digest_topic_offers("fuel", healthy.context()), std::nullopt);
+  for (std::string_view topic : {"pace", "fight", "incident", "session", "result", "track",
+                                 "fuel", "traffic", "strategy"}) {
+    SCOPED_TRACE(topic);
+    EXPECT_EQ(digest_topic_offers(topic, healthy.context()), std::nullopt);
+  }
   EXPECT_EQ(digest_topic_offers("car_state", healthy.context()), std::nullopt);  // a name, not a topic
 
   // Tyres: the tyres entry's own lines.
@@ -192,6 +227,27 @@ TEST(catalogue_entries, serve_the_programs_topics) {
   ASSERT_TRUE(hurt);
   ASSERT_FALSE(damage.empty());
   EXPECT_EQ(hurt->back(), damage.back());
+}
+
+TEST(catalogue_entries, tyre_management_follows_the_tyres_entry_while_its_switch_is_on) {
+  digest_news_gate_forget_all();
+  // A race where the tread will not last and the rears spin again.
+  Moment race = with_player();
+  race.snapshot.session.session_kind = snapshot::SessionKind::race;
+  race.snapshot.session.time_s = 1200;
+  race.facts = {{"laps_left", "10"}, {"tyre_laps", "8"},   {"tread_pct", "40"},
+                {"slip_kind", "spin"}, {"slip_again", "yes"}, {"slip_what", "spinning at Turn 4"}};
+  const Lines tyres = tyres_entry(race.context());
+  const Lines save = tyre_management_lines(race.context());
+  ASSERT_FALSE(save.empty());
+  {
+    const InstalledSwitches on{{"sk.tyre_management", true}};
+    Lines want = tyres;
+    want.insert(want.end(), save.begin(), save.end());
+    EXPECT_EQ(digest_topic_offers("tyres", race.context()), want);
+  }
+  const InstalledSwitches off{{"sk.tyre_management", false}};
+  EXPECT_EQ(digest_topic_offers("tyres", race.context()), tyres);
 }
 
 TEST(catalogue_entries, switched_off_entries_leave_their_topic_unserved) {

@@ -1,12 +1,19 @@
 // Every skill run on one facts map, each text with the skill that wrote it,
-// for the tests that hold the skills to the facts a real run gives.
+// for the tests that hold the skills to the facts a real run gives; and the
+// digest's notes of every topic on the same map.
 #pragma once
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "engine/digest/digest_state.h"
 #include "engine/digest/facts.h"
+#include "engine/digest/situation.h"
+#include "engine/digest/topic_notes.h"
+#include "engine/knowledge/catalogue_entries.h"
 #include "engine/knowledge/damage_skill.h"
 #include "engine/skills/fuel_skill.h"
 #include "engine/skills/pace_skill.h"
@@ -40,6 +47,36 @@ inline std::vector<SkillText> every_skill_text(const snapshot::GameSnapshot& sna
   texts("targets", skill_targets(facts));
   notes("strategy", skill_strategy(facts));
   notes("damage", skill_damage(snapshot, facts));
+  return out;
+}
+
+// The digest's own topic words, then every topic the catalogue offers.
+inline std::vector<std::string> every_topic_word() {
+  std::vector<std::string> words = {"fight",    "track",    "result", "session", "traffic",
+                                    "incident", "strategy", "pace",   "fuel"};
+  for (const CatalogueEntry& row : catalogue_entries()) {
+    if (std::find(words.begin(), words.end(), row.topic) == words.end()) {
+      words.emplace_back(row.topic);
+    }
+  }
+  return words;
+}
+
+// Every topic's notes, the full list and the news of the moment's situation,
+// each text with "topic " and its topic word.
+inline std::vector<SkillText> every_topic_note_text(const DigestState& digest,
+                                                    const snapshot::GameSnapshot& snapshot,
+                                                    const Facts& facts) {
+  std::vector<SkillText> out;
+  const std::string_view situation = situation_word(digest_situation(digest, snapshot, facts));
+  for (const std::string& topic : every_topic_word()) {
+    for (bool everything : {true, false}) {
+      for (const TopicNote& note : digest_topic_notes(digest, topic, snapshot, facts, everything,
+                                                      everything ? "" : situation)) {
+        out.push_back({"topic " + topic, note.text});
+      }
+    }
+  }
   return out;
 }
 

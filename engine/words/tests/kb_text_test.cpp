@@ -125,3 +125,20 @@ TEST(text_lowercase_first_letter, lowers_the_first_character_only) {
 
 }  // namespace
 }  // namespace wendivalo::engine
+
+namespace wendivalo::engine {
+namespace {
+
+TEST(kb_text_keep_clauses, splits_only_clauses_that_mention_a_number) {
+  const std::vector<std::string> clauses = {
+      "Brake at the 100 metre board;  stay left ",  // the figure piece goes, the rest is trimmed
+      "Stay left; keep it tidy",                    // no figure: whole, not split
+      "Takes 10 s; 4 laps",                         // every piece has a figure
+      "Use {fact} here",                            // a placeholder drops it
+  };
+  EXPECT_EQ(kb_text_keep_clauses(clauses, {}),
+            (std::vector<std::string>{"stay left", "Stay left; keep it tidy"}));
+}
+
+}  // namespace
+}  // namespace wendivalo::engine
