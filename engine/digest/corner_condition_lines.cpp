@@ -15,8 +15,8 @@ constexpr double kLostALotS = 1.5;
 
 }  // namespace
 
-std::vector<std::string> corner_condition_lines(std::span<const CornerLossRow> losses, double raining,
-                                                double wetness_avg) {
+std::vector<std::string> corner_condition_lines(std::span<const CornerLossRow> losses,
+                                                double raining, double wetness_avg) {
   const bool wet = feature_on("sk.corner_conditions") && (raining >= 0.05 || wetness_avg >= 0.5);
   std::vector<std::string> lines;
   for (const CornerLossRow& row : losses) {

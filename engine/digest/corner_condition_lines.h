@@ -17,7 +17,7 @@ namespace wendivalo::engine {
 // Rows of corners beyond the twelfth have no fact keys and give no line. The
 // braking words take their wet form while "sk.corner_conditions" is on and
 // it rains (`raining` from 0.05) or the track is wet (`wetness_avg` from 0.5).
-std::vector<std::string> corner_condition_lines(std::span<const CornerLossRow> losses, double raining,
-                                                double wetness_avg);
+std::vector<std::string> corner_condition_lines(std::span<const CornerLossRow> losses,
+                                                double raining, double wetness_avg);
 
 }  // namespace wendivalo::engine

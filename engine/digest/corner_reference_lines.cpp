@@ -138,8 +138,8 @@ std::vector<Finding> digest_corner_book_text(const DigestState& state, const Fac
       quiet.push_back(row.name);
       continue;
     }
-    texts.push_back("corner book, " + row.name + " (if asked; your last lap there): " +
-                    base::join(lines, "; "));
+    texts.push_back("corner book, " + row.name +
+                    " (if asked; your last lap there): " + base::join(lines, "; "));
   }
   if (!quiet.empty()) {
     texts.push_back("corner book (if asked): " + base::join(quiet, ", ") +

@@ -118,10 +118,10 @@ std::optional<json::Value> digest_where_now(const DigestState& state,
   const CarSnapshot* me = snapshot::player_car(snapshot);
   if (!me) return std::nullopt;
   const bool distance_known = std::isfinite(me->lap_distance_m);
-  const GuideCorner* next =
-      distance_known ? track_next_corner(state.corners, me->lap_distance_m,
-                                         snapshot.session.track_length_m, false)
-                     : nullptr;
+  const GuideCorner* next = distance_known
+                                ? track_next_corner(state.corners, me->lap_distance_m,
+                                                    snapshot.session.track_length_m, false)
+                                : nullptr;
 
   std::vector<json::Member> members;
   members.push_back({"class_place", json::make_unsigned(me->class_place)});

@@ -27,17 +27,17 @@ std::vector<std::string> facts_entries_collect(std::span<const RivalRow> rows,
   for (const RivalRow& row : rows) {
     if (row.rel == "you" || row.laps_apart != 0 || !row.gap_s || !(std::fabs(*row.gap_s) < kNearS))
       continue;
-    const bool is_flagged = std::any_of(flagged.begin(), flagged.end(), [&](const std::string& name) {
-      return equal_ignoring_ascii_case(name, row.driver);
-    });
+    const bool is_flagged = std::any_of(
+        flagged.begin(), flagged.end(),
+        [&](const std::string& name) { return equal_ignoring_ascii_case(name, row.driver); });
     if (is_flagged) drivers.push_back(row.driver);
   }
   return drivers;
 }
 
 const RivalRow* facts_values_extend(std::span<const RivalRow> rows, std::string_view driver) {
-  const auto found =
-      std::find_if(rows.begin(), rows.end(), [&](const RivalRow& row) { return row.driver == driver; });
+  const auto found = std::find_if(rows.begin(), rows.end(),
+                                  [&](const RivalRow& row) { return row.driver == driver; });
   return found == rows.end() ? nullptr : &*found;
 }
 

@@ -46,8 +46,7 @@ constexpr int kRecoveryPlaces = 5;
 Situation race_situation(const DigestState& digest, const snapshot::GameSnapshot& snapshot,
                          const snapshot::CarSnapshot& me, const Facts& facts) {
   const snapshot::SessionSnapshot& session = snapshot.session;
-  if (digest.leader_finished ||
-      (session.end_time_s > 0 && session.time_left_s < kLastLapsLeftS)) {
+  if (digest.leader_finished || (session.end_time_s > 0 && session.time_left_s < kLastLapsLeftS)) {
     return Situation::last_laps;
   }
   if (me.laps <= 0) return Situation::start;

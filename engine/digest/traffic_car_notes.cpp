@@ -43,8 +43,9 @@ std::string traffic_car_text(const TrafficCar& car, const Facts& facts, const Co
     if (car.let_by) {
       const std::string around = around_part(car, book, lap_m);
       if (fact_below(facts, "gap_behind", kRightBehindGapS))
-        return "{driver_behind} is right behind: let the faster " + label + " car by on the straight" +
-               around + ", then close the door so he can't follow it through";
+        return "{driver_behind} is right behind: let the faster " + label +
+               " car by on the straight" + around +
+               ", then close the door so he can't follow it through";
       return "faster " + label + " car behind, catches you in a few seconds" + around +
              ": hold your line and let it through cleanly";
     }

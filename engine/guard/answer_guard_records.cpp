@@ -5,8 +5,8 @@
 
 namespace wendivalo::engine {
 
-std::vector<SidedDriverReference> answer_guard_collect_records(std::vector<DriverReference> references,
-                                                               const std::vector<DriverSide>& sides) {
+std::vector<SidedDriverReference> answer_guard_collect_records(
+    std::vector<DriverReference> references, const std::vector<DriverSide>& sides) {
   std::vector<SidedDriverReference> kept;
   for (DriverReference& reference : references) {
     const auto listed = std::find_if(sides.begin(), sides.end(), [&](const DriverSide& entry) {

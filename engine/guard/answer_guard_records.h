@@ -41,7 +41,7 @@ struct SidedDriverReference {
 // Kept, in order: references whose driver is listed (byte for byte; the first
 // listing counts) and whose codes hold a 0 or 1 other than the listed side.
 // An empty listing keeps nothing.
-std::vector<SidedDriverReference> answer_guard_collect_records(std::vector<DriverReference> references,
-                                                               const std::vector<DriverSide>& sides);
+std::vector<SidedDriverReference> answer_guard_collect_records(
+    std::vector<DriverReference> references, const std::vector<DriverSide>& sides);
 
 }  // namespace wendivalo::engine

@@ -15,7 +15,8 @@ constexpr double kBackedWithin = 0.05;
 
 bool text_backed(std::string_view text, std::span<const std::string_view> allowed_texts,
                  std::span<const double> allowed_numbers) {
-  if (std::find(allowed_texts.begin(), allowed_texts.end(), text) != allowed_texts.end()) return true;
+  if (std::find(allowed_texts.begin(), allowed_texts.end(), text) != allowed_texts.end())
+    return true;
   std::optional<double> value = base::parse_double(text);
   if (!value) value = parse_minutes_seconds(text);
   if (!value) return false;
@@ -25,9 +26,9 @@ bool text_backed(std::string_view text, std::span<const std::string_view> allowe
 
 }  // namespace
 
-std::vector<std::string> grounding_lap_labels_collect(std::span<const std::string_view> texts,
-                                                      std::span<const std::string_view> allowed_texts,
-                                                      std::span<const double> allowed_numbers) {
+std::vector<std::string> grounding_lap_labels_collect(
+    std::span<const std::string_view> texts, std::span<const std::string_view> allowed_texts,
+    std::span<const double> allowed_numbers) {
   std::vector<std::string> backed;
   for (std::string_view text : texts)
     if (text_backed(text, allowed_texts, allowed_numbers)) backed.emplace_back(text);

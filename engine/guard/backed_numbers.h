@@ -14,8 +14,8 @@ namespace wendivalo::engine {
 
 // In order, each text equal byte for byte to an allowed text, or reading as a
 // decimal number (else as m:ss.s) strictly within 0.05 of an allowed number.
-std::vector<std::string> grounding_lap_labels_collect(std::span<const std::string_view> texts,
-                                                      std::span<const std::string_view> allowed_texts,
-                                                      std::span<const double> allowed_numbers);
+std::vector<std::string> grounding_lap_labels_collect(
+    std::span<const std::string_view> texts, std::span<const std::string_view> allowed_texts,
+    std::span<const double> allowed_numbers);
 
 }  // namespace wendivalo::engine

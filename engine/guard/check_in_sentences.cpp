@@ -8,8 +8,8 @@ namespace wendivalo::engine {
 namespace {
 
 constexpr std::array<std::string_view, 6> kAlwaysCheckIn = {
-    "tudo certo", "dá pra continuar", "da pra continuar", "can you keep going", "are you alright",
-    "you good"};
+    "tudo certo",         "dá pra continuar", "da pra continuar",
+    "can you keep going", "are you alright",  "you good"};
 
 bool holds_any(std::string_view text, std::span<const std::string_view> phrases) {
   for (std::string_view phrase : phrases)
@@ -19,12 +19,13 @@ bool holds_any(std::string_view text, std::span<const std::string_view> phrases)
 
 }  // namespace
 
-std::vector<std::string> claims_are_you_ok_question(std::span<const std::string> sentences,
-                                                    std::span<const std::string_view> check_in_words) {
+std::vector<std::string> claims_are_you_ok_question(
+    std::span<const std::string> sentences, std::span<const std::string_view> check_in_words) {
   std::vector<std::string> kept;
   for (const std::string& sentence : sentences) {
     const std::string lower = base::to_lower(sentence);
-    if (holds_any(lower, check_in_words) || holds_any(lower, kAlwaysCheckIn)) kept.push_back(sentence);
+    if (holds_any(lower, check_in_words) || holds_any(lower, kAlwaysCheckIn))
+      kept.push_back(sentence);
   }
   return kept;
 }

@@ -14,7 +14,7 @@ namespace wendivalo::engine {
 // In order, the sentences whose lower-cased text holds one of `check_in_words`
 // (the session language's) or one of the phrases both languages always use.
 // The caller joins them with " "; none kept means the line has none.
-std::vector<std::string> claims_are_you_ok_question(std::span<const std::string> sentences,
-                                                    std::span<const std::string_view> check_in_words);
+std::vector<std::string> claims_are_you_ok_question(
+    std::span<const std::string> sentences, std::span<const std::string_view> check_in_words);
 
 }  // namespace wendivalo::engine

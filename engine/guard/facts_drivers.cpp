@@ -11,7 +11,8 @@ std::vector<std::string_view> facts_drivers_by_prefix(std::span<const std::strin
   std::string key;
   for (std::string_view role : roles) {
     key.assign(role).append("_driver");
-    if (const std::optional<std::string_view> driver = fact_text(facts, key)) drivers.push_back(*driver);
+    if (const std::optional<std::string_view> driver = fact_text(facts, key))
+      drivers.push_back(*driver);
   }
   return drivers;
 }

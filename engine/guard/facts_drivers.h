@@ -1,7 +1,8 @@
 // The drivers the facts name for a list of roles ("leader", "two_ahead" ...):
 // the value of "<role>_driver" for each role whose fact exists.
 //
-//   facts {"leader_driver": "Ana Souza"}: facts_drivers_by_prefix({"leader", "podium"}) -> {"Ana Souza"}
+//   facts {"leader_driver": "Ana Souza"}: facts_drivers_by_prefix({"leader", "podium"}) -> {"Ana
+//   Souza"}
 #pragma once
 
 #include <span>

@@ -1,7 +1,8 @@
 // The clauses of a list of sentences, cut the way the advice clause filter
 // cuts them: at ", " and "; ", without the closing punctuation.
 //
-//   claims_split_clauses({"Box now; tyres are gone, push!"}) -> {"Box now", "tyres are gone", "push"}
+//   claims_split_clauses({"Box now; tyres are gone, push!"}) -> {"Box now", "tyres are gone",
+//   "push"}
 #pragma once
 
 #include <span>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/features/feature_registry.h"
 #include "engine/knowledge/car_controls_entry.h"
 #include "engine/knowledge/car_state.h"
 #include "engine/knowledge/consistency_entry.h"
@@ -13,7 +14,6 @@
 #include "engine/knowledge/traction_help_entry.h"
 #include "engine/knowledge/tyre_management.h"
 #include "engine/knowledge/tyres_entry.h"
-#include "engine/features/feature_registry.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -40,10 +40,11 @@ constexpr std::span<const Sim> kEveryGame{};
 constexpr S kPaceOccasions[] = {S::recovery, S::clear, S::finish, S::qualifying, S::practice};
 constexpr S kFightOccasions[] = {S::start, S::fight, S::last_laps, S::clear};
 constexpr S kIncidentOccasions[] = {S::incident};
-constexpr S kSessionOccasions[] = {S::pre_race, S::last_laps, S::pit,     S::garage,    S::recovery,
-                                   S::clear,    S::caution,   S::qualifying, S::practice};
+constexpr S kSessionOccasions[] = {S::pre_race, S::last_laps,  S::pit,
+                                   S::garage,   S::recovery,   S::clear,
+                                   S::caution,  S::qualifying, S::practice};
 constexpr S kResultOccasions[] = {S::finish};
-constexpr S kTrackTopicOccasions[] = {S::fight,   S::last_laps,  S::recovery, S::clear,
+constexpr S kTrackTopicOccasions[] = {S::fight,    S::last_laps,  S::recovery, S::clear,
                                       S::pre_race, S::qualifying, S::practice};
 constexpr S kFuelOccasions[] = {S::pit,   S::garage,  S::last_laps, S::recovery,
                                 S::clear, S::caution, S::practice};
@@ -61,8 +62,8 @@ constexpr CatalogueEntry topic_row(std::string_view name, std::span<const Situat
 // tyres
 constexpr std::uint8_t kTyresFirst[] = {10};
 constexpr std::uint8_t kTyresSecond[] = {8, 9, 11};
-constexpr S kTyresOccasions[] = {S::pit, S::garage, S::recovery, S::clear, S::qualifying,
-                                 S::practice};
+constexpr S kTyresOccasions[] = {S::pit,   S::garage,     S::recovery,
+                                 S::clear, S::qualifying, S::practice};
 constexpr GameNote kTyresNotes[] = {
     {kLmu,
      "the game's optimal temperature per compound (92 C on a GT3 slick); the window is the "
@@ -111,8 +112,8 @@ constexpr std::string_view kTyreManagementSources[] = {
 // car_state
 constexpr std::uint8_t kCarStateFirst[] = {0};
 constexpr std::uint8_t kCarStateSecond[] = {13, 17, 18, 19, 20};
-constexpr S kCarStateOccasions[] = {S::incident, S::pit, S::garage, S::recovery,
-                                    S::caution, S::qualifying, S::practice};
+constexpr S kCarStateOccasions[] = {S::incident, S::pit,        S::garage,  S::recovery,
+                                    S::caution,  S::qualifying, S::practice};
 constexpr GameNote kCarStateNotes[] = {
     {kF1, "TC and ABS settings only, no motor map; no flat-tyre flag", 2},
     {kIracing, "no brakes, pressures or settings: the engine's heat only", 2},
@@ -120,7 +121,7 @@ constexpr GameNote kCarStateNotes[] = {
 constexpr std::string_view kCarStateSources[] = {"what the game reports about the car"};
 
 // damage
-constexpr S kDamageOccasions[] = {S::incident, S::pit,      S::garage,  S::recovery,
+constexpr S kDamageOccasions[] = {S::incident, S::pit,        S::garage,  S::recovery,
                                   S::caution,  S::qualifying, S::practice};
 
 std::vector<SkillNote> damage_entry(const EntryContext& context) {
@@ -130,8 +131,8 @@ std::vector<SkillNote> damage_entry(const EntryContext& context) {
 // traction_help
 constexpr std::uint8_t kTractionFirst[] = {20, 11};
 constexpr std::uint8_t kTractionSecond[] = {25, 10};
-constexpr S kTractionOccasions[] = {S::recovery, S::clear, S::pit, S::garage, S::qualifying,
-                                    S::practice};
+constexpr S kTractionOccasions[] = {S::recovery, S::clear,      S::pit,
+                                    S::garage,   S::qualifying, S::practice};
 constexpr GameNote kTractionNotes[] = {
     {kLmu,
      "TC only, one click, a higher number is more TC (ADR-0201): a wet track and the rears "
@@ -181,9 +182,9 @@ constexpr std::string_view kTrackSources[] = {
 // rules
 constexpr std::uint8_t kRulesFirst[] = {0};
 constexpr std::uint8_t kRulesSecond[] = {26, 27, 28};
-constexpr S kRulesOccasions[] = {S::pre_race, S::start,     S::fight,    S::incident,
-                                 S::pit,      S::garage,    S::last_laps, S::recovery,
-                                 S::clear,    S::caution,   S::qualifying, S::practice};
+constexpr S kRulesOccasions[] = {S::pre_race, S::start,   S::fight,      S::incident,
+                                 S::pit,      S::garage,  S::last_laps,  S::recovery,
+                                 S::clear,    S::caution, S::qualifying, S::practice};
 constexpr GameNote kRulesNotes[] = {
     {kLmu,
      "the penalty kinds as the results stream words them (Drive Thru, Stop/Go, Time Penalty) and "
@@ -299,9 +300,21 @@ constexpr CatalogueEntry kEntries[] = {
      "pressures and settings when asked",
      kCarStateFirst, kCarStateSecond, kCarStateOccasions, kAllSessions, kAllSims, kCarStateNotes,
      kCarStateSources, 0, 0, 0},
-    {damage_entry, "", "damage", "car",
-     "How badly is the car hurt and do we stay out or box (the agent weighs the repair stop)", {},
-     {}, kDamageOccasions, kAllSessions, kAllSims, {}, {}, 1, 0, 0},
+    {damage_entry,
+     "",
+     "damage",
+     "car",
+     "How badly is the car hurt and do we stay out or box (the agent weighs the repair stop)",
+     {},
+     {},
+     kDamageOccasions,
+     kAllSessions,
+     kAllSims,
+     {},
+     {},
+     1,
+     0,
+     0},
     {traction_help_lines, "sk.traction_help", "traction_help", "car",
      "Should I change the TC, the ABS or the brake bias, which way, and why (the wet, worn rears, "
      "an assist that is off, an axle locking lap after lap)",
@@ -310,18 +323,29 @@ constexpr CatalogueEntry kEntries[] = {
     {track_knowledge_entry, "sk.track_knowledge", "track_knowledge", "track_knowledge",
      "What is known about this track for this car, the weather and the fuel: the next key "
      "corner, the braking zone, the pit loss, the first-lap danger, the weather note",
-     kTrackFirst, kTrackSecond, kTrackOccasions, kAllSessions, kAllSims, kTrackNotes,
-     kTrackSources, 0, 0, 0},
+     kTrackFirst, kTrackSecond, kTrackOccasions, kAllSessions, kAllSims, kTrackNotes, kTrackSources,
+     0, 0, 0},
     {rules_entry, "sk.rules", "rules", "rules",
      "What the penalty, flag, safety car or track-limit warning on now means in this game, how to "
      "serve it, in how many laps, and what never to say about it",
-     kRulesFirst, kRulesSecond, kRulesOccasions, kAllSessions, kAllSims, kRulesNotes,
-     kRulesSources, 0, 0, 0},
-    {car_controls_lines, "sk.car_controls", "car_controls", "car_controls",
+     kRulesFirst, kRulesSecond, kRulesOccasions, kAllSessions, kAllSims, kRulesNotes, kRulesSources,
+     0, 0, 0},
+    {car_controls_lines,
+     "sk.car_controls",
+     "car_controls",
+     "car_controls",
      "Which controls this car has (TC, ABS, brake bias, engine map, fuel mix ...) and which way a "
      "number moves each: higher or lower is more",
-     kControlsFirst, kControlsSecond, {}, kAllSessions, kF1Iracing, kControlsNotes,
-     kControlsSources, 0, 0, 0},
+     kControlsFirst,
+     kControlsSecond,
+     {},
+     kAllSessions,
+     kF1Iracing,
+     kControlsNotes,
+     kControlsSources,
+     0,
+     0,
+     0},
     // The rows below give order and first flag as one 16-bit number, low
     // byte first: 257 is order 1 with the flag set, 256 order 0 with it set.
     {corner_conditions_entry, "sk.corner_conditions", "corner_conditions", "track_knowledge",
@@ -329,11 +353,22 @@ constexpr CatalogueEntry kEntries[] = {
      "wind), joined with what my last lap did there",
      kCornerFirst, kCornerSecond, kCornerOccasions, kAllSessions, kAllSims, kCornerNotes,
      kCornerSources, 1, 1, 0},
-    {consistency_entry, "sk.consistency", "consistency", "stint",
+    {consistency_entry,
+     "sk.consistency",
+     "consistency",
+     "stint",
      "Is the driver holding it together late in a long stint: laps scattering or mistakes piling "
      "up (a calm word to reset, never a diagnosis)",
-     kConsistencyFirst, kConsistencySecond, kConsistencyOccasions, kRaceOnly, kLmuIracing,
-     kConsistencyNotes, {}, 0, 1, 0},
+     kConsistencyFirst,
+     kConsistencySecond,
+     kConsistencyOccasions,
+     kRaceOnly,
+     kLmuIracing,
+     kConsistencyNotes,
+     {},
+     0,
+     1,
+     0},
 };
 
 }  // namespace
@@ -341,12 +376,13 @@ constexpr CatalogueEntry kEntries[] = {
 std::span<const CatalogueEntry> catalogue_entries() { return kEntries; }
 
 std::optional<std::vector<SkillNote>> digest_topic_offers(std::string_view topic,
-                                                              const EntryContext& context) {
+                                                          const EntryContext& context) {
   return digest_topic_offers(catalogue_entries(), topic, context);
 }
 
-std::optional<std::vector<SkillNote>> digest_topic_offers(
-    std::span<const CatalogueEntry> table, std::string_view topic, const EntryContext& context) {
+std::optional<std::vector<SkillNote>> digest_topic_offers(std::span<const CatalogueEntry> table,
+                                                          std::string_view topic,
+                                                          const EntryContext& context) {
   std::vector<const CatalogueEntry*> kept;
   for (const CatalogueEntry& row : table) {
     if (row.topic != topic || row.function == nullptr) continue;

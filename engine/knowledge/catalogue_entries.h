@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/knowledge/entry_context.h"
 #include "engine/digest/situation.h"
+#include "engine/knowledge/entry_context.h"
 #include "snapshot/sim.h"
 #include "snapshot/words.h"
 
@@ -59,9 +59,10 @@ std::span<const CatalogueEntry> catalogue_entries();
 // summaries. For "car", kept rows without a line and player detail in the
 // snapshot give the one line "car healthy: no damage, temperatures normal".
 std::optional<std::vector<SkillNote>> digest_topic_offers(std::string_view topic,
-                                                              const EntryContext& context);
+                                                          const EntryContext& context);
 // The same over a given table.
-std::optional<std::vector<SkillNote>> digest_topic_offers(
-    std::span<const CatalogueEntry> table, std::string_view topic, const EntryContext& context);
+std::optional<std::vector<SkillNote>> digest_topic_offers(std::span<const CatalogueEntry> table,
+                                                          std::string_view topic,
+                                                          const EntryContext& context);
 
 }  // namespace wendivalo::engine

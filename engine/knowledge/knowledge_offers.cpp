@@ -9,8 +9,7 @@ namespace wendivalo::engine {
 namespace {
 
 bool switched_and_on(const CatalogueEntry& entry) {
-  return entry.function != nullptr && !entry.switch_name.empty() &&
-         feature_on(entry.switch_name);
+  return entry.function != nullptr && !entry.switch_name.empty() && feature_on(entry.switch_name);
 }
 
 bool serves_on(const CatalogueEntry& entry, std::string_view situation) {

@@ -22,7 +22,8 @@ std::optional<std::uint8_t> entry_rank(const BriefingLine& line, const PitWindow
       return std::nullopt;
     case BriefingKind::pit_lane:
       // The line's own offer is not asked: the window decides.
-      if (now.race && (now.ideal_lap_reached || now.situation == "pit" || now.situation == "caution"))
+      if (now.race &&
+          (now.ideal_lap_reached || now.situation == "pit" || now.situation == "caution"))
         return 1;
       return std::nullopt;
     case BriefingKind::weather:

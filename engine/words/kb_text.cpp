@@ -213,7 +213,8 @@ std::vector<std::string> kb_text_keep_clauses(std::vector<std::string> sentences
 
 std::vector<std::string> kb_text_for_radio(std::string_view text,
                                            std::span<const KnownNumber> numbers) {
-  const std::string spaced = base::replace_all(base::replace_all(drop_asides(text), " ,", ","), "  ", " ");
+  const std::string spaced =
+      base::replace_all(base::replace_all(drop_asides(text), " ,", ","), "  ", " ");
   return kb_text_keep_clauses(words_names_collect(split_sentences(spaced)), numbers);
 }
 

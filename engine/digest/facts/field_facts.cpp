@@ -14,10 +14,10 @@
 #include "engine/digest/facts/fact_values.h"
 #include "engine/digest/field_entry_rows.h"
 #include "engine/digest/field_readings.h"
+#include "engine/digest/let_by_drivers.h"
 #include "engine/digest/racing_now.h"
 #include "engine/digest/rivals_around.h"
 #include "engine/digest/standings_lines.h"
-#include "engine/digest/let_by_drivers.h"
 #include "engine/digest/traffic_cars.h"
 #include "engine/features/feature_registry.h"
 
@@ -125,7 +125,8 @@ void facts_field(const FactsFrame& frame, Facts& facts) {
   fact_lines(facts, "class_bests", bests);
   fact_whole(facts, "laps_done", me.laps);
 
-  const std::vector<std::string> let_by = facts_pairs_collect(digest_traffic_cars(frame.snapshot, me));
+  const std::vector<std::string> let_by =
+      facts_pairs_collect(digest_traffic_cars(frame.snapshot, me));
   if (!let_by.empty()) fact_lines(facts, "let_by", let_by);
 
   fact_lines(facts, "classes", classes);

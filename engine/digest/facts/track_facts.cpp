@@ -59,8 +59,8 @@ constexpr std::array<LossKeys, kCornerKeyRows> kLossKeys = {{
 bool loss_in(double loss_s, double low) { return loss_s >= low && loss_s <= kLossHigh; }
 
 bool all_digits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(),
-                                       [](char c) { return c >= '0' && c <= '9'; });
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool contains(std::string_view text, std::string_view part) {
@@ -159,9 +159,12 @@ void lock_habit_fact(const SlipTracker& slips, Facts& facts) {
 
 std::string_view ref_kind_word(RefKind kind) {
   switch (kind) {
-    case RefKind::brake: return "brake";
-    case RefKind::speed: return "middle";
-    case RefKind::throttle: return "throttle";
+    case RefKind::brake:
+      return "brake";
+    case RefKind::speed:
+      return "middle";
+    case RefKind::throttle:
+      return "throttle";
   }
   return "brake";
 }
@@ -172,7 +175,8 @@ std::optional<CornerSpan> span_of(const GuideCorner& corner) {
 }
 
 // One flagged reading of a detail row, written as the magnitude.
-void reading_fact(Facts& facts, std::string_view key, bool off, const std::optional<double>& value) {
+void reading_fact(Facts& facts, std::string_view key, bool off,
+                  const std::optional<double>& value) {
   if (off && value) fact_fixed(facts, key, std::fabs(*value), 0);
 }
 
@@ -226,20 +230,28 @@ void corner_book_facts(const DigestState& digest, const std::vector<CornerLossRo
 
 std::optional<FixKind> fix_of(DiffKind kind) {
   switch (kind) {
-    case DiffKind::brake_early: return FixKind::brake_later;
-    case DiffKind::brake_late: return FixKind::brake_earlier;
-    case DiffKind::slow_middle: return FixKind::more_speed;
-    case DiffKind::throttle_late: return FixKind::throttle_sooner;
-    case DiffKind::slow_exit: return FixKind::exit;
+    case DiffKind::brake_early:
+      return FixKind::brake_later;
+    case DiffKind::brake_late:
+      return FixKind::brake_earlier;
+    case DiffKind::slow_middle:
+      return FixKind::more_speed;
+    case DiffKind::throttle_late:
+      return FixKind::throttle_sooner;
+    case DiffKind::slow_exit:
+      return FixKind::exit;
   }
   return std::nullopt;
 }
 
 FixKind fix_of(RefKind kind) {
   switch (kind) {
-    case RefKind::brake: return FixKind::brake_later;
-    case RefKind::speed: return FixKind::more_speed;
-    case RefKind::throttle: return FixKind::throttle_sooner;
+    case RefKind::brake:
+      return FixKind::brake_later;
+    case RefKind::speed:
+      return FixKind::more_speed;
+    case RefKind::throttle:
+      return FixKind::throttle_sooner;
   }
   return FixKind::brake_later;
 }
@@ -261,7 +273,8 @@ std::string corner_fix_line(const GuideCorner& corner, std::size_t index, const 
       if (const auto fix = fix_of(*row.kind)) fixes.push_back(*fix);
     }
   }
-  if (from.finding && from.finding->corner == corner.name) fixes.push_back(fix_of(from.finding->kind));
+  if (from.finding && from.finding->corner == corner.name)
+    fixes.push_back(fix_of(from.finding->kind));
   if (from.slip && from.slip->corner == corner.name)
     fixes.push_back(from.slip->kind == SlipKind::lock ? FixKind::less_pressure : FixKind::smoother);
   if (from.spin && from.spin->corner_name == corner.name) fixes.push_back(FixKind::brake_earlier);
@@ -286,8 +299,8 @@ void digest_track_facts(const DigestState& digest, const snapshot::GameSnapshot&
   const double lap_m = session.track_length_m;
   const double now = digest.last_tick_at;
   const bool timed = !fact_present(facts, "untimed_lap");
-  const bool wet = feature_on("sk.corner_conditions") &&
-                   (session.raining >= 0.05 || session.wetness_avg >= 0.5);
+  const bool wet =
+      feature_on("sk.corner_conditions") && (session.raining >= 0.05 || session.wetness_avg >= 0.5);
 
   // 1. Wet corner.
   if (wet) fact_yes(facts, "wet_corner");
@@ -411,7 +424,8 @@ void digest_track_facts(const DigestState& digest, const snapshot::GameSnapshot&
     for (std::size_t k = 0; k < book.corners.size(); ++k)
       lines.push_back(corner_fix_line(*book.corners[k], k, from));
     fact_lines(facts, "corner_fixes", lines);
-    if (costliest && fact_present(facts, "corner_loss")) fact_set(facts, "worst_corner", costliest->name);
+    if (costliest && fact_present(facts, "corner_loss"))
+      fact_set(facts, "worst_corner", costliest->name);
   }
 }
 

@@ -18,8 +18,8 @@ CornerLossRow loss(std::size_t corner, double loss_s, std::optional<DiffKind> ki
 TEST(corner_condition_lines, words_each_corner_by_its_loss) {
   const InstalledSwitches switches({{"sk.corner_conditions", true}});
   const std::vector<CornerLossRow> losses = {
-      loss(0, 0.14), loss(1, 0.15), loss(2, 1.5, DiffKind::slow_exit), loss(3, 1.51),
-      loss(11, 0.5), loss(12, 0.5)};
+      loss(0, 0.14), loss(1, 0.15), loss(2, 1.5, DiffKind::slow_exit),
+      loss(3, 1.51), loss(11, 0.5), loss(12, 0.5)};
   EXPECT_EQ(corner_condition_lines(losses, 0, 0),
             (std::vector<std::string>{
                 "C1 as on your best", "C2 {corner_2_loss} s slower",

@@ -15,9 +15,9 @@ TEST(fact_number_below, only_a_whole_number_strictly_below_the_limit) {
     bool want;
   };
   const Row rows[] = {
-      {"1.49", 1.5, true}, {"1.5", 1.5, false},  {"-0.3", 1.5, true},  {"0.99", 1.0, true},
-      {"1.0", 1.0, false}, {"1.2 ", 1.5, false}, {" 1.2", 1.5, false}, {"1.2 s", 1.5, false},
-      {"close", 1.5, false}, {"", 1.5, false},   {"nan", 1.5, false},  {std::nullopt, 1.5, false},
+      {"1.49", 1.5, true},   {"1.5", 1.5, false},  {"-0.3", 1.5, true},  {"0.99", 1.0, true},
+      {"1.0", 1.0, false},   {"1.2 ", 1.5, false}, {" 1.2", 1.5, false}, {"1.2 s", 1.5, false},
+      {"close", 1.5, false}, {"", 1.5, false},     {"nan", 1.5, false},  {std::nullopt, 1.5, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.gap_ahead.value_or("(absent)"));
@@ -33,8 +33,8 @@ TEST(facts_in_fight, a_car_within_1_5_s_ahead_or_else_behind) {
     bool want;
   };
   const Row rows[] = {
-      {"2.0", "1.4", true},         {"1.5", std::nullopt, false}, {"gap", "0.9", true},
-      {"1.49", std::nullopt, true}, {std::nullopt, "1.5", false}, {"-0.2", "9", true},
+      {"2.0", "1.4", true},         {"1.5", std::nullopt, false},        {"gap", "0.9", true},
+      {"1.49", std::nullopt, true}, {std::nullopt, "1.5", false},        {"-0.2", "9", true},
       {"nan", "nan", false},        {std::nullopt, std::nullopt, false},
   };
   for (const Row& row : rows) {

@@ -20,7 +20,8 @@ FieldEntry entry(std::string class_name, std::string driver) {
 TEST(facts_format_collect, lines_the_other_classes_only) {
   const std::vector<FieldEntry> entries = {entry("Hypercar", "Ana"), entry("GT3", "Rui"),
                                            entry("LMP2", "Lia")};
-  EXPECT_EQ(facts_format_collect(entries, "GT3"), (std::vector<std::string>{"Hypercar\tAna", "LMP2\tLia"}));
+  EXPECT_EQ(facts_format_collect(entries, "GT3"),
+            (std::vector<std::string>{"Hypercar\tAna", "LMP2\tLia"}));
   EXPECT_TRUE(facts_format_collect(std::vector<FieldEntry>{entry("GT3", "Rui")}, "GT3").empty());
   EXPECT_EQ(standings_rows_copy(entries, "GT3"),
             (std::vector<FieldEntry>{entry("Hypercar", "Ana"), entry("LMP2", "Lia")}));

@@ -8,7 +8,8 @@
 namespace wendivalo::engine {
 namespace {
 
-RivalRow row(std::string driver, std::string rel, std::optional<double> gap_s, std::int32_t laps_apart = 0) {
+RivalRow row(std::string driver, std::string rel, std::optional<double> gap_s,
+             std::int32_t laps_apart = 0) {
   RivalRow r;
   r.driver = std::move(driver);
   r.rel = std::move(rel);
@@ -19,13 +20,12 @@ RivalRow row(std::string driver, std::string rel, std::optional<double> gap_s, s
 
 TEST(facts_entries_collect, finds_flagged_drivers_close_on_the_same_lap) {
   const std::vector<RivalRow> rows = {
-      row("ANA SOUZA", "ahead", -1.4),   // ASCII case differs: matches
-      row("Rui", "behind", 1.5),         // not below 1.5 s
-      row("Lia", "behind", 0.3, 1),      // a lap apart
-      row("Ana Souza", "you", 0.0),      // the player's own row
-      row("ÉVA", "behind", 0.2),         // accents compare as written
-      row("Tom", "behind", std::nullopt),
-      row("Tom", "ahead", 1.0),
+      row("ANA SOUZA", "ahead", -1.4),  // ASCII case differs: matches
+      row("Rui", "behind", 1.5),        // not below 1.5 s
+      row("Lia", "behind", 0.3, 1),     // a lap apart
+      row("Ana Souza", "you", 0.0),     // the player's own row
+      row("ÉVA", "behind", 0.2),        // accents compare as written
+      row("Tom", "behind", std::nullopt), row("Tom", "ahead", 1.0),
   };
   const std::vector<std::string> flagged = {"ana souza", "rui", "lia", "éva", "Tom"};
   EXPECT_EQ(facts_entries_collect(rows, flagged), (std::vector<std::string>{"ANA SOUZA", "Tom"}));

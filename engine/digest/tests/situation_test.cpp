@@ -304,8 +304,8 @@ TEST(digest_situation, a_weekend_of_the_scenario_builder_reaches_every_word) {
   script.run(110, dents);
 
   const std::vector<std::string> want = {
-      "garage", "practice", "qualifying", "pre_race", "start",    "fight",     "clear",
-      "pit",    "clear",    "incident",   "recovery", "caution",  "last_laps", "finish"};
+      "garage", "practice", "qualifying", "pre_race", "start",   "fight",     "clear",
+      "pit",    "clear",    "incident",   "recovery", "caution", "last_laps", "finish"};
   EXPECT_EQ(script.words, want);
 }
 

@@ -31,7 +31,8 @@ struct TrafficCarNotes : ::testing::Test {
     for (const GuideCorner& corner : guide) book.corners.push_back(&corner);
   }
   SkillNote one(const TrafficCar& car, const Facts& facts = {}, bool green = true) {
-    const std::vector<SkillNote> notes = traffic_notes_collect({&car, 1}, facts, book, 7000, kBefore, green);
+    const std::vector<SkillNote> notes =
+        traffic_notes_collect({&car, 1}, facts, book, 7000, kBefore, green);
     EXPECT_EQ(notes.size(), 1u);
     return notes.empty() ? SkillNote{} : notes.front();
   }
@@ -50,7 +51,8 @@ TEST_F(TrafficCarNotes, words_each_kind_and_side) {
     SkillNote want;
   };
   const Row rows[] = {
-      {lapping, {false, "Ana Souza is about to lap you: let them by cleanly, before Les Combes if you can"}},
+      {lapping,
+       {false, "Ana Souza is about to lap you: let them by cleanly, before Les Combes if you can"}},
       {traffic("other class", "ahead"), {true, "#7 LMP2 car ahead, not a position fight"}},
       {traffic("faster class", "ahead"),
        {false, "faster #7 LMP2 car just went by, ahead: not a position fight"}},
@@ -83,8 +85,8 @@ TEST_F(TrafficCarNotes, a_faster_car_to_let_by_is_right_behind_only_under_one_an
     std::optional<std::string> gap_behind;
     std::string want;
   };
-  const Row rows[] = {{"1.2", right_behind}, {"1.5", catches}, {"close", catches},
-                      {std::nullopt, catches}};
+  const Row rows[] = {
+      {"1.2", right_behind}, {"1.5", catches}, {"close", catches}, {std::nullopt, catches}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.gap_behind.value_or("absent"));
     Facts facts;

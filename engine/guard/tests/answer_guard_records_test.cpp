@@ -17,8 +17,9 @@ TEST(answer_guard_collect_records, keeps_references_that_contradict_the_listed_s
       {"Costa", std::nullopt, 6, {2}},  // no side code
   };
   const std::vector<DriverSide> sides = {{"Rossi", 1}, {"Costa", 1}, {"Costa", 0}};
-  EXPECT_EQ(answer_guard_collect_records(references, sides),
-            (std::vector<SidedDriverReference>{{"Rossi", "ahead", 1.2, 1}, {"Costa", "behind", 3, 1}}));
+  EXPECT_EQ(
+      answer_guard_collect_records(references, sides),
+      (std::vector<SidedDriverReference>{{"Rossi", "ahead", 1.2, 1}, {"Costa", "behind", 3, 1}}));
   EXPECT_TRUE(answer_guard_collect_records(references, {}).empty());
 }
 

@@ -9,8 +9,8 @@ namespace wendivalo::engine {
 namespace {
 
 TEST(facts_drivers_by_prefix, gives_the_drivers_of_roles_that_have_one) {
-  const Facts facts = {{"leader_driver", "Ana Souza"}, {"two_ahead_driver", "Rui Costa"},
-                       {"podium_gap", "3.1"}};
+  const Facts facts = {
+      {"leader_driver", "Ana Souza"}, {"two_ahead_driver", "Rui Costa"}, {"podium_gap", "3.1"}};
   const std::vector<std::string_view> roles = {"leader", "podium", "two_ahead", "leader"};
   EXPECT_EQ(facts_drivers_by_prefix(roles, facts),
             (std::vector<std::string_view>{"Ana Souza", "Rui Costa", "Ana Souza"}));

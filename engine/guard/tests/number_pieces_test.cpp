@@ -40,8 +40,8 @@ TEST(parse_minutes_seconds, reads_both_sides_of_the_first_colon) {
     std::string text;
     std::optional<double> want;
   };
-  const Row rows[] = {{"1:35.3", 95.3}, {"1:35", 95},         {"2:05.125", 125.125},
-                      {":35", {}},      {"1:35:00", {}},      {"95.3", {}},
+  const Row rows[] = {{"1:35.3", 95.3}, {"1:35", 95},    {"2:05.125", 125.125},
+                      {":35", {}},      {"1:35:00", {}}, {"95.3", {}},
                       {"1:", {}},       {"one:35", {}}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);

@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/digest/digest_state.h"
+#include "engine/digest/news_gate.h"
+#include "engine/features/tests/installed_switches.h"
 #include "engine/knowledge/car_state.h"
 #include "engine/knowledge/damage_skill.h"
-#include "engine/features/tests/installed_switches.h"
 #include "engine/knowledge/tyre_management.h"
 #include "engine/knowledge/tyres_entry.h"
-#include "engine/digest/news_gate.h"
-#include "engine/digest/digest_state.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -64,9 +64,8 @@ std::vector<std::string> texts(const std::optional<Lines>& lines) {
 
 TEST(digest_topic_offers, calls_a_topics_rows_by_order_keeping_table_order_among_equals) {
   const CatalogueEntry table[] = {
-      row(third_entry, "pace", 2),  row(first_entry, "pace", 0),
-      row(first_entry, "fuel", 0),  row(second_entry, "pace", 0),
-      row(nullptr, "pace", 0),  // names the topic only
+      row(third_entry, "pace", 2),  row(first_entry, "pace", 0), row(first_entry, "fuel", 0),
+      row(second_entry, "pace", 0), row(nullptr, "pace", 0),  // names the topic only
   };
   const Moment moment = with_player();
   const auto lines = digest_topic_offers(table, "pace", moment.context());
@@ -78,8 +77,7 @@ TEST(digest_topic_offers, calls_a_topics_rows_by_order_keeping_table_order_among
 TEST(digest_topic_offers, keeps_only_rows_whose_switch_is_empty_or_on) {
   const InstalledSwitches switches{{"sk.rules", false}, {"sk.consistency", true}};
   const CatalogueEntry table[] = {
-      row(first_entry, "pace", 0, "sk.rules"),
-      row(second_entry, "pace", 1, "sk.consistency"),
+      row(first_entry, "pace", 0, "sk.rules"), row(second_entry, "pace", 1, "sk.consistency"),
       row(third_entry, "pace", 2, "no.such_switch"),  // an unknown name is off
   };
   const Moment moment = with_player();
@@ -90,8 +88,7 @@ TEST(digest_topic_offers, keeps_only_rows_whose_switch_is_empty_or_on) {
 TEST(digest_topic_offers, gives_nothing_when_no_row_is_kept) {
   const InstalledSwitches switches{{"sk.rules", false}};
   const CatalogueEntry table[] = {
-      row(nullptr, "fuel", 0),
-      row(first_entry, "car", 0, "sk.rules"),
+      row(nullptr, "fuel", 0), row(first_entry, "car", 0, "sk.rules"),
       row(first_entry, "Pace", 0),  // topics compare exactly
   };
   const Moment moment = with_player();
@@ -191,12 +188,13 @@ TEST(catalogue_entries, holds_the_nineteen_entries_in_catalogue_order) {
 TEST(catalogue_entries, serve_the_programs_topics) {
   // A topic whose rows have no function falls back to the digest's own notes.
   const Moment healthy = with_player();
-  for (std::string_view topic : {"pace", "fight", "incident", "session", "result", "track",
-                                 "fuel", "traffic", "strategy"}) {
+  for (std::string_view topic :
+       {"pace", "fight", "incident", "session", "result", "track", "fuel", "traffic", "strategy"}) {
     SCOPED_TRACE(topic);
     EXPECT_EQ(digest_topic_offers(topic, healthy.context()), std::nullopt);
   }
-  EXPECT_EQ(digest_topic_offers("car_state", healthy.context()), std::nullopt);  // a name, not a topic
+  EXPECT_EQ(digest_topic_offers("car_state", healthy.context()),
+            std::nullopt);  // a name, not a topic
 
   // Tyres: the tyres entry's own lines.
   const auto tyres = digest_topic_offers("tyres", healthy.context());
@@ -235,7 +233,7 @@ TEST(catalogue_entries, tyre_management_follows_the_tyres_entry_while_its_switch
   Moment race = with_player();
   race.snapshot.session.session_kind = snapshot::SessionKind::race;
   race.snapshot.session.time_s = 1200;
-  race.facts = {{"laps_left", "10"}, {"tyre_laps", "8"},   {"tread_pct", "40"},
+  race.facts = {{"laps_left", "10"},   {"tyre_laps", "8"},    {"tread_pct", "40"},
                 {"slip_kind", "spin"}, {"slip_again", "yes"}, {"slip_what", "spinning at Turn 4"}};
   const Lines tyres = tyres_entry(race.context());
   const Lines save = tyre_management_lines(race.context());
@@ -251,9 +249,9 @@ TEST(catalogue_entries, tyre_management_follows_the_tyres_entry_while_its_switch
 }
 
 TEST(catalogue_entries, switched_off_entries_leave_their_topic_unserved) {
-  const InstalledSwitches off{{"sk.rules", false},          {"sk.car_controls", false},
-                              {"sk.consistency", false},    {"sk.track_knowledge", false},
-                              {"sk.corner_conditions", false}, {"sk.traction_help", false}};
+  const InstalledSwitches off{
+      {"sk.rules", false},           {"sk.car_controls", false},      {"sk.consistency", false},
+      {"sk.track_knowledge", false}, {"sk.corner_conditions", false}, {"sk.traction_help", false}};
   const Moment moment = with_player();
   for (std::string_view topic : {"rules", "car_controls", "stint", "track_knowledge"}) {
     SCOPED_TRACE(topic);

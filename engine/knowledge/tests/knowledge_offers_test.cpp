@@ -12,7 +12,6 @@ namespace {
 
 using Topics = std::vector<std::string_view>;
 
-
 TEST(knowledge_offers_for, the_switched_entries_of_the_situation_in_catalogue_order) {
   const InstalledSwitches all_on{{"sk.tyre_management", true}, {"sk.traction_help", true},
                                  {"sk.track_knowledge", true}, {"sk.rules", true},

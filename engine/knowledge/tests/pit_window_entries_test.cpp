@@ -13,7 +13,8 @@ BriefingLine line(BriefingKind kind, bool offer, bool lost_here = false, double 
 
 std::vector<std::uint8_t> ranks(std::vector<BriefingLine> lines, const PitWindowConditions& now) {
   std::vector<std::uint8_t> out;
-  for (const KnowledgeCandidate& c : pit_window_entry_codes(std::move(lines), now)) out.push_back(c.rank);
+  for (const KnowledgeCandidate& c : pit_window_entry_codes(std::move(lines), now))
+    out.push_back(c.rank);
   return out;
 }
 
@@ -33,9 +34,18 @@ TEST(pit_window_entry_codes, ranks_each_kind_by_its_rule) {
       {"track not offered", line(BriefingKind::track, false), practice, {}},
       {"first lap", line(BriefingKind::first_lap, true), race, {0}},
       {"pit lane, window shut", line(BriefingKind::pit_lane, true), race, {}},
-      {"pit lane, window open", line(BriefingKind::pit_lane, false), {true, true, "fight", false, false}, {1}},
-      {"pit lane, caution", line(BriefingKind::pit_lane, false), {true, false, "caution", false, false}, {1}},
-      {"pit lane outside a race", line(BriefingKind::pit_lane, true), {false, true, "pit", false, true}, {}},
+      {"pit lane, window open",
+       line(BriefingKind::pit_lane, false),
+       {true, true, "fight", false, false},
+       {1}},
+      {"pit lane, caution",
+       line(BriefingKind::pit_lane, false),
+       {true, false, "caution", false, false},
+       {1}},
+      {"pit lane outside a race",
+       line(BriefingKind::pit_lane, true),
+       {false, true, "pit", false, true},
+       {}},
       {"weather", line(BriefingKind::weather, true), race, {3}},
       {"fuel", line(BriefingKind::fuel, true), race, {4}},
       {"fuel not offered", line(BriefingKind::fuel, false), race, {}},
@@ -54,7 +64,8 @@ TEST(pit_window_entry_codes, ranks_each_kind_by_its_rule) {
 }
 
 TEST(pit_window_entry_codes, keeps_the_input_order_and_texts) {
-  std::vector<BriefingLine> lines = {line(BriefingKind::fuel, true), line(BriefingKind::braking_zone, true),
+  std::vector<BriefingLine> lines = {line(BriefingKind::fuel, true),
+                                     line(BriefingKind::braking_zone, true),
                                      line(BriefingKind::first_lap, true)};
   lines[0].text = "fuel line";
   lines[2].text = "first lap line";
