@@ -47,10 +47,13 @@ std::optional<std::uint8_t> fact_u8(const Facts& facts, std::string_view key) {
   return static_cast<std::uint8_t>(value);
 }
 
+bool fact_number_below(const Facts& facts, std::string_view key, double limit) {
+  const std::optional<double> value = facts_number(facts, key);
+  return value && *value < limit;
+}
+
 bool facts_in_fight(const Facts& facts) {
-  if (auto ahead = facts_number(facts, "gap_ahead"); ahead && *ahead < 1.5) return true;
-  if (auto behind = facts_number(facts, "gap_behind"); behind && *behind < 1.5) return true;
-  return false;
+  return fact_number_below(facts, "gap_ahead", 1.5) || fact_number_below(facts, "gap_behind", 1.5);
 }
 
 }  // namespace wendivalo::engine

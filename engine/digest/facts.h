@@ -45,6 +45,11 @@ std::optional<double> facts_laps_left(const Facts& facts);
 // "+"; anything else, a value above 255 or a missing key gives nothing.
 std::optional<std::uint8_t> fact_u8(const Facts& facts, std::string_view key);
 
+// Whether the fact reads whole as a number strictly below `limit`: how close
+// a car is, for the tests that hold coaching back or call a fight. An absent
+// key, another text and NaN give false.
+bool fact_number_below(const Facts& facts, std::string_view key, double limit);
+
 // A fight: `gap_ahead` below 1.5 s, or else `gap_behind` below 1.5 s.
 bool facts_in_fight(const Facts& facts);
 

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "engine/digest/digest_state.h"
-#include "engine/digest/fact_number_below.h"
 #include "engine/digest/racing_now.h"
 
 namespace wendivalo::engine {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "base/numbers.h"
 #include "engine/features/feature_registry.h"
+#include "engine/guard/minutes_seconds.h"
 #include "engine/verdicts/fact_templates.h"
 
 namespace wendivalo::engine {
@@ -62,12 +62,7 @@ bool reference_is_news(const Facts& facts) {
 
 std::optional<double> lap_time_seconds(std::optional<std::string_view> text) {
   if (!text) return std::nullopt;
-  const std::size_t colon = text->find(':');
-  if (colon == std::string_view::npos) return std::nullopt;
-  const std::optional<double> minutes = base::parse_double(text->substr(0, colon));
-  const std::optional<double> seconds = base::parse_double(text->substr(colon + 1));
-  if (!minutes || !seconds) return std::nullopt;
-  return *minutes * 60 + *seconds;
+  return parse_minutes_seconds(*text);
 }
 
 std::vector<SkillNote> skill_pace(const Facts& facts, bool lap_event) {

@@ -1,4 +1,4 @@
-#include "engine/digest/fact_number_below.h"
+#include "engine/digest/facts.h"
 
 #include <gtest/gtest.h>
 
