@@ -6,11 +6,11 @@
 
 namespace wendivalo::engine {
 
-TopicNote digest_car_line_context(const Facts& facts, std::string text) {
-  TopicNote note;
-  note.filled = facts_placeholder_map(facts, text);
-  note.text = std::move(text);
-  note.topic = "car";
+Finding digest_car_line_context(const Facts& facts, std::string text) {
+  Finding note;
+  note.now = facts_placeholder_map(facts, text);
+  note.note = std::move(text);
+  note.skill = "car";
   return note;
 }
 

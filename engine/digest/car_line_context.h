@@ -1,19 +1,19 @@
 // A ready sentence about the player's car as a note of the topic "car", for
 // the routine moments' lines about the car.
 //
-//   digest_car_line_context(facts, "fuel for {fuel_laps} laps").filled
+//   digest_car_line_context(facts, "fuel for {fuel_laps} laps").now
 //     -> "fuel for 12.5 laps"
 #pragma once
 
 #include <string>
 
 #include "engine/digest/facts.h"
-#include "engine/digest/topic_note.h"
+#include "engine/moments/finding.h"
 
 namespace wendivalo::engine {
 
 // The note keeps `text` as given and fills `filled` from the facts (a
 // placeholder that names no fact stays); it carries no claim.
-TopicNote digest_car_line_context(const Facts& facts, std::string text);
+Finding digest_car_line_context(const Facts& facts, std::string text);
 
 }  // namespace wendivalo::engine

@@ -63,8 +63,10 @@ std::optional<RaceEvent> digest_corner_now(DigestState& state, double t,
   CornerTipHeld tip = std::move(*state.corner_tip_held);
   state.corner_tip_held.reset();
   state.corner_tip_given = CornerTipGiven{tip.corner, me->laps};
-  if (snapshot.session.session_kind == snapshot::SessionKind::race)
-    state.corner_tip_race_lap = me->laps;
+  if (snapshot.session.session_kind == snapshot::SessionKind::race) {
+    state.moment.coaching_done = true;
+    state.moment.coaching_lap = me->laps;
+  }
   return RaceEvent{t, "corner_tip", Priority::info, std::move(tip.text), std::nullopt};
 }
 

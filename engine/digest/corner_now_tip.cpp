@@ -33,7 +33,7 @@ bool race_moment_fits(const DigestState& digest, const snapshot::GameSnapshot& s
   if (situation != Situation::recovery && situation != Situation::clear) return false;
   if (lap < 2 || digest.last_pit_lap == lap) return false;
   if (facts_in_fight(facts)) return false;
-  return !digest.corner_tip_race_lap || lap >= *digest.corner_tip_race_lap + kLapsBetweenTips;
+  return !digest.moment.coaching_done || lap >= digest.moment.coaching_lap + kLapsBetweenTips;
 }
 
 bool practice_moment_fits(const DigestState& digest, const snapshot::GameSnapshot& snapshot,

@@ -203,15 +203,6 @@ struct CornerTipHeld {
   bool operator==(const CornerTipHeld&) const = default;
 };
 
-struct RoutineMarks {
-  double time = 0;
-  std::int16_t lap = 0;
-  std::optional<std::uint8_t> state;
-  std::optional<std::int16_t> lap_number;
-
-  bool operator==(const RoutineMarks&) const = default;
-};
-
 // Lap follow marks of the lap in progress.
 inline constexpr std::uint8_t kLapFollowsOutLap = 0;
 inline constexpr std::uint8_t kLapFollowsLap = 1;
@@ -320,10 +311,12 @@ struct CornerTipGiven {
   bool operator==(const CornerTipGiven&) const = default;
 };
 
-// What was last said about the watched car.
+// The watched car at its last sighting.
+enum class WatchedPit : std::uint8_t { out, in, unknown };
+
 struct WatchedState {
-  std::int16_t lap = 0;
-  std::uint8_t state = 0;
+  std::int16_t lap = 0;  // its lap count
+  WatchedPit pit = WatchedPit::unknown;
 
   bool operator==(const WatchedState&) const = default;
 };

@@ -24,7 +24,7 @@ void digest_rewind(DigestState& state) {
     *held = HeldVerdicts{};
   }
   state.moment_events.clear();
-  state.moment_values.reset();
+  state.moment.novelty_baseline.reset();
   state.gap_samples.clear();
   state.trails.clear();
   state.delta_ring.clear();

@@ -22,7 +22,7 @@
 #include "engine/digest/held_verdicts_cell.h"
 #include "engine/digest/history.h"
 #include "engine/digest/rest_state.h"
-#include "engine/moments/novelty.h"
+#include "engine/moments/moment_state.h"
 #include "engine/verdicts/damage_pace.h"
 #include "engine/verdicts/gap_trend.h"
 #include "engine/verdicts/lap_use.h"
@@ -36,9 +36,9 @@ namespace wendivalo::engine {
 inline constexpr std::size_t kRecentLapsKept = 5;
 
 struct DigestState {
-  std::optional<double> early_penalty_clock;  // session clock, penalty outstanding at the first tick
+  std::optional<double>
+      early_penalty_clock;  // session clock, penalty outstanding at the first tick
   SlipTracker slip_laps;
-  std::optional<double> last_moment_at;
   // Fuel a lap: the tracker's `lap_mark` is the fuel at the start of the lap
   // in progress, `recent` the accepted lap uses and `use_per_lap` the fuel
   // used a lap (litres).
@@ -86,8 +86,8 @@ struct DigestState {
   std::optional<double> last_incident_at;
   std::optional<IncidentCost> incident;
   base::RingQueue<PlaceSample> place_ring;  // the last 30 s
-  std::optional<FuelMemory> fuel_memory;  // kept across sessions
-  std::vector<std::string> dirty_drivers;  // kept across sessions
+  std::optional<FuelMemory> fuel_memory;    // kept across sessions
+  std::vector<std::string> dirty_drivers;   // kept across sessions
   // When each dirty driver was last warned, by driver name (exact).
   std::unordered_map<std::string, double> dirty_warned;
   base::RingQueue<DeltaSample> delta_ring;  // the last 30 s
@@ -105,10 +105,7 @@ struct DigestState {
   std::optional<PenaltyDetails> penalty_details;
   PenaltyLinesRead penalty_lines;
   std::optional<std::string> watched_car;  // kept across sessions
-  std::optional<std::string> moment_hold;
   std::optional<CornerTipHeld> corner_tip_held;
-  RoutineMarks routine_marks;
-  std::optional<std::int16_t> corner_tip_race_lap;
   double lap_started_at = 0;
   std::int16_t lap_number_seen = 0;
   std::uint8_t lap_follows = kLapFollowsNothingSeen;
@@ -130,11 +127,11 @@ struct DigestState {
   std::unordered_map<std::int32_t, GapHold> gap_holds;
   std::unordered_map<std::int32_t, EdgeSamples> edge_samples;
   HeldVerdictsCell held_verdicts;
+  MomentState moment;
   std::optional<double> repair_mark;
   // Extra laps of fuel wanted at the flag; kept across sessions.
   double fuel_margin_laps = 0;
   std::uint64_t event_count = 0;
-  std::optional<NoveltySnapshot> moment_values;
   ImpactBurstMark impact_burst;
   ImpactBurstMark impact_burst_at_hit;
   double last_tick_at = 0;
@@ -149,7 +146,7 @@ struct DigestState {
   std::optional<std::int16_t> out_lap;
   std::optional<std::int16_t> cool_lap;
   std::optional<std::int16_t> last_pit_lap;
-  std::optional<WatchedState> watched_state;
+  WatchedState watched_state;
   std::uint32_t traffic_lap_count = 0;
   std::optional<std::uint8_t> start_class_place;
   bool first_tick_done = false;
@@ -158,7 +155,6 @@ struct DigestState {
   bool slowed_this_lap = false;
   bool hit_or_off_this_lap = false;
   bool was_in_pits = false;
-  std::array<bool, 2> moment_flags{};
   bool leader_finished = false;
   bool finished = false;
 };

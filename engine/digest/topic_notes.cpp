@@ -94,22 +94,21 @@ std::string game_wording(std::string text, snapshot::Sim sim) {
 
 }  // namespace
 
-std::vector<TopicNote> digest_topic_notes(const DigestState& digest, std::string_view topic,
-                                          const snapshot::GameSnapshot& snapshot,
-                                          const Facts& facts, bool include_if_asked,
-                                          std::string_view situation) {
+std::vector<Finding> digest_topic_notes(const DigestState& digest, std::string_view topic,
+                                        const snapshot::GameSnapshot& snapshot, const Facts& facts,
+                                        bool include_if_asked, std::string_view situation) {
   std::optional<std::vector<SkillNote>> raw =
       digest_topic_offers(topic, EntryContext{snapshot, facts, digest, situation});
   if (!raw) raw = own_topic_notes(digest, topic, snapshot, facts, include_if_asked);
   if (!raw) return {};
 
-  std::vector<TopicNote> notes;
+  std::vector<Finding> notes;
   for (SkillNote& item : *raw) {
     if (!include_if_asked && !item.news) continue;
-    TopicNote note;
-    note.text = game_wording(std::move(item.text), snapshot.sim);
-    note.filled = facts_placeholder_map(facts, note.text);
-    note.topic = std::string(topic);
+    Finding note;
+    note.note = game_wording(std::move(item.text), snapshot.sim);
+    note.now = facts_placeholder_map(facts, note.note);
+    note.skill = std::string(topic);
     notes.push_back(topic_note_claims(std::move(note), facts));
   }
   return notes;

@@ -14,7 +14,7 @@
 
 #include "engine/digest/digest_state.h"
 #include "engine/digest/facts.h"
-#include "engine/digest/topic_note.h"
+#include "engine/moments/finding.h"
 #include "snapshot/game_snapshot.h"
 
 namespace wendivalo::engine {
@@ -24,9 +24,8 @@ namespace wendivalo::engine {
 // alone. `include_if_asked` false keeps only the news, and then (only then)
 // lets the news gates of repeating notes hold them back; `situation` is
 // handed to the catalogue only. Reads the digest; never fails.
-std::vector<TopicNote> digest_topic_notes(const DigestState& digest, std::string_view topic,
-                                          const snapshot::GameSnapshot& snapshot,
-                                          const Facts& facts, bool include_if_asked,
-                                          std::string_view situation);
+std::vector<Finding> digest_topic_notes(const DigestState& digest, std::string_view topic,
+                                        const snapshot::GameSnapshot& snapshot, const Facts& facts,
+                                        bool include_if_asked, std::string_view situation);
 
 }  // namespace wendivalo::engine

@@ -6,15 +6,14 @@
 namespace wendivalo::engine {
 namespace {
 
-void set_claim(TopicNote& note, std::string_view kind, std::string_view object,
-               std::string value) {
+void set_claim(Finding& note, std::string_view kind, std::string_view object, std::string value) {
   std::string tag(kind);
   tag += ':';
   tag += object;
-  note.claim = std::move(tag);
-  note.claim_topic = std::string(kind);
-  note.claim_subject = std::string(object);
-  note.claim_value = std::move(value);
+  note.id = std::move(tag);
+  note.kind = std::string(kind);
+  note.subject = std::string(object);
+  note.verdict = std::move(value);
 }
 
 // "{first}:{second}", the second empty when missing.
@@ -31,18 +30,18 @@ bool contains(std::string_view text, std::string_view part) {
 
 }  // namespace
 
-TopicNote topic_note_claims(TopicNote note, const Facts& facts) {
-  const std::string_view text = note.text;
-  if (note.topic == "car") {
+Finding topic_note_claims(Finding note, const Facts& facts) {
+  const std::string_view text = note.note;
+  if (note.skill == "car") {
     if (!contains(text, "damage")) return note;
     const auto verdict = fact_text(facts, "repair_verdict");
     if (!verdict) return note;
     set_claim(note, "repair", "car", pair_value(*verdict, fact_text(facts, "repair_why")));
-  } else if (note.topic == "fuel") {
+  } else if (note.skill == "fuel") {
     const auto state = fact_text(facts, "fuel_state");
     if (!state) return note;
     set_claim(note, "fuel", "tank", pair_value(*state, fact_text(facts, "fuel_limit")));
-  } else if (note.topic == "tyres") {
+  } else if (note.skill == "tyres") {
     if (!contains(text, "front_tyre_c") && !text.starts_with("tyres overheating") &&
         !text.starts_with("tyres still cold")) {
       return note;
@@ -60,7 +59,7 @@ TopicNote topic_note_claims(TopicNote note, const Facts& facts) {
       value += *rear;
     }
     set_claim(note, "tyre_state", "tyres", std::move(value));
-  } else if (note.topic == "incident") {
+  } else if (note.skill == "incident") {
     if (!contains(text, "damage") && !contains(text, " hit")) return note;
     const auto severity = fact_text(facts, "impact_severity");
     if (!severity) return note;

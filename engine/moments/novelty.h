@@ -40,7 +40,6 @@ struct NoveltySnapshot {
   bool operator==(const NoveltySnapshot&) const = default;
 };
 
-
 // Replaces the kept snapshot with one of these findings and facts; a later
 // finding with the same skill and text replaces an earlier one.
 void hashmap_collect_moments(std::optional<NoveltySnapshot>& snapshot,

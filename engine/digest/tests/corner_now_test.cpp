@@ -81,13 +81,14 @@ TEST(digest_corner_now, speaks_the_tip_on_a_straight_and_records_it) {
   EXPECT_EQ(line, (RaceEvent{100, "corner_tip", Priority::info, kTip, std::nullopt}));
   EXPECT_FALSE(state.corner_tip_held);
   EXPECT_EQ(state.corner_tip_given, (CornerTipGiven{"Les Combes", 4}));
-  EXPECT_EQ(state.corner_tip_race_lap, 4);
+  EXPECT_TRUE(state.moment.coaching_done);
+  EXPECT_EQ(state.moment.coaching_lap, 4);
 
-  // In practice the race lap is left alone.
+  // In practice the coaching mark is left alone.
   DigestState practice = state_with_loss();
   ASSERT_TRUE(digest_corner_now(practice, 100, straight_snapshot(SessionKind::practice)));
   EXPECT_EQ(practice.corner_tip_given, (CornerTipGiven{"Les Combes", 4}));
-  EXPECT_FALSE(practice.corner_tip_race_lap);
+  EXPECT_FALSE(practice.moment.coaching_done);
 }
 
 TEST(digest_corner_now, holds_the_tip_until_the_car_is_settled_on_a_straight) {
@@ -307,9 +308,9 @@ TEST(digest_corner_now_tip, in_a_race_coaches_only_a_quiet_lap) {
       {"the lap after the pit lap", 7, [](DigestState& d, GameSnapshot&) { d.last_pit_lap = 6; },
        true},
       {"race tip on lap 9, now lap 11", 11,
-       [](DigestState& d, GameSnapshot&) { d.corner_tip_race_lap = 9; }, false},
+       [](DigestState& d, GameSnapshot&) { d.moment.coaching_done = true; d.moment.coaching_lap = 9; }, false},
       {"race tip on lap 9, now lap 12", 12,
-       [](DigestState& d, GameSnapshot&) { d.corner_tip_race_lap = 9; }, true},
+       [](DigestState& d, GameSnapshot&) { d.moment.coaching_done = true; d.moment.coaching_lap = 9; }, true},
       {"recovering with damage", 5, [](DigestState&, GameSnapshot& s) { s.player->dents[0] = 1; },
        true},
       {"after a hit: an incident", 5,

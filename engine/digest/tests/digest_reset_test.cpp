@@ -13,7 +13,7 @@ DigestState filled_state() {
   s.early_penalty_clock = 12.0;
   s.slip_laps.this_lap.push_back(SlipEpisode{"Eau Rouge", 0.4, 30.0, SlipKind::lock, SlipAxle::front});
   s.slip_laps.lap = 4;
-  s.last_moment_at = 300.0;
+  s.moment.last_call_at = 300.0;
   s.fuel_lap_use = {LapMark{4, 50.0}, {2.8, 2.9}, 2.85};
   s.condition_at_hit = {0.1, 0.3};
   s.energy_lap_use = {LapMark{4, 0.7}, {0.05, 0.06}, 0.055};
@@ -69,10 +69,15 @@ DigestState filled_state() {
   s.reference_best = Reference{5, 120.0, {}};
   s.penalty_details = PenaltyDetails{"Time", 5.0, "Track Limits"};
   s.watched_car = "Ana Souza";
-  s.moment_hold = "held";
+  s.moment.gate_note = "skipped: nothing moved past its floor";
   s.corner_tip_held = CornerTipHeld{"Brake later.", "Les Combes", 388.0};
-  s.routine_marks = RoutineMarks{388.0, 4, 1, 3};
-  s.corner_tip_race_lap = 3;
+  s.moment.hit_seen_at = 388.0;
+  s.moment.hit_lap = 4;
+  s.moment.hit_report = kHitReported;
+  s.moment.out_lap_done = true;
+  s.moment.looks.push_back(LookItem{"car", 2});
+  s.moment.coaching_done = true;
+  s.moment.coaching_lap = 3;
   s.lap_started_at = 390.0;
   s.lap_number_seen = 5;
   s.lap_follows = kLapFollowsLap;
@@ -96,7 +101,7 @@ DigestState filled_state() {
   s.repair_mark = 0.4;
   s.fuel_margin_laps = 1.0;
   s.event_count = 17;
-  s.moment_values = NoveltySnapshot{};
+  s.moment.novelty_baseline = NoveltySnapshot{};
   s.impact_burst = ImpactBurstMark{12.0, 20.0, 380.5, 2};
   s.impact_burst_at_hit = ImpactBurstMark{12.0, 20.0, 380.5, 2};
   s.last_tick_at = 400.0;
@@ -111,7 +116,7 @@ DigestState filled_state() {
   s.out_lap = 1;
   s.cool_lap = 3;
   s.last_pit_lap = 1;
-  s.watched_state = WatchedState{4, 1};
+  s.watched_state = WatchedState{4, WatchedPit::in};
   s.traffic_lap_count = 1;
   s.start_class_place = 5;
   s.first_tick_done = true;
@@ -120,7 +125,7 @@ DigestState filled_state() {
   s.slowed_this_lap = true;
   s.hit_or_off_this_lap = true;
   s.was_in_pits = true;
-  s.moment_flags = {true, true};
+  s.moment.flag_call_made = true;
   s.leader_finished = true;
   s.finished = true;
   return s;
@@ -133,7 +138,6 @@ void expect_fresh_but_kept(const DigestState& s) {
   EXPECT_FALSE(s.early_penalty_clock);
   EXPECT_TRUE(s.slip_laps.this_lap.empty());
   EXPECT_EQ(s.slip_laps.lap, 0);
-  EXPECT_FALSE(s.last_moment_at);
   EXPECT_FALSE(s.fuel_lap_use.lap_mark);
   EXPECT_TRUE(s.fuel_lap_use.recent.empty());
   EXPECT_FALSE(s.fuel_lap_use.use_per_lap);
@@ -187,10 +191,8 @@ void expect_fresh_but_kept(const DigestState& s) {
   EXPECT_FALSE(s.history);
   EXPECT_FALSE(s.reference_best);
   EXPECT_FALSE(s.penalty_details);
-  EXPECT_FALSE(s.moment_hold);
   EXPECT_FALSE(s.corner_tip_held);
-  EXPECT_EQ(s.routine_marks, RoutineMarks{});
-  EXPECT_FALSE(s.corner_tip_race_lap);
+  EXPECT_EQ(s.moment, MomentState{});
   EXPECT_EQ(s.lap_started_at, 0);
   EXPECT_EQ(s.lap_number_seen, 0);
   EXPECT_EQ(s.lap_follows, kLapFollowsNothingSeen);
@@ -214,7 +216,6 @@ void expect_fresh_but_kept(const DigestState& s) {
   EXPECT_FALSE(s.held_verdicts.borrowed());
   EXPECT_FALSE(s.repair_mark);
   EXPECT_EQ(s.event_count, 0u);
-  EXPECT_FALSE(s.moment_values);
   EXPECT_EQ(s.impact_burst, ImpactBurstMark{});
   EXPECT_EQ(s.impact_burst_at_hit, ImpactBurstMark{});
   EXPECT_EQ(s.last_tick_at, 0);
@@ -229,7 +230,7 @@ void expect_fresh_but_kept(const DigestState& s) {
   EXPECT_FALSE(s.out_lap);
   EXPECT_FALSE(s.cool_lap);
   EXPECT_FALSE(s.last_pit_lap);
-  EXPECT_FALSE(s.watched_state);
+  EXPECT_EQ(s.watched_state, WatchedState{});
   EXPECT_EQ(s.traffic_lap_count, 0u);
   EXPECT_FALSE(s.start_class_place);
   EXPECT_FALSE(s.first_tick_done);
@@ -238,7 +239,6 @@ void expect_fresh_but_kept(const DigestState& s) {
   EXPECT_FALSE(s.slowed_this_lap);
   EXPECT_FALSE(s.hit_or_off_this_lap);
   EXPECT_FALSE(s.was_in_pits);
-  EXPECT_EQ(s.moment_flags, fresh.moment_flags);
   EXPECT_FALSE(s.leader_finished);
   EXPECT_FALSE(s.finished);
 }
@@ -273,7 +273,7 @@ TEST(digest_rewind, forgets_the_rewound_stretch_and_keeps_the_rest) {
   EXPECT_EQ(s.held_verdicts.value().repair, HeldVerdict{});
   EXPECT_FALSE(s.held_verdicts.borrowed());
   EXPECT_TRUE(s.moment_events.empty());
-  EXPECT_FALSE(s.moment_values);
+  EXPECT_FALSE(s.moment.novelty_baseline);
   EXPECT_TRUE(s.gap_samples.empty());
   EXPECT_TRUE(s.trails.empty());
   EXPECT_TRUE(s.delta_ring.empty());

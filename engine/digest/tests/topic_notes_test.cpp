@@ -19,9 +19,9 @@ namespace {
 using Notes = std::vector<SkillNote>;
 using Texts = std::vector<std::string>;
 
-Texts texts_of(const std::vector<TopicNote>& notes) {
+Texts texts_of(const std::vector<Finding>& notes) {
   Texts out;
-  for (const TopicNote& note : notes) out.push_back(note.text);
+  for (const Finding& note : notes) out.push_back(note.note);
   return out;
 }
 
@@ -432,13 +432,13 @@ TEST(topic_notes, incident_notes_are_news_and_carry_their_claim) {
   const auto notes =
       digest_topic_notes(digest, "incident", player_at(Where::on_track), facts, false, "incident");
   ASSERT_EQ(notes.size(), 2u);
-  EXPECT_EQ(notes[0].text, "just lost {places_lost} places, now P{class_place}");
-  EXPECT_EQ(notes[0].filled, "just lost 3 places, now P9");
-  EXPECT_EQ(notes[0].topic, "incident");
-  EXPECT_FALSE(notes[0].claim);
-  EXPECT_EQ(notes[1].filled, "new damage from a hit");
-  EXPECT_EQ(notes[1].claim, "impact:hit");
-  EXPECT_EQ(notes[1].claim_value, "heavy");
+  EXPECT_EQ(notes[0].note, "just lost {places_lost} places, now P{class_place}");
+  EXPECT_EQ(notes[0].now, "just lost 3 places, now P9");
+  EXPECT_EQ(notes[0].skill, "incident");
+  EXPECT_FALSE(notes[0].id);
+  EXPECT_EQ(notes[1].now, "new damage from a hit");
+  EXPECT_EQ(notes[1].id, "impact:hit");
+  EXPECT_EQ(notes[1].verdict, "heavy");
 }
 
 TEST(topic_notes, only_news_comes_back_unless_everything_is_asked) {
@@ -454,9 +454,9 @@ TEST(topic_notes, only_news_comes_back_unless_everything_is_asked) {
   EXPECT_EQ(all.size(), 4u);
   const auto news = digest_topic_notes(digest, "fight", snap, facts, false, "fight");
   ASSERT_EQ(news.size(), 1u);
-  EXPECT_EQ(news[0].text, "{driver_ahead} {gap_ahead} ahead, close enough to attack");
-  EXPECT_EQ(news[0].filled, "Ross 0.6 ahead, close enough to attack");
-  EXPECT_EQ(news[0].topic, "fight");
+  EXPECT_EQ(news[0].note, "{driver_ahead} {gap_ahead} ahead, close enough to attack");
+  EXPECT_EQ(news[0].now, "Ross 0.6 ahead, close enough to attack");
+  EXPECT_EQ(news[0].skill, "fight");
 }
 
 TEST(topic_notes, the_topic_word_picks_the_writer) {
@@ -539,8 +539,8 @@ TEST(topic_notes, each_game_names_the_tyre_optimum_its_own_way) {
     }
     const auto notes = digest_topic_notes(digest, "tyres", snap, facts, true, "");
     ASSERT_FALSE(notes.empty());
-    EXPECT_EQ(notes[0].text, row.want);
-    EXPECT_EQ(notes[0].filled, facts_placeholder_map(facts, row.want));
+    EXPECT_EQ(notes[0].note, row.want);
+    EXPECT_EQ(notes[0].now, facts_placeholder_map(facts, row.want));
   }
 }
 

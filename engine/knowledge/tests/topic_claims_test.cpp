@@ -9,10 +9,10 @@
 namespace wendivalo::engine {
 namespace {
 
-TopicNote note_of(std::string_view text, std::string_view topic) {
-  TopicNote note;
-  note.text = text;
-  note.topic = topic;
+Finding note_of(std::string_view text, std::string_view topic) {
+  Finding note;
+  note.note = text;
+  note.skill = topic;
   return note;
 }
 
@@ -69,37 +69,37 @@ TEST(topic_note_claims, attaches_the_claim_of_each_topic_rule) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.topic) + ": " + std::string(row.text));
-    const TopicNote got =
+    const Finding got =
         topic_note_claims(note_of(row.text, row.topic), *row.facts);
-    EXPECT_EQ(got.text, row.text);
-    EXPECT_EQ(got.topic, row.topic);
+    EXPECT_EQ(got.note, row.text);
+    EXPECT_EQ(got.skill, row.topic);
     if (!row.want) {
       EXPECT_EQ(got, note_of(row.text, row.topic));
       continue;
     }
-    EXPECT_EQ(got.claim, row.want->tag);
-    EXPECT_EQ(got.claim_topic, row.want->kind);
-    EXPECT_EQ(got.claim_subject, row.want->object);
-    EXPECT_EQ(got.claim_value, row.want->value);
+    EXPECT_EQ(got.id, row.want->tag);
+    EXPECT_EQ(got.kind, row.want->kind);
+    EXPECT_EQ(got.subject, row.want->object);
+    EXPECT_EQ(got.verdict, row.want->value);
   }
 }
 
 TEST(topic_note_claims, leaves_every_note_unchanged_without_facts) {
   for (std::string_view topic : {"car", "fuel", "tyres", "incident"}) {
     SCOPED_TRACE(topic);
-    const TopicNote note = note_of("tyres overheating: damage and a hit {front_tyre_c}", topic);
+    const Finding note = note_of("tyres overheating: damage and a hit {front_tyre_c}", topic);
     EXPECT_EQ(topic_note_claims(note, Facts{}), note);
   }
 }
 
 TEST(topic_note_claims, replaces_a_claim_the_note_already_held) {
-  TopicNote note = note_of("fuel note", "fuel");
-  note.claim = note.claim_value = note.claim_subject = note.claim_topic = "old";
+  Finding note = note_of("fuel note", "fuel");
+  note.id = note.verdict = note.subject = note.kind = "old";
   note = topic_note_claims(std::move(note), Facts{{"fuel_state", "enough"}});
-  EXPECT_EQ(note.claim, "fuel:tank");
-  EXPECT_EQ(note.claim_value, "enough:");
-  EXPECT_EQ(note.claim_subject, "tank");
-  EXPECT_EQ(note.claim_topic, "fuel");
+  EXPECT_EQ(note.id, "fuel:tank");
+  EXPECT_EQ(note.verdict, "enough:");
+  EXPECT_EQ(note.subject, "tank");
+  EXPECT_EQ(note.kind, "fuel");
 }
 
 }  // namespace

@@ -71,9 +71,9 @@ inline std::vector<SkillText> every_topic_note_text(const DigestState& digest,
   const std::string_view situation = situation_word(digest_situation(digest, snapshot, facts));
   for (const std::string& topic : every_topic_word()) {
     for (bool everything : {true, false}) {
-      for (const TopicNote& note : digest_topic_notes(digest, topic, snapshot, facts, everything,
+      for (const Finding& note : digest_topic_notes(digest, topic, snapshot, facts, everything,
                                                       everything ? "" : situation)) {
-        out.push_back({"topic " + topic, note.text});
+        out.push_back({"topic " + topic, note.note});
       }
     }
   }
