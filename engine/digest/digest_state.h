@@ -155,6 +155,8 @@ struct DigestState {
   bool slowed_this_lap = false;
   bool hit_or_off_this_lap = false;
   bool was_in_pits = false;
+  // The engineer sets it on every step: the driver's radio level is "more".
+  bool radio_level_more = false;
   bool leader_finished = false;
   bool finished = false;
 };
