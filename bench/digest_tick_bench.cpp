@@ -6,12 +6,12 @@
 // count against it.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <time.h>
 
 #include <cstdint>
 #include <string>
 
 #include "base/testing/alloc_counter.h"
+#include "bench/bench_race.h"
 #include "engine/digest/digest_state.h"
 #include "engine/digest/digest_tick.h"
 #include "snapshot/testing/scenario_builder.h"
@@ -25,22 +25,10 @@ constexpr double kStepS = 0.1;
 constexpr int kWarmTicks = 2000;  // 200 s: the 180 s trails are full
 
 ScenarioBuilder race_of(int cars) {
-  ScenarioBuilder race(snapshot::Sim::lmu);
-  race.track("Testring", 5000);
-  race.session(snapshot::SessionKind::race, 1).phase(snapshot::SessionPhase::green);
-  race.add_player("Me", {100.0, 100.4});
-  for (int i = 1; i < cars; ++i) {
-    const double lap = 98.0 + 0.07 * i;
-    race.add_car("Driver " + std::to_string(i), {lap, lap + 0.3}, i % 3 == 0 ? "LMP2" : "GT3");
-  }
-  return race;
+  return bench::bench_race_session(cars, snapshot::SessionKind::race, {"LMP2", "GT3", "GT3"});
 }
 
-double thread_cpu_s() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+using bench::thread_cpu_s;
 
 // Heap bytes in use, the mapped blocks included.
 std::int64_t heap_in_use() {
@@ -75,7 +63,8 @@ BENCHMARK(BM_digest_tick)->Arg(40)->Arg(104)->UseManualTime()->Unit(benchmark::k
 // digest ticked on every snapshot or not.
 std::int64_t race_heap_growth(std::int64_t ticks, bool with_digest, std::int16_t* player_laps) {
   ScenarioBuilder race = race_of(60);
-  for (int i = 0; i < 7000; ++i) benchmark::DoNotOptimize(race.step(kStepS));  // > 10 min of history
+  for (int i = 0; i < 7000; ++i)
+    benchmark::DoNotOptimize(race.step(kStepS));  // > 10 min of history
   const std::int64_t before = heap_in_use();
   engine::DigestState digest;
   for (std::int64_t i = 0; i < ticks; ++i) {
@@ -103,6 +92,11 @@ void BM_digest_memory(benchmark::State& state) {
     state.counters["player_laps"] = laps;
   }
 }
-BENCHMARK(BM_digest_memory)->ArgName("hours")->Arg(1)->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_digest_memory)
+    ->ArgName("hours")
+    ->Arg(1)
+    ->Arg(24)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -3,12 +3,12 @@
 // facts are built). The digest is ticked between builds so every build sees
 // a fresh snapshot; only the build is timed, on the thread's CPU clock.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <cstdint>
 #include <string>
 
 #include "base/testing/alloc_counter.h"
+#include "bench/bench_race.h"
 #include "engine/digest/digest_state.h"
 #include "engine/digest/digest_tick.h"
 #include "engine/digest/facts/build_facts.h"
@@ -23,23 +23,10 @@ constexpr double kStepS = 0.1;
 constexpr int kWarmTicks = 2000;  // 200 s: two laps done, trails full
 
 ScenarioBuilder session_of(int cars, snapshot::SessionKind kind) {
-  ScenarioBuilder session(snapshot::Sim::lmu);
-  session.track("Testring", 5000);
-  session.session(kind, 1).phase(snapshot::SessionPhase::green);
-  session.add_player("Me", {100.0, 100.4});
-  for (int i = 1; i < cars; ++i) {
-    const double lap = 98.0 + 0.07 * i;
-    const char* cls = i % 3 == 0 ? "LMP2" : (i % 3 == 1 ? "GT3" : "Hypercar");
-    session.add_car("Driver " + std::to_string(i), {lap, lap + 0.3}, cls);
-  }
-  return session;
+  return bench::bench_race_session(cars, kind, {"LMP2", "GT3", "Hypercar"});
 }
 
-double thread_cpu_s() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+using bench::thread_cpu_s;
 
 void run_builds(benchmark::State& state, snapshot::SessionKind kind) {
   ScenarioBuilder session = session_of(static_cast<int>(state.range(0)), kind);
