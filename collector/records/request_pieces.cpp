@@ -17,6 +17,7 @@ json::Value optional_number(const std::optional<double>& d) {
 }
 
 json::Value text(const std::string& s) { return json::make_text(s); }
+json::Value word(std::string_view s) { return json::make_text(std::string(s)); }
 
 json::Value optional_text(const std::optional<std::string>& s) {
   return s ? json::make_text(*s) : json::make_null();
@@ -49,27 +50,27 @@ json::Value history_lap_to_value(const HistoryLap& lap) {
   });
 }
 
-json::Value fuel_summary_to_value(const FuelSummary& fuel) {
+json::Value fuel_summary_to_value(const engine::FuelVerdict& fuel) {
   std::vector<json::Member> m{{"laps", json::make_unsigned(fuel.laps)}};
   add_if(m, "fuel_laps", fuel.fuel_laps, unsigned32);
   add_if(m, "energy_laps", fuel.energy_laps, unsigned32);
-  m.push_back({"limit", text(fuel.limit)});
-  add_if(m, "state", fuel.state, text);
-  add_if(m, "fuel_state", fuel.fuel_state, text);
-  add_if(m, "energy_state", fuel.energy_state, text);
+  m.push_back({"limit", word(fuel.tank)});
+  add_if(m, "state", fuel.state, word);
+  add_if(m, "fuel_state", fuel.fuel_state, word);
+  add_if(m, "energy_state", fuel.energy_state, word);
   return sorted_object(std::move(m));
 }
 
-json::Value reach_verdict_to_value(const ReachVerdict& reach) {
+json::Value reach_verdict_to_value(const engine::ReachVerdict& reach) {
   return sorted_object({
-      {"state", text(reach.state)},
-      {"p", number(reach.p)},
-      {"mu_s", number(reach.mu_s)},
-      {"laps", number(reach.laps)},
+      {"state", text(reach.verdict)},
+      {"p", number(reach.chance)},
+      {"mu_s", number(reach.gain_per_lap)},
+      {"laps", number(reach.laps_left)},
   });
 }
 
-json::Value iracing_race_state_to_value(const IracingRaceState& s) {
+json::Value iracing_race_state_to_value(const engine::IracingRaceState& s) {
   std::vector<json::Member> m{{"incidents", json::make_signed(s.incidents)}};
   add_if(m, "incident_limit", s.incident_limit, signed32);
   m.push_back({"black_flag", json::make_bool(s.black_flag)});
@@ -81,14 +82,14 @@ json::Value iracing_race_state_to_value(const IracingRaceState& s) {
   return sorted_object(std::move(m));
 }
 
-json::Value drs_state_to_value(const DrsState& drs) {
+json::Value drs_state_to_value(const engine::DrsState& drs) {
   return sorted_object({
       {"open", json::make_bool(drs.open)},
       {"allowed", json::make_bool(drs.allowed)},
   });
 }
 
-json::Value ers_state_to_value(const ErsState& ers) {
+json::Value ers_state_to_value(const engine::ErsState& ers) {
   return sorted_object({
       {"store_mj", number(ers.store_mj)},
       {"capacity_mj", number(ers.capacity_mj)},
@@ -98,7 +99,7 @@ json::Value ers_state_to_value(const ErsState& ers) {
   });
 }
 
-json::Value verdict_item_to_value(const VerdictItem& item) {
+json::Value verdict_item_to_value(const engine::Finding& item) {
   std::vector<json::Member> m{
       {"skill", text(item.skill)},
       {"note", text(item.note)},

@@ -16,73 +16,21 @@
 #include <vector>
 
 #include "base/json.h"
+#include "engine/moments/context_records.h"
+#include "engine/moments/finding.h"
+#include "engine/verdicts/fuel_verdict.h"
+#include "engine/verdicts/reach_verdict.h"
 
 namespace wendivalo::collector {
 
 // One element of the history-briefing request's `laps`.
 struct HistoryLap {
   std::int32_t lap = 0;
-  std::optional<double> lap_s;    // null when absent
+  std::optional<double> lap_s;  // null when absent
   bool valid = false;
   bool wet = false;
-  std::optional<double> track_c;  // track temperature, null when absent
+  std::optional<double> track_c;           // track temperature, null when absent
   std::vector<base::json::Value> corners;  // the lap's corner entries, written elsewhere
-};
-
-// The `fuel` object of the context's `you`.
-struct FuelSummary {
-  std::uint32_t laps = 0;
-  std::optional<std::uint32_t> fuel_laps;    // left out when absent
-  std::optional<std::uint32_t> energy_laps;  // left out when absent
-  std::string limit;
-  std::optional<std::string> state;         // left out when absent
-  std::optional<std::string> fuel_state;    // left out when absent
-  std::optional<std::string> energy_state;  // left out when absent
-};
-
-// Whether the driver can reach a car around them.
-struct ReachVerdict {
-  std::string state;
-  double p = 0;
-  double mu_s = 0;
-  double laps = 0;
-};
-
-// iRacing's incident and repair state.
-struct IracingRaceState {
-  std::int32_t incidents = 0;
-  std::optional<std::int32_t> incident_limit;  // left out when absent
-  bool black_flag = false;
-  bool repair_flag = false;
-  double repair_s = 0;           // mandatory repair
-  double optional_repair_s = 0;
-  std::optional<std::int32_t> fast_repairs_left;  // left out when absent
-  std::optional<std::int32_t> tyre_sets_left;     // left out when absent
-};
-
-struct DrsState {
-  bool open = false;
-  bool allowed = false;
-};
-
-// Energies in megajoules.
-struct ErsState {
-  double store_mj = 0;
-  double capacity_mj = 0;
-  std::string deploy_mode;
-  double harvested_mj = 0;
-  double deployed_mj = 0;
-};
-
-// One element of the context's `findings`, `skills` and `look`.
-struct VerdictItem {
-  std::string skill;
-  std::string note;
-  std::string now;
-  std::optional<std::string> id;       // left out when absent
-  std::optional<std::string> kind;     // left out when absent
-  std::optional<std::string> subject;  // left out when absent
-  std::optional<std::string> verdict;  // left out when absent
 };
 
 // One element of the upload report's `uploads`; every key always written.
@@ -95,12 +43,15 @@ struct UploadStatus {
 };
 
 base::json::Value history_lap_to_value(const HistoryLap& lap);
-base::json::Value fuel_summary_to_value(const FuelSummary& fuel);
-base::json::Value reach_verdict_to_value(const ReachVerdict& reach);
-base::json::Value iracing_race_state_to_value(const IracingRaceState& state);
-base::json::Value drs_state_to_value(const DrsState& drs);
-base::json::Value ers_state_to_value(const ErsState& ers);
-base::json::Value verdict_item_to_value(const VerdictItem& item);
+// The engine's records, in the forms the race context sends them: the
+// `fuel` object of `you`, the `reach` of each rival around, `iracing`, `drs`
+// and `ers` of `you`, and one element of `findings`, `skills` and `look`.
+base::json::Value fuel_summary_to_value(const engine::FuelVerdict& fuel);
+base::json::Value reach_verdict_to_value(const engine::ReachVerdict& reach);
+base::json::Value iracing_race_state_to_value(const engine::IracingRaceState& state);
+base::json::Value drs_state_to_value(const engine::DrsState& drs);
+base::json::Value ers_state_to_value(const engine::ErsState& ers);
+base::json::Value verdict_item_to_value(const engine::Finding& item);
 base::json::Value upload_status_to_value(const UploadStatus& upload);
 
 // A note's age in whole seconds for the notebook view: `now` minus its time
