@@ -14,33 +14,22 @@
 #include "engine/digest/news_gate.h"
 #include "engine/guard/placeholders.h"
 #include "engine/skills/tests/every_skill.h"
-#include "f1/packet_decoder.h"
-#include "f1/state.h"
-#include "f1/state_to_snapshot.h"
-#include "f1/testing/sample_race.h"
+#include "f1/testing/sample_race_steps.h"
 
 namespace wendivalo {
 namespace {
 
 TEST(skills_sample_race, fill_every_placeholder_from_grid_to_flag) {
   engine::digest_news_gate_forget_all();
-  f1::F1State state = f1::f1_state_new();
   engine::DigestState digest;
   std::map<std::string, std::set<std::string>> unfilled;  // skill -> texts
   std::set<std::string> skills_heard;
   std::set<std::string> topics_heard;
   std::set<std::string> heard;  // "skill: text"
   int maps = 0;
-  std::uint64_t next_us = 0;
-  for (const f1::testing::F1TimedDatagram& d : f1::testing::f1_sample_race()) {
-    auto packet = f1::f1_decode_packet(d.bytes);
-    ASSERT_TRUE(packet) << packet.error();
-    f1::f1_state_apply_packet(state, *packet);
-    if (d.time_us < next_us) continue;
-    next_us = d.time_us + 250'000;  // the engineer's step rate
-    const auto snap = f1::f1_state_to_snapshot(state);
-    if (!snap) continue;
-    const double t = static_cast<double>(d.time_us) / 1e6;
+  for (const f1::testing::F1SampleStep& step : f1::testing::f1_sample_race_steps(250'000)) {
+    const double t = step.t;
+    const snapshot::GameSnapshot* snap = &step.snapshot;
     engine::digest_tick(digest, t, *snap);
     const engine::Facts facts = engine::digest_build_facts(digest, *snap);
     ++maps;

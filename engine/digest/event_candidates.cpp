@@ -1,5 +1,7 @@
 #include "engine/digest/event_candidates.h"
 
+#include <algorithm>
+
 #include "engine/digest/digest_state.h"
 
 namespace wendivalo::engine {
@@ -24,6 +26,11 @@ std::vector<EventCandidate> digest_event_candidates(DigestState& state,
                                  event.priority});
   }
   return out;
+}
+
+bool digest_lap_done_this_update(const DigestState& state) {
+  return std::any_of(state.moment_events.begin(), state.moment_events.end(),
+                     [](const MomentEvent& event) { return event.kind == "lap"; });
 }
 
 }  // namespace wendivalo::engine

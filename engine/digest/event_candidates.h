@@ -34,4 +34,7 @@ struct EventCandidate {
 std::vector<EventCandidate> digest_event_candidates(DigestState& state,
                                                     std::span<const RaceEvent> events);
 
+// The player has just finished a lap: a "lap" event waits for the next moment.
+bool digest_lap_done_this_update(const DigestState& state);
+
 }  // namespace wendivalo::engine

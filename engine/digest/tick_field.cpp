@@ -225,6 +225,8 @@ void gap_samples(DigestState& state, const TickView& v) {
       continue;
     }
     const double value = across_passes && car.class_place > me.class_place ? -g.value : g.value;
+    // Kept in time order: a clock that went back starts the samples afresh.
+    if (!samples.empty() && !(samples.back().time_s <= v.t)) samples.clear();
     samples.push_back({v.t, value});
     while (!samples.empty() && v.t - samples.front().time_s > window) samples.pop_front();
   }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/words.h"
+#include "engine/digest/event_candidates.h"
 #include "engine/digest/fight_notes.h"
 #include "engine/digest/incident_notes.h"
 #include "engine/digest/news_gate.h"
@@ -36,11 +37,6 @@ bool player_not_running(const snapshot::GameSnapshot& snapshot) {
   return std::any_of(snapshot.cars.begin(), snapshot.cars.end(), [](const auto& car) {
     return car.is_player && car.status != snapshot::CarStatus::running;
   });
-}
-
-bool lap_event_held(const DigestState& digest) {
-  return std::any_of(digest.moment_events.begin(), digest.moment_events.end(),
-                     [](const MomentEvent& event) { return event.kind == "lap"; });
 }
 
 // A call to change tyres stays true for many updates: say it once in ten
@@ -75,7 +71,7 @@ std::optional<std::vector<SkillNote>> own_topic_notes(const DigestState& digest,
     if (!include_if_asked) gate_tyre_calls(notes, snapshot.session.time_s);
     return notes;
   }
-  if (topic == "pace") return skill_pace(facts, lap_event_held(digest));
+  if (topic == "pace") return skill_pace(facts, digest_lap_done_this_update(digest));
   if (topic == "fuel") return skill_fuel(facts, digest.last_tick_at);
   return std::nullopt;
 }

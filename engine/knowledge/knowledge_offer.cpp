@@ -9,6 +9,7 @@
 
 #include "engine/digest/digest_state.h"
 #include "engine/digest/facts/build_facts.h"
+#include "engine/digest/situation.h"
 #include "engine/features/feature_registry.h"
 #include "engine/knowledge/knowledge_sentences.h"
 #include "engine/knowledge/pit_window_entries.h"
@@ -41,9 +42,10 @@ std::optional<KnowledgeOffer> knowledge_line_offer(const TrackLibrary& library,
                                                    std::span<const std::string> said) {
   if (!feature_on("kn.offer") || !feature_on("sk.track_knowledge")) return std::nullopt;
   const Facts facts = digest_build_facts(digest, snapshot);
-  // No situation word until the digest names the moment.
-  return knowledge_line_offer(library, digest, snapshot, said,
-                              KnowledgeMoment{facts, {}, track_corner_losses(digest.corners)});
+  const std::string_view occasion = situation_word(digest_situation(digest, snapshot, facts));
+  return knowledge_line_offer(
+      library, digest, snapshot, said,
+      KnowledgeMoment{facts, occasion, track_corner_losses(digest.corners)});
 }
 
 std::optional<KnowledgeOffer> knowledge_line_offer(const TrackLibrary& library,

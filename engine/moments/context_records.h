@@ -12,11 +12,19 @@
 #include <vector>
 
 #include "engine/digest/car_view.h"
+#include "engine/digest/facts.h"
 #include "engine/digest/field_readings.h"
 #include "engine/verdicts/fuel_verdict.h"
 #include "engine/verdicts/tyre_verdict.h"
 
+namespace wendivalo::snapshot {
+struct CarSnapshot;
+struct GameSnapshot;
+}  // namespace wendivalo::snapshot
+
 namespace wendivalo::engine {
+
+struct DigestState;
 
 struct SessionInfo {
   std::string kind;  // the session kind word
@@ -122,5 +130,18 @@ struct You {
 
   bool operator==(const You&) const = default;
 };
+
+// The session record of a context: the snapshot's session with the track
+// guide's corners (famous ones too with `nr.corner_names`).
+SessionInfo digest_session_info(const DigestState& digest, const snapshot::GameSnapshot& snapshot);
+
+// The driver's record of a context. `player_car` is the player's car of the
+// snapshot; `laps_to_go` counts only when `laps_known`; `now_s` is the time
+// the context is built for, on the digest's clock (a hit under 60 s before it
+// is "new" damage).
+// `car` and `sectors` stay absent: the moments fill them.
+You digest_you(const DigestState& digest, const snapshot::GameSnapshot& snapshot,
+               const snapshot::CarSnapshot& player_car, const Facts& facts, bool laps_known,
+               double laps_to_go, double now_s);
 
 }  // namespace wendivalo::engine

@@ -1,8 +1,8 @@
 #include "engine/moments/novelty.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "base/numbers.h"
 #include "base/utf.h"

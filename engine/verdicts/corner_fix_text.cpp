@@ -19,6 +19,8 @@ constexpr std::array<std::string_view, fix_kind_count> kTipWords = {
 
 }  // namespace
 
+std::string_view fix_kind_words(FixKind kind) { return kTipWords[fix_kind_code(kind)]; }
+
 std::string corner_fix_text(const CornerFixNote& fix) {
   std::string text = fix.name;
   if (!fix.turn_label.empty()) {
@@ -27,15 +29,16 @@ std::string corner_fix_text(const CornerFixNote& fix) {
     text += ')';
   }
   if (fix.spun) {
-    text += ": spun after a full lift and then the brake with the wheel turned; keep some "
-            "throttle through it";
+    text +=
+        ": spun after a full lift and then the brake with the wheel turned; keep some "
+        "throttle through it";
     return text;
   }
   text += ": ";
   bool first = true;
   for (const FixKind tip : fix.tips) {
     if (!first) text += ", or ";
-    text += kTipWords[fix_kind_code(tip)];
+    text += fix_kind_words(tip);
     first = false;
   }
   return text;

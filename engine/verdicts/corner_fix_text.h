@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/verdicts/fix_kinds.h"
@@ -21,6 +22,9 @@ struct CornerFixNote {
 
   bool operator==(const CornerFixNote&) const = default;
 };
+
+// The words of one fix: "brake later", "work on the exit" ...
+std::string_view fix_kind_words(FixKind kind);
 
 // "<name> (turn <label>): <tip>, or <tip>"; a spin gets its own advice and the
 // tips are not said.

@@ -17,18 +17,22 @@ struct PhraseRow {
 };
 
 constexpr std::string_view brake_earlier_phrases[] = {
-    "at your marker",    "on your marker",        "no ponto", "no seu ponto",
-    "antecipa a freada", "antecipar a freada",
+    "at your marker", "on your marker",    "no ponto",
+    "no seu ponto",   "antecipa a freada", "antecipar a freada",
 };
 constexpr std::string_view brake_later_phrases[] = {
     "atrasa a freada", "atrasar a freada", "retarda a freada",
     "estica a freada", "brake deeper",     "freia mais fundo",
 };
 constexpr std::string_view less_pressure_phrases[] = {
-    "less pressure",      "less brake",        "lighter on the brake", "lighter on the first hit",
-    "easier on the brake", "ease off the brake", "menos pressão",       "menos freio",
-    "mais leve no freio", "mais leve na freada", "freia mais leve",     "pedal mais leve",
-    "pisa mais leve",     "alivia o freio",     "alivia no freio",      "alivia a pressão",
+    "less pressure",        "less brake",
+    "lighter on the brake", "lighter on the first hit",
+    "easier on the brake",  "ease off the brake",
+    "menos pressão",        "menos freio",
+    "mais leve no freio",   "mais leve na freada",
+    "freia mais leve",      "pedal mais leve",
+    "pisa mais leve",       "alivia o freio",
+    "alivia no freio",      "alivia a pressão",
 };
 constexpr std::string_view exit_phrases[] = {
     "cleaner exit",
@@ -49,11 +53,20 @@ constexpr std::string_view exit_phrases[] = {
     "sai mais rápido",
 };
 constexpr std::string_view smoother_phrases[] = {
-    "easier on the throttle", "smoother on the throttle", "gentler on the throttle",
-    "feed the throttle",      "squeeze the throttle",     "suave no acelerador",
-    "acelerador mais suave",  "acelera mais suave",       "acelera com calma",
-    "dosa o acelerador",      "dosa o pé",                "alivia o acelerador",
-    "progressivo no acelerador", "acelera progressivo",
+    "easier on the throttle",
+    "smoother on the throttle",
+    "gentler on the throttle",
+    "feed the throttle",
+    "squeeze the throttle",
+    "suave no acelerador",
+    "acelerador mais suave",
+    "acelera mais suave",
+    "acelera com calma",
+    "dosa o acelerador",
+    "dosa o pé",
+    "alivia o acelerador",
+    "progressivo no acelerador",
+    "acelera progressivo",
 };
 
 // Checked in this order; the order is the order of the answer.
@@ -65,15 +78,15 @@ constexpr PhraseRow phrase_rows[] = {
 
 constexpr std::string_view more_speed_phrases[] = {"more speed", "mais velocidade"};
 
-constexpr std::string_view negation_words[] = {"no",    "nao",    "not",   "não",
-                                               "dont",  "don't",  "never", "nunca"};
+constexpr std::string_view negation_words[] = {"no",   "nao",   "not",   "não",
+                                               "dont", "don't", "never", "nunca"};
 constexpr std::string_view brake_words[] = {"brake", "freia", "frear", "freie", "freada"};
 constexpr std::string_view throttle_words[] = {"gás",      "power",    "acelera",  "acelere",
                                                "throttle", "acelerar", "potência", "acelerador"};
 constexpr std::string_view past_braking_words[] = {"freou", "braked", "freava", "braking",
                                                    "freando"};
-constexpr std::string_view filler_words[] = {"a", "um", "bem", "só", "bit", "mais", "pouco",
-                                             "little"};
+constexpr std::string_view filler_words[] = {"a",   "um",   "bem",   "só",
+                                             "bit", "mais", "pouco", "little"};
 constexpr std::string_view unit_words[] = {"m", "metros", "metres", "meters"};
 constexpr std::string_view late_words[] = {"later", "tarde"};
 constexpr std::string_view early_words[] = {"cedo", "sooner", "earlier"};
@@ -140,9 +153,10 @@ void word_analysis(std::string_view text, std::vector<FixKind>& kinds) {
 
     bool close = false;
     if (pending && p < i) {
-      close = std::all_of(tokens.begin() + static_cast<std::ptrdiff_t>(p) + 1,
-                          tokens.begin() + static_cast<std::ptrdiff_t>(i),
-                          [read_the_data](std::string_view t) { return is_filler(t, read_the_data); });
+      close =
+          std::all_of(tokens.begin() + static_cast<std::ptrdiff_t>(p) + 1,
+                      tokens.begin() + static_cast<std::ptrdiff_t>(i),
+                      [read_the_data](std::string_view t) { return is_filler(t, read_the_data); });
     }
     if (i > 0 && is_one_of(previous, closeness_words)) close = true;
 
@@ -189,17 +203,19 @@ std::optional<FixKind> read_data_kind_from_name(std::string_view name) {
   return std::nullopt;
 }
 
+std::optional<FixKind> corner_fix_first_word(std::string_view& codes) {
+  while (!codes.empty()) {
+    const std::size_t comma = codes.find(',');
+    const std::string_view piece = codes.substr(0, comma);
+    codes = comma == std::string_view::npos ? std::string_view{} : codes.substr(comma + 1);
+    if (auto kind = read_data_kind_from_name(piece)) return kind;
+  }
+  return std::nullopt;
+}
+
 std::vector<FixKind> collect_kind_codes(std::string_view text) {
   std::vector<FixKind> kinds;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t comma = text.find(',', start);
-    const std::string_view piece =
-        text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-    if (auto kind = read_data_kind_from_name(piece)) kinds.push_back(*kind);
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
-  }
+  while (const std::optional<FixKind> kind = corner_fix_first_word(text)) kinds.push_back(*kind);
   return kinds;
 }
 

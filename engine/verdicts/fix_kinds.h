@@ -75,6 +75,15 @@ std::optional<FixKind> read_data_kind_from_name(std::string_view name);
 // that are no name are skipped, repeats kept.
 std::vector<FixKind> collect_kind_codes(std::string_view text);
 
+// The first known name of a comma-separated code list, read as
+// collect_kind_codes reads each piece; `codes` is left just after it, or
+// empty when no known name is left. Every reader of a code list goes
+// through it:
+//
+//   std::string_view rest = "bogus,exit,smoother";
+//   corner_fix_first_word(rest)  -> exit, rest "smoother"
+std::optional<FixKind> corner_fix_first_word(std::string_view& codes);
+
 // Line `n0` (from 0) of the fix list: "name<TAB>detail<TAB>kinds". None when
 // the line names no valid kind and its corner is not the spin corner.
 std::optional<CornerFixLine> corner_fix_line_parse(std::size_t n0, std::string_view line,

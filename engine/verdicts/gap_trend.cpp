@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 
 #include "base/numbers.h"
 #include "engine/features/feature_registry.h"
@@ -13,20 +14,30 @@ namespace {
 // A sample farther than this from the time asked for is no reading of it.
 constexpr double kSampleReachS = 1.5;
 
-// The sample nearest `target_s` in time over the whole queue; the older one on
-// a tie. Nothing when none lies within reach.
+// The sample nearest `target_s` in time; the older one on a tie. Nothing when
+// none lies within reach. The queue is in time order (the tick never appends
+// an earlier time), so the two samples either side of the target decide.
 const GapSample* nearest_sample(const GapSamples& samples, double target_s) {
+  if (std::isnan(target_s)) return nullptr;
+  const auto after = std::lower_bound(samples.begin(), samples.end(), target_s,
+                                      [](const GapSample& s, double t) { return s.time_s < t; });
   const GapSample* best = nullptr;
   double best_d = 0;
-  for (const GapSample& s : samples) {
-    const double d = std::fabs(s.time_s - target_s);
-    if (std::isnan(d)) continue;
+  if (after != samples.begin()) {
+    // Of samples with the same time, the oldest.
+    const double before_s = std::prev(after)->time_s;
+    best = &*std::lower_bound(samples.begin(), after, before_s,
+                              [](const GapSample& s, double t) { return s.time_s < t; });
+    best_d = std::fabs(best->time_s - target_s);
+  }
+  if (after != samples.end()) {
+    const double d = std::fabs(after->time_s - target_s);
     if (best == nullptr || d < best_d) {
-      best = &s;
+      best = &*after;
       best_d = d;
     }
   }
-  if (best == nullptr || best_d > kSampleReachS) return nullptr;
+  if (best == nullptr || !(best_d <= kSampleReachS)) return nullptr;
   return best;
 }
 
@@ -96,7 +107,8 @@ std::optional<GapTrend> verdict_gap_trend(const GapSamples& samples, double lap_
   slopes.reserve(pairs.size() * (pairs.size() - 1) / 2);
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     for (std::size_t j = i + 1; j < pairs.size(); ++j) {
-      slopes.push_back((pairs[i].gap_s - pairs[j].gap_s) / (pairs[j].laps_back - pairs[i].laps_back));
+      slopes.push_back((pairs[i].gap_s - pairs[j].gap_s) /
+                       (pairs[j].laps_back - pairs[i].laps_back));
     }
   }
   std::sort(slopes.begin(), slopes.end(), base::total_order_less);

@@ -12,6 +12,7 @@
 
 #include "base/numbers.h"
 #include "engine/digest/facts/fact_values.h"
+#include "engine/digest/hit_damage.h"
 #include "engine/digest/impact.h"
 #include "engine/digest/racing_now.h"
 #include "engine/features/feature_registry.h"
@@ -27,7 +28,6 @@ using snapshot::Sim;
 constexpr double kRecentHitS = 30;
 constexpr std::uint8_t kIncidentPlacesLost = 3;
 constexpr double kKpaToPsi = 0.145038;
-constexpr double kDamageGrowth = 0.10;  // ten percentage points of the worst part
 constexpr double kPlausibleKpaLow = 80;
 constexpr double kPlausibleKpaHigh = 400;
 constexpr double kGt3PsiLow = 24.7;
@@ -35,44 +35,6 @@ constexpr double kGt3PsiHigh = 26.8;
 constexpr double kGt3PsiMiddle = 25.75;
 
 constexpr std::array<std::string_view, 4> kSeverityWords = {"touch", "light", "felt", "heavy"};
-
-// The panels whose dent level rose since just before the hit, in panel order.
-std::vector<std::uint8_t> grown_dents(const DigestState& digest) {
-  std::vector<std::uint8_t> grown;
-  for (std::size_t i = 0; i < digest.damage_seen.size(); ++i) {
-    if (digest.damage_seen[i] > digest.damage_before_hit[i]) grown.push_back(digest.damage_seen[i]);
-  }
-  return grown;
-}
-
-// Dents alone make a hit heavy: one badly dented panel or three dented ones.
-bool heavy_by_dents(const std::vector<std::uint8_t>& grown) {
-  return grown.size() >= 3 ||
-         std::any_of(grown.begin(), grown.end(), [](std::uint8_t level) { return level >= 2; });
-}
-
-// What the car shows of the hit besides the dents; nothing is known without
-// the player's telemetry.
-DamagePicture impact_record(const DigestState& digest, const std::optional<PlayerSnapshot>& player,
-                            std::vector<std::uint8_t> grown) {
-  DamagePicture record;
-  record.dents = std::move(grown);
-  if (!player) return record;
-  const std::optional<double>& before = digest.condition_at_hit[0];
-  const std::optional<double>& now = digest.car_condition.vehicle_damage;
-  // Rounded to a millionth so that 0.25 -> 0.35 counts as the ten points it is.
-  if (before && now) record.damage_rise = base::round_half_away(*now - *before, 6);
-  for (const snapshot::WheelSnapshot& wheel : player->wheels) {
-    record.detached |= wheel.detached;
-    record.flat |= wheel.flat;
-  }
-  return record;
-}
-
-bool record_mark(const DamagePicture& record) {
-  const bool grew = record.damage_rise && *record.damage_rise >= kDamageGrowth;
-  return grew || record.detached || record.flat;
-}
 
 void fact_rounded(Facts& facts, std::string_view key, double value) {
   fact_fixed(facts, key, base::round_half_away(value), 0);
@@ -144,23 +106,21 @@ void facts_hits(const FactsFrame& frame, Facts& facts) {
     if (hit_recent) fact_yes(facts, "hit_recent");
 
     const bool ladder = feature_on("pe.impact_ladder");
-    std::vector<std::uint8_t> grown = grown_dents(digest);
-    const bool by_dents = heavy_by_dents(grown);
-    const bool by_force = !feature_on("s4.heavy_by_dents") && !grown.empty() &&
+    const DamagePicture record = digest_hit_picture(digest, frame.snapshot.player);
+    const bool by_dents = hit_heavy_by_dents(record.dents);
+    const bool by_force = !feature_on("s4.heavy_by_dents") && !record.dents.empty() &&
                           digest.hit_impact_peak >= (ladder ? 4000 : 5000);
     bool heavy = by_force || by_dents;
     if (ladder) {
       const ImpactBurstMark& burst = digest.impact_burst_at_hit;
-      const DamagePicture record = impact_record(digest, frame.snapshot.player, std::move(grown));
-      const std::uint8_t severity =
-          impact_severity(ImpactBurst{burst.peak, burst.sum, true}, record);
+      const std::uint8_t severity = impact_severity(digest_hit_burst(digest), record);
       fact_set(facts, "impact_severity",
                std::string(kSeverityWords[std::min<std::size_t>(severity, 3)]));
       fact_whole(facts, "impact_n", burst.count);
       // A force the game reported as NaN has no number to say.
       if (std::isfinite(burst.peak)) fact_rounded(facts, "impact_max", burst.peak);
       if (std::isfinite(burst.sum)) fact_rounded(facts, "impact_sum", burst.sum);
-      heavy = heavy || record_mark(record);
+      heavy = heavy || hit_broke_car(record);
     }
     if (heavy) fact_yes(facts, "heavy_hit");
   }

@@ -227,12 +227,13 @@ TEST(knowledge_line_offer, skips_what_was_said_and_what_cannot_be_said) {
 TEST(knowledge_line_offer, builds_the_moment_from_the_digest) {
   InstalledSwitches switches{{"kn.offer", true}, {"sk.track_knowledge", true}};
   const auto snap = spa_moment(SessionKind::race, 0, 0);
-  // The digest's own facts and corner loss, and no situation word yet: the
-  // pre-race lines need one, so nothing fits, and nothing breaks.
-  EXPECT_EQ(knowledge_line_offer(fixture_library(), DigestState{}, snap, {}), std::nullopt);
-  // The same moment named by the situation offers the first-lap line.
-  EXPECT_EQ(offered(snap, prepared(digest_build_facts(DigestState{}, snap), Situation::pre_race)),
-            kFirstLap);
+  // The digest's own facts, situation word and corner loss: the same offer
+  // as the moment described by hand.
+  const Facts facts = digest_build_facts(DigestState{}, snap);
+  const Situation situation = digest_situation(DigestState{}, snap, facts);
+  const auto offer = knowledge_line_offer(fixture_library(), DigestState{}, snap, {});
+  ASSERT_TRUE(offer) << situation_word(situation);
+  EXPECT_EQ(offer->text, offered(snap, prepared(facts, situation)));
 }
 
 }  // namespace

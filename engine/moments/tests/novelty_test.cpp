@@ -17,15 +17,17 @@ TEST(moment_gap_note, says_first_call_then_nothing_while_nothing_changes) {
   EXPECT_EQ(moment_gap_note(kept, {}, facts), "first call");
   hashmap_collect_moments(kept, findings, facts);
   ASSERT_TRUE(kept);
-  const std::map<std::string, std::string> stored = {{"driver_ahead", "Lima"}, {"gap_ahead", "1.2"}};
+  const std::map<std::string, std::string> stored = {{"driver_ahead", "Lima"},
+                                                     {"gap_ahead", "1.2"}};
   EXPECT_EQ(kept->findings.at({"pace", "Gap {gap_ahead} to {driver_ahead}"}), stored);
   EXPECT_EQ(moment_gap_note(kept, findings, facts), std::nullopt);
   EXPECT_EQ(moment_gap_note(kept, {}, facts), std::nullopt);
   EXPECT_EQ(moment_gap_note(kept, {finding("pace", "Fuel {fuel_laps}", "Fuel 8")}, facts),
             "new pace: Fuel 8");
   // The same text under another skill is another finding.
-  EXPECT_EQ(moment_gap_note(kept, {finding("fight", "Gap {gap_ahead} to {driver_ahead}", "G")}, facts),
-            "new fight: G");
+  EXPECT_EQ(
+      moment_gap_note(kept, {finding("fight", "Gap {gap_ahead} to {driver_ahead}", "G")}, facts),
+      "new fight: G");
 }
 
 TEST(moment_gap_note, counts_a_fact_as_moved_past_its_noise_floor) {
@@ -54,7 +56,8 @@ TEST(moment_gap_note, counts_a_fact_as_moved_past_its_noise_floor) {
       {"gap_ahead", "inf", "1e999", "s gap_ahead inf to 1e999"},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(std::string(row.key) + " " + std::string(row.before) + " -> " + std::string(row.now));
+    SCOPED_TRACE(std::string(row.key) + " " + std::string(row.before) + " -> " +
+                 std::string(row.now));
     const std::vector<Finding> findings = {finding("s", "Now {" + std::string(row.key) + "}")};
     Facts before, now;
     if (!row.before.empty()) before.emplace(row.key, row.before);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <string_view>
+#include <vector>
 
 #include "engine/features/tests/installed_switches.h"
 
@@ -23,15 +26,48 @@ GapSamples laps_apart(std::initializer_list<double> gaps_oldest_first) {
 TEST(gap_trend, pairs_take_the_nearest_sample_within_reach_and_the_older_on_a_tie) {
   // Lap 90: the targets are 180, 90 and 0; 91.5 and 88.5 tie for 90.
   const GapSamples samples = {{0, 3.0}, {88.5, 2.4}, {91.5, 2.6}, {180, 2.0}};
-  EXPECT_EQ(gap_pairs(samples, 90),
-            (std::vector<GapPair>{{0, 2.0}, {1, 2.4}, {2, 3.0}}));
+  EXPECT_EQ(gap_pairs(samples, 90), (std::vector<GapPair>{{0, 2.0}, {1, 2.4}, {2, 3.0}}));
   // 1.6 s away from the target is too far: no pair for one lap back.
   EXPECT_EQ(gap_pairs({{0, 3.0}, {88.4, 2.4}, {180, 2.0}}, 90),
             (std::vector<GapPair>{{0, 2.0}, {2, 3.0}}));
   // Gaps of a car behind are turned positive by the newest gap's sign.
-  EXPECT_EQ(gap_pairs(laps_apart({0.5, -1.0}), 90),
-            (std::vector<GapPair>{{0, 1.0}, {1, -0.5}}));
+  EXPECT_EQ(gap_pairs(laps_apart({0.5, -1.0}), 90), (std::vector<GapPair>{{0, 1.0}, {1, -0.5}}));
   EXPECT_TRUE(gap_pairs({}, 90).empty());
+}
+
+// The pairs searched by halves equal those of a walk over every sample, on
+// time-ordered queues with repeated times and ties either side of a target.
+TEST(gap_trend, pairs_by_halves_equal_the_walk_over_every_sample) {
+  const auto walk_pairs = [](const GapSamples& samples, double lap_s) {
+    std::vector<GapPair> pairs;
+    if (samples.empty()) return pairs;
+    const double sign = std::copysign(1.0, samples.back().gap_s);
+    for (int k = 0; k <= 4; ++k) {
+      const double target = samples.back().time_s - k * lap_s;
+      const GapSample* best = nullptr;
+      for (const GapSample& s : samples) {
+        if (best == nullptr || std::fabs(s.time_s - target) < std::fabs(best->time_s - target))
+          best = &s;
+      }
+      if (best != nullptr && std::fabs(best->time_s - target) <= 1.5)
+        pairs.push_back(GapPair{static_cast<double>(k), sign * best->gap_s});
+    }
+    return pairs;
+  };
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> step(0, 8);  // quarter seconds; 0 repeats a time
+  std::uniform_real_distribution<double> gap(-3, 3);
+  for (int round = 0; round < 300; ++round) {
+    GapSamples samples;
+    double t = 100;
+    const int n = 1 + round % 120;
+    for (int i = 0; i < n; ++i) {
+      t += 0.25 * step(random);
+      samples.push_back({t, gap(random)});
+    }
+    const double lap_s = 5 + (round % 7) * 0.25;
+    ASSERT_EQ(gap_pairs(samples, lap_s), walk_pairs(samples, lap_s)) << round;
+  }
 }
 
 TEST(gap_trend, band_and_median_of_the_slopes) {

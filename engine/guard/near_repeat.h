@@ -1,0 +1,37 @@
+// Whether a new radio line repeats one the driver already heard: nearly the
+// same words, no number said that the heard line did not say, no driver named
+// that it did not name. Callers pass the heard line first.
+//
+//   guard_text_words_similar("Box this lap", "Box this lap for fresh tyres") -> true
+//   guard_text_numbers_differ("Gap 1.2", "Gap 1.4")                          -> false
+//   guard_text_numbers_differ("P3", "P4")                                    -> true
+//   guard_text_numbers_differ("Five minutes left", "5 minutes left")         -> false
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "engine/digest/facts.h"
+
+namespace wendivalo::engine {
+
+// The words of the lower-cased text: maximal runs of Unicode letters and
+// digits; everything else separates.
+std::unordered_set<std::string> text_word_set(std::string_view text);
+
+// The words the two share make up at least 60 % of the smaller word set. Two
+// texts without words are not similar.
+bool guard_text_words_similar(std::string_view a, std::string_view b);
+
+// `b` says a number (a run of digits, "." and ":") that `a` does not, after
+// both are normalised (decimal commas, lap times to tenths). Decimals match
+// within 0.5; whole numbers and lap times must be written alike. The count
+// before a "min..." word of `b` is never news. Not symmetric.
+bool guard_text_numbers_differ(std::string_view a, std::string_view b);
+
+// `b` names a driver of the `drivers` fact (by the last word of the name, two
+// characters or more) whom `a` does not name. False without the fact.
+bool guard_text_names_differ(std::string_view a, std::string_view b, const Facts& facts);
+
+}  // namespace wendivalo::engine
