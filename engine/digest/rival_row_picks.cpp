@@ -4,20 +4,13 @@
 #include <cmath>
 #include <cstddef>
 
+#include "base/words.h"
+
 namespace wendivalo::engine {
 namespace {
 
 // Closer than this either way, a flagged driver is worth a warning.
 constexpr double kNearS = 1.5;
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  return true;
-}
 
 }  // namespace
 
@@ -29,7 +22,7 @@ std::vector<std::string> facts_entries_collect(std::span<const RivalRow> rows,
       continue;
     const bool is_flagged = std::any_of(
         flagged.begin(), flagged.end(),
-        [&](const std::string& name) { return equal_ignoring_ascii_case(name, row.driver); });
+        [&](const std::string& name) { return base::equal_ignoring_ascii_case(name, row.driver); });
     if (is_flagged) drivers.push_back(row.driver);
   }
   return drivers;

@@ -3,6 +3,7 @@
 #include "base/json.h"
 #include "base/resources.h"
 #include "base/result.h"
+#include "base/words.h"
 #include "engine/knowledge/internal/car_knowledge_resources.h"
 
 namespace wendivalo::engine {
@@ -46,15 +47,14 @@ base::Result<Row> read_row(const json::Value& v) {
   return row;
 }
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Whether `needle` occurs in `haystack` with ASCII letters compared without
 // case; no copy is made, as the lookup runs on every facts build.
 bool contains_ascii_folded(std::string_view haystack, std::string_view needle) {
   if (needle.size() > haystack.size()) return false;
   for (std::size_t at = 0; at + needle.size() <= haystack.size(); ++at) {
     std::size_t i = 0;
-    while (i < needle.size() && ascii_lower(haystack[at + i]) == ascii_lower(needle[i])) ++i;
+    while (i < needle.size() && base::ascii_lower(haystack[at + i]) == base::ascii_lower(needle[i]))
+      ++i;
     if (i == needle.size()) return true;
   }
   return false;

@@ -23,7 +23,6 @@ using snapshot::PlayerSnapshot;
 
 constexpr double kNewDamageS = 60;
 constexpr double kNoCoreReading = -100;  // a core at or below this is no reading
-constexpr double kEnergyUseFloor = 0.001;
 
 constexpr std::array<std::string_view, 3> kRepairStates = {"box", "stay", "unknown"};
 constexpr std::array<std::string_view, 11> kRepairReasons = {
@@ -53,33 +52,13 @@ std::optional<std::int32_t> as_i32(const std::optional<std::uint32_t>& v) {
   return as_i32(*v);
 }
 
-// The energy use a lap the tank lasts by: the digest's own measure, else the
-// game's REST answers for this driver; none for a car that never showed any
-// energy while `s4.ve_only_with_a_tank` is on.
-std::optional<double> energy_use_a_lap(const DigestState& digest, std::string_view driver) {
-  if (feature_on("s4.ve_only_with_a_tank") && !digest.energy_seen) return std::nullopt;
-  if (digest.energy_lap_use.use_per_lap) return digest.energy_lap_use.use_per_lap;
-  const auto rest = digest.car_condition.ve_per_lap.find(driver);
-  if (rest != digest.car_condition.ve_per_lap.end()) return rest->second;
-  return std::nullopt;
-}
-
 // Laps of fuel or energy left by a plain division, the tank that runs out
 // first counting; the game's own fuel laps when neither use is known.
 std::optional<double> divided_tank_laps(const DigestState& digest, std::string_view driver,
                                         const PlayerSnapshot& player) {
-  std::optional<double> fuel_laps;
-  const std::optional<double>& fuel_use = digest.fuel_lap_use.use_per_lap;
-  if (fuel_use && *fuel_use > 0) fuel_laps = player.fuel / *fuel_use;
-  std::optional<double> energy_laps;
-  const std::optional<double> energy_use = energy_use_a_lap(digest, driver);
-  if (energy_use && *energy_use > kEnergyUseFloor)
-    energy_laps = player.virtual_energy / *energy_use;
-  // fmin keeps the tank that reads as a number.
-  if (fuel_laps && energy_laps) return std::fmin(*fuel_laps, *energy_laps);
-  if (fuel_laps) return fuel_laps;
-  if (energy_laps) return energy_laps;
-  return player.game_fuel_laps;
+  const std::optional<double> laps = tank_laps_left(
+      digest.fuel_lap_use.use_per_lap, digest_energy_use_per_lap(digest, driver), player);
+  return laps ? laps : player.game_fuel_laps;
 }
 
 std::optional<double> hottest_core(const PlayerSnapshot& player) {

@@ -7,6 +7,7 @@
 #include "base/join.h"
 #include "base/unicode.h"
 #include "base/utf.h"
+#include "base/words.h"
 #include "engine/digest/corner_reference_lines.h"
 #include "engine/digest/digest_state.h"
 #include "engine/features/feature_registry.h"
@@ -24,16 +25,6 @@ constexpr double kOnBestLossS = 0.15;
 constexpr double kBigLossS = 1.5;
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool ascii_equal_no_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  }
-  return true;
-}
 
 // "turn 3", "curva 3" or "t3" give "3"; the number must start with a digit.
 std::optional<std::string_view> asked_turn(std::string_view asked) {
@@ -54,7 +45,7 @@ std::optional<std::string_view> asked_turn(std::string_view asked) {
 bool label_holds_turn(std::string_view label, std::string_view turn) {
   while (true) {
     const std::size_t dash = label.find('-');
-    if (ascii_equal_no_case(label.substr(0, dash), turn)) return true;
+    if (base::equal_ignoring_ascii_case(label.substr(0, dash), turn)) return true;
     if (dash == std::string_view::npos) return false;
     label.remove_prefix(dash + 1);
   }

@@ -45,11 +45,6 @@ DigestMoment digest_question_moment(const DigestState& digest, double now_s,
 }
 
 void question_moment_additions(const DigestState& digest, const snapshot::GameSnapshot& snapshot,
-                               EngineerContext& context) {
-  question_moment_additions(digest, snapshot, context, digest_build_facts(digest, snapshot));
-}
-
-void question_moment_additions(const DigestState& digest, const snapshot::GameSnapshot& snapshot,
                                EngineerContext& context, const Facts& facts) {
   const snapshot::CarSnapshot* car = snapshot::player_car(snapshot);
   context.field = digest_rivals_around(digest, snapshot);

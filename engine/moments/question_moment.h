@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/digest/digest_state.h"
+#include "engine/digest/facts.h"
 #include "engine/moments/engineer_context.h"
 #include "snapshot/game_snapshot.h"
 
@@ -24,11 +25,7 @@ DigestMoment digest_question_moment(const DigestState& digest, double now_s,
                                     std::vector<std::string> said_recently);
 
 // Adds to `context`, which the fact groups built from the same digest and
-// snapshot; builds the facts. No finding already there is removed.
-void question_moment_additions(const DigestState& digest, const snapshot::GameSnapshot& snapshot,
-                               EngineerContext& context);
-
-// The same with the facts of this digest and snapshot already built.
+// snapshot with the same `facts`. No finding already there is removed.
 void question_moment_additions(const DigestState& digest, const snapshot::GameSnapshot& snapshot,
                                EngineerContext& context, const Facts& facts);
 

@@ -162,16 +162,6 @@ DigestMoment digest_routine_moment(DigestState& digest, double now_s,
 }
 
 bool routine_moment_steps(DigestState& digest, double now_s, const snapshot::GameSnapshot& snapshot,
-                          EngineerContext& context) {
-  // The facts depend only on the digest and the snapshot, never on the moment
-  // state, so one build serves every step.
-  const bool needed =
-      feature_on("s4.routines") || feature_on("sk.novelty_gate") || !digest.moment.looks.empty();
-  const Facts facts = needed ? digest_build_facts(digest, snapshot) : Facts{};
-  return routine_moment_steps(digest, now_s, snapshot, context, facts);
-}
-
-bool routine_moment_steps(DigestState& digest, double now_s, const snapshot::GameSnapshot& snapshot,
                           EngineerContext& context, const Facts& facts) {
   MomentState& m = digest.moment;
   const snapshot::CarSnapshot* me = snapshot::player_car(snapshot);

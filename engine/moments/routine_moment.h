@@ -33,11 +33,8 @@ DigestMoment digest_routine_moment(DigestState& digest, double now_s,
 // moment state have moved, and the context is not to be sent. The routine
 // names are "after_spin", "after_hit", "pace_after_hit", "out_lap",
 // "last_laps" and "quiet_lap".
-bool routine_moment_steps(DigestState& digest, double now_s, const snapshot::GameSnapshot& snapshot,
-                          EngineerContext& context);
-
-// The same with the facts of this digest and snapshot already built: the
-// routines, the gate and the look rows all read them.
+// `facts` are those of this digest and snapshot: the routines, the gate and
+// the look rows all read them.
 bool routine_moment_steps(DigestState& digest, double now_s, const snapshot::GameSnapshot& snapshot,
                           EngineerContext& context, const Facts& facts);
 

@@ -33,18 +33,22 @@ std::optional<FuelTank> fuel_tank(const DigestState& state, const snapshot::Play
 
 std::optional<FuelTank> energy_tank(const DigestState& state, std::string_view driver_name,
                                     const snapshot::PlayerSnapshot& me) {
-  // A car that never showed energy runs on fuel alone, whatever the REST says.
-  if (feature_on("s4.ve_only_with_a_tank") && !state.energy_seen) return std::nullopt;
-  std::optional<double> use = state.energy_lap_use.use_per_lap;
-  if (!use) {
-    const auto rest = state.car_condition.ve_per_lap.find(driver_name);
-    if (rest != state.car_condition.ve_per_lap.end()) use = rest->second;
-  }
+  const std::optional<double> use = digest_energy_use_per_lap(state, driver_name);
   if (!use || !(*use > 0.001)) return std::nullopt;
   return FuelTank{me.virtual_energy / *use, 0.5};
 }
 
 }  // namespace
+
+std::optional<double> digest_energy_use_per_lap(const DigestState& state,
+                                                std::string_view driver_name) {
+  // A car that never showed energy runs on fuel alone, whatever the REST says.
+  if (feature_on("s4.ve_only_with_a_tank") && !state.energy_seen) return std::nullopt;
+  if (state.energy_lap_use.use_per_lap) return state.energy_lap_use.use_per_lap;
+  const auto rest = state.car_condition.ve_per_lap.find(driver_name);
+  if (rest != state.car_condition.ve_per_lap.end()) return rest->second;
+  return std::nullopt;
+}
 
 std::uint32_t fuel_whole_laps(double laps) {
   // fmax, not std::max: a NaN must come out as 0.

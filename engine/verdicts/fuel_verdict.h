@@ -37,6 +37,12 @@ struct FuelVerdict {
   bool operator==(const FuelVerdict&) const = default;
 };
 
+// The energy used a lap: the digest's own measure, else the game's REST
+// answers for `driver_name`; none for a car that never showed any energy
+// while `s4.ve_only_with_a_tank` is on.
+std::optional<double> digest_energy_use_per_lap(const DigestState& state,
+                                                std::string_view driver_name);
+
 // floor(laps) for 0 and above, capped at 4294967295; negative or NaN is 0.
 std::uint32_t fuel_whole_laps(double laps);
 

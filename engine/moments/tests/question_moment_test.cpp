@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "engine/digest/car_view.h"
-#include "engine/digest/digest_tick.h"
 #include "engine/digest/facts/build_facts.h"
 #include "engine/digest/field_readings.h"
 #include "engine/digest/rivals_around.h"
 #include "engine/features/tests/installed_switches.h"
 #include "engine/moments/target_verdicts.h"
+#include "engine/moments/tests/ticked_race.h"
 #include "engine/verdicts/track_guides.h"
-#include "snapshot/testing/scenario_builder.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -82,7 +81,7 @@ TEST(question_moment_additions, adds_rows_car_groups_and_the_incident_first) {
   EngineerContext context;
   context.findings = {finding("fuel", "base finding")};
   context.skills["track"] = {finding("track", "earlier track row")};
-  question_moment_additions(digest, snapshot, context);
+  question_moment_additions(digest, snapshot, context, digest_build_facts(digest, snapshot));
 
   const Facts facts = digest_build_facts(digest, snapshot);
   EXPECT_EQ(context.field, digest_rivals_around(digest, snapshot));
@@ -138,7 +137,7 @@ TEST(question_moment_additions, switched_off_parts_add_nothing) {
 
   EngineerContext context;
   context.findings = {finding("fuel", "base finding")};
-  question_moment_additions(digest, snapshot, context);
+  question_moment_additions(digest, snapshot, context, digest_build_facts(digest, snapshot));
   EXPECT_FALSE(context.skills.contains("track"));
   EXPECT_FALSE(context.skills.contains("history"));
   EXPECT_TRUE(context.skills.contains("fight")) << "the targets' group is always made";
@@ -147,19 +146,10 @@ TEST(question_moment_additions, switched_off_parts_add_nothing) {
 }
 
 TEST(digest_question_moment, the_fact_groups_base_with_the_questions_additions) {
-  snapshot::testing::ScenarioBuilder race(snapshot::Sim::lmu);
-  race.track("Testring", 4000);
-  race.session(snapshot::SessionKind::race, 1).phase(snapshot::SessionPhase::green);
-  race.add_player("Me", {100.0});
-  race.add_car("Kim", {101.0});
-  DigestState digest;
-  snapshot::testing::ScenarioFrame f;
-  for (int i = 0; i < 300; ++i) {
-    f = race.step(0.5);
-    digest_tick(digest, f.t, f.snapshot);
-  }
-  snapshot::GameSnapshot no_player = f.snapshot;
-  no_player.player.reset();
+  testing::TickedRace ticked = testing::ticked_two_car_race();
+  DigestState& digest = ticked.digest;
+  const snapshot::testing::ScenarioFrame& f = ticked.frame;
+  const snapshot::GameSnapshot& no_player = ticked.no_player;
   EXPECT_EQ(digest_question_moment(digest, f.t, no_player, {}), std::nullopt);
 
   const DigestMoment m = digest_question_moment(digest, f.t, f.snapshot, {"[5 s ago] Push."});

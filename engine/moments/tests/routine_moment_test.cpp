@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/digest/digest_state.h"
-#include "engine/digest/digest_tick.h"
 #include "engine/digest/facts/damage_finding.h"
 #include "engine/features/tests/installed_switches.h"
 #include "engine/moments/findings_filters.h"
+#include "engine/moments/tests/ticked_race.h"
 #include "snapshot/testing/scenario_builder.h"
 
 namespace wendivalo::engine {
@@ -334,7 +334,7 @@ TEST(routine_moment_steps, the_gate_holds_back_a_call_with_nothing_new) {
   EXPECT_TRUE(s.digest.moment.flag_call_made);
 }
 
-TEST(routine_moment_steps, builds_its_own_facts_and_runs_no_routine_with_routines_off) {
+TEST(routine_moment_steps, runs_no_routine_with_routines_off) {
   InstalledSwitches switches{{"sk.novelty_gate", true}, {"s4.routines", false}};
   RoutineScript s;
   s.situation = "last_laps";
@@ -343,31 +343,21 @@ TEST(routine_moment_steps, builds_its_own_facts_and_runs_no_routine_with_routine
   EngineerContext context;
   context.situation = s.situation;
   context.findings = s.findings;
-  ASSERT_TRUE(routine_moment_steps(s.digest, 10, s.snap, context));
+  ASSERT_TRUE(routine_moment_steps(s.digest, 10, s.snap, context, s.facts));
   EXPECT_EQ(context.routine, std::nullopt);
   EXPECT_EQ(context.findings, s.findings);
   EXPECT_EQ(s.digest.moment.hit_report, kNoHitYet);
   EXPECT_EQ(s.digest.moment.gate_note, "call goes: first call");
   EngineerContext again = context;
-  EXPECT_FALSE(routine_moment_steps(s.digest, 20, s.snap, again));
+  EXPECT_FALSE(routine_moment_steps(s.digest, 20, s.snap, again, s.facts));
 }
 
 TEST(digest_routine_moment, builds_on_the_fact_groups_and_leaves_the_state_alone_without_a_car) {
   InstalledSwitches gate_on{{"sk.novelty_gate", true}, {"s4.routines", true}};
-  ScenarioBuilder race(snapshot::Sim::lmu);
-  race.track("Testring", 4000);
-  race.session(snapshot::SessionKind::race, 1).phase(snapshot::SessionPhase::green);
-  race.add_player("Me", {100.0});
-  race.add_car("Kim", {101.0});
-  DigestState digest;
-  snapshot::testing::ScenarioFrame f;
-  for (int i = 0; i < 300; ++i) {
-    f = race.step(0.5);
-    digest_tick(digest, f.t, f.snapshot);
-  }
-
-  snapshot::GameSnapshot no_player = f.snapshot;
-  no_player.player.reset();
+  testing::TickedRace ticked = testing::ticked_two_car_race();
+  DigestState& digest = ticked.digest;
+  const snapshot::testing::ScenarioFrame& f = ticked.frame;
+  const snapshot::GameSnapshot& no_player = ticked.no_player;
   EXPECT_EQ(digest_routine_moment(digest, f.t, no_player, {"[3 s ago] Box."}), std::nullopt);
   EXPECT_EQ(digest.moment, MomentState{});
 
