@@ -32,7 +32,8 @@ double seconds_added(std::string_view rest) {
   constexpr std::string_view kAdded = "added ";
   const std::size_t at = rest.find(kAdded);
   if (at == std::string_view::npos) return 0;
-  const std::vector<std::string_view> words = base::split_white_space(rest.substr(at + kAdded.size()));
+  const std::vector<std::string_view> words =
+      base::split_white_space(rest.substr(at + kAdded.size()));
   if (words.empty()) return 0;
   return base::parse_finite_double(words.front()).value_or(0);
 }
@@ -140,7 +141,8 @@ std::vector<IncidentContact> incident_contacts_collect(const std::vector<std::st
   std::vector<IncidentContact> out;
   for (std::size_t i = start; i < lines.size(); ++i) {
     if (!seen.lines.insert(lines[i]).second) continue;
-    if (auto contact = lmu_incident_contact(lines[i], player.driver)) out.push_back(std::move(*contact));
+    if (auto contact = lmu_incident_contact(lines[i], player.driver))
+      out.push_back(std::move(*contact));
   }
   stream_mark_read(lines, start, seen.mark);
   return out;

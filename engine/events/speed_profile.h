@@ -15,7 +15,7 @@ inline constexpr std::size_t kSpeedProfileBins = 40;
 
 struct SpeedProfile {
   std::array<std::array<std::uint32_t, kSpeedProfileBins>, kSpeedProfileSegments> segments{};
-  std::optional<std::string> track;   // the track it was learned on
+  std::optional<std::string> track;  // the track it was learned on
   std::optional<double> lap_length_m;
 
   bool operator==(const SpeedProfile&) const = default;

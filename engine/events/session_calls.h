@@ -1,0 +1,30 @@
+// The calls that follow the session's own course: the opening line, the
+// phase changes and flags, the yellow and pit state, the driver in the car.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/events/event_detector.h"
+#include "engine/events/race_event.h"
+#include "snapshot/game_snapshot.h"
+
+namespace wendivalo::engine {
+
+void session_opening_call(EventDetector& detector, double t, const snapshot::GameSnapshot& snapshot,
+                          std::vector<RaceEvent>& events);
+void session_phase_calls(EventDetector& detector, double t, const snapshot::GameSnapshot& snapshot,
+                         std::vector<RaceEvent>& events);
+void session_pit_state_calls(EventDetector& detector, double t,
+                             const snapshot::GameSnapshot& snapshot,
+                             std::vector<RaceEvent>& events);
+
+// Whether the driver's car is there and the driver in it; the racing families
+// run only with the driver in the car.
+enum class DriverPresence : std::uint8_t { no_car, out_of_car, in_car };
+
+DriverPresence session_driver_calls(EventDetector& detector, double t,
+                                    const snapshot::GameSnapshot& snapshot,
+                                    std::vector<RaceEvent>& events);
+
+}  // namespace wendivalo::engine
