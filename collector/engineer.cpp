@@ -1,5 +1,6 @@
 #include "collector/engineer.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/files.h"
@@ -9,6 +10,9 @@
 #include "engine/digest/digest_commands.h"
 #include "engine/digest/digest_reset.h"
 #include "engine/digest/digest_tick.h"
+#include "engine/digest/event_candidates.h"
+#include "engine/events/event_stream.h"
+#include "engine/events/spotter.h"
 #include "engine/features/feature_registry.h"
 
 namespace wendivalo::collector {
@@ -16,11 +20,12 @@ namespace wendivalo::collector {
 bool engineer_has_client(const EngineerState& state) { return static_cast<bool>(state.send_error); }
 
 EngineerState engineer_state_new(std::shared_ptr<SessionFolder> folder, std::string session_name,
-                                  std::string language) {
+                                 std::string language) {
   EngineerState state;
   state.folder = std::move(folder);
   state.session_name = std::move(session_name);
   state.language = std::move(language);
+  state.detector = engine::events_detector_new(state.language.starts_with("pt"));
   // A value that does not read is logged and the default levels apply: the
   // radio never stops over it.
   LevelsFromEnv levels = radio_levels_from_env();
@@ -47,29 +52,44 @@ void engineer_load_notebook(EngineerState&, const std::optional<std::filesystem:
 
 EngineerStep engineer_step(EngineerState& state, double t, const snapshot::GameSnapshot& snapshot) {
   EngineerStep step;
-  // No spotter yet, so nothing ever stands alongside.
-  engine::road_observe(state.road, snapshot, false);
+  step.events = engine::race_events_step(state.detector, t, snapshot);
+  engine::road_observe(state.road, snapshot, engine::spotter_side_busy(state.detector.spotter));
 
-  state.identity_outcome = engine::session_identity_check(state.identity, t, snapshot);
-  switch (state.identity_outcome->change) {
+  // Without the identity switch the detector follows the session by its key
+  // alone: nothing knows of rewinds, and a new session shows as its opening
+  // call.
+  const bool identity_on = engine::feature_on("sx.session_identity");
+  state.identity_outcome.reset();
+  if (identity_on) state.identity_outcome = state.detector.identity_outcome;
+  const engine::SessionChangeKind change =
+      identity_on ? state.detector.identity_outcome.change : engine::SessionChangeKind::same;
+  switch (change) {
     case engine::SessionChangeKind::rewound:
-      // Without the identity switch nothing knows of rewinds.
-      if (engine::feature_on("sx.session_identity")) engine::digest_rewind(state.digest);
+      engine::digest_rewind(state.digest);
       break;
     case engine::SessionChangeKind::restarted:
     case engine::SessionChangeKind::new_:
-      // Both open with the session's start call, which resets the digest.
       engine::digest_session_reset(state.digest);
       break;
-    case engine::SessionChangeKind::same: break;
+    case engine::SessionChangeKind::same:
+      if (!identity_on &&
+          std::any_of(step.events.begin(), step.events.end(),
+                      [](const engine::RaceEvent& e) { return e.kind == "session_start"; })) {
+        engine::digest_session_reset(state.digest);
+      }
+      break;
   }
 
   engine::digest_tick(state.digest, t, snapshot);
+  state.detector.pits.pit_entry_distance = state.digest.car_condition.pit_entry_dist;
+  // The wordings go to the guard once it exists; the digest files the events
+  // for its moments either way.
+  (void)engine::digest_event_candidates(state.digest, step.events);
   return step;
 }
 
-EngineerOutputs engineer_tick(EngineerState& state, double t, const snapshot::GameSnapshot& snapshot,
-                              EngineerInputs inputs) {
+EngineerOutputs engineer_tick(EngineerState& state, double t,
+                              const snapshot::GameSnapshot& snapshot, EngineerInputs inputs) {
   (void)inputs;
   EngineerStep step = engineer_step(state, t, snapshot);
   EngineerOutputs out;

@@ -1,11 +1,11 @@
 // The radio engineer's state for one collector run and its step, as far as
-// the collector needs them today: the digest, road model and session tracker
-// it carries, the session identity it follows, the counters the per-snapshot
-// step keeps and the hooks the server client fills. A step runs the road
-// model, follows the session identity (resetting or rewinding the digest) and
-// ticks the digest. The engineer's own work (race events, radio lines, the
-// guard, the brain) comes with the engineer itself; until then a step yields
-// the road view, the session identity and nothing to say.
+// the collector needs them today: the race-event detector, digest, road model
+// and session tracker it carries, the counters the per-snapshot step keeps and
+// the hooks the server client fills. A step runs the race events (which also
+// follow the session identity), the road model, resets or rewinds the digest
+// on the session's course and ticks it. The radio lines, the guard and the
+// brain come with the engineer itself; until then a step yields the race
+// events, the road view and the session identity.
 #pragma once
 
 #include <chrono>
@@ -23,6 +23,7 @@
 #include "collector/ptt_take.h"
 #include "engine/digest/digest_state.h"
 #include "engine/digest/facts.h"
+#include "engine/events/event_detector.h"
 #include "engine/events/race_event.h"
 #include "engine/guard/radio_levels.h"
 #include "engine/session/road_model.h"
@@ -74,10 +75,12 @@ struct EngineerState {
   engine::DigestState digest;
   engine::RoadModel road;
   engine::SessionTracker tracker;
-  std::optional<engine::SessionIdentity> identity;  // kept from step to step
-  std::optional<engine::SessionChange> identity_outcome;  // the latest step's verdict
-  std::optional<base::json::Value> last_context;    // the last server context sent
-  std::optional<std::string> last_error;            // the last server error
+  // Also keeps the session identity from step to step.
+  engine::EventDetector detector;
+  // The latest step's verdict; none while the identity switch is off.
+  std::optional<engine::SessionChange> identity_outcome;
+  std::optional<base::json::Value> last_context;  // the last server context sent
+  std::optional<std::string> last_error;          // the last server error
   // Sends an error report {kind, text} to the server; none without a server client.
   std::function<void(const std::string& kind, const std::string& text)> send_error;
   std::shared_ptr<SessionFolder> folder;
@@ -99,7 +102,7 @@ struct EngineerState {
 bool engineer_has_client(const EngineerState& state);
 
 EngineerState engineer_state_new(std::shared_ptr<SessionFolder> folder, std::string session_name,
-                                  std::string language);
+                                 std::string language);
 
 // Read errors are dropped: the engineer starts without them. A missing path,
 // a file that cannot be read or one that does not read leaves no flagged
@@ -114,14 +117,15 @@ struct EngineerStep {
   std::vector<EngineerLine> lines;
 };
 
-// The engineer's work for one snapshot, stage by stage: the road model, the
-// session's course (a new session resets the digest, a rewind makes it
-// forget the rewound stretch), then the digest's tick.
+// The engineer's work for one snapshot, stage by stage: the race events, the
+// road model, the session's course (a new session resets the digest, a
+// rewind makes it forget the rewound stretch), the digest's tick, and the
+// step's events handed to the digest for its moments.
 EngineerStep engineer_step(EngineerState& state, double t, const snapshot::GameSnapshot& snapshot);
 
 // One engineer step for `snapshot` at run time `t`.
-EngineerOutputs engineer_tick(EngineerState& state, double t, const snapshot::GameSnapshot& snapshot,
-                              EngineerInputs inputs);
+EngineerOutputs engineer_tick(EngineerState& state, double t,
+                              const snapshot::GameSnapshot& snapshot, EngineerInputs inputs);
 
 void engineer_set_session_page(EngineerState& state, double t, std::string page,
                                std::uint32_t number);

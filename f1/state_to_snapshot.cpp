@@ -322,6 +322,7 @@ PlayerSnapshot player_part(const F1State& state, const F1CarView* me,
   out.aids.abs = status.anti_lock_brakes ? 1 : 0;
   out.aids.abs_max = 1;
   out.in_pit_lane = lap.pit_status != 0;
+  out.pit_limiter = status.pit_limiter_status;
   out.lap_invalid = lap.current_lap_invalid;
   out.gate_pair = snapshot::GatePair{static_cast<float>(out.throttle), static_cast<float>(out.clutch)};
   return out;

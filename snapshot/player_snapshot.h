@@ -147,6 +147,7 @@ struct PlayerSnapshot {
   std::int32_t sector = 0;        // 1 to 3
   std::int32_t gear = 0;          // -1 reverse, 0 neutral
   std::optional<PitsState> pits;  // F1 25 only
+  std::optional<bool> pit_limiter;  // the pit-lane speed limiter is on; F1 25 only
   CarAids aids;
   bool in_pit_lane = false;
   bool headlights = false;

@@ -8,15 +8,23 @@
 // 60 m and out at 200 m, at 80 km/h, with a 3 s stop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "base/files.h"
+#include "collector/collector_tick.h"
 #include "collector/engineer.h"
 #include "collector/loop_state.h"
+#include "collector/records/session_record_json.h"
 #include "collector/session_folder.h"
 #include "collector/sources/replay_source.h"
+#include "collector/testing/temp_folder.h"
 #include "engine/digest/digest_state.h"
 
 namespace wendivalo {
@@ -37,13 +45,16 @@ double green_time_s(double metres) {
   return metres / kPlayerPace / std::sqrt(1 - kCornerSwing * kCornerSwing);
 }
 
-// The whole recording through replay passes, at a speed that never waits.
-collector::EngineerState replay_sample() {
+// The whole recording through replay passes, at a speed that never waits;
+// sessions are saved under `sessions_root` when one is given.
+collector::EngineerState replay_sample(
+    std::optional<std::filesystem::path> sessions_root = std::nullopt) {
   auto folder = std::make_shared<collector::SessionFolder>();
   folder->start = std::chrono::steady_clock::now();
   folder->status = std::make_shared<collector::SharedLiveStatus>();
   collector::LoopState state;
   state.engine = collector::engineer_state_new(folder, "", "en");
+  state.engine.sessions_root = std::move(sessions_root);
   collector::CollectorConfig config;
   config.replay = collector::ReplayConfig{WENDIVALO_F1_SAMPLE, 1e6};
   auto setup = collector::replay_setup_with(state, *folder, config, std::nullopt, {});
@@ -88,6 +99,65 @@ TEST(sample_race_replay, leaves_the_race_in_the_digest) {
 
   // The safety car was last out while the player had two laps done.
   EXPECT_EQ(digest.fcy_lap, 2);
+}
+
+// The saved session of the replayed race: its one attempt holds the race's
+// calls in the order they were made, each with its sentence and clip.
+TEST(sample_race_replay, saves_the_race_calls_in_the_attempt) {
+  collector::testing::TempFolder tmp;
+  collector::EngineerState engine = replay_sample(tmp.path());
+  collector::session_saves_finish(engine);
+
+  std::optional<std::filesystem::path> saved;
+  for (const auto& entry : std::filesystem::directory_iterator(tmp.path())) {
+    if (std::filesystem::exists(entry.path() / "session.json"))
+      saved = entry.path() / "session.json";
+  }
+  ASSERT_TRUE(saved) << "no session saved";
+  auto record = collector::session_record_from_json(base::read_file(*saved).value());
+  ASSERT_TRUE(record) << record.error();
+  ASSERT_EQ(record->attempts.size(), 1u);
+  const std::vector<engine::RaceEvent>& events = record->attempts.front().events;
+
+  // The race's own course, in order: the start, the safety car and its end,
+  // the player's stop, the last lap and the flag. Place and lap calls come
+  // between them.
+  struct Call {
+    std::string kind;
+    std::string say;
+    std::optional<std::string> clip;
+    bool operator==(const Call&) const = default;
+  };
+  const std::vector<std::string> course = {"session_start", "green_flag", "safety_car", "pit_entry",
+                                           "pit_exit",      "last_lap",   "checkered"};
+  std::vector<Call> calls;
+  for (const engine::RaceEvent& e : events) {
+    EXPECT_FALSE(e.say.empty()) << e.kind;
+    if (std::find(course.begin(), course.end(), e.kind) != course.end())
+      calls.push_back({e.kind, e.say, e.clip});
+  }
+  const std::vector<Call> want = {
+      {"session_start", "Race at Monaco.", std::nullopt},
+      {"green_flag", "Green, green, green!", "green_flag"},
+      {"safety_car", "Safety car, safety car. No overtaking, stay close behind it.", "safety_car"},
+      {"pit_entry", "Pit lane. Limiter is on.", "pit_entry"},
+      {"green_flag", "Green, green, green!", "green_flag"},
+      {"pit_exit", "Out of the pits, P12. Don't cross the exit line. New mediums.", std::nullopt},
+      {"last_lap", "Last lap, P12. Bring it home.", std::nullopt},
+      {"checkered", "Checkered flag! You finish P11, from P4. Best lap 0:38.1.", std::nullopt},
+  };
+  EXPECT_EQ(calls, want);
+
+  // The safety car came out at 70 s and went in at 105 s; the flag fell
+  // after the fifth lap.
+  auto first_at = [&](const std::string& kind, double after) {
+    for (const engine::RaceEvent& e : events)
+      if (e.kind == kind && e.t_s > after) return e.t_s;
+    return -1.0;
+  };
+  EXPECT_NEAR(first_at("safety_car", 0), 70, 0.5);
+  EXPECT_NEAR(first_at("green_flag", 60), kScEnd, 0.5);
+  EXPECT_GT(first_at("checkered", 0), first_at("last_lap", 0));
 }
 
 }  // namespace

@@ -127,7 +127,12 @@ TEST(engineer_tick, a_rewind_clears_the_trails_and_keeps_the_laps) {
     state.digest.first_lap_s = 88.5;
 
     EngineerOutputs back = engineer_tick(state, 3.0, f1_race(300.5), {});
-    EXPECT_EQ(back.identity->change, engine::SessionChangeKind::rewound);
+    if (identity_on) {
+      ASSERT_TRUE(back.identity.has_value());
+      EXPECT_EQ(back.identity->change, engine::SessionChangeKind::rewound);
+    } else {
+      EXPECT_FALSE(back.identity.has_value());
+    }
     bool marker_kept = false;
     for (const auto& [id, trail] : state.digest.trails) {
       for (std::size_t i = 0; i < trail.size(); ++i) marker_kept |= trail[i].progress == 2.25;

@@ -16,11 +16,11 @@
 
 #include "base/files.h"
 #include "base/json.h"
+#include "collector/testing/f1_captures.h"
 #include "engine/digest/digest_state.h"
 #include "engine/digest/digest_tick.h"
 #include "engine/digest/facts/build_facts.h"
 #include "engine/digest/facts/tests/facts_diff.h"
-#include "f1/packet_decoder.h"
 #include "f1/state.h"
 #include "f1/state_to_snapshot.h"
 #include "iracing/telemetry_snapshot.h"
@@ -47,24 +47,10 @@ Facts facts_of(const GameSnapshot& snap) {
 
 // ---- F1 25: one frame of a race at Melbourne ----
 
-// The datagrams that share the race's frame 63212, in packet id order.
-constexpr const char* kMelbourneFrame[] = {
-    "00-motion.bin",          "01-session.bin",       "02-lap-data.bin",   "04-participants.bin",
-    "05-car-setups.bin",      "06-car-telemetry.bin", "07-car-status.bin", "10-car-damage.bin",
-    "11-session-history.bin", "12-tyre-sets.bin",     "13-motion-ex.bin",  "15-lap-positions.bin",
-};
-
 std::optional<GameSnapshot> melbourne_snapshot() {
-  f1::F1State state = f1::f1_state_new();
-  for (const char* name : kMelbourneFrame) {
-    const auto bytes = base::read_file(kData / "f1-2025" / name);
-    if (!bytes) return std::nullopt;
-    const auto packet =
-        f1::f1_decode_packet(std::as_bytes(std::span(bytes->data(), bytes->size())));
-    EXPECT_TRUE(packet) << name;
-    if (packet) f1::f1_state_apply_packet(state, *packet);
-  }
-  std::optional<GameSnapshot> snap = f1::f1_state_to_snapshot(state);
+  const std::optional<f1::F1State> state = collector::testing::f1_melbourne_frame_state();
+  if (!state) return std::nullopt;
+  std::optional<GameSnapshot> snap = f1::f1_state_to_snapshot(*state);
   EXPECT_TRUE(snap) << "the frame gave no snapshot";
   return snap;
 }

@@ -16,6 +16,7 @@
 #include "engine/digest/digest_tick.h"
 #include "engine/digest/event_candidates.h"
 #include "engine/digest/news_gate.h"
+#include "engine/events/event_stream.h"
 #include "engine/moments/routine_moment.h"
 #include "engine/moments/routine_timing.h"
 #include "f1/testing/sample_race_steps.h"
@@ -32,21 +33,18 @@ struct Call {
 TEST(moments_sample_race, routine_calls_from_grid_to_flag) {
   engine::digest_news_gate_forget_all();
   engine::DigestState digest;
+  engine::EventDetector detector = engine::events_detector_new(false);
   std::vector<Call> calls;
-  std::int16_t laps_seen = 0;
   for (const f1::testing::F1SampleStep& step : f1::testing::f1_sample_race_steps(250'000)) {
     const double t = step.t;
     const snapshot::GameSnapshot* snap = &step.snapshot;
+    // In the engineer's order: the race events, the tick, then the events
+    // filed with the digest.
+    const std::vector<engine::RaceEvent> events = engine::race_events_step(detector, t, *snap);
     engine::digest_tick(digest, t, *snap);
-    // The race events are the detector's; of them the routine calls only
-    // need the player's finished laps.
+    engine::digest_event_candidates(digest, events);
     const auto* me = snapshot::player_car(*snap);
     ASSERT_NE(me, nullptr);
-    if (me->laps > laps_seen) {
-      laps_seen = me->laps;
-      const engine::RaceEvent lap{t, "lap", engine::Priority::info, "lap done", std::nullopt};
-      engine::digest_event_candidates(digest, std::span<const engine::RaceEvent>(&lap, 1));
-    }
     if (!engine::digest_driver_in_car(digest, t, *snap)) continue;
     const engine::DigestMoment m = engine::digest_routine_moment(digest, t, *snap, {});
     calls.push_back({t, me->laps, m && m->routine ? *m->routine : std::string()});

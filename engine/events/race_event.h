@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 
@@ -27,5 +28,8 @@ struct RaceEvent {
 
   bool operator==(const RaceEvent&) const = default;
 };
+
+// How an event reads in a test's failure output.
+void PrintTo(const RaceEvent& event, std::ostream* os);
 
 }  // namespace wendivalo::engine

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/events/event_detector.h"
@@ -26,5 +28,13 @@ enum class DriverPresence : std::uint8_t { no_car, out_of_car, in_car };
 DriverPresence session_driver_calls(EventDetector& detector, double t,
                                     const snapshot::GameSnapshot& snapshot,
                                     std::vector<RaceEvent>& events);
+
+// The driver of the car on a grid place: with `class_of` given, the place
+// counts among the cars of that class only. Cars without a known place never
+// count; with s1.grid_cars_on_grid on, a car in the pits or its garage is not
+// named. The view lives as long as the snapshot's cars.
+std::optional<std::string_view> grid_neighbour_name(const snapshot::GameSnapshot& snapshot,
+                                                    int grid_place,
+                                                    std::optional<std::string_view> class_of);
 
 }  // namespace wendivalo::engine

@@ -1,5 +1,7 @@
 // Local yellows in the player's sector and the next, with the car that
-// caused them, and the clear of the player's sector.
+// caused them, and the clear of the player's sector. Runs in the green with
+// the player on track at 40 km/h or more; every call is urgent. Reads the
+// traffic family's slow-car calls, so it runs after it.
 #pragma once
 
 #include <vector>

@@ -451,7 +451,7 @@ class Race {
       F1CarStatusData s;
       s.fuel_mix = 1;
       s.front_brake_bias = 56;
-      s.pit_limiter_status = car.pit == Pit::lane_in || car.pit == Pit::lane_out;
+      s.pit_limiter_status = car.pit == Pit::lane_in || car.pit == Pit::box || car.pit == Pit::lane_out;
       s.fuel_in_tank_kg = static_cast<float>(car.fuel_kg);
       s.fuel_capacity_kg = 110;
       s.fuel_remaining_laps = static_cast<float>(car.fuel_kg / kFuelPerLapKg - (kSampleRaceLaps - car.laps_done));

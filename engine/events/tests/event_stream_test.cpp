@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,15 @@ ScenarioBuilder race_at(std::string track, double length_m) {
   return race;
 }
 
-void feed(EventDetector& detector, const ScenarioFrame& frame) {
-  race_events_step(detector, frame.t, frame.snapshot);
+std::vector<std::string> feed(EventDetector& detector, const ScenarioFrame& frame) {
+  std::vector<std::string> kinds;
+  for (const RaceEvent& e : race_events_step(detector, frame.t, frame.snapshot))
+    kinds.push_back(e.kind);
+  return kinds;
+}
+
+bool has(const std::vector<std::string>& kinds, const char* kind) {
+  return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
 
 // A profile learned on the track the detector last saw, with one segment of
@@ -55,17 +63,15 @@ TEST(EventStream, RestartKeepsLanguageAndTheProfileOfTheSameTrackAtLowWeight) {
   InstalledSwitches switches{{"sx.session_identity", true}, {"s1.speed_profile_kept", true}};
   ScenarioBuilder race = race_at("Monza", 5793);
   EventDetector detector = events_detector_new(true);
-  feed(detector, race.step(0.1));
-  EXPECT_TRUE(detector.fresh) << "the first snapshot rebuilds";
-  for (const ScenarioFrame& f : race.run(30, 0.1)) feed(detector, f);
+  EXPECT_TRUE(has(feed(detector, race.step(0.1)), "session_start"))
+      << "the first snapshot rebuilds";
+  for (const ScenarioFrame& f : race.run(20, 0.1)) feed(detector, f);
   learned_profile(detector, "Monza", 5793.4);
-  detector.fresh = false;
 
   race.restart();
-  feed(detector, race.step(0.1));
+  EXPECT_TRUE(has(feed(detector, race.step(0.1)), "session_start"));
   EXPECT_EQ(detector.identity_outcome.change, SessionChangeKind::restarted);
   EXPECT_TRUE(detector.language_pt);
-  EXPECT_TRUE(detector.fresh);
   ASSERT_TRUE(detector.session_key.has_value());
   EXPECT_EQ(detector.session_key->track, "Monza");
   EXPECT_EQ(detector.session_key->kind, SessionKind::race);
@@ -105,30 +111,36 @@ TEST(EventStream, SameSessionNeverRebuilds) {
   InstalledSwitches switches{{"sx.session_identity", true}};
   ScenarioBuilder race = race_at("Monza", 5793);
   EventDetector detector = events_detector_new(false);
-  feed(detector, race.step(0.1));
-  detector.fresh = false;
+  EXPECT_TRUE(has(feed(detector, race.step(0.1)), "session_start"));
   learned_profile(detector, "Monza", 5793);
-  const SpeedProfile before = detector.speed_profile;
   for (const ScenarioFrame& f : race.run(200, 0.5)) {
-    feed(detector, f);
+    EXPECT_FALSE(has(feed(detector, f), "session_start"));
     ASSERT_EQ(detector.identity_outcome.change, SessionChangeKind::same);
   }
-  EXPECT_FALSE(detector.fresh);
-  EXPECT_EQ(detector.speed_profile, before) << "untouched: the field has not learned it";
+  EXPECT_EQ(detector.speed_profile.segments[7][20], 300u) << "the learned counts stay";
 }
 
 TEST(EventStream, RewindKeepsOnlySpotterCallsForOneAndAHalfSeconds) {
   InstalledSwitches switches{{"sx.session_identity", true}};
-  ScenarioBuilder race = race_at("Monza", 5793);
-  EventDetector detector = events_detector_new(false);
-  for (const ScenarioFrame& f : race.run(60, 0.1)) feed(detector, f);
-  detector.fresh = false;
-  race.flashback(8);
-  const ScenarioFrame at = race.step(0.1);
-  feed(detector, at);
-  EXPECT_EQ(detector.identity_outcome.change, SessionChangeKind::rewound);
-  EXPECT_DOUBLE_EQ(detector.spotter_only_until, at.t + 1.5);
-  EXPECT_FALSE(detector.fresh) << "a rewind is no new session";
+  // The blue flag shown on the step after the rewind, or without one.
+  for (const bool rewind : {true, false}) {
+    SCOPED_TRACE(rewind);
+    ScenarioBuilder race = race_at("Monza", 5793);
+    EventDetector detector = events_detector_new(false);
+    for (const ScenarioFrame& f : race.run(60, 0.1)) feed(detector, f);
+    if (rewind) race.flashback(8);
+    const ScenarioFrame at = race.step(0.1);
+    feed(detector, at);
+    EXPECT_EQ(detector.identity_outcome.change,
+              rewind ? SessionChangeKind::rewound : SessionChangeKind::same);
+    ScenarioFrame blue = race.step(1.0);
+    for (snapshot::CarSnapshot& car : blue.snapshot.cars)
+      if (car.is_player) car.flag = snapshot::CarFlag::blue;
+    EXPECT_EQ(has(feed(detector, blue), "blue_flag"), !rewind);
+    if (rewind) {
+      EXPECT_DOUBLE_EQ(detector.spotter_only_until, at.t + 1.5);
+    }
+  }
 }
 
 TEST(EventStream, SpotterOnlyFilterKeepsTheSixSpotterKindsInOrder) {
@@ -151,26 +163,21 @@ TEST(EventStream, WithoutSessionIdentityAChangedKeyOrAFallBackToBeforeTheStartRe
   InstalledSwitches switches{{"sx.session_identity", false}, {"s1.speed_profile_kept", true}};
   ScenarioBuilder race = race_at("Monza", 5793);
   EventDetector detector = events_detector_new(false);
-  feed(detector, race.step(0.1));
-  EXPECT_TRUE(detector.fresh) << "a missing key counts as a change";
+  EXPECT_TRUE(has(feed(detector, race.step(0.1)), "session_start"))
+      << "a missing key counts as a change";
   EXPECT_FALSE(detector.identity.has_value()) << "the identity check is not asked";
-  detector.fresh = false;
-  feed(detector, race.step(0.1));
-  EXPECT_FALSE(detector.fresh);
+  EXPECT_FALSE(has(feed(detector, race.step(0.1)), "session_start"));
 
   // Qualifying 1 after the race: another key.
   race.session(SessionKind::qualifying, 1).phase(SessionPhase::green);
-  feed(detector, race.step(0.1));
-  EXPECT_TRUE(detector.fresh);
+  EXPECT_TRUE(has(feed(detector, race.step(0.1)), "session_start"));
   EXPECT_EQ(detector.session_key->kind, SessionKind::qualifying);
 
   // Same key, but back before the start after a lap was seen.
-  detector.fresh = false;
   detector.session.lap_seen = 3;
   detector.session.last_phase = SessionPhase::green;
   race.phase(SessionPhase::before_start);
-  feed(detector, race.step(0.1));
-  EXPECT_TRUE(detector.fresh);
+  EXPECT_TRUE(has(feed(detector, race.step(0.1)), "session_start"));
 }
 
 }  // namespace
