@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -53,20 +54,25 @@ bool sector_flag_on(const GameSnapshot& snapshot, const CarSnapshot& me) {
   return me.sector >= 1 && me.sector <= 3 && snapshot.session.sector_flags[me.sector - 1] == 1;
 }
 
-// The same-class cars with a better class place, best first.
-std::vector<std::int32_t> class_cars_ahead(const GameSnapshot& snapshot, const CarSnapshot& me) {
-  std::vector<const CarSnapshot*> ahead;
+// The same-class cars with a better class place, best first, into `ids`.
+// The buffers are kept from step to step, so the steady state allocates
+// nothing.
+void class_cars_ahead(const GameSnapshot& snapshot, const CarSnapshot& me,
+                      std::vector<std::int32_t>& ids) {
+  thread_local std::vector<const CarSnapshot*> ahead;
+  ahead.clear();
   for (const CarSnapshot& car : snapshot.cars)
     if (car.car_id != me.car_id && car.class_ == me.class_ && car.class_place != 0 &&
         car.class_place < me.class_place)
       ahead.push_back(&car);
-  std::stable_sort(ahead.begin(), ahead.end(), [](const CarSnapshot* a, const CarSnapshot* b) {
-    return a->class_place < b->class_place;
+  // Equal places keep the snapshot's order (the pointers rise with it); a
+  // stable sort would take a buffer each step.
+  std::sort(ahead.begin(), ahead.end(), [](const CarSnapshot* a, const CarSnapshot* b) {
+    return a->class_place != b->class_place ? a->class_place < b->class_place
+                                            : std::less<const CarSnapshot*>()(a, b);
   });
-  std::vector<std::int32_t> ids;
-  ids.reserve(ahead.size());
+  ids.clear();
   for (const CarSnapshot* car : ahead) ids.push_back(car->car_id);
-  return ids;
 }
 
 // The one car a single-place change involves: the car now ahead that was not
@@ -82,9 +88,9 @@ std::optional<std::int32_t> passed_car_id(const PlaceSnapshot& before, const Pla
 }
 
 std::optional<double> speed_at_change(const TrafficWatch& watch, std::int32_t id) {
-  const auto it = watch.speeds_at_change.find(id);
-  if (it == watch.speeds_at_change.end()) return std::nullopt;
-  return it->second;
+  for (const auto& [car, kmh] : watch.speeds_at_change)
+    if (car == id) return kmh;
+  return std::nullopt;
 }
 
 // A car crawling when it was passed is in trouble, not racing.
@@ -154,7 +160,8 @@ void first_sight_of_change(TrafficWatch& watch, double t, const GameSnapshot& sn
                            const CarSnapshot& me) {
   watch.change_seen_at = t;
   watch.speeds_at_change.clear();
-  for (const CarSnapshot& car : snapshot.cars) watch.speeds_at_change[car.car_id] = car.speed_kmh;
+  for (const CarSnapshot& car : snapshot.cars)
+    watch.speeds_at_change.emplace_back(car.car_id, car.speed_kmh);
   watch.our_speed_at_change = snapshot.player->speed_kmh;
   watch.yellow_at_change = {};
   if (me.sector >= 1 && me.sector <= 3)
@@ -162,8 +169,8 @@ void first_sight_of_change(TrafficWatch& watch, double t, const GameSnapshot& sn
   watch.yellow_at_change.fcy_since = watch.fcy_since;
 }
 
-void accept(TrafficWatch& watch, PlaceSnapshot now) {
-  watch.place_snapshot = std::move(now);
+void accept(TrafficWatch& watch, const PlaceSnapshot& now) {
+  watch.place_snapshot = now;
   watch.change_seen_at.reset();
 }
 
@@ -178,18 +185,20 @@ void place_change_calls(EventDetector& detector, double t, const GameSnapshot& s
   if (!me || !snapshot.player || me->class_place == 0) return;
 
   TrafficWatch& watch = detector.traffic;
-  PlaceSnapshot now{me->class_place, class_cars_ahead(snapshot, *me)};
-  if (snapshot.player->in_pit_lane || me->in_garage) return accept(watch, std::move(now));
+  thread_local PlaceSnapshot now;
+  now.class_place = me->class_place;
+  class_cars_ahead(snapshot, *me, now.cars_ahead);
+  if (snapshot.player->in_pit_lane || me->in_garage) return accept(watch, now);
 
   if (feature_on("s1.give_back_proven")) {
     update_yellow_times(watch, t, snapshot);
     update_speed_trails(watch, t, snapshot, *me);
   }
   const bool just_rewound = watch.rewound_at && t - *watch.rewound_at < kQuietAfterRewindS;
-  if (just_rewound || !watch.place_snapshot) return accept(watch, std::move(now));
+  if (just_rewound || !watch.place_snapshot) return accept(watch, now);
 
   const int moved = static_cast<int>(now.class_place) - watch.place_snapshot->class_place;
-  if (moved == 0 || std::abs(moved) >= kPlacesTooMany) return accept(watch, std::move(now));
+  if (moved == 0 || std::abs(moved) >= kPlacesTooMany) return accept(watch, now);
 
   const bool fcy = phase == SessionPhase::full_course_yellow;
   if (!watch.change_seen_at) first_sight_of_change(watch, t, snapshot, *me);
@@ -216,7 +225,7 @@ void place_change_calls(EventDetector& detector, double t, const GameSnapshot& s
       race_event_push(events, t, "give_back", Priority::urgent,
                       words_give_place_back(detector.language_pt, owed->driver));
   }
-  accept(watch, std::move(now));
+  accept(watch, now);
 }
 
 }  // namespace wendivalo::engine

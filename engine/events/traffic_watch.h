@@ -50,7 +50,9 @@ struct TrafficWatch {
   // Places: the last accepted picture, and the change being waited out.
   std::optional<PlaceSnapshot> place_snapshot;
   std::optional<double> change_seen_at;
-  std::map<std::int32_t, double> speeds_at_change;  // car id -> km/h
+  // (car id, km/h) of every car, in the snapshot's order; a list, so that
+  // taking it again reuses its room.
+  std::vector<std::pair<std::int32_t, double>> speeds_at_change;
   double our_speed_at_change = 0;
   YellowAtChange yellow_at_change;
   std::array<std::optional<double>, 3> sector_yellow_since;
