@@ -413,14 +413,6 @@ void wheel_calls(ContactWatch& watch, double t, const PlayerSnapshot& player, bo
 
 }  // namespace
 
-bool PartnerItemsSeen::operator==(const PartnerItemsSeen& other) const {
-  const StreamMark& a = incident_lines.mark;
-  const StreamMark& b = other.incident_lines.mark;
-  return incident_lines.lines == other.incident_lines.lines && a.read_count == b.read_count &&
-         a.first_line == b.first_line && a.last_line == b.last_line &&
-         collision_ids == other.collision_ids;
-}
-
 void contact_watch_rewind(ContactWatch& watch) {
   watch.contact.reset();
   watch.damage_seen.reset();

@@ -38,8 +38,7 @@ struct PartnerItemsSeen {
   SeenLines incident_lines;
   std::unordered_set<std::string> collision_ids;
 
-  // Written out: the seen lines have no comparison of their own.
-  bool operator==(const PartnerItemsSeen& other) const;
+  bool operator==(const PartnerItemsSeen&) const = default;
 };
 
 // The contact being judged.

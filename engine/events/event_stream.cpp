@@ -85,16 +85,21 @@ void events_detector_rebuild(EventDetector& detector, const GameSnapshot& snapsh
 }
 
 void session_key_step(EventDetector& detector, const GameSnapshot& snapshot) {
-  SessionKey key = events_session_key(snapshot);
+  const snapshot::SessionSnapshot& session = snapshot.session;
+  // Compared in place: the track name is copied only when the key changes.
+  const std::optional<SessionKey>& kept = detector.session_key;
+  const bool same_key = kept && kept->track == session.track_name &&
+                        kept->kind == session.session_kind &&
+                        kept->number == session.session_number;
   if (feature_on("sx.session_identity")) {
-    detector.session_key = std::move(key);
+    if (!same_key) detector.session_key = events_session_key(snapshot);
     return;
   }
   const SessionWatch& watch = detector.session;
   const bool fell_back = watch.lap_seen.has_value() && watch.last_phase &&
                          *watch.last_phase != snapshot::SessionPhase::before_start &&
-                         snapshot.session.phase == snapshot::SessionPhase::before_start;
-  if (detector.session_key == key && !fell_back) return;
+                         session.phase == snapshot::SessionPhase::before_start;
+  if (same_key && !fell_back) return;
   events_detector_rebuild(detector, snapshot);
 }
 

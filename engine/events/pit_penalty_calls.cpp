@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <tuple>
 #include <utility>
 #include <variant>
 
@@ -12,6 +11,7 @@
 #include "base/overloaded.h"
 #include "engine/events/event_push.h"
 #include "engine/features/feature_registry.h"
+#include "engine/verdicts/lap_wrap.h"
 #include "engine/words/penalty_words.h"
 #include "engine/words/pit_words.h"
 #include "engine/words/words_conventions.h"
@@ -129,26 +129,10 @@ std::uint8_t exit_place(const CarSnapshot& car, const WordsContext& words) {
 
 // The distance ahead to the pit entry along the lap, within [0, lap length).
 double distance_to_entry(double entry_m, double car_m, double lap_length_m) {
-  const double length = std::max(lap_length_m, 1.0);
-  double d = std::fmod(entry_m - car_m, length);
-  if (d < 0) d += length;
-  return d;
+  return lap_wrap(entry_m - car_m, std::max(lap_length_m, 1.0));
 }
 
 }  // namespace
-
-bool PitPenaltyWatch::operator==(const PitPenaltyWatch& other) const {
-  const auto fields = [](const PitPenaltyWatch& w) {
-    return std::tie(w.last_car_pit_state, w.penalty_count, w.time_penalties, w.penalty_notice_at,
-                    w.owed_at_sight_since, w.time_added_pending, w.last_penalty_words, w.owed_laps,
-                    w.in_pit_lane, w.limiter_armed, w.limiter_called, w.exit_closed_called,
-                    w.served_in_visit, w.to_line_called, w.owed_at_entry, w.limiter_call_at,
-                    w.entry_warning_at, w.pit_entry, w.pit_entry_distance, w.seen_notices.lines,
-                    w.seen_notices.mark.read_count, w.seen_notices.mark.first_line,
-                    w.seen_notices.mark.last_line);
-  };
-  return fields(*this) == fields(other);
-}
 
 void pit_penalty_watch_rewind(PitPenaltyWatch& watch) {
   watch.penalty_count.reset();

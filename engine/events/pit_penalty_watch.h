@@ -63,8 +63,7 @@ struct PitPenaltyWatch {
   // Results-stream penalty lines and game notice ids already handled.
   SeenLines seen_notices;
 
-  // Written out: the seen lines have no comparison of their own.
-  bool operator==(const PitPenaltyWatch& other) const;
+  bool operator==(const PitPenaltyWatch&) const = default;
 };
 
 // Forgets what depends on time after a rewind: the last penalty count, when

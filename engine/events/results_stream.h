@@ -102,6 +102,8 @@ std::optional<IncidentContact> lmu_incident_contact(std::string_view line,
 struct SeenLines {
   std::unordered_set<std::string> lines;
   StreamMark mark;
+
+  bool operator==(const SeenLines&) const = default;
 };
 
 // The contacts of the lines not met before, in line order. Every line met goes

@@ -10,11 +10,6 @@
 
 namespace wendivalo::engine {
 
-// The trackers are compared by value so the whole detector can be.
-inline bool operator==(const LapUseTracker& a, const LapUseTracker& b) {
-  return a.lap_mark == b.lap_mark && a.recent == b.recent && a.use_per_lap == b.use_per_lap;
-}
-
 // The car's last-lap time as the game gave it at one moment.
 struct LastLapRecord {
   bool known = false;

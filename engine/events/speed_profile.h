@@ -26,4 +26,8 @@ struct SpeedProfile {
 // with fewer than 20 samples.
 std::optional<double> speed_profile_median(const SpeedProfile& profile, std::size_t segment);
 
+// The segment under a lap distance, taken round the lap; none without a
+// usable lap length or distance.
+std::optional<std::size_t> speed_profile_segment(double lap_distance_m, double lap_length_m);
+
 }  // namespace wendivalo::engine

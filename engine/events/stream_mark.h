@@ -19,6 +19,8 @@ struct StreamMark {
   std::size_t read_count = 0;  // lines of the stream read at the last look
   std::string first_line;      // the stream's first line then
   std::string last_line;       // its line at read_count - 1 then
+
+  bool operator==(const StreamMark&) const = default;
 };
 
 // The index of the first line not read before: 0 when the stream must be

@@ -77,17 +77,12 @@ bool recent_call_guard(TrafficWatch& watch, std::int32_t car_id, std::string_vie
   return true;
 }
 
-std::size_t profile_segment(double lap_distance_m, double lap_m) {
-  const double d = lap_wrap(lap_distance_m, lap_m);
-  const double segment = std::floor(static_cast<double>(kSpeedProfileSegments) * d / lap_m);
-  return std::min(static_cast<std::size_t>(std::max(segment, 0.0)), kSpeedProfileSegments - 1);
-}
-
 // The usual speed at a spot of the lap; none while the profile knows too
 // little there.
 std::optional<double> usual_speed(const SpeedProfile& profile, double lap_distance_m,
                                   double lap_m) {
-  return speed_profile_median(profile, profile_segment(lap_distance_m, lap_m));
+  const std::optional<std::size_t> segment = speed_profile_segment(lap_distance_m, lap_m);
+  return segment ? speed_profile_median(profile, *segment) : std::nullopt;
 }
 
 // Counts this step's speed of every running car on track into the profile of
@@ -101,8 +96,9 @@ void speed_profile_grow(SpeedProfile& profile, const GameSnapshot& snapshot) {
     if (!std::isfinite(car.speed_kmh) || !std::isfinite(car.lap_distance_m)) continue;
     const double bin =
         std::clamp(std::floor(car.speed_kmh / 10), 0.0, static_cast<double>(kSpeedProfileBins - 1));
-    auto& counts = profile.segments[profile_segment(car.lap_distance_m, lap_m)];
-    std::uint32_t& count = counts[static_cast<std::size_t>(bin)];
+    const std::optional<std::size_t> segment = speed_profile_segment(car.lap_distance_m, lap_m);
+    if (!segment) continue;
+    std::uint32_t& count = profile.segments[*segment][static_cast<std::size_t>(bin)];
     if (count < std::numeric_limits<std::uint32_t>::max()) ++count;
   }
 }

@@ -26,6 +26,8 @@ struct LapUseTracker {
   std::optional<LapMark> lap_mark;
   std::deque<double> recent;           // accepted uses, oldest first, at most 5
   std::optional<double> use_per_lap;   // the median, once 2 or more laps count
+
+  bool operator==(const LapUseTracker&) const = default;
 };
 
 struct LapUseResult {

@@ -1,9 +1,6 @@
 #include "engine/verdicts/yellow_cause.h"
 
-#include <cmath>
-
 #include "engine/features/feature_registry.h"
-#include "engine/verdicts/lap_wrap.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -16,16 +13,6 @@ std::optional<double> time_of(const std::unordered_map<std::int32_t, double>* ma
   return it->second;
 }
 
-// The profile segment under the car; none when the lap length or the
-// distance cannot place it.
-std::optional<std::size_t> profile_segment(double lap_distance_m, double lap_length_m) {
-  if (!(lap_length_m > 0) || !std::isfinite(lap_length_m) || !std::isfinite(lap_distance_m))
-    return std::nullopt;
-  const double d = lap_wrap(lap_distance_m, lap_length_m);
-  const double slot = std::floor(d / lap_length_m * kSpeedProfileSegments);
-  return static_cast<std::size_t>(slot) % kSpeedProfileSegments;
-}
-
 }  // namespace
 
 bool events_yellow_not_pit_exit(const YellowCauseContext& context,
@@ -33,13 +20,14 @@ bool events_yellow_not_pit_exit(const YellowCauseContext& context,
   if (car.is_player || car.in_pits || car.in_garage || car.sector != context.sector) return false;
   if (!(car.speed_kmh < 80)) return false;
   if (context.profile != nullptr) {
-    if (const auto segment = profile_segment(car.lap_distance_m, context.lap_length_m)) {
+    if (const auto segment = speed_profile_segment(car.lap_distance_m, context.lap_length_m)) {
       if (const auto usual = speed_profile_median(*context.profile, *segment))
         if (!(car.speed_kmh < *usual / 2)) return false;
     }
   }
   if (feature_on("s1.yellow_not_pit_exit")) {
-    if (const auto left = time_of(context.pit_left_at, car.car_id); left && context.now_s - *left < 10)
+    if (const auto left = time_of(context.pit_left_at, car.car_id);
+        left && context.now_s - *left < 10)
       return false;
   }
   const std::optional<double> slow = time_of(context.slow_since, car.car_id);
