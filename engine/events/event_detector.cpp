@@ -50,6 +50,7 @@ std::vector<RaceEvent> race_event_detector(EventDetector& detector, double t_s,
     contact_clip_rule(detector, events);
     return events;
   }
+  if (!events_racing_phase(phase)) spotter_not_racing(detector.spotter);
   if (presence == DriverPresence::in_car && events_before_green_phase(phase) &&
       feature_on("s1.before_green")) {
     pit_penalty_race_events(detector, t_s, snapshot, events);

@@ -46,22 +46,6 @@ bool is_race(const GameSnapshot& snapshot) {
 
 bool timed(const GameSnapshot& snapshot) { return snapshot.session.end_time_s > 0; }
 
-// Without the median: the newest lap weighs half.
-void smoothed_use_push(LapUseTracker& tracker, std::int16_t lap, double level, double min_use,
-                       std::optional<std::int16_t> yellow_lap) {
-  if (!tracker.lap_mark) {
-    tracker.lap_mark = LapMark{lap, std::nullopt};
-    return;
-  }
-  if (lap <= tracker.lap_mark->lap) return;
-  const LapMark done = *tracker.lap_mark;
-  tracker.lap_mark = LapMark{lap, level};
-  if (!done.level) return;
-  const double use = *done.level - level;
-  if (!(use > min_use) || done.lap < 1 || done.lap == yellow_lap) return;
-  tracker.use_per_lap = tracker.use_per_lap ? 0.5 * *tracker.use_per_lap + 0.5 * use : use;
-}
-
 std::optional<double> fuel_laps_of(const SessionWatch& watch, const PlayerSnapshot& player) {
   return tank_laps_left(watch.fuel_use.use_per_lap, watch.energy_use.use_per_lap, player);
 }
@@ -174,8 +158,7 @@ void lap_change(EventDetector& detector, double t, const GameSnapshot& snapshot,
     watch.finish_armed = true;
   }
   if (snapshot.session.phase != SessionPhase::formation) {
-    // A yellow still out at the line ran over the lap just done, though this
-    // step already marked the new lap as the yellow one.
+    // A yellow first seen at the line ran over the end of the lap just done.
     const bool yellow = (watch.yellow_lap && *watch.yellow_lap == lap - 1) ||
                         snapshot.session.phase == SessionPhase::full_course_yellow;
     watch.pending_lap = PendingLap{watch.prev_lap, t, yellow};
@@ -310,7 +293,6 @@ void lap_fuel_tracking(EventDetector& detector, double /*t*/, const GameSnapshot
   SessionWatch& watch = detector.session;
   const PlayerSnapshot& player = *snapshot.player;
   const std::int16_t lap = me->laps;
-  if (snapshot.session.phase == SessionPhase::full_course_yellow) watch.yellow_lap = lap;
   if (player.in_pit_lane) watch.pit_lane_this_lap = true;
   const bool new_lap = watch.fuel_use.lap_mark && lap > watch.fuel_use.lap_mark->lap;
 
@@ -320,11 +302,15 @@ void lap_fuel_tracking(EventDetector& detector, double /*t*/, const GameSnapshot
     rolling_median_push(watch.energy_use, lap, player.virtual_energy, kMinEnergyUse,
                         watch.yellow_lap, watch.pit_lane_this_lap);
   } else {
-    smoothed_use_push(watch.fuel_use, lap, player.fuel, kMinFuelUse, watch.yellow_lap);
-    smoothed_use_push(watch.energy_use, lap, player.virtual_energy, kMinEnergyUse,
-                      watch.yellow_lap);
+    smoothed_use_push(watch.fuel_use.lap_mark, watch.fuel_use.use_per_lap, lap, player.fuel,
+                      kMinFuelUse, watch.yellow_lap);
+    smoothed_use_push(watch.energy_use.lap_mark, watch.energy_use.use_per_lap, lap,
+                      player.virtual_energy, kMinEnergyUse, watch.yellow_lap);
   }
   if (new_lap) watch.pit_lane_this_lap = player.in_pit_lane;
+  // Marked only after the lap just ended was measured: a yellow seen at the
+  // line belongs to the new lap, and the ended one was left out by its own mark.
+  if (snapshot.session.phase == SessionPhase::full_course_yellow) watch.yellow_lap = lap;
 }
 
 void lap_completion_calls(EventDetector& detector, double t, const GameSnapshot& snapshot,

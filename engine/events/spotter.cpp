@@ -286,6 +286,8 @@ bool spotter_side_busy(const SpotterState& state) {
   return spotter_side_call_active(state) || state.car_coming;
 }
 
+void spotter_not_racing(SpotterState& state) { state.green_since.reset(); }
+
 void spotter_race_events(SpotterState& state, double t, const GameSnapshot& snapshot,
                          bool language_pt, std::vector<RaceEvent>& events) {
   for (std::string_view kind : spotter_events(state, t, snapshot)) {

@@ -69,6 +69,11 @@ bool spotter_side_call_active(const SpotterState& state);
 // A side call stands, or a car is about to come alongside.
 bool spotter_side_busy(const SpotterState& state);
 
+// For the steps the spotter does not run on: outside the racing phases the
+// green's clock stops, so the quiet first seconds start again at the next
+// green (at a standing start, when the lights go out).
+void spotter_not_racing(SpotterState& state);
+
 // Runs the spotter and pushes each call as an urgent event with its sentence
 // and voice clip.
 void spotter_race_events(SpotterState& state, double t, const snapshot::GameSnapshot& snapshot,

@@ -44,4 +44,21 @@ LapUseResult rolling_median_push(LapUseTracker& tracker, std::int16_t lap, doubl
   return {true, use};
 }
 
+LapUseResult smoothed_use_push(std::optional<LapMark>& mark, std::optional<double>& per_lap,
+                               std::int16_t lap, double level, double min_use,
+                               std::optional<std::int16_t> leave_out_lap) {
+  if (!mark) {
+    mark = LapMark{lap, std::nullopt};
+    return {};
+  }
+  if (lap <= mark->lap) return {};
+  const LapMark finished = *mark;
+  mark = LapMark{lap, level};
+  if (!finished.level) return {};
+  const double use = *finished.level - level;
+  if (finished.lap <= 0 || !(use > min_use) || finished.lap == leave_out_lap) return {false, use};
+  per_lap = per_lap ? 0.5 * *per_lap + 0.5 * use : use;
+  return {true, use};
+}
+
 }  // namespace wendivalo::engine

@@ -24,8 +24,8 @@ struct LapMark {
 // One for fuel and one for energy.
 struct LapUseTracker {
   std::optional<LapMark> lap_mark;
-  std::deque<double> recent;           // accepted uses, oldest first, at most 5
-  std::optional<double> use_per_lap;   // the median, once 2 or more laps count
+  std::deque<double> recent;          // accepted uses, oldest first, at most 5
+  std::optional<double> use_per_lap;  // the median, once 2 or more laps count
 
   bool operator==(const LapUseTracker&) const = default;
 };
@@ -43,5 +43,12 @@ struct LapUseResult {
 LapUseResult rolling_median_push(LapUseTracker& tracker, std::int16_t lap, double level,
                                  double min_use, std::optional<std::int16_t> leave_out_lap,
                                  bool leave_out);
+
+// The same measure without the median: each finished lap that counts weighs
+// half against the figure before. `mark` and `per_lap` are the tracker's own
+// fields, or another reading's (the tread) kept the same way.
+LapUseResult smoothed_use_push(std::optional<LapMark>& mark, std::optional<double>& per_lap,
+                               std::int16_t lap, double level, double min_use,
+                               std::optional<std::int16_t> leave_out_lap);
 
 }  // namespace wendivalo::engine

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -545,6 +546,41 @@ TEST(lap_fuel_tracking, lap_use_from_the_laps_that_count) {
     ASSERT_TRUE(detector.session.fuel_use.use_per_lap.has_value());
     EXPECT_DOUBLE_EQ(*detector.session.fuel_use.use_per_lap, 2.5);
     EXPECT_EQ(detector.session.yellow_lap, 5);
+  }
+}
+
+// Green laps use 3.0 l and laps under the yellow 1.6 l; the yellow is out from
+// half way round lap 3 to half way round lap 6, so laps 3 to 6 are all touched
+// by it and only the green laps may count.
+TEST(lap_fuel_tracking, laps_touched_by_a_full_course_yellow_are_left_out) {
+  for (const bool median : {true, false}) {
+    SCOPED_TRACE(median);
+    InstalledSwitches switches{{"pe.fuel_use", median}, {"s1.fuel_to_flag", false}};
+    EventDetector detector = events_detector_new(false);
+    GameSnapshot snap = lap_moment();
+    constexpr int kSteps = 20;  // a step every twentieth of a lap
+    double fuel = 40;
+    std::optional<double> fuel_at_call;
+    for (int i = 0; i < 14 * kSteps && !fuel_at_call; ++i) {
+      const double at = static_cast<double>(i) / kSteps;
+      const bool yellow = at >= 3.5 && at < 6.5;
+      me_of(snap).laps = static_cast<std::int16_t>(i / kSteps);
+      me_of(snap).lap_distance_m = (at - std::floor(at)) * 4000;
+      snap.session.phase = yellow ? SessionPhase::full_course_yellow : SessionPhase::green;
+      snap.player->fuel = fuel;
+      lap_fuel_tracking(detector, i, snap);
+      std::vector<RaceEvent> events;
+      time_left_fuel_calls(detector, i, snap, events);
+      for (const RaceEvent& e : events)
+        if (e.kind == "fuel_low") fuel_at_call = fuel;
+      fuel -= (yellow ? 1.6 : 3.0) / kSteps;
+    }
+    ASSERT_TRUE(detector.session.fuel_use.use_per_lap.has_value());
+    EXPECT_NEAR(*detector.session.fuel_use.use_per_lap, 3.0, 1e-9);
+    // Under two laps of fuel at 3.0 l a lap: said below 6 l, not at 4.6 l.
+    ASSERT_TRUE(fuel_at_call.has_value());
+    EXPECT_LT(*fuel_at_call, 6.0);
+    EXPECT_GT(*fuel_at_call, 5.8);
   }
 }
 

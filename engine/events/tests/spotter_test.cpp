@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/events/event_detector.h"
+#include "engine/events/event_stream.h"
 #include "engine/features/tests/installed_switches.h"
 
 namespace wendivalo::engine {
@@ -415,6 +417,30 @@ TEST(spotter, random_fields_never_clear_a_side_that_was_not_called) {
     }
   }
   EXPECT_GT(clears, 0);  // the scenarios do reach the clears
+}
+
+// F1 25 reads "green" on the grid before the start lights come on; the quiet
+// first seconds belong to the start, so they run from the lights going out.
+TEST(spotter, a_standing_start_is_quiet_for_five_seconds_after_the_lights) {
+  EventDetector detector = events_detector_new(false);
+  std::vector<Call> calls;
+  for (int i = 0; i * kDt <= 20; ++i) {
+    const double t = i * kDt;
+    Moment m;
+    const bool lights = t >= 3 && t < 8;
+    m.phase = lights ? SessionPhase::countdown : SessionPhase::green;
+    m.player_kmh = t < 8 ? 0 : 150;
+    // A car on the right, a little behind, all the way from the grid.
+    m.others.push_back({1, -3, -1, m.player_kmh});
+    GameSnapshot snap = snapshot_of(m);
+    snap.sim = snapshot::Sim::f1;
+    snap.session.start_hold = lights;
+    snap.session.track_name = "Melbourne";
+    snap.session.in_realtime = true;
+    for (const RaceEvent& e : race_event_detector(detector, t, snap))
+      if (e.kind.starts_with("car_")) calls.push_back({t, e.kind});
+  }
+  EXPECT_EQ(calls, (std::vector<Call>{{14, "car_right"}}));
 }
 
 }  // namespace
