@@ -37,6 +37,8 @@ const std::string kDriveThru =
     R"(<Penalty et="301.2" Driver="Ana Souza" Penalty="Drive Thru" Reason="Blocking">Blocking</Penalty>)";
 const std::string kTimePenalty =
     R"(<Penalty et="120.0" Driver="Ana Souza" Penalty="Time" Time="5" Reason="Track Limits">x</Penalty>)";
+const std::string kReceived =
+    R"(<Penalty et="118.5">Ana Souza received Drive Thru penalty, 0s, 0laps for &quot;Speeding&quot;. Result: penalties=1, 1st=Drive Thru,0s</Penalty>)";
 const std::string kTimeAdded =
     R"(<Penalty et="3600.5">Ana Souza finished before serving penalty, added 10 seconds</Penalty>)";
 const std::string kDisqualify =
@@ -151,6 +153,20 @@ TEST(pit_penalty_events, a_count_without_details_is_said_after_a_second_unless_d
             (Calls{{"penalty", Priority::urgent, "Penalty, drive-through for blocking."}}));
   EXPECT_EQ(f.step(11, m), Calls{});
   EXPECT_EQ(f.step(20, m), Calls{}) << "a line is read once";
+}
+
+TEST(pit_penalty_events, a_received_line_says_what_to_serve_and_why) {
+  Moment m;
+  Family f = family_at(m);
+  m.count = 1;
+  EXPECT_EQ(f.step(10, m), Calls{});
+  m.lines = {kReceived};
+  EXPECT_EQ(f.step(10.5, m),
+            (Calls{{"penalty", Priority::urgent, "Penalty, drive-through for speeding."}}));
+  EXPECT_EQ(f.step(11, m), Calls{});
+  m.lap = 4;
+  EXPECT_EQ(f.step(100, m), (Calls{{"penalty_owed", Priority::engineer,
+                                    "You still owe the drive-through for speeding."}}));
 }
 
 TEST(pit_penalty_events, a_time_penalty_needs_no_serving) {
