@@ -43,7 +43,8 @@ std::optional<std::uint32_t> small_count(std::optional<std::int64_t> v) {
   return static_cast<std::uint32_t>(*v);
 }
 
-double clamp_fraction(double v) { return std::isnan(v) ? 0 : std::clamp(v, 0.0, 1.0); }
+// A missing or garbled wear stays unknown: 0 would read as tyres worn out.
+constexpr double kUnknownWear = std::numeric_limits<double>::quiet_NaN();
 
 const IracingSessionInfo& session_info_for(IracingState& state, const IracingView& view) {
   const std::int32_t update = view.header.session_info_update;
@@ -126,8 +127,10 @@ snapshot::PlayerSnapshot player_part(const IracingState& state, const IracingVie
 
   for (std::size_t w = 0; w < kCorners.size(); ++w) {
     snapshot::WheelSnapshot& wheel = p.wheels[w];
+    wheel.wear = kUnknownWear;
     if (const auto wear = iracing_tyre_wear(view, kCorners[w])) {
-      wheel.wear = clamp_fraction(((*wear)[0] + (*wear)[1] + (*wear)[2]) / 3);
+      const double mean = ((*wear)[0] + (*wear)[1] + (*wear)[2]) / 3;
+      if (!std::isnan(mean)) wheel.wear = std::clamp(mean, 0.0, 1.0);
     }
     wheel.surface_temp_c = {kUnknownTemp_c, kUnknownTemp_c, kUnknownTemp_c};
     wheel.inner_temp_c = {kUnknownTemp_c, kUnknownTemp_c, kUnknownTemp_c};

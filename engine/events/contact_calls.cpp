@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/numbers.h"
 #include "engine/digest/tyre_band.h"
 #include "engine/events/event_push.h"
 #include "engine/features/feature_registry.h"
@@ -381,8 +382,11 @@ void tyre_calls(ContactWatch& watch, double t, const GameSnapshot& snapshot, boo
   }
 
   if (!watch.tyres_worn_said) {
-    double least = player.wheels[0].wear;
-    for (const snapshot::WheelSnapshot& wheel : player.wheels) least = std::min(least, wheel.wear);
+    // An unknown wear (NaN) is passed over: it neither reads as worn nor
+    // hides a worn tyre.
+    double least = 1;
+    for (const snapshot::WheelSnapshot& wheel : player.wheels)
+      least = base::nan_min(least, wheel.wear);
     if (least < kWornTread) {
       say_fixed(events, t, pt, "tyres_worn", Priority::engineer,
                 "Tires are falling off. Start thinking about the stop.",

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <variant>
 
@@ -127,6 +128,12 @@ std::uint8_t exit_place(const CarSnapshot& car, const WordsContext& words) {
   return words.multiclass ? car.class_place : car.place;
 }
 
+// How many time penalties the game's penalty count can hold: F1 25 counts one
+// for any number of them, so a tally above that would hide a drive-through.
+std::int16_t time_penalties_counted(snapshot::Sim sim) {
+  return sim == snapshot::Sim::f1 ? 1 : std::numeric_limits<std::int16_t>::max();
+}
+
 // The distance ahead to the pit entry along the lap, within [0, lap length).
 double distance_to_entry(double entry_m, double car_m, double lap_length_m) {
   return lap_wrap(entry_m - car_m, std::max(lap_length_m, 1.0));
@@ -222,7 +229,8 @@ std::vector<PitPenaltyCall> pit_penalty_events(PitPenaltyWatch& watch, double t,
                      watch.penalty_notice_at.reset();
                      if (penalty_kind_is_time(p.kind)) {
                        // Added to the time: nothing to serve, nothing to remind.
-                       ++watch.time_penalties;
+                       if (watch.time_penalties < time_penalties_counted(snapshot.sim))
+                         ++watch.time_penalties;
                      } else {
                        watch.last_penalty_words = std::move(phrase);
                        watch.owed_laps = OwedLaps{lap, lap};

@@ -1,5 +1,9 @@
 #include "engine/events/results_stream.h"
 
+#include <algorithm>
+#include <charconv>
+#include <system_error>
+
 #include "base/numbers.h"
 #include "base/unicode.h"
 #include "base/utf.h"
@@ -38,7 +42,107 @@ double seconds_added(std::string_view rest) {
   return base::parse_finite_double(words.front()).value_or(0);
 }
 
-std::optional<PenaltyItem> penalty_from_sentence(std::string_view text, std::string_view name) {
+// A character reference of the stream's XML, without its '&' and ';': the
+// five named ones and numeric ones. None for anything else.
+std::optional<char32_t> xml_entity(std::string_view name) {
+  if (name == "quot") return U'"';
+  if (name == "apos") return U'\'';
+  if (name == "amp") return U'&';
+  if (name == "lt") return U'<';
+  if (name == "gt") return U'>';
+  if (!name.starts_with('#')) return std::nullopt;
+  name.remove_prefix(1);
+  int radix = 10;
+  if (name.starts_with('x') || name.starts_with('X')) {
+    radix = 16;
+    name.remove_prefix(1);
+  }
+  std::uint32_t code = 0;
+  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), code, radix);
+  if (name.empty() || error != std::errc{} || end != name.data() + name.size() || code == 0)
+    return std::nullopt;
+  return static_cast<char32_t>(code);  // out of range is written as U+FFFD
+}
+
+constexpr std::size_t kEntityMax = 12;  // "&#x10FFFF;" and a little more
+
+// The element text with its character references decoded; a '&' that starts
+// none stays as written.
+std::string xml_unescape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  while (true) {
+    const std::size_t amp = text.find('&');
+    out.append(text.substr(0, amp));
+    if (amp == std::string_view::npos) return out;
+    text.remove_prefix(amp);
+    // Entity names are short: looking further would scan a line of bare '&'s
+    // over and over.
+    const std::size_t semicolon = text.substr(0, kEntityMax).find(';');
+    const std::optional<char32_t> c = semicolon == std::string_view::npos
+                                          ? std::nullopt
+                                          : xml_entity(text.substr(1, semicolon - 1));
+    if (c) {
+      base::append_utf8(out, *c);
+      text.remove_prefix(semicolon + 1);
+    } else {
+      out.push_back('&');
+      text.remove_prefix(1);
+    }
+  }
+}
+
+PenaltyItem penalty_given(std::string_view kind, std::string_view reason, double seconds) {
+  if (kind == "Disqualify") return Disqualified{};
+  return Penalty{std::string(kind), std::string(reason), seconds};
+}
+
+// What follows "NAME received ": "KIND penalty, 10s, 0laps for "REASON". Result:
+// ...", the seconds and the reason each optional. The laps say nothing the
+// driver needs.
+std::optional<PenaltyItem> penalty_received(std::string_view rest) {
+  constexpr std::string_view kPenalty = " penalty";
+  constexpr std::string_view kFor = " for ";
+  const std::size_t kind_end = rest.find(kPenalty);
+  if (kind_end == std::string_view::npos) return std::nullopt;
+  const std::string_view kind = base::trim_white_space(rest.substr(0, kind_end));
+  if (kind.empty()) return std::nullopt;
+  const std::string_view after = rest.substr(kind_end + kPenalty.size());
+  const std::size_t reason_at = after.find(kFor);
+
+  double seconds = 0;
+  if (after.starts_with(',')) {
+    std::string_view field = after.substr(1, std::min(after.find(',', 1), reason_at) - 1);
+    field = base::trim_white_space(field);
+    if (field.ends_with('s')) field.remove_suffix(1);
+    seconds = base::parse_finite_double(field).value_or(0);
+  }
+
+  std::string_view reason;
+  if (reason_at != std::string_view::npos) {
+    reason = after.substr(reason_at + kFor.size());
+    if (reason.starts_with('"')) {
+      reason.remove_prefix(1);
+      reason = reason.substr(0, reason.find('"'));
+    } else {
+      reason = base::trim_white_space(reason.substr(0, reason.find(". ")));
+      if (reason.ends_with('.')) reason.remove_suffix(1);
+    }
+  }
+  return penalty_given(kind, reason, seconds);
+}
+
+std::optional<PenaltyItem> penalty_from_sentence(std::string_view escaped, std::string_view name) {
+  const std::string text = xml_unescape(escaped);
+  // The name is what stands before " received "; as a name may hold those
+  // words too, each place is tried.
+  constexpr std::string_view kReceived = " received ";
+  for (std::size_t at = text.find(kReceived); at != std::string::npos;
+       at = text.find(kReceived, at + 1)) {
+    const std::string_view before = base::trim_white_space(std::string_view(text).substr(0, at));
+    if (base::to_lower(before) == name)
+      return penalty_received(std::string_view(text).substr(at + kReceived.size()));
+  }
   const std::string lower = base::to_lower(text);
   if (!std::string_view(lower).starts_with(name)) return std::nullopt;
   const std::string_view rest = base::trim_white_space(std::string_view(lower).substr(name.size()));
@@ -101,9 +205,8 @@ std::optional<PenaltyItem> lmu_results_penalties(std::string_view line,
   if (base::to_lower(base::trim_white_space(*driver)) != name) return std::nullopt;
   const std::optional<std::string_view> kind = results_attribute(line, "Penalty");
   if (!kind) return std::nullopt;
-  if (*kind == "Disqualify") return Disqualified{};
-  return Penalty{std::string(*kind), std::string(results_attribute(line, "Reason").value_or("")),
-                 results_attribute_number(line, "Time").value_or(0)};
+  return penalty_given(*kind, results_attribute(line, "Reason").value_or(""),
+                       results_attribute_number(line, "Time").value_or(0));
 }
 
 std::optional<IncidentContact> lmu_incident_contact(std::string_view line,

@@ -6,6 +6,10 @@
 //
 //   lmu_results_penalties(R"(<Penalty et="268.8">Ana Souza served 1st Drive Thru)", "ana souza")
 //     -> Served{}
+//   lmu_results_penalties("<Penalty et=\"118.5\">Ana Souza received Drive Thru penalty, 0s, "
+//                         "0laps for &quot;Speeding&quot;. Result: penalties=1</Penalty>",
+//                         "Ana Souza")
+//     -> Penalty{"Drive Thru", "Speeding", 0}
 //   lmu_incident_contact("<Incident>Ana Souza(4) reported contact (375.85) with another "
 //                        "vehicle Rui Lima(18)</Incident>", "Ana Souza")
 //     -> IncidentContact{"Rui Lima", 375.85}
@@ -84,8 +88,9 @@ bool incident_name_is(std::string_view player_name, std::string_view text);
 
 // What a penalty line says about the player, whose name is compared trimmed
 // and lower-cased: Penalty or Disqualified from a line with a Driver
-// attribute; Served or TimeAdded from a line that words it as a sentence
-// starting with the driver's name. Anything else gives nothing.
+// attribute; from a line that words it as a sentence starting with the
+// driver's name (its entities decoded), Penalty or Disqualified when the
+// driver "received" one, Served or TimeAdded. Anything else gives nothing.
 std::optional<PenaltyItem> lmu_results_penalties(std::string_view line,
                                                  std::string_view player_name);
 

@@ -430,13 +430,25 @@ TEST(iracing_telemetry_to_snapshot, fills_the_player_part_from_the_row) {
   EXPECT_EQ(p.vehicle_name, "Car 0 #10");
 }
 
-TEST(iracing_telemetry_to_snapshot, zeroes_readings_that_are_not_finite_and_missing_wear) {
+TEST(iracing_telemetry_to_snapshot, zeroes_readings_that_are_not_finite_and_leaves_wear_unknown) {
   IracingState state = iracing_state_new(false);
-  FrameBuilder frame(field_text(), frames::without(frames::adapter_variables(), {"LFwearM", "Clutch"}));
+  FrameBuilder frame(field_text(),
+                     frames::without(frames::adapter_variables(),
+                                     {"LFwearM", "Clutch", "LRwearL", "LRwearM", "LRwearR"}));
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  frame.set("Speed", nan).set("RPM", std::numeric_limits<double>::infinity())
-      .set("Throttle", nan).set("FuelLevel", nan).set("SteeringWheelAngle", nan)
-      .set("LFwearL", 0.5).set("LFwearR", 0.5);
+  frame.set("Speed", nan)
+      .set("RPM", std::numeric_limits<double>::infinity())
+      .set("Throttle", nan)
+      .set("FuelLevel", nan)
+      .set("SteeringWheelAngle", nan)
+      .set("LFwearL", 0.5)
+      .set("LFwearR", 0.5)
+      .set("RFwearL", 0.5)
+      .set("RFwearM", nan)
+      .set("RFwearR", 0.5)
+      .set("RRwearL", 0.5)
+      .set("RRwearM", 0.25)
+      .set("RRwearR", 0.75);
   const GameSnapshot snap = decode(state, frame);
   ASSERT_TRUE(snap.player);
   EXPECT_EQ(snap.player->speed_kmh, 0);
@@ -445,7 +457,11 @@ TEST(iracing_telemetry_to_snapshot, zeroes_readings_that_are_not_finite_and_miss
   EXPECT_EQ(snap.player->fuel, 0);
   EXPECT_EQ(snap.player->steering, 0);
   EXPECT_EQ(snap.player->clutch, 0);
-  EXPECT_EQ(snap.player->wheels[0].wear, 0);  // one of the three is missing
+  // Unknown wear stays unknown: a 0 would read as tyres worn out.
+  EXPECT_TRUE(std::isnan(snap.player->wheels[0].wear));  // one of the three is missing
+  EXPECT_TRUE(std::isnan(snap.player->wheels[1].wear));  // one is not a number
+  EXPECT_TRUE(std::isnan(snap.player->wheels[2].wear));  // all three are missing
+  EXPECT_EQ(snap.player->wheels[3].wear, 0.5);
 }
 
 TEST(iracing_tyre_wear, needs_all_three_values) {

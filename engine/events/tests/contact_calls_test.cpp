@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -540,6 +541,20 @@ TEST(car_condition_calls, worn_tyres_are_said_once) {
                                         "tyres_worn")});
   rig.player().wheels[0].wear = 0.2;
   EXPECT_EQ(rig.run_to(5), std::vector<RaceEvent>{});
+}
+
+TEST(car_condition_calls, unknown_wear_is_never_worn_nor_hides_a_worn_tyre) {
+  const double unknown = std::numeric_limits<double>::quiet_NaN();
+  Rig rig;
+  for (auto& wheel : rig.player().wheels) wheel.wear = unknown;
+  EXPECT_EQ(rig.run_to(5), std::vector<RaceEvent>{});
+  rig.player().wheels[1].wear = 0.9;
+  EXPECT_EQ(rig.run_to(10), std::vector<RaceEvent>{});
+  rig.player().wheels[2].wear = 0.3;
+  EXPECT_EQ(rig.run_to(10.25),
+            std::vector<RaceEvent>{call(10.25, "tyres_worn", engineer,
+                                        "Tires are falling off. Start thinking about the stop.",
+                                        "tyres_worn")});
 }
 
 TEST(car_condition_calls, wheels_are_said_when_they_go_flat_or_come_off_out_of_the_pit_lane) {

@@ -37,6 +37,8 @@ const std::string kDriveThru =
     R"(<Penalty et="301.2" Driver="Ana Souza" Penalty="Drive Thru" Reason="Blocking">Blocking</Penalty>)";
 const std::string kTimePenalty =
     R"(<Penalty et="120.0" Driver="Ana Souza" Penalty="Time" Time="5" Reason="Track Limits">x</Penalty>)";
+const std::string kReceived =
+    R"(<Penalty et="118.5">Ana Souza received Drive Thru penalty, 0s, 0laps for &quot;Speeding&quot;. Result: penalties=1, 1st=Drive Thru,0s</Penalty>)";
 const std::string kTimeAdded =
     R"(<Penalty et="3600.5">Ana Souza finished before serving penalty, added 10 seconds</Penalty>)";
 const std::string kDisqualify =
@@ -44,6 +46,7 @@ const std::string kDisqualify =
 
 // One moment of the player's car and session.
 struct Moment {
+  snapshot::Sim sim = snapshot::Sim::lmu;
   SessionPhase phase = SessionPhase::green;
   SessionKind kind = SessionKind::race;
   double clock = 500;  // session clock
@@ -63,6 +66,7 @@ struct Moment {
 
 GameSnapshot snapshot_of(const Moment& m) {
   GameSnapshot snap;
+  snap.sim = m.sim;
   snap.session.session_kind = m.kind;
   snap.session.session_number = 1;
   snap.session.phase = m.phase;
@@ -153,6 +157,20 @@ TEST(pit_penalty_events, a_count_without_details_is_said_after_a_second_unless_d
   EXPECT_EQ(f.step(20, m), Calls{}) << "a line is read once";
 }
 
+TEST(pit_penalty_events, a_received_line_says_what_to_serve_and_why) {
+  Moment m;
+  Family f = family_at(m);
+  m.count = 1;
+  EXPECT_EQ(f.step(10, m), Calls{});
+  m.lines = {kReceived};
+  EXPECT_EQ(f.step(10.5, m),
+            (Calls{{"penalty", Priority::urgent, "Penalty, drive-through for speeding."}}));
+  EXPECT_EQ(f.step(11, m), Calls{});
+  m.lap = 4;
+  EXPECT_EQ(f.step(100, m), (Calls{{"penalty_owed", Priority::engineer,
+                                    "You still owe the drive-through for speeding."}}));
+}
+
 TEST(pit_penalty_events, a_time_penalty_needs_no_serving) {
   struct Row {
     const char* source;
@@ -197,6 +215,62 @@ TEST(pit_penalty_events, a_time_penalty_needs_no_serving) {
     EXPECT_EQ(f.step(70, m), (Calls{{"penalty_served", Priority::engineer, "Penalty served."}}));
     EXPECT_EQ(f.watch.time_penalties, 0) << "reset when the count falls to 0";
   }
+}
+
+TEST(pit_penalty_events, a_drive_through_after_two_f1_time_penalties_is_owed) {
+  auto issued = [](std::string id, std::string label, double seconds) {
+    return F1PenaltyEvent{
+        std::move(id), snapshot::F1PenaltyIssued{std::move(label), "Blocking", seconds}, kPlayerId};
+  };
+  const PitPenaltyCall warn{"pit_entry_limiter", Priority::urgent,
+                            "Limiter on before the pit line."};
+  Moment m;
+  m.sim = snapshot::Sim::f1;
+  m.lap = 5;
+  Family f = family_at(m);
+  f.limiter = false;
+  // F1 25 counts one for any number of time penalties.
+  m.count = 1;
+  m.notices = {issued("t1", "Time Penalty", 5)};
+  EXPECT_EQ(f.step(10, m).size(), 1u);
+  m.notices.push_back(issued("t2", "Time Penalty", 5));
+  EXPECT_EQ(f.step(20, m).size(), 1u);
+  m.count = 2;
+  m.notices.push_back(issued("dt", "Drive Thru", 0));
+  EXPECT_EQ(f.step(30, m),
+            (Calls{{"penalty", Priority::urgent, "Penalty, drive-through for blocking."}}));
+
+  m.lap = 6;
+  EXPECT_EQ(f.step(100, m), Calls{kOwedDriveThru});
+  f.watch.pit_entry_distance = 1300;
+  EXPECT_EQ(f.step(110, m), Calls{warn});
+  m.in_lane = true;
+  m.kmh = 60;
+  f.limiter = true;
+  EXPECT_EQ(f.step(120, m), (Calls{{"pit_entry", Priority::urgent, "Pit lane. Limiter is on."}}));
+  m.in_lane = false;
+  m.kmh = 80;
+  EXPECT_EQ(
+      f.step(140, m),
+      (Calls{{"penalty_not_served", Priority::urgent,
+              "Penalty not served, you still owe the drive-through for blocking."},
+             {"pit_exit", Priority::urgent, "Out of the pits, P4. Don't cross the exit line."}}));
+
+  // Served: the count keeps the time penalties' one, and nothing is owed.
+  m.in_lane = true;
+  m.kmh = 60;
+  f.step(200, m);
+  m.count = 1;
+  m.kmh = 0;
+  f.step(210, m);
+  m.in_lane = false;
+  m.kmh = 80;
+  m.lap = 7;
+  EXPECT_EQ(
+      f.step(240, m),
+      (Calls{{"pit_exit", Priority::urgent, "Out of the pits, P4. Don't cross the exit line."}}));
+  f.limiter = false;
+  EXPECT_EQ(f.step(300, m), Calls{});
 }
 
 TEST(pit_penalty_events, a_drive_through_is_recalled_on_the_two_laps_after_it) {

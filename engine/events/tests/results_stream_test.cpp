@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/events/pit_penalty_calls.h"
 #include "engine/features/tests/installed_switches.h"
 
 namespace wendivalo::engine {
@@ -107,13 +108,33 @@ TEST(lmu_results_penalties, reads_attribute_lines_and_sentence_lines_for_the_pla
       {"time added, no number",
        R"(<Penalty>Ana Souza finished before serving penalty, added ten seconds</Penalty>)",
        TimeAdded{0}},
-      {"time added, no 'added '",
-       R"(<Penalty>Ana Souza finished before serving penalty</Penalty>)", TimeAdded{0}},
+      {"time added, no 'added '", R"(<Penalty>Ana Souza finished before serving penalty</Penalty>)",
+       TimeAdded{0}},
       {"closing tag ends the text",
        R"(<Penalty>Ana Souza finished before serving</Penalty> added 7 s)", TimeAdded{0}},
-      {"received: no item",
-       R"(<Penalty et="118.5">Ana Souza received Drive Thru penalty, 0s, 0laps for &quot;Speeding&quot;.</Penalty>)",
+      {"received, as the game writes it",
+       R"(<Penalty et="118.5">Ana Souza received Drive Thru penalty, 0s, 0laps for &quot;Speeding&quot;. Result: penalties=1, 1st=Drive Thru,0s</Penalty>)",
+       Penalty{"Drive Thru", "Speeding", 0}},
+      {"received with seconds, upper-case name",
+       R"(<Penalty> ANA SOUZA  received Stop/Go penalty, 10.5s, 1laps for &quot;Pit Lane Speeding&quot;.</Penalty>)",
+       Penalty{"Stop/Go", "Pit Lane Speeding", 10.5}},
+      {"received, entities in the reason",
+       R"(<Penalty>Ana Souza received Time penalty, 5s, 0laps for &quot;Blocking &amp; &lt;weaving&gt; &#39;late&#x27;&quot;.</Penalty>)",
+       Penalty{"Time", "Blocking & <weaving> 'late'", 5}},
+      {"received, reason not quoted",
+       R"(<Penalty>Ana Souza received Drive Thru penalty, 0s, 0laps for Cutting. Result: x</Penalty>)",
+       Penalty{"Drive Thru", "Cutting", 0}},
+      {"received, no reason, seconds unreadable",
+       R"(<Penalty>Ana Souza received Stop/Go penalty, ten, 0laps</Penalty>)",
+       Penalty{"Stop/Go", "", 0}},
+      {"received a disqualification",
+       R"(<Penalty>Ana Souza received Disqualify penalty, 0s, 0laps for &quot;Cheating&quot;.</Penalty>)",
+       Disqualified{}},
+      {"received without the penalty's kind",
+       R"(<Penalty>Ana Souza received a warning for &quot;Speeding&quot;.</Penalty>)",
        std::nullopt},
+      {"another driver received",
+       R"(<Penalty>Ana Souzalima received Drive Thru penalty, 0s, 0laps</Penalty>)", std::nullopt},
       {"another driver served", R"(<Penalty>Rui Lima served 1st Drive Thru</Penalty>)",
        std::nullopt},
       {"'served' without its blank", R"(<Penalty>Ana Souza served</Penalty>)", std::nullopt},
@@ -122,6 +143,14 @@ TEST(lmu_results_penalties, reads_attribute_lines_and_sentence_lines_for_the_pla
     SCOPED_TRACE(row.what);
     EXPECT_EQ(lmu_results_penalties(row.line, " Ana Souza "), row.want);
   }
+  // The stream writes names with entities too.
+  EXPECT_EQ(lmu_results_penalties(
+                R"(<Penalty>Rui D&apos;Lima received Drive Thru penalty, 0s, 0laps</Penalty>)",
+                "Rui D'Lima"),
+            PenaltyItem(Penalty{"Drive Thru", "", 0}));
+  EXPECT_EQ(lmu_results_penalties(R"(<Penalty>Rui D&apos;Lima served 1st Drive Thru</Penalty>)",
+                                  "Rui D'Lima"),
+            PenaltyItem(Served{}));
 }
 
 TEST(incident_name_clean, cuts_the_car_number_and_with_the_switch_the_online_tag) {
@@ -242,20 +271,22 @@ TEST(dq_notices_unseen, gives_unseen_disqualifications_of_the_player_lines_first
             (Lines{dq_line, "f1:1.00:7:dq"}));
 }
 
-TEST(lmu_results_penalties, reads_the_served_lines_of_a_real_race) {
+TEST(lmu_results_penalties, reads_the_received_and_served_lines_of_a_real_race) {
   const auto lines = shared_lines("2024_10_24_22_08_36-94R1.xml", "<Penalty");
   SKIP_WITHOUT_SHARED_DATA(lines);
   // grep -c '<Penalty' 2024_10_24_22_08_36-94R1.xml gives 4: per driver one
-  // "received" line (no Driver attribute, not read) and one "served" line.
+  // "received Drive Thru penalty, 0s, 0laps for &quot;Speeding&quot;" line
+  // (no Driver attribute) and one "served" line.
   ASSERT_EQ(lines->size(), 4u);
+  const Penalty drive_through{"Drive Thru", "Speeding", 0};
   struct Row {
     std::string player;
     std::vector<PenaltyItem> want;
   };
   const Row rows[] = {
-      {"Markus Doerschmidt", {Served{}}},  // grep -c 'Markus Doerschmidt served' gives 1
-      {"arno belot", {Served{}}},          // grep -c 'Arno Belot served' gives 1
-      {"Mikhail Deev", {}},                // grep -c '<Penalty.*Mikhail Deev' gives 0
+      {"Markus Doerschmidt", {drive_through, Served{}}},
+      {"arno belot", {drive_through, Served{}}},
+      {"Mikhail Deev", {}},  // grep -c '<Penalty.*Mikhail Deev' gives 0
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.player);
@@ -349,6 +380,37 @@ TEST(incident_contacts_collect, reading_from_the_remembered_place_equals_a_full_
                   full_scan(row.stream[step], reference, player));
         EXPECT_EQ(seen.lines, reference);
       }
+    }
+  }
+}
+
+TEST(penalty_notices_collect, reading_from_the_remembered_place_equals_a_full_scan) {
+  const auto race = shared_lines("2024_10_24_22_08_36-94R1.xml", "<Penalty");
+  SKIP_WITHOUT_SHARED_DATA(race);
+  const Lines& r = *race;
+  auto first = [&](std::size_t n) { return Lines(r.begin(), r.begin() + n); };
+  const std::vector<Lines> streams[] = {
+      {first(0), first(1), first(2), first(2), first(3), r, r},
+      {first(2), {r[2], r[3]}, first(1), r},  // a restart, then the old stream again
+  };
+  for (const std::string player : {"Markus Doerschmidt", "Arno Belot", "Mikhail Deev"}) {
+    for (const std::vector<Lines>& stream : streams) {
+      SCOPED_TRACE(player);
+      SeenLines seen;
+      std::unordered_set<std::string> reference;
+      std::vector<PenaltyItem> all;
+      for (const Lines& lines : stream) {
+        std::vector<PenaltyItem> want;
+        for (const std::string& line : lines)
+          if (reference.insert(line).second)
+            if (auto item = lmu_results_penalties(line, player)) want.push_back(*item);
+        const std::vector<PenaltyItem> got =
+            penalty_notices_collect(lines, seen, player_named(player));
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(seen.lines, reference);
+        all.insert(all.end(), got.begin(), got.end());
+      }
+      EXPECT_EQ(all.size(), player == "Mikhail Deev" ? 0u : 2u);
     }
   }
 }
