@@ -97,11 +97,14 @@ void facts_tyres(const FactsFrame& frame, Facts& facts) {
       hottest = wheel.carcass_temp_c;
   if (hottest) fact_fixed(facts, "hottest_tyre_c", *hottest, 0);
 
+  // A game that gives no wear at all would otherwise read as new tyres.
+  const bool tread_reads = std::any_of(player.wheels.begin(), player.wheels.end(),
+                                       [](const auto& wheel) { return !std::isnan(wheel.wear); });
   const double worst = worst_tread(player);
   if (player.tyres_from_stop) {
     fact_yes(facts, "tyres_from_stop");
-    fact_fixed(facts, "tread_at_stop_pct", worst * 100, 0);
-  } else {
+    if (tread_reads) fact_fixed(facts, "tread_at_stop_pct", worst * 100, 0);
+  } else if (tread_reads) {
     fact_fixed(facts, "tread_pct", worst * 100, 0);
   }
 

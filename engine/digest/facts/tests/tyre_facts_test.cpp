@@ -98,6 +98,11 @@ TEST(facts_tyres, writes_each_fact_under_its_condition) {
          for (std::size_t w = 0; w < 4; ++w) f.wheel(w).wear = 1.2;
        },
        "tread_pct=100", ""},
+      {"no wear reads",
+       [](Fixture& f) {
+         for (std::size_t w = 0; w < 4; ++w) f.wheel(w).wear = kNan;
+       },
+       "", "tread_pct"},
       {"F1 tread floor",
        [](Fixture& f) {
          f.snap.sim = snapshot::Sim::f1;
