@@ -150,6 +150,22 @@ TEST(facts_real_data, f1_race_frame_at_melbourne) {
   EXPECT_NE(facts.at("car_classes").find("#16\tF1"), std::string::npos);
 }
 
+// The two cars at the back (19th and 20th) have retired. Moved to 18th, the
+// player has a car ahead and none behind.
+TEST(facts_real_data, f1_retired_cars_are_no_neighbours) {
+  std::optional<GameSnapshot> snap = melbourne_snapshot();
+  if (!snap) GTEST_SKIP() << "no F1 25 captures under " << (kData / "f1-2025").string();
+  for (snapshot::CarSnapshot& car : snap->cars) {
+    if (car.place == 18)
+      car.place = car.class_place = 15;
+    else if (car.is_player)
+      car.place = car.class_place = 18;
+  }
+  const Facts facts = facts_of(*snap);
+  EXPECT_EQ(engine::fact_text(facts, "driver_behind"), std::nullopt);
+  EXPECT_EQ(engine::fact_text(facts, "driver_ahead"), "LAWSON");
+}
+
 // An offline test day at the Red Bull Ring, alone on track, in the pit lane.
 TEST(facts_real_data, iracing_test_file) {
   const std::optional<GameSnapshot> snap = test_file_snapshot();

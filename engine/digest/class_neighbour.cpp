@@ -10,6 +10,10 @@ bool is_class_neighbour(const snapshot::CarSnapshot& player_car,
   if (candidate.class_ != player_car.class_ || candidate.car_id == player_car.car_id) {
     return false;
   }
+  // A retired or disqualified car keeps its place in the order but races nobody.
+  if (candidate.status == snapshot::CarStatus::dnf || candidate.status == snapshot::CarStatus::dq) {
+    return false;
+  }
   const int apart = int{candidate.class_place} - int{player_car.class_place};
   if (apart != 1 && apart != -1) return false;
   // Outside a race, F1 25 and iRacing keep idle cars in their garages.

@@ -143,6 +143,9 @@ struct DigestState {
   PressureSums pressure_sums;
   CornerTipGiven corner_tip_given;
   std::optional<std::int16_t> fcy_lap;
+  // The yellow's lap mark before `fcy_lap` moved on: a lap time that comes
+  // after the count still finds its lap under the yellow.
+  std::optional<std::int16_t> fcy_lap_before;
   std::optional<std::int16_t> out_lap;
   std::optional<std::int16_t> cool_lap;
   std::optional<std::int16_t> last_pit_lap;

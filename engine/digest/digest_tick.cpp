@@ -96,6 +96,7 @@ void tick_penalties(DigestState& state, const TickView& v) {
 void tick_yellow_and_stint(DigestState& state, const TickView& v) {
   RestState& condition = state.car_condition;
   if (v.yellow) {
+    if (state.fcy_lap != v.laps) state.fcy_lap_before = state.fcy_lap;
     state.fcy_lap = v.laps;
     if (!condition.under_caution) {
       for (const auto& [driver, rows] : condition.usage_rows) {

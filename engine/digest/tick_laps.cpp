@@ -66,7 +66,20 @@ void traffic_verdict(DigestState& state, const TickView& v, double lap) {
   verdict.cars = state.traffic_lap_count;
 }
 
+// The count of the lap a new time belongs to: the lap before when the count
+// has risen since the last time, the lap still counted when the time came
+// first (or the game holds the count at the flag).
+int timed_lap(const DigestState& state, const TickView& v) {
+  const bool count_held = state.laps_at_lap_seen && v.laps <= *state.laps_at_lap_seen;
+  return count_held ? v.laps : v.laps - 1;
+}
+
+bool yellow_on_lap(const DigestState& state, int lap) {
+  return is_lap(state.fcy_lap, lap) || is_lap(state.fcy_lap_before, lap);
+}
+
 void complete_lap(DigestState& state, const TickView& v, double lap) {
+  const bool yellow_lap = yellow_on_lap(state, timed_lap(state, v));
   state.last_lap_seen = lap;
   state.laps_at_lap_seen = v.laps;
   state.lap_rise_at.reset();
@@ -82,7 +95,6 @@ void complete_lap(DigestState& state, const TickView& v, double lap) {
   while (state.recent_laps.size() > kRecentLapsKept) state.recent_laps.pop_front();
 
   // The first lap of a stint never counts as clean of a yellow.
-  const bool yellow_lap = is_lap(state.fcy_lap, v.laps - 1);
   state.stint_laps.push_back(
       StintLapEntry{lap, state.lap_incidents, !state.stint_laps.empty() && !yellow_lap});
   state.lap_incidents = 0;

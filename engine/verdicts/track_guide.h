@@ -30,6 +30,9 @@ struct TrackGuide {
   std::optional<double> lap_m;  // only guides with a lap length have located corners
   std::vector<GuideCorner> corners;  // lap order
   std::vector<std::string> notes;
+  // Names a game gives the track on their own, such as a country: they match
+  // only the whole name, never inside a longer one.
+  std::vector<std::string> exact_aliases = {};
 };
 
 }  // namespace wendivalo::engine

@@ -173,7 +173,8 @@ TrackGuide cota() {
           {unlocated("Big Red", "1", "hairpin", braking),
            unlocated("The Esses", "3-6", "fast", plain)},
           {"track limits rigorously enforced, especially T19",
-           "T1, T11/T12 are the overtaking spots", "LMU also has a 'COTA National' layout"}};
+           "T1, T11/T12 are the overtaking spots", "LMU also has a 'COTA National' layout"},
+          {"Texas"}};
 }
 
 TrackGuide interlagos() {
@@ -193,7 +194,8 @@ TrackGuide interlagos() {
            unlocated("Café", "13", "kink", plain),
            unlocated("Subida dos Boxes", "14", "fast", famous),
            unlocated("Arquibancadas", "15", "fast", plain)},
-          {"anticlockwise lap", "sudden rain common"}};
+          {"anticlockwise lap", "sudden rain common"},
+          {"Brazil"}};
 }
 
 TrackGuide lusail() {
@@ -202,7 +204,8 @@ TrackGuide lusail() {
           std::nullopt,
           {},
           {"WEC runs at night: track temp drops", "corners are numbered, not named",
-           "LMU also has 'Lusail International Circuit Short'"}};
+           "LMU also has 'Lusail International Circuit Short'"},
+          {"Losail"}};
 }
 
 TrackGuide silverstone() {
@@ -446,7 +449,8 @@ TrackGuide red_bull_ring() {
            unlocated("Würth Kurve", "7", "fast", plain),
            unlocated(turn("9"), "9", "fast", plain),
            unlocated("Red Bull Mobile", "10", "medium", plain)},
-          {"track limits strictly enforced at many corners"}};
+          {"track limits strictly enforced at many corners"},
+          {"Austria", "Austria (reverse)"}};
 }
 
 TrackGuide zandvoort() {

@@ -12,6 +12,8 @@ namespace {
 constexpr std::string_view kF1Prefix = "f1:";
 // The car counts as in a corner up to this far past its end.
 constexpr double kPastEndM = 150;
+// Aliases of this many bytes or fewer (folded) match only the whole name.
+constexpr std::size_t kShortAlias = 3;
 
 }  // namespace
 
@@ -27,16 +29,19 @@ const TrackGuide* track_guide_for(std::string_view track_name) {
   const TrackGuide* best = nullptr;
   std::size_t best_size = 0;
   std::string alias;
+  const auto consider = [&](const TrackGuide& guide, const std::string& raw, bool exact) {
+    alias.clear();
+    fold_accents_lowercase(raw, alias);
+    if (alias.empty() || alias.size() < best_size) return;
+    // A short alias would match inside too many names.
+    const bool whole_only = exact || alias.size() <= kShortAlias;
+    if (whole_only ? name != alias : name.find(alias) == std::string::npos) return;
+    best = &guide;
+    best_size = alias.size();
+  };
   for (const TrackGuide& guide : track_guide_table()) {
-    for (const std::string& raw : guide.aliases) {
-      alias.clear();
-      fold_accents_lowercase(raw, alias);
-      // Short aliases would match inside too many names.
-      if (alias.size() <= 3 || alias.size() < best_size) continue;
-      if (name.find(alias) == std::string::npos) continue;
-      best = &guide;
-      best_size = alias.size();
-    }
+    for (const std::string& raw : guide.aliases) consider(guide, raw, false);
+    for (const std::string& raw : guide.exact_aliases) consider(guide, raw, true);
   }
   if (best != nullptr && best->name == "Bahrain" && !feature_on("s4.track_guide"))
     return &track_guide_bahrain_reduced();

@@ -49,8 +49,9 @@ const TrackGuide& track_guide_bahrain_reduced();
 
 // The guide for a track name; null when none fits. Lap lengths are not
 // looked at. A name starting "f1:" (case-sensitive) is matched against the
-// F1 guide only. Otherwise the longest alias (over 3 bytes once folded) that
-// equals the folded name or occurs in it wins, the later one on a tie.
+// F1 guide only. Otherwise the longest alias that equals the folded name or
+// occurs in it wins, the later one on a tie; an alias of 3 bytes or fewer once
+// folded, and an exact alias, must equal the whole name.
 const TrackGuide* track_guide_for(std::string_view track_name);
 
 // Whether a track of `lap_m` metres agrees with the guide's lap length within

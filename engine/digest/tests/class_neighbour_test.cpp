@@ -48,6 +48,33 @@ TEST(is_class_neighbour, the_cars_one_class_place_either_side) {
   EXPECT_TRUE(is_class_neighbour(car(1, "GT3", 255), snap, car(2, "GT3", 254)));
 }
 
+// A car out of the race keeps its place in the order; it is nobody's rival.
+TEST(is_class_neighbour, never_a_car_out_of_the_race) {
+  using snapshot::CarStatus;
+  struct Row {
+    CarStatus status;
+    bool want;
+  };
+  const Row rows[] = {
+      {CarStatus::running, true},
+      {CarStatus::finished, true},
+      {CarStatus::dnf, false},
+      {CarStatus::dq, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(snapshot::car_status_word(row.status));
+    snapshot::GameSnapshot snap;
+    snap.sim = Sim::f1;
+    snap.session.session_kind = SessionKind::race;
+    for (const std::uint8_t place : {4, 6}) {
+      snapshot::CarSnapshot other = car(2, "F1", place);
+      other.status = row.status;
+      other.in_garage = row.status == CarStatus::dnf;  // where F1 25 parks a retired car
+      EXPECT_EQ(is_class_neighbour(car(1, "F1", 5), snap, other), row.want);
+    }
+  }
+}
+
 TEST(is_class_neighbour, a_car_in_its_garage_outside_a_race) {
   struct Row {
     Sim sim;

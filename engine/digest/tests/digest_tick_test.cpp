@@ -234,6 +234,41 @@ TEST_F(DigestTick, laps_of_the_same_time_complete_on_the_count) {
   EXPECT_EQ(s.laps_at_lap_seen, 1);
 }
 
+// A lap the yellow touched is never clean, whenever the game gives its time:
+// with the count, some ticks after it or a tick before it.
+TEST_F(DigestTick, a_yellow_lap_is_not_clean_whenever_its_time_comes) {
+  for (const int after : {0, 1, 4, -1}) {
+    SCOPED_TRACE(after);
+    state_ = std::make_unique<DigestState>();
+    const auto tick_at = [&](double t, std::int16_t laps, double last_lap_s, bool yellow) {
+      tick(t, [&](GameSnapshot& snap, CarSnapshot& me) {
+        me.laps = laps;
+        me.last_lap_s = last_lap_s;
+        snap.session.phase = yellow ? SessionPhase::full_course_yellow : SessionPhase::green;
+      });
+    };
+    // The count rises at t; the new time comes `after` ticks later.
+    const auto cross = [&](double t, std::int16_t laps, double old_s, double new_s, bool yellow) {
+      if (after < 0) tick_at(t - 0.5, laps - 1, new_s, yellow);
+      for (int i = 0; i <= std::max(after, 0); ++i)
+        tick_at(t + 0.5 * i, laps, i >= after ? new_s : old_s, yellow);
+    };
+    tick_at(1, 1, 100, false);
+    cross(100, 2, 100, 99, false);
+    tick_at(150, 2, 99, true);  // out in the third lap and still out at the line
+    cross(200, 3, 99, 98, true);
+    tick_at(220, 3, 98, false);  // in again early in the fourth
+    cross(300, 4, 98, 97, false);
+    cross(400, 5, 97, 96, false);
+
+    const DigestState& s = *state_;
+    std::vector<bool> clean;
+    for (const StintLapEntry& lap : s.stint_laps) clean.push_back(lap.clean_of_yellow);
+    EXPECT_EQ(clean, (std::vector<bool>{false, true, false, false, true}));
+    EXPECT_EQ(s.damage_pace.laps_before.size(), 3u);  // 100, 99 and 96
+  }
+}
+
 // F1 25 holds the lap count at the flag: the finish completes the last lap,
 // with the same time when the game gives no new one, and only once when the
 // new time comes with the finish or a moment before it.

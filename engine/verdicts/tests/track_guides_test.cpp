@@ -16,7 +16,6 @@ namespace wendivalo::engine {
 namespace {
 
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
-// The bare "Spa" is too short to find the guide.
 constexpr std::string_view kSpa = "Spa-Francorchamps";
 
 // "in X", "before X" or "none", so a failing row reads plainly.
@@ -84,11 +83,12 @@ TEST(track_guide_table, data_is_sound) {
     SCOPED_TRACE(guide->name);
     EXPECT_FALSE(guide->aliases.empty());
     for (const std::string& alias : guide->aliases) {
-      // Only the bare "Spa" is short enough never to match.
+      // Only the bare "Spa" is meant to be short enough to match whole names only.
       if (alias != "Spa") {
         EXPECT_GT(fold_accents_lowercase(alias).size(), 3u) << alias;
       }
     }
+    for (const std::string& alias : guide->exact_aliases) EXPECT_FALSE(alias.empty());
     for (const GuideCorner& corner : guide->corners) {
       SCOPED_TRACE(corner.name);
       if (guide != &track_guide_f1()) {
@@ -116,10 +116,10 @@ TEST(track_guide_table, dash_corners_are_named_by_their_turns) {
 
 TEST(track_guide_for, every_alias_finds_its_own_guide) {
   for (const TrackGuide& guide : track_guide_table()) {
-    for (const std::string& alias : guide.aliases) {
-      if (alias == "Spa") continue;
+    for (const std::string& alias : guide.aliases)
       EXPECT_EQ(guide_name(track_guide_for(alias)), guide.name) << alias;
-    }
+    for (const std::string& alias : guide.exact_aliases)
+      EXPECT_EQ(guide_name(track_guide_for(alias)), guide.name) << alias;
   }
 }
 
@@ -137,13 +137,25 @@ TEST(track_guide_for, folds_and_matches_the_longest_alias) {
       {"Portimao", "Portimão"},
       {"Portimão", "Portimão"},
       {"PORTIMÃO", "Portimão"},
-      {"Spa", "none"},  // an alias of 3 bytes never matches
+      // An alias of 3 bytes matches the whole name only.
+      {"Spa", "Spa"},
+      {"SPA", "Spa"},
+      {"Spa Valley Raceway", "none"},
+      {"Sparta", "none"},
       {"spa 2024 up", "Spa"},
       {"Circuit de Spa-Francorchamps Endurance", "Spa"},  // alias inside the name
       {"COTA", "COTA"},
+      // A game's bare country or state name matches only as the whole name.
+      {"Texas", "COTA"},
+      {"Texas Motor Speedway", "none"},
+      {"BRAZIL", "Interlagos"},
+      {"Austria", "Red Bull Ring"},
+      {"Austria (reverse)", "Red Bull Ring"},
+      {"Salzburgring Austria", "none"},
+      {"Losail", "Lusail"},
       {"Monza", "Monza"},
       {"Le Castellet 1av2-short", "Le Castellet"},
-      {"Melbourne", "none"},  // the F1 guide only answers "f1:" names
+      {"Melbourne", "none"},             // the F1 guide only answers "f1:" names
       {"Barcelona Imola", "Barcelona"},  // longer beats later
       {"Monza Barcelona", "Barcelona"},
       {"Sakhir Suzuka", "Suzuka"},  // equally long: the later guide wins
@@ -278,8 +290,8 @@ TEST(track_guide_corner_at, finds_the_corner_in_or_ahead_with_wrapping) {
 
 TEST(track_guide_corner_at, returns_the_corner_turns_and_fame) {
   const GuideCornerAt bus_stop{"Bus Stop chicane", "18-19", true, false};
-  EXPECT_EQ(track_guide_corner_at("Spa", 6982, 6600, 300), std::nullopt);  // 3 bytes: no guide
   EXPECT_EQ(track_guide_corner_at("Spa-Francorchamps", 6982, 6600, 300), bus_stop);
+  EXPECT_EQ(track_guide_corner_at("Spa", 7004, 6600, 300), bus_stop);  // as F1 25 gives it
   const GuideCornerAt seat{"Seat", "5", false, true};
   EXPECT_EQ(track_guide_corner_at("Catalunya", 4655, 1900, 300), seat);
   const GuideCornerAt corner3{"Corner 3", "", false, false};
