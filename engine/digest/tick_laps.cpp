@@ -106,32 +106,14 @@ void complete_lap(DigestState& state, const TickView& v, double lap) {
   while (state.recent_lap_marks.size() > kRecentLapsKept) state.recent_lap_marks.pop_front();
 }
 
-// The lap-mark measure without the median: the use between two line
-// crossings, averaged half and half with the figure before.
-void lap_mark_average(std::optional<LapMark>& mark, std::optional<double>& per_lap,
-                      std::optional<double>* last_lap, const TickView& v, double level,
-                      double min_use, std::optional<std::int16_t> fcy_lap) {
-  if (!mark) mark = LapMark{v.laps, std::nullopt};
-  if (mark->lap >= v.laps) return;
-  const LapMark ended = *mark;
-  mark = LapMark{v.laps, level};
-  if (!ended.level) return;
-  const double used = *ended.level - level;
-  if (!(used > min_use) || ended.lap <= 0 || is_lap(fcy_lap, ended.lap)) return;
-  per_lap = per_lap ? 0.5 * used + 0.5 * *per_lap : used;
-  if (last_lap) *last_lap = used;
-}
-
 void lap_use(LapUseTracker& tracker, std::optional<double>& last_lap, const TickView& v,
              double level, double min_use, std::optional<std::int16_t> fcy_lap, bool dirty,
              bool median) {
-  if (median) {
-    const LapUseResult result =
-        rolling_median_push(tracker, v.laps, level, min_use, fcy_lap, dirty);
-    if (result.accepted) last_lap = result.use;
-  } else {
-    lap_mark_average(tracker.lap_mark, tracker.use_per_lap, &last_lap, v, level, min_use, fcy_lap);
-  }
+  const LapUseResult result =
+      median ? rolling_median_push(tracker, v.laps, level, min_use, fcy_lap, dirty)
+             : smoothed_use_push(tracker.lap_mark, tracker.use_per_lap, v.laps, level, min_use,
+                                 fcy_lap);
+  if (result.accepted) last_lap = result.use;
 }
 
 void remember_fuel(DigestState& state, const TickView& v) {
@@ -141,7 +123,8 @@ void remember_fuel(DigestState& state, const TickView& v) {
   const std::string& car = v.player->car_model.empty() ? v.me->vehicle : v.player->car_model;
   if (!state.fuel_memory) state.fuel_memory.emplace();
   FuelMemory& memory = *state.fuel_memory;
-  if (!base::joined_key_is(memory.key, {track, car})) base::joined_key_assign(memory.key, {track, car});
+  if (!base::joined_key_is(memory.key, {track, car}))
+    base::joined_key_assign(memory.key, {track, car});
   memory.fuel_per_lap = *per_lap;
   memory.best_lap = v.me->best_lap_s;
 }
@@ -240,8 +223,8 @@ void tick_consumables(DigestState& state, const TickView& v) {
   const double energy = player.virtual_energy;
   if (energy > 0.001) state.energy_seen = true;
   lap_use(state.energy_lap_use, state.energy_last_lap, v, energy, 0, state.fcy_lap, dirty, median);
-  lap_mark_average(state.tread_mark, state.tread_per_lap, nullptr, v, worst_tread(player), 0,
-                   state.fcy_lap);
+  smoothed_use_push(state.tread_mark, state.tread_per_lap, v.laps, worst_tread(player), 0,
+                    state.fcy_lap);
   remember_fuel(state, v);
 }
 
