@@ -71,6 +71,21 @@ void start_timing(OpenSession& open, std::int32_t lap, const PlayerSnapshot& pla
   open.lap_fuel = player.fuel;
 }
 
+// Closes a completed lap with its time (a lap numbered 0 or below, or a time
+// not above 0, gives none), the place at the line and the fuel it used.
+void lap_close(OpenSession& open, LapRecord& done, double time, const PlayerSnapshot& player,
+               const CarSnapshot& me) {
+  if (done.lap > 0 && time > 0) {
+    done.time_s = time;
+    if (!open.record.best_lap_s || time < *open.record.best_lap_s) open.record.best_lap_s = time;
+  }
+  done.class_place = me.class_place;
+  if (open.lap_fuel) {
+    const double used = *open.lap_fuel - player.fuel;
+    if (used > 0) done.fuel_used_l = used;  // a refuel gives none
+  }
+}
+
 LapRecord lap_record(std::int32_t lap, std::uint64_t sample_count, std::uint8_t class_place) {
   LapRecord record;
   record.lap = lap;
@@ -200,8 +215,7 @@ void finish_last_lap(OpenSession& open, const PlayerSnapshot& player, const CarS
   if (last.lap != *open.lap || last.lap <= 0 || last.time_s) return;
   const double time = *me.last_lap_s;
   if (!(time > 0) || open.lap_started_at + time > player.elapsed_s + kLapEndSlack_s) return;
-  last.time_s = time;
-  if (!open.record.best_lap_s || time < *open.record.best_lap_s) open.record.best_lap_s = time;
+  lap_close(open, last, time, player, me);
 }
 
 TrackerSample sample_row(const OpenSession& open, double t, const PlayerSnapshot& player) {
@@ -255,21 +269,7 @@ void step_laps(OpenSession& open, TrackerStep& out, double t, const GameSnapshot
     } else {
       if (!laps.empty() && laps.back().lap == *open.lap &&
           std::int64_t{lap} == std::int64_t{*open.lap} + 1) {
-        LapRecord& done = laps.back();
-        if (done.lap > 0) {
-          const double time = player.lap_start_s - open.lap_started_at;
-          if (time > 0) {
-            done.time_s = time;
-            if (!open.record.best_lap_s || time < *open.record.best_lap_s) {
-              open.record.best_lap_s = time;
-            }
-          }
-        }
-        done.class_place = me.class_place;
-        if (open.lap_fuel) {
-          const double used = *open.lap_fuel - player.fuel;
-          if (used > 0) done.fuel_used_l = used;  // a refuel gives none
-        }
+        lap_close(open, laps.back(), player.lap_start_s - open.lap_started_at, player, me);
       }
       laps.push_back(lap_record(lap, samples.size(), me.class_place));
       start_timing(open, lap, player);

@@ -252,17 +252,18 @@ TEST(session_tracker_step, a_finished_race_stays_finished_and_is_not_taken_up_ag
 TEST(session_tracker_step, the_last_lap_of_a_finished_race_takes_the_games_last_lap_time) {
   struct Row {
     const char* what;
-    bool hold_lap;          // the lap number stays 3 past the line
-    bool last_lap_given;    // the game gives a last-lap time at the finish
-    bool finish_late;       // the finished status comes one step after the line
+    bool hold_lap;        // the lap number stays 3 past the line
+    bool clock_afresh;    // the held lap's clock starts again at the line
+    bool last_lap_given;  // the game gives a last-lap time at the finish
+    bool finish_late;     // the finished status comes one step after the line
     std::size_t laps;
     std::optional<double> lap3_s;
   };
   const Row rows[] = {
-      {"lap held", true, true, false, 3, 100.0},
-      {"lap held, no last-lap time", true, false, false, 3, std::nullopt},
-      {"next lap begun", false, true, false, 4, 100.0},
-      {"next lap begun, finish told late", false, true, true, 4, 100.0},
+      {"lap held", true, false, true, false, 3, 100.0},
+      {"lap held, no last-lap time", true, false, false, false, 3, std::nullopt},
+      {"next lap begun", false, false, true, false, 4, 100.0},
+      {"next lap begun, finish told late", false, false, true, true, 4, 100.0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -273,18 +274,21 @@ TEST(session_tracker_step, the_last_lap_of_a_finished_race_takes_the_games_last_
     c.run(250);
     c.game.phase(SessionPhase::checkered);
     bool told = false;
+    bool held_back = false;
     while (!told) {
       ScenarioFrame f = c.game.step(kStep);
       ASSERT_LT(c.game.session_clock(), 400);
       for (snapshot::CarSnapshot& car : f.snapshot.cars) {
         if (!car.is_player || car.status != snapshot::CarStatus::finished) continue;
+        car.class_place = 2;  // passed on the last lap
         if (row.hold_lap) {
           f.snapshot.player->lap_number = 3;
-          f.snapshot.player->lap_start_s = f.snapshot.player->elapsed_s;
+          if (!row.clock_afresh) f.snapshot.player->lap_start_s = f.snapshot.player->elapsed_s;
         }
         if (!row.last_lap_given) car.last_lap_s.reset();
-        if (row.finish_late && c.attempt().laps.size() < 4) {
+        if (row.finish_late && !held_back) {
           car.status = snapshot::CarStatus::running;
+          held_back = true;
         } else {
           told = true;
         }
@@ -298,6 +302,10 @@ TEST(session_tracker_step, the_last_lap_of_a_finished_race_takes_the_games_last_
     EXPECT_EQ(laps[2].time_s.has_value(), row.lap3_s.has_value());
     if (row.lap3_s && laps[2].time_s) {
       EXPECT_NEAR(*laps[2].time_s, *row.lap3_s, 1e-6);
+      // The place at the line and the fuel of the lap, held number or not.
+      EXPECT_EQ(laps[2].class_place, 2);
+      ASSERT_TRUE(laps[2].fuel_used_l);
+      EXPECT_NEAR(*laps[2].fuel_used_l, 2.5, 0.01);
     }
     if (row.laps == 4) {
       EXPECT_FALSE(laps[3].time_s);  // just begun at the line
