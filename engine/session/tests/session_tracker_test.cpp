@@ -262,6 +262,7 @@ TEST(session_tracker_step, the_last_lap_of_a_finished_race_takes_the_games_last_
   const Row rows[] = {
       {"lap held", true, false, true, false, 3, 100.0},
       {"lap held, no last-lap time", true, false, false, false, 3, std::nullopt},
+      {"lap held, its clock afresh, finish told late", true, true, true, true, 3, 100.0},
       {"next lap begun", false, false, true, false, 4, 100.0},
       {"next lap begun, finish told late", false, false, true, true, 4, 100.0},
   };
@@ -426,6 +427,52 @@ TEST(session_tracker_step, times_laps_from_the_games_lap_starts) {
   EXPECT_EQ(laps[3].last_sample, c.samples().size() - 1);
   ASSERT_TRUE(c.open().best_lap_s);
   EXPECT_NEAR(*c.open().best_lap_s, 90.5, 1e-6);
+}
+
+// Eight seconds on the grid, then laps of 100 s: the game's first lap starts
+// at the lights, and so does ours.
+TEST(session_tracker_step, the_first_lap_is_timed_from_the_lights_not_the_grid) {
+  struct Row {
+    const char* what;
+    bool clock_at_zero_on_grid;  // the lap start follows the session clock until the lights
+    bool no_lap_clock;           // the lap start is the session clock throughout
+    bool last_lap_given;         // the game gives its own lap time at the line
+  };
+  const Row rows[] = {
+      {"the lap clock at zero on the grid", true, false, false},
+      {"a lap start held until the green", false, false, false},
+      {"no lap clock, the game's own lap time", false, true, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Collector c(Sim::f1);
+    c.game.add_player("Me", {100.0});
+    c.game.fuel(60, 2.5);
+    c.game.session(SessionKind::race, 1);
+    const auto feed = [&](ScenarioFrame f) {
+      snapshot::PlayerSnapshot& player = *f.snapshot.player;
+      const bool grid = f.snapshot.session.phase == SessionPhase::before_start;
+      if (row.no_lap_clock || (row.clock_at_zero_on_grid && grid)) {
+        player.lap_start_s = player.elapsed_s;
+      }
+      if (!row.last_lap_given) {
+        for (snapshot::CarSnapshot& car : f.snapshot.cars) car.last_lap_s.reset();
+      }
+      c.feed(f);
+    };
+    for (int i = 0; i < 64; ++i) feed(c.game.step(kStep));
+    c.game.phase(SessionPhase::green);
+    while (!c.tracker.open || c.attempt().laps.size() < 2) {
+      ASSERT_LT(c.game.session_clock(), 200);
+      feed(c.game.step(kStep));
+    }
+    const LapRecord& first = c.attempt().laps[0];
+    ASSERT_TRUE(first.time_s);
+    EXPECT_NEAR(*first.time_s, 100.0, 1e-6);
+    EXPECT_NEAR(*c.open().best_lap_s, 100.0, 1e-6);
+    ASSERT_TRUE(first.fuel_used_l);
+    EXPECT_NEAR(*first.fuel_used_l, 2.5, 0.01);
+  }
 }
 
 TEST(session_tracker_step, a_lap_numbered_zero_or_below_gets_no_time) {
