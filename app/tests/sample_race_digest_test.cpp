@@ -68,6 +68,23 @@ collector::EngineerState replay_sample(
   return std::move(state.engine);
 }
 
+// The one session the replay saved under `root`, once the saves are done.
+std::optional<engine::SessionRecord> saved_session(collector::EngineerState& engine,
+                                                   const std::filesystem::path& root) {
+  collector::session_saves_finish(engine);
+  std::optional<std::filesystem::path> saved;
+  for (const auto& entry : std::filesystem::directory_iterator(root)) {
+    if (std::filesystem::exists(entry.path() / "session.json"))
+      saved = entry.path() / "session.json";
+  }
+  EXPECT_TRUE(saved) << "no session saved";
+  if (!saved) return std::nullopt;
+  auto record = collector::session_record_from_json(base::read_file(*saved).value());
+  EXPECT_TRUE(record) << record.error();
+  if (!record) return std::nullopt;
+  return std::move(*record);
+}
+
 TEST(sample_race_replay, leaves_the_race_in_the_digest) {
   const collector::EngineerState engine = replay_sample();
   const engine::DigestState& digest = engine.digest;
@@ -106,16 +123,8 @@ TEST(sample_race_replay, leaves_the_race_in_the_digest) {
 TEST(sample_race_replay, saves_the_race_calls_in_the_attempt) {
   collector::testing::TempFolder tmp;
   collector::EngineerState engine = replay_sample(tmp.path());
-  collector::session_saves_finish(engine);
-
-  std::optional<std::filesystem::path> saved;
-  for (const auto& entry : std::filesystem::directory_iterator(tmp.path())) {
-    if (std::filesystem::exists(entry.path() / "session.json"))
-      saved = entry.path() / "session.json";
-  }
-  ASSERT_TRUE(saved) << "no session saved";
-  auto record = collector::session_record_from_json(base::read_file(*saved).value());
-  ASSERT_TRUE(record) << record.error();
+  const std::optional<engine::SessionRecord> record = saved_session(engine, tmp.path());
+  ASSERT_TRUE(record);
   ASSERT_EQ(record->attempts.size(), 1u);
   const std::vector<engine::RaceEvent>& events = record->attempts.front().events;
 
@@ -158,6 +167,32 @@ TEST(sample_race_replay, saves_the_race_calls_in_the_attempt) {
   EXPECT_NEAR(first_at("safety_car", 0), 70, 0.5);
   EXPECT_NEAR(first_at("green_flag", 60), kScEnd, 0.5);
   EXPECT_GT(first_at("checkered", 0), first_at("last_lap", 0));
+}
+
+// The saved laps keep the game's times: the first from the lights, not from
+// the grid, and the fifth, which no sixth follows at the flag, with the place
+// at the line.
+TEST(sample_race_replay, saves_the_games_lap_times) {
+  collector::testing::TempFolder tmp;
+  collector::EngineerState engine = replay_sample(tmp.path());
+  const std::vector<double> game_laps(engine.digest.recent_laps.begin(),
+                                      engine.digest.recent_laps.end());
+  const std::optional<engine::SessionRecord> record = saved_session(engine, tmp.path());
+  ASSERT_TRUE(record);
+  ASSERT_EQ(record->attempts.size(), 1u);
+  const engine::Attempt& attempt = record->attempts.front();
+  ASSERT_EQ(game_laps.size(), 5u);
+  ASSERT_EQ(attempt.laps.size(), 5u);
+  for (std::size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const engine::LapRecord& lap = attempt.laps[i];
+    EXPECT_EQ(lap.lap, static_cast<std::int32_t>(i + 1));
+    ASSERT_TRUE(lap.time_s);
+    EXPECT_NEAR(*lap.time_s, game_laps[i], 0.1);
+  }
+  // P12 when the fifth lap began, P11 at the flag.
+  EXPECT_EQ(attempt.laps.back().class_place, 11);
+  EXPECT_EQ(attempt.class_place, 11);
 }
 
 }  // namespace

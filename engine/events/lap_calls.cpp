@@ -107,15 +107,15 @@ bool contact_inside_lap(const EventDetector& detector, double t, double lap_time
 }
 
 void lap_report(EventDetector& detector, double t, const GameSnapshot& snapshot,
-                const CarSnapshot& me, double lap_time_s, bool best,
+                const CarSnapshot& me, std::int16_t lap, double lap_time_s, bool best,
                 std::vector<RaceEvent>& events) {
   SessionWatch& watch = detector.session;
   const bool race = is_race(snapshot);
   const std::optional<double> fuel_laps =
       snapshot.player ? fuel_laps_of(watch, *snapshot.player) : std::nullopt;
   const FuelClause clause =
-      fuel_clause(watch, race, fuel_laps, laps_to_go(snapshot, me, lap_time_s));
-  const bool best_news = best && me.laps >= 2 && !contact_inside_lap(detector, t, lap_time_s);
+      fuel_clause(watch, race, fuel_laps, laps_to_go(snapshot, lap, lap_time_s));
+  const bool best_news = best && lap >= 2 && !contact_inside_lap(detector, t, lap_time_s);
   const std::uint8_t place = me.class_place;
 
   // The long race's rhythm wins where both apply: short laps only thin the
@@ -127,10 +127,10 @@ void lap_report(EventDetector& detector, double t, const GameSnapshot& snapshot,
     every = 3;
   }
   const bool news = best_news || watch.report_place != place || (clause.said && *fuel_laps <= 3);
-  if (me.laps % every != 0 && !news) return;
+  if (lap % every != 0 && !news) return;
 
   const WordsContext context{detector.language_pt, snapshot.multi_class};
-  std::string say = words_lap_done(context, me.laps, format_min_sec(lap_time_s),
+  std::string say = words_lap_done(context, lap, format_min_sec(lap_time_s),
                                    snapshot.session.session_kind != SessionKind::practice, place,
                                    best_news, clause.said, fuel_laps.value_or(0));
   watch.report_place = place;
@@ -161,7 +161,7 @@ void lap_change(EventDetector& detector, double t, const GameSnapshot& snapshot,
     // A yellow first seen at the line ran over the end of the lap just done.
     const bool yellow = (watch.yellow_lap && *watch.yellow_lap == lap - 1) ||
                         snapshot.session.phase == SessionPhase::full_course_yellow;
-    watch.pending_lap = PendingLap{watch.prev_lap, t, yellow};
+    watch.pending_lap = PendingLap{watch.prev_lap, t, yellow, lap};
   }
   const std::optional<std::int32_t> max_laps = snapshot.session.max_laps;
   if (is_race(snapshot) && snapshot.session.phase == SessionPhase::green && !watch.checkered_seen &&
@@ -227,7 +227,7 @@ void completed_lap(EventDetector& detector, double t, const GameSnapshot& snapsh
                                me.class_place, watch.start_class_place.has_value(),
                                watch.start_class_place.value_or(0), best_text, last_text));
   }
-  if (report) lap_report(detector, t, snapshot, me, *me.last_lap_s, best, events);
+  if (report) lap_report(detector, t, snapshot, me, pending.lap, *me.last_lap_s, best, events);
 }
 
 }  // namespace
@@ -274,7 +274,7 @@ std::optional<double> finish_lap_time(const SessionWatch& watch, const CarSnapsh
   return watch.best_lap;
 }
 
-std::optional<double> laps_to_go(const GameSnapshot& snapshot, const CarSnapshot& me,
+std::optional<double> laps_to_go(const GameSnapshot& snapshot, std::int16_t laps_done,
                                  double lap_time_s) {
   if (!is_race(snapshot)) return std::nullopt;
   if (timed(snapshot)) {
@@ -282,7 +282,7 @@ std::optional<double> laps_to_go(const GameSnapshot& snapshot, const CarSnapshot
     return std::max(0.0, double{snapshot.session.time_left_s}) / lap_time_s + 1;
   }
   if (snapshot.session.max_laps && feature_on("rv.fuel_clause")) {
-    return std::max(0.0, static_cast<double>(*snapshot.session.max_laps) - me.laps);
+    return std::max(0.0, static_cast<double>(*snapshot.session.max_laps) - laps_done);
   }
   return std::nullopt;
 }
@@ -335,13 +335,14 @@ void lap_completion_calls(EventDetector& detector, double t, const GameSnapshot&
     }
   }
 
-  // F1 25 ends the session at the line without counting the lap.
+  // F1 25 ends the session at the line without counting the lap: the lap
+  // number stays on the lap just completed.
   if (snapshot.sim == Sim::f1 && watch.checkered_seen && !watch.finish_done &&
       me->status == CarStatus::finished && feature_on("sx.session_identity")) {
     watch.finish_done = true;
     watch.finish_armed = true;
     const bool yellow = watch.yellow_lap && *watch.yellow_lap == lap;
-    watch.pending_lap = PendingLap{watch.prev_lap, t, yellow};
+    watch.pending_lap = PendingLap{watch.prev_lap, t, yellow, static_cast<std::int16_t>(lap + 1)};
   }
 
   if (watch.pending_lap) completed_lap(detector, t, snapshot, *me, events);

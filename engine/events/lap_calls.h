@@ -2,6 +2,7 @@
 // finish line, the race clock and the fuel-critical call.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -34,10 +35,11 @@ std::optional<double> class_pole_time(const snapshot::GameSnapshot& snapshot,
 // on and the car gives one, else our own count.
 std::optional<double> finish_lap_time(const SessionWatch& watch, const snapshot::CarSnapshot& me);
 
-// Laps still to run after a lap of `lap_time_s`, for the lap report's fuel
-// clause: by the clock in a timed race, by the lap count otherwise (with
-// rv.fuel_clause on); none outside races or when the race gives neither.
-std::optional<double> laps_to_go(const snapshot::GameSnapshot& snapshot,
-                                 const snapshot::CarSnapshot& me, double lap_time_s);
+// Laps still to run after `laps_done` laps and a lap of `lap_time_s`, for the
+// lap report's fuel clause: by the clock in a timed race, by the lap count
+// otherwise (with rv.fuel_clause on); none outside races or when the race
+// gives neither.
+std::optional<double> laps_to_go(const snapshot::GameSnapshot& snapshot, std::int16_t laps_done,
+                                 double lap_time_s);
 
 }  // namespace wendivalo::engine

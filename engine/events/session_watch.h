@@ -23,6 +23,7 @@ struct PendingLap {
   LastLapRecord previous;   // the last-lap record before this lap was completed
   double at = 0;            // step time of the lap change
   bool yellow_lap = false;  // the lap ran under a full-course yellow
+  std::int16_t lap = 0;     // the number of the lap completed
 
   bool operator==(const PendingLap&) const = default;
 };

@@ -71,6 +71,32 @@ void start_timing(OpenSession& open, std::int32_t lap, const PlayerSnapshot& pla
   open.lap_fuel = player.fuel;
 }
 
+// A completed lap's time: the game's own when its last-lap time changed at
+// the line, else the game's lap start now less where the lap's start last
+// stood.
+double completed_lap_time(const OpenSession& open, const PlayerSnapshot& player,
+                          const CarSnapshot& me) {
+  if (me.last_lap_s && *me.last_lap_s > 0 && me.last_lap_s != open.last_lap_before) {
+    return *me.last_lap_s;
+  }
+  return player.lap_start_s - open.lap_started_at;
+}
+
+// Closes a completed lap with its time (a lap numbered 0 or below, or a time
+// not above 0, gives none), the place at the line and the fuel it used.
+void lap_close(OpenSession& open, LapRecord& done, double time, const PlayerSnapshot& player,
+               const CarSnapshot& me) {
+  if (done.lap > 0 && time > 0) {
+    done.time_s = time;
+    if (!open.record.best_lap_s || time < *open.record.best_lap_s) open.record.best_lap_s = time;
+  }
+  done.class_place = me.class_place;
+  if (open.lap_fuel) {
+    const double used = *open.lap_fuel - player.fuel;
+    if (used > 0) done.fuel_used_l = used;  // a refuel gives none
+  }
+}
+
 LapRecord lap_record(std::int32_t lap, std::uint64_t sample_count, std::uint8_t class_place) {
   LapRecord record;
   record.lap = lap;
@@ -200,8 +226,7 @@ void finish_last_lap(OpenSession& open, const PlayerSnapshot& player, const CarS
   if (last.lap != *open.lap || last.lap <= 0 || last.time_s) return;
   const double time = *me.last_lap_s;
   if (!(time > 0) || open.lap_started_at + time > player.elapsed_s + kLapEndSlack_s) return;
-  last.time_s = time;
-  if (!open.record.best_lap_s || time < *open.record.best_lap_s) open.record.best_lap_s = time;
+  lap_close(open, last, time, player, me);
 }
 
 TrackerSample sample_row(const OpenSession& open, double t, const PlayerSnapshot& player) {
@@ -255,27 +280,21 @@ void step_laps(OpenSession& open, TrackerStep& out, double t, const GameSnapshot
     } else {
       if (!laps.empty() && laps.back().lap == *open.lap &&
           std::int64_t{lap} == std::int64_t{*open.lap} + 1) {
-        LapRecord& done = laps.back();
-        if (done.lap > 0) {
-          const double time = player.lap_start_s - open.lap_started_at;
-          if (time > 0) {
-            done.time_s = time;
-            if (!open.record.best_lap_s || time < *open.record.best_lap_s) {
-              open.record.best_lap_s = time;
-            }
-          }
-        }
-        done.class_place = me.class_place;
-        if (open.lap_fuel) {
-          const double used = *open.lap_fuel - player.fuel;
-          if (used > 0) done.fuel_used_l = used;  // a refuel gives none
-        }
+        lap_close(open, laps.back(), completed_lap_time(open, player, me), player, me);
       }
       laps.push_back(lap_record(lap, samples.size(), me.class_place));
       start_timing(open, lap, player);
     }
     out.save_open = true;
+  } else if (player.elapsed_s > player.lap_start_s &&
+             snapshot.session.phase != SessionPhase::checkered) {
+    // The game's lap clock may start well after the lap does (on the grid it
+    // waits for the lights), so the lap's start is where it stands now. Under
+    // the flag a lap's clock already runs; a game holding the lap number at
+    // the line starts it afresh there.
+    open.lap_started_at = player.lap_start_s;
   }
+  open.last_lap_before = me.last_lap_s;
 
   if (t - open.last_sample_at >= kSampleEvery_s && !laps.empty()) {
     open.last_sample_at = t;

@@ -33,8 +33,13 @@ struct OpenSession {
   SessionRecord record;                             // always holds at least one attempt
   std::vector<std::vector<TrackerSample>> samples;  // one list per attempt
   std::optional<std::int32_t> lap;                  // the player's lap being timed
-  double lap_started_at = 0;                        // the game's lap-start clock of that lap
-  std::optional<double> lap_fuel;                   // fuel when that lap began
+  // The game's lap-start clock of that lap, as it last stood with the lap's
+  // clock running.
+  double lap_started_at = 0;
+  std::optional<double> lap_fuel;  // fuel when that lap began
+  // The car's last-lap time at the previous step: one that changes at the
+  // line is the game's own time of the lap just completed.
+  std::optional<double> last_lap_before;
   // The identity a snapshot must keep for the session to stay open.
   std::string track;
   snapshot::SessionKind kind = snapshot::SessionKind::unknown;

@@ -156,6 +156,50 @@ TEST(lap_completion_calls, ten_lap_race_from_the_grid_to_the_flag) {
       }));
 }
 
+// F1 25 holds the player's lap number on the last lap at the flag and marks
+// the car finished with the new last-lap time: the report names lap 3.
+TEST(lap_completion_calls, a_finish_with_the_lap_number_held_reports_the_last_lap) {
+  InstalledSwitches switches{
+      {"sx.session_identity", true}, {"s1.finish_facts", true}, {"w2.no_labels", true}};
+  ScenarioBuilder race(Sim::f1);
+  race.track("Brookvale Raceway", 4000);
+  race.session(SessionKind::race, 1);
+  const int kim = race.add_car("Kim Alder", {80.0});
+  race.add_player("Me Myself", {85.5, 82.1, 85.5});
+  race.phase(SessionPhase::green);
+  EventDetector detector = events_detector_new(false);
+  std::vector<RaceEvent> said;
+  // Past the line the game still shows the last lap under way.
+  const auto hold_lap = [](ScenarioFrame& frame) {
+    for (CarSnapshot& car : frame.snapshot.cars) {
+      if (!car.is_player || car.status != snapshot::CarStatus::finished) continue;
+      car.laps = 2;
+      frame.snapshot.player->lap_number = 3;
+      return true;
+    }
+    return false;
+  };
+  int after_line = 0;
+  for (int i = 0; i < 2000 && after_line < 10; ++i) {
+    ScenarioFrame frame = race.step(0.5);
+    frame.snapshot.session.max_laps = 3;
+    const CarSnapshot& leader = car_of(frame.snapshot, kim);
+    if (leader.laps == 2 && leader.lap_distance_m > 4000 - 30) race.phase(SessionPhase::checkered);
+    if (hold_lap(frame)) ++after_line;
+    step_into(detector, frame, said);
+  }
+  ASSERT_EQ(after_line, 10);
+  std::erase_if(said, [](const RaceEvent& e) { return e.kind != "lap" && e.kind != "checkered"; });
+  EXPECT_EVENTS(
+      said,
+      (std::vector<RaceEvent>{
+          ev("lap", Priority::info, "1:25.5, lap 1. P2."),
+          ev("lap", Priority::engineer, "Personal best! 1:22.1, lap 2. P2."),
+          ev("checkered", Priority::engineer, "Checkered flag! You finish P2. Best lap 1:22.1."),
+          ev("lap", Priority::info, "Lap 3, 1:25.5. P2."),
+      }));
+}
+
 TEST(time_left_fuel_calls, timed_race_counts_the_clock_down_and_has_no_last_lap) {
   InstalledSwitches switches{
       {"sx.session_identity", true}, {"s1.last_lap_count", true}, {"nr.speak_recheck", false}};

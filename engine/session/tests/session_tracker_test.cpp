@@ -252,17 +252,19 @@ TEST(session_tracker_step, a_finished_race_stays_finished_and_is_not_taken_up_ag
 TEST(session_tracker_step, the_last_lap_of_a_finished_race_takes_the_games_last_lap_time) {
   struct Row {
     const char* what;
-    bool hold_lap;          // the lap number stays 3 past the line
-    bool last_lap_given;    // the game gives a last-lap time at the finish
-    bool finish_late;       // the finished status comes one step after the line
+    bool hold_lap;        // the lap number stays 3 past the line
+    bool clock_afresh;    // the held lap's clock starts again at the line
+    bool last_lap_given;  // the game gives a last-lap time at the finish
+    bool finish_late;     // the finished status comes one step after the line
     std::size_t laps;
     std::optional<double> lap3_s;
   };
   const Row rows[] = {
-      {"lap held", true, true, false, 3, 100.0},
-      {"lap held, no last-lap time", true, false, false, 3, std::nullopt},
-      {"next lap begun", false, true, false, 4, 100.0},
-      {"next lap begun, finish told late", false, true, true, 4, 100.0},
+      {"lap held", true, false, true, false, 3, 100.0},
+      {"lap held, no last-lap time", true, false, false, false, 3, std::nullopt},
+      {"lap held, its clock afresh, finish told late", true, true, true, true, 3, 100.0},
+      {"next lap begun", false, false, true, false, 4, 100.0},
+      {"next lap begun, finish told late", false, false, true, true, 4, 100.0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -273,18 +275,21 @@ TEST(session_tracker_step, the_last_lap_of_a_finished_race_takes_the_games_last_
     c.run(250);
     c.game.phase(SessionPhase::checkered);
     bool told = false;
+    bool held_back = false;
     while (!told) {
       ScenarioFrame f = c.game.step(kStep);
       ASSERT_LT(c.game.session_clock(), 400);
       for (snapshot::CarSnapshot& car : f.snapshot.cars) {
         if (!car.is_player || car.status != snapshot::CarStatus::finished) continue;
+        car.class_place = 2;  // passed on the last lap
         if (row.hold_lap) {
           f.snapshot.player->lap_number = 3;
-          f.snapshot.player->lap_start_s = f.snapshot.player->elapsed_s;
+          if (!row.clock_afresh) f.snapshot.player->lap_start_s = f.snapshot.player->elapsed_s;
         }
         if (!row.last_lap_given) car.last_lap_s.reset();
-        if (row.finish_late && c.attempt().laps.size() < 4) {
+        if (row.finish_late && !held_back) {
           car.status = snapshot::CarStatus::running;
+          held_back = true;
         } else {
           told = true;
         }
@@ -298,6 +303,10 @@ TEST(session_tracker_step, the_last_lap_of_a_finished_race_takes_the_games_last_
     EXPECT_EQ(laps[2].time_s.has_value(), row.lap3_s.has_value());
     if (row.lap3_s && laps[2].time_s) {
       EXPECT_NEAR(*laps[2].time_s, *row.lap3_s, 1e-6);
+      // The place at the line and the fuel of the lap, held number or not.
+      EXPECT_EQ(laps[2].class_place, 2);
+      ASSERT_TRUE(laps[2].fuel_used_l);
+      EXPECT_NEAR(*laps[2].fuel_used_l, 2.5, 0.01);
     }
     if (row.laps == 4) {
       EXPECT_FALSE(laps[3].time_s);  // just begun at the line
@@ -418,6 +427,52 @@ TEST(session_tracker_step, times_laps_from_the_games_lap_starts) {
   EXPECT_EQ(laps[3].last_sample, c.samples().size() - 1);
   ASSERT_TRUE(c.open().best_lap_s);
   EXPECT_NEAR(*c.open().best_lap_s, 90.5, 1e-6);
+}
+
+// Eight seconds on the grid, then laps of 100 s: the game's first lap starts
+// at the lights, and so does ours.
+TEST(session_tracker_step, the_first_lap_is_timed_from_the_lights_not_the_grid) {
+  struct Row {
+    const char* what;
+    bool clock_at_zero_on_grid;  // the lap start follows the session clock until the lights
+    bool no_lap_clock;           // the lap start is the session clock throughout
+    bool last_lap_given;         // the game gives its own lap time at the line
+  };
+  const Row rows[] = {
+      {"the lap clock at zero on the grid", true, false, false},
+      {"a lap start held until the green", false, false, false},
+      {"no lap clock, the game's own lap time", false, true, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Collector c(Sim::f1);
+    c.game.add_player("Me", {100.0});
+    c.game.fuel(60, 2.5);
+    c.game.session(SessionKind::race, 1);
+    const auto feed = [&](ScenarioFrame f) {
+      snapshot::PlayerSnapshot& player = *f.snapshot.player;
+      const bool grid = f.snapshot.session.phase == SessionPhase::before_start;
+      if (row.no_lap_clock || (row.clock_at_zero_on_grid && grid)) {
+        player.lap_start_s = player.elapsed_s;
+      }
+      if (!row.last_lap_given) {
+        for (snapshot::CarSnapshot& car : f.snapshot.cars) car.last_lap_s.reset();
+      }
+      c.feed(f);
+    };
+    for (int i = 0; i < 64; ++i) feed(c.game.step(kStep));
+    c.game.phase(SessionPhase::green);
+    while (!c.tracker.open || c.attempt().laps.size() < 2) {
+      ASSERT_LT(c.game.session_clock(), 200);
+      feed(c.game.step(kStep));
+    }
+    const LapRecord& first = c.attempt().laps[0];
+    ASSERT_TRUE(first.time_s);
+    EXPECT_NEAR(*first.time_s, 100.0, 1e-6);
+    EXPECT_NEAR(*c.open().best_lap_s, 100.0, 1e-6);
+    ASSERT_TRUE(first.fuel_used_l);
+    EXPECT_NEAR(*first.fuel_used_l, 2.5, 0.01);
+  }
 }
 
 TEST(session_tracker_step, a_lap_numbered_zero_or_below_gets_no_time) {
