@@ -114,6 +114,7 @@ base::Result<void> collector_run(const CollectorConfig& config,
       });
     } catch (const std::system_error&) {
       stop->store(true);
+      stop->notify_all();
       slow_thread.join();
       return base::fail("failed to spawn thread");
     }
@@ -125,7 +126,8 @@ base::Result<void> collector_run(const CollectorConfig& config,
   } catch (...) {
     loop_result = base::fail("collection loop panicked");
   }
-  stop->store(true);  // the loop may have ended on its own
+  stop->store(true);   // the loop may have ended on its own
+  stop->notify_all();  // the push-to-talk worker sleeps on the flag
 
   slow_thread.join();
   if (slow_outcome->panicked) {
