@@ -168,13 +168,15 @@ void collector_thread(CollectorConfig config, std::shared_ptr<std::atomic<bool>>
   }
 }
 
-CollectorHandle::CollectorHandle(CollectorConfig config, std::shared_ptr<SharedLiveStatus> status)
+CollectorHandle::CollectorHandle(CollectorConfig config, std::shared_ptr<SharedLiveStatus> status,
+                                 std::function<void()> on_finished)
     : stop_(std::make_shared<std::atomic<bool>>(false)),
       finished_(std::make_shared<std::atomic<bool>>(false)),
       thread_([config = std::move(config), stop = stop_, status = std::move(status),
-               finished = finished_]() mutable {
+               finished = finished_, on_finished = std::move(on_finished)]() mutable {
         collector_thread(std::move(config), std::move(stop), std::move(status));
         finished->store(true);
+        if (on_finished) on_finished();
       }) {}
 
 CollectorHandle::~CollectorHandle() { stop(); }
