@@ -4,7 +4,7 @@
 // SIGTERM, or until the collector thread ends by itself. Exit status 1 when
 // the collector ended on an error.
 #include <signal.h>
-#include <time.h>
+#include <unistd.h>
 
 #include <fmt/core.h>
 
@@ -43,6 +43,8 @@ int main() {
   sigemptyset(&stop_signals);
   sigaddset(&stop_signals, SIGINT);
   sigaddset(&stop_signals, SIGTERM);
+  // Sent by the collector thread as it ends, so the wait below needs no time-out.
+  sigaddset(&stop_signals, SIGUSR1);
   if (const int e = pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr); e != 0) {
     fmt::print(stderr, "[app] blocking signals: error {}\n", e);
     return 1;
@@ -52,12 +54,12 @@ int main() {
   collector::log_line(describe(config));
   auto status = std::make_shared<collector::SharedLiveStatus>();
   std::optional<collector::CollectorHandle> running;
-  running.emplace(config, status);
+  running.emplace(config, status, [] { ::kill(::getpid(), SIGUSR1); });
 
-  // Polled, because the collector ends by itself on a failure or a replay's end.
-  const timespec poll{0, 100'000'000};
+  // The collector also ends by itself, on a failure or a replay's end; its
+  // SIGUSR1 stays pending until this wait takes it, so none is missed.
   while (!running->finished()) {
-    const int signal = sigtimedwait(&stop_signals, nullptr, &poll);
+    const int signal = sigwaitinfo(&stop_signals, nullptr);
     if (signal == SIGINT || signal == SIGTERM) {
       collector::log_line(fmt::format("[app] {} received: stopping", signal == SIGINT ? "SIGINT" : "SIGTERM"));
       break;

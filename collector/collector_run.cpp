@@ -114,6 +114,7 @@ base::Result<void> collector_run(const CollectorConfig& config,
       });
     } catch (const std::system_error&) {
       stop->store(true);
+      stop->notify_all();
       slow_thread.join();
       return base::fail("failed to spawn thread");
     }
@@ -125,7 +126,8 @@ base::Result<void> collector_run(const CollectorConfig& config,
   } catch (...) {
     loop_result = base::fail("collection loop panicked");
   }
-  stop->store(true);  // the loop may have ended on its own
+  stop->store(true);   // the loop may have ended on its own
+  stop->notify_all();  // the push-to-talk worker sleeps on the flag
 
   slow_thread.join();
   if (slow_outcome->panicked) {
@@ -166,13 +168,15 @@ void collector_thread(CollectorConfig config, std::shared_ptr<std::atomic<bool>>
   }
 }
 
-CollectorHandle::CollectorHandle(CollectorConfig config, std::shared_ptr<SharedLiveStatus> status)
+CollectorHandle::CollectorHandle(CollectorConfig config, std::shared_ptr<SharedLiveStatus> status,
+                                 std::function<void()> on_finished)
     : stop_(std::make_shared<std::atomic<bool>>(false)),
       finished_(std::make_shared<std::atomic<bool>>(false)),
       thread_([config = std::move(config), stop = stop_, status = std::move(status),
-               finished = finished_]() mutable {
+               finished = finished_, on_finished = std::move(on_finished)]() mutable {
         collector_thread(std::move(config), std::move(stop), std::move(status));
         finished->store(true);
+        if (on_finished) on_finished();
       }) {}
 
 CollectorHandle::~CollectorHandle() { stop(); }

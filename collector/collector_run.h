@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -39,7 +40,10 @@ void collector_thread(CollectorConfig config, std::shared_ptr<std::atomic<bool>>
 // joins it.
 class CollectorHandle {
  public:
-  CollectorHandle(CollectorConfig config, std::shared_ptr<SharedLiveStatus> status);
+  // `on_finished`, when given, is called on the collector thread as it ends,
+  // after finished() turned true.
+  CollectorHandle(CollectorConfig config, std::shared_ptr<SharedLiveStatus> status,
+                  std::function<void()> on_finished = {});
   CollectorHandle(const CollectorHandle&) = delete;
   CollectorHandle& operator=(const CollectorHandle&) = delete;
   ~CollectorHandle();

@@ -48,7 +48,8 @@ std::string last_component(const std::string& path_text) {
 }
 
 // What the step takes from the folder's queues and the live status, each
-// under its own lock in turn.
+// under its own lock in turn; the recording folder's name is kept in the
+// state, copied only when it changes.
 EngineerInputs gather_inputs(EngineerState& state) {
   EngineerInputs inputs;
   SharedLiveStatus* status = status_of(state);
@@ -66,7 +67,10 @@ EngineerInputs gather_inputs(EngineerState& state) {
     s.dropped_reports.clear();
   });
   status->with([&](LiveStatus& s) {
-    if (s.recording_dir) inputs.folder_name = last_component(*s.recording_dir);
+    if (s.recording_dir == state.recording_dir) return;
+    state.recording_dir = s.recording_dir;
+    state.folder_name.reset();
+    if (s.recording_dir) state.folder_name = last_component(*s.recording_dir);
   });
   status->with([&](LiveStatus& s) {
     inputs.moment_count = s.moment_marks;

@@ -101,9 +101,11 @@ EngineerOutputs engineer_tick(EngineerState& state, double t,
   return out;
 }
 
-void engineer_set_session_page(EngineerState& state, double, std::string page,
+void engineer_set_session_page(EngineerState& state, double, std::string_view page,
                                std::uint32_t number) {
-  state.last_session_page = std::make_pair(std::move(page), number);
+  auto& last = state.last_session_page;
+  if (last && last->first == page && last->second == number) return;
+  state.last_session_page = std::make_pair(std::string(page), number);
 }
 
 void engineer_report_error(EngineerState& state, std::string_view kind, std::string_view text) {

@@ -42,7 +42,6 @@ struct EngineerInputs {
   std::vector<PlayedReport> played;
   std::vector<double> dropped;  // line times the pages dropped
   std::vector<PttTake> takes;
-  std::optional<std::string> folder_name;  // the session folder's name
   std::uint32_t moment_count = 0;
   std::optional<base::json::Value> moment_lines;  // {"lines": [...]} when the count was not 0
 };
@@ -97,6 +96,10 @@ struct EngineerState {
   bool f1_mark_seen = false;  // the once-only immediate F1 step was taken
   FeaturesFetch fetch;
   std::optional<std::pair<std::string, std::uint32_t>> last_session_page;
+  // The live status's recording folder as last seen, and its last component:
+  // copied only when the folder changes, never on every step.
+  std::optional<std::string> recording_dir;
+  std::optional<std::string> folder_name;
 };
 
 bool engineer_has_client(const EngineerState& state);
@@ -127,7 +130,8 @@ EngineerStep engineer_step(EngineerState& state, double t, const snapshot::GameS
 EngineerOutputs engineer_tick(EngineerState& state, double t,
                               const snapshot::GameSnapshot& snapshot, EngineerInputs inputs);
 
-void engineer_set_session_page(EngineerState& state, double t, std::string page,
+// Keeps the page and number; copies the page only when it changed.
+void engineer_set_session_page(EngineerState& state, double t, std::string_view page,
                                std::uint32_t number);
 
 // Sends {kind, text} when a server client is set.

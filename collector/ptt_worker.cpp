@@ -1,7 +1,5 @@
 #include "collector/ptt_worker.h"
 
-#include <chrono>
-#include <thread>
 #include <utility>
 
 namespace wendivalo::collector {
@@ -10,8 +8,9 @@ void ptt_worker(std::shared_ptr<SessionFolder> folder, std::shared_ptr<const std
                 PttConfig config) {
   (void)folder;
   (void)config;
-  // No microphone intake exists yet: the worker only waits for the end of the run.
-  while (!stop->load()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // No microphone intake exists yet: the worker only waits for the end of the
+  // run, asleep until the run raises the flag and wakes it.
+  stop->wait(false);
 }
 
 }  // namespace wendivalo::collector

@@ -1,7 +1,8 @@
 // The push-to-talk worker of a collector run: it listens to the microphone
 // while push-to-talk is configured and hands each finished take to the
 // session folder's queue, and it ends by itself once the run's stop flag is
-// raised.
+// raised. Whoever raises the flag while the worker runs also calls its
+// notify_all, since the worker sleeps on it.
 #pragma once
 
 #include <atomic>

@@ -67,10 +67,12 @@ struct SlowLoopState {
   std::string api_url = std::string(kLmuApiUrl);
 
   // The process list, read afresh once a second (tests hand in their own);
-  // only the Le Mans Ultimate process's path is used.
-  std::function<std::vector<platform::ProcessInfo>()> list_processes = [] {
-    return platform::process_list(lmu_process_matches);
-  };
+  // only the Le Mans Ultimate process's path is used. The scan it keeps spares
+  // the kernel's threads from being read again every second.
+  std::function<std::vector<platform::ProcessInfo>()> list_processes =
+      [scan = std::make_shared<platform::ProcessScan>()] {
+        return platform::process_list(*scan, lmu_process_matches);
+      };
   std::function<std::vector<GameEntry>(std::span<const platform::ProcessInfo>)> list_games =
       games_list;
   std::vector<platform::ProcessInfo> processes;

@@ -1,5 +1,6 @@
 #include "platform/processes.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,7 +14,10 @@
 namespace wendivalo::platform {
 namespace {
 
-std::optional<std::uint32_t> pid_of(const std::string& folder_name) {
+// The kernel's mark of its own threads in the flags of /proc/<pid>/stat.
+constexpr unsigned long kKernelThreadFlag = 0x00200000;
+
+std::optional<std::uint32_t> pid_of(std::string_view folder_name) {
   std::uint32_t pid = 0;
   const char* end = folder_name.data() + folder_name.size();
   auto [ptr, ec] = std::from_chars(folder_name.data(), end, pid);
@@ -51,8 +55,30 @@ bool ends_with_exe(std::string_view name) {
   return tail == ".exe";
 }
 
+// Whether /proc/<pid>/stat marks the process as a kernel thread; false when
+// the file cannot be read.
+bool kernel_thread(const std::filesystem::path& folder) {
+  const std::string stat = read_small_file(folder / "stat");
+  // The name in parentheses may hold anything, so the fields count from its end.
+  const std::size_t name_end = stat.rfind(')');
+  if (name_end == std::string::npos) return false;
+  std::string_view rest = std::string_view(stat).substr(name_end + 1);
+  // state ppid pgrp session tty_nr tpgid flags
+  for (int field = 0; field < 6; ++field) {
+    rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+    rest.remove_prefix(std::min(rest.find(' '), rest.size()));
+  }
+  rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+  unsigned long flags = 0;
+  const auto [ptr, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), flags);
+  (void)ptr;
+  return ec == std::errc{} && (flags & kKernelThreadFlag) != 0;
+}
+
+// `nameless` is set when the command line is empty and the name is the
+// kernel's short name.
 std::optional<ProcessInfo> read_process(const std::filesystem::path& folder, std::uint32_t pid,
-                                        const WantsPath& wants_path) {
+                                        const WantsPath& wants_path, bool* nameless = nullptr) {
   ProcessInfo info;
   info.pid = pid;
   const std::string cmdline = read_small_file(folder / "cmdline");
@@ -60,6 +86,7 @@ std::optional<ProcessInfo> read_process(const std::filesystem::path& folder, std
   if (!first_word.empty()) {
     info.name = std::string(file_name_of(first_word));
   } else {
+    if (nameless) *nameless = true;
     std::string comm = read_small_file(folder / "comm");
     if (!comm.empty() && comm.back() == '\n') comm.pop_back();
     if (comm.empty()) return std::nullopt;  // ended while being read
@@ -80,20 +107,49 @@ std::optional<ProcessInfo> read_process(const std::filesystem::path& folder, std
 }  // namespace
 
 std::vector<ProcessInfo> process_list_from(const std::filesystem::path& proc_root,
-                                           const WantsPath& wants_path) {
+                                           ProcessScan& scan, const WantsPath& wants_path) {
   std::vector<ProcessInfo> out;
-  std::error_code ec;
-  std::filesystem::directory_iterator it(proc_root, ec);
-  if (ec) return out;
-  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    const auto pid = pid_of(it->path().filename().string());
-    if (!pid) continue;
-    if (auto info = read_process(it->path(), *pid, wants_path)) out.push_back(std::move(*info));
+  ProcessScan next;
+  DIR* dir = ::opendir(proc_root.c_str());
+  if (dir == nullptr) {
+    scan = std::move(next);
+    return out;
   }
+  while (const dirent* entry = ::readdir(dir)) {
+    const auto pid = pid_of(entry->d_name);
+    if (!pid) continue;
+    const std::uint64_t inode = entry->d_ino;
+    if (auto known = scan.kernel_threads.find(*pid);
+        known != scan.kernel_threads.end() && known->second.inode == inode) {
+      out.push_back(ProcessInfo{*pid, known->second.name, std::nullopt});
+      next.kernel_threads.insert(scan.kernel_threads.extract(known));
+      continue;
+    }
+    const std::filesystem::path folder = proc_root / entry->d_name;
+    bool nameless = false;
+    auto info = read_process(folder, *pid, wants_path, &nameless);
+    if (!info) continue;
+    // Only a nameless process can be a kernel thread; stat is read once for it.
+    if (nameless && !info->exe_path && kernel_thread(folder)) {
+      next.kernel_threads.emplace(*pid, ProcessScan::KernelThread{inode, info->name});
+    }
+    out.push_back(std::move(*info));
+  }
+  ::closedir(dir);
+  scan = std::move(next);
   std::sort(out.begin(), out.end(),
             [](const ProcessInfo& a, const ProcessInfo& b) { return a.pid < b.pid; });
   return out;
+}
+
+std::vector<ProcessInfo> process_list_from(const std::filesystem::path& proc_root,
+                                           const WantsPath& wants_path) {
+  ProcessScan scan;
+  return process_list_from(proc_root, scan, wants_path);
+}
+
+std::vector<ProcessInfo> process_list(ProcessScan& scan, const WantsPath& wants_path) {
+  return process_list_from("/proc", scan, wants_path);
 }
 
 std::vector<ProcessInfo> process_list(const WantsPath& wants_path) {

@@ -5,6 +5,10 @@
 //   for (const platform::ProcessInfo& p : platform::process_list())
 //     if (p.exe_path) log(p.name, *p.exe_path);
 //
+// A caller that lists the processes again and again keeps a ProcessScan
+// between the calls: the kernel's own threads, about half of the list on a
+// desktop and never a game, are then read once instead of every time.
+//
 // Tests read a fake /proc tree with process_list_from(folder), or build the
 // list by hand.
 #pragma once
@@ -15,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace wendivalo::platform {
@@ -35,12 +40,28 @@ struct ProcessInfo {
 // one game only.
 using WantsPath = std::function<bool(std::string_view name)>;
 
+// What one listing remembers for the next: the kernel threads it found, by
+// pid, with the inode number of their /proc folder (a pid used again by a new
+// process comes with a new folder). A kernel thread keeps the name it had
+// when first seen; one never runs a program, so its name says nothing of
+// the games.
+struct ProcessScan {
+  struct KernelThread {
+    std::uint64_t inode = 0;
+    std::string name;
+  };
+  std::unordered_map<std::uint32_t, KernelThread> kernel_threads;
+};
+
 // Every process the system lists, in pid order. A process under Wine always
 // has its path: it is its command line's first word.
 std::vector<ProcessInfo> process_list(const WantsPath& wants_path = {});
+std::vector<ProcessInfo> process_list(ProcessScan& scan, const WantsPath& wants_path = {});
 
 // The same, read from a /proc-like folder.
 std::vector<ProcessInfo> process_list_from(const std::filesystem::path& proc_root,
                                            const WantsPath& wants_path = {});
+std::vector<ProcessInfo> process_list_from(const std::filesystem::path& proc_root,
+                                           ProcessScan& scan, const WantsPath& wants_path = {});
 
 }  // namespace wendivalo::platform

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <variant>
 #include <fstream>
 #include <optional>
@@ -54,11 +55,12 @@ std::string read_file(const std::filesystem::path& path) {
 // Runs the program with this process's environment stripped of the program's
 // own variables and of the Documents location, plus `extra`. With
 // `signal_after`, sends `signal` once that time has passed and the program
-// has logged its start. A child still
-// running after 30 s is killed.
+// has logged its start, after calling `before_signal` with the child's pid. A
+// child still running after 30 s is killed.
 ChildRun run_program(const TempFolder& home, const std::vector<std::string>& extra,
                      std::optional<std::chrono::milliseconds> signal_after = std::nullopt,
-                     int signal = SIGTERM) {
+                     int signal = SIGTERM,
+                     const std::function<void(pid_t)>& before_signal = {}) {
   std::vector<std::string> env_text;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string_view entry(*e);
@@ -98,6 +100,7 @@ ChildRun run_program(const TempFolder& home, const std::vector<std::string>& ext
     // signals, one would end it the default way.
     if (signal_after && !signalled && elapsed >= *signal_after &&
         read_file(err_path).find("[app] ") != std::string::npos) {
+      if (before_signal) before_signal(pid);
       kill(pid, signal);
       signalled = true;
     }
@@ -349,6 +352,36 @@ TEST(wendivalo_program, stops_cleanly_on_a_signal) {
     EXPECT_TRUE(session_folders(home).empty()) << "a run without frames leaves no folder";
     EXPECT_TRUE(std::filesystem::is_directory(recordings_of(home)));
   }
+}
+
+// How often the child's main thread gave up the processor of its own accord.
+long main_thread_wakes(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status");
+  std::string key;
+  while (in >> key) {
+    if (key == "voluntary_ctxt_switches:") {
+      long n = 0;
+      in >> n;
+      return n;
+    }
+    in.ignore(1 << 12, '\n');
+  }
+  return -1;
+}
+
+TEST(wendivalo_program, its_main_thread_sleeps_until_a_signal_or_the_collectors_end) {
+  TempFolder home;
+  long wakes = -1;
+  const ChildRun r = run_program(home, {}, std::chrono::milliseconds(500), SIGTERM, [&](pid_t pid) {
+    const long before = main_thread_wakes(pid);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const long after = main_thread_wakes(pid);
+    if (before >= 0 && after >= 0) wakes = after - before;
+  });
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_GE(wakes, 0);
+  // Polling every 100 ms would wake it about ten times.
+  EXPECT_LE(wakes, 1);
 }
 
 TEST(wendivalo_program, ends_with_status_1_when_the_collector_fails) {

@@ -90,8 +90,11 @@ UdpReceived udp_receive(const UdpSocket& socket, std::span<std::byte> buffer) {
   message.msg_iovlen = 1;
   ssize_t n = ::recvmsg(socket.fd(), &message, 0);
   if (n < 0) {
-    int e = errno;
-    return UdpReceiveError{udp_error_class(e), e, error_text(e)};
+    const int e = errno;
+    const UdpErrorClass error_class = udp_error_class(e);
+    // A time-out is the common case of an idle socket: it gets no text.
+    if (error_class == UdpErrorClass::timeout) return UdpReceiveError{error_class, e, {}};
+    return UdpReceiveError{error_class, e, error_text(e)};
   }
   if ((message.msg_flags & MSG_TRUNC) != 0) return UdpOversize{static_cast<std::size_t>(n)};
   return UdpDatagram{static_cast<std::size_t>(n)};

@@ -7,7 +7,8 @@
 //   std::array<std::byte, kUdpReceiveBytes> buffer{};
 //   UdpReceived got = udp_receive(*socket, buffer);      // a datagram, oversize or an error
 //
-// Error texts are the system's own descriptions of the error number.
+// Error texts are the system's own descriptions of the error number; a
+// receive that times out carries none, as nothing ever shows it.
 #pragma once
 
 #include <chrono>
@@ -74,7 +75,7 @@ struct UdpOversize {
 struct UdpReceiveError {
   UdpErrorClass error_class = UdpErrorClass::other;
   int error_number = 0;
-  std::string text;
+  std::string text;  // the system's description; empty for a time-out
 };
 using UdpReceived = std::variant<UdpDatagram, UdpOversize, UdpReceiveError>;
 

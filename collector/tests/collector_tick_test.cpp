@@ -325,6 +325,41 @@ TEST(collector_tick, with_session_identity_off_the_tracker_gets_no_identity_and_
   EXPECT_FALSE(rig.state.last_session_page);
 }
 
+TEST(collector_tick, keeps_the_recording_folder_name_as_the_live_status_changes_it) {
+  Rig rig;
+  collector_tick(rig.state, on_track(), 1.0);
+  EXPECT_FALSE(rig.state.folder_name);
+  struct Row {
+    std::optional<std::string> dir;
+    std::optional<std::string> name;
+  };
+  const Row rows[] = {
+      {"/home/me/Documents/Wendivalo/recordings/1718000000-lmu", "1718000000-lmu"},
+      {"/home/me/Documents/Wendivalo/recordings/1718000000-lmu", "1718000000-lmu"},
+      {"/home/me/Documents/Wendivalo/recordings/1718000900-f1_25/", "1718000900-f1_25"},
+      {std::nullopt, std::nullopt},
+  };
+  double t = 1.0;
+  for (const Row& row : rows) {
+    rig.status().with([&](LiveStatus& s) { s.recording_dir = row.dir; });
+    t += 0.1;
+    collector_tick(rig.state, on_track(), t);
+    EXPECT_EQ(rig.state.folder_name, row.name) << row.dir.value_or("no folder");
+  }
+}
+
+TEST(engineer_set_session_page, takes_a_new_page_or_number_and_keeps_a_repeated_one) {
+  Rig rig;
+  engineer_set_session_page(rig.state, 1.0, "1718000000-race1", 1);
+  engineer_set_session_page(rig.state, 1.1, "1718000000-race1", 1);
+  ASSERT_TRUE(rig.state.last_session_page);
+  EXPECT_EQ(*rig.state.last_session_page, std::make_pair(std::string("1718000000-race1"), 1u));
+  engineer_set_session_page(rig.state, 1.2, "1718000000-race1", 2);
+  EXPECT_EQ(*rig.state.last_session_page, std::make_pair(std::string("1718000000-race1"), 2u));
+  engineer_set_session_page(rig.state, 1.3, "1718000600-race2", 2);
+  EXPECT_EQ(*rig.state.last_session_page, std::make_pair(std::string("1718000600-race2"), 2u));
+}
+
 engine::ClosedSession closed_session(std::string id) {
   engine::ClosedSession closed;
   closed.record.id = std::move(id);

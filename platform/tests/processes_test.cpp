@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace wendivalo::platform {
 namespace {
@@ -27,12 +28,25 @@ class FakeProc {
     fs::remove_all(root_, ec);
   }
   void add(const std::string& folder, std::optional<std::string> cmdline,
-           std::optional<std::string> comm, std::optional<std::string> exe) {
+           std::optional<std::string> comm, std::optional<std::string> exe,
+           std::optional<std::string> stat = std::nullopt) {
     const fs::path dir = root_ / folder;
     fs::create_directories(dir);
     if (cmdline) std::ofstream(dir / "cmdline", std::ios::binary) << *cmdline;
     if (comm) std::ofstream(dir / "comm", std::ios::binary) << *comm;
     if (exe) fs::create_symlink(*exe, dir / "exe");
+    if (stat) std::ofstream(dir / "stat", std::ios::binary) << *stat;
+  }
+  void rewrite(const std::string& folder, const std::string& file, const std::string& text) {
+    std::ofstream(root_ / folder / file, std::ios::binary | std::ios::trunc) << text;
+  }
+  void remove(const std::string& folder) { fs::remove_all(root_ / folder); }
+  // The folder made anew, its inode taken while the old one still stands.
+  void replace(const std::string& folder, std::optional<std::string> cmdline,
+               std::optional<std::string> comm) {
+    add(folder + ".new", std::move(cmdline), std::move(comm), std::nullopt);
+    remove(folder);
+    fs::rename(root_ / (folder + ".new"), root_ / folder);
   }
   const fs::path& root() const { return root_; }
 
@@ -88,6 +102,73 @@ TEST(process_list_from, reads_only_the_paths_asked_for_and_always_a_wine_path) {
   EXPECT_EQ(list[0].exe_path, std::nullopt);  // bash: not asked for
   EXPECT_EQ(list[1].exe_path, "/opt/game/game");
   EXPECT_EQ(list[2].exe_path, "Z:/games/lmu/LMU.EXE");
+}
+
+std::vector<std::string> names_of(const std::vector<ProcessInfo>& list) {
+  std::vector<std::string> names;
+  for (const ProcessInfo& p : list) names.push_back(std::to_string(p.pid) + " " + p.name);
+  return names;
+}
+
+TEST(process_list_from, a_kept_scan_reads_kernel_threads_once_and_every_other_process_each_time) {
+  using namespace std::string_literals;
+  FakeProc proc;
+  // Flags 0x208040 mark a kernel thread; 0x400100 an ordinary process.
+  proc.add("2", std::string{}, "kthreadd\n", std::nullopt,
+           "2 (kthreadd) S 0 0 0 0 -1 2129984 0 0 0 0 0 0 0 0 20 0 1 0 5 0 0\n");
+  proc.add("40", std::string{}, "kworker/0:1\n", std::nullopt,
+           "40 (kworker/0:1) I 2 0 0 0 -1 2129984 0 0 0 0 0 0 0 0 20 0 1 0 9 0 0\n");
+  // A zombie: no command line, but no kernel thread either.
+  proc.add("300", std::string{}, "defunct (x)\n", std::nullopt,
+           "300 (defunct (x)) Z 1 300 300 0 -1 4194560 0 0 0 0 0 0 0 0 20 0 1 0 9 0 0\n");
+  proc.add("500", "/usr/bin/wine-preloader\0"s, "wine-preloader\n", std::nullopt);
+
+  ProcessScan scan;
+  EXPECT_EQ(names_of(process_list_from(proc.root(), scan)),
+            (std::vector<std::string>{"2 kthreadd", "40 kworker/0:1", "300 defunct (x)",
+                                      "500 wine-preloader"}));
+  EXPECT_EQ(scan.kernel_threads.size(), 2u);
+
+  // Wine names its process after the game once it runs; the zombie's comm
+  // changes too; the kernel threads are not read again.
+  proc.rewrite("500", "cmdline", "C:\\games\\Le Mans Ultimate.exe\0"s);
+  proc.rewrite("300", "comm", "defunct (y)\n");
+  proc.rewrite("40", "comm", "kworker/0:1-events\n");
+  EXPECT_EQ(names_of(process_list_from(proc.root(), scan)),
+            (std::vector<std::string>{"2 kthreadd", "40 kworker/0:1", "300 defunct (y)",
+                                      "500 Le Mans Ultimate.exe"}));
+
+  // A pid given to a new process comes with a new folder: read afresh. A
+  // kernel thread gone is forgotten.
+  proc.replace("40", "/usr/bin/game\0"s, "game\n");
+  proc.remove("2");
+  EXPECT_EQ(names_of(process_list_from(proc.root(), scan)),
+            (std::vector<std::string>{"40 game", "300 defunct (y)", "500 Le Mans Ultimate.exe"}));
+  EXPECT_TRUE(scan.kernel_threads.empty());
+}
+
+TEST(process_list, a_kept_scan_lists_what_a_fresh_one_does) {
+  ProcessScan scan;
+  (void)process_list(scan);
+  const auto kept = process_list(scan);
+  const auto fresh = process_list();
+  // Processes come and go between the reads: compare the kernel threads both
+  // lists hold (a container may show none).
+  for (const auto& [pid, thread] : scan.kernel_threads) {
+    const auto in_fresh = std::find_if(fresh.begin(), fresh.end(),
+                                       [&](const ProcessInfo& p) { return p.pid == pid; });
+    const auto in_kept =
+        std::find_if(kept.begin(), kept.end(), [&](const ProcessInfo& p) { return p.pid == pid; });
+    if (in_fresh == fresh.end() || in_kept == kept.end()) continue;
+    if (thread.name.rfind("kworker", 0) == 0) continue;  // workers rename themselves
+    EXPECT_EQ(in_kept->name, in_fresh->name);
+  }
+  const auto self = std::find_if(kept.begin(), kept.end(), [](const ProcessInfo& p) {
+    return p.pid == static_cast<std::uint32_t>(::getpid());
+  });
+  ASSERT_NE(self, kept.end());
+  EXPECT_EQ(self->name, "platform_tests");
+  EXPECT_FALSE(scan.kernel_threads.count(self->pid));
 }
 
 TEST(process_list_from, is_empty_for_a_missing_folder) {

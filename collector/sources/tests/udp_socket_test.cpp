@@ -44,6 +44,16 @@ TEST(udp_socket, binds_loopback_reports_its_port_and_blocks_the_port_for_others)
   EXPECT_FALSE(udp_port_free(0)) << "port 0 is no port to listen on";
 }
 
+TEST(udp_receive, a_broken_socket_carries_the_system_text) {
+  std::array<std::byte, kUdpReceiveBytes> buffer{};
+  const UdpReceived got = udp_receive(UdpSocket{}, buffer);
+  ASSERT_TRUE(std::holds_alternative<UdpReceiveError>(got));
+  const auto& error = std::get<UdpReceiveError>(got);
+  EXPECT_EQ(error.error_class, UdpErrorClass::other);
+  EXPECT_EQ(error.error_number, EBADF);
+  EXPECT_EQ(error.text, "Bad file descriptor");
+}
+
 TEST(udp_receive, takes_2048_bytes_whole_and_marks_a_longer_datagram_oversize) {
   auto socket = udp_bind_loopback(0);
   ASSERT_TRUE(socket) << socket.error();
@@ -54,6 +64,8 @@ TEST(udp_receive, takes_2048_bytes_whole_and_marks_a_longer_datagram_oversize) {
   UdpReceived nothing = udp_receive(*socket, buffer);
   ASSERT_TRUE(std::holds_alternative<UdpReceiveError>(nothing));
   EXPECT_EQ(std::get<UdpReceiveError>(nothing).error_class, UdpErrorClass::timeout);
+  EXPECT_EQ(std::get<UdpReceiveError>(nothing).text, "")
+      << "an idle socket's time-out makes no text";
 
   send_to(port, std::vector<std::byte>(2048, std::byte{7}));
   UdpReceived whole = udp_receive(*socket, buffer);
