@@ -95,7 +95,7 @@ void BM_facts_and_routine_moment(benchmark::State& state) {
   run_moments(state, [](engine::DigestState& d, double t, const snapshot::GameSnapshot& s,
                         std::vector<std::string> said) {
     const engine::Facts facts = engine::digest_build_facts(d, s);
-    return engine::digest_routine_moment(d, t, s, std::move(said));
+    return engine::digest_routine_moment(d, t, s, std::move(said), facts);
   });
   engine::feature_overrides_install(engine::Set{});
 }
