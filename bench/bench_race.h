@@ -1,19 +1,125 @@
-// The benchmarks' test race: the player and `cars - 1` rivals on a 5 km ring,
-// lap times spread by 0.07 s, classes taken in turn from `classes`; and the
-// thread's CPU clock, so a timed call is not charged for other threads.
+// The benchmarks' test race and the thread's CPU clock, so a timed call is
+// not charged for other threads.
+//
+// bench_race: a multiclass field at Spa (the guide's lap length and corners),
+// slowing through each corner by its kind and braking into the braking ones,
+// three classes with their own pace and lap-to-lap spread, the player in GT3
+// among them, stops every few laps, and every 20 minutes a local yellow in
+// sector 2 and later a full-course yellow.
+//
+//   bench::BenchRace race = bench::bench_race(40);
+//   for (...) { ScenarioFrame f = bench::bench_race_step(race, 0.1); use(f); }
+//
+// bench_ring_session: the old constant-speed 5 km ring with no guide, for a
+// benchmark that compares with figures taken on it.
 #pragma once
 
 #include <time.h>
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/verdicts/track_guides.h"
 #include "snapshot/testing/scenario_builder.h"
 
 namespace wendivalo::bench {
 
-inline snapshot::testing::ScenarioBuilder bench_race_session(
+inline constexpr std::string_view kBenchTrack = "Circuit de Spa-Francorchamps";
+
+struct BenchRace {
+  snapshot::testing::ScenarioBuilder builder{snapshot::Sim::lmu};
+  std::vector<int> stint_laps;          // per car: laps between stops
+  std::vector<std::int16_t> pit_after;  // per car: the lap after which the next stop is set
+  bool local_yellow = false;
+  bool full_yellow = false;
+};
+
+// Corner pace by the guide's kind, a share of the straight-line speed.
+inline double bench_corner_pace(std::string_view kind) {
+  if (kind == "hairpin") return 0.3;
+  if (kind == "chicane" || kind == "slow") return 0.42;
+  if (kind == "medium") return 0.6;
+  if (kind == "fast") return 0.8;
+  return 0.9;
+}
+
+// The guide's located corners as slow stretches, with a braking stretch
+// before each braking corner where there is room.
+inline std::vector<snapshot::testing::SlowStretch> bench_corner_stretches(
+    const engine::TrackGuide& guide) {
+  constexpr double kBrakingM = 120;
+  std::vector<snapshot::testing::SlowStretch> out;
+  double free_from = 0;
+  for (const engine::GuideCorner& corner : guide.corners) {
+    if (!corner.at || corner.at->start_m < free_from) continue;
+    const double pace = bench_corner_pace(corner.kind);
+    if (corner.braking && corner.at->start_m - kBrakingM >= free_from)
+      out.push_back({corner.at->start_m - kBrakingM, corner.at->start_m, (1 + pace) / 2});
+    out.push_back({corner.at->start_m, corner.at->end_m, pace});
+    free_from = corner.at->end_m;
+  }
+  return out;
+}
+
+inline BenchRace bench_race(int cars, snapshot::SessionKind kind = snapshot::SessionKind::race) {
+  struct Class {
+    const char* name;
+    double lap_s;
+    int stint_laps;
+  };
+  static constexpr Class kClasses[] = {
+      {"Hypercar", 125.0, 12}, {"LMP2", 130.5, 11}, {"GT3", 138.0, 10}};
+  const engine::TrackGuide* guide = engine::track_guide_for(kBenchTrack);
+  BenchRace race;
+  snapshot::testing::ScenarioBuilder& b = race.builder;
+  b.track(std::string(kBenchTrack), guide->lap_m.value_or(7000));
+  b.slow_stretches(bench_corner_stretches(*guide));
+  b.session(kind, 1).phase(snapshot::SessionPhase::green);
+  b.fuel(100, 4.2);
+  // Lap-to-lap spread: a car's laps go round these offsets.
+  const auto laps_of = [](double lap) {
+    return std::vector<double>{lap, lap + 0.45, lap - 0.2, lap + 0.8, lap + 0.1};
+  };
+  b.add_player("Me", laps_of(kClasses[2].lap_s + 2.0), kClasses[2].name);
+  race.stint_laps.push_back(kClasses[2].stint_laps);
+  for (int i = 1; i < cars; ++i) {
+    const Class& c = kClasses[i % 3];
+    const int in_class = i / 3;
+    b.add_car("Driver " + std::to_string(i), laps_of(c.lap_s + 0.35 * in_class), c.name);
+    race.stint_laps.push_back(c.stint_laps + in_class % 3);
+  }
+  race.pit_after.assign(static_cast<std::size_t>(cars), 0);
+  return race;
+}
+
+// One step of the race: the stops and yellows of its script, then the builder's step.
+inline snapshot::testing::ScenarioFrame bench_race_step(BenchRace& race, double dt_s) {
+  constexpr double kCycleS = 1200;
+  snapshot::testing::ScenarioBuilder& b = race.builder;
+  const double in_cycle =
+      b.session_clock() - kCycleS * static_cast<int>(b.session_clock() / kCycleS);
+  const bool local = in_cycle >= 300 && in_cycle < 345;
+  const bool full = in_cycle >= 700 && in_cycle < 820;
+  if (local != race.local_yellow) b.sector_yellow(2, local);
+  if (full != race.full_yellow)
+    b.phase(full ? snapshot::SessionPhase::full_course_yellow : snapshot::SessionPhase::green);
+  race.local_yellow = local;
+  race.full_yellow = full;
+  for (int car = 0; car < static_cast<int>(race.stint_laps.size()); ++car) {
+    std::int16_t& next = race.pit_after[static_cast<std::size_t>(car)];
+    if (next > b.laps(car)) continue;
+    next = static_cast<std::int16_t>(next + race.stint_laps[static_cast<std::size_t>(car)]);
+    b.pit(car, next, 32.0 + car % 5);
+  }
+  return b.step(dt_s);
+}
+
+// The player and `cars - 1` rivals on a 5 km ring at constant speed, lap
+// times spread by 0.07 s, classes taken in turn from `classes`.
+inline snapshot::testing::ScenarioBuilder bench_ring_session(
     int cars, snapshot::SessionKind kind, std::initializer_list<const char*> classes) {
   const std::vector<const char*> names(classes);
   snapshot::testing::ScenarioBuilder session(snapshot::Sim::lmu);

@@ -1,6 +1,7 @@
-// The digest's tick at the engineer's 10 Hz in a race: time and allocations
-// per tick in steady state (trails full after 200 s) with 40 and with 104
-// cars, and the heap the digest holds after a 24-hour race of 60 cars. The
+// The digest's tick at the engineer's 10 Hz in a race (bench_race.h): time
+// and allocations per tick in steady state (trails full after 200 s) with 40
+// and with 104 cars, and the heap the digest holds after a 24-hour race of 60
+// cars on the constant ring, to compare with the figures taken there. The
 // snapshots come from the scenario builder between ticks; only the tick is
 // timed and counted, on the thread's CPU clock so a busy machine does not
 // count against it.
@@ -24,8 +25,8 @@ using snapshot::testing::ScenarioBuilder;
 constexpr double kStepS = 0.1;
 constexpr int kWarmTicks = 2000;  // 200 s: the 180 s trails are full
 
-ScenarioBuilder race_of(int cars) {
-  return bench::bench_race_session(cars, snapshot::SessionKind::race, {"LMP2", "GT3", "GT3"});
+ScenarioBuilder ring_of(int cars) {
+  return bench::bench_ring_session(cars, snapshot::SessionKind::race, {"LMP2", "GT3", "GT3"});
 }
 
 using bench::thread_cpu_s;
@@ -37,15 +38,15 @@ std::int64_t heap_in_use() {
 }
 
 void BM_digest_tick(benchmark::State& state) {
-  ScenarioBuilder race = race_of(static_cast<int>(state.range(0)));
+  bench::BenchRace race = bench::bench_race(static_cast<int>(state.range(0)));
   engine::DigestState digest;
   for (int i = 0; i < kWarmTicks; ++i) {
-    const snapshot::testing::ScenarioFrame f = race.step(kStepS);
+    const snapshot::testing::ScenarioFrame f = bench::bench_race_step(race, kStepS);
     engine::digest_tick(digest, f.t, f.snapshot);
   }
   std::int64_t allocs = 0;
   for (auto _ : state) {
-    const snapshot::testing::ScenarioFrame f = race.step(kStepS);
+    const snapshot::testing::ScenarioFrame f = bench::bench_race_step(race, kStepS);
     const std::int64_t before = base::alloc_count();
     const double start = thread_cpu_s();
     engine::digest_tick(digest, f.t, f.snapshot);
@@ -62,7 +63,7 @@ BENCHMARK(BM_digest_tick)->Arg(40)->Arg(104)->UseManualTime()->Unit(benchmark::k
 // Heap growth over a race of `ticks` from a warmed-up builder, with the
 // digest ticked on every snapshot or not.
 std::int64_t race_heap_growth(std::int64_t ticks, bool with_digest, std::int16_t* player_laps) {
-  ScenarioBuilder race = race_of(60);
+  ScenarioBuilder race = ring_of(60);
   for (int i = 0; i < 7000; ++i)
     benchmark::DoNotOptimize(race.step(kStepS));  // > 10 min of history
   const std::int64_t before = heap_in_use();

@@ -1,4 +1,4 @@
-// The facts builder on a warmed-up race: time and allocations per build with
+// The facts builder on a warmed-up race (bench_race.h): time and allocations per build with
 // 40 and with 104 cars, in a race and in a practice session (where the run
 // facts are built). The digest is ticked between builds so every build sees
 // a fresh snapshot; only the build is timed, on the thread's CPU clock.
@@ -22,23 +22,19 @@ using snapshot::testing::ScenarioBuilder;
 constexpr double kStepS = 0.1;
 constexpr int kWarmTicks = 2000;  // 200 s: two laps done, trails full
 
-ScenarioBuilder session_of(int cars, snapshot::SessionKind kind) {
-  return bench::bench_race_session(cars, kind, {"LMP2", "GT3", "Hypercar"});
-}
-
 using bench::thread_cpu_s;
 
 void run_builds(benchmark::State& state, snapshot::SessionKind kind) {
-  ScenarioBuilder session = session_of(static_cast<int>(state.range(0)), kind);
+  bench::BenchRace session = bench::bench_race(static_cast<int>(state.range(0)), kind);
   engine::DigestState digest;
   for (int i = 0; i < kWarmTicks; ++i) {
-    const snapshot::testing::ScenarioFrame f = session.step(kStepS);
+    const snapshot::testing::ScenarioFrame f = bench::bench_race_step(session, kStepS);
     engine::digest_tick(digest, f.t, f.snapshot);
   }
   std::int64_t allocs = 0;
   std::int64_t keys = 0;
   for (auto _ : state) {
-    const snapshot::testing::ScenarioFrame f = session.step(kStepS);
+    const snapshot::testing::ScenarioFrame f = bench::bench_race_step(session, kStepS);
     engine::digest_tick(digest, f.t, f.snapshot);
     const std::int64_t before = base::alloc_count();
     const double start = thread_cpu_s();

@@ -1,5 +1,5 @@
-// One race-event step with every family on, on a warmed-up multiclass race
-// of 20 and 40 cars: time and allocations per snapshot. Only the step is
+// One race-event step with every family on, on a warmed-up race
+// (bench_race.h) of 20 and 40 cars: time and allocations per snapshot. Only the step is
 // timed, on the thread's CPU clock; a step should allocate only for the
 // events it returns.
 #include <benchmark/benchmark.h>
@@ -22,17 +22,16 @@ constexpr double kStepS = 0.05;
 constexpr int kWarmSteps = 4000;  // 200 s: the speed profile is learning
 
 void BM_race_events_step(benchmark::State& state) {
-  ScenarioBuilder race = bench::bench_race_session(
-      static_cast<int>(state.range(0)), snapshot::SessionKind::race, {"LMP2", "GT3", "Hypercar"});
+  bench::BenchRace race = bench::bench_race(static_cast<int>(state.range(0)));
   engine::EventDetector detector = engine::events_detector_new(false);
   for (int i = 0; i < kWarmSteps; ++i) {
-    const ScenarioFrame f = race.step(kStepS);
+    const ScenarioFrame f = bench::bench_race_step(race, kStepS);
     engine::race_events_step(detector, f.t, f.snapshot);
   }
   std::int64_t allocs = 0;
   std::int64_t events = 0;
   for (auto _ : state) {
-    const ScenarioFrame f = race.step(kStepS);
+    const ScenarioFrame f = bench::bench_race_step(race, kStepS);
     const std::int64_t before = base::alloc_count();
     const double start = bench::thread_cpu_s();
     std::vector<engine::RaceEvent> out = engine::race_events_step(detector, f.t, f.snapshot);

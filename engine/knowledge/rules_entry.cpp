@@ -1,24 +1,65 @@
 #include "engine/knowledge/rules_entry.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <fmt/format.h>
+#include <unordered_map>
+#include <vector>
 
 #include "base/unicode.h"
+#include "engine/digest/facts.h"
 #include "engine/knowledge/rule_selection.h"
 #include "engine/words/number_words.h"
 
 namespace wendivalo::engine {
 namespace {
 
+// Cutting the rule texts into radio sentences is most of an entry's work, and
+// the sentences hang only on the text and the live rule numbers, which hold
+// for a session: they are kept, per thread, until the numbers change.
+struct RadioSentences {
+  std::vector<KnownNumber> present;
+  std::unordered_map<std::string, std::vector<std::string>, FactKeyHash, std::equal_to<>> by_text;
+};
+
+// Far more than the rule texts of every game; a guard against a caller
+// feeding texts of its own without end.
+constexpr std::size_t kKeptTextsMax = 4096;
+
+bool same_numbers(std::span<const KnownNumber> a, std::span<const KnownNumber> b) {
+  return std::equal(
+      a.begin(), a.end(), b.begin(), b.end(), [](const KnownNumber& x, const KnownNumber& y) {
+        return x.key == y.key && x.unit == y.unit &&
+               std::bit_cast<std::uint64_t>(x.value) == std::bit_cast<std::uint64_t>(y.value);
+      });
+}
+
+// kb_text_for_radio(text, present); valid until the next call.
+const std::vector<std::string>& radio_sentences(std::string_view text,
+                                                std::span<const KnownNumber> present) {
+  thread_local RadioSentences kept;
+  if (!same_numbers(kept.present, present)) {
+    kept.present.assign(present.begin(), present.end());
+    kept.by_text.clear();
+  }
+  auto it = kept.by_text.find(text);
+  if (it == kept.by_text.end()) {
+    if (kept.by_text.size() >= kKeptTextsMax) kept.by_text.clear();
+    it = kept.by_text.emplace(std::string(text), kb_text_for_radio(text, present)).first;
+  }
+  return it->second;
+}
+
 std::optional<std::string> first_sentence(std::string_view text,
                                           std::span<const KnownNumber> present) {
-  std::vector<std::string> sentences = kb_text_for_radio(text, present);
+  const std::vector<std::string>& sentences = radio_sentences(text, present);
   if (sentences.empty()) return std::nullopt;
-  return std::move(sentences.front());
+  return sentences.front();
 }
 
 bool holds_digit(std::string_view word) {
@@ -59,7 +100,7 @@ std::string rule_title(const GameRule& rule, std::span<const KnownNumber> presen
 std::optional<std::string> served_part(const GameRule& rule, RuleForm form,
                                        std::span<const KnownNumber> present) {
   if (!rule.served) return std::nullopt;
-  const std::vector<std::string> sentences = kb_text_for_radio(*rule.served, present);
+  const std::vector<std::string>& sentences = radio_sentences(*rule.served, present);
   const std::size_t count = form == RuleForm::core ? 1 : 2;
   std::string joined;
   for (std::size_t i = 0; i < sentences.size() && i < count; ++i) {
@@ -72,7 +113,8 @@ std::optional<std::string> served_part(const GameRule& rule, RuleForm form,
 
 bool names_laps_to_serve(const GameRule& rule) {
   for (const RuleNumber& number : rule.numbers)
-    if (number.conf != 'U' && base::to_lower(number.label).find("laps to serve") != std::string::npos)
+    if (number.conf != 'U' &&
+        base::to_lower(number.label).find("laps to serve") != std::string::npos)
       return true;
   return false;
 }
@@ -95,7 +137,7 @@ std::vector<KnownNumber> present_rule_numbers(const Facts& facts) {
 }
 
 std::vector<SkillNote> rule_lines(const GameRule& rule, bool offer, RuleForm form,
-                                      std::span<const KnownNumber> present) {
+                                  std::span<const KnownNumber> present) {
   std::vector<SkillNote> lines;
   const std::string title = rule_title(rule, present);
 
@@ -136,9 +178,9 @@ std::vector<SkillNote> rule_lines(const GameRule& rule, bool offer, RuleForm for
     auto say = first_sentence(saying.say, present);
     if (!say) continue;
     auto why = first_sentence(saying.why, present);
-    lines.push_back(SkillNote{
-        offer, fmt::format("rule, {}: never say \"{}\"{}", title, *say,
-                           why ? fmt::format(" ({})", *why) : std::string())});
+    lines.push_back(
+        SkillNote{offer, fmt::format("rule, {}: never say \"{}\"{}", title, *say,
+                                     why ? fmt::format(" ({})", *why) : std::string())});
   }
 
   for (const EngineerWording& wording : rule.engineer_says) {
@@ -147,9 +189,9 @@ std::vector<SkillNote> rule_lines(const GameRule& rule, bool offer, RuleForm for
     if (!say) continue;
     auto when = first_sentence(wording.when, present);
     lines.push_back(SkillNote{
-        false, fmt::format("rule, {}, an engineer's wording{}: \"{}\"", title,
-                           when ? ", " + text_lowercase_first_letter(*when) : std::string(),
-                           *say)});
+        false,
+        fmt::format("rule, {}, an engineer's wording{}: \"{}\"", title,
+                    when ? ", " + text_lowercase_first_letter(*when) : std::string(), *say)});
     break;
   }
   return lines;

@@ -37,7 +37,14 @@ DigestMoment digest_question_moment(const DigestState& digest, double now_s,
                                     std::vector<std::string> said_recently) {
   if (snapshot::player_car(snapshot) == nullptr || !snapshot.player) return std::nullopt;
   // Built once: the additions read the same facts as the fact groups.
-  const Facts facts = digest_build_facts(digest, snapshot);
+  return digest_question_moment(digest, now_s, snapshot, std::move(said_recently),
+                                digest_build_facts(digest, snapshot));
+}
+
+DigestMoment digest_question_moment(const DigestState& digest, double now_s,
+                                    const snapshot::GameSnapshot& snapshot,
+                                    std::vector<std::string> said_recently, const Facts& facts) {
+  if (snapshot::player_car(snapshot) == nullptr || !snapshot.player) return std::nullopt;
   DigestMoment moment =
       digest_fact_groups(digest, now_s, snapshot, std::move(said_recently), facts);
   if (moment) question_moment_additions(digest, snapshot, *moment, facts);

@@ -23,6 +23,10 @@ namespace wendivalo::engine {
 DigestMoment digest_question_moment(const DigestState& digest, double now_s,
                                     const snapshot::GameSnapshot& snapshot,
                                     std::vector<std::string> said_recently);
+// The same with the facts the caller built for this digest and snapshot.
+DigestMoment digest_question_moment(const DigestState& digest, double now_s,
+                                    const snapshot::GameSnapshot& snapshot,
+                                    std::vector<std::string> said_recently, const Facts& facts);
 
 // Adds to `context`, which the fact groups built from the same digest and
 // snapshot with the same `facts`. No finding already there is removed.

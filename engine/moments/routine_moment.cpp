@@ -153,7 +153,14 @@ DigestMoment digest_routine_moment(DigestState& digest, double now_s,
   if (snapshot::player_car(snapshot) == nullptr || !snapshot.player) return std::nullopt;
   // Built once: the routines, the gate and the look rows read the same facts
   // as the fact groups.
-  const Facts facts = digest_build_facts(digest, snapshot);
+  return digest_routine_moment(digest, now_s, snapshot, std::move(said_recently),
+                               digest_build_facts(digest, snapshot));
+}
+
+DigestMoment digest_routine_moment(DigestState& digest, double now_s,
+                                   const snapshot::GameSnapshot& snapshot,
+                                   std::vector<std::string> said_recently, const Facts& facts) {
+  if (snapshot::player_car(snapshot) == nullptr || !snapshot.player) return std::nullopt;
   DigestMoment moment =
       digest_fact_groups(digest, now_s, snapshot, std::move(said_recently), facts);
   if (!moment || !routine_moment_steps(digest, now_s, snapshot, *moment, facts))

@@ -6,6 +6,8 @@
 // digest's pending race events.
 //
 //   if (DigestMoment m = digest_routine_moment(digest, now, snapshot, said)) send(*m);
+//   // or, with the facts already built for the step:
+//   digest_routine_moment(digest, now, snapshot, said, facts);
 #pragma once
 
 #include <string>
@@ -27,6 +29,10 @@ struct DigestState;
 DigestMoment digest_routine_moment(DigestState& digest, double now_s,
                                    const snapshot::GameSnapshot& snapshot,
                                    std::vector<std::string> said_recently);
+// The same with the facts the caller built for this digest and snapshot.
+DigestMoment digest_routine_moment(DigestState& digest, double now_s,
+                                   const snapshot::GameSnapshot& snapshot,
+                                   std::vector<std::string> said_recently, const Facts& facts);
 
 // Completes `context` and returns true, or returns false when the novelty
 // gate held the call back: then only `last_call_at` and `gate_note` of the

@@ -1,5 +1,8 @@
 #include "engine/verdicts/fact_templates.h"
 
+#include <optional>
+#include <string_view>
+
 #include "engine/guard/fact_plausible.h"
 
 namespace wendivalo::engine {
@@ -11,9 +14,46 @@ std::string fact_placeholder(std::string_view key) {
   return text;
 }
 
+namespace {
+
+bool holds_brace(std::string_view text) {
+  return text.find_first_of("{}") != std::string_view::npos;
+}
+
+// One pass over the text, each "{key}" looked up; none when the outcome could
+// differ from filling key by key: braces that do not pair up one after the
+// other, or a value bringing braces of its own.
+std::optional<std::string> fill_in_one_pass(const Facts& facts, std::string_view text) {
+  std::string out;
+  std::size_t done = 0;
+  while (true) {
+    const std::size_t open = text.find_first_of("{}", done);
+    if (open == std::string_view::npos) break;
+    if (text[open] == '}') return std::nullopt;
+    const std::size_t close = text.find_first_of("{}", open + 1);
+    if (close == std::string_view::npos) break;
+    if (text[close] == '{') return std::nullopt;
+    const auto it = facts.find(text.substr(open + 1, close - open - 1));
+    if (it != facts.end()) {
+      if (holds_brace(it->second)) return std::nullopt;
+      if (out.empty()) out.reserve(text.size() + 16);
+      out.append(text.substr(done, open - done)).append(it->second);
+    } else {
+      out.append(text.substr(done, close + 1 - done));
+    }
+    done = close + 1;
+  }
+  // What is left holds no brace but perhaps a last "{", which fills nothing.
+  out.append(text.substr(done));
+  return out;
+}
+
+}  // namespace
+
 std::string facts_placeholder_map(const Facts& facts, std::string text) {
   // Nothing to fill without a brace; the common case for plain texts.
   if (text.find('{') == std::string::npos) return text;
+  if (std::optional<std::string> filled = fill_in_one_pass(facts, text)) return std::move(*filled);
   std::string placeholder;
   for (const auto& [key, value] : facts) {
     placeholder.assign("{").append(key).append("}");

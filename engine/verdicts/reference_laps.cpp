@@ -56,8 +56,9 @@ void add_point(Trace& points, const CarSnapshot& car) {
 
 // The completed lap of `car` once its time is reported: kept as a reference
 // when long enough and clean.
-void take_reported_lap(ReferenceLaps& refs, double session_time_s, const snapshot::GameSnapshot& snap,
-                       const CarSnapshot& car, double lap_length_m) {
+void take_reported_lap(ReferenceLaps& refs, double session_time_s,
+                       const snapshot::GameSnapshot& snap, const CarSnapshot& car,
+                       double lap_length_m) {
   const auto waiting = refs.completed.find(car.car_id);
   if (waiting == refs.completed.end() || !car.last_lap_s) return;
   if (waiting->second.last_lap_at_start_s == car.last_lap_s) return;
@@ -159,37 +160,58 @@ std::size_t reference_laps_trace_bytes(const ReferenceLaps& refs) {
 }
 
 std::optional<CornerRead> corner_read_trace(const Trace& trace, double start_m, double end_m) {
-  std::vector<TracePoint> window;
-  for (const TracePoint& p : trace) {
-    if (p.distance_m >= start_m - kWindowM && p.distance_m <= end_m + kWindowM) window.push_back(p);
+  // Read in place, with no copy of the window: called for every corner of
+  // two laps on each facts build.
+  const auto in_window = [&](const TracePoint& p) {
+    return p.distance_m >= start_m - kWindowM && p.distance_m <= end_m + kWindowM;
+  };
+  // The slowest point near the corner, and the fastest window point before it
+  // (the later of equals): the running fastest as the apex is found.
+  const TracePoint* apex = nullptr;
+  std::size_t apex_at = 0;  // in the trace
+  std::size_t apex_n = 0;   // in the window
+  const TracePoint* fastest = nullptr;
+  std::size_t fastest_n = 0;
+  const TracePoint* brake = nullptr;
+  std::size_t brake_n = 0;
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < trace.size(); ++i) {
+    const TracePoint& p = trace[i];
+    if (!in_window(p)) continue;
+    const bool near_corner = !(p.distance_m < start_m || p.distance_m > end_m + kApexAfterEndM);
+    if (near_corner && (apex == nullptr || p.speed_kmh < apex->speed_kmh)) {
+      apex = &p;
+      apex_at = i;
+      apex_n = n;
+      brake = fastest;
+      brake_n = fastest_n;
+    }
+    if (fastest == nullptr || p.speed_kmh >= fastest->speed_kmh) {
+      fastest = &p;
+      fastest_n = n;
+    }
+    ++n;
   }
-  std::optional<std::size_t> apex;
-  for (std::size_t i = 0; i < window.size(); ++i) {
-    const TracePoint& p = window[i];
-    if (p.distance_m < start_m || p.distance_m > end_m + kApexAfterEndM) continue;
-    if (!apex || p.speed_kmh < window[*apex].speed_kmh) apex = i;
-  }
-  if (!apex) return std::nullopt;
+  if (apex == nullptr) return std::nullopt;
+  if (brake == nullptr || brake->speed_kmh <= apex->speed_kmh) return std::nullopt;
 
-  std::optional<std::size_t> brake;
-  for (std::size_t i = 0; i < *apex; ++i) {
-    if (!brake || window[i].speed_kmh >= window[*brake].speed_kmh) brake = i;
-  }
-  if (!brake || window[*brake].speed_kmh <= window[*apex].speed_kmh) return std::nullopt;
-
-  std::optional<std::size_t> throttle;
-  for (std::size_t i = *apex; i + 1 < window.size(); ++i) {
-    if (window[i + 1].speed_kmh > window[i].speed_kmh + kPickUpKmh) {
-      throttle = i;
+  const TracePoint* throttle = nullptr;
+  const TracePoint* previous = apex;
+  for (std::size_t i = apex_at + 1; i < trace.size(); ++i) {
+    const TracePoint& p = trace[i];
+    if (!in_window(p)) continue;
+    if (p.speed_kmh > previous->speed_kmh + kPickUpKmh) {
+      throttle = previous;
       break;
     }
+    previous = &p;
   }
-  if (!throttle || *apex - *brake <= 1) return std::nullopt;
-  return CornerRead{window[*brake].distance_m, window[*apex].speed_kmh, window[*throttle].distance_m};
+  if (throttle == nullptr || apex_n - brake_n <= 1) return std::nullopt;
+  return CornerRead{brake->distance_m, apex->speed_kmh, throttle->distance_m};
 }
 
-std::optional<FastestFindings> reference_fastest_findings(const ReferenceLaps& refs,
-                                                          const std::vector<LabelledCorner>& corners) {
+std::optional<FastestFindings> reference_fastest_findings(
+    const ReferenceLaps& refs, const std::vector<LabelledCorner>& corners) {
   if (!refs.ours) return std::nullopt;
   const RefLap* reference = fastest_for_ours(refs);
   if (reference == nullptr || !(reference->lap_s <= refs.ours->lap_s - kQuickerByS)) {
@@ -204,7 +226,8 @@ std::optional<FastestFindings> reference_fastest_findings(const ReferenceLaps& r
   const bool ref_noise = feature_on("sk.ref_noise");
   for (const LabelledCorner& corner : corners) {
     if (!corner.span) continue;
-    const auto theirs = corner_read_trace(reference->trace, corner.span->start_m, corner.span->end_m);
+    const auto theirs =
+        corner_read_trace(reference->trace, corner.span->start_m, corner.span->end_m);
     const auto ours = corner_read_trace(refs.ours->trace, corner.span->start_m, corner.span->end_m);
     if (!theirs || !ours) continue;
     const std::array<double, 3> differences{theirs->brake_m - ours->brake_m,

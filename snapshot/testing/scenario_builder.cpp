@@ -45,6 +45,20 @@ ScenarioBuilder::ScenarioBuilder(Sim sim, double start_unix) : sim_(sim), now_(s
 ScenarioBuilder& ScenarioBuilder::track(std::string name, double length_m) {
   track_ = std::move(name);
   length_m_ = length_m;
+  return slow_stretches(std::move(stretches_));
+}
+
+ScenarioBuilder& ScenarioBuilder::slow_stretches(std::vector<SlowStretch> stretches) {
+  stretches_ = std::move(stretches);
+  // A lap of L m with stretches takes as long as L' m at full pace, so a car
+  // lapping in T s runs at L' / T m/s off the stretches.
+  stretched_m_ = length_m_;
+  for (const SlowStretch& s : stretches_) stretched_m_ += (s.to_m - s.from_m) * (1 / s.pace - 1);
+  return *this;
+}
+
+ScenarioBuilder& ScenarioBuilder::sector_yellow(int sector, bool on) {
+  sector_flags_.at(static_cast<std::size_t>(sector - 1)) = on ? 1 : 0;
   return *this;
 }
 
@@ -184,12 +198,24 @@ double ScenarioBuilder::lap_time(int car) const {
   return times[static_cast<std::size_t>(cars_[car].laps) % times.size()];
 }
 
+ScenarioBuilder::Pace ScenarioBuilder::pace_at(double distance_m) const {
+  for (const SlowStretch& s : stretches_) {
+    if (distance_m < s.from_m) return Pace{1, s.from_m};
+    if (distance_m < s.to_m) return Pace{s.pace, s.to_m};
+  }
+  return Pace{1, length_m_};
+}
+
+double ScenarioBuilder::speed(int car) const {
+  return stretched_m_ / lap_time(car) * pace_at(cars_[car].distance_m).pace;
+}
+
 void ScenarioBuilder::move_cars(double dt_s) {
   for (int i = 0; i < static_cast<int>(cars_.size()); ++i) move_car(i, dt_s);
 }
 
-// Moves one car on from clock_s_ by dt_s, stopping exactly on each line
-// crossing so lap times come out as given.
+// Moves one car on from clock_s_ by dt_s, stopping exactly on each change of
+// pace and each line crossing so lap times come out as given.
 void ScenarioBuilder::move_car(int index, double dt_s) {
   CarState& car = cars_[index];
   double left = dt_s;
@@ -207,17 +233,22 @@ void ScenarioBuilder::move_car(int index, double dt_s) {
       }
       continue;
     }
-    const double speed = length_m_ / lap_time(index);
-    const double to_line = (length_m_ - car.distance_m) / speed;
-    if (to_line > left) {
+    const Pace pace = pace_at(car.distance_m);
+    const double speed = stretched_m_ / lap_time(index) * pace.pace;
+    const double to_edge = (pace.until_m - car.distance_m) / speed;
+    if (to_edge > left) {
       car.distance_m += speed * left;
       if (index == player_index()) car.fuel -= fuel_per_lap_ * speed * left / length_m_;
       return;
     }
     if (index == player_index())
-      car.fuel -= fuel_per_lap_ * (length_m_ - car.distance_m) / length_m_;
-    left -= to_line;
-    clock += to_line;
+      car.fuel -= fuel_per_lap_ * (pace.until_m - car.distance_m) / length_m_;
+    left -= to_edge;
+    clock += to_edge;
+    if (pace.until_m < length_m_) {
+      car.distance_m = pace.until_m;
+      continue;
+    }
     cross_line(index, clock);
   }
 }
@@ -279,6 +310,7 @@ GameSnapshot ScenarioBuilder::snapshot() const {
   s.track_length_m = length_m_;
   s.session_id = session_id_;
   s.in_realtime = in_car_;
+  s.sector_flags = sector_flags_;
   if (sim_ == Sim::f1) s.game_session_type = f1_session_type(kind_, number_);
   snap.events = pending_events_;
 
@@ -340,7 +372,7 @@ GameSnapshot ScenarioBuilder::snapshot() const {
       car.pit_state = PitState::exiting;
     }
     car.in_pits = car.pit_state != PitState::none;
-    car.speed_kmh = moving() && !stopped && !c.finished ? length_m_ / lap_time(i) * 3.6 : 0;
+    car.speed_kmh = moving() && !stopped && !c.finished ? speed(i) * 3.6 : 0;
     const double angle = 2 * std::numbers::pi * c.distance_m / length_m_;
     car.position = {radius * std::cos(angle), 0, radius * std::sin(angle)};
     car.heading = {-std::sin(angle), std::cos(angle)};

@@ -12,12 +12,15 @@
 //   for (const ScenarioFrame& f : race.run(300, 0.1)) use(f.t, f.snapshot);
 //   race.flashback(8);     // F1 25 also shows the flashback marker
 //
-// Cars run at constant speed round a circle of the track's length and move
-// only in the green, full-course-yellow, formation and checkered phases; on
-// the checkered flag each car finishes at its next line crossing. A pit stop
-// sits on the line, so the lap after the stop is longer by the stop.
+// Cars run round a circle of the track's length, at constant speed unless
+// slow stretches are set (corners: the straights are faster to keep the lap
+// times), and move only in the green, full-course-yellow, formation and
+// checkered phases; on the checkered flag each car finishes at its next line
+// crossing. A pit stop sits on the line, so the lap after the stop is longer
+// by the stop.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -27,6 +30,14 @@
 #include "snapshot/game_snapshot.h"
 
 namespace wendivalo::snapshot::testing {
+
+// A stretch of the lap, [from_m, to_m), driven at `pace` (0..1] of the
+// speed on the rest of the lap.
+struct SlowStretch {
+  double from_m = 0;
+  double to_m = 0;
+  double pace = 1;
+};
 
 struct ScenarioFrame {
   double t = 0;  // the caller's clock
@@ -39,6 +50,11 @@ class ScenarioBuilder {
 
   // Set-up; each may also be called between steps.
   ScenarioBuilder& track(std::string name, double length_m);
+  // Stretches in lap order, inside the lap and not overlapping; lap times
+  // stay as given. Set before the field moves off.
+  ScenarioBuilder& slow_stretches(std::vector<SlowStretch> stretches);
+  // A local yellow in sector 1..3 (session.sector_flags), or its end.
+  ScenarioBuilder& sector_yellow(int sector, bool on);
   // Begins a session: clock 0, cars back on the line, phase "before_start",
   // a fresh session id where the game has one. The builder starts in
   // practice 1 at Monza, phase "green".
@@ -111,7 +127,14 @@ class ScenarioBuilder {
     std::vector<CarState> cars;
   };
 
+  struct Pace {
+    double pace = 1;
+    double until_m = 0;  // where this pace ends: the next stretch's edge or the line
+  };
+
   int add(CarSpec spec);
+  Pace pace_at(double distance_m) const;
+  double speed(int car) const;  // m/s where the car is now
   bool moving() const;
   double lap_time(int car) const;
   void move_cars(double dt_s);
@@ -124,6 +147,9 @@ class ScenarioBuilder {
   Sim sim_;
   std::string track_ = "Monza";
   double length_m_ = 5793;
+  std::vector<SlowStretch> stretches_;
+  double stretched_m_ = 5793;  // the lap's length in full-pace metres
+  std::array<std::int8_t, 3> sector_flags_{};
   SessionKind kind_ = SessionKind::practice;
   std::int32_t number_ = 1;
   SessionPhase phase_ = SessionPhase::green;

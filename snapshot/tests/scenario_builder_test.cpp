@@ -41,6 +41,31 @@ TEST(scenario_builder, cars_lap_in_their_own_times_and_are_placed_by_class) {
   EXPECT_NEAR(snap.player->fuel, 60 - 2.5 * 400 / 130.0, 1e-6);
 }
 
+TEST(scenario_builder, slow_stretches_change_the_speed_but_not_the_lap_times) {
+  ScenarioBuilder race(Sim::lmu);
+  race.track("Spa", 1000).slow_stretches({{100, 200, 0.5}, {600, 800, 0.25}});
+  race.session(SessionKind::race, 1).phase(SessionPhase::green);
+  race.add_player("Me", {100.0});
+  race.fuel(60, 2);
+  // 1000 m at full pace plus 100 + 600 m for the stretches: 17 m/s off them.
+  race.run(2, 0.5);
+  EXPECT_NEAR(race.snapshot().player->speed_kmh, 17 * 3.6, 1e-9);
+  race.run(6, 0.5);  // 8 s: 100 m at 17 m/s, then 18 m at 8.5 m/s
+  EXPECT_NEAR(race.snapshot().cars[0].lap_distance_m, 118, 1e-9);
+  EXPECT_NEAR(race.snapshot().player->speed_kmh, 8.5 * 3.6, 1e-9);
+  race.run(297, 0.1);  // 305 s: three laps, each of 100 s
+  const GameSnapshot snap = race.snapshot();
+  EXPECT_EQ(snap.cars[0].laps, 3);
+  EXPECT_NEAR(*snap.cars[0].last_lap_s, 100.0, 1e-6);
+  EXPECT_NEAR(snap.player->lap_start_s, 300.0, 1e-6);
+  EXPECT_NEAR(snap.player->fuel, 60 - 2 * 3 - 2 * 85 / 1000.0, 1e-6);  // 5 s: 85 m
+
+  race.sector_yellow(2, true);
+  EXPECT_EQ(race.snapshot().session.sector_flags, (std::array<std::int8_t, 3>{0, 1, 0}));
+  race.sector_yellow(2, false);
+  EXPECT_EQ(race.snapshot().session.sector_flags, (std::array<std::int8_t, 3>{}));
+}
+
 TEST(scenario_builder, a_pit_visit_stops_the_car_on_the_line_and_fills_the_tank) {
   ScenarioBuilder b(Sim::iracing);
   b.add_player("Me", {100.0});

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -129,6 +131,34 @@ void guide_facts(const TrackGuide& guide, Facts& facts) {
       if (corner.famous) famous.push_back(corner.name);
     fact_lines(facts, "corner_famous", famous);
   }
+}
+
+// The guide's names hang only on the guide and two switches: worked out once
+// for a guide of the table (which lives as long as the program) and kept.
+void guide_facts_kept(const TrackGuide& guide, Facts& facts) {
+  const std::span<const TrackGuide> table = track_guide_table();
+  const bool in_table = std::less_equal<const TrackGuide*>{}(table.data(), &guide) &&
+                        std::less<const TrackGuide*>{}(&guide, table.data() + table.size());
+  if (!in_table) {
+    guide_facts(guide, facts);
+    return;
+  }
+  struct Kept {
+    const TrackGuide* guide = nullptr;
+    bool track_guide = false;
+    bool corner_names = false;
+    std::vector<std::pair<std::string, std::string>> entries;
+  };
+  thread_local Kept kept;
+  const bool track_guide = feature_on("s4.track_guide");
+  const bool corner_names = feature_on("nr.corner_names");
+  if (kept.guide != &guide || kept.track_guide != track_guide ||
+      kept.corner_names != corner_names) {
+    Facts fresh;
+    guide_facts(guide, fresh);
+    kept = Kept{&guide, track_guide, corner_names, {fresh.begin(), fresh.end()}};
+  }
+  for (const auto& [key, value] : kept.entries) fact_set(facts, key, value);
 }
 
 void slip_facts(const SlipWorst& slip, Facts& facts) {
@@ -342,7 +372,7 @@ void digest_track_facts(const DigestState& digest, const snapshot::GameSnapshot&
   lock_habit_fact(digest.slip_laps, facts);
 
   // 7. Guide names.
-  if (book.guide) guide_facts(*book.guide, facts);
+  if (book.guide) guide_facts_kept(*book.guide, facts);
 
   // 8. Wheels off.
   if (const std::optional<LastOff>& off = digest.last_off;

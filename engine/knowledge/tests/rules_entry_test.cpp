@@ -1,13 +1,13 @@
 #include "engine/knowledge/rules_entry.h"
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "engine/knowledge/tests/rules_fixture.h"
 #include "engine/digest/digest_state.h"
+#include "engine/knowledge/tests/rules_fixture.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -46,20 +46,25 @@ TEST(rules_entry, a_pit_speeding_stop_go_with_no_occasion) {
        "runs out; to serve it: Stop in the box for the penalty time. Leave with the limiter on to "
        "the exit line; it comes from: Speeding in the pit lane"},
       {false, std::string("rule, Stop-and-go penalty") + std::string(kNoLapLimit)},
-      {true, "rule, Stop-and-go penalty: never say \"Drive through without stopping\" (That is a "
-             "drive-through)"},
+      {true,
+       "rule, Stop-and-go penalty: never say \"Drive through without stopping\" (That is a "
+       "drive-through)"},
       // The unconfirmed saying is passed over; the first-hand aside goes.
-      {true, "rule, Stop-and-go penalty: never say \"Ignore the limiter\" (Speeding again adds a "
-             "penalty)"},
+      {true,
+       "rule, Stop-and-go penalty: never say \"Ignore the limiter\" (Speeding again adds a "
+       "penalty)"},
       // The first wording says a figure and the second is unconfirmed.
-      {false, "rule, Stop-and-go penalty, an engineer's wording, when the stop-go is issued: "
-              "\"Stop-go: limiter on, stop in the box, wait for the go\""},
+      {false,
+       "rule, Stop-and-go penalty, an engineer's wording, when the stop-go is issued: "
+       "\"Stop-go: limiter on, stop in the box, wait for the go\""},
       {false, "rule, Pit-lane speeding penalty: Speeding in the pit lane is named at the pit exit"},
-      {false, "rule, Disqualification for an unserved penalty: An unserved penalty ends in a "
-              "disqualification"},
+      {false,
+       "rule, Disqualification for an unserved penalty: An unserved penalty ends in a "
+       "disqualification"},
       // Core rules in session that were not selected, in the core form.
-      {false, "rule, Drive-through penalty: Drive through the pit lane without stopping at the "
-              "box; to serve it: Set the pit menu to serve it"},
+      {false,
+       "rule, Drive-through penalty: Drive through the pit lane without stopping at the "
+       "box; to serve it: Set the pit menu to serve it"},
       {false, "rule, Time penalty: The seconds are served at the next stop or added at the finish"},
       {false, "rule, Full course yellow flag: Slow to the full course yellow speed"},
       {false, "rule, Blue flag: Let the faster car by"},
@@ -79,11 +84,13 @@ TEST(rules_entry, an_f1_drive_through_names_no_lap_limit) {
        "comes from: Ignoring warnings (several of them)"},
       {false, std::string("rule, Drive-through penalty") + std::string(kNoLapLimit)},
       // The clause with real F1's figure goes; the rest is hedged.
-      {false, "rule, Drive-through penalty, where the game differs from the real rule: "
-              "reportedly, the game does not say"},
+      {false,
+       "rule, Drive-through penalty, where the game differs from the real rule: "
+       "reportedly, the game does not say"},
       // Its only never-say item names a figure: no line, and none in its place.
-      {false, "rule, Drive-through penalty, an engineer's wording, when the drive-through is "
-              "issued: \"Drive-through: come through the lane, no stop\""},
+      {false,
+       "rule, Drive-through penalty, an engineer's wording, when the drive-through is "
+       "issued: \"Drive-through: come through the lane, no stop\""},
   };
   // With an occasion only the selected rules speak, and "incident" offers nothing.
   Lines incident = full;
@@ -94,8 +101,9 @@ TEST(rules_entry, an_f1_drive_through_names_no_lap_limit) {
   ASSERT_EQ(all.size(), full.size() + 7);
   EXPECT_EQ(Lines(all.begin(), all.begin() + 4), full);
   EXPECT_EQ(all[4].text, "rule, Stop-and-go penalty: Stop in the pit box for the penalty time");
-  EXPECT_EQ(all.back().text,
-            "rule, Track limit warnings and penalties on strict: Warnings turn into a time penalty");
+  EXPECT_EQ(
+      all.back().text,
+      "rule, Track limit warnings and penalties on strict: Warnings turn into a time penalty");
 }
 
 TEST(rules_entry, an_iracing_drive_through_serves_in_the_facts_laps) {
@@ -106,13 +114,13 @@ TEST(rules_entry, an_iracing_drive_through_serves_in_the_facts_laps) {
   ASSERT_FALSE(with.empty());
   EXPECT_EQ(with[0],
             (SkillNote{true,
-                           "rule, Drive-through penalty (black flag): The driver must enter the "
-                           "pits and drive through pit lane without stopping; Race Control clears "
-                           "the penalty as the driver exits pit lane; to serve it: Drive through "
-                           "the pit lane at the limit without stopping, within {kb_serve_laps} "
-                           "laps of the flag. Do not stop in the stall; it comes from: Minor jumped "
-                           "start ; oval left-side pass before the line ; incident threshold met ; "
-                           "unsafe pit entry or exit under green"}));
+                       "rule, Drive-through penalty (black flag): The driver must enter the "
+                       "pits and drive through pit lane without stopping; Race Control clears "
+                       "the penalty as the driver exits pit lane; to serve it: Drive through "
+                       "the pit lane at the limit without stopping, within {kb_serve_laps} "
+                       "laps of the flag. Do not stop in the stall; it comes from: Minor jumped "
+                       "start ; oval left-side pass before the line ; incident threshold met ; "
+                       "unsafe pit entry or exit under green"}));
   for (const SkillNote& line : with)
     EXPECT_EQ(line.text.find(kNoLapLimit), std::string::npos) << line.text;
   ASSERT_EQ(with.size(), 4u);
@@ -122,9 +130,9 @@ TEST(rules_entry, an_iracing_drive_through_serves_in_the_facts_laps) {
             "stop-and-go or stop-and-hold)");
   EXPECT_EQ(with[3],
             (SkillNote{false,
-                           "rule, Drive-through penalty (black flag), an engineer's wording, when a "
-                           "drive-through is assessed, before the next pit entry: "
-                           "\"Drive-through penalty\""}));
+                       "rule, Drive-through penalty (black flag), an engineer's wording, when a "
+                       "drive-through is assessed, before the next pit entry: "
+                       "\"Drive-through penalty\""}));
 
   // Without the fact the figure cannot be said, so its sentence goes.
   const Lines without = entry(s, {{"penalties", "1"}}, digest, "pit");
@@ -132,6 +140,22 @@ TEST(rules_entry, an_iracing_drive_through_serves_in_the_facts_laps) {
   EXPECT_NE(without[0].text.find("to serve it: Do not stop in the stall; it comes from"),
             std::string::npos)
       << without[0].text;
+}
+
+// The rule texts are cut into sentences once for the live numbers they
+// were cut with: a changed number is seen on the next call.
+TEST(rules_entry, each_call_quotes_the_live_numbers_it_is_given) {
+  DigestState digest;
+  digest.penalty_details = PenaltyDetails{"Drive Thru", 0, ""};
+  const GameSnapshot s = moment(Sim::iracing);
+  constexpr std::string_view kQuoted = "within {kb_serve_laps} laps";
+  const Lines three = entry(s, {{"penalties", "1"}, {"kb_serve_laps", "3"}}, digest, "pit");
+  ASSERT_FALSE(three.empty());
+  EXPECT_NE(three[0].text.find(kQuoted), std::string::npos) << three[0].text;
+  const Lines two = entry(s, {{"penalties", "1"}, {"kb_serve_laps", "2"}}, digest, "pit");
+  ASSERT_FALSE(two.empty());
+  EXPECT_EQ(two[0].text.find(kQuoted), std::string::npos) << two[0].text;
+  EXPECT_EQ(entry(s, {{"penalties", "1"}, {"kb_serve_laps", "3"}}, digest, "pit"), three);
 }
 
 TEST(rules_entry, nothing_without_a_document_or_a_rule_that_matters) {
@@ -143,13 +167,16 @@ TEST(rules_entry, nothing_without_a_document_or_a_rule_that_matters) {
   EXPECT_EQ(entry(moment(Sim::lmu), {}, {}, "clear"), Lines{});
   // Core rules outside the session are left out.
   EXPECT_EQ(entry(moment(Sim::lmu, SessionKind::qualifying), {}, {}, ""),
-            (Lines{{false, "rule, Drive-through penalty: Drive through the pit lane without "
-                           "stopping at the box; to serve it: Set the pit menu to serve it"},
-                   {false, "rule, Stop-and-go penalty: Enter with the limiter on and stop in the "
-                           "box until the time runs out; to serve it: Stop in the box for the "
-                           "penalty time"},
-                   {false, "rule, Pit-lane speeding penalty: Speeding in the pit lane is named at "
-                           "the pit exit"},
+            (Lines{{false,
+                    "rule, Drive-through penalty: Drive through the pit lane without "
+                    "stopping at the box; to serve it: Set the pit menu to serve it"},
+                   {false,
+                    "rule, Stop-and-go penalty: Enter with the limiter on and stop in the "
+                    "box until the time runs out; to serve it: Stop in the box for the "
+                    "penalty time"},
+                   {false,
+                    "rule, Pit-lane speeding penalty: Speeding in the pit lane is named at "
+                    "the pit exit"},
                    {false, "rule, Blue flag: Let the faster car by"},
                    {false, "rule, Local (sector) yellow flag: Slow down in the yellow sector"}}));
 }
@@ -196,8 +223,8 @@ TEST(rule_lines, lap_limit_line_for_pit_penalties_without_a_trusted_figure) {
     r.numbers = row.numbers;
     // No rule, served or trigger text: no main line, but the other lines stay.
     const Lines lines = rule_lines(r, true, RuleForm::full, {});
-    const Lines want = row.line ? Lines{{false, "rule, Stop-go" + std::string(kNoLapLimit)}}
-                                : Lines{};
+    const Lines want =
+        row.line ? Lines{{false, "rule, Stop-go" + std::string(kNoLapLimit)}} : Lines{};
     EXPECT_EQ(lines, want);
   }
 }
@@ -213,8 +240,9 @@ TEST(rule_lines, core_form_is_one_main_line_with_the_first_served_sentence) {
             (Lines{{true, "rule, Stop-go: Stop in the box; to serve it: Stop in the box"}}));
   const Lines full = rule_lines(r, true, RuleForm::full, {});
   ASSERT_EQ(full.size(), 4u);
-  EXPECT_EQ(full[0], (SkillNote{true, "rule, Stop-go: Stop in the box; to serve it: Stop in "
-                                          "the box. Wait for the go; it comes from: Speeding"}));
+  EXPECT_EQ(full[0], (SkillNote{true,
+                                "rule, Stop-go: Stop in the box; to serve it: Stop in "
+                                "the box. Wait for the go; it comes from: Speeding"}));
   EXPECT_EQ(full[2], (SkillNote{true, "rule, Stop-go: never say \"Drive through\""}));
   EXPECT_EQ(full[3], (SkillNote{false, "rule, Stop-go, an engineer's wording: \"Box, box\""}));
 }
@@ -227,8 +255,9 @@ TEST(rule_lines, an_unconfirmed_rule_is_hedged_but_not_its_trigger) {
   r.served = "Reportedly at the next stop.";
   r.trigger = "Cutting.";
   EXPECT_EQ(rule_lines(r, false, RuleForm::full, {}),
-            (Lines{{false, "rule, Stop-go: reportedly, the seconds are added at the end; to serve "
-                           "it: Reportedly at the next stop; it comes from: Cutting"}}));
+            (Lines{{false,
+                    "rule, Stop-go: reportedly, the seconds are added at the end; to serve "
+                    "it: Reportedly at the next stop; it comes from: Cutting"}}));
 }
 
 TEST(rule_lines, never_say_looks_at_the_first_two_trusted_items_only) {
@@ -251,7 +280,7 @@ TEST(rule_lines, title_falls_back_to_plain_words_then_the_id) {
   };
   const Row rows[] = {
       {"Stop-go. Second sentence.", "Stop-go"},
-      {"Penalty of 10 s", "Penalty of s"},  // words with digits go
+      {"Penalty of 10 s", "Penalty of s"},     // words with digits go
       {"Three laps penalty", "laps penalty"},  // so do number words
       {"Two 10", "pen stop go"},
       {"3", "pen stop go"},

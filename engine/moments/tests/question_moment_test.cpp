@@ -164,5 +164,15 @@ TEST(digest_question_moment, the_fact_groups_base_with_the_questions_additions) 
   EXPECT_EQ(digest.moment, MomentState{});  // a question changes no moment state
 }
 
+TEST(digest_question_moment, with_the_callers_facts_is_the_same_call) {
+  testing::TickedRace ticked = testing::ticked_two_car_race();
+  const snapshot::testing::ScenarioFrame& f = ticked.frame;
+  const Facts facts = digest_build_facts(ticked.digest, f.snapshot);
+  const DigestMoment given = digest_question_moment(ticked.digest, f.t, f.snapshot, {}, facts);
+  ASSERT_TRUE(given);
+  EXPECT_EQ(given, digest_question_moment(ticked.digest, f.t, f.snapshot, {}));
+  EXPECT_EQ(digest_question_moment(ticked.digest, f.t, ticked.no_player, {}, facts), std::nullopt);
+}
+
 }  // namespace
 }  // namespace wendivalo::engine

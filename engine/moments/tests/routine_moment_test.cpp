@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/digest/digest_state.h"
+#include "engine/digest/facts/build_facts.h"
 #include "engine/digest/facts/damage_finding.h"
 #include "engine/features/tests/installed_switches.h"
 #include "engine/moments/findings_filters.h"
@@ -372,6 +373,23 @@ TEST(digest_routine_moment, builds_on_the_fact_groups_and_leaves_the_state_alone
   EXPECT_EQ(digest_routine_moment(digest, f.t + 1, f.snapshot, {}), std::nullopt);
   EXPECT_EQ(digest.moment.gate_note, "skipped: nothing moved past its floor");
   EXPECT_EQ(digest.moment.last_call_at, f.t + 1);
+}
+
+TEST(digest_routine_moment, with_the_callers_facts_is_the_same_call) {
+  for (const bool gate : {false, true}) {
+    SCOPED_TRACE(gate);
+    InstalledSwitches on{{"sk.novelty_gate", gate}, {"s4.routines", true}};
+    testing::TickedRace ticked = testing::ticked_two_car_race();
+    const snapshot::testing::ScenarioFrame& f = ticked.frame;
+    DigestState built_inside = ticked.digest;
+    const Facts facts = digest_build_facts(ticked.digest, f.snapshot);
+    const DigestMoment given =
+        digest_routine_moment(ticked.digest, f.t, f.snapshot, {"[3 s ago] Box."}, facts);
+    ASSERT_TRUE(given);
+    EXPECT_EQ(given, digest_routine_moment(built_inside, f.t, f.snapshot, {"[3 s ago] Box."}));
+    EXPECT_EQ(ticked.digest.moment, built_inside.moment);
+    EXPECT_EQ(digest_routine_moment(ticked.digest, f.t, ticked.no_player, {}, facts), std::nullopt);
+  }
 }
 
 }  // namespace
