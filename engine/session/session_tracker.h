@@ -30,11 +30,11 @@ namespace wendivalo::engine {
 
 // The session being built and what the tracker needs to go on building it.
 struct OpenSession {
-  SessionRecord record;                             // always holds at least one attempt
-  std::vector<std::vector<TrackerSample>> samples;  // one list per attempt
-  std::optional<std::int32_t> lap;                  // the player's lap being timed
-  double lap_started_at = 0;                        // the game's lap-start clock of that lap
-  std::optional<double> lap_fuel;                   // fuel when that lap began
+  SessionRecord record;             // always holds at least one attempt
+  std::vector<SampleRows> samples;  // one list per attempt
+  std::optional<std::int32_t> lap;  // the player's lap being timed
+  double lap_started_at = 0;        // the game's lap-start clock of that lap
+  std::optional<double> lap_fuel;   // fuel when that lap began
   // The identity a snapshot must keep for the session to stay open.
   std::string track;
   snapshot::SessionKind kind = snapshot::SessionKind::unknown;
