@@ -106,7 +106,6 @@ engine::OpenSession race_24h() {
   }
   r.attempts.push_back(std::move(attempt));
   open.samples.emplace_back();
-  open.samples.back().reserve(rows + 100 * kRowsPer30s);
   for (std::uint64_t i = 0; i < rows; ++i) open.samples.back().push_back(sample_at(i * 0.1));
   return open;
 }
@@ -151,17 +150,39 @@ void BM_save_handover(benchmark::State& state) {
 }
 BENCHMARK(BM_save_handover)->Unit(benchmark::kMicrosecond);
 
-// (b) One samples.json write of the 24-hour trace: formatting, then the
-// write through a temporary file, fsynced and renamed.
+// (a') The same when samples.json falls due: the rows go over too, as a
+// copy sharing the trace's full chunks.
+void BM_save_handover_with_samples(benchmark::State& state) {
+  ScratchFolder scratch;
+  std::shared_ptr<collector::SessionSaver> saver = collector::session_saver_start();
+  if (!saver) {
+    state.SkipWithError("no writer thread");
+    return;
+  }
+  engine::OpenSession open = race();
+  double now = kStart;
+  for (auto _ : state) {
+    now += collector::kOpenSamplesEvery_s;
+    collector::session_saver_save_open(*saver, scratch.path(), open, now);
+    state.PauseTiming();
+    collector::session_saver_flush(*saver);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_save_handover_with_samples)->Unit(benchmark::kMicrosecond)->Iterations(5);
+
+// (b) One samples.json write of the 24-hour trace: formatted as it is
+// written through a temporary file, fsynced and renamed.
 void BM_samples_write(benchmark::State& state) {
   ScratchFolder scratch;
   const engine::OpenSession& open = race();
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string text = collector::samples_to_json(open.samples);
-    bytes = text.size();
-    auto written = collector::file_write_via_temp(scratch.path() / "samples.json", text);
+    auto written = collector::samples_file_write(scratch.path() / "samples.json", open.samples);
     if (!written) state.SkipWithError(written.error().c_str());
+    std::error_code ec;
+    bytes =
+        static_cast<std::size_t>(std::filesystem::file_size(scratch.path() / "samples.json", ec));
   }
   state.counters["rows"] = static_cast<double>(open.samples[0].size());
   state.counters["MB"] = static_cast<double>(bytes) / 1e6;

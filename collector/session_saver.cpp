@@ -18,15 +18,10 @@
 namespace wendivalo::collector {
 namespace {
 
-// One attempt's rows from row `from` on; the writer's copy is cut there first.
-struct RowsFrom {
-  std::uint64_t from = 0;
-  std::vector<engine::TrackerSample> rows;
-};
-
 struct OpenSave {
-  std::vector<RowsFrom> attempts;  // one per attempt of the session
-  bool write_samples = false;
+  // A copy of the rows when samples.json is due: it shares the tracker's
+  // full chunks, which never change, and holds its own last chunk.
+  std::optional<SessionSamples> samples;
 };
 
 struct ClosedSave {
@@ -56,10 +51,6 @@ struct SessionSaver {
   bool stopping = false;
   std::vector<std::string> errors;
 
-  // The writer thread's own: the open session's rows as handed over so far.
-  std::string mirror_id;
-  SessionSamples mirror;
-
   std::thread writer;
 
   SessionSaver() = default;
@@ -77,37 +68,20 @@ struct SessionSaver {
 
 namespace {
 
-base::Result<void> write_open(SessionSaver& saver, const SaveJob& job, const OpenSave& save) {
-  if (job.record.id != saver.mirror_id) {
-    saver.mirror.clear();
-    saver.mirror_id = job.record.id;
-  }
-  saver.mirror.resize(save.attempts.size());
-  for (std::size_t a = 0; a < save.attempts.size(); ++a) {
-    std::vector<engine::TrackerSample>& rows = saver.mirror[a];
-    const RowsFrom& change = save.attempts[a];
-    rows.resize(std::min<std::uint64_t>(change.from, rows.size()));
-    rows.insert(rows.end(), change.rows.begin(), change.rows.end());
-  }
+base::Result<void> write_open(const SaveJob& job, const OpenSave& save) {
   if (auto written = session_folder_write_record(job.root, job.record); !written) return written;
-  if (!save.write_samples) return base::ok();
-  return file_write_via_temp(job.root / job.record.id / "samples.json",
-                             samples_to_json(saver.mirror));
+  if (!save.samples) return base::ok();
+  return samples_file_write(job.root / job.record.id / "samples.json", *save.samples);
 }
 
-base::Result<void> write_closed(SessionSaver& saver, const SaveJob& job, const ClosedSave& save) {
-  if (job.record.id == saver.mirror_id) {
-    // A session taken up again after its close is handed over whole.
-    saver.mirror = SessionSamples{};
-    saver.mirror_id.clear();
-  }
+base::Result<void> write_closed(const SaveJob& job, const ClosedSave& save) {
   return session_folder_write(job.root, job.record, save.samples);
 }
 
-base::Result<void> write_job(SessionSaver& saver, const SaveJob& job) {
+base::Result<void> write_job(const SaveJob& job) {
   return std::visit(
-      base::Overloaded{[&](const OpenSave& save) { return write_open(saver, job, save); },
-                       [&](const ClosedSave& save) { return write_closed(saver, job, save); }},
+      base::Overloaded{[&](const OpenSave& save) { return write_open(job, save); },
+                       [&](const ClosedSave& save) { return write_closed(job, save); }},
       job.what);
 }
 
@@ -123,7 +97,7 @@ void writer_loop(SessionSaver& saver) {
     }
     base::Result<void> result = base::ok();
     try {
-      result = write_job(saver, *job);
+      result = write_job(*job);
     } catch (const std::bad_alloc&) {
       // Nothing may escape the thread; the next save tries again.
       result = base::fail("out of memory");
@@ -167,18 +141,14 @@ void session_saver_save_open(SessionSaver& saver, const std::filesystem::path& r
   }
   OpenSave save;
   // A clock set back counts as due rather than holding the trace back.
-  save.write_samples = !saver.samples_queued_at || now < *saver.samples_queued_at ||
-                       now - *saver.samples_queued_at >= kOpenSamplesEvery_s;
-  if (save.write_samples) saver.samples_queued_at = now;
-
-  save.attempts.reserve(open.samples.size());
+  if (!saver.samples_queued_at || now < *saver.samples_queued_at ||
+      now - *saver.samples_queued_at >= kOpenSamplesEvery_s) {
+    saver.samples_queued_at = now;
+    save.samples = open.samples;
+  }
   open.samples_unchanged.resize(open.samples.size(), 0);
   for (std::size_t a = 0; a < open.samples.size(); ++a) {
-    const std::vector<engine::TrackerSample>& rows = open.samples[a];
-    const std::uint64_t from = std::min<std::uint64_t>(open.samples_unchanged[a], rows.size());
-    save.attempts.push_back(
-        RowsFrom{from, {rows.begin() + static_cast<std::ptrdiff_t>(from), rows.end()}});
-    open.samples_unchanged[a] = rows.size();
+    open.samples_unchanged[a] = open.samples[a].size();
   }
   queue(saver, SaveJob{root, open.record, std::move(save)});
 }

@@ -11,10 +11,10 @@
 // session.json is written at every save; its samples.json only when
 // kOpenSamplesEvery_s has passed since the last one was queued (and at its
 // first save), a closed session's both files at once. The files are the
-// bytes session_folder_write makes of the same data. The collector thread
-// hands over only the sample rows added since its last hand-over (or cut
-// and driven again, from the tracker's `samples_unchanged`); the writer
-// keeps its own copy of the open session's rows.
+// bytes session_folder_write makes of the same data, samples.json written as
+// it is formatted. The rows go over only when samples.json is due, as a copy
+// that shares the tracker's full chunks of rows (copying at most the last
+// chunk of each attempt); the writer keeps nothing between jobs.
 //
 // Dropping the last reference writes everything queued, then ends the thread.
 #pragma once
@@ -40,8 +40,8 @@ struct SessionSaver;
 std::shared_ptr<SessionSaver> session_saver_start();
 
 // Queues the open session's save under `root` at `now`: a copy of its record
-// and of the rows the writer does not hold yet. Raises
-// `open.samples_unchanged` to the row counts. Collector thread only.
+// and, when samples.json is due, of its rows. Raises `open.samples_unchanged`
+// to the row counts. Collector thread only.
 void session_saver_save_open(SessionSaver& saver, const std::filesystem::path& root,
                              engine::OpenSession& open, double now);
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <system_error>
 
@@ -21,24 +22,30 @@ bool bad_folder_name(std::string_view id) {
          id.find('\\') != std::string_view::npos;
 }
 
-// Whole bytes to `path`, created or truncated; errno on failure.
-int write_whole(const std::filesystem::path& path, std::string_view bytes) {
+// What `fill` hands to its sink, to `path`, created or truncated; errno on
+// failure.
+int write_streamed(const std::filesystem::path& path,
+                   const std::function<bool(const std::function<bool(std::string_view)>&)>& fill) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return errno;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      return err;
+  int err = 0;
+  const auto sink = [fd, &err](std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        err = errno;
+        return false;
+      }
+      done += static_cast<std::size_t>(n);
     }
-    done += static_cast<std::size_t>(n);
-  }
+    return true;
+  };
+  if (!fill(sink) && err == 0) err = EIO;
   // On disk before the rename, so a crash cannot leave an empty file in place.
-  if (::fsync(fd) != 0) {
-    const int err = errno;
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (err != 0) {
     ::close(fd);
     return err;
   }
@@ -46,19 +53,31 @@ int write_whole(const std::filesystem::path& path, std::string_view bytes) {
   return 0;
 }
 
-}  // namespace
-
-base::Result<void> file_write_via_temp(const std::filesystem::path& target,
-                                       std::string_view bytes) {
+base::Result<void> write_via_temp(
+    const std::filesystem::path& target,
+    const std::function<bool(const std::function<bool(std::string_view)>&)>& fill) {
   std::filesystem::path tmp = target;
   tmp.replace_extension("tmp");
-  if (const int err = write_whole(tmp, bytes); err != 0) {
+  if (const int err = write_streamed(tmp, fill); err != 0) {
     return base::fail(file_error_writing(tmp, std::strerror(err)));
   }
   if (::rename(tmp.c_str(), target.c_str()) != 0) {
     return base::fail(file_error_renaming(tmp, target, std::strerror(errno)));
   }
   return base::ok();
+}
+
+}  // namespace
+
+base::Result<void> file_write_via_temp(const std::filesystem::path& target,
+                                       std::string_view bytes) {
+  return write_via_temp(target, [bytes](const auto& sink) { return sink(bytes); });
+}
+
+base::Result<void> samples_file_write(const std::filesystem::path& target,
+                                      const std::vector<engine::SampleRows>& samples) {
+  return write_via_temp(target,
+                        [&samples](const auto& sink) { return samples_json_write(samples, sink); });
 }
 
 base::Result<void> session_folder_write_record(const std::filesystem::path& root,
@@ -71,11 +90,11 @@ base::Result<void> session_folder_write_record(const std::filesystem::path& root
   return file_write_via_temp(folder / "session.json", session_record_to_json(record));
 }
 
-base::Result<void> session_folder_write(
-    const std::filesystem::path& root, const engine::SessionRecord& record,
-    const std::vector<std::vector<engine::TrackerSample>>& samples) {
+base::Result<void> session_folder_write(const std::filesystem::path& root,
+                                        const engine::SessionRecord& record,
+                                        const std::vector<engine::SampleRows>& samples) {
   if (auto written = session_folder_write_record(root, record); !written) return written;
-  return file_write_via_temp(root / record.id / "samples.json", samples_to_json(samples));
+  return samples_file_write(root / record.id / "samples.json", samples);
 }
 
 }  // namespace wendivalo::collector

@@ -27,7 +27,7 @@ class SamplesScanner {
     if (!open_array("an array of attempts")) return failure();
     if (!close_or_first()) {
       do {
-        std::vector<engine::TrackerSample> rows;
+        engine::SampleRows rows;
         if (!read_attempt(rows)) return failure();
         out.push_back(std::move(rows));
       } while (next_item());
@@ -42,7 +42,7 @@ class SamplesScanner {
   }
 
  private:
-  bool read_attempt(std::vector<engine::TrackerSample>& rows) {
+  bool read_attempt(engine::SampleRows& rows) {
     if (!open_array("an array of sample rows")) return false;
     if (close_or_first()) return true;
     do {
@@ -254,25 +254,42 @@ base::Result<SessionSamples> samples_json_read(std::string_view bytes) {
   return SamplesScanner(bytes).read();
 }
 
-std::string samples_to_json(const SessionSamples& samples) {
+bool samples_json_write(const SessionSamples& samples,
+                        const std::function<bool(std::string_view)>& sink) {
+  constexpr std::size_t kPiece = 64 * 1024;
   std::string out;
+  out.reserve(kPiece + 512);
   out += '[';
   for (std::size_t a = 0; a < samples.size(); ++a) {
     if (a > 0) out += ',';
     out += '[';
-    for (std::size_t r = 0; r < samples[a].size(); ++r) {
-      if (r > 0) out += ',';
+    bool first = true;
+    for (const engine::TrackerSample& row : samples[a]) {
+      if (!first) out += ',';
+      first = false;
       out += '[';
-      const engine::TrackerSample& row = samples[a][r];
       for (std::size_t i = 0; i < row.size(); ++i) {
         if (i > 0) out += ',';
         write_sample(out, row[i]);
       }
       out += ']';
+      if (out.size() >= kPiece) {
+        if (!sink(out)) return false;
+        out.clear();
+      }
     }
     out += ']';
   }
   out += ']';
+  return sink(out);
+}
+
+std::string samples_to_json(const SessionSamples& samples) {
+  std::string out;
+  samples_json_write(samples, [&out](std::string_view piece) {
+    out += piece;
+    return true;
+  });
   return out;
 }
 

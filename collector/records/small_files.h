@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -28,7 +29,7 @@ namespace wendivalo::collector {
 using MetaJson = std::map<std::string, base::json::Value>;
 
 // One list of samples per attempt.
-using SessionSamples = std::vector<std::vector<engine::TrackerSample>>;
+using SessionSamples = std::vector<engine::SampleRows>;
 
 // meta.json: the whole file must be one object.
 base::Result<MetaJson> meta_json_read(std::string_view bytes);
@@ -45,6 +46,11 @@ base::Result<SessionSamples> samples_json_read(std::string_view bytes);
 // to the same 32-bit float. A value that is not finite is written as 0: the
 // reader takes numbers only, and one null would lose the whole file.
 std::string samples_to_json(const SessionSamples& samples);
+// The same bytes handed to `sink` as they are formatted, some tens of KB at a
+// time, so a long session's file is never held whole. Stops, returning
+// false, at the first piece the sink refuses.
+bool samples_json_write(const SessionSamples& samples,
+                        const std::function<bool(std::string_view)>& sink);
 
 // dirty-drivers.json: an array of names.
 base::Result<std::vector<std::string>> dirty_drivers_json_read(std::string_view bytes);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -273,6 +274,71 @@ TEST(session_saver, a_background_failure_is_reported_at_the_next_step) {
   game_gone_close(state);
   session_saves_finish(state);
   EXPECT_EQ(reports.size(), 1u);  // the same text again
+}
+
+// FNV-1a, 64 bits: a fixed hash of the saved bytes.
+std::uint64_t fnv1a(std::uint64_t hash, const std::string& bytes) {
+  for (const unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}
+
+// A shortened long race through the real tracker and saver: over an hour of
+// laps with a rewind every 7 minutes, a lap driven again and a restart, the
+// open session saved whenever the tracker asks and the closed one at the
+// end. The files written along the way hash to what the saver wrote before
+// it shared the tracker's rows and wrote samples.json as it formatted it.
+TEST(session_saver, a_long_race_saves_the_same_bytes_as_before) {
+  TempFolder tmp;
+  auto saver = session_saver_start();
+  ASSERT_TRUE(saver);
+  engine::SessionTracker tracker;
+  double t = kStart;
+  double clock_s = 0;
+  std::uint64_t hash = 14695981039346656037ull;
+  std::uint64_t bytes = 0;
+  std::optional<double> samples_at;
+  const auto take = [&](const std::string& id) {
+    session_saver_flush(*saver);
+    const Saved s = saved_in(tmp.path(), id);
+    hash = fnv1a(fnv1a(hash, s.session), s.samples);
+    bytes += s.session.size() + s.samples.size();
+  };
+  const auto step = [&](SessionChange change) {
+    const engine::TrackerStep out =
+        engine::session_tracker_step(tracker, t, driving(clock_s, 97.3), {}, change);
+    if (out.save_open && tracker.open) {
+      session_saver_save_open(*saver, tmp.path(), *tracker.open, t);
+      if (!samples_at || t - *samples_at >= kOpenSamplesEvery_s) {
+        samples_at = t;
+        take(tracker.open->record.id);
+      }
+    }
+    t += kStep;
+    clock_s += kStep;
+  };
+  const auto drive = [&](double seconds) {
+    for (const double end = t + seconds; t < end;) step(SessionChange{SessionChangeKind::same});
+  };
+
+  for (int i = 0; i < 6; ++i) {
+    drive(420);
+    clock_s -= 20 + i;
+    step(SessionChange{SessionChangeKind::rewound, false, 0, clock_s, clock_s + 20 + i});
+  }
+  drive(30);
+  clock_s -= 60;  // back across the line without a rewind: the lap is driven again
+  drive(1200);
+  step(SessionChange{SessionChangeKind::restarted, false, 1});
+  clock_s = 0;
+  drive(900);
+
+  std::optional<engine::ClosedSession> closed = engine::session_close(tracker, t);
+  ASSERT_TRUE(closed);
+  const std::string id = closed->record.id;
+  session_saver_save_closed(*saver, tmp.path(), std::move(*closed));
+  take(id);
+  EXPECT_EQ(bytes, 16487356u);
+  EXPECT_EQ(hash, 1952172878224367856u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/chunked_list.h"
 #include "engine/events/race_event.h"
 
 namespace wendivalo::engine {
@@ -82,11 +83,15 @@ struct SessionRecord {
 // world x, world z.
 using TrackerSample = std::array<float, 11>;
 
+// One attempt's rows. A 24-hour race holds about 860,000; they grow in
+// chunks so that no step copies them, and a copy for the saver shares them.
+using SampleRows = base::ChunkedList<TrackerSample, 4096>;
+
 // A session as the collector saves it: the record and one list of samples
 // per attempt.
 struct ClosedSession {
   SessionRecord record;
-  std::vector<std::vector<TrackerSample>> samples;
+  std::vector<SampleRows> samples;
 
   bool operator==(const ClosedSession&) const = default;
 };

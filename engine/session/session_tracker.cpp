@@ -196,10 +196,10 @@ void rewind_attempt(OpenSession& open, double t, const SessionChange& change) {
       std::max(0.0, (t - open.attempt_started_at) - std::max(0.0, change.from_s - change.to_s));
   Attempt& attempt = open.record.attempts.back();
   std::erase_if(attempt.events, [cut](const RaceEvent& e) { return e.t_s > cut; });
-  std::vector<TrackerSample>& samples = open.samples.back();
-  samples.erase(std::find_if(samples.begin(), samples.end(),
-                             [cut](const TrackerSample& row) { return row[0] > cut; }),
-                samples.end());
+  SampleRows& samples = open.samples.back();
+  std::size_t kept = 0;
+  while (kept < samples.size() && !(samples[kept][0] > cut)) ++kept;
+  samples.resize(kept);
   const std::uint64_t count = samples.size();
   samples_cut(open, count);
   std::erase_if(attempt.laps, [count](const LapRecord& lap) {
@@ -251,7 +251,7 @@ void step_laps(OpenSession& open, TrackerStep& out, double t, const GameSnapshot
   const PlayerSnapshot& player = *snapshot.player;
   Attempt& attempt = open.record.attempts.back();
   std::vector<LapRecord>& laps = attempt.laps;
-  std::vector<TrackerSample>& samples = open.samples.back();
+  SampleRows& samples = open.samples.back();
   const std::int32_t lap = player.lap_number;
 
   // A rewind can cut away the record of the lap still being timed; the lap

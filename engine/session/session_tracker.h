@@ -30,9 +30,9 @@ namespace wendivalo::engine {
 
 // The session being built and what the tracker needs to go on building it.
 struct OpenSession {
-  SessionRecord record;                             // always holds at least one attempt
-  std::vector<std::vector<TrackerSample>> samples;  // one list per attempt
-  std::optional<std::int32_t> lap;                  // the player's lap being timed
+  SessionRecord record;             // always holds at least one attempt
+  std::vector<SampleRows> samples;  // one list per attempt
+  std::optional<std::int32_t> lap;  // the player's lap being timed
   // The game's lap-start clock of that lap, as it last stood with the lap's
   // clock running.
   double lap_started_at = 0;

@@ -44,7 +44,7 @@ struct Collector {
   }
   const SessionRecord& open() const { return tracker.open->record; }
   const Attempt& attempt() const { return tracker.open->record.attempts.back(); }
-  const std::vector<TrackerSample>& samples() const { return tracker.open->samples.back(); }
+  const SampleRows& samples() const { return tracker.open->samples.back(); }
 
   ScenarioBuilder game;
   bool identity_on = true;
@@ -571,7 +571,7 @@ TEST(session_tracker_step, a_rewind_cuts_events_samples_and_laps_after_the_point
   const Attempt& a = c.attempt();
   ASSERT_EQ(a.events.size(), 17u);
   EXPECT_EQ(a.events.back().t_s, 170);
-  const std::vector<TrackerSample>& rows = c.samples();
+  const SampleRows& rows = c.samples();
   ASSERT_EQ(rows.size(), 170 * 8 + 3u);  // rows at 0 ... 170.125 s and the one of this step
   EXPECT_EQ(rows[rows.size() - 2][0], 170.125f);
   EXPECT_EQ(rows.back()[0], 200.125f);
