@@ -9,6 +9,7 @@
 //   for (std::size_t i = 0; i < trace.size(); ++i) use(trace[i]);  // oldest first
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -20,7 +21,7 @@ class RingQueue {
  public:
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
-  std::size_t capacity() const { return slots_.size(); }
+  std::size_t capacity() const { return slots_.capacity(); }
 
   // i counts from the oldest element; i < size().
   T& operator[](std::size_t i) { return slots_[slot(i)]; }
@@ -31,9 +32,26 @@ class RingQueue {
   const T& back() const { return (*this)[count_ - 1]; }
 
   void push_back(T value) {
-    if (count_ == slots_.size()) grow();
-    slots_[slot(count_)] = std::move(value);
+    if (count_ < slots_.size()) {
+      slots_[slot(count_)] = std::move(value);
+    } else {
+      // Full: append while the buffer has room, the oldest element moved to
+      // its front first; a growth touches only the elements it moves.
+      if (slots_.size() == slots_.capacity()) {
+        regrow(slots_.empty() ? 16 : slots_.size() * 2);
+      } else if (head_ != 0) {
+        std::rotate(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(head_),
+                    slots_.end());
+        head_ = 0;
+      }
+      slots_.push_back(std::move(value));
+    }
     ++count_;
+  }
+
+  // Room for `n` elements without a further growth.
+  void reserve(std::size_t n) {
+    if (n > slots_.capacity()) regrow(n);
   }
 
   // The queue must not be empty.
@@ -62,9 +80,11 @@ class RingQueue {
     return s >= slots_.size() ? s - slots_.size() : s;
   }
 
-  void grow() {
-    std::vector<T> bigger(slots_.empty() ? 16 : slots_.size() * 2);
-    for (std::size_t i = 0; i < count_; ++i) bigger[i] = std::move(slots_[slot(i)]);
+  // The elements moved, oldest first, to the front of a buffer of room `n`.
+  void regrow(std::size_t n) {
+    std::vector<T> bigger;
+    bigger.reserve(n);
+    for (std::size_t i = 0; i < count_; ++i) bigger.push_back(std::move(slots_[slot(i)]));
     slots_ = std::move(bigger);
     head_ = 0;
   }

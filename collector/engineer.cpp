@@ -11,6 +11,7 @@
 #include "engine/digest/digest_reset.h"
 #include "engine/digest/digest_tick.h"
 #include "engine/digest/event_candidates.h"
+#include "engine/digest/warm_up.h"
 #include "engine/events/event_stream.h"
 #include "engine/events/spotter.h"
 #include "engine/features/feature_registry.h"
@@ -21,6 +22,8 @@ bool engineer_has_client(const EngineerState& state) { return static_cast<bool>(
 
 EngineerState engineer_state_new(std::shared_ptr<SessionFolder> folder, std::string session_name,
                                  std::string language) {
+  // The run-once tables are built now, not on the first step of a race.
+  engine::engine_warm_up();
   EngineerState state;
   state.folder = std::move(folder);
   state.session_name = std::move(session_name);

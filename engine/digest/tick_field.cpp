@@ -18,7 +18,10 @@ using snapshot::CarSnapshot;
 
 constexpr double kTrafficNearM = 60;
 constexpr double kTrailKeptS = 180;
-constexpr double kTrailDropLaps = 0.01;  // a car going back further than this starts afresh
+constexpr double kTrailDropLaps = 0.01;   // a car going back further than this starts afresh
+constexpr std::size_t kTrailSizeAt = 16;  // points that show the tick rate
+constexpr double kTrailMargin = 1.25;
+constexpr std::size_t kTrailMostPoints = std::size_t{1} << 15;
 constexpr double kEdgeKeptM = 100;
 constexpr double kEdgeStepM = 5;
 constexpr double kOffJoinS = 0.3;     // an off this close to the last one continues it
@@ -44,9 +47,23 @@ double track_separation_m(double a_m, double b_m, const TickView& v) {
 
 int sign_of(double x) { return (x > 0) - (x < 0); }
 
+// The field's trails all begin in the same tick, so doubling their buffers
+// would copy every car's trail in the same tick, again and again. A full
+// buffer grows instead to the whole kept stretch at the tick rate so far.
+void reserve_trail(Trail& trail, double t) {
+  const std::size_t n = trail.size();
+  if (n < kTrailSizeAt || n < trail.points.capacity()) return;
+  const double span = t - trail.front().at;
+  if (!(span > 0)) return;
+  const double want = kTrailMargin * kTrailKeptS * static_cast<double>(n) / span;
+  if (!(want > static_cast<double>(n))) return;
+  trail.points.reserve(std::min(static_cast<std::size_t>(want), kTrailMostPoints));
+}
+
 void update_trail(DigestState& state, std::int32_t id, double p, double t) {
   Trail& trail = state.trails[id];
   if (!trail.empty() && trail.back().progress > p + kTrailDropLaps) trail.clear();
+  reserve_trail(trail, t);
   trail.push_back({t, p});
   while (t - trail.front().at > kTrailKeptS) trail.pop_front();
 }

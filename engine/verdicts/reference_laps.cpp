@@ -1,5 +1,6 @@
 #include "engine/verdicts/reference_laps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -21,6 +22,11 @@ constexpr double kPickUpKmh = 2.5;
 constexpr double kQuickerByS = 0.3;
 constexpr double kFreshS = 30.0;
 constexpr double kSameZoneM = 60.0;
+// A lap's buffer is sized for the whole lap once it holds this many points,
+// from how far they took the car; the margin covers a slower rest of the lap.
+constexpr std::size_t kSizeAtPoints = 64;
+constexpr double kSizeAtLapShare = 0.05;
+constexpr double kSizeMargin = 1.15;
 
 struct KindLimits {
   double noise_on;
@@ -42,15 +48,37 @@ void clear_all(ReferenceLaps& refs) {
   refs.rival_latest.clear();
   refs.recording.clear();
   refs.completed.clear();
+  refs.spare.clear();
 }
 
-void add_point(Trace& points, const CarSnapshot& car) {
+// The whole field's first laps (and the laps after a caution) begin in the
+// same snapshot; doubling their buffers would copy every car's trace in the
+// same step, again and again. Instead a full buffer grows once to what the
+// rest of the lap needs at the pace so far.
+void grow_for_lap(Trace& points, double lap_length_m) {
+  const std::size_t n = points.size();
+  std::size_t want = n * 2;
+  const double first = points.front().distance_m;
+  const double last = points.back().distance_m;
+  const double covered = last - first;
+  // A car barely moving yet (a standing start) shows no pace to go by; a
+  // twentieth of the lap bounds the estimate.
+  if (n >= kSizeAtPoints && covered >= kSizeAtLapShare * lap_length_m && last < lap_length_m) {
+    const double rest = (lap_length_m - last) * static_cast<double>(n) / covered;
+    const auto expected = static_cast<std::size_t>(kSizeMargin * (static_cast<double>(n) + rest));
+    want = std::max(expected, n + n / 4);
+  }
+  points.reserve(want);
+}
+
+void add_point(Trace& points, const CarSnapshot& car, double lap_length_m) {
   if (car.in_pits) {
     points.assign(1, TracePoint{kPitMarker, car.speed_kmh});
     return;
   }
   // Equal distances (a car standing, a repeated snapshot) add nothing.
   if (!points.empty() && points.back().distance_m == car.lap_distance_m) return;
+  if (!points.empty() && points.size() == points.capacity()) grow_for_lap(points, lap_length_m);
   points.push_back(TracePoint{car.lap_distance_m, car.speed_kmh});
 }
 
@@ -114,6 +142,10 @@ void reference_laps_update(ReferenceLaps& refs, double session_time_s,
     base::joined_key_assign(refs.key, {player->class_, snapshot.session.track_name, kind});
   }
   if (snapshot.session.phase != snapshot::SessionPhase::green) {
+    for (auto& [id, lap] : refs.recording) {
+      lap.points.clear();
+      if (lap.points.capacity() > 0) refs.spare.push_back(std::move(lap.points));
+    }
     refs.recording.clear();
     return;
   }
@@ -134,6 +166,10 @@ void reference_laps_update(ReferenceLaps& refs, double session_time_s,
       OpenLap& lap = open->second;
       lap.lap = lap_now;
       lap.points.clear();
+      if (lap.points.capacity() == 0 && !refs.spare.empty()) {
+        lap.points = std::move(refs.spare.back());
+        refs.spare.pop_back();
+      }
       // One allocation a lap instead of a doubling every few hundred points.
       if (waiting != refs.completed.end()) {
         const std::size_t expected = waiting->second.points.size();
@@ -142,7 +178,7 @@ void reference_laps_update(ReferenceLaps& refs, double session_time_s,
       lap.last_lap_at_start_s =
           waiting != refs.completed.end() ? waiting->second.last_lap_at_start_s : car.last_lap_s;
     }
-    add_point(open->second.points, car);
+    add_point(open->second.points, car, lap_length_m);
     take_reported_lap(refs, session_time_s, snapshot, car, lap_length_m);
   }
 }

@@ -55,6 +55,8 @@ struct ReferenceLaps {
   std::map<std::string, RefLap> rival_latest;  // by driver name
   std::map<std::int32_t, OpenLap> recording;   // by car id
   std::map<std::int32_t, OpenLap> completed;   // by car id
+  // Empty buffers of the open laps a caution dropped, for the laps after it.
+  std::vector<Trace> spare;
 };
 
 // Feeds one snapshot: records a point for every car of the player's class and

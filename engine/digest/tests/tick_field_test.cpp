@@ -226,6 +226,40 @@ TEST(tick_field_pass, trails_driver_names_and_the_cars_followed) {
   EXPECT_TRUE(state.trails.contains(5));
 }
 
+// The field's trails begin in the same tick; were their buffers doubled as
+// they filled, every car's trail would be copied in the same tick, again and
+// again. Once the tick rate shows, each is sized for the whole 180 s.
+TEST(tick_field_pass, trails_are_sized_for_the_kept_stretch_once_the_tick_rate_shows) {
+  for (const double step_s : {0.1, 1.0 / 60}) {
+    SCOPED_TRACE(step_s);
+    std::vector<CarSnapshot> field;
+    for (std::int32_t id = 1; id < 20; ++id) field.push_back(car(id, "GT3", 4, 5, 100.0 * id));
+    GameSnapshot snap = race(field);
+    DigestState state;
+    std::vector<std::size_t> sized;
+    const int ticks = static_cast<int>(200 / step_s);  // past the 180 s kept
+    for (int i = 0; i < ticks; ++i) {
+      for (CarSnapshot& c : snap.cars) {
+        c.lap_distance_m += 5;
+        if (c.lap_distance_m >= kLapM) {
+          c.lap_distance_m -= kLapM;
+          ++c.laps;
+        }
+      }
+      pass(state, snap, i * step_s);
+      if (i == 20) {
+        for (const CarSnapshot& c : snap.cars)
+          sized.push_back(state.trails[c.car_id].points.capacity());
+      }
+    }
+    for (std::size_t k = 0; k < snap.cars.size(); ++k) {
+      const Trail& trail = state.trails[snap.cars[k].car_id];
+      EXPECT_GE(sized[k], trail.size());
+      EXPECT_EQ(trail.points.capacity(), sized[k]);
+    }
+  }
+}
+
 struct OffFixture {
   GuideCorner corner;
   DigestState state;

@@ -175,6 +175,46 @@ TEST(ReferenceLapsUpdate, CautionDropsTheOpenLapsAndOtherClassesAreIgnored) {
   EXPECT_TRUE(refs.recording.empty());
 }
 
+// The whole field begins its laps in the same snapshot at the start and
+// after a yellow; growing their buffers by doubling would copy every car's
+// trace in the same step, again and again.
+TEST(ReferenceLapsUpdate, AFirstLapBufferGrowsOnceToTheWholeLap) {
+  for (const int points : {1200, 3000}) {
+    SCOPED_TRACE(points);
+    ReferenceLaps refs;
+    Race race;
+    const TracePoint* buffer = nullptr;
+    int moves_after_a_quarter = 0;
+    for (int i = 0; i < points; ++i) {
+      race.car(0).lap_distance_m = kLapM * i / points;
+      race.tick(refs);
+      const TracePoint* now = refs.recording.at(0).points.data();
+      if (i > points / 4 && now != buffer) ++moves_after_a_quarter;
+      buffer = now;
+    }
+    EXPECT_EQ(moves_after_a_quarter, 0);
+    EXPECT_LE(refs.recording.at(0).points.capacity(), points * 5 / 4);
+  }
+}
+
+TEST(ReferenceLapsUpdate, LapsAfterACautionReuseTheBuffersItDropped) {
+  ReferenceLaps refs;
+  Race race;
+  race.add("Kim");
+  race.drive(refs, 1000, {0, 1});
+  const std::size_t held = refs.recording.at(1).points.capacity();
+  ASSERT_GE(held, 1000u);
+  race.snap.session.phase = SessionPhase::full_course_yellow;
+  race.tick(refs);
+  race.snap.session.phase = SessionPhase::green;
+  race.tick(refs);
+  for (int id : {0, 1}) {
+    EXPECT_EQ(refs.recording.at(id).points.size(), 1u);
+    EXPECT_GE(refs.recording.at(id).points.capacity(), held);
+  }
+  EXPECT_TRUE(refs.spare.empty());
+}
+
 TEST(ReferenceLapsUpdate, HeldTracesStayBoundedLapAfterLap) {
   // Three cars, 40 laps of 600 points each: at most three traces a car plus
   // the two fastest and our own, however long the race runs.
