@@ -37,7 +37,8 @@ using snapshot::testing::ScenarioBuilder;
 constexpr double kStepS = 0.1;
 
 ScenarioBuilder race_of(int cars) {
-  return bench::bench_race_session(cars, snapshot::SessionKind::race, {"LMP2", "GT3", "Hypercar"});
+  // The realistic field at Spa; this benchmark scripts its own yellows.
+  return bench::bench_race(cars).builder;
 }
 
 using bench::thread_cpu_s;

@@ -2,30 +2,30 @@
 // ends by itself, a run stopped by a signal, and a run that fails. Each child
 // gets its own Documents folder.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <variant>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "base/json.h"
 #include "collector/recording/ktf_reader.h"
 #include "collector/records/session_record_json.h"
 #include "collector/testing/temp_folder.h"
+#include "collector/testing/thread_wakes.h"
 #include "engine/session/session_records.h"
 #include "f1/packet_decoder.h"
 
@@ -59,8 +59,7 @@ std::string read_file(const std::filesystem::path& path) {
 // child still running after 30 s is killed.
 ChildRun run_program(const TempFolder& home, const std::vector<std::string>& extra,
                      std::optional<std::chrono::milliseconds> signal_after = std::nullopt,
-                     int signal = SIGTERM,
-                     const std::function<void(pid_t)>& before_signal = {}) {
+                     int signal = SIGTERM, const std::function<void(pid_t)>& before_signal = {}) {
   std::vector<std::string> env_text;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string_view entry(*e);
@@ -79,7 +78,8 @@ ChildRun run_program(const TempFolder& home, const std::vector<std::string>& ext
   const std::filesystem::path err_path = home / "stderr.txt";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   char* argv[] = {const_cast<char*>(WENDIVALO_PROGRAM), nullptr};
   pid_t pid = 0;
@@ -168,8 +168,9 @@ std::ptrdiff_t index_of(const std::vector<TimelineEntry>& entries, std::string_v
 
 TEST(wendivalo_program, replays_until_the_given_time_and_exits) {
   TempFolder home;
-  const ChildRun r = run_program(home, {"WENDIVALO_REPLAY=" + kSample + "@40", "WENDIVALO_REPLAY_UNTIL=12",
-                                        "WENDIVALO_PRESSES=2-4, 6-7.5=" + (home / "missing.wav").string()});
+  const ChildRun r =
+      run_program(home, {"WENDIVALO_REPLAY=" + kSample + "@40", "WENDIVALO_REPLAY_UNTIL=12",
+                         "WENDIVALO_PRESSES=2-4, 6-7.5=" + (home / "missing.wav").string()});
   ASSERT_EQ(r.status, 0) << r.err;
 
   const auto folders = session_folders(home);
@@ -214,7 +215,8 @@ std::optional<engine::SessionRecord> saved_session(const TempFolder& home) {
   const std::filesystem::path sessions = recordings_of(home).parent_path() / "sessions";
   std::vector<std::filesystem::path> found;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(sessions, ec)) found.push_back(entry.path());
+  for (const auto& entry : std::filesystem::directory_iterator(sessions, ec))
+    found.push_back(entry.path());
   EXPECT_EQ(found.size(), 1u) << sessions;
   if (found.size() != 1) return std::nullopt;
   auto record = collector::session_record_from_json(read_file(found[0] / "session.json"));
@@ -269,8 +271,8 @@ TEST(wendivalo_program, a_replay_saves_the_same_session_at_any_speed) {
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(speeds[i]);
     TempFolder home;
-    const ChildRun r =
-        run_program(home, {"WENDIVALO_REPLAY=" + kSample + speeds[i], "WENDIVALO_REPLAY_UNTIL=100000"});
+    const ChildRun r = run_program(
+        home, {"WENDIVALO_REPLAY=" + kSample + speeds[i], "WENDIVALO_REPLAY_UNTIL=100000"});
     ASSERT_EQ(r.status, 0) << r.err;
     runs[i] = saved_session(home);
     ASSERT_TRUE(runs[i]);
@@ -344,8 +346,8 @@ TEST(wendivalo_program, stops_cleanly_on_a_signal) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
     TempFolder home;
-    const ChildRun r = run_program(home, {"WENDIVALO_REPLAY=" + kSample + "@1"}, std::chrono::milliseconds(800),
-                                   row.signal);
+    const ChildRun r = run_program(home, {"WENDIVALO_REPLAY=" + kSample + "@1"},
+                                   std::chrono::milliseconds(800), row.signal);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find(row.line), std::string::npos) << r.err;
     EXPECT_TRUE(r.err.ends_with("[app] stopped\n")) << r.err;
@@ -355,19 +357,7 @@ TEST(wendivalo_program, stops_cleanly_on_a_signal) {
 }
 
 // How often the child's main thread gave up the processor of its own accord.
-long main_thread_wakes(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status");
-  std::string key;
-  while (in >> key) {
-    if (key == "voluntary_ctxt_switches:") {
-      long n = 0;
-      in >> n;
-      return n;
-    }
-    in.ignore(1 << 12, '\n');
-  }
-  return -1;
-}
+long main_thread_wakes(pid_t pid) { return collector::testing::voluntary_switches(pid, pid); }
 
 TEST(wendivalo_program, its_main_thread_sleeps_until_a_signal_or_the_collectors_end) {
   TempFolder home;
@@ -388,7 +378,8 @@ TEST(wendivalo_program, ends_with_status_1_when_the_collector_fails) {
   TempFolder home;
   const ChildRun r = run_program(home, {"WENDIVALO_REPLAY=" + (home / "nothing-here").string()});
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_NE(r.err.find("[app] the collector stopped on an error: replay: no shm.ktf"), std::string::npos)
+  EXPECT_NE(r.err.find("[app] the collector stopped on an error: replay: no shm.ktf"),
+            std::string::npos)
       << r.err;
 }
 

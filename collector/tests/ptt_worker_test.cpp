@@ -6,30 +6,20 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <future>
 #include <memory>
 #include <string>
 #include <thread>
+
+#include "collector/testing/thread_wakes.h"
 
 namespace wendivalo::collector {
 namespace {
 
 using namespace std::chrono_literals;
 
-// How often the thread gave up the processor of its own accord.
 long voluntary_switches(long tid) {
-  std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/status");
-  std::string key;
-  while (in >> key) {
-    if (key == "voluntary_ctxt_switches:") {
-      long n = 0;
-      in >> n;
-      return n;
-    }
-    in.ignore(1 << 12, '\n');
-  }
-  return -1;
+  return collector::testing::voluntary_switches(::getpid(), tid);
 }
 
 TEST(ptt_worker, sleeps_without_waking_until_the_stop_flag_is_raised) {
