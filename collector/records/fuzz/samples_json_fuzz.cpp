@@ -51,15 +51,16 @@ std::optional<collector::SessionSamples> samples_by_tree(std::string_view text) 
   collector::SessionSamples out;
   for (const base::json::Value& attempt : doc->items) {
     if (attempt.kind != base::json::Kind::array) return std::nullopt;
-    std::vector<engine::TrackerSample>& rows = out.emplace_back();
+    engine::SampleRows& rows = out.emplace_back();
     for (const base::json::Value& row : attempt.items) {
       if (row.kind != base::json::Kind::array || row.items.size() != 11) return std::nullopt;
-      engine::TrackerSample& sample = rows.emplace_back();
+      engine::TrackerSample sample{};
       for (std::size_t i = 0; i < 11; ++i) {
         if (!row.items[i].is_number()) return std::nullopt;
         sample[i] = static_cast<float>(row.items[i].floating);
         if (!std::isfinite(sample[i])) return std::nullopt;
       }
+      rows.push_back(sample);
     }
   }
   return out;
