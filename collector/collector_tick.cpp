@@ -22,8 +22,8 @@
 #include "collector/records/session_record_json.h"
 #include "collector/session_saver.h"
 #include "engine/digest/digest_commands.h"
-#include "engine/digest/facts.h"
 #include "engine/features/feature_registry.h"
+#include "engine/records/facts.h"
 #include "f1/state_to_snapshot.h"
 #include "iracing/telemetry_snapshot.h"
 

@@ -14,7 +14,7 @@
 #include "base/json.h"
 #include "base/result.h"
 #include "collector/records/reply_stream.h"
-#include "engine/digest/history.h"
+#include "engine/records/history.h"
 
 namespace wendivalo::collector {
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "engine/digest/facts.h"
 #include "engine/moments/finding.h"
+#include "engine/records/facts.h"
 
 namespace wendivalo::engine {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/digest/facts.h"
+#include "engine/records/facts.h"
 #include "engine/verdicts/fix_kinds.h"
 
 namespace wendivalo::engine {

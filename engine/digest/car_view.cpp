@@ -3,8 +3,8 @@
 #include <cstddef>
 
 #include "base/numbers.h"
-#include "engine/digest/tyre_band.h"
 #include "engine/features/feature_registry.h"
+#include "engine/records/tyre_band.h"
 
 namespace wendivalo::engine {
 

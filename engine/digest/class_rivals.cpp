@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "base/numbers.h"
-#include "engine/digest/car_names.h"
 #include "engine/digest/class_neighbour.h"
-#include "engine/digest/rivals_around.h"
 #include "engine/digest/digest_gaps.h"
 #include "engine/digest/digest_state.h"
+#include "engine/digest/rivals_around.h"
 #include "engine/features/feature_registry.h"
+#include "engine/records/car_names.h"
 #include "engine/verdicts/gap_trend.h"
 
 namespace wendivalo::engine {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/digest/facts.h"
 #include "engine/features/knowledge_sources.h"
+#include "engine/records/facts.h"
 #include "engine/verdicts/reach_verdict.h"
 #include "snapshot/car_snapshot.h"
 #include "snapshot/game_snapshot.h"

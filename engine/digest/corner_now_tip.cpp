@@ -5,11 +5,11 @@
 #include "base/numbers.h"
 #include "base/words.h"
 #include "engine/digest/digest_state.h"
-#include "engine/digest/facts.h"
 #include "engine/digest/facts/build_facts.h"
 #include "engine/digest/racing_now.h"
 #include "engine/digest/situation.h"
 #include "engine/features/feature_registry.h"
+#include "engine/records/facts.h"
 #include "engine/skills/corner_braking_words.h"
 #include "engine/verdicts/corner_losses.h"
 

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "base/join.h"
-#include "engine/digest/field_readings.h"
 #include "engine/digest/finding_records.h"
+#include "engine/digest/reference_rival.h"
 #include "engine/verdicts/fact_templates.h"
 #include "engine/verdicts/reference_laps.h"
 

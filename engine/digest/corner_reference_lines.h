@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "engine/digest/digest_state.h"
-#include "engine/digest/facts.h"
 #include "engine/moments/finding.h"
+#include "engine/records/facts.h"
 #include "engine/verdicts/corner_losses.h"
 
 namespace wendivalo::engine {

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/digest/corner_book.h"
 #include "engine/digest/crash_watch.h"
-#include "engine/verdicts/track_guide.h"
+#include "engine/records/corner_book.h"
+#include "engine/records/track_guide.h"
 #include "snapshot/car_snapshot.h"
 #include "snapshot/game_snapshot.h"
 

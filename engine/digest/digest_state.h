@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "base/ring_queue.h"
-#include "engine/digest/corner_book.h"
 #include "engine/digest/crash_watch.h"
 #include "engine/digest/digest_parts.h"
 #include "engine/digest/held_verdicts_cell.h"
-#include "engine/digest/history.h"
 #include "engine/digest/rest_state.h"
 #include "engine/moments/moment_state.h"
+#include "engine/records/corner_book.h"
+#include "engine/records/history.h"
 #include "engine/verdicts/damage_pace.h"
 #include "engine/verdicts/gap_trend.h"
 #include "engine/verdicts/lap_use.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/digest/field_readings.h"
+#include "engine/records/field_readings.h"
 
 namespace wendivalo::engine {
 

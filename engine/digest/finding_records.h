@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/digest/facts.h"
 #include "engine/moments/finding.h"
+#include "engine/records/facts.h"
 
 namespace wendivalo::engine {
 

@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/digest/impact.h"
+#include "engine/records/impact.h"
 #include "snapshot/player_snapshot.h"
 
 namespace wendivalo::engine {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/digest/facts.h"
+#include "engine/records/facts.h"
 
 namespace wendivalo::engine {
 

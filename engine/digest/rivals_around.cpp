@@ -5,11 +5,11 @@
 #include <cstddef>
 
 #include "base/numbers.h"
-#include "engine/digest/car_names.h"
 #include "engine/digest/digest_gaps.h"
 #include "engine/digest/digest_state.h"
 #include "engine/digest/rest_ingest.h"
 #include "engine/features/feature_registry.h"
+#include "engine/records/car_names.h"
 
 namespace wendivalo::engine {
 namespace {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/digest/facts.h"
+#include "engine/records/facts.h"
 #include "snapshot/game_snapshot.h"
 
 namespace wendivalo::engine {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/digest/field_readings.h"
 #include "engine/digest/rivals_around.h"
+#include "engine/records/field_readings.h"
 #include "snapshot/car_snapshot.h"
 
 namespace wendivalo::engine {

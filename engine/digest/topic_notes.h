@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/digest/digest_state.h"
-#include "engine/digest/facts.h"
 #include "engine/moments/finding.h"
+#include "engine/records/facts.h"
 #include "snapshot/game_snapshot.h"
 
 namespace wendivalo::engine {

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/digest/corner_book.h"
-#include "engine/digest/facts.h"
 #include "engine/digest/traffic_cars.h"
+#include "engine/records/corner_book.h"
+#include "engine/records/facts.h"
 #include "engine/skills/skill_note.h"
 
 namespace wendivalo::engine {

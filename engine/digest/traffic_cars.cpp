@@ -1,4 +1,3 @@
-#include "engine/digest/field_readings.h"
 #include "engine/digest/traffic_cars.h"
 
 #include <algorithm>
@@ -8,9 +7,10 @@
 #include <utility>
 
 #include "base/numbers.h"
-#include "engine/digest/car_names.h"
 #include "engine/digest/digest_gaps.h"
 #include "engine/features/feature_registry.h"
+#include "engine/records/car_names.h"
+#include "engine/records/field_readings.h"
 #include "engine/verdicts/lap_wrap.h"
 
 namespace wendivalo::engine {

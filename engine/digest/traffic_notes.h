@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/digest/digest_state.h"
-#include "engine/digest/facts.h"
+#include "engine/records/facts.h"
 #include "engine/skills/skill_note.h"
 #include "snapshot/game_snapshot.h"
 

@@ -11,9 +11,9 @@
 #include <utility>
 
 #include "base/numbers.h"
-#include "engine/digest/tyre_band.h"
 #include "engine/events/event_push.h"
 #include "engine/features/feature_registry.h"
+#include "engine/records/tyre_band.h"
 #include "engine/words/contact_words.h"
 #include "engine/words/pit_words.h"
 

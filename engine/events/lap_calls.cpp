@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/digest/field_readings.h"
 #include "engine/events/event_push.h"
 #include "engine/features/feature_registry.h"
+#include "engine/records/field_readings.h"
 #include "engine/verdicts/format_min_sec.h"
 #include "engine/words/lap_words.h"
 #include "engine/words/pit_words.h"

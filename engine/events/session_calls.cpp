@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "engine/digest/field_readings.h"
 #include "engine/events/event_push.h"
 #include "engine/features/feature_registry.h"
+#include "engine/records/field_readings.h"
 #include "engine/verdicts/format_min_sec.h"
 #include "engine/verdicts/track_guides.h"
 #include "engine/words/lap_words.h"

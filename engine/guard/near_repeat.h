@@ -12,7 +12,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "engine/digest/facts.h"
+#include "engine/records/facts.h"
 
 namespace wendivalo::engine {
 

@@ -8,8 +8,8 @@
 #include <span>
 #include <string_view>
 
-#include "engine/digest/facts.h"
 #include "engine/guard/said_line.h"
+#include "engine/records/facts.h"
 
 namespace wendivalo::engine {
 

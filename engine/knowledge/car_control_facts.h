@@ -14,7 +14,7 @@
 
 #include "engine/knowledge/car_system_rows.h"
 #include "engine/knowledge/cars_kb.h"
-#include "engine/digest/facts.h"
+#include "engine/records/facts.h"
 #include "snapshot/game_snapshot.h"
 
 namespace wendivalo::engine {

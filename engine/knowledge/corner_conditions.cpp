@@ -10,11 +10,11 @@
 
 #include "base/numbers.h"
 #include "base/utf.h"
+#include "engine/digest/digest_state.h"
+#include "engine/features/feature_registry.h"
 #include "engine/knowledge/corner_names.h"
 #include "engine/knowledge/track_context.h"
-#include "engine/digest/digest_state.h"
-#include "engine/digest/facts.h"
-#include "engine/features/feature_registry.h"
+#include "engine/records/facts.h"
 #include "engine/verdicts/lap_wrap.h"
 
 namespace wendivalo::engine {

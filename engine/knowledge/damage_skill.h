@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "engine/digest/facts.h"
 #include "engine/knowledge/entry_context.h"
+#include "engine/records/facts.h"
 #include "snapshot/game_snapshot.h"
 
 namespace wendivalo::engine {

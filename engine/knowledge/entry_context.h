@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/digest/facts.h"
+#include "engine/records/facts.h"
 #include "engine/skills/skill_note.h"
 #include "snapshot/game_snapshot.h"
 

@@ -11,8 +11,8 @@
 #include <span>
 #include <string>
 
-#include "engine/digest/facts.h"
 #include "engine/knowledge/track_library.h"
+#include "engine/records/facts.h"
 #include "engine/verdicts/corner_losses.h"
 #include "snapshot/game_snapshot.h"
 

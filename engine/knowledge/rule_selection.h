@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/knowledge/rules_knowledge.h"
-#include "engine/digest/facts.h"
+#include "engine/records/facts.h"
 #include "snapshot/game_snapshot.h"
 
 namespace wendivalo::engine {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "base/unicode.h"
-#include "engine/digest/facts.h"
 #include "engine/knowledge/rule_selection.h"
+#include "engine/records/facts.h"
 #include "engine/words/number_words.h"
 
 namespace wendivalo::engine {

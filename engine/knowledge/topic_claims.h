@@ -7,8 +7,8 @@
 //   // with only repair_verdict "box": id "repair:car", verdict "box:"
 #pragma once
 
-#include "engine/digest/facts.h"
 #include "engine/moments/finding.h"
+#include "engine/records/facts.h"
 
 namespace wendivalo::engine {
 

@@ -16,8 +16,8 @@
 
 #include "engine/knowledge/entry_context.h"
 #include "engine/knowledge/track_library.h"
-#include "engine/digest/corner_book.h"
-#include "engine/digest/facts.h"
+#include "engine/records/corner_book.h"
+#include "engine/records/facts.h"
 
 namespace wendivalo::engine {
 

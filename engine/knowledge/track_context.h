@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/digest/digest_state.h"
 #include "engine/knowledge/corner_guide.h"
 #include "engine/knowledge/track_knowledge.h"
 #include "engine/knowledge/track_library.h"
-#include "engine/digest/corner_book.h"
-#include "engine/digest/digest_state.h"
+#include "engine/records/corner_book.h"
 #include "snapshot/game_snapshot.h"
 
 namespace wendivalo::engine {

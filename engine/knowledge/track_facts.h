@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "engine/knowledge/track_library.h"
 #include "engine/digest/digest_state.h"
-#include "engine/digest/facts.h"
+#include "engine/knowledge/track_library.h"
+#include "engine/records/facts.h"
 #include "snapshot/game_snapshot.h"
 
 namespace wendivalo::engine {

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "base/fold_accents.h"
 #include "base/json.h"
 #include "base/unicode.h"
 #include "base/utf.h"
 #include "base/words.h"
+#include "engine/features/knowledge_sources.h"
 #include "engine/knowledge/internal/knowledge_json.h"
 #include "engine/knowledge/internal/track_resources.h"
-#include "engine/digest/fold_accents.h"
-#include "engine/features/knowledge_sources.h"
 
 namespace wendivalo::engine {
 
@@ -107,7 +107,7 @@ std::optional<TrackMatch> whole_word_match(const TrackLibrary& library,
 }  // namespace
 
 std::string track_name_key(std::string_view name) {
-  const std::string folded = fold_accents_lowercase(name);
+  const std::string folded = base::fold_accents_lowercase(name);
   std::string key;
   key.reserve(folded.size());
   bool word_open = false;  // an alphanumeric character since the last separator

@@ -8,8 +8,8 @@
 
 #include <fmt/format.h>
 
-#include "engine/digest/tyre_band.h"
 #include "engine/features/feature_registry.h"
+#include "engine/records/tyre_band.h"
 
 namespace wendivalo::engine {
 namespace {

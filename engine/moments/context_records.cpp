@@ -11,6 +11,7 @@
 
 #include "base/numbers.h"
 #include "engine/digest/digest_state.h"
+#include "engine/digest/fuel_tanks.h"
 #include "engine/digest/hit_damage.h"
 #include "engine/features/feature_registry.h"
 #include "engine/verdicts/impact_severity.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/digest/car_view.h"
-#include "engine/digest/facts.h"
-#include "engine/digest/field_readings.h"
+#include "engine/records/facts.h"
+#include "engine/records/field_readings.h"
 #include "engine/verdicts/fuel_verdict.h"
 #include "engine/verdicts/tyre_verdict.h"
 

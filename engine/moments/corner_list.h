@@ -11,7 +11,7 @@
 
 #include "engine/digest/digest_state.h"
 #include "engine/moments/finding.h"
-#include "engine/verdicts/track_guide.h"
+#include "engine/records/track_guide.h"
 
 namespace wendivalo::engine {
 

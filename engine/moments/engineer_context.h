@@ -14,12 +14,12 @@
 
 #include "engine/digest/class_rivals.h"
 #include "engine/digest/digest_parts.h"
-#include "engine/digest/field_readings.h"
 #include "engine/digest/rivals_around.h"
 #include "engine/digest/traffic_cars.h"
 #include "engine/guard/radio_levels.h"
 #include "engine/moments/context_records.h"
 #include "engine/moments/finding.h"
+#include "engine/records/field_readings.h"
 
 namespace wendivalo::engine {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/digest/digest_state.h"
-#include "engine/digest/history.h"
+#include "engine/records/history.h"
 
 namespace wendivalo::engine {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/digest/digest_state.h"
-#include "engine/digest/facts.h"
-#include "engine/digest/history.h"
 #include "engine/moments/finding.h"
+#include "engine/records/facts.h"
+#include "engine/records/history.h"
 
 namespace wendivalo::engine {
 

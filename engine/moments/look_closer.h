@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/digest/facts.h"
 #include "engine/moments/engineer_context.h"
 #include "engine/moments/moment_state.h"
+#include "engine/records/facts.h"
 #include "snapshot/game_snapshot.h"
 
 namespace wendivalo::engine {

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/digest/corner_book.h"
-#include "engine/digest/facts.h"
 #include "engine/moments/finding.h"
+#include "engine/records/corner_book.h"
+#include "engine/records/facts.h"
 
 namespace wendivalo::engine {
 

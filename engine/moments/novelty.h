@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/digest/facts.h"
 #include "engine/moments/finding.h"
+#include "engine/records/facts.h"
 
 namespace wendivalo::engine {
 

@@ -9,7 +9,6 @@
 #include "engine/digest/car_view.h"
 #include "engine/digest/corner_reference_lines.h"
 #include "engine/digest/facts/build_facts.h"
-#include "engine/digest/field_readings.h"
 #include "engine/digest/rivals_around.h"
 #include "engine/features/feature_registry.h"
 #include "engine/moments/corner_list.h"
@@ -18,6 +17,7 @@
 #include "engine/moments/incident_cost_finding.h"
 #include "engine/moments/reference_drivers.h"
 #include "engine/moments/target_verdicts.h"
+#include "engine/records/field_readings.h"
 
 namespace wendivalo::engine {
 namespace {

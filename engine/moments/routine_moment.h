@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/digest/facts.h"
 #include "engine/moments/engineer_context.h"
+#include "engine/records/facts.h"
 #include "snapshot/game_snapshot.h"
 
 namespace wendivalo::engine {

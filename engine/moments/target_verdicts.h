@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "engine/digest/facts.h"
 #include "engine/moments/finding.h"
+#include "engine/records/facts.h"
 
 namespace wendivalo::engine {
 

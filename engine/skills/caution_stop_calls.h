@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "engine/digest/facts.h"
+#include "engine/records/facts.h"
 #include "engine/skills/skill_note.h"
 
 namespace wendivalo::engine {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/verdicts/diff_kind.h"
+#include "engine/records/diff_kind.h"
 
 namespace wendivalo::engine {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/digest/facts.h"
+#include "engine/records/facts.h"
 #include "engine/skills/skill_note.h"
 
 namespace wendivalo::engine {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/digest/facts.h"
+#include "engine/records/facts.h"
 #include "engine/skills/skill_note.h"
 
 namespace wendivalo::engine {

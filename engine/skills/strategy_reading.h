@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/digest/facts.h"
+#include "engine/records/facts.h"
 
 namespace wendivalo::engine {
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/digest/corner_book.h"
+#include "engine/records/corner_book.h"
 
 namespace wendivalo::engine {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/digest/corner_book.h"
-#include "engine/verdicts/diff_kind.h"
+#include "engine/records/corner_book.h"
+#include "engine/records/diff_kind.h"
 
 namespace wendivalo::engine {
 

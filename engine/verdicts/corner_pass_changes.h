@@ -7,7 +7,7 @@
 
 #include <array>
 
-#include "engine/digest/history.h"
+#include "engine/records/history.h"
 
 namespace wendivalo::engine {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/digest/corner_book.h"
+#include "engine/records/corner_book.h"
 
 namespace wendivalo::engine {
 

@@ -10,13 +10,7 @@
 #include <optional>
 #include <string_view>
 
-namespace wendivalo::snapshot {
-struct GameSnapshot;
-}
-
 namespace wendivalo::engine {
-
-struct DigestState;
 
 struct FuelTank {
   double laps = 0;          // laps the content lasts at the known use a lap
@@ -37,12 +31,6 @@ struct FuelVerdict {
   bool operator==(const FuelVerdict&) const = default;
 };
 
-// The energy used a lap: the digest's own measure, else the game's REST
-// answers for `driver_name`; none for a car that never showed any energy
-// while `s4.ve_only_with_a_tank` is on.
-std::optional<double> digest_energy_use_per_lap(const DigestState& state,
-                                                std::string_view driver_name);
-
 // floor(laps) for 0 and above, capped at 4294967295; negative or NaN is 0.
 std::uint32_t fuel_whole_laps(double laps);
 
@@ -51,13 +39,5 @@ std::uint32_t fuel_whole_laps(double laps);
 std::optional<FuelVerdict> verdict_fuel(std::optional<FuelTank> fuel,
                                         std::optional<FuelTank> energy, bool laps_to_go_known,
                                         double laps_to_go);
-
-// Builds the two tanks from the digest's measured use a lap (else the game's
-// own fuel laps, or the REST answers' energy use for `driver_name`) and the
-// snapshot's fuel and energy readings, then judges them.
-std::optional<FuelVerdict> digest_fuel_verdict(const DigestState& state,
-                                               std::string_view driver_name,
-                                               const snapshot::GameSnapshot& snap,
-                                               bool laps_to_go_known, double laps_to_go);
 
 }  // namespace wendivalo::engine

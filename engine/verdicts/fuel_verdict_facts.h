@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/digest/facts.h"
+#include "engine/records/facts.h"
 #include "engine/verdicts/fuel_verdict.h"
 #include "engine/verdicts/verdict_hold.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/digest/impact.h"
+#include "engine/records/impact.h"
 
 namespace wendivalo::engine {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <variant>
 
-#include "engine/digest/stint_record.h"
+#include "engine/records/stint_record.h"
 
 namespace wendivalo::engine {
 

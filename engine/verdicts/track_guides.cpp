@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/digest/fold_accents.h"
+#include "base/fold_accents.h"
 #include "engine/features/feature_registry.h"
 #include "engine/verdicts/lap_wrap.h"
 
@@ -20,18 +20,18 @@ constexpr std::size_t kShortAlias = 3;
 const TrackGuide* track_guide_for(std::string_view track_name) {
   if (track_name.size() > 2 && track_name.starts_with(kF1Prefix)) {
     const TrackGuide& f1 = track_guide_f1();
-    return fold_accents_lowercase(track_name.substr(kF1Prefix.size())) ==
-                   fold_accents_lowercase(f1.name)
+    return base::fold_accents_lowercase(track_name.substr(kF1Prefix.size())) ==
+                   base::fold_accents_lowercase(f1.name)
                ? &f1
                : nullptr;
   }
-  const std::string name = fold_accents_lowercase(track_name);
+  const std::string name = base::fold_accents_lowercase(track_name);
   const TrackGuide* best = nullptr;
   std::size_t best_size = 0;
   std::string alias;
   const auto consider = [&](const TrackGuide& guide, const std::string& raw, bool exact) {
     alias.clear();
-    fold_accents_lowercase(raw, alias);
+    base::fold_accents_lowercase(raw, alias);
     if (alias.empty() || alias.size() < best_size) return;
     // A short alias would match inside too many names.
     const bool whole_only = exact || alias.size() <= kShortAlias;

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/verdicts/track_guide.h"
+#include "engine/records/track_guide.h"
 
 namespace wendivalo::engine {
 

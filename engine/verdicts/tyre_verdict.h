@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/ring_queue.h"
-#include "engine/digest/tyre_band.h"
+#include "engine/records/tyre_band.h"
 
 namespace wendivalo::engine {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/digest/tyre_band.h"
+#include "engine/records/tyre_band.h"
 #include "engine/words/words_context.h"
 
 namespace wendivalo::engine {

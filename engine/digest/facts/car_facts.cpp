@@ -13,10 +13,10 @@
 #include "base/numbers.h"
 #include "engine/digest/facts/fact_values.h"
 #include "engine/digest/hit_damage.h"
-#include "engine/digest/impact.h"
 #include "engine/digest/racing_now.h"
 #include "engine/features/feature_registry.h"
 #include "engine/knowledge/car_control_facts.h"
+#include "engine/records/impact.h"
 #include "engine/verdicts/impact_severity.h"
 
 namespace wendivalo::engine {

@@ -1,8 +1,8 @@
 // Hits, car readings, controls and pressures.
 #pragma once
 
-#include "engine/digest/facts.h"
 #include "engine/digest/facts/facts_frame.h"
+#include "engine/records/facts.h"
 
 namespace wendivalo::engine {
 

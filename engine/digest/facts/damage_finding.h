@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/digest/facts.h"
 #include "engine/knowledge/entry_context.h"
 #include "engine/moments/finding.h"
+#include "engine/records/facts.h"
 
 namespace wendivalo::engine {
 

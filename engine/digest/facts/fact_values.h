@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/digest/facts.h"
+#include "engine/records/facts.h"
 
 namespace wendivalo::engine {
 

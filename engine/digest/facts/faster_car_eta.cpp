@@ -1,12 +1,12 @@
-#include "engine/digest/field_readings.h"
 #include "engine/digest/facts/faster_car_eta.h"
 
 #include <cmath>
 #include <string_view>
 #include <vector>
 
-#include "engine/digest/car_names.h"
 #include "engine/digest/digest_gaps.h"
+#include "engine/records/car_names.h"
+#include "engine/records/field_readings.h"
 #include "engine/verdicts/lap_wrap.h"
 
 namespace wendivalo::engine {

@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "base/numbers.h"
-#include "engine/digest/car_names.h"
 #include "engine/digest/digest_gaps.h"
 #include "engine/digest/facts/fact_values.h"
 #include "engine/digest/field_entry_rows.h"
-#include "engine/digest/field_readings.h"
 #include "engine/digest/let_by_drivers.h"
 #include "engine/digest/racing_now.h"
 #include "engine/digest/rivals_around.h"
 #include "engine/digest/standings_lines.h"
 #include "engine/digest/traffic_cars.h"
 #include "engine/features/feature_registry.h"
+#include "engine/records/car_names.h"
+#include "engine/records/field_readings.h"
 
 namespace wendivalo::engine {
 namespace {

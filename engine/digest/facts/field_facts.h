@@ -1,8 +1,8 @@
 // Field, places and race maths facts.
 #pragma once
 
-#include "engine/digest/facts.h"
 #include "engine/digest/facts/facts_frame.h"
+#include "engine/records/facts.h"
 
 namespace wendivalo::engine {
 

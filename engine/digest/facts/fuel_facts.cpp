@@ -9,6 +9,7 @@
 
 #include "base/joined_key.h"
 #include "engine/digest/facts/fact_values.h"
+#include "engine/digest/fuel_tanks.h"
 #include "engine/features/feature_registry.h"
 #include "engine/verdicts/fuel_verdict.h"
 #include "engine/verdicts/fuel_verdict_facts.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/digest/facts/fact_values.h"
-#include "engine/digest/field_readings.h"
 #include "engine/features/feature_registry.h"
+#include "engine/records/field_readings.h"
 #include "engine/words/words_conventions.h"
 
 namespace wendivalo::engine {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/digest/facts.h"
 #include "engine/digest/facts/facts_frame.h"
+#include "engine/records/facts.h"
 #include "snapshot/car_snapshot.h"
 
 namespace wendivalo::engine {

@@ -3,8 +3,8 @@
 
 #include "engine/digest/class_rivals.h"
 #include "engine/digest/digest_state.h"
-#include "engine/digest/facts.h"
 #include "engine/features/knowledge_sources.h"
+#include "engine/records/facts.h"
 #include "snapshot/game_snapshot.h"
 
 namespace wendivalo::engine {

@@ -15,7 +15,7 @@
 
 #include "engine/digest/corner_reference_lines.h"
 #include "engine/digest/facts/fact_values.h"
-#include "engine/digest/field_readings.h"
+#include "engine/digest/reference_rival.h"
 #include "engine/digest/settings_changes.h"
 #include "engine/digest/turn_labels.h"
 #include "engine/features/feature_registry.h"

@@ -10,8 +10,8 @@
 #include "base/unicode.h"
 #include "engine/digest/facts/fact_values.h"
 #include "engine/digest/tick_laps.h"
-#include "engine/digest/tyre_band.h"
 #include "engine/features/feature_registry.h"
+#include "engine/records/tyre_band.h"
 
 namespace wendivalo::engine {
 

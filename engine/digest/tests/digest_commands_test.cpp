@@ -10,7 +10,7 @@
 
 #include "base/json_writer.h"
 #include "engine/digest/digest_state.h"
-#include "engine/verdicts/track_guide.h"
+#include "engine/records/track_guide.h"
 
 namespace wendivalo::engine {
 namespace {

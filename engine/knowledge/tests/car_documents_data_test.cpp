@@ -13,14 +13,14 @@
 
 #include "base/json.h"
 #include "base/resources.h"
+#include "engine/digest/digest_state.h"
+#include "engine/features/tests/installed_switches.h"
 #include "engine/knowledge/car_control_facts.h"
 #include "engine/knowledge/car_controls_entry.h"
 #include "engine/knowledge/cars_kb.h"
 #include "engine/knowledge/internal/car_knowledge_resources.h"
 #include "engine/knowledge/tests/car_knowledge_fixture.h"
-#include "engine/features/tests/installed_switches.h"
-#include "engine/digest/digest_state.h"
-#include "engine/digest/facts.h"
+#include "engine/records/facts.h"
 
 namespace wendivalo::engine {
 namespace {

@@ -7,11 +7,11 @@
 
 #include "engine/digest/car_view.h"
 #include "engine/digest/facts/build_facts.h"
-#include "engine/digest/field_readings.h"
 #include "engine/digest/rivals_around.h"
 #include "engine/features/tests/installed_switches.h"
 #include "engine/moments/target_verdicts.h"
 #include "engine/moments/tests/ticked_race.h"
+#include "engine/records/field_readings.h"
 #include "engine/verdicts/track_guides.h"
 
 namespace wendivalo::engine {

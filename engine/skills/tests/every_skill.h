@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "engine/digest/digest_state.h"
-#include "engine/digest/facts.h"
 #include "engine/digest/situation.h"
 #include "engine/digest/topic_notes.h"
 #include "engine/knowledge/catalogue_entries.h"
 #include "engine/knowledge/damage_skill.h"
+#include "engine/records/facts.h"
 #include "engine/skills/fuel_skill.h"
 #include "engine/skills/pace_skill.h"
 #include "engine/skills/result_skill.h"

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/digest/corner_book.h"
+#include "engine/records/corner_book.h"
 #include "engine/verdicts/corner_passes.h"
 #include "engine/verdicts/lap_wrap.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/digest/fold_accents.h"
+#include "base/fold_accents.h"
 #include "engine/features/tests/installed_switches.h"
 
 namespace wendivalo::engine {
@@ -85,7 +85,7 @@ TEST(track_guide_table, data_is_sound) {
     for (const std::string& alias : guide->aliases) {
       // Only the bare "Spa" is meant to be short enough to match whole names only.
       if (alias != "Spa") {
-        EXPECT_GT(fold_accents_lowercase(alias).size(), 3u) << alias;
+        EXPECT_GT(base::fold_accents_lowercase(alias).size(), 3u) << alias;
       }
     }
     for (const std::string& alias : guide->exact_aliases) EXPECT_FALSE(alias.empty());

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/digest/facts.h"
 #include "engine/guard/phrase_match.h"
 #include "engine/guard/placeholders.h"
+#include "engine/records/facts.h"
 #include "engine/words/kb_text.h"
 #include "engine/words/radio_names.h"
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/digest/facts.h"
+#include "engine/records/facts.h"
 
 namespace wendivalo::engine::testing {
 

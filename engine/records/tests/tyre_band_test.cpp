@@ -1,4 +1,4 @@
-#include "engine/digest/tyre_band.h"
+#include "engine/records/tyre_band.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/digest/field_readings.h"
+#include "engine/records/field_readings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,7 @@
 #include <utility>
 
 #include "base/numbers.h"
-#include "engine/digest/car_names.h"
-#include "engine/digest/digest_state.h"
+#include "engine/records/car_names.h"
 
 namespace wendivalo::engine {
 
@@ -81,17 +80,6 @@ std::optional<std::uint8_t> snapshot_class_place(const snapshot::GameSnapshot& s
     }
   }
   return place;
-}
-
-std::optional<std::string> digest_reference_rival_name(const DigestState& digest,
-                                                       const Facts& facts) {
-  if (facts.empty()) return std::nullopt;
-  const auto& laps = digest.reference_laps.rival_latest;
-  for (const char* key : {"driver_ahead", "driver_behind"}) {
-    const std::optional<std::string_view> name = fact_text(facts, key);
-    if (name && laps.find(std::string(*name)) != laps.end()) return std::string(*name);
-  }
-  return std::nullopt;
 }
 
 std::optional<double> tank_laps_left(std::optional<double> fuel_per_lap,

@@ -1,7 +1,8 @@
 // Small readings of the field of cars: the class leaders, the player's
 // sectors against the fastest car of his class, a class place from the start
-// places, the rival the digest holds a reference lap for, and how many laps
-// the tank still lasts. The class neighbours are in class_neighbour.h.
+// places, and how many laps the tank still lasts. The class neighbours are in
+// engine/digest/class_neighbour.h, the rival the digest holds a reference lap
+// for in engine/digest/reference_rival.h.
 //
 //   for (const FieldEntry& leader : digest_field_entries(snap.cars)) ...
 //   if (auto laps = tank_laps_left(fuel_use, energy_use, *snap.player)) ...
@@ -14,14 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/digest/facts.h"
 #include "snapshot/car_snapshot.h"
 #include "snapshot/game_snapshot.h"
 #include "snapshot/player_snapshot.h"
 
 namespace wendivalo::engine {
-
-struct DigestState;
 
 // One class leader.
 struct FieldEntry {
@@ -65,11 +63,6 @@ std::optional<ClassBestSectors> digest_class_best_car(
 // class that start ahead of it. None when the car has no start place.
 std::optional<std::uint8_t> snapshot_class_place(const snapshot::GameSnapshot& snapshot,
                                                  const snapshot::CarSnapshot& car);
-
-// `driver_ahead`, else `driver_behind`, when the digest holds a reference lap
-// under that driver's name.
-std::optional<std::string> digest_reference_rival_name(const DigestState& digest,
-                                                       const Facts& facts);
 
 // Laps the fuel and the energy still last, the smaller of the two. A use a lap
 // counts above 0 for fuel and above 0.001 for energy.

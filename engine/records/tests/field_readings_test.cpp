@@ -1,4 +1,4 @@
-#include "engine/digest/field_readings.h"
+#include "engine/records/field_readings.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <limits>
 #include <string>
-
-#include "engine/digest/digest_state.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -114,23 +112,6 @@ TEST(snapshot_class_place, counts_the_cars_of_the_class_starting_ahead) {
 
   probe.qualifying_place.reset();
   EXPECT_FALSE(snapshot_class_place(snap, probe));
-}
-
-TEST(digest_reference_rival_name, the_car_ahead_else_behind_with_a_reference_lap) {
-  DigestState digest;
-  digest.reference_laps.rival_latest["Ana"] = RefLap{};
-  digest.reference_laps.rival_latest["Bo"] = RefLap{};
-  const auto name = [&](const char* ahead, const char* behind) {
-    Facts facts;
-    if (ahead) facts["driver_ahead"] = ahead;
-    if (behind) facts["driver_behind"] = behind;
-    return digest_reference_rival_name(digest, facts);
-  };
-  EXPECT_EQ(name("Ana", "Bo"), "Ana");
-  EXPECT_EQ(name("Cy", "Bo"), "Bo");
-  EXPECT_EQ(name(nullptr, "Bo"), "Bo");
-  EXPECT_FALSE(name("Cy", "Di"));
-  EXPECT_FALSE(name(nullptr, nullptr));
 }
 
 TEST(tank_laps_left, the_smaller_of_the_fuel_and_the_energy_laps) {

@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-namespace wendivalo::engine {
+namespace wendivalo::base {
 
 // Appends the folded text to `out`.
 void fold_accents_lowercase(std::string_view text, std::string& out);
 
 std::string fold_accents_lowercase(std::string_view text);
 
-}  // namespace wendivalo::engine
+}  // namespace wendivalo::base

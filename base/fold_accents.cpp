@@ -1,8 +1,8 @@
-#include "engine/digest/fold_accents.h"
+#include "base/fold_accents.h"
 
 #include <cstdint>
 
-namespace wendivalo::engine {
+namespace wendivalo::base {
 namespace {
 
 // U+00C0..U+00FF are encoded as 0xC3 0x80..0xBF; the plain letter for each, or
@@ -54,4 +54,4 @@ std::string fold_accents_lowercase(std::string_view text) {
   return out;
 }
 
-}  // namespace wendivalo::engine
+}  // namespace wendivalo::base

@@ -1,4 +1,4 @@
-#include "engine/digest/facts.h"
+#include "engine/records/facts.h"
 
 #include "base/numbers.h"
 

@@ -1,4 +1,4 @@
-#include "engine/digest/car_names.h"
+#include "engine/records/car_names.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/verdicts/diff_kind.h"
-#include "engine/verdicts/track_guide.h"
+#include "engine/records/diff_kind.h"
+#include "engine/records/track_guide.h"
 
 namespace wendivalo::engine {
 
