@@ -24,7 +24,7 @@
 #include "engine/digest/digest_state.h"
 #include "engine/events/event_detector.h"
 #include "engine/events/race_event.h"
-#include "engine/guard/radio_levels.h"
+#include "engine/guard/review/radio_levels.h"
 #include "engine/records/facts.h"
 #include "engine/session/road_model.h"
 #include "engine/session/session_identity.h"

@@ -21,7 +21,7 @@
 #include "base/result.h"
 #include "collector/records/note.h"
 #include "collector/records/reply_stream.h"
-#include "engine/guard/radio_levels.h"
+#include "engine/guard/review/radio_levels.h"
 
 namespace wendivalo::collector {
 

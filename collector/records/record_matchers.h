@@ -17,7 +17,7 @@
 
 #include "base/json.h"
 #include "base/result.h"
-#include "engine/guard/radio_levels.h"
+#include "engine/guard/review/radio_levels.h"
 
 namespace wendivalo::collector {
 

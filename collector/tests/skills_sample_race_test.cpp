@@ -12,7 +12,7 @@
 #include "engine/digest/digest_tick.h"
 #include "engine/digest/facts/build_facts.h"
 #include "engine/digest/news_gate.h"
-#include "engine/guard/placeholders.h"
+#include "engine/guard/grounding/placeholders.h"
 #include "engine/skills/tests/every_skill.h"
 #include "f1/testing/sample_race_steps.h"
 

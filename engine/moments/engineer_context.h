@@ -16,7 +16,7 @@
 #include "engine/digest/digest_parts.h"
 #include "engine/digest/rivals_around.h"
 #include "engine/digest/traffic_cars.h"
-#include "engine/guard/radio_levels.h"
+#include "engine/guard/review/radio_levels.h"
 #include "engine/moments/context_records.h"
 #include "engine/moments/finding.h"
 #include "engine/records/field_readings.h"

@@ -6,7 +6,7 @@
 
 #include "base/numbers.h"
 #include "base/utf.h"
-#include "engine/guard/placeholders.h"
+#include "engine/guard/grounding/placeholders.h"
 
 namespace wendivalo::engine {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/features/feature_registry.h"
-#include "engine/guard/minutes_seconds.h"
+#include "engine/guard/text/minutes_seconds.h"
 #include "engine/verdicts/fact_templates.h"
 
 namespace wendivalo::engine {

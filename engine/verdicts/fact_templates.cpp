@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/guard/fact_plausible.h"
+#include "engine/guard/claims/fact_plausible.h"
 
 namespace wendivalo::engine {
 

@@ -8,7 +8,7 @@
 #include "base/unicode.h"
 #include "base/utf.h"
 #include "base/words.h"
-#include "engine/guard/text_trims.h"
+#include "engine/guard/text/text_trims.h"
 #include "engine/words/number_words.h"
 #include "engine/words/words_names.h"
 

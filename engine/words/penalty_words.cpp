@@ -2,7 +2,7 @@
 
 #include "base/unicode.h"
 #include "engine/features/feature_registry.h"
-#include "engine/guard/phrase_match.h"
+#include "engine/guard/text/phrase_match.h"
 #include "engine/words/words_conventions.h"
 
 namespace wendivalo::engine {

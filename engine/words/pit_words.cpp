@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "base/unicode.h"
-#include "engine/guard/phrase_match.h"
+#include "engine/guard/text/phrase_match.h"
 #include "engine/words/words_conventions.h"
 
 namespace wendivalo::engine {

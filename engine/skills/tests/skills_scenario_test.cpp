@@ -10,7 +10,7 @@
 #include "engine/digest/facts/build_facts.h"
 #include "engine/digest/facts/tests/strategy_scenario.h"
 #include "engine/digest/news_gate.h"
-#include "engine/guard/placeholders.h"
+#include "engine/guard/grounding/placeholders.h"
 #include "engine/skills/tests/every_skill.h"
 
 namespace wendivalo::engine {

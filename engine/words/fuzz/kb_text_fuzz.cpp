@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/guard/phrase_match.h"
-#include "engine/guard/placeholders.h"
+#include "engine/guard/grounding/placeholders.h"
+#include "engine/guard/text/phrase_match.h"
 #include "engine/records/facts.h"
 #include "engine/words/kb_text.h"
 #include "engine/words/radio_names.h"

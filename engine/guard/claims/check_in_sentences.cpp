@@ -1,0 +1,33 @@
+#include "engine/guard/claims/check_in_sentences.h"
+
+#include <array>
+
+#include "base/unicode.h"
+
+namespace wendivalo::engine {
+namespace {
+
+constexpr std::array<std::string_view, 6> kAlwaysCheckIn = {
+    "tudo certo",         "dá pra continuar", "da pra continuar",
+    "can you keep going", "are you alright",  "you good"};
+
+bool holds_any(std::string_view text, std::span<const std::string_view> phrases) {
+  for (std::string_view phrase : phrases)
+    if (text.find(phrase) != std::string_view::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> claims_are_you_ok_question(
+    std::span<const std::string> sentences, std::span<const std::string_view> check_in_words) {
+  std::vector<std::string> kept;
+  for (const std::string& sentence : sentences) {
+    const std::string lower = base::to_lower(sentence);
+    if (holds_any(lower, check_in_words) || holds_any(lower, kAlwaysCheckIn))
+      kept.push_back(sentence);
+  }
+  return kept;
+}
+
+}  // namespace wendivalo::engine

@@ -1,0 +1,38 @@
+#include "engine/guard/claims/guard_memory.h"
+
+#include <algorithm>
+
+#include "engine/guard/claims/near_repeat.h"
+#include "engine/guard/claims/said_line_checks.h"
+
+namespace wendivalo::engine {
+
+bool guard_memory_any_claim(const std::deque<SaidLine>& said, double now_s,
+                            std::span<const std::string_view> wanted,
+                            std::span<const std::string_view> excluded) {
+  return std::any_of(said.begin(), said.end(), [&](const SaidLine& line) {
+    return said_line_60s_phrase_not_other(now_s, wanted, excluded, line);
+  });
+}
+
+bool guard_memory_any_claim_other(const std::deque<SaidLine>& said, double now_s,
+                                  std::string_view candidate, const Facts& facts) {
+  return std::any_of(said.begin(), said.end(), [&](const SaidLine& line) {
+    return said_line_120s_same_news(now_s, candidate, facts, line);
+  });
+}
+
+bool guard_memory_has_name(const std::deque<SaidLine>& said, std::string_view text) {
+  return std::any_of(said.begin(), said.end(),
+                     [&](const SaidLine& line) { return line.text == text; });
+}
+
+bool guard_recent_line_matches(const std::deque<SaidLine>& said, double now_s,
+                               std::string_view candidate) {
+  return std::any_of(said.begin(), said.end(), [&](const SaidLine& line) {
+    return now_s - line.t_s < 120 && guard_text_words_similar(line.text, candidate) &&
+           !guard_text_numbers_differ(line.text, candidate);
+  });
+}
+
+}  // namespace wendivalo::engine

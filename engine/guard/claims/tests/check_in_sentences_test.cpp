@@ -1,0 +1,25 @@
+#include "engine/guard/claims/check_in_sentences.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wendivalo::engine {
+namespace {
+
+TEST(claims_are_you_ok_question, keeps_check_in_sentences_in_order) {
+  const std::vector<std::string> sentences = {"Big hit there.", "YOU GOOD?", "Box this lap.",
+                                              "Tá tudo bem?", "DÁ PRA CONTINUAR?"};
+  const std::vector<std::string_view> words = {"tudo bem"};
+  EXPECT_EQ(claims_are_you_ok_question(sentences, words),
+            (std::vector<std::string>{"YOU GOOD?", "Tá tudo bem?", "DÁ PRA CONTINUAR?"}));
+  EXPECT_EQ(claims_are_you_ok_question(sentences, {}),
+            (std::vector<std::string>{"YOU GOOD?", "DÁ PRA CONTINUAR?"}));
+  const std::vector<std::string> none = {"Box this lap.", "Push now."};
+  EXPECT_TRUE(claims_are_you_ok_question(none, words).empty());
+}
+
+}  // namespace
+}  // namespace wendivalo::engine

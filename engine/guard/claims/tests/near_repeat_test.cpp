@@ -1,0 +1,87 @@
+#include "engine/guard/claims/near_repeat.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+namespace wendivalo::engine {
+namespace {
+
+struct Pair {
+  std::string_view a;
+  std::string_view b;
+  bool want;
+};
+
+TEST(text_word_set, lower_cases_and_splits_at_anything_but_letters_and_digits) {
+  using Set = std::unordered_set<std::string>;
+  EXPECT_EQ(text_word_set("Pneus FRIOS, já! pneus"), (Set{"pneus", "frios", "já"}));
+  EXPECT_EQ(text_word_set("P3-P4 it's ÚLTIMA"), (Set{"p3", "p4", "it", "s", "última"}));
+  EXPECT_EQ(text_word_set("  ... "), Set{});
+}
+
+TEST(guard_text_words_similar, measures_the_overlap_of_the_smaller_set) {
+  const Pair rows[] = {
+      {"Box this lap", "Box this lap for fresh tyres", true},  // 3 of 3
+      {"Box this lap for fresh tyres", "Box this lap", true},
+      {"Gap 1.2", "Gap 1.9", true},                              // "gap" and "1" of three words
+      {"one two three four five", "one two three x y z", true},  // 3 of 5
+      {"one two three four five", "one two x y z", false},       // 2 of 5
+      {"BOX, box this LAP", "box this lap", true},
+      {"", "", false},  // no words: 0 of 1
+      {"...", "box", false},
+  };
+  for (const Pair& row : rows) {
+    SCOPED_TRACE(std::string(row.a) + " | " + std::string(row.b));
+    EXPECT_EQ(guard_text_words_similar(row.a, row.b), row.want);
+  }
+}
+
+TEST(guard_text_numbers_differ, is_true_when_the_second_says_a_new_number) {
+  const Pair rows[] = {
+      {"Gap 1.2", "Gap 1.9", true},  // 0.7 apart
+      {"Gap 1.2", "Gap 1.4", false},
+      {"Gap 1.0", "Gap 1.5", true},  // half a unit apart is already news
+      {"Gap 1,4", "Gap 1.4", false},
+      {"P3", "P4", true},
+      {"P3 now", "P3", false},
+      {"P3.", "P3", false},        // the full stop is not part of the number
+      {"Gap 1", "Gap 1.2", true},  // a decimal matches only a number with a point
+      {"Gap 1.2", "Gap 1", true},  // whole numbers must be written alike
+      {"Best 1:23.4", "Best 1:23.5", true},
+      {"Best 1:23.45", "Best 1:23.5", false},  // lap times compared at tenths
+      {"Five minutes left", "5 minutes left", false},
+      {"10 minutes left", "5 min left", false},  // a minute count is never news
+      {"5 left", "5 minutes, P3", true},
+      {"box this lap, 3 laps of fuel", "box this lap, 2 laps of fuel", true},
+      {"box, 3 laps of fuel, P4", "box, 3 laps of fuel", false},
+      {"box, 3 laps of fuel", "box, 3 laps of fuel, P4", true},  // not symmetric
+      {"P3", "no numbers here", false},
+  };
+  for (const Pair& row : rows) {
+    SCOPED_TRACE(std::string(row.a) + " | " + std::string(row.b));
+    EXPECT_EQ(guard_text_numbers_differ(row.a, row.b), row.want);
+  }
+}
+
+TEST(guard_text_names_differ, looks_for_a_surname_only_the_second_names) {
+  const Facts facts{{"drivers", "Ana Souza\r\nBo Li\nX\nJoão Grão\n"}};
+  const Pair rows[] = {
+      {"Souza is closing", "Li is closing", true},
+      {"Souza and Li", "Li is closing", false},
+      {"Gap 1.2", "GRÃO is closing", true},  // the surname is lower-cased like the text
+      {"Gap 1.2", "x is closing", false},    // one-letter names do not count
+      {"Gap 1.2", "Ana is closing", false},  // only the last word of a name
+      {"Gap 1.2", "Gap 1.2", false},
+  };
+  for (const Pair& row : rows) {
+    SCOPED_TRACE(std::string(row.a) + " | " + std::string(row.b));
+    EXPECT_EQ(guard_text_names_differ(row.a, row.b, facts), row.want);
+  }
+  EXPECT_FALSE(guard_text_names_differ("Gap 1.2", "Li is closing", Facts{}));
+}
+
+}  // namespace
+}  // namespace wendivalo::engine

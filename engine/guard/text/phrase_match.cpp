@@ -1,0 +1,105 @@
+#include "engine/guard/text/phrase_match.h"
+
+#include "base/unicode.h"
+#include "base/utf.h"
+
+namespace wendivalo::engine {
+namespace {
+
+bool is_word_char(char32_t c) { return base::is_alphanumeric(c); }
+
+bool bounded_before(std::string_view text, std::size_t pos) {
+  return pos == 0 || !is_word_char(base::utf8_char_before(text, pos).code_point);
+}
+
+bool bounded_after(std::string_view text, std::size_t pos) {
+  return pos == text.size() || !is_word_char(base::utf8_char_at(text, pos).code_point);
+}
+
+// The first bounded occurrence of one phrase.
+std::optional<PhraseMatch> first_match(std::string_view text, std::string_view phrase) {
+  const bool prefix = !phrase.empty() && phrase.back() == '*';
+  const std::string_view needle = prefix ? phrase.substr(0, phrase.size() - 1) : phrase;
+  // An empty needle occurs everywhere without advancing the search.
+  if (needle.empty()) return std::nullopt;
+  for (std::size_t at = text.find(needle); at != std::string_view::npos;
+       at = text.find(needle, at + needle.size())) {
+    if (!bounded_before(text, at)) continue;
+    std::size_t end = at + needle.size();
+    if (!prefix) {
+      if (bounded_after(text, end)) return PhraseMatch{phrase, at, end};
+      continue;
+    }
+    while (end < text.size()) {
+      const base::Utf8Char c = base::utf8_char_at(text, end);
+      if (!is_word_char(c.code_point)) break;
+      end += c.length;
+    }
+    return PhraseMatch{phrase, at, end};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string lowercase_same_length(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const base::Utf8Char c = base::utf8_char_at(text, pos);
+    const std::string_view original = text.substr(pos, c.length);
+    pos += c.length;
+    if (c.code_point < 0x80) {
+      const char ch = original[0];
+      out.push_back(ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch);
+      continue;
+    }
+    if (!c.ok) {
+      out.append(original);
+      continue;
+    }
+    const std::string lower = base::to_lower(original);
+    const bool one_char = !lower.empty() && base::utf8_char_at(lower, 0).length == lower.size();
+    out.append(one_char && lower.size() == original.size() ? std::string_view(lower) : original);
+  }
+  return out;
+}
+
+std::optional<PhraseMatch> find_phrase_at_word_bounds(std::string_view text,
+                                                      std::span<const std::string_view> phrases) {
+  std::optional<PhraseMatch> best;
+  for (std::string_view phrase : phrases) {
+    const std::optional<PhraseMatch> match = first_match(text, phrase);
+    if (!match) continue;
+    if (!best || match->start < best->start ||
+        (match->start == best->start && match->end > best->end))
+      best = match;
+  }
+  return best;
+}
+
+bool text_has_any_phrase(std::string_view text, std::span<const std::string_view> phrases) {
+  if (phrases.empty()) return false;
+  return text_contains_any(base::to_lower(text), phrases);
+}
+
+bool text_means_final_lap(const PhraseBook& book, std::string_view text) {
+  const std::string lower = base::to_lower(text);
+  return text_contains_any(lower, book.final_lap) && !text_contains_any(lower, book.last_lap_time);
+}
+
+bool guard_text_contains(std::string_view phrase, std::string_view text) {
+  return text.find(phrase) != std::string_view::npos;
+}
+
+bool text_contains_any(std::string_view text, std::span<const std::string_view> phrases) {
+  for (std::string_view phrase : phrases)
+    if (guard_text_contains(phrase, text)) return true;
+  return false;
+}
+
+bool text_contains_any(std::string_view text, std::initializer_list<std::string_view> phrases) {
+  return text_contains_any(text, std::span<const std::string_view>(phrases.begin(), phrases.size()));
+}
+
+}  // namespace wendivalo::engine

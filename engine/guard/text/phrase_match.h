@@ -1,0 +1,59 @@
+// Looking for listed phrases in a radio line. Phrase lists are lower case, so
+// a line is lower-cased first; lowercase_same_length keeps every byte offset,
+// so a range found in the lower-cased copy also applies to the line itself.
+//
+//   const std::string lower = lowercase_same_length("Damaged front wing");
+//   find_phrase_at_word_bounds(lower, {"damage*"})  -> {"damage*", 0, 7}
+//   find_phrase_at_word_bounds("the car is undamaged", {"damage*"})  -> none
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/guard/text/phrase_book.h"
+
+namespace wendivalo::engine {
+
+// A phrase found at word bounds. `phrase` views the list's entry as written
+// ("*" included); for a prefix phrase `end` is the end of the whole word.
+struct PhraseMatch {
+  std::string_view phrase;
+  std::size_t start = 0;  // byte offsets into the text, end exclusive
+  std::size_t end = 0;
+
+  bool operator==(const PhraseMatch&) const = default;
+};
+
+// Each character lower-cased when its lower case is one character of the same
+// UTF-8 length; any other character (and any ill-formed byte) is kept.
+std::string lowercase_same_length(std::string_view text);
+
+// The earliest word-bounded match of any phrase, the longest among those that
+// start together, the first listed among equal ones. Word characters are
+// Unicode letters and digits; "'", "-" and "_" are bounds. A phrase ending in
+// "*" is a prefix of a word and matches to the end of that word. Only the
+// first bounded occurrence of each phrase counts. Matching is byte-exact, and
+// an empty phrase (or a lone "*") matches nothing.
+std::optional<PhraseMatch> find_phrase_at_word_bounds(std::string_view text,
+                                                      std::span<const std::string_view> phrases);
+
+// Whether the fully lower-cased text contains any phrase, anywhere.
+bool text_has_any_phrase(std::string_view text, std::span<const std::string_view> phrases);
+
+// Whether the text speaks of the race's final lap: it holds a final-lap phrase
+// of the book and no phrase of the previous lap's time ("your last lap was").
+bool text_means_final_lap(const PhraseBook& book, std::string_view text);
+
+// Plain byte-exact substring test.
+bool guard_text_contains(std::string_view phrase, std::string_view text);
+
+// Whether the text holds any of the phrases as a plain byte-exact substring;
+// callers lower-case the text first when the phrases are lower case.
+bool text_contains_any(std::string_view text, std::span<const std::string_view> phrases);
+bool text_contains_any(std::string_view text, std::initializer_list<std::string_view> phrases);
+
+}  // namespace wendivalo::engine

@@ -1,0 +1,121 @@
+#include "engine/guard/text/phrase_match.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wendivalo::engine {
+namespace {
+
+using Phrases = std::vector<std::string_view>;
+
+TEST(find_phrase_at_word_bounds, finds_the_earliest_longest_first_listed_match) {
+  struct Row {
+    std::string_view text;
+    Phrases phrases;
+    std::optional<PhraseMatch> want;
+  };
+  const Row rows[] = {
+      {"the car is undamaged", {"damage*"}, std::nullopt},
+      {"damaged front wing", {"damage*"}, PhraseMatch{"damage*", 0, 7}},
+      {"Damaged front wing", {"damage*"}, std::nullopt},  // not lower-cased: byte-exact
+      {"the front wing's gone", {"wing*"}, PhraseMatch{"wing*", 10, 14}},  // "'" bounds
+      {"it's fine", {"it"}, PhraseMatch{"it", 0, 2}},
+      {"into pit-lane", {"pit"}, PhraseMatch{"pit", 5, 8}},  // "-" bounds
+      {"a stop-go penalty", {"stop-go"}, PhraseMatch{"stop-go", 2, 9}},
+      {"box now please", {"box", "box now"}, PhraseMatch{"box now", 0, 7}},
+      {"box now please", {"box now", "box now"}, PhraseMatch{"box now", 0, 7}},
+      {"box now", {"now", "box"}, PhraseMatch{"box", 0, 3}},
+      {"laps done, lap time", {"lap"}, PhraseMatch{"lap", 11, 14}},  // "s" follows the first
+      {"go to the box", {"box"}, PhraseMatch{"box", 10, 13}},        // ends the text
+      {"casa", {"asa*"}, std::nullopt},
+      {"pneus novos", {"pneu*"}, PhraseMatch{"pneu*", 0, 5}},
+      {"troca de pneus já", {"troca de pneu*"}, PhraseMatch{"troca de pneu*", 0, 14}},
+      {"pit_lane", {"pit"}, PhraseMatch{"pit", 0, 3}},         // "_" bounds
+      {"2x box", {"x box"}, std::nullopt},                     // a digit before is a word character
+      {"çbox ébox box", {"box"}, PhraseMatch{"box", 12, 15}},  // accented letters are too
+      {"box²", {"box"}, std::nullopt},                         // and "²"
+      {"ok , then", {", then"}, PhraseMatch{", then", 3, 9}},  // punctuation in the needle
+      {"box, then", {", then"}, std::nullopt},  // bounds are tested just outside the needle
+      {"boxer box", {"box"}, PhraseMatch{"box", 6, 9}},  // a refused occurrence is passed over
+      {"box, later box now", {"box now", "box"}, PhraseMatch{"box", 0, 3}},
+      {"anything", {}, std::nullopt},
+      {"a b", {"", "*"}, std::nullopt},                       // an empty needle never matches
+      {"damage", {"damage*"}, PhraseMatch{"damage*", 0, 6}},  // prefix runs over no character
+      {"", {"box"}, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(find_phrase_at_word_bounds(row.text, row.phrases), row.want);
+  }
+}
+
+TEST(lowercase_same_length, keeps_every_byte_offset) {
+  struct Row {
+    std::string_view text;
+    std::string_view want;
+  };
+  const Row rows[] = {
+      {"ÉÇÃ", "éçã"},
+      {"Box İS", "box İs"},      // İ lowers to two characters: kept
+      {"5 \u212A", "5 \u212A"},  // the Kelvin sign lowers to a shorter "k": kept
+      {"ΣΑ", "σα"},
+      {"\xC3 A\xE2\x82", "\xC3 a\xE2\x82"},  // broken bytes stay as they are
+      {"", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    const std::string lower = lowercase_same_length(row.text);
+    EXPECT_EQ(lower, row.want);
+    EXPECT_EQ(lower.size(), row.text.size());
+  }
+}
+
+TEST(text_contains_any, finds_any_phrase_as_written) {
+  EXPECT_TRUE(text_contains_any("pit lane speeding", {"blue", "speed"}));
+  EXPECT_FALSE(text_contains_any("Pit Speeding", {"pit", "speed"}));  // case as given
+  EXPECT_FALSE(text_contains_any("anything", {}));
+}
+
+TEST(text_has_any_phrase, lower_cases_fully_and_ignores_word_bounds) {
+  const Phrases phrases{"damage", "última volta"};
+  EXPECT_TRUE(text_has_any_phrase("UNDAMAGED", phrases));
+  EXPECT_TRUE(text_has_any_phrase("ÚLTIMA VOLTA", phrases));
+  EXPECT_FALSE(text_has_any_phrase("clean lap", phrases));
+  EXPECT_FALSE(text_has_any_phrase("anything", {}));
+  EXPECT_TRUE(guard_text_contains("lap", "laps"));
+  EXPECT_FALSE(guard_text_contains("Lap", "laps"));
+}
+
+TEST(text_means_final_lap, needs_a_final_lap_phrase_and_no_lap_time_phrase) {
+  struct Row {
+    const PhraseBook* book;
+    std::string_view text;
+    bool want;
+  };
+  const Row rows[] = {
+      {&kPhraseBookEnglish, "Last lap, bring it home", true},
+      {&kPhraseBookEnglish, "Your last lap was a 1:32", false},
+      {&kPhraseBookEnglish, "two laps to go", false},
+      {&kPhraseBookEnglish, "One lap left", true},  // " lap left"
+      {&kPhraseBookEnglish, "Final lap. The last lap was clean", false},
+      {&kPhraseBookPortuguese, "Última volta, traz pra casa", true},
+      {&kPhraseBookPortuguese, "Sua última volta foi boa", false},
+      {&kPhraseBookPortuguese, "Last lap", false},  // the other language's book
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(text_means_final_lap(*row.book, row.text), row.want);
+  }
+  const std::string_view final_only[] = {"last lap"};
+  PhraseBook final_only_book{};
+  final_only_book.final_lap = final_only;
+  EXPECT_TRUE(text_means_final_lap(final_only_book, "the last lap"));
+  EXPECT_FALSE(text_means_final_lap(PhraseBook{}, "last lap"));
+}
+
+}  // namespace
+}  // namespace wendivalo::engine

@@ -1,0 +1,59 @@
+#include "engine/guard/text/text_trims.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
+
+namespace wendivalo::engine {
+namespace {
+
+using Views = std::vector<std::string_view>;
+
+TEST(text_words, keeps_hyphens_and_apostrophes_inside_words) {
+  EXPECT_EQ(text_words("It's a gap-closing move, P3!"),
+            (Views{"It's", "a", "gap-closing", "move", "P3"}));
+  EXPECT_EQ(text_words("ultrapassagem à frente_já²"),
+            (Views{"ultrapassagem", "à", "frente", "já²"}));
+  EXPECT_EQ(text_words(" ,.; "), Views{});
+  EXPECT_EQ(text_words("a\xC3 b"), (Views{"a", "b"}));  // a broken byte separates
+}
+
+TEST(trims, return_the_untrimmed_middle_of_their_input) {
+  using Trim = std::string_view (*)(std::string_view);
+  struct Row {
+    Trim trim;
+    const char* name;
+    std::string_view text;
+    std::string_view want;
+  };
+  const Row rows[] = {
+      {trim_to_alphanumeric, "alnum", "(P3)", "P3"},
+      {trim_to_alphanumeric, "alnum", "«Ébano»,", "Ébano"},
+      {trim_to_alphanumeric, "alnum", "a (b) c", "a (b) c"},
+      {trim_to_alphanumeric, "alnum", "--", ""},
+      {trim_to_alphanumeric, "alnum", "\xC3x\xC3", "x"},  // broken bytes are no letters
+      {trim_to_digits, "digits", "P12,", "12"},
+      {trim_to_digits, "digits", "lap 3 of 10", "3 of 10"},
+      {trim_to_digits, "digits", "no digits", ""},
+      {trim_to_digits, "digits", "²3", "3"},  // ASCII digits only
+      {trim_punctuation, "punct", "  Box, box!  ", "Box, box"},
+      {trim_punctuation, "punct", "\u00A0ok?\u3000", "ok"},
+      {trim_punctuation, "punct", "(ok)", "(ok)"},
+      {trim_punctuation, "punct", " .,!? ", ""},
+      {trim_start_punctuation, "start", ", ok.", "ok."},
+      {trim_start_punctuation, "start", "...", ""},
+      {trim_start_punctuation, "start", "", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.name << " " << row.text);
+    const std::string_view got = row.trim(row.text);
+    EXPECT_EQ(got, row.want);
+    // A view into the input, never a copy.
+    EXPECT_GE(got.data(), row.text.data());
+    EXPECT_LE(got.data() + got.size(), row.text.data() + row.text.size());
+  }
+}
+
+}  // namespace
+}  // namespace wendivalo::engine

@@ -1,0 +1,74 @@
+#include "engine/guard/text/text_trims.h"
+
+#include <cstddef>
+
+#include "base/unicode.h"
+#include "base/utf.h"
+
+namespace wendivalo::engine {
+namespace {
+
+// Ill-formed bytes stand for U+FFFD: neither a letter, a digit nor punctuation.
+template <class Keep>
+std::string_view trim_both(std::string_view text, Keep keep) {
+  std::size_t begin = text.size();
+  std::size_t end = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const base::Utf8Char c = base::utf8_char_at(text, pos);
+    if (keep(c.code_point)) {
+      if (begin == text.size()) begin = pos;
+      end = pos + c.length;
+    }
+    pos += c.length;
+  }
+  if (begin == text.size()) return text.substr(text.size());
+  return text.substr(begin, end - begin);
+}
+
+bool is_punctuation_or_blank(char32_t c) {
+  return c == ',' || c == '.' || c == '!' || c == '?' || base::is_white_space(c);
+}
+
+bool is_text_word_char(char32_t c) { return c == '-' || c == '\'' || base::is_alphanumeric(c); }
+
+}  // namespace
+
+std::vector<std::string_view> text_words(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t start = text.size();  // no word open
+  for (std::size_t pos = 0; pos < text.size();) {
+    const base::Utf8Char c = base::utf8_char_at(text, pos);
+    const bool inside = is_text_word_char(c.code_point);
+    if (inside && start == text.size()) start = pos;
+    if (!inside && start != text.size()) {
+      words.push_back(text.substr(start, pos - start));
+      start = text.size();
+    }
+    pos += c.length;
+  }
+  if (start != text.size()) words.push_back(text.substr(start));
+  return words;
+}
+
+std::string_view trim_to_alphanumeric(std::string_view text) {
+  return trim_both(text, [](char32_t c) { return base::is_alphanumeric(c); });
+}
+
+std::string_view trim_to_digits(std::string_view text) {
+  return trim_both(text, [](char32_t c) { return c >= '0' && c <= '9'; });
+}
+
+std::string_view trim_punctuation(std::string_view text) {
+  return trim_both(text, [](char32_t c) { return !is_punctuation_or_blank(c); });
+}
+
+std::string_view trim_start_punctuation(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const base::Utf8Char c = base::utf8_char_at(text, pos);
+    if (!is_punctuation_or_blank(c.code_point)) return text.substr(pos);
+    pos += c.length;
+  }
+  return text.substr(text.size());
+}
+
+}  // namespace wendivalo::engine
