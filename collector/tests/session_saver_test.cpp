@@ -392,7 +392,8 @@ TEST(session_saver, a_long_race_saves_the_same_bytes_as_before) {
     clock_s += kStep;
   };
   const auto drive = [&](double seconds) {
-    for (const double end = t + seconds; t < end;) step(SessionChange{SessionChangeKind::same});
+    const double end = t + seconds;
+    while (t < end) step(SessionChange{SessionChangeKind::same});
   };
 
   for (int i = 0; i < 6; ++i) {
