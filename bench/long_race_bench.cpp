@@ -62,6 +62,7 @@ void BM_long_race(benchmark::State& state) {
 
     snapshot::testing::ScenarioBuilder race =
         bench::bench_ring_session(cars, snapshot::SessionKind::race, {"LMP2", "GT3", "GT3"});
+    race.flashback_reach(0);  // the builder's own history of the field is no part of the program
     const long steps_per_hour = static_cast<long>(3600 / kStepS);
     double slowest_s = 0;
     double slowest_after_first_s = 0;

@@ -121,6 +121,27 @@ void queue(SessionSaver& saver, SaveJob job) {
   saver.work.notify_one();
 }
 
+// An open save still waiting behind the writer's job would only be written
+// over by this one: the newer record takes its place, and the rows too when
+// this one carries rows. Otherwise a writer slower than the saves (a slow
+// disk, a long samples.json) would queue a copy of the record per save. The
+// files end as they would have after both. `replaced` is freed by the
+// caller, outside the lock. False when there is no such job.
+bool replace_waiting_open(SessionSaver& saver, SaveJob& job, std::optional<SaveJob>& replaced) {
+  std::lock_guard<std::mutex> lock(saver.mutex);
+  if (saver.jobs.empty()) return false;
+  SaveJob& waiting = saver.jobs.back();
+  auto* waiting_open = std::get_if<OpenSave>(&waiting.what);
+  if (!waiting_open || waiting.root != job.root || waiting.record.id != job.record.id) {
+    return false;
+  }
+  OpenSave& save = std::get<OpenSave>(job.what);
+  if (!save.samples) save.samples = std::move(waiting_open->samples);
+  // Still one job to wait for: a flush waits for the newer files instead.
+  replaced = std::exchange(waiting, std::move(job));
+  return true;
+}
+
 }  // namespace
 
 std::shared_ptr<SessionSaver> session_saver_start() {
@@ -150,7 +171,9 @@ void session_saver_save_open(SessionSaver& saver, const std::filesystem::path& r
   for (std::size_t a = 0; a < open.samples.size(); ++a) {
     open.samples_unchanged[a] = open.samples[a].size();
   }
-  queue(saver, SaveJob{root, open.record, std::move(save)});
+  SaveJob job{root, open.record, std::move(save)};
+  std::optional<SaveJob> replaced;
+  if (!replace_waiting_open(saver, job, replaced)) queue(saver, std::move(job));
 }
 
 void session_saver_save_closed(SessionSaver& saver, const std::filesystem::path& root,

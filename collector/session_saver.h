@@ -10,7 +10,10 @@
 // Jobs are written in the order they were queued. The open session's
 // session.json is written at every save; its samples.json only when
 // kOpenSamplesEvery_s has passed since the last one was queued (and at its
-// first save), a closed session's both files at once. The files are the
+// first save), a closed session's both files at once. An open save still
+// waiting when the next one is queued gives way to it (its rows going along
+// when the next carries none), so a writer slower than the saves holds at
+// most one waiting copy of the record. The files are the
 // bytes session_folder_write makes of the same data, samples.json written as
 // it is formatted. The rows go over only when samples.json is due, as a copy
 // that shares the tracker's full chunks of rows (copying at most the last

@@ -1,6 +1,9 @@
 #include "collector/session_saver.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -245,6 +248,78 @@ TEST(session_saver, writes_everything_queued_before_it_goes) {
   }
 }
 
+// Holds the writer thread: a save of session `id` under `root` blocks opening
+// its session.json's temporary file, a pipe, until release() reads it.
+struct HeldWriter {
+  std::filesystem::path pipe;
+  bool held = true;
+
+  HeldWriter(const std::filesystem::path& root, const std::string& id)
+      : pipe(root / id / "session.tmp") {
+    std::filesystem::create_directories(root / id);
+    EXPECT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  }
+  HeldWriter(const HeldWriter&) = delete;
+  HeldWriter& operator=(const HeldWriter&) = delete;
+  ~HeldWriter() { release(); }
+
+  void release() {
+    if (!std::exchange(held, false)) return;
+    const int fd = ::open(pipe.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    char buffer[4096];
+    while (::read(fd, buffer, sizeof buffer) > 0) {
+    }
+    ::close(fd);
+  }
+};
+
+// Saves queued while the writer is busy give way to the next one: the files
+// end byte for byte as those of a writer that keeps up, the rows of the
+// last save that carried rows included.
+TEST(session_saver, saves_waiting_behind_a_slow_write_end_as_written_one_by_one) {
+  struct Case {
+    const char* name;
+    std::vector<double> saves_after_s;  // since the first save, which carries rows
+  };
+  const Case cases[] = {
+      {"rows only in the first", {0, 30, 60}},
+      {"rows in a later one, then none", {0, 30, 300, 330}},
+      {"rows in the last", {0, 30, 300}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder kept_up;
+    TempFolder held_back;
+    auto prompt = session_saver_start();
+    auto slow = session_saver_start();
+    ASSERT_TRUE(prompt && slow);
+    engine::OpenSession open = open_session();
+    engine::OpenSession open_too = open;
+    HeldWriter hold(held_back.path(), "1-hold");
+    engine::ClosedSession holding;
+    holding.record.id = "1-hold";
+    session_saver_save_closed(*slow, held_back.path(), std::move(holding));
+    float t = 1;
+    for (const double after_s : c.saves_after_s) {
+      open.samples.back().push_back(row(t, t));
+      open.record.driving_s = t++;
+      open_too.samples = open.samples;
+      open_too.record = open.record;
+      session_saver_save_open(*prompt, kept_up.path(), open, kStart + after_s);
+      session_saver_flush(*prompt);
+      session_saver_save_open(*slow, held_back.path(), open_too, kStart + after_s);
+    }
+    hold.release();
+    session_saver_flush(*slow);
+    const Saved want = saved_in(kept_up.path(), open.record.id);
+    const Saved got = saved_in(held_back.path(), open.record.id);
+    EXPECT_EQ(got.session, want.session);
+    EXPECT_EQ(got.samples, want.samples);
+    EXPECT_EQ(session_saver_take_errors(*slow).size(), 1u);  // the held write, into a pipe
+  }
+}
+
 // The collector's side: a background failure reaches the live status and the
 // server at the next step, once per distinct text.
 TEST(session_saver, a_background_failure_is_reported_at_the_next_step) {
@@ -317,7 +392,8 @@ TEST(session_saver, a_long_race_saves_the_same_bytes_as_before) {
     clock_s += kStep;
   };
   const auto drive = [&](double seconds) {
-    for (const double end = t + seconds; t < end;) step(SessionChange{SessionChangeKind::same});
+    const double end = t + seconds;
+    while (t < end) step(SessionChange{SessionChangeKind::same});
   };
 
   for (int i = 0; i < 6; ++i) {

@@ -12,7 +12,7 @@ namespace wendivalo::snapshot::testing {
 namespace {
 
 constexpr double kPitLane_m = 200;  // in the lane this far either side of the box
-constexpr double kHistory_s = 600;  // flashbacks reach back this far
+constexpr double kHistory_s = 600;  // flashbacks reach back at most this far
 constexpr double kHistoryStep_s = 0.1;
 
 // F1 25's own session type numbers for a kind and its number.
@@ -164,6 +164,14 @@ ScenarioBuilder& ScenarioBuilder::game_event(GameEvent event) {
   return *this;
 }
 
+ScenarioBuilder& ScenarioBuilder::flashback_reach(double seconds) {
+  history_s_ = std::clamp(seconds, 0.0, kHistory_s);
+  while (history_.size() > 1 && history_.front().clock_s < clock_s_ - history_s_) {
+    history_.pop_front();
+  }
+  return *this;
+}
+
 ScenarioFrame ScenarioBuilder::step(double dt_s) {
   now_ += dt_s;
   if (phase_ != SessionPhase::paused) {
@@ -273,7 +281,7 @@ void ScenarioBuilder::cross_line(int index, double at_clock_s) {
 void ScenarioBuilder::remember() {
   if (!history_.empty() && clock_s_ - history_.back().clock_s < kHistoryStep_s) return;
   history_.push_back(Saved{clock_s_, cars_});
-  while (history_.size() > 1 && history_.front().clock_s < clock_s_ - kHistory_s) {
+  while (history_.size() > 1 && history_.front().clock_s < clock_s_ - history_s_) {
     history_.pop_front();
   }
 }

@@ -76,15 +76,20 @@ class ScenarioBuilder {
 
   // Scripted moments.
   ScenarioBuilder& pit(int car, std::int32_t after_lap, double stop_s);
-  // The session clock goes back by back_s (not below 0, at most 10 minutes)
-  // and every car is where it was then; F1 25 also raises the flashback
-  // marker. The caller's clock keeps going.
+  // The session clock goes back by back_s (not below 0, nor further than
+  // flashback_reach) and every car is where it was then; F1 25 also raises
+  // the flashback marker. The caller's clock keeps going.
   ScenarioBuilder& flashback(double back_s);
   // The same session from the start: clock 0, cars on the line, phase
   // "before_start"; F1 25 gives it a new session id, as the game does.
   ScenarioBuilder& restart();
   // Carried by the next snapshot only.
   ScenarioBuilder& game_event(GameEvent event);
+  // How far back a flashback can reach (10 minutes unless set, never more):
+  // the builder keeps the field's state at every tenth of a second that far
+  // back, about 45 MB for 100 cars. A long benchmark without flashbacks sets
+  // 0 so that its own memory is not counted as the program's.
+  ScenarioBuilder& flashback_reach(double seconds);
 
   // Moves both clocks by dt_s (the session clock stands still while
   // "paused") and gives the snapshot of that moment.
@@ -166,6 +171,7 @@ class ScenarioBuilder {
   std::vector<CarState> cars_;
   std::vector<PitVisit> pits_;
   std::deque<Saved> history_;
+  double history_s_ = 600;
   double now_ = 0;
   double clock_s_ = 0;
 };
