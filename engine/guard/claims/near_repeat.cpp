@@ -10,6 +10,7 @@
 #include "base/unicode.h"
 #include "base/utf.h"
 #include "engine/guard/grounding/number_forms.h"
+#include "engine/guard/text/number_tokens.h"
 #include "engine/guard/text/text_trims.h"
 
 namespace wendivalo::engine {
@@ -19,23 +20,12 @@ constexpr double kSimilarShare = 0.6;
 // Decimals this close are the same figure said again, not news.
 constexpr double kDecimalSlack = 0.5;
 
-bool is_number_char(char c) { return (c >= '0' && c <= '9') || c == '.' || c == ':'; }
-
-// Runs of digits, "." and ":", trimmed of "." and ":" at both ends and kept
-// when a digit remains ("1:23.4", "12", "0.5").
+// The number tokens of the text, as written ("1:23.4", "12", "0.5").
 std::vector<std::string_view> number_tokens(std::string_view text) {
   std::vector<std::string_view> tokens;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    if (!is_number_char(text[pos])) {
-      ++pos;
-      continue;
-    }
-    const std::size_t start = pos;
-    while (pos < text.size() && is_number_char(text[pos])) ++pos;
-    const std::string_view token = trim_to_digits(text.substr(start, pos - start));
-    if (!token.empty()) tokens.push_back(token);
-  }
+  NumberTokenReader reader{text};
+  while (const std::optional<std::string_view> token = text_words_next(reader))
+    tokens.push_back(*token);
   return tokens;
 }
 

@@ -15,6 +15,9 @@ struct PhraseBook {
   // Words of the other language (and Spanish ones): a line holding them is
   // not in the driver's language. A word may be listed twice.
   std::span<const std::string_view> foreign_words;
+  // Words that join a sentence to what came before, each with its space; a
+  // rebuilt sentence loses the first that opens it.
+  std::span<const std::string_view> joiners;
 };
 
 namespace internal {
@@ -48,11 +51,14 @@ inline constexpr std::string_view kForeignWordsPt[] = {
     "too",         "hot",     "smooth",  "entries", "next",    "run",      "peaked",
     "nueve",       "nuueve",  "dejá",    "déjalo",  "adelante", "detrás"};
 
+inline constexpr std::string_view kJoinersEn[] = {"but ", "and ", "so "};
+inline constexpr std::string_view kJoinersPt[] = {"mas ", "e ", "então "};
+
 }  // namespace internal
 
 inline constexpr PhraseBook kPhraseBookEnglish{internal::kFinalLapEn, internal::kLastLapTimeEn,
-                                               internal::kForeignWordsEn};
+                                               internal::kForeignWordsEn, internal::kJoinersEn};
 inline constexpr PhraseBook kPhraseBookPortuguese{internal::kFinalLapPt, internal::kLastLapTimePt,
-                                                  internal::kForeignWordsPt};
+                                                  internal::kForeignWordsPt, internal::kJoinersPt};
 
 }  // namespace wendivalo::engine

@@ -1,0 +1,109 @@
+// The guard's text core on a three-sentence radio line: the sentence splitter
+// (one allocation per call), the phrase search that the rules run over a
+// line, and the clause filter with one rule, when it cuts and when it does
+// not (the common case: most rules leave a line alone).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/testing/alloc_counter.h"
+#include "engine/guard/review/guard_log.h"
+#include "engine/guard/text/clause_filter.h"
+#include "engine/guard/text/phrase_book.h"
+#include "engine/guard/text/phrase_match.h"
+#include "engine/guard/text/sentences.h"
+
+namespace {
+
+using namespace wendivalo;
+
+constexpr std::string_view kLine =
+    "Gap is {gap_ahead}, and he's closing; keep the pressure on. Push now! "
+    "Box this lap, tyres are gone.";
+constexpr std::string_view kLinePt =
+    "Diferença de {gap_ahead}, e ele tá vindo; segura a pressão. Ataca agora! "
+    "Faltam duas voltas, pneus no limite.";
+
+void count_allocs(benchmark::State& state, std::int64_t before) {
+  state.counters["allocs_per_call"] =
+      benchmark::Counter(double(base::alloc_count() - before), benchmark::Counter::kAvgIterations);
+}
+
+bool holds_gap(std::string_view clause) { return clause.find("{gap_ahead}") != clause.npos; }
+bool holds_pit(std::string_view clause) { return clause.find("{pit_") != clause.npos; }
+
+void BM_split_sentences(benchmark::State& state) {
+  const std::int64_t before = base::alloc_count();
+  for (auto _ : state) {
+    std::vector<std::string_view> sentences = engine::guard_split_sentences(kLine);
+    benchmark::DoNotOptimize(sentences);
+  }
+  count_allocs(state, before);
+}
+BENCHMARK(BM_split_sentences);
+
+void BM_find_phrase_final_lap_pt(benchmark::State& state) {
+  const std::string lower = engine::lowercase_same_length(kLinePt);
+  const std::int64_t before = base::alloc_count();
+  for (auto _ : state) {
+    auto match = engine::find_phrase_at_word_bounds(lower, engine::kPhraseBookPortuguese.final_lap);
+    benchmark::DoNotOptimize(match);
+  }
+  count_allocs(state, before);
+}
+BENCHMARK(BM_find_phrase_final_lap_pt);
+
+// The lower-casing is part of each call here; the list has 41 entries.
+void BM_text_has_any_foreign_word(benchmark::State& state) {
+  const std::int64_t before = base::alloc_count();
+  for (auto _ : state) {
+    bool found = engine::text_has_any_phrase(kLinePt, engine::kPhraseBookEnglish.foreign_words);
+    benchmark::DoNotOptimize(found);
+  }
+  count_allocs(state, before);
+}
+BENCHMARK(BM_text_has_any_foreign_word);
+
+// The logging form takes the line over, so each call includes building it.
+template <bool (*Breaks)(std::string_view)>
+void BM_clause_filter(benchmark::State& state) {
+  std::vector<engine::GuardLogEntry> log;
+  log.reserve(1);
+  const std::int64_t before = base::alloc_count();
+  for (auto _ : state) {
+    auto got = engine::advice_clause_filter(log, 1, std::string(kLine), &engine::kPhraseBookEnglish,
+                                            Breaks, "dropped: test", "cut: test");
+    benchmark::DoNotOptimize(got);
+    log.clear();
+  }
+  count_allocs(state, before);
+}
+BENCHMARK(BM_clause_filter<holds_gap>)->Name("BM_clause_filter_cuts_one_clause");
+BENCHMARK(BM_clause_filter<holds_pit>)->Name("BM_clause_filter_cuts_nothing");
+
+void BM_filter_clauses_cuts_nothing(benchmark::State& state) {
+  const auto keep = [](std::string_view clause) { return !holds_pit(clause); };
+  const std::int64_t before = base::alloc_count();
+  for (auto _ : state) {
+    std::string got = engine::advice_filter_clauses(kLine, engine::kPhraseBookEnglish, keep);
+    benchmark::DoNotOptimize(got);
+  }
+  count_allocs(state, before);
+}
+BENCHMARK(BM_filter_clauses_cuts_nothing);
+
+void BM_filter_sentences_cuts_one(benchmark::State& state) {
+  const auto keep = [](std::string_view sentence) { return sentence.find('!') == sentence.npos; };
+  const std::int64_t before = base::alloc_count();
+  for (auto _ : state) {
+    std::string got = engine::advice_filter_sentences(kLine, keep);
+    benchmark::DoNotOptimize(got);
+  }
+  count_allocs(state, before);
+}
+BENCHMARK(BM_filter_sentences_cuts_one);
+
+}  // namespace

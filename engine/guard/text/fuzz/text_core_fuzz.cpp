@@ -1,0 +1,180 @@
+// Feeds arbitrary bytes, or the same bytes made valid UTF-8, to the sentence
+// splitter, the clause and part cutting, the number-token reader and the
+// clause filter in both modes. Nothing may crash or read out of bounds;
+// pieces are non-empty, trimmed views into their text, in order; a filter that
+// takes nothing out gives the line back byte for byte and logs nothing; a
+// filter asks its check once per piece.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/unicode.h"
+#include "base/utf.h"
+#include "engine/guard/text/clause_filter.h"
+#include "engine/guard/text/clauses.h"
+#include "engine/guard/text/number_tokens.h"
+#include "engine/guard/text/sentences.h"
+#include "engine/guard/text/word_lists.h"
+
+namespace {
+
+namespace base = wendivalo::base;
+namespace engine = wendivalo::engine;
+
+void require(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+bool is_mark(char c) { return c == '.' || c == '!' || c == '?'; }
+
+bool white_at(std::string_view text, std::size_t pos) {
+  const base::Utf8Char c = base::utf8_char_at(text, pos);
+  return c.ok && base::is_white_space(c.code_point);
+}
+
+bool white_before(std::string_view text, std::size_t pos) {
+  const base::Utf8Char c = base::utf8_char_before(text, pos);
+  return c.ok && base::is_white_space(c.code_point);
+}
+
+// Views into `whole`, in order, without overlap.
+void require_views_in_order(std::string_view whole, const std::vector<std::string_view>& views) {
+  const char* from = whole.data();
+  for (const std::string_view view : views) {
+    require(view.data() >= from && view.data() + view.size() <= whole.data() + whole.size());
+    from = view.data() + view.size();
+  }
+}
+
+void require_trimmed(std::string_view piece) {
+  require(!piece.empty());
+  require(!white_at(piece, 0) && !white_before(piece, piece.size()));
+}
+
+std::size_t check_clauses(std::string_view sentence) {
+  const engine::SentenceEnd end = engine::sentence_end_mark(sentence);
+  require(end.body.data() == sentence.data());
+  require(end.body.size() + end.end_mark.size() == sentence.size());
+  for (const char c : end.end_mark) require(is_mark(c));
+  require(end.body.empty() || !is_mark(end.body.back()));
+
+  const std::vector<std::string_view> pieces = engine::clause_pieces(end.body);
+  require_views_in_order(end.body, pieces);
+  std::size_t size = 0;
+  for (const std::string_view piece : pieces) size += piece.size();
+  require(size + 2 * (pieces.size() - 1) == end.body.size());
+
+  std::vector<std::string_view> clauses;
+  engine::ClauseSource source{end.body};
+  while (const std::optional<std::string_view> clause = engine::clause_source_next(source)) {
+    require_trimmed(*clause);
+    clauses.push_back(*clause);
+    const engine::ClauseParts parts = engine::split_clause_parts(*clause);
+    require(engine::join_clause_parts(parts.parts, parts.separator) == *clause);
+  }
+  require_views_in_order(end.body, clauses);
+  return clauses.size();
+}
+
+void check_filters(const std::string& text, const engine::PhraseBook& book,
+                   const std::vector<std::string_view>& sentences, std::size_t clause_count,
+                   unsigned every, bool valid) {
+  const auto none = [](std::string_view) { return false; };
+  const auto all = [](std::string_view) { return true; };
+  std::vector<engine::GuardLogEntry> log;
+  for (const engine::PhraseBook* mode : {&book, static_cast<const engine::PhraseBook*>(nullptr)}) {
+    require(engine::advice_clause_filter(log, 0, text, mode, none, "d", "c") == text);
+    require(log.empty());
+  }
+  require(engine::advice_filter_clauses(text, book, all) == text);
+  require(engine::advice_filter_sentences(text, all) == text);
+
+  // Condemning every clause leaves nothing whenever there was a clause.
+  const std::optional<std::string> gone =
+      engine::advice_clause_filter(log, 0, text, &book, all, "d", "c");
+  require(clause_count == 0 ? gone == text : !gone && log.size() == 1 && log[0].tag == text);
+  log.clear();
+
+  // Every `every`-th piece goes; each piece is asked about once.
+  for (const engine::PhraseBook* mode : {&book, static_cast<const engine::PhraseBook*>(nullptr)}) {
+    std::size_t calls = 0;
+    std::vector<std::string> kept;  // the pieces die with the filter's copy of the line
+    const auto some = [&](std::string_view piece) {
+      const bool goes = ++calls % every == 0;
+      if (!goes) kept.emplace_back(piece);
+      return goes;
+    };
+    log.clear();
+    const std::optional<std::string> got =
+        engine::advice_clause_filter(log, 0, text, mode, some, "d", "c");
+    require(calls == (mode != nullptr ? clause_count : sentences.size()));
+    if (log.empty()) {
+      require(got == text);
+      continue;
+    }
+    require(log.size() == 1 && log[0].tag == text);
+    require(got.has_value() == (log[0].reason == "c"));
+    if (!got) continue;
+    require(!got->empty() && *got != text);
+    if (valid) require(base::utf8_valid(*got));
+    const std::vector<std::string_view> again = engine::guard_split_sentences(*got);
+    if (mode == nullptr) {
+      // The kept sentences, untouched, and nothing else.
+      require(again.size() == kept.size());
+      for (std::size_t i = 0; i < kept.size(); ++i) require(again[i] == kept[i]);
+    } else {
+      for (const std::string_view sentence : again) require(is_mark(sentence.back()));
+    }
+  }
+}
+
+void check_text(const std::string& text, const engine::PhraseBook& book, unsigned every,
+                bool valid) {
+  const std::vector<std::string_view> sentences = engine::guard_split_sentences(text);
+  require_views_in_order(text, sentences);
+  std::size_t clause_count = 0;
+  for (const std::string_view sentence : sentences) {
+    require_trimmed(sentence);
+    clause_count += check_clauses(sentence);
+  }
+  check_filters(text, book, sentences, clause_count, every, valid);
+
+  const std::size_t joiner = engine::leading_joiner_size(text, book.joiners);
+  require(joiner <= text.size());
+
+  engine::NumberTokenReader reader{text};
+  std::vector<std::string_view> tokens;
+  while (const std::optional<std::string_view> token = engine::text_words_next(reader)) {
+    require(!token->empty() && token->front() >= '0' && token->front() <= '9');
+    require(token->back() >= '0' && token->back() <= '9');
+    tokens.push_back(*token);
+  }
+  require_views_in_order(text, tokens);
+
+  (void)engine::words_lower_collect(text);
+  (void)engine::words_trimmed_lower_collect(text);
+  const std::vector<std::string_view> words = base::split_white_space(text);
+  if (!words.empty()) {
+    const std::string_view listed[] = {words.front()};
+    for (const std::string_view word : engine::words_not_listed_collect(text, listed))
+      require(word != words.front());
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  // The first byte picks the form, the book and how often the check cuts.
+  const std::uint8_t pick = data[0];
+  const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  const bool valid = (pick & 1) != 0;
+  const engine::PhraseBook& book =
+      (pick & 2) != 0 ? engine::kPhraseBookPortuguese : engine::kPhraseBookEnglish;
+  const unsigned every = 1u + (pick >> 2) % 4u;
+  check_text(valid ? base::utf8_lossy(bytes) : std::string(bytes), book, every, valid);
+  return 0;
+}

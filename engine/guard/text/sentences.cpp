@@ -1,0 +1,61 @@
+#include "engine/guard/text/sentences.h"
+
+#include <cstddef>
+
+#include "base/utf.h"
+
+namespace wendivalo::engine {
+namespace {
+
+bool is_sentence_mark(char c) { return c == '.' || c == '!' || c == '?'; }
+
+// A mark closes a sentence when a plain space or the end of the text follows.
+// Marks are ASCII and UTF-8 continuation bytes never are, so bytes will do.
+bool closes_sentence(std::string_view text, std::size_t pos) {
+  return is_sentence_mark(text[pos]) && (pos + 1 == text.size() || text[pos + 1] == ' ');
+}
+
+}  // namespace
+
+std::vector<std::string_view> guard_split_sentences(std::string_view text) {
+  std::vector<std::string_view> sentences;
+  if (base::trim_white_space(text).empty()) return sentences;
+  // Counting the split points first sizes the list once.
+  std::size_t most = 1;
+  for (std::size_t pos = 0; pos < text.size(); ++pos)
+    if (closes_sentence(text, pos)) ++most;
+  sentences.reserve(most);
+
+  const auto take = [&](std::size_t start, std::size_t end) {
+    const std::string_view piece = base::trim_white_space(text.substr(start, end - start));
+    if (!piece.empty()) sentences.push_back(piece);
+  };
+  std::size_t start = 0;
+  for (std::size_t pos = 0; pos < text.size(); ++pos) {
+    if (!closes_sentence(text, pos)) continue;
+    take(start, pos + 1);
+    start = pos + 1;  // the space that follows is trimmed off the next piece
+  }
+  take(start, text.size());
+  return sentences;
+}
+
+SentenceEnd sentence_end_mark(std::string_view sentence) {
+  std::size_t body = sentence.size();
+  while (body > 0 && is_sentence_mark(sentence[body - 1])) --body;
+  return {sentence.substr(0, body), sentence.substr(body)};
+}
+
+std::string join_sentences(std::span<const std::string_view> sentences) {
+  std::size_t size = 0;
+  for (const std::string_view sentence : sentences) size += sentence.size() + 1;
+  std::string text;
+  text.reserve(size);
+  for (std::size_t i = 0; i < sentences.size(); ++i) {
+    if (i > 0) text += ' ';
+    text += sentences[i];
+  }
+  return text;
+}
+
+}  // namespace wendivalo::engine
