@@ -29,6 +29,8 @@ bool is_punctuation_or_blank(char32_t c) {
   return c == ',' || c == '.' || c == '!' || c == '?' || base::is_white_space(c);
 }
 
+bool is_apostrophe(char32_t c) { return c == '\'' || c == U'\u2019'; }
+
 bool is_text_word_char(char32_t c) { return c == '-' || c == '\'' || base::is_alphanumeric(c); }
 
 }  // namespace
@@ -48,6 +50,51 @@ std::vector<std::string_view> text_words(std::string_view text) {
   }
   if (start != text.size()) words.push_back(text.substr(start));
   return words;
+}
+
+std::vector<std::string_view> split_alpha_words(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t start = text.size();  // no word open
+  for (std::size_t pos = 0; pos < text.size();) {
+    const base::Utf8Char c = base::utf8_char_at(text, pos);
+    bool inside = base::is_alphabetic(c.code_point);
+    if (!inside && start != text.size() && is_apostrophe(c.code_point)) {
+      // Only a letter after the apostrophe keeps it; a word opened before it
+      // ends in a letter, since an apostrophe is never kept at a word's end.
+      const std::size_t next = pos + c.length;
+      inside = next < text.size() && base::is_alphabetic(base::utf8_char_at(text, next).code_point);
+    }
+    if (inside && start == text.size()) start = pos;
+    if (!inside && start != text.size()) {
+      words.push_back(text.substr(start, pos - start));
+      start = text.size();
+    }
+    pos += c.length;
+  }
+  if (start != text.size()) words.push_back(text.substr(start));
+  return words;
+}
+
+std::string_view last_white_space_word(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0) {
+    const base::Utf8Char c = base::utf8_char_before(text, end);
+    if (!base::is_white_space(c.code_point)) break;
+    end -= c.length;
+  }
+  std::size_t begin = end;
+  while (begin > 0) {
+    const base::Utf8Char c = base::utf8_char_before(text, begin);
+    if (base::is_white_space(c.code_point)) break;
+    begin -= c.length;
+  }
+  return text.substr(begin, end - begin);
+}
+
+std::size_t text_char_count(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t pos = 0; pos < text.size(); pos += base::utf8_char_at(text, pos).length) ++count;
+  return count;
 }
 
 std::string_view trim_to_alphanumeric(std::string_view text) {

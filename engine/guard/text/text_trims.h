@@ -1,13 +1,16 @@
-// Word splitting and trims the guard's checks share. The trims return a view
-// into their input, never a copy; a text made only of trimmed characters
-// gives an empty view.
+// Word splitting, trims and counts the guard's checks share. The trims return
+// a view into their input, never a copy; a text made only of trimmed
+// characters gives an empty view.
 //
 //   text_words("It's a gap-closing move, P3!") -> {"It's", "a", "gap-closing", "move", "P3"}
+//   split_alpha_words("Don't box, P3!")        -> {"Don't", "box", "P"}
+//   last_white_space_word("Ana de Souza ")     -> "Souza"
 //   trim_to_alphanumeric("(P3)")               -> "P3"
 //   trim_to_digits("lap 3 of 10")              -> "3 of 10"
 //   trim_punctuation("  Box, box!  ")          -> "Box, box"
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +18,18 @@ namespace wendivalo::engine {
 
 // The runs of letters, digits (Unicode), "-" and "'", in order, as written.
 std::vector<std::string_view> text_words(std::string_view text);
+
+// The runs of Unicode letters, in order, as written. An apostrophe (' or
+// U+2019) between two letters belongs to the word, so "don't" and "can't"
+// stay whole; any other character separates words.
+std::vector<std::string_view> split_alpha_words(std::string_view text);
+
+// The last piece between runs of Unicode white space; empty when the text is
+// only white space.
+std::string_view last_white_space_word(std::string_view text);
+
+// The number of characters (not bytes); an ill-formed byte counts as one.
+std::size_t text_char_count(std::string_view text);
 
 // Both ends cut to the first and last Unicode letter or digit.
 std::string_view trim_to_alphanumeric(std::string_view text);

@@ -19,6 +19,40 @@ TEST(text_words, keeps_hyphens_and_apostrophes_inside_words) {
   EXPECT_EQ(text_words("a\xC3 b"), (Views{"a", "b"}));  // a broken byte separates
 }
 
+TEST(split_alpha_words, cuts_at_non_letters_but_keeps_apostrophes_inside_words) {
+  struct Row {
+    std::string_view text;
+    Views want;
+  };
+  const Row rows[] = {
+      {"don't box", {"don't", "box"}},
+      {"can't", {"can't"}},
+      {"Won\u2019t box", {"Won\u2019t", "box"}},
+      {"'box' now", {"box", "now"}},  // quotes are not part of a word
+      {"the drivers' line", {"the", "drivers", "line"}},
+      {"it''s", {"it", "s"}},
+      {"P3, box-box", {"P", "box", "box"}},  // digits and hyphens separate
+      {"não\u00A0dá,próxima", {"não", "dá", "próxima"}},
+      {"a\xC3" "b", {"a", "b"}},  // a broken byte separates
+      {" 12 ... ", {}},
+      {"", {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(split_alpha_words(row.text), row.want);
+  }
+}
+
+TEST(last_white_space_word, and_text_char_count) {
+  EXPECT_EQ(last_white_space_word("Ana de Souza"), "Souza");
+  EXPECT_EQ(last_white_space_word("Ana\u00A0Souza\u3000 "), "Souza");
+  EXPECT_EQ(last_white_space_word("Souza"), "Souza");
+  EXPECT_EQ(last_white_space_word(" \t"), "");
+  EXPECT_EQ(text_char_count("Ção"), 3u);
+  EXPECT_EQ(text_char_count("a\xC3"), 2u);
+  EXPECT_EQ(text_char_count(""), 0u);
+}
+
 TEST(trims, return_the_untrimmed_middle_of_their_input) {
   using Trim = std::string_view (*)(std::string_view);
   struct Row {

@@ -1,0 +1,96 @@
+#include "engine/guard/text/line_text.h"
+
+#include <cstddef>
+
+#include "base/unicode.h"
+#include "base/utf.h"
+#include "engine/guard/text/text_trims.h"
+
+namespace wendivalo::engine {
+namespace {
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool says_minutes_with(std::string_view lower, std::string_view pattern) {
+  for (std::size_t at = lower.find(pattern); at != std::string_view::npos;
+       at = lower.find(pattern, at + pattern.size())) {
+    if (at == 0 || !is_ascii_digit(lower[at - 1])) return true;
+  }
+  return false;
+}
+
+// A word with its trailing ",", ".", "!", "?" and "s" cut.
+std::string_view cut_number_tail(std::string_view word) {
+  while (!word.empty()) {
+    const char c = word.back();
+    if (c != ',' && c != '.' && c != '!' && c != '?' && c != 's') break;
+    word.remove_suffix(1);
+  }
+  return word;
+}
+
+bool is_decimal_number(std::string_view word, char separator) {
+  std::size_t separators = 0;
+  std::size_t digits_after = 0;
+  for (const char c : word) {
+    if (c == separator) {
+      ++separators;
+    } else if (is_ascii_digit(c)) {
+      if (separators == 1) ++digits_after;
+    } else {
+      return false;  // a ":" or any other character
+    }
+  }
+  return separators == 1 && digits_after > 0;
+}
+
+}  // namespace
+
+bool text_says_minutes(std::string_view text, std::string_view minutes) {
+  const std::string lower = base::to_lower(text);
+  for (std::string_view unit : {"minuto", "minute"}) {
+    std::string pattern(minutes);
+    pattern += ' ';
+    pattern += unit;
+    if (says_minutes_with(lower, pattern)) return true;
+  }
+  return false;
+}
+
+bool text_has_place_token(std::string_view text) {
+  for (std::size_t p = text.find('P'); p != std::string_view::npos; p = text.find('P', p + 1)) {
+    if (p > 0 && base::is_alphanumeric(base::utf8_char_before(text, p).code_point)) continue;
+    std::size_t end = p + 1;
+    while (end < text.size() && is_ascii_digit(text[end])) ++end;
+    if (end == p + 1) continue;
+    if (end == text.size() || !base::is_alphanumeric(base::utf8_char_at(text, end).code_point))
+      return true;
+  }
+  return false;
+}
+
+bool text_has_decimal_number(std::string_view text, char separator) {
+  for (std::string_view word : base::split_white_space(text)) {
+    const std::string_view rest = cut_number_tail(word);
+    if (!rest.empty() && is_decimal_number(rest, separator)) return true;
+  }
+  return false;
+}
+
+bool text_has_open_brace(std::string_view text) { return text.find('{') != std::string_view::npos; }
+
+std::optional<std::pair<std::string, std::string>> fact_subject_entry(const Facts& facts,
+                                                                      std::string_view key) {
+  const std::optional<std::string_view> value = fact_text(facts, key);
+  if (!value) return std::nullopt;
+  return std::pair<std::string, std::string>{std::string(key), std::string(*value)};
+}
+
+bool text_names_driver_line(std::string_view text, std::string_view driver_line) {
+  const std::string_view surname = last_white_space_word(driver_line);
+  if (surname.empty()) return false;
+  return text.find(driver_line) != std::string_view::npos ||
+         text.find(surname) != std::string_view::npos;
+}
+
+}  // namespace wendivalo::engine

@@ -1,0 +1,49 @@
+// Small questions the guard's rules ask of a radio line again and again.
+//
+//   text_says_minutes("Faltam 2 minutos", "2")            -> true
+//   text_says_minutes("12 minutes left", "2")             -> false (a digit before it)
+//   text_has_place_token("You're P3.")                    -> true
+//   text_has_decimal_number("gap 1.5s", '.')              -> true
+//   text_names_driver_line("Souza is close", "Ana Souza") -> true
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "engine/records/facts.h"
+
+namespace wendivalo::engine {
+
+// Whether the lower-cased text says `minutes` (compared as written), a blank
+// and "minuto" or "minute" (either may go on: "minutos", "minutes"), with no
+// ASCII digit right before it, so "2" is not found in "12 minutes".
+bool text_says_minutes(std::string_view text, std::string_view minutes);
+
+// Whether the text names a place: a capital "P" with no letter or digit
+// (Unicode) before it, then ASCII digits, then the end or a character that is
+// neither a letter nor a digit. "(P12)" and "P3." do; "SP3", "P3rd", "p3" do
+// not.
+bool text_has_place_token(std::string_view text);
+
+// Whether a word of the text (cut at Unicode white space) is a decimal
+// number written with `separator`, once trailing ",", ".", "!", "?" and "s"
+// are cut from it: ASCII digits around exactly one separator with at least
+// one digit after it (",5" is one). A lap time such as "1:23.4" is not.
+bool text_has_decimal_number(std::string_view text, char separator);
+
+// Whether a "{" is left in the text: a placeholder that was not filled.
+bool text_has_open_brace(std::string_view text);
+
+// The key and a copy of its value, for the subjects of a queued line; nothing
+// when the facts lack the key.
+std::optional<std::pair<std::string, std::string>> fact_subject_entry(const Facts& facts,
+                                                                      std::string_view key);
+
+// Whether the text names the driver of one line of the `drivers` fact: it
+// holds the whole line, or else the line's last word (case counts). A line
+// without a word names nobody.
+bool text_names_driver_line(std::string_view text, std::string_view driver_line);
+
+}  // namespace wendivalo::engine
