@@ -5,27 +5,15 @@
 //   for (const EventCandidate& c : digest_event_candidates(digest, events)) admit(c);
 #pragma once
 
-#include <optional>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "engine/events/race_event.h"
+#include "engine/records/event_candidate.h"
 
 namespace wendivalo::engine {
 
 struct DigestState;
-
-struct EventCandidate {
-  std::string id;
-  std::string kind;
-  std::string say;
-  std::optional<std::string> clip;
-  double t_s = 0;
-  Priority priority = Priority::info;
-
-  bool operator==(const EventCandidate&) const = default;
-};
 
 // One candidate per event that is not urgent, in the events' order. Counts
 // ids on from the state's `event_count`, so several calls in one step never

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "engine/digest/event_candidates.h"
+#include "engine/records/event_candidate.h"
 #include "snapshot/game_snapshot.h"
 
 namespace wendivalo::engine {

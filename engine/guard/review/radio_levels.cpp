@@ -49,9 +49,7 @@ LevelsWire radio_levels_to_wire(const RadioLevels& levels) {
 }
 
 RadioLevels radio_levels_default_as_unset(const RadioLevels& levels) {
-  RadioLevels plain_default;
-  plain_default.overall = static_cast<std::uint8_t>(Level::normal);
-  if (levels == plain_default) return kRadioLevelsUnset;
+  if (levels == kRadioLevelsDefault) return kRadioLevelsUnset;
   return levels;
 }
 

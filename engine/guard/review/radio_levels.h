@@ -72,6 +72,9 @@ struct RadioLevels {
 };
 
 inline constexpr RadioLevels kRadioLevelsUnset{};
+// What a driver who never chose has: overall normal, no topic level.
+inline constexpr RadioLevels kRadioLevelsDefault{static_cast<std::uint8_t>(Level::normal),
+                                                 kRadioLevelsUnset.topics};
 
 inline bool radio_levels_set(const RadioLevels& levels) { return levels.overall != kNoLevel; }
 
