@@ -555,7 +555,8 @@ TEST(collector_main_loop, a_stop_while_attached_finishes_the_recording_with_its_
   std::atomic<bool> stop{false};
   base::Result<void> result = base::fail("not run");
   std::thread loop([&] { result = collector_main_loop(folder, stop, config); });
-  const auto deadline = LoopClock::now() + seconds(2);
+  // Long enough for a loaded machine; the wait ends at the first frame.
+  const auto deadline = LoopClock::now() + seconds(20);
   while (!folder->has_frames.load() && LoopClock::now() < deadline)
     std::this_thread::sleep_for(milliseconds(5));
   stop.store(true);
