@@ -15,6 +15,7 @@
 #include "engine/events/event_stream.h"
 #include "engine/events/spotter.h"
 #include "engine/features/feature_registry.h"
+#include "engine/guard/review/guard_state.h"
 
 namespace wendivalo::collector {
 
@@ -28,7 +29,7 @@ EngineerState engineer_state_new(std::shared_ptr<SessionFolder> folder, std::str
   state.folder = std::move(folder);
   state.session_name = std::move(session_name);
   state.language = std::move(language);
-  state.detector = engine::events_detector_new(state.language.starts_with("pt"));
+  state.detector = engine::events_detector_new(engine::guard_language_portuguese(state.language));
   // A value that does not read is logged and the default levels apply: the
   // radio never stops over it.
   LevelsFromEnv levels = radio_levels_from_env();

@@ -52,6 +52,10 @@ GuardState guard_state_default() {
   return state;
 }
 
+bool guard_language_portuguese(std::string_view language) {
+  return language.size() >= 2 && (language[0] | 0x20) == 'p' && (language[1] | 0x20) == 't';
+}
+
 GuardState guard_state_new(bool portuguese) {
   GuardState state = guard_state_default();
   state.portuguese = portuguese;

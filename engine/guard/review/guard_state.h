@@ -187,6 +187,10 @@ struct GuardState {
 GuardState guard_state_default();
 GuardState guard_state_new(bool portuguese);
 
+// Whether a radio language ("pt-BR", "en", ...) is Brazilian Portuguese: its
+// text begins with "pt" in any letter case. Anything else is English.
+bool guard_language_portuguese(std::string_view language);
+
 // A fresh default keeping exactly the driver's language, levels and switches.
 GuardState guard_state_reset(const GuardState& old);
 

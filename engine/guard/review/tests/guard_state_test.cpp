@@ -76,6 +76,17 @@ TEST(guard_state_default, starts_empty_with_the_driver_defaults) {
   EXPECT_EQ(english, s);
 }
 
+TEST(guard_language_portuguese, reads_the_language_prefix_in_any_case) {
+  struct Row {
+    const char* language;
+    bool portuguese;
+  };
+  for (const Row& row : {Row{"pt-BR", true}, Row{"pt", true}, Row{"PT-br", true},
+                         Row{"en", false}, Row{"en-US", false}, Row{"p", false}, Row{"", false}}) {
+    EXPECT_EQ(guard_language_portuguese(row.language), row.portuguese) << row.language;
+  }
+}
+
 TEST(guard_state_default, seeds_each_corner_index_afresh) {
   const GuardState a = guard_state_default();
   const GuardState b = guard_state_default();
