@@ -118,6 +118,16 @@ std::string format_fixed(double v, int decimals) {
   if (!std::isfinite(v)) return non_finite_text(v);
   decimals = std::max(decimals, 0);
   const int shown = std::min(decimals, kMaxSignificantPlaces);
+  // Most figures fit a small buffer on the stack, and then the text is made
+  // once at its own size.
+  char small[64];
+  if (const auto [end, error] =
+          std::to_chars(small, small + sizeof small, v, std::chars_format::fixed, shown);
+      error == std::errc{}) {
+    std::string out(small, end);
+    out.append(static_cast<std::size_t>(decimals - shown), '0');
+    return out;
+  }
   // Sign, up to 309 whole digits, the point and the places.
   std::string out(static_cast<std::size_t>(shown) + 320, '\0');
   const auto [end, error] =
