@@ -135,9 +135,11 @@ DigestMoment digest_fact_groups(const DigestState& digest, double now_s,
   std::vector<std::string_view> skills_topics(kSkillsTopics.begin(), kSkillsTopics.end());
   for (std::string_view topic : switched_skill_topics()) skills_topics.push_back(topic);
   for (std::string_view topic : skills_topics) {
-    // A topic named twice keeps its later notes.
-    context.skills[std::string(topic)] =
-        digest_topic_notes(digest, topic, snapshot, facts, true, "");
+    // A topic named twice would only give the same notes again.
+    std::string name(topic);
+    if (context.skills.contains(name)) continue;
+    context.skills.emplace(std::move(name),
+                           digest_topic_notes(digest, topic, snapshot, facts, true, ""));
   }
 
   const std::optional<double> laps_to_go = facts_laps_left(facts);
