@@ -99,6 +99,7 @@ std::vector<Finding> digest_topic_notes(const DigestState& digest, std::string_v
   if (!raw) return {};
 
   std::vector<Finding> notes;
+  notes.reserve(raw->size());
   for (SkillNote& item : *raw) {
     if (!include_if_asked && !item.news) continue;
     Finding note;
