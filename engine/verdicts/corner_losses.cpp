@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "engine/features/feature_registry.h"
 #include "engine/verdicts/stats.h"
@@ -97,9 +99,14 @@ bool track_corner_beyond_noise(const CornerBook& book, std::size_t corner, bool 
     const std::vector<double>& times = book.times[corner];
     if (last && times.size() >= kNoiseTimesMin) {
       const double median = *median_value(times);
-      std::vector<double> deviations;
-      deviations.reserve(times.size());
-      for (double t : times) deviations.push_back(std::fabs(t - median));
+      // The book keeps kCornerTimesKept times a corner: room on the stack.
+      std::array<double, kCornerTimesKept> on_stack{};
+      std::vector<double> on_heap;
+      if (times.size() > on_stack.size()) on_heap.resize(times.size());
+      const std::span<double> deviations =
+          on_heap.empty() ? std::span<double>(on_stack.data(), times.size())
+                          : std::span<double>(on_heap);
+      for (std::size_t k = 0; k < times.size(); ++k) deviations[k] = std::fabs(times[k] - median);
       const double mad = *median_value(deviations);
       if (last->time_s - median >= kNoiseMads * mad) return true;
     }
