@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -116,8 +117,23 @@ DigestMoment digest_fact_groups(const DigestState& digest, double now_s,
   context.situation = std::string(situation_word(digest_situation(digest, snapshot, facts)));
   const std::string_view situation = context.situation;
 
+  // A topic whose notes hang on neither the asking nor the situation is
+  // worked out once, for the findings and for the skills map.
+  std::map<std::string_view, std::optional<std::vector<TopicNote>>> fixed;
+  const auto fixed_notes = [&](std::string_view topic) -> std::optional<std::vector<TopicNote>>& {
+    auto it = fixed.find(topic);
+    if (it == fixed.end())
+      it = fixed.emplace(topic, digest_fixed_topic_notes(digest, topic, snapshot, facts)).first;
+    return it->second;
+  };
+
   for (std::string_view topic :
        fact_group_sequence(situation, facts, digest_lap_done_this_update(digest))) {
+    if (const std::optional<std::vector<TopicNote>>& notes = fixed_notes(topic)) {
+      for (const TopicNote& note : *notes)
+        if (note.news) context.findings.push_back(note.finding);
+      continue;
+    }
     std::vector<Finding> notes =
         digest_topic_notes(digest, topic, snapshot, facts, false, situation);
     std::move(notes.begin(), notes.end(), std::back_inserter(context.findings));
@@ -138,6 +154,13 @@ DigestMoment digest_fact_groups(const DigestState& digest, double now_s,
     // A topic named twice would only give the same notes again.
     std::string name(topic);
     if (context.skills.contains(name)) continue;
+    if (std::optional<std::vector<TopicNote>>& notes = fixed_notes(topic)) {
+      std::vector<Finding> all;
+      all.reserve(notes->size());
+      for (TopicNote& note : *notes) all.push_back(std::move(note.finding));
+      context.skills.emplace(std::move(name), std::move(all));
+      continue;
+    }
     context.skills.emplace(std::move(name),
                            digest_topic_notes(digest, topic, snapshot, facts, true, ""));
   }
