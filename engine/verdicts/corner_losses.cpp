@@ -103,9 +103,9 @@ bool track_corner_beyond_noise(const CornerBook& book, std::size_t corner, bool 
       std::array<double, kCornerTimesKept> on_stack{};
       std::vector<double> on_heap;
       if (times.size() > on_stack.size()) on_heap.resize(times.size());
-      const std::span<double> deviations =
-          on_heap.empty() ? std::span<double>(on_stack.data(), times.size())
-                          : std::span<double>(on_heap);
+      const std::span<double> deviations = on_heap.empty()
+                                               ? std::span<double>(on_stack.data(), times.size())
+                                               : std::span<double>(on_heap);
       for (std::size_t k = 0; k < times.size(); ++k) deviations[k] = std::fabs(times[k] - median);
       const double mad = *median_value(deviations);
       if (last->time_s - median >= kNoiseMads * mad) return true;
