@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
-#include <map>
 #include <optional>
 #include <utility>
 
@@ -119,12 +118,14 @@ DigestMoment digest_fact_groups(const DigestState& digest, double now_s,
 
   // A topic whose notes hang on neither the asking nor the situation is
   // worked out once, for the findings and for the skills map.
-  std::map<std::string_view, std::optional<std::vector<TopicNote>>> fixed;
+  // A few dozen topics at most: a list looked through beats a tree.
+  std::vector<std::pair<std::string_view, std::optional<std::vector<TopicNote>>>> fixed;
+  fixed.reserve(kSkillsTopics.size() * 2);
   const auto fixed_notes = [&](std::string_view topic) -> std::optional<std::vector<TopicNote>>& {
-    auto it = fixed.find(topic);
-    if (it == fixed.end())
-      it = fixed.emplace(topic, digest_fixed_topic_notes(digest, topic, snapshot, facts)).first;
-    return it->second;
+    for (auto& [name, notes] : fixed)
+      if (name == topic) return notes;
+    fixed.emplace_back(topic, digest_fixed_topic_notes(digest, topic, snapshot, facts));
+    return fixed.back().second;
   };
 
   for (std::string_view topic :
