@@ -130,6 +130,7 @@ std::vector<RivalRow> digest_rivals_around(const DigestState& state,
   switches.hold_early_penalty = feature_on("s1.penalty_held") && feature_on("s1.before_green");
 
   std::vector<RivalRow> rows;
+  rows.reserve(snapshot.cars.size());
   for (const CarSnapshot& car : snapshot.cars) {
     if (car.class_ != me->class_) continue;
     RivalRow row = make_row(state, snapshot, car, *me, switches);
