@@ -104,7 +104,15 @@ void facts_field(const FactsFrame& frame, Facts& facts) {
   const double my_progress = car_progress(me, lap_m);
 
   // The per-car lists go straight into their texts, with no list of copies.
+  // A driver list holds each driver at most once: room for all of them at once.
+  std::size_t names_size = 0;
+  for (const CarSnapshot& car : cars) names_size += car.driver.size() + 1;
   JoinedLines drivers, numbers, number_classes, rivals, ahead, bests;
+  drivers.text.reserve(names_size);
+  rivals.text.reserve(names_size);
+  ahead.text.reserve(names_size);
+  // And a lap time of up to 24 characters after each tab.
+  bests.text.reserve(names_size + 25 * cars.size());
   std::vector<std::string_view> classes;
   for (const CarSnapshot& car : cars) {
     drivers.next() += car.driver;
