@@ -35,9 +35,12 @@ std::string plain_from_scientific(std::string_view scientific) {
     scientific.remove_prefix(1);
   }
   const std::size_t e = scientific.find('e');
-  std::string digits;
+  // At most 17 digits for a double: a buffer on the stack, not a string.
+  char digit_chars[64];
+  std::size_t digit_count = 0;
   for (const char ch : scientific.substr(0, e))
-    if (ch != '.') digits.push_back(ch);
+    if (ch != '.' && digit_count < sizeof digit_chars) digit_chars[digit_count++] = ch;
+  const std::string_view digits(digit_chars, digit_count);
   int exponent = 0;
   const std::string_view exp_text = scientific.substr(e + 1);
   const char* exp_first = exp_text.data() + (exp_text.front() == '+' ? 1 : 0);
@@ -46,6 +49,8 @@ std::string plain_from_scientific(std::string_view scientific) {
   // Digits before the point: the first digit stands at 10^exponent.
   const long long whole = static_cast<long long>(exponent) + 1;
   const auto count = static_cast<long long>(digits.size());
+  const long long laid_out = whole <= 0 ? 2 - whole + count : whole >= count ? whole : count + 1;
+  out.reserve(out.size() + static_cast<std::size_t>(laid_out));
   if (whole <= 0) {
     out += "0.";
     out.append(static_cast<std::size_t>(-whole), '0');
@@ -54,9 +59,9 @@ std::string plain_from_scientific(std::string_view scientific) {
     out += digits;
     out.append(static_cast<std::size_t>(whole - count), '0');
   } else {
-    out.append(digits, 0, static_cast<std::size_t>(whole));
+    out.append(digits.substr(0, static_cast<std::size_t>(whole)));
     out.push_back('.');
-    out.append(digits, static_cast<std::size_t>(whole));
+    out.append(digits.substr(static_cast<std::size_t>(whole)));
   }
   return out;
 }
@@ -118,6 +123,16 @@ std::string format_fixed(double v, int decimals) {
   if (!std::isfinite(v)) return non_finite_text(v);
   decimals = std::max(decimals, 0);
   const int shown = std::min(decimals, kMaxSignificantPlaces);
+  // Most figures fit a small buffer on the stack, and then the text is made
+  // once at its own size.
+  char small[64];
+  if (const auto [end, error] =
+          std::to_chars(small, small + sizeof small, v, std::chars_format::fixed, shown);
+      error == std::errc{}) {
+    std::string out(small, end);
+    out.append(static_cast<std::size_t>(decimals - shown), '0');
+    return out;
+  }
   // Sign, up to 309 whole digits, the point and the places.
   std::string out(static_cast<std::size_t>(shown) + 320, '\0');
   const auto [end, error] =

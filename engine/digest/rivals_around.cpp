@@ -129,10 +129,20 @@ std::vector<RivalRow> digest_rivals_around(const DigestState& state,
   switches.facts_plausible = feature_on("s3.facts_plausible");
   switches.hold_early_penalty = feature_on("s1.penalty_held") && feature_on("s1.before_green");
 
+  // The class's cars by class place (snapshot order among equals), so the
+  // rows are made in their final order instead of sorted when made.
+  std::vector<const CarSnapshot*> in_class;
+  in_class.reserve(snapshot.cars.size());
+  for (const CarSnapshot& car : snapshot.cars)
+    if (car.class_ == me->class_) in_class.push_back(&car);
+  std::stable_sort(
+      in_class.begin(), in_class.end(),
+      [](const CarSnapshot* a, const CarSnapshot* b) { return a->class_place < b->class_place; });
+
   std::vector<RivalRow> rows;
-  for (const CarSnapshot& car : snapshot.cars) {
-    if (car.class_ != me->class_) continue;
-    RivalRow row = make_row(state, snapshot, car, *me, switches);
+  rows.reserve(in_class.size());
+  for (const CarSnapshot* car : in_class) {
+    RivalRow row = make_row(state, snapshot, *car, *me, switches);
     if (row.sector_deltas_s) {
       for (std::size_t k = 0; k < 3; ++k) {
         const double d = (*row.sector_deltas_s)[k];
@@ -145,9 +155,6 @@ std::vector<RivalRow> digest_rivals_around(const DigestState& state,
     }
     rows.push_back(std::move(row));
   }
-  std::stable_sort(rows.begin(), rows.end(), [](const RivalRow& a, const RivalRow& b) {
-    return a.class_place < b.class_place;
-  });
   return rows;
 }
 

@@ -24,16 +24,22 @@ void put_triple(std::string& line, const std::optional<std::array<double, 3>>& v
 }
 
 std::string rival_line(const RivalRow& row) {
-  std::string line = row.driver;
+  std::string line;
+  // Room for the driver and the twenty fields of a usual row, in one go.
+  line.reserve(row.driver.size() + 128);
+  line += row.driver;
   put_number(line, row.gap_s, 1);
-  line += '\t' + std::to_string(row.laps_apart);
-  line += '\t' + std::to_string(unsigned{row.class_place});
+  line += '\t';
+  line += std::to_string(row.laps_apart);
+  line += '\t';
+  line += std::to_string(unsigned{row.class_place});
   put_number(line, row.last_lap_s, 3);
   put_number(line, row.best_lap_s, 3);
   put_number(line, row.energy_laps, 3);
   line += '\t';
   if (row.stopped_laps_ago) line += std::to_string(*row.stopped_laps_ago);
-  line += '\t' + std::to_string(row.pit_stops);
+  line += '\t';
+  line += std::to_string(row.pit_stops);
   put_triple(line, row.last_sectors_s);
   put_triple(line, row.sector_deltas_s);
   put_number(line, row.interval_s, 1);

@@ -88,6 +88,21 @@ std::string game_wording(std::string text, snapshot::Sim sim) {
   return text;
 }
 
+Finding topic_finding(SkillNote& item, std::string_view topic,
+                      const snapshot::GameSnapshot& snapshot, const Facts& facts) {
+  Finding note;
+  note.note = game_wording(std::move(item.text), snapshot.sim);
+  note.now = facts_placeholder_map(facts, note.note);
+  note.skill = std::string(topic);
+  return topic_note_claims(std::move(note), facts);
+}
+
+// The topics whose raw notes read the asking: the fight gates its news only
+// when unasked, the strategy its tyre calls.
+bool notes_read_the_asking(std::string_view topic) {
+  return topic == "fight" || topic == "strategy";
+}
+
 }  // namespace
 
 std::vector<Finding> digest_topic_notes(const DigestState& digest, std::string_view topic,
@@ -99,13 +114,26 @@ std::vector<Finding> digest_topic_notes(const DigestState& digest, std::string_v
   if (!raw) return {};
 
   std::vector<Finding> notes;
+  notes.reserve(raw->size());
   for (SkillNote& item : *raw) {
     if (!include_if_asked && !item.news) continue;
-    Finding note;
-    note.note = game_wording(std::move(item.text), snapshot.sim);
-    note.now = facts_placeholder_map(facts, note.note);
-    note.skill = std::string(topic);
-    notes.push_back(topic_note_claims(std::move(note), facts));
+    notes.push_back(topic_finding(item, topic, snapshot, facts));
+  }
+  return notes;
+}
+
+std::optional<std::vector<TopicNote>> digest_fixed_topic_notes(
+    const DigestState& digest, std::string_view topic, const snapshot::GameSnapshot& snapshot,
+    const Facts& facts) {
+  // The catalogue's offers read the situation.
+  if (notes_read_the_asking(topic) || digest_topic_offered(topic)) return std::nullopt;
+  std::optional<std::vector<SkillNote>> raw = own_topic_notes(digest, topic, snapshot, facts, true);
+  if (!raw) return std::nullopt;
+  std::vector<TopicNote> notes;
+  notes.reserve(raw->size());
+  for (SkillNote& item : *raw) {
+    const bool news = item.news;
+    notes.push_back(TopicNote{topic_finding(item, topic, snapshot, facts), news});
   }
   return notes;
 }

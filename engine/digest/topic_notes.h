@@ -9,6 +9,7 @@
 //   auto news = digest_topic_notes(digest, "fight", snap, facts, false, "fight");
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -27,5 +28,20 @@ namespace wendivalo::engine {
 std::vector<Finding> digest_topic_notes(const DigestState& digest, std::string_view topic,
                                         const snapshot::GameSnapshot& snapshot, const Facts& facts,
                                         bool include_if_asked, std::string_view situation);
+
+// A topic note and whether it is news.
+struct TopicNote {
+  Finding finding;
+  bool news = false;
+};
+
+// For a topic whose notes hang on neither the asking nor the situation (the
+// digest's own topics but "fight" and "strategy"): every note, each marked
+// whether it is news. Its findings are digest_topic_notes asked; the news
+// among them are digest_topic_notes unasked, in any situation. None for the
+// other topics.
+std::optional<std::vector<TopicNote>> digest_fixed_topic_notes(
+    const DigestState& digest, std::string_view topic, const snapshot::GameSnapshot& snapshot,
+    const Facts& facts);
 
 }  // namespace wendivalo::engine

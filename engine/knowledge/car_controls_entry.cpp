@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -112,10 +113,9 @@ bool kind_needs_a_way(std::string_view kind) {
 
 }  // namespace
 
-std::vector<SkillNote> car_controls_lines(std::span<const CarKnowledge> library,
-                                              const EntryContext& context) {
-  const CarKnowledge* car = cars_kb_player_document(library, context.snapshot);
-  if (car == nullptr) return {};
+namespace {
+
+std::vector<SkillNote> lines_for_car(const CarKnowledge* car, const EntryContext& context) {
   const std::string_view radio_name =
       car->radio_name.empty() ? std::string_view("this car") : car->radio_name;
 
@@ -145,6 +145,31 @@ std::vector<SkillNote> car_controls_lines(std::span<const CarKnowledge> library,
     lines.push_back(SkillNote{false, std::string(kNoLiveSetting)});
   }
   return lines;
+}
+
+}  // namespace
+
+std::vector<SkillNote> car_controls_lines(std::span<const CarKnowledge> library,
+                                          const EntryContext& context) {
+  const CarKnowledge* car = cars_kb_player_document(library, context.snapshot);
+  if (car == nullptr) return {};
+  if (library.data() != cars_kb().data()) return lines_for_car(car, context);
+  // For a car of the program's knowledge (which lives as long as the
+  // program) the lines hang on the car, the game and which of the TC and
+  // ABS settings the facts hold: worked out once per thread and kept.
+  const Facts& facts = context.facts;
+  const std::array<bool, 4> settings{fact_present(facts, "tc"), fact_present(facts, "tc_max"),
+                                     fact_present(facts, "abs"), fact_present(facts, "abs_max")};
+  struct Kept {
+    const CarKnowledge* car = nullptr;
+    snapshot::Sim sim = snapshot::Sim::lmu;
+    std::array<bool, 4> settings{};
+    std::vector<SkillNote> lines;
+  };
+  thread_local Kept kept;
+  if (kept.car != car || kept.sim != context.snapshot.sim || kept.settings != settings)
+    kept = Kept{car, context.snapshot.sim, settings, lines_for_car(car, context)};
+  return kept.lines;
 }
 
 std::vector<SkillNote> car_controls_lines(const EntryContext& context) {

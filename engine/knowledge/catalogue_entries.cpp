@@ -380,14 +380,28 @@ std::optional<std::vector<SkillNote>> digest_topic_offers(std::string_view topic
   return digest_topic_offers(catalogue_entries(), topic, context);
 }
 
+namespace {
+
+// A row that serves the topic's offers.
+bool kept_for_topic(const CatalogueEntry& row, std::string_view topic) {
+  if (row.topic != topic || row.function == nullptr) return false;
+  return row.switch_name.empty() || feature_on(row.switch_name);
+}
+
+}  // namespace
+
+bool digest_topic_offered(std::string_view topic) {
+  const std::span<const CatalogueEntry> table = catalogue_entries();
+  return std::any_of(table.begin(), table.end(),
+                     [&](const CatalogueEntry& row) { return kept_for_topic(row, topic); });
+}
+
 std::optional<std::vector<SkillNote>> digest_topic_offers(std::span<const CatalogueEntry> table,
                                                           std::string_view topic,
                                                           const EntryContext& context) {
   std::vector<const CatalogueEntry*> kept;
   for (const CatalogueEntry& row : table) {
-    if (row.topic != topic || row.function == nullptr) continue;
-    if (!row.switch_name.empty() && !feature_on(row.switch_name)) continue;
-    kept.push_back(&row);
+    if (kept_for_topic(row, topic)) kept.push_back(&row);
   }
   if (kept.empty()) return std::nullopt;
   std::stable_sort(kept.begin(), kept.end(), [](const CatalogueEntry* a, const CatalogueEntry* b) {

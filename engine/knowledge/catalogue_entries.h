@@ -65,4 +65,8 @@ std::optional<std::vector<SkillNote>> digest_topic_offers(std::span<const Catalo
                                                           std::string_view topic,
                                                           const EntryContext& context);
 
+// Whether digest_topic_offers gives lines for the topic rather than nothing:
+// the program's table keeps a row for it.
+bool digest_topic_offered(std::string_view topic);
+
 }  // namespace wendivalo::engine

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 
 #include "base/numbers.h"
 #include "base/unicode.h"
@@ -70,9 +72,7 @@ std::optional<double> scale_end(std::u32string_view text, std::u32string_view a,
   return base::parse_double(ascii);
 }
 
-}  // namespace
-
-ControlDirection control_direction(std::string_view text) {
+ControlDirection read_direction(std::string_view text) {
   const std::u32string lowered = base::utf8_to_u32(base::to_lower(text));
   const std::u32string_view t = lowered;
   if (t.find(U"inverted") != std::u32string_view::npos ||
@@ -95,6 +95,28 @@ ControlDirection control_direction(std::string_view text) {
   if (marks.higher_is_more && !marks.lower_is_more) return ControlDirection::higher;
   if (marks.lower_is_more && !marks.higher_is_more) return ControlDirection::lower;
   return ControlDirection::unknown;
+}
+
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// Far more than the direction texts of every car; a bound for callers that
+// bring texts of their own.
+constexpr std::size_t kReadTextsMax = 4096;
+
+}  // namespace
+
+ControlDirection control_direction(std::string_view text) {
+  // The same few knowledge texts are read on every facts build and every
+  // call; the answer hangs on the text alone, so each thread keeps it.
+  thread_local std::unordered_map<std::string, ControlDirection, TextHash, std::equal_to<>> read;
+  if (const auto it = read.find(text); it != read.end()) return it->second;
+  if (read.size() >= kReadTextsMax) read.clear();
+  const ControlDirection way = read_direction(text);
+  read.emplace(std::string(text), way);
+  return way;
 }
 
 }  // namespace wendivalo::engine

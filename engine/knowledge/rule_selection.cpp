@@ -1,7 +1,11 @@
 #include "engine/knowledge/rule_selection.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "base/numbers.h"
 #include "base/unicode.h"
@@ -156,15 +160,40 @@ void select_full_course_yellow(Picker& p, const GameSnapshot& snapshot,
   }
 }
 
-void write_rule_figures(const GameRule& rule, Facts& facts) {
+// A figure a rule offers: its fact key and text, in the order the rule's
+// numbers and the fact rows meet.
+struct RuleFigure {
+  std::string_view key;
+  std::string text;
+};
+
+std::vector<RuleFigure> rule_figures(const GameRule& rule) {
+  std::vector<RuleFigure> figures;
   for (const RuleNumber& number : rule.numbers) {
     if (number.conf == 'U') continue;
     const std::string label = base::to_lower(number.label);
     for (const RuleNumberFact& row : kRuleNumberFacts) {
-      if (label.find(row.label) == std::string::npos || facts.contains(row.key)) continue;
-      facts.emplace(std::string(row.key),
-                    number.v == 0.0 ? std::string("0") : base::format_shortest(number.v));
+      if (label.find(row.label) == std::string::npos) continue;
+      figures.push_back(
+          {row.key, number.v == 0.0 ? std::string("0") : base::format_shortest(number.v)});
     }
+  }
+  return figures;
+}
+
+// The figures of a rule of the program's own table (which lives as long as
+// the program) hang on the rule alone: worked out once per thread.
+const std::vector<RuleFigure>& kept_rule_figures(const GameRule& rule) {
+  thread_local std::map<const GameRule*, std::vector<RuleFigure>> kept;
+  auto it = kept.find(&rule);
+  if (it == kept.end()) it = kept.emplace(&rule, rule_figures(rule)).first;
+  return it->second;
+}
+
+// The first write of a key wins.
+void write_rule_figures(std::span<const RuleFigure> figures, Facts& facts) {
+  for (const RuleFigure& figure : figures) {
+    if (!facts.contains(figure.key)) facts.emplace(std::string(figure.key), figure.text);
   }
 }
 
@@ -272,9 +301,14 @@ void rules_knowledge_facts(const GameRulesTable& table, const DigestState& diges
   for (const RuleChoice& c : selected) ids.push_back(c.id);
   for (std::string_view id : core_rule_ids(snapshot.sim))
     if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+  const bool own_table = &table == &game_rules_table();
   for (std::string_view id : ids) {
     const GameRule* rule = find_game_rule(*rules, id);
-    if (rule != nullptr && rule_in_session(*rule, session_kind)) write_rule_figures(*rule, facts);
+    if (rule == nullptr || !rule_in_session(*rule, session_kind)) continue;
+    if (own_table)
+      write_rule_figures(kept_rule_figures(*rule), facts);
+    else
+      write_rule_figures(rule_figures(*rule), facts);
   }
 }
 

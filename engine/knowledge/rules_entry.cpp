@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +27,9 @@ namespace {
 struct RadioSentences {
   std::vector<KnownNumber> present;
   std::unordered_map<std::string, std::vector<std::string>, FactKeyHash, std::equal_to<>> by_text;
+  // The lines of the program's own rules (which live as long as the
+  // program), by rule, form and offer mark: they hang on nothing else.
+  std::map<std::tuple<const GameRule*, RuleForm, bool>, std::vector<SkillNote>> lines;
 };
 
 // Far more than the rule texts of every game; a guard against a caller
@@ -39,14 +44,21 @@ bool same_numbers(std::span<const KnownNumber> a, std::span<const KnownNumber> b
       });
 }
 
-// kb_text_for_radio(text, present); valid until the next call.
-const std::vector<std::string>& radio_sentences(std::string_view text,
-                                                std::span<const KnownNumber> present) {
+// What is kept for these numbers: all of it goes when they change.
+RadioSentences& kept_for(std::span<const KnownNumber> present) {
   thread_local RadioSentences kept;
   if (!same_numbers(kept.present, present)) {
     kept.present.assign(present.begin(), present.end());
     kept.by_text.clear();
+    kept.lines.clear();
   }
+  return kept;
+}
+
+// kb_text_for_radio(text, present); valid until the next call.
+const std::vector<std::string>& radio_sentences(std::string_view text,
+                                                std::span<const KnownNumber> present) {
+  RadioSentences& kept = kept_for(present);
   auto it = kept.by_text.find(text);
   if (it == kept.by_text.end()) {
     if (kept.by_text.size() >= kKeptTextsMax) kept.by_text.clear();
@@ -123,6 +135,17 @@ bool is_pit_penalty(std::string_view id) {
   return id.size() > 3 && id.starts_with("pen_") &&
          (id.find("drive_through") != std::string_view::npos ||
           id.find("stop") != std::string_view::npos);
+}
+
+// rule_lines of a rule of the program's own table, worked out once for the numbers.
+const std::vector<SkillNote>& kept_rule_lines(const GameRule& rule, bool offer, RuleForm form,
+                                              std::span<const KnownNumber> present) {
+  RadioSentences& kept = kept_for(present);
+  const auto key = std::tuple{&rule, form, offer};
+  if (const auto it = kept.lines.find(key); it != kept.lines.end()) return it->second;
+  // Working the lines out keeps the same numbers, so nothing kept goes meanwhile.
+  std::vector<SkillNote> lines = rule_lines(rule, offer, form, present);
+  return kept.lines.emplace(key, std::move(lines)).first->second;
 }
 
 }  // namespace
@@ -204,13 +227,19 @@ std::vector<SkillNote> rules_entry(const GameRulesTable& table, const EntryConte
   const RuleSelection selection =
       select_game_rules(table, context.snapshot, context.facts, context.digest, context.occasion);
 
+  const bool own_table = &table == &game_rules_table();
   std::vector<SkillNote> lines;
-  auto append = [&lines](std::vector<SkillNote> more) {
-    for (SkillNote& line : more) lines.push_back(std::move(line));
+  auto append = [&](const GameRule& rule, bool offer, RuleForm form) {
+    if (own_table) {
+      const std::vector<SkillNote>& kept = kept_rule_lines(rule, offer, form, present);
+      lines.insert(lines.end(), kept.begin(), kept.end());
+      return;
+    }
+    for (SkillNote& line : rule_lines(rule, offer, form, present)) lines.push_back(std::move(line));
   };
   for (const RuleChoice& choice : selection) {
     if (const GameRule* rule = find_game_rule(*rules, choice.id))
-      append(rule_lines(*rule, choice.offer, RuleForm::full, present));
+      append(*rule, choice.offer, RuleForm::full);
   }
   if (!context.occasion.empty()) return lines;
 
@@ -222,7 +251,7 @@ std::vector<SkillNote> rules_entry(const GameRulesTable& table, const EntryConte
     if (selected) continue;
     const GameRule* rule = find_game_rule(*rules, id);
     if (rule != nullptr && rule_in_session(*rule, session_kind))
-      append(rule_lines(*rule, false, RuleForm::core, present));
+      append(*rule, false, RuleForm::core);
   }
   return lines;
 }

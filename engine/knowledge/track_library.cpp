@@ -195,9 +195,30 @@ const TrackLibrary& track_library_in_use() {
   return folder ? *folder : track_library_embedded();
 }
 
+namespace {
+
+// track_name_key of the name last asked on this thread, valid until the next
+// call: a session asks for one track's name over and over.
+const std::string& track_name_key_kept(std::string_view name) {
+  struct Kept {
+    bool made = false;
+    std::string name;
+    std::string key;
+  };
+  thread_local Kept kept;
+  if (!kept.made || kept.name != name) {
+    kept.key = track_name_key(name);
+    kept.name.assign(name);
+    kept.made = true;
+  }
+  return kept.key;
+}
+
+}  // namespace
+
 std::optional<TrackMatch> track_lookup(const TrackLibrary& library, snapshot::Sim sim,
                                        std::string_view track_name) {
-  const std::string key = track_name_key(track_name);
+  const std::string& key = track_name_key_kept(track_name);
   if (key.empty()) return std::nullopt;
   const std::string_view word = snapshot::sim_word(sim);
 

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/numbers.h"
 #include "engine/digest/digest_state.h"
@@ -15,6 +17,7 @@
 #include "engine/digest/hit_damage.h"
 #include "engine/features/feature_registry.h"
 #include "engine/verdicts/impact_severity.h"
+#include "engine/verdicts/track_guides.h"
 #include "snapshot/game_snapshot.h"
 
 namespace wendivalo::engine {
@@ -103,6 +106,36 @@ std::optional<RepairRecord> repair_record(const Facts& facts) {
   return repair;
 }
 
+// The session's corner names as the guide gives them.
+struct GuideNames {
+  std::vector<std::string> corners;
+  std::vector<std::string> famous;
+};
+
+GuideNames guide_names(const TrackGuide& guide, bool famous_named) {
+  GuideNames names;
+  for (const GuideCorner& corner : guide.corners) {
+    names.corners.push_back(corner.turns.empty() ? corner.name
+                                                 : corner.name + " (turn " + corner.turns + ")");
+    if (famous_named && corner.famous) names.famous.push_back(corner.name);
+  }
+  return names;
+}
+
+// The names hang on the guide and one switch alone: for a guide of the table
+// they are worked out once per thread and kept.
+const GuideNames& guide_names_kept(const TrackGuide& guide, bool famous_named) {
+  struct Kept {
+    const TrackGuide* guide = nullptr;
+    bool famous_named = false;
+    GuideNames names;
+  };
+  thread_local Kept kept;
+  if (kept.guide != &guide || kept.famous_named != famous_named)
+    kept = Kept{&guide, famous_named, guide_names(guide, famous_named)};
+  return kept.names;
+}
+
 }  // namespace
 
 SessionInfo digest_session_info(const DigestState& digest, const snapshot::GameSnapshot& snapshot) {
@@ -133,10 +166,14 @@ SessionInfo digest_session_info(const DigestState& digest, const snapshot::GameS
 
   if (const TrackGuide* guide = digest.corners.guide) {
     const bool famous_named = feature_on("nr.corner_names");
-    for (const GuideCorner& corner : guide->corners) {
-      info.corners.push_back(corner.turns.empty() ? corner.name
-                                                  : corner.name + " (turn " + corner.turns + ")");
-      if (famous_named && corner.famous) info.famous_corners.push_back(corner.name);
+    if (track_guide_of_table(*guide)) {
+      const GuideNames& names = guide_names_kept(*guide, famous_named);
+      info.corners = names.corners;
+      info.famous_corners = names.famous;
+    } else {
+      GuideNames names = guide_names(*guide, famous_named);
+      info.corners = std::move(names.corners);
+      info.famous_corners = std::move(names.famous);
     }
   }
   return info;

@@ -116,8 +116,25 @@ DigestMoment digest_fact_groups(const DigestState& digest, double now_s,
   context.situation = std::string(situation_word(digest_situation(digest, snapshot, facts)));
   const std::string_view situation = context.situation;
 
+  // A topic whose notes hang on neither the asking nor the situation is
+  // worked out once, for the findings and for the skills map.
+  // A few dozen topics at most: a list looked through beats a tree.
+  std::vector<std::pair<std::string_view, std::optional<std::vector<TopicNote>>>> fixed;
+  fixed.reserve(kSkillsTopics.size() * 2);
+  const auto fixed_notes = [&](std::string_view topic) -> std::optional<std::vector<TopicNote>>& {
+    for (auto& [name, notes] : fixed)
+      if (name == topic) return notes;
+    fixed.emplace_back(topic, digest_fixed_topic_notes(digest, topic, snapshot, facts));
+    return fixed.back().second;
+  };
+
   for (std::string_view topic :
        fact_group_sequence(situation, facts, digest_lap_done_this_update(digest))) {
+    if (const std::optional<std::vector<TopicNote>>& notes = fixed_notes(topic)) {
+      for (const TopicNote& note : *notes)
+        if (note.news) context.findings.push_back(note.finding);
+      continue;
+    }
     std::vector<Finding> notes =
         digest_topic_notes(digest, topic, snapshot, facts, false, situation);
     std::move(notes.begin(), notes.end(), std::back_inserter(context.findings));
@@ -135,9 +152,18 @@ DigestMoment digest_fact_groups(const DigestState& digest, double now_s,
   std::vector<std::string_view> skills_topics(kSkillsTopics.begin(), kSkillsTopics.end());
   for (std::string_view topic : switched_skill_topics()) skills_topics.push_back(topic);
   for (std::string_view topic : skills_topics) {
-    // A topic named twice keeps its later notes.
-    context.skills[std::string(topic)] =
-        digest_topic_notes(digest, topic, snapshot, facts, true, "");
+    // A topic named twice would only give the same notes again.
+    std::string name(topic);
+    if (context.skills.contains(name)) continue;
+    if (std::optional<std::vector<TopicNote>>& notes = fixed_notes(topic)) {
+      std::vector<Finding> all;
+      all.reserve(notes->size());
+      for (TopicNote& note : *notes) all.push_back(std::move(note.finding));
+      context.skills.emplace(std::move(name), std::move(all));
+      continue;
+    }
+    context.skills.emplace(std::move(name),
+                           digest_topic_notes(digest, topic, snapshot, facts, true, ""));
   }
 
   const std::optional<double> laps_to_go = facts_laps_left(facts);

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "engine/features/feature_registry.h"
 #include "engine/verdicts/stats.h"
@@ -90,18 +93,64 @@ std::optional<PassDiff> track_pass_compare(const BookPass& pass, const BookPass&
   return PassDiff{chosen->kind, chosen->value};
 }
 
+namespace {
+
+// A corner's usual time and spread: the median of its times and the median
+// of their distances from it.
+struct NoiseBand {
+  double median = 0;
+  double mad = 0;
+};
+
+NoiseBand noise_band(const std::vector<double>& times) {
+  const double median = *median_value(times);
+  // The book keeps kCornerTimesKept times a corner: room on the stack.
+  std::array<double, kCornerTimesKept> on_stack{};
+  std::vector<double> on_heap;
+  if (times.size() > on_stack.size()) on_heap.resize(times.size());
+  const std::span<double> deviations = on_heap.empty()
+                                           ? std::span<double>(on_stack.data(), times.size())
+                                           : std::span<double>(on_heap);
+  for (std::size_t k = 0; k < times.size(); ++k) deviations[k] = std::fabs(times[k] - median);
+  return NoiseBand{median, *median_value(deviations)};
+}
+
+bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
+// The band hangs on the times alone, which change once a lap while every call
+// asks for every corner: kept per thread by corner index, with the times it
+// was worked out from.
+NoiseBand kept_noise_band(std::size_t corner, const std::vector<double>& times) {
+  struct Kept {
+    std::vector<double> times;
+    NoiseBand band;
+  };
+  constexpr std::size_t kCornersKept = 64;
+  thread_local std::vector<Kept> kept;
+  if (corner >= kCornersKept) return noise_band(times);
+  if (kept.size() <= corner) kept.resize(corner + 1);
+  Kept& k = kept[corner];
+  // Never-filled rows hold no times, and a corner is only asked with six or more.
+  if (k.times.empty() || !same_bits(k.times, times)) {
+    k.times.assign(times.begin(), times.end());
+    k.band = noise_band(times);
+  }
+  return k.band;
+}
+
+}  // namespace
+
 bool track_corner_beyond_noise(const CornerBook& book, std::size_t corner, bool inputs_differ) {
   if (!feature_on("sk.corner_noise")) return true;
   if (corner_in_book(book, corner)) {
     const std::optional<SegmentTime>& last = book.last_time[corner];
     const std::vector<double>& times = book.times[corner];
     if (last && times.size() >= kNoiseTimesMin) {
-      const double median = *median_value(times);
-      std::vector<double> deviations;
-      deviations.reserve(times.size());
-      for (double t : times) deviations.push_back(std::fabs(t - median));
-      const double mad = *median_value(deviations);
-      if (last->time_s - median >= kNoiseMads * mad) return true;
+      const NoiseBand band = kept_noise_band(corner, times);
+      if (last->time_s - band.median >= kNoiseMads * band.mad) return true;
     }
   }
   return inputs_differ && feature_on("sk.corner_inputs");

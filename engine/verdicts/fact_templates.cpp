@@ -16,9 +16,17 @@ std::string fact_placeholder(std::string_view key) {
 
 namespace {
 
-bool holds_brace(std::string_view text) {
-  return text.find_first_of("{}") != std::string_view::npos;
+bool is_brace(char c) { return c == '{' || c == '}'; }
+
+// The first brace at or after `from`, or npos. A plain scan: find_first_of
+// looks each character up in the set, many times slower on long texts.
+std::size_t find_brace(std::string_view text, std::size_t from) {
+  for (std::size_t i = from; i < text.size(); ++i)
+    if (is_brace(text[i])) return i;
+  return std::string_view::npos;
 }
+
+bool holds_brace(std::string_view text) { return find_brace(text, 0) != std::string_view::npos; }
 
 // One pass over the text, each "{key}" looked up; none when the outcome could
 // differ from filling key by key: braces that do not pair up one after the
@@ -27,10 +35,10 @@ std::optional<std::string> fill_in_one_pass(const Facts& facts, std::string_view
   std::string out;
   std::size_t done = 0;
   while (true) {
-    const std::size_t open = text.find_first_of("{}", done);
+    const std::size_t open = find_brace(text, done);
     if (open == std::string_view::npos) break;
     if (text[open] == '}') return std::nullopt;
-    const std::size_t close = text.find_first_of("{}", open + 1);
+    const std::size_t close = find_brace(text, open + 1);
     if (close == std::string_view::npos) break;
     if (text[close] == '{') return std::nullopt;
     const auto it = facts.find(text.substr(open + 1, close - open - 1));

@@ -1,9 +1,11 @@
 #include "engine/verdicts/gap_trend.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <iterator>
+#include <span>
 
 #include "base/numbers.h"
 #include "engine/features/feature_registry.h"
@@ -86,33 +88,49 @@ std::optional<double> rate_from_trend(const GapSamples& samples, double lap_s) {
   return base::round_half_away(rate * 60.0 / lap_s, 1);
 }
 
-}  // namespace
+// gap_pairs in a fixed list: they are at most five, and the rival facts ask
+// for them several times a car on every call.
+struct Pairs {
+  std::array<GapPair, 5> items{};
+  std::size_t size = 0;
 
-std::vector<GapPair> gap_pairs(const GapSamples& samples, double lap_s) {
-  std::vector<GapPair> pairs;
+  std::span<const GapPair> view() const { return {items.data(), size}; }
+};
+
+Pairs pairs_of(const GapSamples& samples, double lap_s) {
+  Pairs pairs;
   if (samples.empty()) return pairs;
   const double newest_s = samples.back().time_s;
   const double sign = newest_sign(samples);
-  for (int k = 0; k <= 4; ++k) {
+  for (int k = 0; k < static_cast<int>(pairs.items.size()); ++k) {
     const GapSample* s = nearest_sample(samples, newest_s - k * lap_s);
-    if (s != nullptr) pairs.push_back(GapPair{static_cast<double>(k), sign * s->gap_s});
+    if (s != nullptr) pairs.items[pairs.size++] = GapPair{static_cast<double>(k), sign * s->gap_s};
   }
   return pairs;
 }
 
+}  // namespace
+
+std::vector<GapPair> gap_pairs(const GapSamples& samples, double lap_s) {
+  const Pairs pairs = pairs_of(samples, lap_s);
+  return {pairs.view().begin(), pairs.view().end()};
+}
+
 std::optional<GapTrend> verdict_gap_trend(const GapSamples& samples, double lap_s) {
-  const std::vector<GapPair> pairs = gap_pairs(samples, lap_s);
+  const Pairs found = pairs_of(samples, lap_s);
+  const std::span<const GapPair> pairs = found.view();
   if (pairs.size() < 3) return std::nullopt;
-  std::vector<double> slopes;
-  slopes.reserve(pairs.size() * (pairs.size() - 1) / 2);
+  // Every two of at most five pairs: ten slopes.
+  std::array<double, 10> slope_items{};
+  std::size_t n = 0;
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     for (std::size_t j = i + 1; j < pairs.size(); ++j) {
-      slopes.push_back((pairs[i].gap_s - pairs[j].gap_s) /
-                       (pairs[j].laps_back - pairs[i].laps_back));
+      slope_items[n++] =
+          (pairs[i].gap_s - pairs[j].gap_s) / (pairs[j].laps_back - pairs[i].laps_back);
     }
   }
+  const std::span<double> slopes(slope_items.data(), n);
   std::sort(slopes.begin(), slopes.end(), base::total_order_less);
-  const std::size_t n = slopes.size();
   GapTrend trend;
   trend.median = n % 2 == 1 ? slopes[n / 2] : (slopes[n / 2 - 1] + slopes[n / 2]) / 2.0;
   // floor(0.1 (n - 1)) and ceil(0.9 (n - 1)) in whole numbers.
@@ -132,7 +150,8 @@ std::optional<double> digest_gap_trend_per_min(std::optional<double> newest_lap_
 }
 
 std::optional<GapChange> digest_gap_pairs_lap_ago(const GapSamples& samples, double lap_s) {
-  const std::vector<GapPair> pairs = gap_pairs(samples, lap_s);
+  const Pairs found = pairs_of(samples, lap_s);
+  const std::span<const GapPair> pairs = found.view();
   // A pair at or past zero: the car changed sides in between.
   for (const GapPair& p : pairs) {
     if (!(p.gap_s > 0)) return std::nullopt;

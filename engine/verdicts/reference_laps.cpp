@@ -1,6 +1,7 @@
 #include "engine/verdicts/reference_laps.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -27,6 +28,9 @@ constexpr double kSameZoneM = 60.0;
 constexpr std::size_t kSizeAtPoints = 64;
 constexpr double kSizeAtLapShare = 0.05;
 constexpr double kSizeMargin = 1.15;
+// Corner reads kept: of this many laps, this many corners each.
+constexpr std::size_t kReadLapsKept = 8;
+constexpr std::size_t kReadsPerLapKept = 64;
 
 struct KindLimits {
   double noise_on;
@@ -34,6 +38,11 @@ struct KindLimits {
   double cap;
 };
 constexpr std::array<KindLimits, 3> kLimits{{{35, 15, 60}, {12, 4, 20}, {50, 20, 80}}};
+
+std::uint64_t next_lap_serial() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 bool touched_pit_lane(const Trace& trace) {
   for (const TracePoint& p : trace) {
@@ -106,6 +115,7 @@ void take_reported_lap(ReferenceLaps& refs, double session_time_s,
   ref.driver = car.driver;
   ref.trace = std::move(lap.points);
   ref.lap_s = *car.last_lap_s;
+  ref.serial = next_lap_serial();
   ref.wet = feature_on("sk.ref_conditions") &&
             (snap.session.raining >= 0.05 || snap.session.wetness_avg >= 0.5);
 
@@ -122,6 +132,37 @@ void take_reported_lap(ReferenceLaps& refs, double session_time_s,
 double noise_of(RefKind kind, bool ref_noise_on) {
   const KindLimits& l = kLimits[static_cast<std::size_t>(kind)];
   return ref_noise_on ? l.noise_on : l.noise_off;
+}
+
+struct SpanRead {
+  double start_m = 0;
+  double end_m = 0;
+  std::optional<CornerRead> read;
+};
+
+struct LapReads {
+  std::uint64_t serial = 0;
+  std::vector<SpanRead> reads;
+};
+
+// A corner of a kept lap is read from its trace once: every facts build
+// compares the same corners of the same few laps until one of them changes.
+std::optional<CornerRead> lap_corner_read(const RefLap& lap, double start_m, double end_m) {
+  if (lap.serial == 0) return corner_read_trace(lap.trace, start_m, end_m);
+  thread_local std::vector<LapReads> kept;  // the oldest first
+  auto laps = std::find_if(kept.begin(), kept.end(),
+                           [&](const LapReads& r) { return r.serial == lap.serial; });
+  if (laps == kept.end()) {
+    if (kept.size() == kReadLapsKept) kept.erase(kept.begin());
+    kept.push_back(LapReads{lap.serial, {}});
+    laps = kept.end() - 1;
+  }
+  for (const SpanRead& r : laps->reads) {
+    if (r.start_m == start_m && r.end_m == end_m) return r.read;
+  }
+  const std::optional<CornerRead> read = corner_read_trace(lap.trace, start_m, end_m);
+  if (laps->reads.size() < kReadsPerLapKept) laps->reads.push_back(SpanRead{start_m, end_m, read});
+  return read;
 }
 
 const RefLap* fastest_for_ours(const ReferenceLaps& refs) {
@@ -262,9 +303,8 @@ std::optional<FastestFindings> reference_fastest_findings(
   const bool ref_noise = feature_on("sk.ref_noise");
   for (const LabelledCorner& corner : corners) {
     if (!corner.span) continue;
-    const auto theirs =
-        corner_read_trace(reference->trace, corner.span->start_m, corner.span->end_m);
-    const auto ours = corner_read_trace(refs.ours->trace, corner.span->start_m, corner.span->end_m);
+    const auto theirs = lap_corner_read(*reference, corner.span->start_m, corner.span->end_m);
+    const auto ours = lap_corner_read(*refs.ours, corner.span->start_m, corner.span->end_m);
     if (!theirs || !ours) continue;
     const std::array<double, 3> differences{theirs->brake_m - ours->brake_m,
                                             theirs->min_kmh - ours->min_kmh,
@@ -306,8 +346,8 @@ std::optional<BrakeAgainstReference> reference_corner_beyond_noise(
   }
   if (reference == nullptr) return std::nullopt;
 
-  const auto theirs = corner_read_trace(reference->trace, corner->start_m, corner->end_m);
-  const auto ours = corner_read_trace(refs.ours->trace, corner->start_m, corner->end_m);
+  const auto theirs = lap_corner_read(*reference, corner->start_m, corner->end_m);
+  const auto ours = lap_corner_read(*refs.ours, corner->start_m, corner->end_m);
   if (!theirs || !ours) return std::nullopt;
   const double difference = theirs->brake_m - ours->brake_m;
   if (!(std::fabs(difference) <= kSameZoneM)) return std::nullopt;

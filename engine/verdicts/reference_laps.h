@@ -36,6 +36,10 @@ struct RefLap {
   Trace trace;       // in the order driven
   double lap_s = 0;  // as the game reported it
   bool wet = false;
+  // Given when the update keeps the lap, unique in the program: a kept
+  // trace never changes, so its corner reads are worked out once. 0 for a
+  // lap made by hand, read afresh every time.
+  std::uint64_t serial = 0;
 };
 
 // A lap being driven, or finished and waiting for the game's lap time.

@@ -1,5 +1,7 @@
 // The built-in guides as data. A corner whose own name is a person's is named
 // by its turn numbers ("Turn 1-2"); where it has none its name stays empty.
+#include <functional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -525,6 +527,12 @@ TrackGuide build_bahrain_reduced() {
 std::span<const TrackGuide> track_guide_table() {
   static const std::vector<TrackGuide> table = build_table();
   return table;
+}
+
+bool track_guide_of_table(const TrackGuide& guide) {
+  const std::span<const TrackGuide> table = track_guide_table();
+  return std::less_equal<const TrackGuide*>{}(table.data(), &guide) &&
+         std::less<const TrackGuide*>{}(&guide, table.data() + table.size());
 }
 
 const TrackGuide& track_guide_f1() {

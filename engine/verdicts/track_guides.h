@@ -41,6 +41,9 @@ struct GuideCornerAt {
 
 // The 26 guides of the table, in table order.
 std::span<const TrackGuide> track_guide_table();
+// Whether `guide` is one of the table's, which live as long as the program:
+// what is worked out from one of them may be kept by its address.
+bool track_guide_of_table(const TrackGuide& guide);
 // The guide of the F1 game's one known track, found only through "f1:" names.
 const TrackGuide& track_guide_f1();
 // The "Bahrain" guide without lap length and corners, for when the built-in

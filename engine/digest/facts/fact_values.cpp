@@ -7,11 +7,10 @@
 namespace wendivalo::engine {
 
 void fact_set(Facts& facts, std::string_view key, std::string value) {
-  if (const auto it = facts.find(key); it != facts.end()) {
-    it->second = std::move(value);
-    return;
-  }
-  facts.emplace(std::string(key), std::move(value));
+  // Most keys are new: one lookup that inserts, the value replaced only when
+  // the key was there (try_emplace leaves `value` alone then).
+  const auto [it, inserted] = facts.try_emplace(std::string(key), std::move(value));
+  if (!inserted) it->second = std::move(value);
 }
 
 void fact_yes(Facts& facts, std::string_view key) { fact_set(facts, key, "yes"); }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/numbers.h"
@@ -74,6 +75,19 @@ const CarSnapshot* rival_in_place(const std::vector<CarSnapshot>& cars, const Ca
   return nullptr;
 }
 
+// A list fact written line by line as it comes, as fact_lines would join it.
+struct JoinedLines {
+  std::string text;
+  bool started = false;
+
+  // The text to append the next line to.
+  std::string& next() {
+    if (started) text += '\n';
+    started = true;
+    return text;
+  }
+};
+
 void leader_laps(const CarSnapshot& leader, Facts& facts) {
   if (last_lap_is_pace(leader) && *leader.last_lap_s > kLeaderLapMinS)
     fact_lap_time(facts, "leader_last_lap", *leader.last_lap_s);
@@ -89,47 +103,65 @@ void facts_field(const FactsFrame& frame, Facts& facts) {
   const double lap_m = frame.snapshot.session.track_length_m;
   const double my_progress = car_progress(me, lap_m);
 
-  std::vector<std::string> drivers, numbers, number_classes, rivals, ahead, bests, classes;
-  drivers.reserve(cars.size());
+  // The per-car lists go straight into their texts, with no list of copies.
+  // A driver list holds each driver at most once: room for all of them at once.
+  std::size_t names_size = 0;
+  for (const CarSnapshot& car : cars) names_size += car.driver.size() + 1;
+  JoinedLines drivers, numbers, number_classes, rivals, ahead, bests;
+  drivers.text.reserve(names_size);
+  rivals.text.reserve(names_size);
+  ahead.text.reserve(names_size);
+  // And a lap time of up to 24 characters after each tab.
+  bests.text.reserve(names_size + 25 * cars.size());
+  std::vector<std::string_view> classes;
   for (const CarSnapshot& car : cars) {
-    drivers.push_back(car.driver);
+    drivers.next() += car.driver;
     if (std::optional<std::string> number = car_number_from_name(car)) {
-      number_classes.push_back(*number + '\t' + car.class_);
-      numbers.push_back(std::move(*number));
+      std::string& line = number_classes.next();
+      line += *number;
+      line += '\t';
+      line += car.class_;
+      numbers.next() += *number;
     }
     if (std::find(classes.begin(), classes.end(), car.class_) == classes.end())
       classes.push_back(car.class_);
     if (!class_rival(car, me)) continue;
-    if (car_progress(car, lap_m) - my_progress <= kRivalAheadLaps) rivals.push_back(car.driver);
-    if (car.class_place < me.class_place) ahead.push_back(car.driver);
-    if (car.best_lap_s && std::isfinite(*car.best_lap_s))
-      bests.push_back(car.driver + '\t' + base::format_shortest(*car.best_lap_s));
+    if (car_progress(car, lap_m) - my_progress <= kRivalAheadLaps) rivals.next() += car.driver;
+    if (car.class_place < me.class_place) ahead.next() += car.driver;
+    if (car.best_lap_s && std::isfinite(*car.best_lap_s)) {
+      std::string& line = bests.next();
+      line += car.driver;
+      line += '\t';
+      line += base::format_shortest(*car.best_lap_s);
+    }
   }
   std::sort(classes.begin(), classes.end());
+  JoinedLines class_lines;
+  for (std::string_view name : classes) class_lines.next() += name;
 
   const std::vector<FieldEntry> leaders = digest_field_entries(cars);
 
   fact_set(facts, "my_class", me.class_);
   fact_whole(facts, "class_place", me.class_place);
-  fact_lines(facts, "drivers", drivers);
-  fact_lines(facts, "car_numbers", numbers);
-  fact_lines(facts, "car_classes", number_classes);
+  fact_set(facts, "drivers", std::move(drivers.text));
+  fact_set(facts, "car_numbers", std::move(numbers.text));
+  fact_set(facts, "car_classes", std::move(number_classes.text));
   fact_lines(facts, "field_gaps",
              field_gap_lines(digest_rivals_around(frame.digest, frame.snapshot), leaders, me));
   fact_lines(facts, "class_leaders", facts_format_collect(leaders, me.class_));
-  fact_lines(facts, "rivals", rivals);
-  fact_lines(facts, "class_ahead", ahead);
+  fact_set(facts, "rivals", std::move(rivals.text));
+  fact_set(facts, "class_ahead", std::move(ahead.text));
   fact_whole(facts, "place", me.place);
   const std::optional<std::uint8_t> start = frame.digest.start_class_place;
   if (start) fact_whole(facts, "start_class_place", *start);
-  fact_lines(facts, "class_bests", bests);
+  fact_set(facts, "class_bests", std::move(bests.text));
   fact_whole(facts, "laps_done", me.laps);
 
   const std::vector<std::string> let_by =
       facts_pairs_collect(digest_traffic_cars(frame.snapshot, me));
   if (!let_by.empty()) fact_lines(facts, "let_by", let_by);
 
-  fact_lines(facts, "classes", classes);
+  fact_set(facts, "classes", std::move(class_lines.text));
   if (const std::uint8_t lost = digest_recent_places_lost(frame.digest, me.class_place); lost >= 2)
     fact_whole(facts, "places_lost", lost);
   if (start && *start != me.class_place)

@@ -5,9 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -136,10 +134,7 @@ void guide_facts(const TrackGuide& guide, Facts& facts) {
 // The guide's names hang only on the guide and two switches: worked out once
 // for a guide of the table (which lives as long as the program) and kept.
 void guide_facts_kept(const TrackGuide& guide, Facts& facts) {
-  const std::span<const TrackGuide> table = track_guide_table();
-  const bool in_table = std::less_equal<const TrackGuide*>{}(table.data(), &guide) &&
-                        std::less<const TrackGuide*>{}(&guide, table.data() + table.size());
-  if (!in_table) {
+  if (!track_guide_of_table(guide)) {
     guide_facts(guide, facts);
     return;
   }

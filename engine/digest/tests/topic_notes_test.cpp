@@ -485,6 +485,37 @@ TEST(topic_notes, the_topic_word_picks_the_writer) {
             Texts{"this is the last lap"});
 }
 
+// The one working-out stands for both listings of a topic that reads
+// neither the asking nor the situation; the others have none.
+TEST(topic_notes, fixed_notes_are_the_full_listing_marked_with_the_news) {
+  digest_news_gate_forget_all();
+  DigestState digest;
+  digest.last_tick_at = 100;
+  digest.last_hit_at = 95;
+  digest.moment_events.push_back({"e1", "lap", "", 0});
+  const snapshot::GameSnapshot snap = player_at(Where::on_track);
+  const Facts facts = {{"places_lost", "3"},     {"class_place", "9"}, {"impact_severity", "heavy"},
+                       {"lap_kind", "clean"},    {"best_gain", "0.3"}, {"best_lap", "1:40.2"},
+                       {"driver_ahead", "Ross"}, {"gap_ahead", "0.6"}};
+  for (const char* topic : {"incident", "pace", "session", "track", "traffic"}) {
+    SCOPED_TRACE(topic);
+    const auto fixed = digest_fixed_topic_notes(digest, topic, snap, facts);
+    ASSERT_TRUE(fixed);
+    std::vector<Finding> all, news;
+    for (const TopicNote& note : *fixed) {
+      all.push_back(note.finding);
+      if (note.news) news.push_back(note.finding);
+    }
+    EXPECT_EQ(all, digest_topic_notes(digest, topic, snap, facts, true, ""));
+    EXPECT_EQ(news, digest_topic_notes(digest, topic, snap, facts, false, "clear"));
+  }
+  EXPECT_FALSE(digest_fixed_topic_notes(digest, "incident", snap, facts)->empty());
+  for (const char* topic : {"fight", "strategy", "tyres", "car", "weather"}) {
+    SCOPED_TRACE(topic);
+    EXPECT_FALSE(digest_fixed_topic_notes(digest, topic, snap, facts));
+  }
+}
+
 TEST(topic_notes, tyre_calls_repeat_after_ten_minutes) {
   digest_news_gate_forget_all();
   snapshot::GameSnapshot snap = player_at(Where::on_track);

@@ -121,6 +121,23 @@ TEST(track_corner_beyond_noise, needs_six_times_and_a_latest_time_out_of_the_spr
   }
 }
 
+// The spread is worked out once for a corner's times: a new time, or
+// another book with other times at the same corner, must move it.
+TEST(track_corner_beyond_noise, the_spread_follows_the_corners_times) {
+  CornerBook book = spa_book();
+  book.times[2] = {10.0, 10.1, 10.2, 10.1, 10.0, 10.6};
+  book.last_time[2] = SegmentTime{10.4, kTick};
+  EXPECT_TRUE(track_corner_beyond_noise(book, 2, false));
+  // A wider spread: median 10.1, MAD 0.3, the band 0.89 s.
+  book.times[2] = {9.8, 10.1, 10.4, 10.1, 9.8, 10.6};
+  EXPECT_FALSE(track_corner_beyond_noise(book, 2, false));
+  CornerBook other = spa_book();
+  other.times[2] = {10.0, 10.1, 10.2, 10.1, 10.0, 10.6};
+  other.last_time[2] = SegmentTime{10.4, kTick};
+  EXPECT_TRUE(track_corner_beyond_noise(other, 2, false));
+  EXPECT_FALSE(track_corner_beyond_noise(book, 2, false));
+}
+
 TEST(track_corner_losses, takes_the_largest_loss_of_the_latest_lap) {
   CornerBook book = book_with_losses({0.1, 0.5, 0.2, 0.5, 0.0, 0.3, 0.1});
   // Corners 1 and 3 lost as much; the later wins. Differing inputs keep a

@@ -380,5 +380,50 @@ TEST(ReferenceCornerBeyondNoise, ARivalsLatestLapInTheSameConditions) {
   EXPECT_FALSE(reference_corner_beyond_noise(refs, std::nullopt, t1));  // no fastest lap
 }
 
+// Each kept lap is read for itself: a corner read of our previous lap
+// must not stand for the new one.
+TEST(ReferenceCornerBeyondNoise, FollowsEachNewlyKeptLap) {
+  ReferenceLaps refs;
+  Race race;
+  race.add("Kim");
+  const auto drive_lap = [&](double my_brake_m, double kim_brake_m) {
+    const Trace mine = corner_trace(my_brake_m, 2150, 90, 2200);
+    const Trace kims = corner_trace(kim_brake_m, 2150, 90, 2200);
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+      race.car(0).lap_distance_m = mine[i].distance_m;
+      race.car(0).speed_kmh = mine[i].speed_kmh;
+      race.car(1).lap_distance_m = kims[i].distance_m;
+      race.car(1).speed_kmh = kims[i].speed_kmh;
+      race.tick(refs);
+    }
+  };
+  const CornerSpan t1{2100, 2200};
+
+  drive_lap(2000, 2040);
+  race.car(0).laps = 2;
+  race.car(0).last_lap_s = 101.0;
+  race.car(1).laps = 2;
+  race.car(1).last_lap_s = 100.0;
+  race.tick(refs);
+  ASSERT_TRUE(refs.ours && refs.fastest[0]);
+  const std::uint64_t first = refs.ours->serial;
+  EXPECT_NE(first, 0u);
+  EXPECT_NE(refs.fastest[0]->serial, first);
+  const auto before = reference_corner_beyond_noise(refs, std::nullopt, t1);
+  ASSERT_TRUE(before);
+  EXPECT_EQ(before->difference_m, 40.0);
+
+  drive_lap(2030, 2040);
+  race.car(0).laps = 3;
+  race.car(0).last_lap_s = 100.9;
+  race.tick(refs);
+  ASSERT_TRUE(refs.ours);
+  EXPECT_NE(refs.ours->serial, first);
+  const auto after = reference_corner_beyond_noise(refs, std::nullopt, t1);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->driver, "Kim");
+  EXPECT_EQ(after->difference_m, 10.0);
+}
+
 }  // namespace
 }  // namespace wendivalo::engine
