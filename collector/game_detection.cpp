@@ -10,6 +10,7 @@
 #include "base/files.h"
 #include "base/unicode.h"
 #include "base/utf.h"
+#include "base/words.h"
 #include "engine/features/feature_registry.h"
 
 namespace wendivalo::collector {
@@ -82,6 +83,15 @@ std::int32_t span_of(std::int32_t from, std::int32_t to) {
 std::span<const KnownGame> known_games() { return kKnownGames; }
 
 bool known_game_process_matches(const KnownGame& game, std::string_view process_name) {
+  // Asked of every process every second: a short ASCII name, nearly all of
+  // them, is lowered on the stack.
+  char lowered[64];
+  if (process_name.size() <= sizeof lowered &&
+      std::all_of(process_name.begin(), process_name.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    std::transform(process_name.begin(), process_name.end(), lowered, base::ascii_lower);
+    return lowered_name_matches(game, std::string_view(lowered, process_name.size()));
+  }
   return lowered_name_matches(game, base::to_lower(process_name));
 }
 

@@ -56,7 +56,7 @@ std::filesystem::path api_log_path(const SessionFolder& folder) {
 
 base::Result<void> game_process_check(SlowLoopState& state, SlowClock::time_point now) {
   SessionFolder& folder = *state.folder;
-  state.processes = state.list_processes();
+  state.list_processes(state.processes);
   const platform::ProcessInfo* game = nullptr;
   for (const platform::ProcessInfo& p : state.processes) {
     if (p.exe_path && lmu_process_matches(p.name)) {

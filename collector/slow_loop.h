@@ -66,12 +66,13 @@ struct SlowLoopState {
   RestAgent agent;
   std::string api_url = std::string(kLmuApiUrl);
 
-  // The process list, read afresh once a second (tests hand in their own);
-  // only the Le Mans Ultimate process's path is used. The scan it keeps spares
-  // the kernel's threads from being read again every second.
-  std::function<std::vector<platform::ProcessInfo>()> list_processes =
-      [scan = std::make_shared<platform::ProcessScan>()] {
-        return platform::process_list(*scan, lmu_process_matches);
+  // Refreshes `processes` once a second (tests hand in their own); only the
+  // Le Mans Ultimate process's path is read. The scan it keeps spares the
+  // kernel's threads from being read again every second, and the list
+  // written over keeps its storage.
+  std::function<void(std::vector<platform::ProcessInfo>&)> list_processes =
+      [scan = std::make_shared<platform::ProcessScan>()](std::vector<platform::ProcessInfo>& list) {
+        platform::process_list_refresh(*scan, list, lmu_process_matches);
       };
   std::function<std::vector<GameEntry>(std::span<const platform::ProcessInfo>)> list_games =
       games_list;

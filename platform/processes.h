@@ -7,7 +7,9 @@
 //
 // A caller that lists the processes again and again keeps a ProcessScan
 // between the calls: the kernel's own threads, about half of the list on a
-// desktop and never a game, are then read once instead of every time.
+// desktop and never a game, are then read once instead of every time. One
+// that also keeps the list and has process_list_refresh write over it lists
+// a steady machine without allocating.
 //
 // Tests read a fake /proc tree with process_list_from(folder), or build the
 // list by hand.
@@ -49,8 +51,10 @@ struct ProcessScan {
   struct KernelThread {
     std::uint64_t inode = 0;
     std::string name;
+    std::uint64_t seen = 0;  // the listing that last found it
   };
   std::unordered_map<std::uint32_t, KernelThread> kernel_threads;
+  std::uint64_t listings = 0;
 };
 
 // Every process the system lists, in pid order. A process under Wine always
@@ -63,5 +67,12 @@ std::vector<ProcessInfo> process_list_from(const std::filesystem::path& proc_roo
                                            const WantsPath& wants_path = {});
 std::vector<ProcessInfo> process_list_from(const std::filesystem::path& proc_root,
                                            ProcessScan& scan, const WantsPath& wants_path = {});
+
+// The same written over `list`, whatever it held: its entries' strings keep
+// their storage for the next call.
+void process_list_refresh(ProcessScan& scan, std::vector<ProcessInfo>& list,
+                          const WantsPath& wants_path = {});
+void process_list_refresh_from(const std::filesystem::path& proc_root, ProcessScan& scan,
+                               std::vector<ProcessInfo>& list, const WantsPath& wants_path = {});
 
 }  // namespace wendivalo::platform

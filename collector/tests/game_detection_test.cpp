@@ -78,6 +78,7 @@ TEST(lmu_process_matches, is_the_one_test_of_every_caller) {
       {"my-lmu.exe", false},
       {"Le Mans Ultimat", false},  // the kernel's 15-byte short name
       {"\xFF" "Le Mans Ultimate", true},  // a broken byte does not hide the name
+      {std::string(64, 'x') + "LE MANS ULTIMATE.exe", true},  // longer than most names
       {"", false},
   };
   for (const Row& row : rows) {

@@ -142,7 +142,7 @@ struct Rig {
     }
     state = slow_loop_state_new(folder, stop, std::move(api_log), RestAgent{}, now);
     state.api_url = url;
-    state.list_processes = [] { return std::vector<platform::ProcessInfo>{}; };
+    state.list_processes = [](std::vector<platform::ProcessInfo>& list) { list.clear(); };
     state.list_games = no_games;
   }
 
@@ -677,7 +677,9 @@ TEST(slow_loop_pass, announces_the_game_copies_its_files_and_hints_at_the_plugin
   Rig rig("http://127.0.0.1:1");  // no API
   InstalledGame game(rig.tmp.path());
   auto processes = std::make_shared<std::vector<platform::ProcessInfo>>(game.processes());
-  rig.state.list_processes = [processes] { return *processes; };
+  rig.state.list_processes = [processes](std::vector<platform::ProcessInfo>& list) {
+    list = *processes;
+  };
 
   rig.pass();
   LiveStatus s = rig.status();
@@ -741,9 +743,9 @@ TEST(slow_loop_pass, makes_no_process_check_in_a_replay_and_no_copies_without_a_
     Rig rig("http://127.0.0.1:1", row.with_folder);
     rig.state.replay = row.replay;
     bool listed = false;
-    rig.state.list_processes = [&game, &listed] {
+    rig.state.list_processes = [&game, &listed](std::vector<platform::ProcessInfo>& list) {
       listed = true;
-      return game.processes();
+      list = game.processes();
     };
     rig.pass();
     const LiveStatus s = rig.status();

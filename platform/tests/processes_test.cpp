@@ -147,6 +147,45 @@ TEST(process_list_from, a_kept_scan_reads_kernel_threads_once_and_every_other_pr
   EXPECT_TRUE(scan.kernel_threads.empty());
 }
 
+std::vector<std::string> described(const std::vector<ProcessInfo>& list) {
+  std::vector<std::string> out;
+  for (const ProcessInfo& p : list)
+    out.push_back(std::to_string(p.pid) + " " + p.name + " " + p.exe_path.value_or("-"));
+  return out;
+}
+
+TEST(process_list_refresh_from, leaves_nothing_of_what_the_list_held_before) {
+  using namespace std::string_literals;
+  FakeProc proc;
+  proc.add("2", std::string{}, "kthreadd\n", std::nullopt,
+           "2 (kthreadd) S 0 0 0 0 -1 2129984 0 0 0 0 0 0 0 0 20 0 1 0 5 0 0\n");
+  proc.add("77", "/usr/bin/bash\0-l\0"s, "bash\n", "/usr/bin/bash");
+  proc.add("900", "C:\\games\\lmu\\Le Mans Ultimate.exe\0"s, "Le Mans Ultimat\n", std::nullopt);
+  proc.add("901", "/usr/lib/systemd/systemd-journald\0"s, "systemd-journal\n",
+           "/usr/lib/systemd/systemd-journald");
+
+  ProcessScan scan;
+  // Entries left from another machine's listing, more of them than processes.
+  std::vector<ProcessInfo> list(6, ProcessInfo{1, "a name longer than any here", "/stale/path"});
+  process_list_refresh_from(proc.root(), scan, list);
+  EXPECT_EQ(described(list), described(process_list_from(proc.root())));
+
+  // The pids change hands and names grow and shrink: each entry is as a
+  // fresh listing has it, paths included.
+  proc.remove("77");
+  proc.replace("900", "/usr/bin/python3\0"s, "python3\n");
+  proc.rewrite("901", "cmdline", "/opt/a/much/longer/path/to/Le Mans Ultimate Dedicated.exe\0"s);
+  proc.add("1000", "/usr/bin/sh\0"s, "sh\n", std::nullopt);
+  process_list_refresh_from(proc.root(), scan, list);
+  EXPECT_EQ(described(list),
+            (std::vector<std::string>{
+                "2 kthreadd -", "900 python3 -",
+                "901 Le Mans Ultimate Dedicated.exe "
+                "/opt/a/much/longer/path/to/Le Mans Ultimate Dedicated.exe",
+                "1000 sh -"}));
+  EXPECT_EQ(described(list), described(process_list_from(proc.root())));
+}
+
 TEST(process_list, a_kept_scan_lists_what_a_fresh_one_does) {
   ProcessScan scan;
   (void)process_list(scan);
