@@ -57,13 +57,15 @@ class FakeProc {
 TEST(process_list_from, names_each_process_by_its_executable_file) {
   using namespace std::string_literals;
   FakeProc proc;
-  proc.add("4321", "C:\\Program Files (x86)\\Steam\\steamapps\\common\\Le Mans Ultimate\\Le Mans Ultimate.exe\0--fullscreen\0"s,
-           "Le Mans Ultimat\n", "/usr/lib/wine/wine64-preloader");
+  proc.add(
+      "4321",
+      "C:\\Program Files (x86)\\Steam\\steamapps\\common\\Le Mans Ultimate\\Le Mans Ultimate.exe\0--fullscreen\0"s,
+      "Le Mans Ultimat\n", "/usr/lib/wine/wine64-preloader");
   proc.add("77", "/usr/bin/bash\0-l\0"s, "bash\n", "/usr/bin/bash");
   proc.add("2", std::string{}, "kthreadd\n", std::nullopt);
   proc.add("900", "Z:/games/lmu/LMU.EXE\0"s, "LMU.EXE\n", std::nullopt);
   proc.add("10", "python3\0script.py\0"s, "python3\n", std::nullopt);  // path unreadable
-  proc.add("11", std::nullopt, std::nullopt, std::nullopt);           // ended meanwhile
+  proc.add("11", std::nullopt, std::nullopt, std::nullopt);            // ended meanwhile
   proc.add("self", "/usr/bin/bash\0"s, "bash\n", "/usr/bin/bash");
   proc.add("sys", std::nullopt, std::nullopt, std::nullopt);
 
@@ -97,7 +99,8 @@ TEST(process_list_from, reads_only_the_paths_asked_for_and_always_a_wine_path) {
   proc.add("78", "/opt/game/game\0"s, "game\n", "/opt/game/game");
   proc.add("900", "Z:/games/lmu/LMU.EXE\0"s, "LMU.EXE\n", "/usr/lib/wine/wine64-preloader");
 
-  const auto list = process_list_from(proc.root(), [](std::string_view name) { return name == "game"; });
+  const auto list =
+      process_list_from(proc.root(), [](std::string_view name) { return name == "game"; });
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0].exe_path, std::nullopt);  // bash: not asked for
   EXPECT_EQ(list[1].exe_path, "/opt/game/game");
@@ -178,11 +181,10 @@ TEST(process_list_refresh_from, leaves_nothing_of_what_the_list_held_before) {
   proc.add("1000", "/usr/bin/sh\0"s, "sh\n", std::nullopt);
   process_list_refresh_from(proc.root(), scan, list);
   EXPECT_EQ(described(list),
-            (std::vector<std::string>{
-                "2 kthreadd -", "900 python3 -",
-                "901 Le Mans Ultimate Dedicated.exe "
-                "/opt/a/much/longer/path/to/Le Mans Ultimate Dedicated.exe",
-                "1000 sh -"}));
+            (std::vector<std::string>{"2 kthreadd -", "900 python3 -",
+                                      "901 Le Mans Ultimate Dedicated.exe "
+                                      "/opt/a/much/longer/path/to/Le Mans Ultimate Dedicated.exe",
+                                      "1000 sh -"}));
   EXPECT_EQ(described(list), described(process_list_from(proc.root())));
 }
 
@@ -195,9 +197,9 @@ TEST(process_list, a_kept_scan_lists_what_a_fresh_one_does) {
   // lists hold (a container may show none).
   for (const auto& [pid, thread] : scan.kernel_threads) {
     const auto in_fresh = std::find_if(fresh.begin(), fresh.end(),
-                                       [&](const ProcessInfo& p) { return p.pid == pid; });
-    const auto in_kept =
-        std::find_if(kept.begin(), kept.end(), [&](const ProcessInfo& p) { return p.pid == pid; });
+                                       [pid = pid](const ProcessInfo& p) { return p.pid == pid; });
+    const auto in_kept = std::find_if(kept.begin(), kept.end(),
+                                      [pid = pid](const ProcessInfo& p) { return p.pid == pid; });
     if (in_fresh == fresh.end() || in_kept == kept.end()) continue;
     if (thread.name.rfind("kworker", 0) == 0) continue;  // workers rename themselves
     EXPECT_EQ(in_kept->name, in_fresh->name);
