@@ -1,7 +1,8 @@
 // The guard's text core on a three-sentence radio line: the sentence splitter
 // (one allocation per call), the phrase search that the rules run over a
 // line, and the clause filter with one rule, when it cuts and when it does
-// not (the common case: most rules leave a line alone).
+// not (the common case: most rules leave a line alone), and the box-call word
+// test on a two-sentence line, with and without a call.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include "base/testing/alloc_counter.h"
 #include "engine/guard/review/guard_log.h"
+#include "engine/guard/text/advice_words.h"
 #include "engine/guard/text/clause_filter.h"
 #include "engine/guard/text/phrase_book.h"
 #include "engine/guard/text/phrase_match.h"
@@ -105,5 +107,24 @@ void BM_filter_sentences_cuts_one(benchmark::State& state) {
   count_allocs(state, before);
 }
 BENCHMARK(BM_filter_sentences_cuts_one);
+
+// No box phrase: the repair-call route reads the words of a line only when it
+// says "box", so the common line costs one lower-cased copy.
+constexpr std::string_view kNoBoxLine =
+    "Gap to Souza is 1.2 and closing. Keep the pressure on him!";
+// A repair call: the box phrases miss and every word is read.
+constexpr std::string_view kRepairBoxLine = "The front wing is gone. Box for the repair, worth it!";
+
+template <const std::string_view* Line>
+void BM_advice_calls_box(benchmark::State& state) {
+  const std::int64_t before = base::alloc_count();
+  for (auto _ : state) {
+    bool box = engine::advice_calls_box(*Line, engine::kPhraseBookEnglish);
+    benchmark::DoNotOptimize(box);
+  }
+  count_allocs(state, before);
+}
+BENCHMARK(BM_advice_calls_box<&kNoBoxLine>)->Name("BM_advice_calls_box_no_call");
+BENCHMARK(BM_advice_calls_box<&kRepairBoxLine>)->Name("BM_advice_calls_box_repair_call");
 
 }  // namespace

@@ -47,19 +47,6 @@ bool has_letter_run(std::string_view text, std::string_view word) {
   return false;
 }
 
-std::size_t white_space_word_count(std::string_view text) {
-  std::size_t count = 0;
-  bool inside = false;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const base::Utf8Char c = base::utf8_char_at(text, pos);
-    const bool white = base::is_white_space(c.code_point);
-    if (!white && !inside) ++count;
-    inside = !white;
-    pos += c.length;
-  }
-  return count;
-}
-
 }  // namespace
 
 bool guard_any_long_word_matches(std::string_view lower_text, const Facts& facts) {

@@ -1,9 +1,12 @@
 #include "engine/guard/text/line_text.h"
 
 #include <cstddef>
+#include <vector>
 
 #include "base/unicode.h"
 #include "base/utf.h"
+#include "engine/guard/claims/subject_words.h"
+#include "engine/guard/text/sentences.h"
 #include "engine/guard/text/text_trims.h"
 
 namespace wendivalo::engine {
@@ -44,6 +47,31 @@ bool is_decimal_number(std::string_view word, char separator) {
   return separators == 1 && digits_after > 0;
 }
 
+void add_label_name(std::vector<std::string>& names, std::string_view name) {
+  if (text_char_count(name) >= 2) names.push_back(base::to_lower(name));
+}
+
+// Each line of the `drivers` fact, then of `corners`: the line and its last
+// word, lower-cased.
+std::vector<std::string> label_names(const Facts& facts) {
+  std::vector<std::string> names;
+  for (const std::string_view key : {"drivers", "corners"}) {
+    const std::optional<std::string_view> value = fact_text(facts, key);
+    if (!value) continue;
+    std::string_view rest = *value;
+    for (bool more = true; more;) {
+      const std::size_t feed = rest.find('\n');
+      const std::string_view line = rest.substr(0, feed);
+      more = feed != std::string_view::npos;
+      if (more) rest.remove_prefix(feed + 1);
+      const std::string_view last = last_white_space_word(line);
+      add_label_name(names, line);
+      add_label_name(names, last.empty() ? line : last);
+    }
+  }
+  return names;
+}
+
 }  // namespace
 
 bool text_says_minutes(std::string_view text, std::string_view minutes) {
@@ -75,6 +103,18 @@ bool text_has_decimal_number(std::string_view text, char separator) {
     if (!rest.empty() && is_decimal_number(rest, separator)) return true;
   }
   return false;
+}
+
+std::string guard_strip_line_labels(std::string_view text, const Facts& facts) {
+  const std::vector<std::string> names = label_names(facts);
+  std::string out;
+  out.reserve(text.size());
+  const std::vector<std::string_view> sentences = guard_split_sentences(text);
+  for (std::size_t i = 0; i < sentences.size(); ++i) {
+    if (i > 0) out += ' ';
+    out += claims_subject_words(sentences[i], names);
+  }
+  return out;
 }
 
 bool text_has_open_brace(std::string_view text) { return text.find('{') != std::string_view::npos; }

@@ -5,6 +5,8 @@
 //   text_has_place_token("You're P3.")                    -> true
 //   text_has_decimal_number("gap 1.5s", '.')              -> true
 //   text_names_driver_line("Souza is close", "Ana Souza") -> true
+//   guard_strip_line_labels("Tyres: fronts hot.  Turn 4: brake later.", facts)
+//       -> "Fronts hot. Turn 4, brake later."
 #pragma once
 
 #include <optional>
@@ -35,6 +37,13 @@ bool text_has_decimal_number(std::string_view text, char separator);
 
 // Whether a "{" is left in the text: a placeholder that was not filled.
 bool text_has_open_brace(std::string_view text);
+
+// The line's sentences with their note headings reworded
+// (claims_subject_words), the names of the `drivers` and `corners` facts
+// counting as names, joined with single spaces, also when no sentence
+// changed. A driver or corner name is each fact line and its last word,
+// lower-cased, when at least two characters long.
+std::string guard_strip_line_labels(std::string_view text, const Facts& facts);
 
 // The key and a copy of its value, for the subjects of a queued line; nothing
 // when the facts lack the key.

@@ -52,10 +52,11 @@ std::vector<std::string_view> text_words(std::string_view text) {
   return words;
 }
 
-std::vector<std::string_view> split_alpha_words(std::string_view text) {
-  std::vector<std::string_view> words;
+std::optional<std::string_view> alpha_word_next(AlphaWordReader& reader) {
+  const std::string_view text = reader.text;
   std::size_t start = text.size();  // no word open
-  for (std::size_t pos = 0; pos < text.size();) {
+  while (reader.pos < text.size()) {
+    const std::size_t pos = reader.pos;
     const base::Utf8Char c = base::utf8_char_at(text, pos);
     bool inside = base::is_alphabetic(c.code_point);
     if (!inside && start != text.size() && is_apostrophe(c.code_point)) {
@@ -64,14 +65,19 @@ std::vector<std::string_view> split_alpha_words(std::string_view text) {
       const std::size_t next = pos + c.length;
       inside = next < text.size() && base::is_alphabetic(base::utf8_char_at(text, next).code_point);
     }
+    reader.pos += c.length;
     if (inside && start == text.size()) start = pos;
-    if (!inside && start != text.size()) {
-      words.push_back(text.substr(start, pos - start));
-      start = text.size();
-    }
-    pos += c.length;
+    if (!inside && start != text.size()) return text.substr(start, pos - start);
   }
-  if (start != text.size()) words.push_back(text.substr(start));
+  if (start != text.size()) return text.substr(start);
+  return std::nullopt;
+}
+
+std::vector<std::string_view> split_alpha_words(std::string_view text) {
+  std::vector<std::string_view> words;
+  AlphaWordReader reader{text};
+  while (const std::optional<std::string_view> word = alpha_word_next(reader))
+    words.push_back(*word);
   return words;
 }
 
@@ -89,6 +95,19 @@ std::string_view last_white_space_word(std::string_view text) {
     begin -= c.length;
   }
   return text.substr(begin, end - begin);
+}
+
+std::size_t white_space_word_count(std::string_view text) {
+  std::size_t count = 0;
+  bool inside = false;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const base::Utf8Char c = base::utf8_char_at(text, pos);
+    const bool white = base::is_white_space(c.code_point);
+    if (!white && !inside) ++count;
+    inside = !white;
+    pos += c.length;
+  }
+  return count;
 }
 
 std::size_t text_char_count(std::string_view text) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -24,9 +25,20 @@ std::vector<std::string_view> text_words(std::string_view text);
 // stay whole; any other character separates words.
 std::vector<std::string_view> split_alpha_words(std::string_view text);
 
+// The same words one at a time, without building the list.
+struct AlphaWordReader {
+  std::string_view text;
+  std::size_t pos = 0;  // where the next word is looked for
+};
+std::optional<std::string_view> alpha_word_next(AlphaWordReader& reader);
+
 // The last piece between runs of Unicode white space; empty when the text is
 // only white space.
 std::string_view last_white_space_word(std::string_view text);
+
+// The number of pieces between runs of Unicode white space; counts without
+// building the list.
+std::size_t white_space_word_count(std::string_view text);
 
 // The number of characters (not bytes); an ill-formed byte counts as one.
 std::size_t text_char_count(std::string_view text);

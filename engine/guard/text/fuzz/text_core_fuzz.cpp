@@ -1,9 +1,11 @@
 // Feeds arbitrary bytes, or the same bytes made valid UTF-8, to the sentence
-// splitter, the clause and part cutting, the number-token reader and the
-// clause filter in both modes. Nothing may crash or read out of bounds;
-// pieces are non-empty, trimmed views into their text, in order; a filter that
-// takes nothing out gives the line back byte for byte and logs nothing; a
-// filter asks its check once per piece.
+// splitter, the clause and part cutting, the number-token reader, the clause
+// filter in both modes and the advice word tests. Nothing may crash or read
+// out of bounds; pieces are non-empty, trimmed views into their text, in
+// order; a filter that takes nothing out gives the line back byte for byte and
+// logs nothing; a filter asks its check once per piece; the box-lap rewrites
+// keep valid text valid, give back a text without a box-lap call unchanged
+// and have nothing left to do when run a second time.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -13,6 +15,8 @@
 
 #include "base/unicode.h"
 #include "base/utf.h"
+#include "base/words.h"
+#include "engine/guard/text/advice_words.h"
 #include "engine/guard/text/clause_filter.h"
 #include "engine/guard/text/clauses.h"
 #include "engine/guard/text/number_tokens.h"
@@ -131,6 +135,45 @@ void check_filters(const std::string& text, const engine::PhraseBook& book,
   }
 }
 
+// Every phrase either box-lap rewrite looks for.
+constexpr std::string_view kBoxLapPhrases[] = {
+    "box this lap",     "box next lap",         "pit this lap",         "pit next lap",
+    "box nessa volta",  "box nesta volta",      "box na próxima volta", "para nessa volta",
+    "para nesta volta", "para na próxima volta"};
+
+void check_box_lap_rewrite(const std::string& text, std::string (*rewrite)(std::string_view),
+                           bool holds_phrase, bool valid) {
+  const std::string got = rewrite(text);
+  if (valid) require(base::utf8_valid(got));
+  if (!holds_phrase) require(got == text);
+  require(rewrite(got) == got);
+}
+
+void check_word_tests(const std::string& text, const engine::PhraseBook& book, bool valid) {
+  std::string lower = text;
+  for (char& c : lower) c = base::ascii_lower(c);
+  bool holds_phrase = false;
+  for (const std::string_view phrase : kBoxLapPhrases)
+    holds_phrase = holds_phrase || lower.find(phrase) != std::string::npos;
+  check_box_lap_rewrite(text, engine::advice_box_this_lap_to_next, holds_phrase, valid);
+  check_box_lap_rewrite(text, engine::advice_box_next_lap_to_this, holds_phrase, valid);
+
+  std::vector<std::string> names = engine::words_lower_collect(text);
+  if (names.size() > 1) names.resize(1);  // one name left out, the other words joined
+  const std::string key = engine::advice_clause_key(text, names);
+  if (valid) require(base::utf8_valid(key));
+  (void)engine::advice_phrase_list_matches(book.stay_out, text);
+  (void)engine::advice_short_place_call(text, book);
+  (void)engine::advice_calls_box(text, book);
+  (void)engine::advice_box_for_reason(text);
+  (void)engine::advice_words_all_in(text, text);
+  (void)engine::advice_bare_place_line(text);
+  (void)engine::advice_gap_talk(text, book);
+  (void)engine::advice_bare_catch_call(text);
+  (void)engine::advice_clause_has_substance(text);
+  (void)engine::advice_move_praise(text, book);
+}
+
 void check_text(const std::string& text, const engine::PhraseBook& book, unsigned every,
                 bool valid) {
   const std::vector<std::string_view> sentences = engine::guard_split_sentences(text);
@@ -141,6 +184,7 @@ void check_text(const std::string& text, const engine::PhraseBook& book, unsigne
     clause_count += check_clauses(sentence);
   }
   check_filters(text, book, sentences, clause_count, every, valid);
+  check_word_tests(text, book, valid);
 
   const std::size_t joiner = engine::leading_joiner_size(text, book.joiners);
   require(joiner <= text.size());

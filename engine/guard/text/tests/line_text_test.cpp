@@ -127,5 +127,26 @@ TEST(text_names_driver_line, the_whole_line_or_its_last_word_with_case_kept) {
   }
 }
 
+TEST(guard_strip_line_labels, rewords_headed_sentences_with_the_facts_names) {
+  const Facts facts = {{"drivers", "Ana Souza\nLee Jonas\nX"}, {"corners", "Eau Rouge\nXy"}};
+  struct Row {
+    std::string_view text;
+    std::string_view want;
+  };
+  const Row rows[] = {
+      {"Jonas: 2.4 ahead.  Tyres: fronts hot. Eau rouge: flat.",
+       "Jonas, 2.4 ahead. Fronts hot. Eau rouge, flat."},
+      {"Lee Jonas: closing. Ana: pushing.", "Lee Jonas, closing. Ana: pushing."},
+      {"Xy: flat out. X: go.", "Xy, flat out. X: go."},  // a one-character name is none
+      {"Box now.   Push!", "Box now. Push!"},            // rejoined even when nothing changed
+      {"  ", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(guard_strip_line_labels(row.text, facts), row.want);
+  }
+  EXPECT_EQ(guard_strip_line_labels("Souza: close.", Facts{}), "Souza: close.");
+}
+
 }  // namespace
 }  // namespace wendivalo::engine

@@ -1,0 +1,277 @@
+#include "engine/guard/text/advice_words.h"
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "base/unicode.h"
+#include "base/utf.h"
+#include "base/words.h"
+#include "engine/features/feature_registry.h"
+#include "engine/guard/text/guard_words.h"
+#include "engine/guard/text/phrase_match.h"
+#include "engine/guard/text/text_trims.h"
+
+namespace wendivalo::engine {
+namespace {
+
+constexpr std::string_view kCatchCalls[] = {
+    "you're catching him", "he's pulling away", "he's catching you", "he's dropping back",
+    "tá chegando nele",    "ele tá abrindo",    "ele tá vindo",      "ele tá ficando pra trás"};
+
+constexpr std::string_view kPuncturePhrases[] = {"furo ",    "furo,",     "furado",   "furou",
+                                                 "puncture", "flat tyre", "flat tire"};
+
+constexpr std::string_view kHitOpenings[] = {"touch with ", "contact with ", "toque com ",
+                                             "contato com ", "pancada com "};
+
+// A box call worded with one of these is no order to come in. "don't",
+// "can't" and "won't" are whole words because an apostrophe between letters
+// stays in the word.
+constexpr std::string_view kConditionWords[] = {
+    "se",     "if",     "só",     "only",   "sem",     "no",       "não",    "nao",
+    "nada",   "not",    "decide", "decida", "ou",      "or",       "unless", "maybe",
+    "talvez", "when",   "quando", "caso",   "whether", "enquanto", "aberto", "fechado",
+    "open",   "closed", "dont",   "don't",  "never",   "nunca",    "em",     "from",
+    "do",     "da",     "pelo",   "pela",   "can't",   "won't"};
+
+constexpr std::string_view kReasonWords[] = {"worth", "fix", "paga", "pays", "vale"};
+
+// This-lap phrase, next-lap phrase. Every phrase is lower case and begins and
+// ends with an ASCII letter, so a match never splits a character.
+constexpr PhrasePair kBoxLapPairs[] = {{"box this lap", "box next lap"},
+                                       {"pit this lap", "pit next lap"},
+                                       {"box nessa volta", "box na próxima volta"},
+                                       {"box nesta volta", "box na próxima volta"},
+                                       {"para nessa volta", "para na próxima volta"},
+                                       {"para nesta volta", "para na próxima volta"}};
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool has_ascii_digit(std::string_view text) {
+  for (const char c : text)
+    if (is_ascii_digit(c)) return true;
+  return false;
+}
+
+// Trimmed of white space, then the characters of `marks` taken off the end
+// one by one (a blank before them stays).
+std::string_view clean_end(std::string_view text, std::string_view marks) {
+  std::string_view cleaned = base::trim_white_space(text);
+  while (!cleaned.empty() && marks.find(cleaned.back()) != std::string_view::npos)
+    cleaned.remove_suffix(1);
+  return cleaned;
+}
+
+// "P" followed by one or more ASCII digits and nothing else.
+bool is_place_word(std::string_view word) {
+  if (word.size() < 2 || word.front() != 'P') return false;
+  for (const char c : word.substr(1))
+    if (!is_ascii_digit(c)) return false;
+  return true;
+}
+
+bool starts_with_any(std::string_view text, std::span<const std::string_view> phrases) {
+  for (const std::string_view phrase : phrases)
+    if (text.starts_with(phrase)) return true;
+  return false;
+}
+
+bool about_puncture(std::string_view lower) {
+  for (std::string_view phrase : kPuncturePhrases) {
+    if (lower.find(phrase) != std::string_view::npos) return true;
+    // "furo" alone is as much a puncture as "furo no pneu".
+    while (!phrase.empty() && (phrase.back() == ',' || phrase.back() == ' '))
+      phrase.remove_suffix(1);
+    if (!phrase.empty() && lower.starts_with(phrase)) return true;
+  }
+  return false;
+}
+
+bool listed_condition(std::string_view word) {
+  if (word.empty()) return false;
+  for (const std::string_view listed : kConditionWords)
+    if (listed.front() == word.front() && word == listed) return true;
+  return false;
+}
+
+// A typographic apostrophe (U+2019) in the word stands for the listed "'", so
+// "don’t" is "don't".
+bool is_condition_word(std::string_view word) {
+  constexpr std::string_view kCurly = "\u2019";
+  if (word.find(kCurly) == std::string_view::npos) return listed_condition(word);
+  return listed_condition(base::replace_all(word, kCurly, "'"));
+}
+
+bool is_reason_word(std::string_view word) {
+  if (word.empty()) return false;
+  if (word.starts_with("repar") || word.starts_with("repair") || word.starts_with("consert"))
+    return true;
+  for (const std::string_view listed : kReasonWords)
+    if (listed.front() == word.front() && word == listed) return true;
+  return false;
+}
+
+bool box_for_reason_lower(std::string_view lower) {
+  // Without "box" in it no word can be "box" or "boxing"; most lines stop here.
+  if (lower.find("box") == std::string_view::npos) return false;
+  if (lower.find("for now") != std::string_view::npos) return false;
+  bool box = false;
+  bool reason = false;
+  AlphaWordReader words{lower};
+  while (const std::optional<std::string_view> word = alpha_word_next(words)) {
+    if (is_condition_word(*word)) return false;
+    box = box || *word == "box" || *word == "boxing";
+    reason = reason || is_reason_word(*word);
+  }
+  return box && reason;
+}
+
+std::string ascii_lower_copy(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = base::ascii_lower(c);
+  return lower;
+}
+
+std::string rewrite_box_laps(std::string_view text, bool to_next) {
+  std::string out(text);
+  std::string lower = ascii_lower_copy(text);
+  for (const PhrasePair& pair : kBoxLapPairs) {
+    const std::string_view search = to_next ? pair.from : pair.to;
+    const std::string_view replacement = to_next ? pair.to : pair.from;
+    // Nothing before a match changes and nothing there matched, so the search
+    // goes on just after the match's start: a match that begins in the tail
+    // of a replacement ("pit next lapit this lap") is still found.
+    for (std::size_t at = lower.find(search); at != std::string::npos;
+         at = lower.find(search, at + 1)) {
+      const bool capital = out[at] >= 'A' && out[at] <= 'Z';
+      out.replace(at, search.size(), replacement);
+      if (capital) out[at] = static_cast<char>(out[at] - 'a' + 'A');
+      lower.replace(at, search.size(), replacement);  // the replacement is its own lower case
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool advice_phrase_list_matches(std::span<const std::string_view> phrases, std::string_view text) {
+  for (const std::string_view phrase : phrases) {
+    if (text == phrase) return true;
+    if (phrase.find(' ') != std::string_view::npos && text.size() > phrase.size() &&
+        text.starts_with(phrase) && text[phrase.size()] == ' ')
+      return true;
+  }
+  return false;
+}
+
+std::string advice_clause_key(std::string_view clause, std::span<const std::string> names) {
+  const std::string lower = base::to_lower(clean_end(clause, ".,!?"));
+  if (feature_on("s1.puncture_once") && about_puncture(lower)) return "puncture";
+  if (feature_on("s1.hit_names_kept") && starts_with_any(lower, kHitOpenings)) return lower;
+  std::string key;
+  for (const std::string_view word : base::split_white_space(lower)) {
+    bool named = false;
+    for (const std::string& name : names) named = named || word == name;
+    if (named) continue;
+    if (!key.empty()) key += ' ';
+    key += word;
+  }
+  return key;
+}
+
+bool advice_short_place_call(std::string_view text, const PhraseBook& book) {
+  const std::vector<std::string_view> words = base::split_white_space(text);
+  if (words.size() > 3) return false;
+  bool place = false;
+  for (const std::string_view word : words)
+    place = place || is_place_word(trim_to_alphanumeric(word));
+  return place && !text_means_final_lap(book, text);
+}
+
+bool advice_calls_box(std::string_view text, const PhraseBook& book) {
+  const std::string lower = base::to_lower(text);
+  if (text_contains_any(lower, book.box_now) ||
+      text_contains_any(lower, {"box next lap", "box na próxima volta"}))
+    return true;
+  return box_for_reason_lower(lower);
+}
+
+bool advice_box_for_reason(std::string_view text) {
+  return box_for_reason_lower(base::to_lower(text));
+}
+
+std::string advice_box_this_lap_to_next(std::string_view text) {
+  return rewrite_box_laps(text, true);
+}
+
+std::string advice_box_next_lap_to_this(std::string_view text) {
+  return rewrite_box_laps(text, false);
+}
+
+bool advice_words_all_in(std::string_view text, std::string_view other) {
+  std::vector<std::string> words;
+  for (const std::string_view word : base::split_white_space(text)) {
+    const std::string_view trimmed = trim_to_alphanumeric(word);
+    if (trimmed.empty()) continue;
+    if (words.size() == 2) return false;  // three words never are
+    words.push_back(base::to_lower(trimmed));
+  }
+  if (words.empty()) return false;
+  const std::string other_lower = base::to_lower(other);
+  const std::vector<std::string_view> pool = base::split_white_space(other_lower);
+  for (const std::string& word : words) {
+    bool found = false;
+    for (const std::string_view listed : pool) found = found || word == listed;
+    if (!found) return false;
+  }
+  return true;
+}
+
+bool advice_bare_place_line(std::string_view text) {
+  std::string left(clean_end(text, ".!"));
+  left = base::replace_all(left, " in class", "");
+  left = base::replace_all(left, " na classe", "");
+  return left == "P{class_place}" || is_place_word(left);
+}
+
+bool advice_gap_talk(std::string_view text, const PhraseBook& book) {
+  const std::string lower = base::to_lower(text);
+  if (has_ascii_digit(text) &&
+      (text_contains_any(lower, book.ahead) || text_contains_any(lower, book.behind)))
+    return true;
+  if (advice_bare_catch_call(text)) return true;
+  if (!text_contains_any(lower, book.steady) && !text_contains_any(lower, book.closing) &&
+      !text_contains_any(lower, book.opening))
+    return false;
+  return white_space_word_count(text) < 6;
+}
+
+bool advice_bare_catch_call(std::string_view text) {
+  const std::string lower = base::to_lower(clean_end(text, ".,!?"));
+  const std::size_t words = white_space_word_count(lower);
+  for (const std::string_view call : kCatchCalls)
+    if (text_ends_with_word(lower, words, call)) return true;
+  return false;
+}
+
+bool advice_clause_has_substance(std::string_view text) {
+  const std::size_t words = white_space_word_count(text);
+  if (words < 3 || advice_bare_catch_call(text)) return false;
+  return !has_ascii_digit(text) || words >= 5;
+}
+
+bool advice_move_praise(std::string_view text, const PhraseBook& book) {
+  const std::string lower = base::to_lower(clean_end(text, ".,!?"));
+  const bool race_word = lower.find(" corrida") != std::string::npos;
+  for (const std::string_view phrase : book.move_praise) {
+    if (lower == phrase) return true;
+    if (race_word || lower.size() <= phrase.size() || !lower.starts_with(phrase) ||
+        lower[phrase.size()] != ' ')
+      continue;
+    if (white_space_word_count(std::string_view(lower).substr(phrase.size() + 1)) < 3) return true;
+  }
+  return false;
+}
+
+}  // namespace wendivalo::engine
