@@ -1,8 +1,9 @@
 // The guard's text core on a three-sentence radio line: the sentence splitter
 // (one allocation per call), the phrase search that the rules run over a
 // line, and the clause filter with one rule, when it cuts and when it does
-// not (the common case: most rules leave a line alone), and the box-call word
-// test on a two-sentence line, with and without a call.
+// not (the common case: most rules leave a line alone), the box-call word
+// test on a two-sentence line, with and without a call, and the wording fix
+// that every line goes through just before it is said.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "base/testing/alloc_counter.h"
+#include "engine/guard/grounding/line_wording.h"
 #include "engine/guard/review/guard_log.h"
 #include "engine/guard/text/advice_words.h"
 #include "engine/guard/text/clause_filter.h"
@@ -126,5 +128,30 @@ void BM_advice_calls_box(benchmark::State& state) {
 }
 BENCHMARK(BM_advice_calls_box<&kNoBoxLine>)->Name("BM_advice_calls_box_no_call");
 BENCHMARK(BM_advice_calls_box<&kRepairBoxLine>)->Name("BM_advice_calls_box_repair_call");
+
+// A filled Portuguese line with a little of every fix: a decimal point, an
+// English unit and term, a turn number, metres and the plural verb.
+constexpr std::string_view kFilledPt =
+    "Diferença de 1.4 seconds para o Silva, tyres ok. "
+    "Falta 5 minutos, freia 150 m antes da turn 3.";
+// Portuguese already: every step looks and none changes a byte.
+constexpr std::string_view kFilledPtClean =
+    "Diferença de 1,4 segundos para o Silva, pneus ok. "
+    "Faltam 5 minutos, freia 150 metros antes da curva 3.";
+constexpr std::string_view kFilledEn =
+    "Gap is 1.4 seconds to Silva, tyres are fine. Five minutes left, brake 150 m before turn 3.";
+
+void BM_fix_line_wording(benchmark::State& state, std::string_view line, bool portuguese) {
+  const engine::PhraseBook& book = engine::phrase_book_for(portuguese);
+  const std::int64_t before = base::alloc_count();
+  for (auto _ : state) {
+    std::string got = engine::fix_line_wording(line, book);
+    benchmark::DoNotOptimize(got);
+  }
+  count_allocs(state, before);
+}
+BENCHMARK_CAPTURE(BM_fix_line_wording, pt_typical, kFilledPt, true);
+BENCHMARK_CAPTURE(BM_fix_line_wording, pt_nothing_to_fix, kFilledPtClean, true);
+BENCHMARK_CAPTURE(BM_fix_line_wording, en, kFilledEn, false);
 
 }  // namespace

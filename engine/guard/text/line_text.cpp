@@ -6,6 +6,9 @@
 #include "base/unicode.h"
 #include "base/utf.h"
 #include "engine/guard/claims/subject_words.h"
+#include "engine/guard/grounding/line_wording.h"
+#include "engine/guard/grounding/placeholders.h"
+#include "engine/guard/text/phrase_book.h"
 #include "engine/guard/text/sentences.h"
 #include "engine/guard/text/text_trims.h"
 
@@ -131,6 +134,12 @@ bool text_names_driver_line(std::string_view text, std::string_view driver_line)
   if (surname.empty()) return false;
   return text.find(driver_line) != std::string_view::npos ||
          text.find(surname) != std::string_view::npos;
+}
+
+std::string guard_spoken_form(bool portuguese, std::string_view text, const Facts& facts) {
+  const std::optional<std::string> filled = fill_placeholders_from_facts(text, facts);
+  if (!filled) return std::string(text);
+  return fix_line_wording(*filled, phrase_book_for(portuguese));
 }
 
 }  // namespace wendivalo::engine

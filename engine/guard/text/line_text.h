@@ -55,4 +55,9 @@ std::optional<std::pair<std::string, std::string>> fact_subject_entry(const Fact
 // without a word names nobody.
 bool text_names_driver_line(std::string_view text, std::string_view driver_line);
 
+// The line as it will be heard: its placeholders filled from the facts and its
+// wording fixed for the language. A placeholder the facts cannot fill leaves
+// the text exactly as given, placeholders and wording alike.
+std::string guard_spoken_form(bool portuguese, std::string_view text, const Facts& facts);
+
 }  // namespace wendivalo::engine

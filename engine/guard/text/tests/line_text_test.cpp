@@ -148,5 +148,29 @@ TEST(guard_strip_line_labels, rewords_headed_sentences_with_the_facts_names) {
   EXPECT_EQ(guard_strip_line_labels("Souza: close.", Facts{}), "Souza: close.");
 }
 
+TEST(guard_spoken_form, fills_then_fixes_the_wording_or_leaves_the_text_as_given) {
+  const Facts facts{{"gap_ahead", "1.4"}, {"laps_left", "1"}};
+  struct Row {
+    bool portuguese;
+    std::string_view text;
+    std::string_view want;
+  };
+  const Row rows[] = {
+      {true, "Diferença {gap_ahead} seconds na turn 3", "Diferença 1,4 segundos na curva 3"},
+      {true, "Faltam {laps_left} voltas", "Faltam 1 volta"},
+      {false, "Gap {gap_ahead} seconds,, {laps_left} laps", "Gap 1.4 seconds, 1 lap"},
+      {true, "1 segundos", "1 segundo"},  // nothing to fill is no failure
+      // A fact the facts lack: word for word, with no fix at all.
+      {true, "Diferença {gap_behind} seconds, 1.5 na turn 3,, 1 segundos",
+       "Diferença {gap_behind} seconds, 1.5 na turn 3,, 1 segundos"},
+      {false, "Gap {gap_ahead} seconds,, {places_lost} laps",
+       "Gap {gap_ahead} seconds,, {places_lost} laps"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(guard_spoken_form(row.portuguese, row.text, facts), row.want);
+  }
+}
+
 }  // namespace
 }  // namespace wendivalo::engine
