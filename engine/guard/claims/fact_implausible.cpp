@@ -1,9 +1,10 @@
-#include "engine/guard/claims/fact_plausible.h"
+#include "engine/guard/claims/fact_implausible.h"
 
 #include <cmath>
 #include <optional>
 
 #include "base/numbers.h"
+#include "base/utf.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -33,12 +34,12 @@ std::optional<Range> range_of(std::string_view key) {
 
 }  // namespace
 
-bool fact_value_plausible(std::string_view key, std::string_view value) {
+bool fact_value_implausible(std::string_view key, std::string_view value) {
   const std::optional<Range> range = range_of(key);
-  if (!range) return true;
-  const std::optional<double> number = base::parse_double(value);
-  if (!number) return true;
-  return std::isfinite(*number) && *number >= range->low && *number <= range->high;
+  if (!range) return false;
+  const std::optional<double> number = base::parse_double(base::trim_white_space(value));
+  if (!number) return false;
+  return !std::isfinite(*number) || *number < range->low || *number > range->high;
 }
 
 }  // namespace wendivalo::engine

@@ -1,4 +1,4 @@
-#include "engine/guard/claims/fact_plausible.h"
+#include "engine/guard/claims/fact_implausible.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 namespace wendivalo::engine {
 namespace {
 
-TEST(fact_value_plausible, drops_numbers_outside_a_keys_range_only) {
+TEST(fact_value_implausible, flags_numbers_outside_a_keys_range_only) {
   const struct {
     const char *key, *value;
     bool keep;
@@ -19,9 +19,11 @@ TEST(fact_value_plausible, drops_numbers_outside_a_keys_range_only) {
       {"wet_pct", "101", false},      {"class_place", "0", false},  {"place", "200", true},
       {"front_left_tyre_c", "251", false}, {"hottest_tyre_c", "-30", true},
       {"gap_ahead", "-999", true},    {"tyre_c", "999", true},      {"air_c", "", true},
+      {"air_c", " 61\t", false},     {"air_c", " 60 ", true},      {"fuel_l", "12,5", true},
+      {"front_tyre_c", "-31", false},
   };
   for (const auto& row : rows)
-    EXPECT_EQ(fact_value_plausible(row.key, row.value), row.keep) << row.key << "=" << row.value;
+    EXPECT_EQ(fact_value_implausible(row.key, row.value), !row.keep) << row.key << "=" << row.value;
 }
 
 TEST(digest_map_entries_to_facts, removes_the_implausible_facts_and_names_them) {
