@@ -48,8 +48,8 @@ bool guard_advice_repeated(const AdviceRepeatContext& context, std::string_view 
   if (text_contains_any(lower, context.check_in) || text_contains_any(lower, context.let_by))
     return false;
   const std::string key = advice_clause_key(sentence, context.surnames);
-  const double window = names_corner(lower, context.corner_words) ? kCornerRepeatWindowS
-                                                                   : kRepeatWindowS;
+  const double window =
+      names_corner(lower, context.corner_words) ? kCornerRepeatWindowS : kRepeatWindowS;
   const bool name_news = feature_on("pe.name_news");
   std::string bare_key;  // made only when a record is recent enough to need it
   for (const AdviceRecord& record : context.records) {

@@ -30,13 +30,13 @@ struct AdviceRecord {
 
 // Made by the final check for one line; it borrows everything.
 struct AdviceRepeatContext {
-  bool skip = false;    // a penalty-owed line while its stop-go switch is on
-  bool answer = false;  // an answer while answers may repeat advice
+  bool skip = false;                           // a penalty-owed line while its stop-go switch is on
+  bool answer = false;                         // an answer while answers may repeat advice
   std::span<const std::string_view> check_in;  // the language's lists
   std::span<const std::string_view> let_by;
-  std::span<const std::string> surnames;     // lower case, the last word of each driver
-  std::span<const AdviceRecord> records;     // advice_repeat_records of the said lines
-  std::string_view line;                     // the whole new line
+  std::span<const std::string> surnames;  // lower case, the last word of each driver
+  std::span<const AdviceRecord> records;  // advice_repeat_records of the said lines
+  std::string_view line;                  // the whole new line
   const Facts& facts;
   double now_s = 0;
   std::span<const std::string> corner_words;  // lower case, at least four characters

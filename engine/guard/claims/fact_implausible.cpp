@@ -15,13 +15,13 @@ struct Range {
 };
 
 constexpr Range kRanges[] = {
-    {"air_c", -30, 60},        {"oil_c", 0, 250},          {"water_c", 0, 250},
-    {"track_c", -20, 90},      {"brake_c", -30, 1600},     {"front_brake_c", -30, 1600},
+    {"air_c", -30, 60},          {"oil_c", 0, 250},        {"water_c", 0, 250},
+    {"track_c", -20, 90},        {"brake_c", -30, 1600},   {"front_brake_c", -30, 1600},
     {"rear_brake_c", -30, 1600}, {"front_psi", 11, 60},    {"rear_psi", 11, 60},
-    {"run_front_psi", 11, 60}, {"run_rear_psi", 11, 60},   {"fl_kpa", 80, 400},
-    {"fr_kpa", 80, 400},       {"rl_kpa", 80, 400},        {"rr_kpa", 80, 400},
-    {"fuel_l", 0, 700},        {"fuel_lap_l", 0, 700},     {"fuel_race_l", 0, 700},
-    {"tread_pct", 0, 100},     {"wet_pct", 0, 100},        {"place", 1, 200},
+    {"run_front_psi", 11, 60},   {"run_rear_psi", 11, 60}, {"fl_kpa", 80, 400},
+    {"fr_kpa", 80, 400},         {"rl_kpa", 80, 400},      {"rr_kpa", 80, 400},
+    {"fuel_l", 0, 700},          {"fuel_lap_l", 0, 700},   {"fuel_race_l", 0, 700},
+    {"tread_pct", 0, 100},       {"wet_pct", 0, 100},      {"place", 1, 200},
     {"class_place", 1, 200},
 };
 

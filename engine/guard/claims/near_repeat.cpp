@@ -45,7 +45,7 @@ std::vector<std::string_view> minute_counts(std::string_view text) {
 
 constexpr std::string_view kGapLeadIns[] = {"a diferença tá ", "a diferença ", "diferença ",
                                             "the gap's ", "gap "};
-constexpr std::string_view kSubjects[] = {"he's ",    "he is ",    "you're ", "ele tá ",
+constexpr std::string_view kSubjects[] = {"he's ",     "he is ",   "you're ", "ele tá ",
                                           "ele está ", "você tá ", "ele "};
 constexpr std::string_view kJoiners[] = {" and", " but", " mas", " e"};
 

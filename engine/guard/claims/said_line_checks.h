@@ -16,9 +16,9 @@ namespace wendivalo::engine {
 
 // Phrases that state how warm the tyres are, in both languages at once.
 inline constexpr std::string_view kSaidTyreStatePhrases[] = {
-    "pneus frios",    "pneu frio",  "pneus ainda frios", "frente fria",
-    "tyres cold",     "tyres are cold", "cold tyres",    "tires cold",
-    "cold tires",     "pneus quentes",  "tyres hot",     "hot tyres"};
+    "pneus frios", "pneu frio",      "pneus ainda frios", "frente fria",
+    "tyres cold",  "tyres are cold", "cold tyres",        "tires cold",
+    "cold tires",  "pneus quentes",  "tyres hot",         "hot tyres"};
 inline constexpr std::span<const std::string_view> said_tyre_state_phrases{kSaidTyreStatePhrases};
 
 // Said at `since` or later, and its lower-cased text holds one of the phrases

@@ -45,8 +45,8 @@ std::optional<std::string_view> word_not_turn_or_known_name(
   return word;
 }
 
-std::optional<std::string> last_word_matches_reference(std::string_view reference,
-                                                       bool possessive, std::string_view text) {
+std::optional<std::string> last_word_matches_reference(std::string_view reference, bool possessive,
+                                                       std::string_view text) {
   if (text.empty()) return std::nullopt;
   if (contains(reference, text)) return std::string(text);
   std::string_view last = last_white_space_word(text);

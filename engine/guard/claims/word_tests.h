@@ -46,7 +46,7 @@ template <class Value>
 ValuedWord<Value> fold_longest_matching_word(std::string_view reference, ValuedWord<Value> best,
                                              ValuedWord<Value> candidate) {
   return word_beats_longest_match(reference, best.word, candidate.word) ? std::move(candidate)
-                                                                         : std::move(best);
+                                                                        : std::move(best);
 }
 
 // The word, unless it begins with "Turn", is inside or holds a name of
@@ -59,8 +59,8 @@ std::optional<std::string_view> word_not_turn_or_known_name(
 // The text when the reference holds it whole; else its last white-space
 // word, of two characters or more, when it is a word of the reference (runs
 // of letters, "'" and "-"), or with `possessive` that word and "'s".
-std::optional<std::string> last_word_matches_reference(std::string_view reference,
-                                                       bool possessive, std::string_view text);
+std::optional<std::string> last_word_matches_reference(std::string_view reference, bool possessive,
+                                                       std::string_view text);
 
 // A word of four characters or more, lower-cased, inside the lower-cased
 // reference.

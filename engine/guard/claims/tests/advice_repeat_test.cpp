@@ -28,9 +28,8 @@ struct Fixture {
 
   bool repeated(std::string_view sentence, bool skip = false, bool answer = false) const {
     const PhraseBook& book = phrase_book_for(false);
-    const AdviceRepeatContext context{skip,     answer,  book.check_in, book.let_by,
-                                      surnames, records, sentence,      facts,
-                                      kNow,     corners};
+    const AdviceRepeatContext context{skip,    answer,   book.check_in, book.let_by, surnames,
+                                      records, sentence, facts,         kNow,        corners};
     return guard_advice_repeated(context, sentence);
   }
 };

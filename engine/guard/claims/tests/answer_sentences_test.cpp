@@ -33,11 +33,12 @@ TEST(answer_cut_rival_number_sentence, keeps_what_the_check_keeps_and_records_a_
   EXPECT_EQ(answer_cut_rival_number_sentence(check, state, 51, cuts, changed, "Lima is 9.9 back"),
             std::nullopt);
   EXPECT_TRUE(changed);
-  EXPECT_EQ(state.log, (std::vector<GuardLogEntry>{
-                           {"Lima is 9.9 back", "answer cut: a rival's number that isn't that car's",
-                            51}}));
-  EXPECT_EQ(cuts, (std::vector<AnswerCut>{
-                      {"Lima is 9.9 back", "a rival's number that isn't that car's"}}));
+  EXPECT_EQ(state.log,
+            (std::vector<GuardLogEntry>{
+                {"Lima is 9.9 back", "answer cut: a rival's number that isn't that car's", 51}}));
+  EXPECT_EQ(
+      cuts,
+      (std::vector<AnswerCut>{{"Lima is 9.9 back", "a rival's number that isn't that car's"}}));
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST(said_tyre_state_recently, a_tyre_state_said_within_120_s) {
     const char* text;
     bool want;
   } rows[] = {
-      {119.9, "Tyres are cold now", true}, {120, "Tyres are cold now", false},
+      {119.9, "Tyres are cold now", true},  {120, "Tyres are cold now", false},
       {10, "Pneus QUENTES, cuidado", true}, {10, "Cold tires, easy", true},
       {10, "Tyres look good", false},
   };

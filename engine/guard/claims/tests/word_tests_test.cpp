@@ -22,9 +22,9 @@ TEST(fold_longest_matching_word, keeps_the_longest_word_found_in_the_reference) 
   EXPECT_EQ(best.word, "Francorchamps");
   EXPECT_EQ(best.value, 2);
   // Of equal lengths the later wins; a word not in the reference never does.
-  EXPECT_EQ(fold_longest_matching_word("Les Combes Rouge", Word{"Combes", 1}, Word{"Combes", 2})
-                .value,
-            2);
+  EXPECT_EQ(
+      fold_longest_matching_word("Les Combes Rouge", Word{"Combes", 1}, Word{"Combes", 2}).value,
+      2);
   EXPECT_EQ(fold_longest_matching_word(reference, Word{"Spa", 1}, Word{"circuit", 2}).value, 1);
   EXPECT_EQ(fold_longest_matching_word("Spa", Word{"", 1}, Word{"Spa", 2}).value, 1);  // 3 bytes
 }
@@ -36,12 +36,13 @@ TEST(word_not_turn_or_known_name, drops_turns_and_names) {
     std::string_view word;
     bool kept;
   } rows[] = {
-      {"Turn", false},      {"Turn12", false},     {"turnpike", true}, {"Blanchimont", false},
-      {"Bla", false},       {"Raid", false},       {"Raidillon2", true}, {"Pouhon", true},
+      {"Turn", false}, {"Turn12", false}, {"turnpike", true},   {"Blanchimont", false},
+      {"Bla", false},  {"Raid", false},   {"Raidillon2", true}, {"Pouhon", true},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.word);
-    const std::optional<std::string_view> got = word_not_turn_or_known_name(drivers, places, row.word);
+    const std::optional<std::string_view> got =
+        word_not_turn_or_known_name(drivers, places, row.word);
     EXPECT_EQ(got.has_value(), row.kept);
     if (got) {
       EXPECT_EQ(*got, row.word);
@@ -61,7 +62,7 @@ TEST(last_word_matches_reference, the_last_word_as_a_word_of_the_reference) {
       {"Orwen's pace", true, "pass Orwen", "Orwen"},
       {"Nils Orwen", false, "pass O", std::nullopt},
       {"Nils Orwen", false, "Nils Orwen", "Nils Orwen"},  // held whole
-      {"Orwen2 leads", false, "pass Orwen", "Orwen"},      // digits separate
+      {"Orwen2 leads", false, "pass Orwen", "Orwen"},     // digits separate
       {"Jean-Eric Vergne", false, "pass Eric", std::nullopt},
       {"Nils Orwen", false, "pass orwen", std::nullopt},
       {"Nils Orwen", false, "", std::nullopt},

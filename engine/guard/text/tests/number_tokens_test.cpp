@@ -46,11 +46,16 @@ TEST(leading_number, reads_the_digits_the_text_begins_with) {
     std::string_view text;
     std::optional<std::uint32_t> want;
   } rows[] = {
-      {"12-15", 12},          {"7", 7},
-      {"4294967295", 4294967295u}, {"4294967296", std::nullopt},
-      {"99999999999", std::nullopt}, {"T12", std::nullopt},
-      {"+5", std::nullopt},   {" 5", std::nullopt},
-      {"", std::nullopt},     {"007a", 7},
+      {"12-15", 12},
+      {"7", 7},
+      {"4294967295", 4294967295u},
+      {"4294967296", std::nullopt},
+      {"99999999999", std::nullopt},
+      {"T12", std::nullopt},
+      {"+5", std::nullopt},
+      {" 5", std::nullopt},
+      {"", std::nullopt},
+      {"007a", 7},
   };
   for (const auto& row : rows) EXPECT_EQ(leading_number(row.text), row.want) << row.text;
 }

@@ -48,7 +48,9 @@ TEST(split_alpha_words, cuts_at_non_letters_but_keeps_apostrophes_inside_words) 
       {"it''s", {"it", "s"}},
       {"P3, box-box", {"P", "box", "box"}},  // digits and hyphens separate
       {"não\u00A0dá,próxima", {"não", "dá", "próxima"}},
-      {"a\xC3" "b", {"a", "b"}},  // a broken byte separates
+      {"a\xC3"
+       "b",
+       {"a", "b"}},  // a broken byte separates
       {" 12 ... ", {}},
       {"", {}},
   };
