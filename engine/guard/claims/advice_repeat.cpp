@@ -1,6 +1,7 @@
 #include "engine/guard/claims/advice_repeat.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/unicode.h"
 #include "engine/features/feature_registry.h"
@@ -51,15 +52,15 @@ bool guard_advice_repeated(const AdviceRepeatContext& context, std::string_view 
   const double window =
       names_corner(lower, context.corner_words) ? kCornerRepeatWindowS : kRepeatWindowS;
   const bool name_news = feature_on("pe.name_news");
-  std::string bare_key;  // made only when a record is recent enough to need it
+  std::optional<std::string> bare_key;  // made only once a record is recent enough to need it
   for (const AdviceRecord& record : context.records) {
     if (name_news && guard_text_names_differ(record.said_text, context.line, context.facts))
       continue;
     const double age = context.now_s - record.t_s;
     if (record.key == key && age < window) return true;
     if (age < kDigitsOnlyWindowS) {
-      if (bare_key.empty()) bare_key = without_digits(key);
-      if (without_digits(record.key) == bare_key) return true;
+      if (!bare_key) bare_key = without_digits(key);
+      if (without_digits(record.key) == *bare_key) return true;
     }
   }
   return false;
