@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/guard/claims/fact_plausible.h"
+#include "engine/guard/claims/fact_implausible.h"
 
 namespace wendivalo::engine {
 
@@ -81,7 +81,7 @@ std::string fill_template_from_facts(std::string_view text, const Facts& facts) 
 std::vector<std::string> digest_map_entries_to_facts(Facts& facts) {
   std::vector<std::string> removed;
   for (auto it = facts.begin(); it != facts.end();) {
-    if (fact_value_plausible(it->first, it->second)) {
+    if (!fact_value_implausible(it->first, it->second)) {
       ++it;
       continue;
     }

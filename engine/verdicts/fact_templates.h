@@ -25,7 +25,7 @@ std::string facts_placeholder_map(const Facts& facts, std::string text);
 // fact stay as written.
 std::string fill_template_from_facts(std::string_view text, const Facts& facts);
 
-// Removes every fact whose value cannot be true (fact_value_plausible) and
+// Removes every fact whose value cannot be true (fact_value_implausible) and
 // returns the removed keys, in no particular order.
 std::vector<std::string> digest_map_entries_to_facts(Facts& facts);
 

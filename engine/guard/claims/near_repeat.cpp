@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "base/numbers.h"
@@ -42,6 +43,29 @@ std::vector<std::string_view> minute_counts(std::string_view text) {
   return counts;
 }
 
+constexpr std::string_view kGapLeadIns[] = {"a diferença tá ", "a diferença ", "diferença ",
+                                            "the gap's ", "gap "};
+constexpr std::string_view kSubjects[] = {"he's ",     "he is ",   "you're ", "ele tá ",
+                                          "ele está ", "você tá ", "ele "};
+constexpr std::string_view kJoiners[] = {" and", " but", " mas", " e"};
+
+// `end` moved back over the first listed word that ends exactly there.
+std::size_t back_over_one(std::string_view lowered, std::size_t end,
+                          std::span<const std::string_view> words) {
+  for (const std::string_view word : words)
+    if (lowered.substr(0, end).ends_with(word)) return end - word.size();
+  return end;
+}
+
+std::string_view trim_end_white_space(std::string_view text) {
+  while (!text.empty()) {
+    const base::Utf8Char c = base::utf8_char_before(text, text.size());
+    if (!base::is_white_space(c.code_point)) break;
+    text.remove_suffix(c.length);
+  }
+  return text;
+}
+
 bool holds(std::string_view text, char c) { return text.find(c) != std::string_view::npos; }
 
 bool is_decimal(std::string_view token) { return holds(token, '.') && !holds(token, ':'); }
@@ -59,20 +83,8 @@ bool numbers_match(std::string_view said, std::string_view told) {
 
 std::unordered_set<std::string> text_word_set(std::string_view text) {
   const std::string lower = base::to_lower(text);
-  const std::string_view view = lower;
   std::unordered_set<std::string> words;
-  std::size_t start = view.size();  // no word open
-  for (std::size_t pos = 0; pos < view.size();) {
-    const base::Utf8Char c = base::utf8_char_at(view, pos);
-    const bool inside = base::is_alphanumeric(c.code_point);
-    if (inside && start == view.size()) start = pos;
-    if (!inside && start != view.size()) {
-      words.emplace(view.substr(start, pos - start));
-      start = view.size();
-    }
-    pos += c.length;
-  }
-  if (start != view.size()) words.emplace(view.substr(start));
+  for (const std::string_view word : split_alnum_words(lower)) words.emplace(word);
   return words;
 }
 
@@ -119,6 +131,34 @@ bool guard_text_names_differ(std::string_view a, std::string_view b, const Facts
     if (wb.contains(surname) && !wa.contains(surname)) return true;
   }
   return false;
+}
+
+std::string guard_cut_phrase_clause(std::string_view text, std::string_view lowered,
+                                    std::string_view phrase) {
+  const std::size_t at = lowered.find(phrase);
+  if (at == std::string_view::npos || lowered.size() != text.size()) return std::string(text);
+  std::size_t cut = back_over_one(lowered, at, kGapLeadIns);
+  cut = back_over_one(lowered, cut, kSubjects);
+  std::string_view before = trim_end_white_space(text.substr(0, cut));
+  for (const std::string_view joiner : kJoiners) {
+    if (before.ends_with(joiner)) {
+      before.remove_suffix(joiner.size());
+      break;
+    }
+  }
+  const std::size_t phrase_end = at + phrase.size();
+  const std::string_view rest = trim_start_punctuation(text.substr(phrase_end));
+  const std::size_t mark = text.find_first_of(".!?", phrase_end);
+  if (rest.empty()) {
+    if (base::trim_white_space(before).empty()) return {};
+    std::string out(before);
+    if (mark != std::string_view::npos) out += text[mark];
+    return out;
+  }
+  std::string out(before);
+  out += ' ';
+  out += rest;
+  return out;
 }
 
 }  // namespace wendivalo::engine

@@ -6,6 +6,8 @@
 //   guard_text_numbers_differ("Gap 1.2", "Gap 1.4")                          -> false
 //   guard_text_numbers_differ("P3", "P4")                                    -> true
 //   guard_text_numbers_differ("Five minutes left", "5 minutes left")         -> false
+//   guard_cut_phrase_clause("Good pace and you're catching him.", lowered,
+//                           "you're catching him")                            -> "Good pace."
 #pragma once
 
 #include <string>
@@ -33,5 +35,15 @@ bool guard_text_numbers_differ(std::string_view a, std::string_view b);
 // `b` names a driver of the `drivers` fact (by the last word of the name, two
 // characters or more) whom `a` does not name. False without the fact.
 bool guard_text_names_differ(std::string_view a, std::string_view b, const Facts& facts);
+
+// The text with the first occurrence of `phrase` cut out, together with a gap
+// lead-in ("the gap's ", "a diferença ", ...) and a subject ("he's ", "ele tá
+// ", ...) just before it and a joiner (" and", " but", " mas", " e") left
+// dangling. `lowered` is the text through lowercase_same_length, so offsets
+// found in it hold in the text. The end mark after the phrase closes what is
+// left; a text that was only the phrase comes back empty. Everything outside
+// the cut is kept as written.
+std::string guard_cut_phrase_clause(std::string_view text, std::string_view lowered,
+                                    std::string_view phrase);
 
 }  // namespace wendivalo::engine

@@ -6,8 +6,20 @@
 #include "engine/features/feature_registry.h"
 #include "engine/guard/claims/near_repeat.h"
 #include "engine/guard/text/phrase_match.h"
+#include "engine/guard/text/text_trims.h"
 
 namespace wendivalo::engine {
+
+bool said_line_since_has_phrase(double since_s, std::span<const std::string_view> phrases,
+                                const SaidLine& line) {
+  return line.t_s >= since_s && text_contains_any(base::to_lower(line.text), phrases);
+}
+
+bool said_line_in_window_has_phrase(double now_s, double window_s,
+                                    std::span<const std::string_view> phrases,
+                                    const SaidLine& line) {
+  return now_s - line.t_s < window_s && text_contains_any(base::to_lower(line.text), phrases);
+}
 
 bool said_line_60s_phrase_not_other(double now_s, std::span<const std::string_view> wanted,
                                     std::span<const std::string_view> excluded,
@@ -25,6 +37,16 @@ bool said_line_120s_same_news(double now_s, std::string_view candidate, const Fa
     return false;
   }
   return !feature_on("pe.name_news") || !guard_text_names_differ(line.text, candidate, facts);
+}
+
+bool said_tyre_state_recently(double now_s, const SaidLine& line) {
+  return said_line_in_window_has_phrase(now_s, 120, said_tyre_state_phrases, line);
+}
+
+bool word_run_matches_set(std::string_view word, const SaidLine& line) {
+  for (const std::string_view run : split_alnum_words(line.text))
+    if (run == word) return true;
+  return false;
 }
 
 }  // namespace wendivalo::engine

@@ -1,5 +1,7 @@
 #include "engine/guard/text/number_tokens.h"
 
+#include "base/numbers.h"
+
 namespace wendivalo::engine {
 namespace {
 
@@ -22,6 +24,13 @@ std::optional<std::string_view> text_words_next(NumberTokenReader& reader) {
     if (start < end) return text.substr(start, end - start);
   }
   return std::nullopt;
+}
+
+std::optional<std::uint32_t> leading_number(std::string_view text) {
+  std::size_t end = 0;
+  while (end < text.size() && is_digit(text[end])) ++end;
+  if (end == 0) return std::nullopt;
+  return base::parse_integer<std::uint32_t>(text.substr(0, end));
 }
 
 }  // namespace wendivalo::engine

@@ -35,14 +35,14 @@ bool is_text_word_char(char32_t c) { return c == '-' || c == '\'' || base::is_al
 
 }  // namespace
 
-std::vector<std::string_view> text_words(std::string_view text) {
+std::vector<std::string_view> split_runs(std::string_view text, bool (*inside)(char32_t)) {
   std::vector<std::string_view> words;
   std::size_t start = text.size();  // no word open
   for (std::size_t pos = 0; pos < text.size();) {
     const base::Utf8Char c = base::utf8_char_at(text, pos);
-    const bool inside = is_text_word_char(c.code_point);
-    if (inside && start == text.size()) start = pos;
-    if (!inside && start != text.size()) {
+    const bool in = inside(c.code_point);
+    if (in && start == text.size()) start = pos;
+    if (!in && start != text.size()) {
       words.push_back(text.substr(start, pos - start));
       start = text.size();
     }
@@ -51,6 +51,16 @@ std::vector<std::string_view> text_words(std::string_view text) {
   if (start != text.size()) words.push_back(text.substr(start));
   return words;
 }
+
+std::vector<std::string_view> text_words(std::string_view text) {
+  return split_runs(text, is_text_word_char);
+}
+
+std::vector<std::string_view> split_alnum_words(std::string_view text) {
+  return split_runs(text, base::is_alphanumeric);
+}
+
+void string_push_char(std::string& text, char32_t c) { base::append_utf8(text, c); }
 
 std::optional<std::string_view> alpha_word_next(AlphaWordReader& reader) {
   const std::string_view text = reader.text;

@@ -4,6 +4,7 @@
 //
 //   text_words("It's a gap-closing move, P3!") -> {"It's", "a", "gap-closing", "move", "P3"}
 //   split_alpha_words("Don't box, P3!")        -> {"Don't", "box", "P"}
+//   split_alnum_words("T3-5, turn 7")          -> {"T3", "5", "turn", "7"}
 //   last_white_space_word("Ana de Souza ")     -> "Souza"
 //   trim_to_alphanumeric("(P3)")               -> "P3"
 //   trim_to_digits("lap 3 of 10")              -> "3 of 10"
@@ -12,13 +13,22 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace wendivalo::engine {
 
+// The maximal runs of characters for which `inside` holds, in order, as
+// written; an ill-formed byte counts as U+FFFD.
+std::vector<std::string_view> split_runs(std::string_view text, bool (*inside)(char32_t));
+
 // The runs of letters, digits (Unicode), "-" and "'", in order, as written.
 std::vector<std::string_view> text_words(std::string_view text);
+
+// The runs of Unicode letters and digits, in order, as written: "don't" gives
+// "don" and "t".
+std::vector<std::string_view> split_alnum_words(std::string_view text);
 
 // The runs of Unicode letters, in order, as written. An apostrophe (' or
 // U+2019) between two letters belongs to the word, so "don't" and "can't"
@@ -42,6 +52,9 @@ std::size_t white_space_word_count(std::string_view text);
 
 // The number of characters (not bytes); an ill-formed byte counts as one.
 std::size_t text_char_count(std::string_view text);
+
+// Appends the character in UTF-8, one to four bytes.
+void string_push_char(std::string& text, char32_t c);
 
 // Both ends cut to the first and last Unicode letter or digit.
 std::string_view trim_to_alphanumeric(std::string_view text);

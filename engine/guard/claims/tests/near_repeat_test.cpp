@@ -6,6 +6,8 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "engine/guard/text/phrase_match.h"
+
 namespace wendivalo::engine {
 namespace {
 
@@ -81,6 +83,33 @@ TEST(guard_text_names_differ, looks_for_a_surname_only_the_second_names) {
     EXPECT_EQ(guard_text_names_differ(row.a, row.b, facts), row.want);
   }
   EXPECT_FALSE(guard_text_names_differ("Gap 1.2", "Li is closing", Facts{}));
+}
+
+TEST(guard_cut_phrase_clause, cuts_the_phrase_with_its_lead_in_and_keeps_the_rest) {
+  const struct {
+    std::string_view text;
+    std::string_view phrase;
+    std::string_view want;
+  } rows[] = {
+      {"Good pace and you're catching him.", "you're catching him", "Good pace."},
+      {"The gap's closing, he's catching you.", "he's catching you", "The gap's closing,."},
+      {"He's catching you", "he's catching you", ""},
+      {"He's catching you!", "he's catching you", ""},
+      {"Box now.", "he's catching you", "Box now."},
+      // the gap lead-in goes with the phrase, then the joiner left dangling
+      {"Fuel is fine but the gap's closing fast, keep pushing.", "closing fast",
+       "Fuel is fine keep pushing."},
+      {"Pneus bons e a diferença tá caindo.", "caindo", "Pneus bons."},
+      {"Ele tá vindo, defende a linha.", "tá vindo", " defende a linha."},  // callers tidy
+      // a subject is only taken when it ends right at the phrase
+      {"He is, he's pulling away", "pulling away", "He is,"},
+      {"ÚLTIMA volta and he's pulling away", "pulling away", "ÚLTIMA volta"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    const std::string lowered = lowercase_same_length(row.text);
+    EXPECT_EQ(guard_cut_phrase_clause(row.text, lowered, row.phrase), row.want);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,25 @@ TEST(text_words_next, reads_digit_runs_with_inner_points_and_colons) {
     EXPECT_EQ(got, row.want);
     EXPECT_EQ(text_words_next(reader), std::nullopt);  // stays at the end
   }
+}
+
+TEST(leading_number, reads_the_digits_the_text_begins_with) {
+  const struct {
+    std::string_view text;
+    std::optional<std::uint32_t> want;
+  } rows[] = {
+      {"12-15", 12},
+      {"7", 7},
+      {"4294967295", 4294967295u},
+      {"4294967296", std::nullopt},
+      {"99999999999", std::nullopt},
+      {"T12", std::nullopt},
+      {"+5", std::nullopt},
+      {" 5", std::nullopt},
+      {"", std::nullopt},
+      {"007a", 7},
+  };
+  for (const auto& row : rows) EXPECT_EQ(leading_number(row.text), row.want) << row.text;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,20 @@ TEST(text_words, keeps_hyphens_and_apostrophes_inside_words) {
   EXPECT_EQ(text_words("a\xC3 b"), (Views{"a", "b"}));  // a broken byte separates
 }
 
+TEST(split_alnum_words, cuts_at_anything_but_letters_and_digits) {
+  EXPECT_EQ(split_alnum_words("T3-5, turn 7"), (Views{"T3", "5", "turn", "7"}));
+  EXPECT_EQ(split_alnum_words("don't"), (Views{"don", "t"}));
+  EXPECT_EQ(split_alnum_words("ÚLTIMA volta²"), (Views{"ÚLTIMA", "volta²"}));
+  EXPECT_EQ(split_alnum_words(" -- "), Views{});
+}
+
+TEST(string_push_char, appends_one_to_four_bytes) {
+  std::string text = "a";
+  for (const char32_t c : {U'b', U'é', U'€', U'🏁'}) string_push_char(text, c);
+  EXPECT_EQ(text, "abé€🏁");
+  EXPECT_EQ(text.size(), 1 + 1 + 2 + 3 + 4);
+}
+
 TEST(split_alpha_words, cuts_at_non_letters_but_keeps_apostrophes_inside_words) {
   struct Row {
     std::string_view text;
@@ -33,7 +48,9 @@ TEST(split_alpha_words, cuts_at_non_letters_but_keeps_apostrophes_inside_words) 
       {"it''s", {"it", "s"}},
       {"P3, box-box", {"P", "box", "box"}},  // digits and hyphens separate
       {"não\u00A0dá,próxima", {"não", "dá", "próxima"}},
-      {"a\xC3" "b", {"a", "b"}},  // a broken byte separates
+      {"a\xC3"
+       "b",
+       {"a", "b"}},  // a broken byte separates
       {" 12 ... ", {}},
       {"", {}},
   };

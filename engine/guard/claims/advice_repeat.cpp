@@ -1,0 +1,69 @@
+#include "engine/guard/claims/advice_repeat.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "base/unicode.h"
+#include "engine/features/feature_registry.h"
+#include "engine/guard/claims/near_repeat.h"
+#include "engine/guard/review/rule_tags.h"
+#include "engine/guard/text/advice_words.h"
+#include "engine/guard/text/phrase_match.h"
+#include "engine/guard/text/sentences.h"
+
+namespace wendivalo::engine {
+namespace {
+
+constexpr double kRepeatWindowS = 180;
+constexpr double kCornerRepeatWindowS = 600;
+constexpr double kDigitsOnlyWindowS = 60;
+
+std::string without_digits(std::string_view text) {
+  std::string out;
+  for (const char c : text)
+    if (c < '0' || c > '9') out += c;
+  return out;
+}
+
+bool names_corner(std::string_view lower, std::span<const std::string> corner_words) {
+  return std::any_of(corner_words.begin(), corner_words.end(), [&](const std::string& word) {
+    return lower.find(word) != std::string_view::npos;
+  });
+}
+
+}  // namespace
+
+std::vector<AdviceRecord> advice_repeat_records(const std::deque<SaidLine>& said,
+                                                std::span<const std::string> surnames) {
+  std::vector<AdviceRecord> records;
+  for (const SaidLine& line : said)
+    for (const std::string_view sentence : guard_split_sentences(line.text))
+      records.push_back({advice_clause_key(sentence, surnames), line.t_s, line.text});
+  return records;
+}
+
+bool guard_advice_repeated(const AdviceRepeatContext& context, std::string_view sentence) {
+  if (!guard_rule_on("advice_repeat") || context.skip || context.answer) return false;
+  if (!advice_clause_has_substance(sentence)) return false;
+  const std::string lower = base::to_lower(sentence);
+  if (text_contains_any(lower, context.check_in) || text_contains_any(lower, context.let_by))
+    return false;
+  const std::string key = advice_clause_key(sentence, context.surnames);
+  const double window =
+      names_corner(lower, context.corner_words) ? kCornerRepeatWindowS : kRepeatWindowS;
+  const bool name_news = feature_on("pe.name_news");
+  std::optional<std::string> bare_key;  // made only once a record is recent enough to need it
+  for (const AdviceRecord& record : context.records) {
+    if (name_news && guard_text_names_differ(record.said_text, context.line, context.facts))
+      continue;
+    const double age = context.now_s - record.t_s;
+    if (record.key == key && age < window) return true;
+    if (age < kDigitsOnlyWindowS) {
+      if (!bare_key) bare_key = without_digits(key);
+      if (without_digits(record.key) == *bare_key) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace wendivalo::engine

@@ -1,0 +1,51 @@
+// Whether one sentence of a new line gives advice the driver already heard:
+// the same advice key within 180 s (600 s when it names a corner), or within
+// 60 s a key that differs only in its digits ("brake 10 m later" after
+// "brake 20 m later"). A heard line about another driver is no repeat.
+//
+//   AdviceRepeatContext context{...};  // made once per line
+//   for each sentence: if (guard_advice_repeated(context, sentence)) drop it
+#pragma once
+
+#include <deque>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/guard/review/said_line.h"
+#include "engine/records/facts.h"
+
+namespace wendivalo::engine {
+
+// One sentence of a heard line: its advice key, when the line was said and
+// the whole line.
+struct AdviceRecord {
+  std::string key;
+  double t_s = 0;
+  std::string said_text;
+
+  bool operator==(const AdviceRecord&) const = default;
+};
+
+// Made by the final check for one line; it borrows everything.
+struct AdviceRepeatContext {
+  bool skip = false;                           // a penalty-owed line while its stop-go switch is on
+  bool answer = false;                         // an answer while answers may repeat advice
+  std::span<const std::string_view> check_in;  // the language's lists
+  std::span<const std::string_view> let_by;
+  std::span<const std::string> surnames;  // lower case, the last word of each driver
+  std::span<const AdviceRecord> records;  // advice_repeat_records of the said lines
+  std::string_view line;                  // the whole new line
+  const Facts& facts;
+  double now_s = 0;
+  std::span<const std::string> corner_words;  // lower case, at least four characters
+};
+
+// One record per sentence of each heard line, oldest first.
+std::vector<AdviceRecord> advice_repeat_records(const std::deque<SaidLine>& said,
+                                                std::span<const std::string> surnames);
+
+bool guard_advice_repeated(const AdviceRepeatContext& context, std::string_view sentence);
+
+}  // namespace wendivalo::engine

@@ -1,0 +1,97 @@
+#include "engine/guard/claims/advice_repeat.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/features/tests/installed_switches.h"
+#include "engine/guard/text/phrase_book.h"
+
+namespace wendivalo::engine {
+namespace {
+
+constexpr double kNow = 2000;
+
+struct Fixture {
+  Facts facts{{"drivers", "Ana Souza\nBo Lima"}};
+  std::vector<std::string> surnames{"souza", "lima"};
+  std::vector<std::string> corners{"chicane", "eau rouge"};
+  std::vector<AdviceRecord> records;
+
+  void said(double age_s, std::string text) {
+    const std::deque<SaidLine> lines{{kNow - age_s, std::move(text)}};
+    for (AdviceRecord& record : advice_repeat_records(lines, surnames))
+      records.push_back(std::move(record));
+  }
+
+  bool repeated(std::string_view sentence, bool skip = false, bool answer = false) const {
+    const PhraseBook& book = phrase_book_for(false);
+    const AdviceRepeatContext context{skip,    answer,   book.check_in, book.let_by, surnames,
+                                      records, sentence, facts,         kNow,        corners};
+    return guard_advice_repeated(context, sentence);
+  }
+};
+
+TEST(advice_repeat_records, one_record_per_sentence_of_each_heard_line) {
+  Fixture f;
+  f.said(30, "Brake later into turn one. Souza is closing!");
+  ASSERT_EQ(f.records.size(), 2u);
+  EXPECT_EQ(f.records[0], (AdviceRecord{"brake later into turn one", kNow - 30,
+                                        "Brake later into turn one. Souza is closing!"}));
+  EXPECT_EQ(f.records[1].key, "is closing");
+}
+
+TEST(guard_advice_repeated, same_advice_within_180_s_or_600_s_for_a_corner) {
+  const struct {
+    const char* name;
+    double age_s;
+    const char* said;
+    const char* sentence;
+    bool want;
+  } rows[] = {
+      {"170 s ago", 170, "Brake later into turn one.", "Brake later into turn one!", true},
+      {"190 s ago", 190, "Brake later into turn one.", "Brake later into turn one.", false},
+      {"a corner, 590 s", 590, "Brake later into the chicane.", "Brake later into the chicane.",
+       true},
+      {"a corner, 610 s", 610, "Brake later into the chicane.", "Brake later into the chicane.",
+       false},
+      {"other advice", 10, "Brake later into turn one.", "Short shift out of turn one.", false},
+      {"digits only, 50 s", 50, "Brake 20 m later into turn one.",
+       "Brake 10 m later into turn one.", true},
+      {"digits only, 70 s", 70, "Brake 20 m later into turn one.",
+       "Brake 10 m later into turn one.", false},
+      {"same digits, 70 s", 70, "Brake 10 m later into turn one.",
+       "Brake 10 m later into turn one.", true},
+      {"a digit and four words", 10, "Brake 10 m later.", "Brake 10 m later.", false},
+      {"two words", 10, "Push now.", "Push now.", false},
+      {"a let-by call", 10, "Let him by, then push.", "Let him by, then push.", false},
+      {"a check-in", 10, "How's the car feeling now.", "How's the car feeling now.", false},
+      {"a bare catch call", 10, "He's catching you.", "He's catching you.", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Fixture f;
+    f.said(row.age_s, row.said);
+    EXPECT_EQ(f.repeated(row.sentence), row.want);
+  }
+}
+
+TEST(guard_advice_repeated, never_for_skipped_lines_answers_or_another_driver) {
+  Fixture f;
+  f.said(10, "Souza is closing, defend into turn one.");
+  EXPECT_TRUE(f.repeated("Souza is closing, defend into turn one."));
+  EXPECT_FALSE(f.repeated("Souza is closing, defend into turn one.", true, false));
+  EXPECT_FALSE(f.repeated("Souza is closing, defend into turn one.", false, true));
+  // The key leaves the surnames out; the name news switch tells the lines apart.
+  {
+    InstalledSwitches switches{{"pe.name_news", true}};
+    EXPECT_FALSE(f.repeated("Lima is closing, defend into turn one."));
+  }
+  InstalledSwitches switches{{"pe.name_news", false}};
+  EXPECT_TRUE(f.repeated("Lima is closing, defend into turn one."));
+}
+
+}  // namespace
+}  // namespace wendivalo::engine
