@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/utf.h"
+#include "engine/guard/text/clauses.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/text_trims.h"
 
@@ -12,13 +13,10 @@ namespace wendivalo::engine {
 
 std::vector<std::string_view> split_clauses_trimmed(std::string_view sentence) {
   std::vector<std::string_view> clauses;
-  while (true) {
-    const std::size_t cut = sentence.find(", ");
-    const std::string_view piece = base::trim_white_space(sentence.substr(0, cut));
-    if (!piece.empty()) clauses.push_back(piece);
-    if (cut == std::string_view::npos) return clauses;
-    sentence.remove_prefix(cut + 2);
-  }
+  ClauseSource source{sentence};
+  while (const std::optional<std::string_view> clause = clause_source_next(source))
+    clauses.push_back(*clause);
+  return clauses;
 }
 
 bool clause_is_bare_yes_no(std::string_view clause) {

@@ -14,7 +14,7 @@
 namespace wendivalo::engine {
 
 // The pieces between ", " trimmed of white space at both ends, empty ones
-// dropped; views into the sentence. Callers turn "; " into ", " first.
+// dropped; views into the sentence. A "; " cuts like ", ".
 std::vector<std::string_view> split_clauses_trimmed(std::string_view sentence);
 
 // Whether the clause, trimmed and lower-cased, is only a yes or a no ("Yes",

@@ -14,13 +14,14 @@ namespace wendivalo::engine {
 namespace {
 
 TEST(claim_context_new, keys_sides_and_no_repeats) {
-  const Facts facts{{"drivers", "Ivo Trask\n\nNils Orwen\nAnn Ox"},
+  const Facts facts{{"drivers", "Ivo Trask\n\nNils Orwen\nAnn Ox\n    "},
                     {"rivals", "Ivo Trask"},
                     {"driver_ahead", "Nils Orwen"},
                     {"driver_behind", "Lia \u00C9LAN"},
                     {"session_kind", "race"}};
   const ClaimContext context = claim_context_new(facts, false);
-  ASSERT_EQ(context.rival_list.size(), 3u);  // Ox is too short a key; Orwen met twice
+  ASSERT_EQ(context.rival_list.size(),
+            3u);  // Ox is too short a key, a blank name has none; Orwen met twice
   EXPECT_EQ(context.rival_list[0].name, "Ivo Trask");
   EXPECT_EQ(context.rival_list[0].key, "trask");
   EXPECT_EQ(context.rival_list[0].side, 2);
