@@ -28,5 +28,4 @@ bool guard_slot_is_vacant(const std::optional<T>& slot) {
 // whatever the levels at severity 3; an unknown kind has no topic, severity 1.
 TopicSeverity event_topic_severity(std::string_view kind);
 
-
 }  // namespace wendivalo::engine
