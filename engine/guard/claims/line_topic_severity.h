@@ -14,9 +14,10 @@
 namespace wendivalo::engine {
 
 // The topics of the given records and of the line's claims and words,
-// ascending; severity 3 for a box call, a limiter or urgent call, heavy
-// damage, the finish or a live penalty, 0 for move praise alone, 2 for a
-// place change, a gap within a second, a fight, damage or a rule, else 1.
+// ascending; severity 3 for a box call, a limiter, must-stop or urgent call,
+// heavy damage, the finish, a live penalty or a line that only checks on the
+// driver; 0 for move praise alone; 2 for a place change, a gap within a
+// second (the first gap said decides), a fight, damage or a rule; else 1.
 // The given records raise the severity only when inside the levels; any of
 // them outside makes the line outside.
 TopicSeverity line_topic_severity(std::string_view text, bool portuguese,
