@@ -1,0 +1,249 @@
+#include "engine/guard/claims/claim_context.h"
+
+#include <algorithm>
+#include <array>
+
+#include "base/numbers.h"
+#include "base/unicode.h"
+#include "base/utf.h"
+#include "engine/features/feature_registry.h"
+#include "engine/guard/claims/claim_readings.h"
+#include "engine/guard/text/phrase_match.h"
+#include "engine/guard/text/text_trims.h"
+
+namespace wendivalo::engine {
+namespace {
+
+// Calls `each` with every piece of `text` between `separator`s, empty ones too.
+template <class Each>
+void for_each_piece(std::string_view text, char separator, Each each) {
+  while (true) {
+    const std::size_t cut = text.find(separator);
+    each(text.substr(0, cut));
+    if (cut == std::string_view::npos) return;
+    text.remove_prefix(cut + 1);
+  }
+}
+
+// The rows of `field_gaps`: a "\r" before a "\n" is part of the separator.
+template <class Each>
+void for_each_gap_row(const Facts& facts, Each each) {
+  const std::optional<std::string_view> rows = fact_text(facts, "field_gaps");
+  if (!rows) return;
+  std::string_view rest = *rows;
+  while (true) {
+    const std::size_t cut = rest.find('\n');
+    std::string_view row = rest.substr(0, cut);
+    if (cut != std::string_view::npos && row.ends_with('\r')) row.remove_suffix(1);
+    if (each(row)) return;
+    if (cut == std::string_view::npos) return;
+    rest.remove_prefix(cut + 1);
+  }
+}
+
+// Column `index` (0 first) of a tab-separated row, when the row has it.
+std::optional<std::string_view> row_column(std::string_view row, std::size_t index) {
+  for (std::size_t i = 0; i < index; ++i) {
+    const std::size_t tab = row.find('\t');
+    if (tab == std::string_view::npos) return std::nullopt;
+    row.remove_prefix(tab + 1);
+  }
+  return row.substr(0, row.find('\t'));
+}
+
+std::optional<std::uint8_t> class_place_of(const Facts& facts, std::string_view name) {
+  std::optional<std::uint8_t> place;
+  for_each_gap_row(facts, [&](std::string_view row) {
+    if (row_column(row, 0) != name) return false;
+    const std::optional<std::string_view> column = row_column(row, 3);
+    if (column) place = base::parse_integer<std::uint8_t>(*column);
+    return place.has_value();
+  });
+  return place;
+}
+
+bool is_word_char(base::Utf8Char c) { return c.ok && base::is_alphanumeric(c.code_point); }
+
+// The first occurrence of `key` that no letter or digit touches on either side.
+std::optional<std::size_t> bounded_position(std::string_view text, std::string_view key) {
+  for (std::size_t pos = text.find(key); pos != std::string_view::npos;
+       pos = text.find(key, pos + 1)) {
+    const std::size_t end = pos + key.size();
+    if (pos > 0 && is_word_char(base::utf8_char_before(text, pos))) continue;
+    if (end < text.size() && is_word_char(base::utf8_char_at(text, end))) continue;
+    return pos;
+  }
+  return std::nullopt;
+}
+
+std::string_view first_white_space_word(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const base::Utf8Char c = base::utf8_char_at(text, pos);
+    if (!(c.ok && base::is_white_space(c.code_point))) break;
+    pos += c.length;
+  }
+  std::size_t end = pos;
+  while (end < text.size()) {
+    const base::Utf8Char c = base::utf8_char_at(text, end);
+    if (c.ok && base::is_white_space(c.code_point)) break;
+    end += c.length;
+  }
+  return text.substr(pos, end - pos);
+}
+
+// Whether the rival's first name stands right before his key at `pos`.
+bool said_with_first_name(std::string_view text, std::size_t pos, const ClaimRival& rival) {
+  const std::string first = base::to_lower(first_white_space_word(rival.name));
+  if (first == rival.key) return false;
+  return base::trim_white_space(text.substr(0, pos)).ends_with(first);
+}
+
+bool has_ascii_digit(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The target roles whose driver, gain and pace facts tell whether he is caught.
+constexpr std::array<std::string_view, 4> kTargets = {"leader", "podium", "two_ahead",
+                                                      "three_ahead"};
+
+// Whether the target is caught at the current pace: the quicker fact exists
+// and the pace is at least the gain.
+bool target_caught_at_pace(const Facts& facts, std::string_view target) {
+  std::string key(target);
+  if (!fact_present(facts, key + "_quicker")) return false;
+  const std::optional<std::string_view> pace = fact_text(facts, key + "_pace");
+  const std::optional<std::string_view> gain = fact_text(facts, key + "_gain");
+  if (!pace || !gain) return false;
+  const std::optional<double> pace_s = claim_decimal_number(*pace);
+  const std::optional<double> gain_s = claim_decimal_number(*gain);
+  return pace_s && gain_s && *pace_s >= *gain_s;
+}
+
+}  // namespace
+
+ClaimContext claim_context_new(const Facts& facts, bool portuguese) {
+  ClaimContext context{{},
+                       facts,
+                       claim_phrase_tables(portuguese),
+                       portuguese,
+                       fact_is(facts, "session_kind", "race")};
+  const std::optional<std::string_view> ahead = fact_text(facts, "driver_ahead");
+  const std::optional<std::string_view> behind = fact_text(facts, "driver_behind");
+  const std::optional<std::string_view> rivals = fact_text(facts, "rivals");
+
+  const auto is_rival_line = [&](std::string_view name) {
+    bool found = false;
+    if (rivals)
+      for_each_piece(*rivals, '\n', [&](std::string_view line) { found |= line == name; });
+    return found;
+  };
+  const auto add = [&](std::string_view name) {
+    // A blank name has no word to be said by, so it has no key.
+    std::string key = base::to_lower(last_white_space_word(name));
+    if (text_char_count(key) < 3) return;
+    const bool known = std::any_of(context.rival_list.begin(), context.rival_list.end(),
+                                   [&](const ClaimRival& rival) { return rival.name == name; });
+    if (known) return;
+    ClaimRival rival;
+    rival.name = std::string(name);
+    rival.key = std::move(key);
+    rival.side = ahead == name ? 0 : behind == name ? 1 : 2;
+    if (const std::optional<std::uint8_t> place = class_place_of(facts, name)) {
+      rival.place_known = true;
+      rival.place = *place;
+    }
+    rival.listed = ahead == name || behind == name || is_rival_line(name);
+    context.rival_list.push_back(std::move(rival));
+  };
+
+  if (const std::optional<std::string_view> drivers = fact_text(facts, "drivers"))
+    for_each_piece(*drivers, '\n', add);
+  if (rivals) for_each_piece(*rivals, '\n', add);
+  if (ahead) add(*ahead);
+  if (behind) add(*behind);
+  return context;
+}
+
+const ClaimRival* claim_rival_named(const ClaimContext& context, std::string_view lowered) {
+  const ClaimRival* earliest = nullptr;
+  std::size_t earliest_pos = 0;
+  const ClaimRival* earliest_whole = nullptr;
+  std::size_t earliest_whole_pos = 0;
+  std::optional<bool> full_names;  // the switch, read once a name is found
+  for (const ClaimRival& rival : context.rival_list) {
+    const std::optional<std::size_t> pos = bounded_position(lowered, rival.key);
+    if (!pos) continue;
+    if (earliest == nullptr || *pos < earliest_pos) {
+      earliest = &rival;
+      earliest_pos = *pos;
+    }
+    if (!full_names) full_names = feature_on("pe.name_said");
+    if (*full_names && (earliest_whole == nullptr || *pos < earliest_whole_pos) &&
+        said_with_first_name(lowered, *pos, rival)) {
+      earliest_whole = &rival;
+      earliest_whole_pos = *pos;
+    }
+  }
+  return earliest_whole != nullptr ? earliest_whole : earliest;
+}
+
+std::optional<double> claim_rival_gap(const Facts& facts, const ClaimRival& rival) {
+  if (rival.side == 0) return claim_fact_number(facts, "gap_ahead");
+  if (rival.side == 1) return claim_fact_number(facts, "gap_behind");
+  std::optional<double> gap;
+  for_each_gap_row(facts, [&](std::string_view row) {
+    if (row_column(row, 0) != rival.name) return false;
+    const std::optional<std::string_view> column = row_column(row, 1);
+    if (column) gap = claim_decimal_number(*column);
+    return gap.has_value();
+  });
+  return gap;
+}
+
+std::optional<std::string_view> claim_rival_reach(const Facts& facts, const ClaimRival& rival) {
+  if (rival.side == 0 || rival.side == 1) {
+    const std::optional<std::string_view> reach =
+        fact_text(facts, rival.side == 0 ? "reach_ahead" : "reach_behind");
+    if (reach) {
+      if (*reach == "reachable") return "reachable";
+      if (*reach == "out_of_reach") return "out_of_reach";
+      return "none";
+    }
+  }
+  std::string key;
+  for (const std::string_view target : kTargets) {
+    key.assign(target).append("_driver");
+    if (fact_text(facts, key) != rival.name) continue;
+    key.assign(target).append("_gain");
+    if (!fact_present(facts, key)) continue;
+    key.assign(target).append("_pace");
+    if (!fact_present(facts, key)) continue;
+    return target_caught_at_pace(facts, target) ? "reachable" : "out_of_reach";
+  }
+  return std::nullopt;
+}
+
+bool claim_clause_only_names_rival(const ClaimContext& context, std::string_view clause) {
+  return claim_rival_named(context, lowercase_same_length(clause)) != nullptr &&
+         white_space_word_count(clause) < 3 && !has_ascii_digit(clause);
+}
+
+std::vector<std::string_view> trend_facts_for_sides(const ClaimContext& context,
+                                                    std::span<const std::uint8_t> sides) {
+  std::vector<std::string_view> trends;
+  for (const std::uint8_t side : sides) {
+    if (side > 1) continue;
+    if (const std::optional<std::string_view> trend =
+            fact_text(context.facts, side == 0 ? "trend_ahead" : "trend_behind"))
+      trends.push_back(*trend);
+  }
+  return trends;
+}
+
+bool clause_is_bare_rival_name(const ClaimContext& context, std::string_view clause) {
+  return white_space_word_count(clause) <= 2 &&
+         claim_rival_named(context, lowercase_same_length(clause)) != nullptr;
+}
+
+}  // namespace wendivalo::engine
