@@ -50,8 +50,12 @@ TEST(claim_kinds_of_clause, runs_its_tests_in_the_fixed_order) {
       {"combustível tá no limite", true, {K::fuel}},
       {"energia: economizando", true, {K::fuel}},
       {"stay out", false, {K::box}},
-      // Plain substrings find book phrases inside longer words.
+      // Plain substrings find book phrases inside longer words; the claim
+      // book's lists are word-bounded.
       {"recover the pace", false, {K::fight}},
+      {"come inside", false, {K::box}},
+      {"enclosing", false, {}},
+      {"unreachable", false, {K::reach}},
   };
   for (const ClauseCase& c : cases)
     EXPECT_EQ(claim_kinds_of_clause(c.clause, c.portuguese), c.want) << c.clause;
