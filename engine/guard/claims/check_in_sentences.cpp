@@ -3,6 +3,8 @@
 #include <array>
 
 #include "base/unicode.h"
+#include "engine/guard/text/phrase_book.h"
+#include "engine/guard/text/sentences.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -28,6 +30,20 @@ std::vector<std::string> claims_are_you_ok_question(
       kept.push_back(sentence);
   }
   return kept;
+}
+
+std::optional<std::string> check_in_sentences(std::string_view text, bool portuguese) {
+  const std::vector<std::string_view> split = guard_split_sentences(text);
+  const std::vector<std::string> sentences(split.begin(), split.end());
+  const std::vector<std::string> kept =
+      claims_are_you_ok_question(sentences, phrase_book_for(portuguese).check_in);
+  if (kept.empty()) return std::nullopt;
+  std::string joined;
+  for (const std::string& sentence : kept) {
+    if (!joined.empty()) joined += ' ';
+    joined += sentence;
+  }
+  return joined;
 }
 
 }  // namespace wendivalo::engine

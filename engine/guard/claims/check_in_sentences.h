@@ -2,8 +2,10 @@
 // a crash the radio may ask; elsewhere the guard strips these).
 //
 //   claims_are_you_ok_question({"Box this lap.", "You good?"}, {}) -> {"You good?"}
+//   check_in_sentences("Box this lap. You OK?", false)              -> "You OK?"
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,5 +18,9 @@ namespace wendivalo::engine {
 // The caller joins them with " "; none kept means the line has none.
 std::vector<std::string> claims_are_you_ok_question(
     std::span<const std::string> sentences, std::span<const std::string_view> check_in_words);
+
+// The check-in sentences of a line, with the book's `check_in` phrases of the
+// language, joined with one blank; none when the line has none.
+std::optional<std::string> check_in_sentences(std::string_view text, bool portuguese);
 
 }  // namespace wendivalo::engine

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,15 @@ TEST(claims_are_you_ok_question, keeps_check_in_sentences_in_order) {
             (std::vector<std::string>{"YOU GOOD?", "DÁ PRA CONTINUAR?"}));
   const std::vector<std::string> none = {"Box this lap.", "Push now."};
   EXPECT_TRUE(claims_are_you_ok_question(none, words).empty());
+}
+
+TEST(check_in_sentences, joins_the_check_in_sentences_of_a_line) {
+  EXPECT_EQ(check_in_sentences("Box this lap. You OK?", false), "You OK?");
+  EXPECT_EQ(check_in_sentences("Tá bem? Box agora. Dá pra continuar?", true),
+            "Tá bem? Dá pra continuar?");
+  EXPECT_EQ(check_in_sentences("Box this lap. Push now.", false), std::nullopt);
+  // Each language's own phrases only, beside the shared ones.
+  EXPECT_EQ(check_in_sentences("Tá bem?", false), std::nullopt);
 }
 
 }  // namespace

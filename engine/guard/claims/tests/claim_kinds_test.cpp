@@ -50,8 +50,12 @@ TEST(claim_kinds_of_clause, runs_its_tests_in_the_fixed_order) {
       {"combustível tá no limite", true, {K::fuel}},
       {"energia: economizando", true, {K::fuel}},
       {"stay out", false, {K::box}},
-      // Plain substrings find book phrases inside longer words.
+      // Plain substrings find book phrases inside longer words; the claim
+      // book's lists are word-bounded.
       {"recover the pace", false, {K::fight}},
+      {"come inside", false, {K::box}},
+      {"enclosing", false, {}},
+      {"unreachable", false, {K::reach}},
   };
   for (const ClauseCase& c : cases)
     EXPECT_EQ(claim_kinds_of_clause(c.clause, c.portuguese), c.want) << c.clause;
@@ -74,8 +78,8 @@ TEST(claim_gap_side, reads_the_number_and_the_side) {
   EXPECT_EQ(claim_gap_side("ahead by 1:23.4", en), std::nullopt);
   EXPECT_EQ(claim_gap_side("ahead, lap 12", en), std::nullopt);
   // Comparisons, rates and best laps are not gaps.
-  for (std::string_view clause : {"ahead 1.5 and slower", "ahead, gaining 0.3 per lap",
-                                  "ahead 0.4 on his best"})
+  for (std::string_view clause :
+       {"ahead 1.5 and slower", "ahead, gaining 0.3 per lap", "ahead 0.4 on his best"})
     EXPECT_EQ(claim_gap_side(clause, en), std::nullopt) << clause;
   EXPECT_EQ(claim_gap_side("1,2 à frente, mais rápido", pt), std::nullopt);
 }
