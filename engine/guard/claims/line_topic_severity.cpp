@@ -109,11 +109,8 @@ bool gap_within_a_second(const ClaimGapSide& gap) {
 }
 
 // Whether a sentence of the line checks on the driver.
-bool text_checks_on_driver(std::string_view text, const PhraseBook& book) {
-  std::vector<std::string> sentences;
-  for (const std::string_view sentence : guard_split_sentences(text))
-    sentences.emplace_back(sentence);
-  return !claims_are_you_ok_question(sentences, book.check_in).empty();
+bool text_checks_on_driver(std::string_view text, bool portuguese) {
+  return check_in_sentences(text, portuguese).has_value();
 }
 
 }  // namespace
@@ -146,7 +143,7 @@ TopicSeverity line_topic_severity(std::string_view text, bool portuguese,
   const bool heavy = damage && has(kHeavyWords);
   const bool fight = text_contains_any(lower, book.attack) || text_contains_any(lower, book.defend);
   const std::optional<ClaimGapSide> gap = first_gap_claim(text, book);
-  const bool check_in_only = text_checks_on_driver(text, book) && !fight && !gap.has_value();
+  const bool check_in_only = text_checks_on_driver(text, portuguese) && !fight && !gap.has_value();
 
   if (finish) topics.push_back(Topic::race_info);
   if (check_in_only || heavy) topics.push_back(Topic::car);
