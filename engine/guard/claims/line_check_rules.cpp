@@ -20,15 +20,15 @@ namespace {
 
 // Orders not to pass, taken out before a clause is read for a place change.
 constexpr std::string_view kNoPassOrders[] = {
-    "sem ultrapassagem", "sem ultrapassar", "não ultrapassa", "nada de ultrapassagem",
-    "proibido ultrapassar", "no overtaking", "don't overtake", "no passing"};
+    "sem ultrapassagem",    "sem ultrapassar", "não ultrapassa", "nada de ultrapassagem",
+    "proibido ultrapassar", "no overtaking",   "don't overtake", "no passing"};
 
-constexpr std::string_view kOneMoreWarning[] = {"mais uma",  "mais um",   "one more",
-                                                "next one",  "a próxima", "próxima e"};
+constexpr std::string_view kOneMoreWarning[] = {"mais uma", "mais um",   "one more",
+                                                "next one", "a próxima", "próxima e"};
 
 constexpr std::string_view kTyreChangeBoxCalls[] = {
-    "box for wets", "box for slicks", "box, wets", "box pra chuva", "box pros pneus de chuva",
-    "box pra slick"};
+    "box for wets",  "box for slicks",          "box, wets",
+    "box pra chuva", "box pros pneus de chuva", "box pra slick"};
 
 bool holds_any(std::string_view lower, std::span<const std::string_view> a,
                std::span<const std::string_view> b) {
@@ -41,8 +41,8 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // next byte and only has to exist and not be ":".
 bool holds_clock_time(std::string_view text) {
   for (std::size_t i = 0; i + 4 < text.size(); ++i) {
-    if (is_digit(text[i]) && text[i + 1] == ':' && is_digit(text[i + 2]) &&
-        is_digit(text[i + 3]) && text[i + 4] != ':')
+    if (is_digit(text[i]) && text[i + 1] == ':' && is_digit(text[i + 2]) && is_digit(text[i + 3]) &&
+        text[i + 4] != ':')
       return true;
   }
   return false;

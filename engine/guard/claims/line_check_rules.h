@@ -35,46 +35,48 @@ struct LineCheckReasons {
 inline constexpr LineCheckReasons kPlaceChangeOutsideRace{
     "advice_place_change_outside_race", "dropped: places won or lost outside a race",
     "place change cut: not a race"};
-inline constexpr LineCheckReasons kFightOutsideRace{
-    "advice_fight_outside_race", "dropped: attack or defend outside a race",
-    "fight cut: not a race"};
+inline constexpr LineCheckReasons kFightOutsideRace{"advice_fight_outside_race",
+                                                    "dropped: attack or defend outside a race",
+                                                    "fight cut: not a race"};
 inline constexpr LineCheckReasons kGapOutsideRace{
     "advice_gap_outside_race", "dropped: a gap on track outside a race", "gap cut: not a race"};
 inline constexpr LineCheckReasons kSaysOutLap{
     "advice_says_out_lap", "dropped: an out-lap called on another lap", "out-lap cut: not one"};
-inline constexpr LineCheckReasons kSaysBoxNextLap{
-    "advice_says_box_next_lap", "dropped: a box call on the last lap",
-    "box call cut: the last lap"};
-inline constexpr LineCheckReasons kSaysPlace{
-    "advice_says_place", "dropped: a place that means nothing here",
-    "place cut: means nothing here"};
+inline constexpr LineCheckReasons kSaysBoxNextLap{"advice_says_box_next_lap",
+                                                  "dropped: a box call on the last lap",
+                                                  "box call cut: the last lap"};
+inline constexpr LineCheckReasons kSaysPlace{"advice_says_place",
+                                             "dropped: a place that means nothing here",
+                                             "place cut: means nothing here"};
 inline constexpr LineCheckReasons kTrackLimitsOneMore{
     "advice_track_limits_one_more", "dropped: \"one more\" with more warnings left",
     "track limits cut: more than one left"};
-inline constexpr LineCheckReasons kPraiseBelowStart{
-    "advice_praise_below_start", "dropped: praise for a finish below the start",
-    "praise cut: a finish below the start"};
-inline constexpr LineCheckReasons kLapTimeInPitLane{
-    "advice_lap_time_in_pit_lane", "dropped: a lap time in the pit lane",
-    "lap time cut: in the pit lane"};
+inline constexpr LineCheckReasons kPraiseBelowStart{"advice_praise_below_start",
+                                                    "dropped: praise for a finish below the start",
+                                                    "praise cut: a finish below the start"};
+inline constexpr LineCheckReasons kLapTimeInPitLane{"advice_lap_time_in_pit_lane",
+                                                    "dropped: a lap time in the pit lane",
+                                                    "lap time cut: in the pit lane"};
 inline constexpr LineCheckReasons kRestartBeforeLastCautionLap{
     "advice_restart_before_last_caution_lap", "dropped: restart before the caution's last lap",
     "restart cut: not the caution's last lap"};
-inline constexpr LineCheckReasons kBoxWithPitsClosed{
-    "advice_box_with_pits_closed", "dropped: box call with the pits closed",
-    "box call cut: the pits are closed"};
+inline constexpr LineCheckReasons kBoxWithPitsClosed{"advice_box_with_pits_closed",
+                                                     "dropped: box call with the pits closed",
+                                                     "box call cut: the pits are closed"};
 inline constexpr LineCheckReasons kGapTrendUnderYellow{
     "advice_gap_trend_under_yellow", "dropped: gap trend under a full-course yellow",
     "gap trend cut: full-course yellow"};
-inline constexpr LineCheckReasons kSaysRepairing{
-    "advice_says_repairing", "dropped: a repair said with the car not stopped",
-    "repair cut: the car isn't stopped"};
+inline constexpr LineCheckReasons kSaysRepairing{"advice_says_repairing",
+                                                 "dropped: a repair said with the car not stopped",
+                                                 "repair cut: the car isn't stopped"};
 
 inline constexpr std::array<LineCheckReasons, 13> kLineCheckRules{
-    kPlaceChangeOutsideRace, kFightOutsideRace,   kGapOutsideRace,
-    kSaysOutLap,             kSaysBoxNextLap,     kSaysPlace,
-    kTrackLimitsOneMore,     kPraiseBelowStart,   kLapTimeInPitLane,
-    kRestartBeforeLastCautionLap, kBoxWithPitsClosed, kGapTrendUnderYellow,
+    kPlaceChangeOutsideRace, kFightOutsideRace,
+    kGapOutsideRace,         kSaysOutLap,
+    kSaysBoxNextLap,         kSaysPlace,
+    kTrackLimitsOneMore,     kPraiseBelowStart,
+    kLapTimeInPitLane,       kRestartBeforeLastCautionLap,
+    kBoxWithPitsClosed,      kGapTrendUnderYellow,
     kSaysRepairing};
 
 // The answer of the place-change check; the values are the logged ones.

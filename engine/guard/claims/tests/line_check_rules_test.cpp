@@ -25,15 +25,15 @@ TEST(line_check_rules, a_practice_line_loses_its_place_clause_then_its_gap) {
   const auto fight = [&](std::string_view c) { return advice_fight_outside_race(context, c); };
   const auto gap = [&](std::string_view c) { return advice_gap_outside_race(context, c); };
   const auto run = [&](std::vector<GuardLogEntry>& log, std::string line) {
-    std::optional<std::string> text = advice_clause_filter(
-        log, 5, std::move(line), &kEn, place, kPlaceChangeOutsideRace.drop_reason,
-        kPlaceChangeOutsideRace.cut_reason);
+    std::optional<std::string> text = advice_clause_filter(log, 5, std::move(line), &kEn, place,
+                                                           kPlaceChangeOutsideRace.drop_reason,
+                                                           kPlaceChangeOutsideRace.cut_reason);
     if (text)
       text = advice_clause_filter(log, 5, std::move(*text), &kEn, fight,
                                   kFightOutsideRace.drop_reason, kFightOutsideRace.cut_reason);
     if (text)
-      text = advice_clause_filter(log, 5, std::move(*text), &kEn, gap,
-                                  kGapOutsideRace.drop_reason, kGapOutsideRace.cut_reason);
+      text = advice_clause_filter(log, 5, std::move(*text), &kEn, gap, kGapOutsideRace.drop_reason,
+                                  kGapOutsideRace.cut_reason);
     return text;
   };
 
@@ -45,8 +45,7 @@ TEST(line_check_rules, a_practice_line_loses_its_place_clause_then_its_gap) {
 
   log.clear();
   EXPECT_EQ(run(log, "Attack now, gap 1.2"), "Gap 1.2.");  // a bare number is no gap
-  EXPECT_EQ(log, (std::vector<GuardLogEntry>{
-                     {"Attack now, gap 1.2", "fight cut: not a race", 5}}));
+  EXPECT_EQ(log, (std::vector<GuardLogEntry>{{"Attack now, gap 1.2", "fight cut: not a race", 5}}));
   log.clear();
   EXPECT_EQ(run(log, "Keep going, {gap_behind} behind"), "Keep going.");
 }
@@ -124,11 +123,11 @@ TEST(advice_lap_time_in_pit_lane, needs_a_character_after_a_clock_time) {
     bool want;
   };
   const Row rows[] = {
-      {"Lap 1:23", false},         {"Lap 1:23.", true},
+      {"Lap 1:23", false},           {"Lap 1:23.", true},
       {"Lap 1:23.4 was good", true}, {"1:23é", true},  // a character, not an ASCII one
-      {"At 1:23:45", false},       {"Best lap so far", true},
-      {"Melhor volta", false},     // the English book has no Portuguese phrase
-      {"Box 1: 23", false},        {"P3 in the pits", false},
+      {"At 1:23:45", false},         {"Best lap so far", true},
+      {"Melhor volta", false},  // the English book has no Portuguese phrase
+      {"Box 1: 23", false},          {"P3 in the pits", false},
   };
   const Facts facts;
   for (const Row& row : rows) {
@@ -144,12 +143,9 @@ TEST(guard_under_fcy_not_last_lap, holds_until_the_cautions_last_lap) {
     bool want;
   };
   const Row rows[] = {
-      {"full_course_yellow", std::nullopt, true},
-      {"full_course_yellow", "pits_open", true},
-      {"full_course_yellow", "last_lap", false},
-      {"full_course_yellow", "Last_lap", true},
-      {"Full_course_yellow", std::nullopt, false},
-      {"green", std::nullopt, false},
+      {"full_course_yellow", std::nullopt, true},  {"full_course_yellow", "pits_open", true},
+      {"full_course_yellow", "last_lap", false},   {"full_course_yellow", "Last_lap", true},
+      {"Full_course_yellow", std::nullopt, false}, {"green", std::nullopt, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.flag);
@@ -173,10 +169,10 @@ TEST(advice_restart_before_last_caution_lap, keeps_the_restart_on_the_cautions_l
              advice_restart_before_last_caution_lap(context, c);
     };
     std::vector<GuardLogEntry> log;
-    EXPECT_EQ(advice_clause_filter(log, 1, line, &kEn, breaks,
-                                   kRestartBeforeLastCautionLap.drop_reason,
-                                   kRestartBeforeLastCautionLap.cut_reason),
-              last_lap ? line : std::string("Be ready."));
+    EXPECT_EQ(
+        advice_clause_filter(log, 1, line, &kEn, breaks, kRestartBeforeLastCautionLap.drop_reason,
+                             kRestartBeforeLastCautionLap.cut_reason),
+        last_lap ? line : std::string("Be ready."));
   }
 }
 
