@@ -448,9 +448,13 @@ std::string ground_numbers_by_meaning(std::string_view text, const Facts& facts,
     site.laps_left = has_word(sub_clause, kLapsLeftWords);
     site.laps_done = has_word(sub_clause, kLapsDoneWords);
     site.tank = text_contains_any(site.sentence, kTankWords);
+    // Whose lap time: the clause's own words decide; a clause that names
+    // nobody is the driver's when its sentence says "your" and names no rival.
     site.owner = lap_owner_of(slice(text, clause), site.clause, facts, book);
-    if (site.owner.anyone())
-      site.owner = lap_owner_of(slice(text, sentence), site.sentence, facts, book);
+    if (site.owner.anyone()) {
+      const LapOwner of_sentence = lap_owner_of(slice(text, sentence), site.sentence, facts, book);
+      site.owner.driver = of_sentence.driver;
+    }
 
     const std::optional<std::string_view> key =
         bound_key(site, facts, gbm, label_binds, pressure_switch, lower_line);
