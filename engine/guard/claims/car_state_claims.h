@@ -25,14 +25,13 @@ inline constexpr std::array<std::string_view, 6> car_state_hedge_words = {
 // Whole words that make a car-state clause speak of fresh damage only ("no
 // new damage"), which the standing damage facts cannot judge.
 inline constexpr std::array<std::string_view, 14> car_state_new_words = {
-    "new",      "novo",    "nova",      "mais",      "more",    "novos",     "novas",
-    "extra",    "outro",   "further",   "detected",  "detectado", "adicional", "additional"};
+    "new",   "novo",  "nova",    "mais",     "more",      "novos",     "novas",
+    "extra", "outro", "further", "detected", "detectado", "adicional", "additional"};
 
 // `clause_lower` is the clause through lowercase_same_length.
 ClaimCheckOutcome check_tyre_claim(std::string_view clause, std::string_view clause_lower,
                                    const ClaimContext& context, bool portuguese);
 
-ClaimCheckOutcome check_car_state_claim(std::string_view clause_lower,
-                                        const ClaimContext& context);
+ClaimCheckOutcome check_car_state_claim(std::string_view clause_lower, const ClaimContext& context);
 
 }  // namespace wendivalo::engine

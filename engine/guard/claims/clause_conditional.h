@@ -13,8 +13,8 @@ namespace wendivalo::engine {
 
 // English and Portuguese together, lower case.
 inline constexpr std::array<std::string_view, 13> if_words = {
-    "se",     "if",      "caso",   "when",   "once",   "then",  "maybe",
-    "after",  "talvez",  "unless", "depois", "quando", "então"};
+    "se",    "if",     "caso",   "when",   "once",   "then", "maybe",
+    "after", "talvez", "unless", "depois", "quando", "então"};
 
 // True when a word of the lower-cased clause is one of `if_words`.
 bool clause_is_conditional(std::string_view clause);

@@ -69,9 +69,8 @@ const ClaimRival* reach_rival(std::string_view clause, std::string_view clause_l
   }
   if (remembered_rival != nullptr) return remembered_rival;
   const std::uint8_t side = claim_side_word(clause_lower) == 1 ? 1 : 0;
-  const auto by_side =
-      std::find_if(context.rival_list.begin(), context.rival_list.end(),
-                   [&](const ClaimRival& rival) { return rival.side == side; });
+  const auto by_side = std::find_if(context.rival_list.begin(), context.rival_list.end(),
+                                    [&](const ClaimRival& rival) { return rival.side == side; });
   return by_side == context.rival_list.end() ? nullptr : &*by_side;
 }
 
@@ -124,8 +123,8 @@ ClaimCheckOutcome check_reach_claim(std::string_view clause, std::string_view cl
                                     const ClaimContext& context,
                                     const ClaimRival* remembered_rival) {
   if (!context.race) return ClaimKeep{};
-  const bool lost = find_phrase_at_word_bounds(clause_lower, context.phrases.reach_lost_phrases)
-                        .has_value();
+  const bool lost =
+      find_phrase_at_word_bounds(clause_lower, context.phrases.reach_lost_phrases).has_value();
   if (!lost) {
     const std::optional<PhraseMatch> kept =
         find_phrase_at_word_bounds(clause_lower, context.phrases.reach_kept_phrases);
@@ -169,7 +168,8 @@ ClaimCheckOutcome check_trend_claim(std::string_view clause, std::string_view cl
   if (!trend) return ClaimKeep{};
 
   // "closing 0.3 a lap" says by how much: a rate, not a bare trend.
-  const std::vector<std::string_view> after = base::split_white_space(clause_lower.substr(trend->end));
+  const std::vector<std::string_view> after =
+      base::split_white_space(clause_lower.substr(trend->end));
   for (std::size_t i = 0; i < after.size() && i < 2; ++i)
     if (has_ascii_digit(after[i])) return ClaimKeep{};
 
@@ -230,8 +230,9 @@ void reach_follow_up(std::vector<std::string>& kept_clauses, const ClaimRival& h
   }
   if (held_rival.side == 0 && claim_rival_reach(facts, held_rival) != "out_of_reach") {
     if (const std::optional<std::string_view> rate = fact_text(facts, "need_rate_ahead")) {
-      clause.append(pt ? ", precisa de " : ", needs ").append(*rate).append(pt ? " por volta"
-                                                                              : " a lap");
+      clause.append(pt ? ", precisa de " : ", needs ")
+          .append(*rate)
+          .append(pt ? " por volta" : " a lap");
     }
   }
   std::string worded = fix_line_wording(clause, phrase_book_for(pt));

@@ -22,13 +22,12 @@ namespace wendivalo::engine {
 // What, right after a "can catch" phrase, makes it say when or where rather
 // than whether (byte prefixes of the rest of the clause).
 inline constexpr std::array<std::string_view, 12> reach_time_leads = {
-    "na ", "no ", "em ", "nas ", "nos ", "antes", "depois", "at ", "into ", "on ", "before ",
-    "after "};
+    "na ",    "no ", "em ",   "nas ", "nos ",    "antes",
+    "depois", "at ", "into ", "on ",  "before ", "after "};
 
 // Words that say nothing once a trend phrase is cut out of a clause.
 inline constexpr std::array<std::string_view, 14> trend_filler_words = {
-    "e",   "ta",  "is",  "tá",  "ele",  "ela",  "and",
-    "mas", "but", "vem", "vai", "he's", "it's", "está"};
+    "e", "ta", "is", "tá", "ele", "ela", "and", "mas", "but", "vem", "vai", "he's", "it's", "está"};
 
 // `clause_lower` is the clause through lowercase_same_length. The remembered
 // rival is the last one an earlier clause of the line named, or null.

@@ -17,13 +17,12 @@ struct Role {
   std::span<const std::string_view> words;
 };
 
-constexpr std::string_view kLeaderWords[] = {"líder",   "lider",   "leader",  "win",
-                                             "vencer",  "vitória", "vitoria", "primeiro"};
+constexpr std::string_view kLeaderWords[] = {"líder",  "lider",   "leader",  "win",
+                                             "vencer", "vitória", "vitoria", "primeiro"};
 constexpr std::string_view kPodiumWords[] = {"pódio", "podio", "podium"};
 
-constexpr std::array<Role, 4> kRoles = {Role{"leader", kLeaderWords},
-                                        Role{"podium", kPodiumWords}, Role{"two_ahead", {}},
-                                        Role{"three_ahead", {}}};
+constexpr std::array<Role, 4> kRoles = {Role{"leader", kLeaderWords}, Role{"podium", kPodiumWords},
+                                        Role{"two_ahead", {}}, Role{"three_ahead", {}}};
 
 bool has_word(std::span<const std::string_view> words, std::string_view word) {
   return std::find(words.begin(), words.end(), word) != words.end();

@@ -79,11 +79,9 @@ TEST(check_car_state_claim, undamaged_and_damaged_claims) {
       {"Sem danos", practice({{"dents_now", "1"}}), true, "cut 4"},
       // a light dent leaves the car fine, unless the facts say it is worse
       {"The car's fine", practice({{"dents_now", "1"}}), false, "keep"},
-      {"The car's fine", practice({{"dents_now", "1"}, {"repair_verdict", "box"}}), false,
-       "cut 4"},
+      {"The car's fine", practice({{"dents_now", "1"}, {"repair_verdict", "box"}}), false, "cut 4"},
       {"The car's fine", practice({{"dents_now", "2"}}), false, "cut 4"},
-      {"The car's fine", practice({{"dents_now", "1"}, {"f1_part", "front wing"}}), false,
-       "cut 4"},
+      {"The car's fine", practice({{"dents_now", "1"}, {"f1_part", "front wing"}}), false, "cut 4"},
       // hedged, or about new damage only
       {"No new damage", practice({{"dents_now", "1"}}), false, "keep"},
       {"If there's any damage box", practice({}), false, "keep"},

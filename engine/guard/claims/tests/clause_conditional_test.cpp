@@ -16,8 +16,8 @@ TEST(clause_is_conditional, whole_words_of_either_language) {
 }
 
 TEST(claims_rival_roles, words_drivers_placeholders_and_places) {
-  const Facts facts{{"leader_gain", "0.4"},   {"leader_driver", "Nils Orwen"},
-                    {"podium_gain", "0.2"},   {"podium_place", "3"},
+  const Facts facts{{"leader_gain", "0.4"},    {"leader_driver", "Nils Orwen"},
+                    {"podium_gain", "0.2"},    {"podium_place", "3"},
                     {"two_ahead_gain", "0.1"}, {"three_ahead_driver", "Ivo Trask"}};
   using Roles = std::vector<std::string_view>;
   EXPECT_EQ(claims_rival_roles("You can catch the leader", facts), Roles{"leader"});

@@ -57,7 +57,8 @@ TEST(check_reach_claim, verdicts_rivals_and_clauses_not_checked) {
   const std::vector<Row> rows = {
       {"He's out of reach", practice, false, "", "keep"},
       {"He's out of reach", race_facts({{"reach_ahead", "out_of_reach"}}), false, "", "keep"},
-      {"He's out of reach", race_facts({{"reach_ahead", "reachable"}}), false, "", "hold Nils Orwen"},
+      {"He's out of reach", race_facts({{"reach_ahead", "reachable"}}), false, "",
+       "hold Nils Orwen"},
       {"He's out of reach", race_facts({}), false, "", "hold Nils Orwen"},
       // the remembered rival, then the side the clause names
       {"He's out of reach",
@@ -101,11 +102,10 @@ TEST(check_trend_claim, trend_facts_filler_and_gaps_not_spoken_of) {
       {"The car behind is closing", race_facts({{"trend_behind", "closing"}}), false, "", "keep"},
       {"Pereira's closing", race_facts({{"trend_behind", "closing"}}), false, "", "keep"},
       // only filler is left once the phrase goes: the whole clause goes
-      {"he's closing", race_facts({{"trend_behind", "opening"}}), false, "pereira",
-       "rewrite 1: "},
+      {"he's closing", race_facts({{"trend_behind", "opening"}}), false, "pereira", "rewrite 1: "},
       {"he's closing", race_facts({}), false, "pereira", "rewrite 1: "},
-      {"Good pace and he's closing", race_facts({{"trend_behind", "opening"}}), false, "pereira",
-       "rewrite 1: Good pace"},
+      {"He's quick and he's closing", race_facts({{"trend_behind", "opening"}}), false, "pereira",
+       "rewrite 1: He's quick"},
       // a rate, no gap spoken of, or a thing that is no gap
       {"The gap is closing 0.3 a lap", race_facts({}), false, "", "keep"},
       {"he's closing", race_facts({}), false, "", "keep"},
@@ -116,14 +116,13 @@ TEST(check_trend_claim, trend_facts_filler_and_gaps_not_spoken_of) {
        race_facts({{"trend_ahead", "closing"}, {"reach_ahead", "out_of_reach"}}), false, "",
        "rewrite 1: "},
       {"You're catching him",
-       race_facts({{"trend_ahead", "closing"}, {"reach_ahead", "reachable"}}), false, "",
-       "keep"},
+       race_facts({{"trend_ahead", "closing"}, {"reach_ahead", "reachable"}}), false, "", "keep"},
       // no side named: both trends must agree, or the one there is
       {"The gap is steady", race_facts({{"trend_ahead", "steady"}, {"trend_behind", "steady"}}),
        false, "", "keep"},
       {"The gap is steady", race_facts({{"trend_behind", "steady"}}), false, "", "keep"},
-      {"The gap is steady", race_facts({{"trend_ahead", "steady"}, {"trend_behind", "opening"}}),
-       false, "", "rewrite 1: "},
+      {"Gap steady", race_facts({{"trend_ahead", "steady"}, {"trend_behind", "opening"}}), false,
+       "", "rewrite 1: "},
       {"A diferença tá diminuindo", race_facts({{"trend_ahead", "opening"}}), true, "",
        "rewrite 1: "},
       {"Ele tá chegando", race_facts({{"trend_behind", "opening"}}), true, "pereira",
@@ -149,17 +148,33 @@ TEST(reach_follow_up, says_the_gap_in_place_of_the_cut_claim) {
       {"no room", ahead, {"Yes", "Keep pushing"}, false, false, {"Keep pushing"}},
       {"a number said", ahead, {"Push to turn 3"}, false, true, {"Push to turn 3"}},
       {"bare name", ahead, {"Orwen"}, false, true, {"Orwen 1.4 ahead"}},
-      {"moving", race_facts({{"gap_ahead", "1.4"}, {"gap_moving_ahead", "closing"}}), {}, false,
-       true, {}},
+      {"moving",
+       race_facts({{"gap_ahead", "1.4"}, {"gap_moving_ahead", "closing"}}),
+       {},
+       false,
+       true,
+       {}},
       {"no gap", race_facts({{"reach_ahead", "reachable"}}), {}, false, true, {}},
       {"below ten", race_facts({{"gap_ahead", "9.94"}}), {}, false, true, {"Orwen 9.9 ahead"}},
       {"ten", race_facts({{"gap_ahead", "10.0"}}), {}, false, true, {"Orwen 10 seconds ahead"}},
-      {"rate", race_facts({{"gap_ahead", "2.0"}, {"need_rate_ahead", "0.3"}}), {}, false, true,
+      {"rate",
+       race_facts({{"gap_ahead", "2.0"}, {"need_rate_ahead", "0.3"}}),
+       {},
+       false,
+       true,
        {"Orwen 2.0 ahead, needs 0.3 a lap"}},
       {"pt", ahead, {}, true, true, {"Orwen a 1,4 à frente"}},
-      {"pt seconds", race_facts({{"gap_ahead", "12.6"}}), {}, true, true,
+      {"pt seconds",
+       race_facts({{"gap_ahead", "12.6"}}),
+       {},
+       true,
+       true,
        {"Orwen a 13 segundos à frente"}},
-      {"pt rate", race_facts({{"gap_ahead", "2.5"}, {"need_rate_ahead", "0,3"}}), {}, true, true,
+      {"pt rate",
+       race_facts({{"gap_ahead", "2.5"}, {"need_rate_ahead", "0,3"}}),
+       {},
+       true,
+       true,
        {"Orwen a 2,5 à frente, precisa de 0,3 por volta"}},
   };
   for (const FollowUpRow& row : rows) {
@@ -184,9 +199,8 @@ TEST(reach_follow_up, says_the_gap_in_place_of_the_cut_claim) {
 }
 
 TEST(reach_follow_up, the_surname_as_said) {
-  const Facts facts = {{"session_kind", "race"},
-                       {"driver_ahead", "Nils ÖRWEN"},
-                       {"gap_ahead", "0.96"}};
+  const Facts facts = {
+      {"session_kind", "race"}, {"driver_ahead", "Nils ÖRWEN"}, {"gap_ahead", "0.96"}};
   const ClaimContext context = claim_context_new(facts, false);
   std::vector<std::string> kept;
   reach_follow_up(kept, context.rival_list.front(), context, true);
