@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "engine/guard/claims/claim_readings.h"
 #include "engine/guard/claims/claim_words.h"
