@@ -192,13 +192,11 @@ ClaimCheckOutcome check_box_claim(std::string_view clause_lower, const ClaimCont
                                   std::span<const std::string_view> topics, bool is_answer) {
   if (!context.race) return ClaimKeep{};
   const ClaimPhraseTables& phrases = context.phrases;
-  const bool hedged =
-      clause_holds_entry(clause_lower, without_for_now(clause_lower), phrases.condition_words);
-  if (found(clause_lower, phrases.stay_out_phrases)) {
-    if (hedged) return ClaimKeep{};
-    return check_stay_out(context, topics, is_answer);
-  }
-  if (!found(clause_lower, phrases.box_call_phrases) || hedged) return ClaimKeep{};
+  const bool stay_out = found(clause_lower, phrases.stay_out_phrases);
+  if (!stay_out && !found(clause_lower, phrases.box_call_phrases)) return ClaimKeep{};
+  if (clause_holds_entry(clause_lower, without_for_now(clause_lower), phrases.condition_words))
+    return ClaimKeep{};
+  if (stay_out) return check_stay_out(context, topics, is_answer);
   return check_box_call(clause_lower, context, topics, is_answer);
 }
 
