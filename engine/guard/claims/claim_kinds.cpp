@@ -1,0 +1,199 @@
+#include "engine/guard/claims/claim_kinds.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+#include "base/unicode.h"
+#include "base/utf.h"
+#include "engine/guard/claims/claim_phrase_tables.h"
+#include "engine/guard/text/clauses.h"
+#include "engine/guard/text/line_text.h"
+#include "engine/guard/text/phrase_match.h"
+#include "engine/guard/text/sentences.h"
+
+namespace wendivalo::engine {
+namespace {
+
+struct KindRow {
+  std::string_view name;
+  Topic topic;
+  double life_s;
+  bool aged;  // the life is shortened by the line's age
+};
+
+constexpr std::array<KindRow, kLineClaimKindCount> kKinds{{
+    {"gap", Topic::near_cars, 3.0, false},
+    {"place", Topic::pace, 6.0, false},
+    {"trend", Topic::near_cars, 20.0, true},
+    {"reach", Topic::near_cars, 20.0, true},
+    {"tyre", Topic::tyres, 45.0, true},
+    {"fuel", Topic::strategy, 45.0, true},
+    {"box", Topic::strategy, 30.0, true},
+    {"fight", Topic::near_cars, 5.0, false},
+    {"pass", Topic::pace, 20.0, true},
+    {"car_fine", Topic::car, 60.0, true},
+}};
+
+// A code outside the ten (a corrupt byte) has no name and no life.
+constexpr KindRow kUnknownKind{"", Topic::race_info, std::numeric_limits<double>::quiet_NaN(),
+                               false};
+
+const KindRow& kind_row(LineClaimKind kind) {
+  const auto code = static_cast<std::size_t>(kind);
+  return code < kKinds.size() ? kKinds[code] : kUnknownKind;
+}
+
+bool all_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The clause lower-cased twice over: with every byte offset kept, for the
+// word-bounded lists, and fully, for the plain substring tests. Both are the
+// same text for ASCII, which is most radio lines.
+struct LoweredClause {
+  std::string bounded;
+  std::string full;
+  bool ascii = true;
+
+  std::string_view contained() const { return ascii ? bounded : full; }
+};
+
+LoweredClause lower_clause(std::string_view clause) {
+  LoweredClause lowered;
+  lowered.bounded = lowercase_same_length(clause);
+  lowered.ascii = all_ascii(clause);
+  if (!lowered.ascii) lowered.full = base::to_lower(clause);
+  return lowered;
+}
+
+bool bounded_any(const LoweredClause& clause, std::span<const std::string_view> phrases) {
+  return find_phrase_at_word_bounds(clause.bounded, phrases).has_value();
+}
+
+bool contains_any(const LoweredClause& clause, std::span<const std::string_view> phrases) {
+  return text_contains_any(clause.contained(), phrases);
+}
+
+bool tyre_state_said(const LoweredClause& clause, const ClaimPhraseTables& words) {
+  for (std::span<const std::string_view> state :
+       {words.tyre_cold_phrases, words.tyre_coming_in_phrases, words.tyre_bit_under_phrases,
+        words.tyre_window_phrases, words.tyre_warm_phrases, words.tyre_too_hot_phrases,
+        words.tyre_cooling_phrases}) {
+    if (bounded_any(clause, state)) return true;
+  }
+  return false;
+}
+
+bool fuel_state_said(const LoweredClause& clause, const ClaimPhraseTables& words) {
+  for (std::span<const std::string_view> state :
+       {words.fuel_enough_phrases, words.fuel_tight_phrases, words.fuel_short_phrases,
+        words.fuel_save_phrases}) {
+    if (bounded_any(clause, state)) return true;
+  }
+  return false;
+}
+
+constexpr std::string_view kNoDamagePhrases[] = {"sem dano", "nenhum dano", "no new damage",
+                                                 "no damage", "no further damage"};
+
+std::optional<ClaimGapSide> gap_side_of_lowered(std::string_view lower, const PhraseBook& book) {
+  if (text_contains_any(lower, book.faster) || text_contains_any(lower, book.slower) ||
+      text_contains_any(lower, book.per_lap) || guard_text_contains(book.best_word, lower))
+    return std::nullopt;
+  const bool ahead = text_contains_any(lower, book.ahead);
+  const bool behind = text_contains_any(lower, book.behind);
+  if (ahead == behind) return std::nullopt;
+  const char separator = book.decimal_separator;
+  for (std::string_view word : base::split_white_space(lower)) {
+    while (!word.empty()) {
+      const char c = word.back();
+      if (c != ',' && c != '.' && c != '!' && c != '?' && c != 's') break;
+      word.remove_suffix(1);
+    }
+    if (word.find(separator) == std::string_view::npos) continue;
+    const bool number_only = std::all_of(word.begin(), word.end(), [separator](char c) {
+      return c == separator || (c >= '0' && c <= '9');
+    });
+    if (number_only) return ClaimGapSide{std::string(word), ahead ? "ahead" : "behind"};
+  }
+  return std::nullopt;
+}
+
+void add_once(std::vector<LineClaimKind>& kinds, LineClaimKind kind) {
+  if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
+}
+
+}  // namespace
+
+std::string_view line_claim_kind_name(LineClaimKind kind) { return kind_row(kind).name; }
+
+Topic kind_topic(LineClaimKind kind) { return kind_row(kind).topic; }
+
+std::vector<LineClaimKind> claim_kinds_of_clause(std::string_view clause, bool portuguese) {
+  const ClaimPhraseTables& words = claim_phrase_tables(portuguese);
+  const PhraseBook& book = phrase_book_for(portuguese);
+  const LoweredClause lower = lower_clause(clause);
+  std::vector<LineClaimKind> kinds;
+  if (bounded_any(lower, words.reach_lost_phrases) || bounded_any(lower, words.reach_kept_phrases))
+    kinds.push_back(LineClaimKind::reach);
+  if (bounded_any(lower, words.trend_closing_phrases) ||
+      bounded_any(lower, words.trend_opening_phrases) ||
+      bounded_any(lower, words.trend_steady_phrases))
+    kinds.push_back(LineClaimKind::trend);
+  if (bounded_any(lower, words.tyre_words) && tyre_state_said(lower, words))
+    kinds.push_back(LineClaimKind::tyre);
+  if ((bounded_any(lower, words.fuel_words) || bounded_any(lower, words.energy_words)) &&
+      fuel_state_said(lower, words))
+    kinds.push_back(LineClaimKind::fuel);
+  if (bounded_any(lower, words.box_call_phrases) || bounded_any(lower, words.stay_out_phrases) ||
+      contains_any(lower, book.box_now) || contains_any(lower, book.stay_out))
+    kinds.push_back(LineClaimKind::box);
+  if (gap_side_of_lowered(lower.contained(), book)) kinds.push_back(LineClaimKind::gap);
+  if (text_has_place_token(clause)) kinds.push_back(LineClaimKind::place);
+  if (contains_any(lower, kNoDamagePhrases)) kinds.push_back(LineClaimKind::car_fine);
+  if (contains_any(lower, book.passed)) kinds.push_back(LineClaimKind::pass);
+  if (contains_any(lower, book.attack) || contains_any(lower, book.defend) ||
+      contains_any(lower, book.go_inside))
+    kinds.push_back(LineClaimKind::fight);
+  return kinds;
+}
+
+std::vector<LineClaimKind> claim_kinds_of_text(std::string_view text, bool portuguese) {
+  std::vector<LineClaimKind> kinds;
+  for (std::string_view sentence : guard_split_sentences(text)) {
+    for (std::string_view piece : clause_pieces(sentence)) {
+      if (piece.empty()) continue;
+      for (LineClaimKind kind : claim_kinds_of_clause(piece, portuguese)) add_once(kinds, kind);
+    }
+  }
+  return kinds;
+}
+
+std::optional<ClaimGapSide> claim_gap_side(std::string_view clause, const PhraseBook& book) {
+  return gap_side_of_lowered(base::to_lower(clause), book);
+}
+
+std::optional<double> claim_validity_s(std::span<const LineClaimKind> kinds, double age_s,
+                                       bool skip_gap) {
+  // A line made after now (clocks out of step) is as fresh as one made now.
+  const double age = age_s < 0.0 ? 0.0 : age_s;
+  std::optional<double> least;
+  for (LineClaimKind kind : kinds) {
+    if (skip_gap && kind == LineClaimKind::gap) continue;
+    const KindRow& row = kind_row(kind);
+    double life = row.life_s;
+    if (row.aged) {
+      life -= age;
+      if (life < 1.0) life = 1.0;  // a NaN age stays NaN and is passed over below
+    }
+    if (std::isnan(life)) continue;
+    if (!least || life < *least) least = life;
+  }
+  return least;
+}
+
+}  // namespace wendivalo::engine
