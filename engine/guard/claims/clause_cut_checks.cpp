@@ -8,6 +8,7 @@
 #include "engine/guard/claims/word_tests.h"
 #include "engine/guard/text/advice_words.h"
 #include "engine/guard/text/clause_filter.h"
+#include "engine/guard/text/fact_rows.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/text_trims.h"
 
@@ -26,19 +27,6 @@ bool alphanumeric(char32_t c) { return base::is_alphanumeric(c); }
 
 bool has_ascii_digit(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The text's lines, a trailing carriage return dropped.
-template <class Visit>
-bool any_line(std::string_view text, Visit visit) {
-  while (true) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (visit(line)) return true;
-    if (end == std::string_view::npos) return false;
-    text.remove_prefix(end + 1);
-  }
 }
 
 bool is_car_word(std::string_view word) {
@@ -80,10 +68,8 @@ bool advice_says_phrase_without_other(std::span<const std::string_view> first,
 std::uint8_t driver_ahead_in_class(std::string_view surname, const Facts& facts) {
   const std::optional<std::uint8_t> ours = fact_u8(facts, "class_place");
   if (!ours) return kCarSideUnknown;
-  const std::optional<std::string_view> rows = fact_text(facts, "field_gaps");
-  if (!rows) return kCarSideUnknown;
   std::uint8_t side = kCarSideUnknown;
-  any_line(*rows, [&](std::string_view row) {
+  any_fact_line(facts, "field_gaps", [&](std::string_view row) {
     std::string_view fields[4];
     std::size_t count = 0;
     std::string_view rest = row;
@@ -172,7 +158,7 @@ bool advice_attack_without_evidence(std::span<const std::string_view> attack,
   const std::string lower = base::to_lower(clause);
   auto named = [&](std::string_view spot) { return long_word_occurs_in(lower, spot); };
   for (const std::string_view key : {"corners", "passing_spots"})
-    if (const auto lines = fact_text(facts, key); lines && any_line(*lines, named)) return false;
+    if (any_fact_line(facts, key, named)) return false;
   if (const auto spot = fact_text(facts, "next_spot"); spot && named(*spot)) return false;
   return true;
 }

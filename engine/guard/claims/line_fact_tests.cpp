@@ -98,17 +98,13 @@ std::string guard_damage_signature(const Facts& facts) {
 
 std::string guard_side_from_order(std::string_view text, const Facts& facts,
                                   const PhraseBook& book) {
-  const std::optional<std::string_view> rows = fact_text(facts, "field_gaps");
-  if (!feature_on("s3.side_from_order") || !rows) return std::string(text);
+  if (!feature_on("s3.side_from_order") || !fact_present(facts, "field_gaps"))
+    return std::string(text);
   std::vector<std::string> surnames;
-  std::string_view rest = *rows;
-  while (true) {
-    const std::size_t end = rest.find('\n');
-    if (auto surname = row_surname_owned(rest.substr(0, end)))
-      surnames.push_back(std::move(*surname));
-    if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + 1);
-  }
+  any_fact_line(facts, "field_gaps", [&](std::string_view row) {
+    if (auto surname = row_surname_owned(row)) surnames.push_back(std::move(*surname));
+    return false;
+  });
   return advice_rival_side_clauses(text, book, surnames, facts);
 }
 
