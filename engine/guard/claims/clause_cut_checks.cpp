@@ -23,7 +23,6 @@ constexpr std::string_view kCarWordStarts[] = {"pneu",    "tyre",    "tire",    
                                                "traseir", "combust", "suspens", "dianteir"};
 
 bool rival_word_char(char32_t c) { return c == U'-' || base::is_alphanumeric(c); }
-bool alphanumeric(char32_t c) { return base::is_alphanumeric(c); }
 
 bool has_ascii_digit(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -188,7 +187,7 @@ bool answer_clause_tail_check(ClauseTailContext& context, PieceCheck flags,
   bool stays = false;
   if (context.clause_tails) {
     const std::string lower = base::to_lower(clause);
-    for (const std::string_view word : split_runs(lower, alphanumeric))
+    for (const std::string_view word : split_alnum_words(lower))
       stays = stays || is_car_word(word);
     for (const std::string& corner : context.corner_names)
       stays = stays || (!corner.empty() && guard_text_contains(corner, lower));

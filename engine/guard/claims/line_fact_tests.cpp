@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "base/unicode.h"
 #include "engine/features/feature_registry.h"
 #include "engine/guard/claims/clause_cut_checks.h"
 #include "engine/guard/claims/line_topic_severity.h"
