@@ -187,8 +187,7 @@ bool answer_clause_tail_check(ClauseTailContext& context, PieceCheck flags,
   bool stays = false;
   if (context.clause_tails) {
     const std::string lower = base::to_lower(clause);
-    for (const std::string_view word : split_alnum_words(lower))
-      stays = stays || is_car_word(word);
+    for (const std::string_view word : split_alnum_words(lower)) stays = stays || is_car_word(word);
     for (const std::string& corner : context.corner_names)
       stays = stays || (!corner.empty() && guard_text_contains(corner, lower));
   }
