@@ -33,9 +33,12 @@ std::optional<double> facts_laps_left(const Facts& facts) {
 }
 
 std::optional<std::uint8_t> fact_u8(const Facts& facts, std::string_view key) {
-  auto text = fact_text(facts, key);
-  if (!text) return std::nullopt;
-  std::string_view digits = *text;
+  const auto text = fact_text(facts, key);
+  return text ? text_u8(*text) : std::nullopt;
+}
+
+std::optional<std::uint8_t> text_u8(std::string_view text) {
+  std::string_view digits = text;
   if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
   if (digits.empty()) return std::nullopt;
   unsigned value = 0;

@@ -8,6 +8,7 @@
 #include "base/utf.h"
 #include "engine/features/feature_registry.h"
 #include "engine/guard/claims/claim_readings.h"
+#include "engine/guard/text/fact_rows.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/text_trims.h"
 
@@ -25,22 +26,6 @@ void for_each_piece(std::string_view text, char separator, Each each) {
   }
 }
 
-// The rows of `field_gaps`: a "\r" before a "\n" is part of the separator.
-template <class Each>
-void for_each_gap_row(const Facts& facts, Each each) {
-  const std::optional<std::string_view> rows = fact_text(facts, "field_gaps");
-  if (!rows) return;
-  std::string_view rest = *rows;
-  while (true) {
-    const std::size_t cut = rest.find('\n');
-    std::string_view row = rest.substr(0, cut);
-    if (cut != std::string_view::npos && row.ends_with('\r')) row.remove_suffix(1);
-    if (each(row)) return;
-    if (cut == std::string_view::npos) return;
-    rest.remove_prefix(cut + 1);
-  }
-}
-
 // Column `index` (0 first) of a tab-separated row, when the row has it.
 std::optional<std::string_view> row_column(std::string_view row, std::size_t index) {
   for (std::size_t i = 0; i < index; ++i) {
@@ -53,7 +38,7 @@ std::optional<std::string_view> row_column(std::string_view row, std::size_t ind
 
 std::optional<std::uint8_t> class_place_of(const Facts& facts, std::string_view name) {
   std::optional<std::uint8_t> place;
-  for_each_gap_row(facts, [&](std::string_view row) {
+  any_fact_line(facts, "field_gaps", [&](std::string_view row) {
     if (row_column(row, 0) != name) return false;
     const std::optional<std::string_view> column = row_column(row, 3);
     if (column) place = base::parse_integer<std::uint8_t>(*column);
@@ -192,7 +177,7 @@ std::optional<double> claim_rival_gap(const Facts& facts, const ClaimRival& riva
   if (rival.side == 0) return claim_fact_number(facts, "gap_ahead");
   if (rival.side == 1) return claim_fact_number(facts, "gap_behind");
   std::optional<double> gap;
-  for_each_gap_row(facts, [&](std::string_view row) {
+  any_fact_line(facts, "field_gaps", [&](std::string_view row) {
     if (row_column(row, 0) != rival.name) return false;
     const std::optional<std::string_view> column = row_column(row, 1);
     if (column) gap = claim_decimal_number(*column);

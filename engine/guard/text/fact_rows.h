@@ -14,7 +14,27 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/records/facts.h"
+
 namespace wendivalo::engine {
+
+// Calls `found` with each line of the fact (cut at line feeds, a carriage
+// return before a feed going with it) until it returns true; false when the
+// fact is missing or no line was found.
+template <class Found>
+bool any_fact_line(const Facts& facts, std::string_view key, Found found) {
+  const std::optional<std::string_view> value = fact_text(facts, key);
+  if (!value) return false;
+  std::string_view rest = *value;
+  for (;;) {
+    const std::size_t feed = rest.find('\n');
+    std::string_view line = rest.substr(0, feed);
+    if (feed != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+    if (found(line)) return true;
+    if (feed == std::string_view::npos) return false;
+    rest.remove_prefix(feed + 1);
+  }
+}
 
 // The last word of the row's first field (the text before the first tab, or
 // the whole row), when it has at least 3 characters.
