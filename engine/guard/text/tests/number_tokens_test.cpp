@@ -40,5 +40,15 @@ TEST(text_words_next, reads_digit_runs_with_inner_points_and_colons) {
   }
 }
 
+TEST(leading_number, reads_the_leading_digits_as_32_bits) {
+  EXPECT_EQ(leading_number("12-15"), 12u);
+  EXPECT_EQ(leading_number("4294967295"), 4294967295u);
+  EXPECT_EQ(leading_number("4294967296"), std::nullopt);
+  EXPECT_EQ(leading_number("99999999999"), std::nullopt);
+  EXPECT_EQ(leading_number("T12"), std::nullopt);
+  EXPECT_EQ(leading_number("+5"), std::nullopt);
+  EXPECT_EQ(leading_number(""), std::nullopt);
+}
+
 }  // namespace
 }  // namespace wendivalo::engine
