@@ -1,0 +1,92 @@
+#include "engine/guard/grounding/line_grounding.h"
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "base/words.h"
+#include "engine/guard/grounding/label_texts.h"
+#include "engine/guard/grounding/meaning_grounding.h"
+#include "engine/guard/grounding/number_forms.h"
+#include "engine/guard/grounding/place_grounding.h"
+#include "engine/guard/grounding/spoken_grounding.h"
+#include "engine/guard/text/spoken_numbers.h"
+
+namespace wendivalo::engine {
+namespace {
+
+constexpr std::string_view kMaskOpen = "\xEE\x80\x80";   // U+E000
+constexpr std::string_view kMaskClose = "\xEE\x80\x81";  // U+E001
+
+// U+E000 to U+E00B are the guard's own marks: none may come in with a line,
+// or unmasking would put a label where the line had none.
+bool is_guard_mark_at(std::string_view text, std::size_t pos) {
+  return pos + 2 < text.size() && text[pos] == '\xEE' && text[pos + 1] == '\x80' &&
+         static_cast<unsigned char>(text[pos + 2]) >= 0x80 &&
+         static_cast<unsigned char>(text[pos + 2]) <= 0x8B;
+}
+
+std::string without_guard_marks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    if (is_guard_mark_at(text, pos)) {
+      pos += 3;
+      continue;
+    }
+    out += text[pos++];
+  }
+  return out;
+}
+
+bool holds_guard_mark(std::string_view text) {
+  for (std::size_t pos = text.find('\xEE'); pos != std::string_view::npos;
+       pos = text.find('\xEE', pos + 1))
+    if (is_guard_mark_at(text, pos)) return true;
+  return false;
+}
+
+void replace_in_place(std::string& text, std::string_view from, std::string_view to) {
+  if (text.find(from) != std::string::npos) text = base::replace_all(text, from, to);
+}
+
+}  // namespace
+
+std::string label_mask_token(std::size_t index) {
+  std::string token(kMaskOpen);
+  do {
+    token += static_cast<char>('a' + index % 26);
+    index /= 26;
+  } while (index > 0);
+  token += kMaskClose;
+  return token;
+}
+
+std::string ground_line_numbers(std::string_view text, const Facts& facts,
+                                const PhraseBook& book) {
+  std::string line = holds_guard_mark(text) ? without_guard_marks(text) : std::string(text);
+
+  if (!text_says_overall(line)) replace_in_place(line, "{place}", "{class_place}");
+  if (!facts.empty() && !fact_present(facts, "fuel_laps") && fact_present(facts, "energy_laps"))
+    replace_in_place(line, "{fuel_laps}", "{energy_laps}");
+
+  const auto labels = label_texts_of_facts(facts);
+  std::vector<std::size_t> masked;  // the labels found, by index
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const std::string_view label = labels[i];
+    if (label.empty() || holds_guard_mark(label) || line.find(label) == std::string::npos)
+      continue;
+    line = base::replace_all(line, label, label_mask_token(i));
+    masked.push_back(i);
+  }
+
+  line = normalize_number_text(line);
+  line = ground_spoken_numbers(line, facts);
+  line = ground_places(line, facts);
+  line = ground_numbers_by_meaning(line, facts, book);
+
+  for (std::size_t i : masked) replace_in_place(line, label_mask_token(i), labels[i]);
+  return line;
+}
+
+}  // namespace wendivalo::engine
