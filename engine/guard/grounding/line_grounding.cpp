@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/words.h"
@@ -46,6 +47,44 @@ bool holds_guard_mark(std::string_view text) {
   return false;
 }
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether the piece at [at, end) of the line is part of a longer number: a
+// label "3" is not in "1:39.9", nor "12" in "0.125".
+bool inside_number(std::string_view line, std::size_t at, std::size_t end) {
+  const auto number_mark = [](char c) { return c == '.' || c == ':' || c == ','; };
+  if (is_digit(line[at]) && at > 0) {
+    const char before = line[at - 1];
+    if (is_digit(before) || (number_mark(before) && at > 1 && is_digit(line[at - 2]))) return true;
+  }
+  if (is_digit(line[end - 1]) && end < line.size()) {
+    const char after = line[end];
+    if (is_digit(after) || (number_mark(after) && end + 1 < line.size() && is_digit(line[end + 1])))
+      return true;
+  }
+  return false;
+}
+
+// Every occurrence of the label that is not part of a longer number, as its
+// token; whether any was.
+bool mask_label(std::string& line, std::string_view label, std::string_view token) {
+  std::string out;
+  std::size_t from = 0;
+  bool masked = false;
+  for (std::size_t at = line.find(label); at != std::string::npos;
+       at = line.find(label, at + label.size())) {
+    if (inside_number(line, at, at + label.size())) continue;
+    out.append(line, from, at - from);
+    out += token;
+    from = at + label.size();
+    masked = true;
+  }
+  if (!masked) return false;
+  out.append(line, from);
+  line = std::move(out);
+  return true;
+}
+
 void replace_in_place(std::string& text, std::string_view from, std::string_view to) {
   if (text.find(from) != std::string::npos) text = base::replace_all(text, from, to);
 }
@@ -76,8 +115,7 @@ std::string ground_line_numbers(std::string_view text, const Facts& facts,
     const std::string_view label = labels[i];
     if (label.empty() || holds_guard_mark(label) || line.find(label) == std::string::npos)
       continue;
-    line = base::replace_all(line, label, label_mask_token(i));
-    masked.push_back(i);
+    if (mask_label(line, label, label_mask_token(i))) masked.push_back(i);
   }
 
   line = normalize_number_text(line);

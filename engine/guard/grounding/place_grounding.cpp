@@ -21,9 +21,9 @@ constexpr std::string_view kPlaceKeys[] = {
     "two_ahead_place", "three_ahead_place", "place"};
 
 // Invented for the prompt: ordinary surnames no real field is likely to hold.
-constexpr std::string_view kExampleSurnames[] = {"Almeida", "Becker",   "Carvalho",
-                                                 "Duarte",  "Fischer",  "Lindgren",
-                                                 "Moreau",  "Nakamura", "Okafor"};
+constexpr std::string_view kExampleSurnames[] = {"Almeida", "Becker",    "Carvalho",
+                                                 "Duarte",  "Fischer",   "Lindgren",
+                                                 "Moreau",  "Whitfield", "Petrov"};
 
 constexpr std::string_view kNameFactKeys[] = {"rivals", "class_ahead", "driver_ahead",
                                               "driver_behind"};

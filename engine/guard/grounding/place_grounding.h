@@ -6,7 +6,7 @@
 //   facts {class_place: "5", podium_place: "3"}:
 //       ground_places("You're up to P3", facts)           -> "You're up to P3" (not his place)
 //       ground_places("The podium is P3", facts)          -> "The podium is P{podium_place}"
-//   names_prompt_example_driver("Okafor is closing", facts with other names) -> true
+//   names_prompt_example_driver("Becker is closing", facts with other names) -> true
 #pragma once
 
 #include <span>

@@ -51,6 +51,18 @@ TEST(ground_line_numbers, keeps_the_digits_of_labels_whole) {
       {"GT3 traffic ahead", "GT3 traffic ahead"},
   };
   expect_rows(rows, facts);
+
+  // A car number is a label where it stands alone, never inside another number.
+  const Facts numbers{{"drivers", "Ana Reis 7\nTom Quist 3"},
+                      {"last_lap", "1:37.3"},
+                      {"gap_ahead", "0.3"},
+                      {"laps_left", "7"}};
+  const Row number_rows[] = {
+      {"Last lap 1:37.3. Car 7 ahead by 0.3", "Last lap {last_lap}. Car 7 ahead by {gap_ahead}"},
+      {"7 laps left", "7 laps left"},
+      {"3.", "3."},
+  };
+  expect_rows(number_rows, numbers);
 }
 
 TEST(ground_line_numbers, runs_every_step_in_order) {
