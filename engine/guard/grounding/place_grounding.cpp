@@ -1,9 +1,11 @@
 #include "engine/guard/grounding/place_grounding.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/unicode.h"
@@ -101,10 +103,13 @@ struct PlaceSubject {
   std::array<bool, 4> roles = {};    // the rivals of kPlaceRoles
 };
 
-PlaceSubject subject_of_sentence(std::string_view sentence, std::string_view lower_sentence,
-                                 std::string_view lower_clause, const Facts& facts) {
+// `sentence` runs from the sentence's start to the end of the clause that
+// holds the place: the car named there, before the place or in its clause, is
+// the one the place is said of.
+PlaceSubject subject_of_words(std::string_view sentence, std::string_view lower_sentence,
+                              std::string_view lower_clause, bool start, const Facts& facts) {
   PlaceSubject subject;
-  subject.start = has_word(lower_sentence, kStartWords);
+  subject.start = start;
   if (has_word(lower_clause, kDriverWords)) return subject;
 
   bool other_car = has_word(lower_sentence, kOtherCarWords) ||
@@ -136,8 +141,9 @@ bool key_allowed(std::string_view key, const PlaceSubject& subject) {
 }
 
 // The clause of `sentence` (cut at commas, semicolons and joining words)
-// that holds offset `at`.
-std::string_view clause_around(std::string_view lower_sentence, std::size_t at) {
+// that holds offset `at`, as [start, end).
+std::pair<std::size_t, std::size_t> clause_around(std::string_view lower_sentence,
+                                                  std::size_t at) {
   std::size_t start = 0;
   std::size_t end = lower_sentence.size();
   for (std::string_view separator : kClauseSeparators) {
@@ -147,7 +153,7 @@ std::string_view clause_around(std::string_view lower_sentence, std::size_t at) 
     const std::size_t after = lower_sentence.find(separator, at);
     if (after != std::string_view::npos) end = std::min(end, after);
   }
-  return lower_sentence.substr(start, end - start);
+  return {start, end};
 }
 
 // The place key a token stands for, or none.
@@ -179,8 +185,10 @@ struct PlaceLookup {
     }
     const std::size_t from = static_cast<std::size_t>(sentence.data() - text.data());
     const std::string_view lower_sentence = std::string_view(lower).substr(from, sentence.size());
-    return subject_of_sentence(sentence, lower_sentence, clause_around(lower_sentence, at - from),
-                               facts);
+    const auto [clause_start, clause_end] = clause_around(lower_sentence, at - from);
+    return subject_of_words(sentence.substr(0, clause_end), lower_sentence.substr(0, clause_end),
+                            lower_sentence.substr(clause_start, clause_end - clause_start),
+                            has_word(lower_sentence, kStartWords), facts);
   }
 };
 

@@ -22,13 +22,13 @@ std::span<const std::string_view> place_fact_keys();
 
 // Each place token (a capital "P" that begins a word, ASCII digits, then the
 // end or a character that is neither a letter nor a digit) whose digits are,
-// as text, the value of a place fact of the car its sentence is about, written
+// as text, the value of a place fact of the car it is said of, written
 // "P{key}". The driver's own places (`class_place`, `place`, and
 // `start_class_place` when the sentence speaks of the start) serve a clause
-// that addresses him or a sentence that names no other car; a sentence that
-// names a rival (by name, by a driver placeholder, as the leader or the
-// podium) takes only that rival's place fact, and one that speaks of "him"
-// none. `place` is written `class_place` unless the text says "overall".
+// that addresses him ("you", "seu") or a place with no other car named before
+// it in its sentence or in its clause; after a rival's name, a driver
+// placeholder, "leader" or "podium" only that rival's place fact serves, and
+// after "he" or a car whose place the facts lack, none. `place` is written `class_place` unless the text says "overall".
 // Empty facts change nothing.
 std::string ground_places(std::string_view text, const Facts& facts);
 

@@ -71,6 +71,9 @@ TEST(ground_places, binds_only_a_place_of_the_car_spoken_of) {
       {"He's P5", "He's P5"},
       {"{driver_ahead} P5", "{driver_ahead} P5"},
       {"Tavares P5", "Tavares P5"},  // a rival is never said at the driver's place
+      {"Last lap, P5, Quist 0.3 ahead", "Last lap, P{class_place}, Quist 0.3 ahead"},
+      {"Quist in P4, you're P5", "Quist in P4, you're P{class_place}"},
+      {"P3 is the podium", "P{podium_place} is the podium"},
       {"Started P7, now P5", "Started P{start_class_place}, now P{class_place}"},
       {"Now P7", "Now P7"},  // the start place only where the start is spoken of
       {"Largou P7, agora P5", "Largou P{start_class_place}, agora P{class_place}"},
