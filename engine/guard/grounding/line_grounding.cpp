@@ -101,8 +101,7 @@ std::string label_mask_token(std::size_t index) {
   return token;
 }
 
-std::string ground_line_numbers(std::string_view text, const Facts& facts,
-                                const PhraseBook& book) {
+std::string ground_line_numbers(std::string_view text, const Facts& facts, const PhraseBook& book) {
   std::string line = holds_guard_mark(text) ? without_guard_marks(text) : std::string(text);
 
   if (!text_says_overall(line)) replace_in_place(line, "{place}", "{class_place}");
@@ -113,8 +112,7 @@ std::string ground_line_numbers(std::string_view text, const Facts& facts,
   std::vector<std::size_t> masked;  // the labels found, by index
   for (std::size_t i = 0; i < labels.size(); ++i) {
     const std::string_view label = labels[i];
-    if (label.empty() || holds_guard_mark(label) || line.find(label) == std::string::npos)
-      continue;
+    if (label.empty() || holds_guard_mark(label) || line.find(label) == std::string::npos) continue;
     if (mask_label(line, label, label_mask_token(i))) masked.push_back(i);
   }
 

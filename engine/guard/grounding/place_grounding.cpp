@@ -18,9 +18,9 @@
 namespace wendivalo::engine {
 namespace {
 
-constexpr std::string_view kPlaceKeys[] = {
-    "class_place",     "start_class_place", "leader_place", "podium_place",
-    "two_ahead_place", "three_ahead_place", "place"};
+constexpr std::string_view kPlaceKeys[] = {"class_place",  "start_class_place", "leader_place",
+                                           "podium_place", "two_ahead_place",   "three_ahead_place",
+                                           "place"};
 
 // Invented for the prompt: ordinary surnames no real field is likely to hold.
 constexpr std::string_view kExampleSurnames[] = {"Almeida", "Becker",    "Carvalho",
@@ -48,9 +48,9 @@ constexpr std::size_t kPodiumRole = 1;
 // Lower case, matched at word bounds.
 constexpr std::string_view kLeaderWords[] = {"leader", "líder", "lider"};
 constexpr std::string_view kPodiumWords[] = {"podium", "pódio", "podio"};
-constexpr std::string_view kDriverWords[] = {"you", "your", "yours", "você", "voce",
-                                             "seu", "sua",  "tu"};
-constexpr std::string_view kOtherCarWords[] = {"he", "him", "his", "she", "her",
+constexpr std::string_view kDriverWords[] = {"you",  "your", "yours", "você",
+                                             "voce", "seu",  "sua",   "tu"};
+constexpr std::string_view kOtherCarWords[] = {"he",  "him",  "his", "she", "her",
                                                "ele", "dele", "ela", "dela"};
 constexpr std::string_view kStartWords[] = {"start*", "grid", "larg*"};
 // Lists of other cars whose places the facts do not hold.
@@ -98,36 +98,47 @@ bool names_any_line(std::string_view text, std::string_view lines) {
 
 // Which place facts may stand for a place said in one sentence.
 struct PlaceSubject {
-  bool own = true;                   // the driver's own places
-  bool start = false;                // his start place too
-  std::array<bool, 4> roles = {};    // the rivals of kPlaceRoles
+  bool own = true;                 // the driver's own places
+  bool start = false;              // his start place too
+  std::array<bool, 4> roles = {};  // the rivals of kPlaceRoles
 };
 
-// `sentence` runs from the sentence's start to the end of the clause that
-// holds the place: the car named there, before the place or in its clause, is
-// the one the place is said of.
-PlaceSubject subject_of_words(std::string_view sentence, std::string_view lower_sentence,
-                              std::string_view lower_clause, bool start, const Facts& facts) {
+// The names of the facts, lower-cased once: the server does not write them
+// in the game's case ("Moraes" for "MORAES").
+struct LowerNames {
+  std::array<std::string, std::size(kPlaceRoles)> roles;
+  std::array<std::string, std::size(kOtherDriverKeys)> others;
+
+  explicit LowerNames(const Facts& facts) {
+    for (std::size_t i = 0; i < roles.size(); ++i)
+      if (const std::optional<std::string_view> name = fact_text(facts, kPlaceRoles[i].driver_key))
+        roles[i] = lowercase_same_length(*name);
+    for (std::size_t i = 0; i < others.size(); ++i)
+      if (const std::optional<std::string_view> names = fact_text(facts, kOtherDriverKeys[i]))
+        others[i] = lowercase_same_length(*names);
+  }
+};
+
+// `words` runs from the sentence's start to the end of the clause that holds
+// the place, lower-cased: the car named there, before the place or in its
+// clause, is the one the place is said of.
+PlaceSubject subject_of_words(std::string_view words, std::string_view clause, bool start,
+                              const LowerNames& names) {
   PlaceSubject subject;
   subject.start = start;
-  if (has_word(lower_clause, kDriverWords)) return subject;
+  if (has_word(clause, kDriverWords)) return subject;
 
-  bool other_car = has_word(lower_sentence, kOtherCarWords) ||
-                   sentence.find("{driver_") != std::string_view::npos ||
-                   sentence.find("_driver}") != std::string_view::npos;
-  for (std::size_t i = 0; i < std::size(kPlaceRoles); ++i) {
-    const PlaceRole& role = kPlaceRoles[i];
-    const std::optional<std::string_view> name = fact_text(facts, role.driver_key);
-    subject.roles[i] = sentence.find(role.placeholder) != std::string_view::npos ||
-                       (name && names_driver_line(sentence, *name));
-  }
-  subject.roles[kLeaderRole] = subject.roles[kLeaderRole] || has_word(lower_sentence, kLeaderWords);
-  subject.roles[kPodiumRole] = subject.roles[kPodiumRole] || has_word(lower_sentence, kPodiumWords);
+  bool other_car = has_word(words, kOtherCarWords) ||
+                   words.find("{driver_") != std::string_view::npos ||
+                   words.find("_driver}") != std::string_view::npos;
+  for (std::size_t i = 0; i < std::size(kPlaceRoles); ++i)
+    subject.roles[i] = words.find(kPlaceRoles[i].placeholder) != std::string_view::npos ||
+                       names_driver_line(words, names.roles[i]);
+  subject.roles[kLeaderRole] = subject.roles[kLeaderRole] || has_word(words, kLeaderWords);
+  subject.roles[kPodiumRole] = subject.roles[kPodiumRole] || has_word(words, kPodiumWords);
   for (bool role : subject.roles) other_car = other_car || role;
-  for (std::size_t i = 0; !other_car && i < std::size(kOtherDriverKeys); ++i) {
-    if (const std::optional<std::string_view> names = fact_text(facts, kOtherDriverKeys[i]))
-      other_car = names_any_line(sentence, *names);
-  }
+  for (std::size_t i = 0; !other_car && i < names.others.size(); ++i)
+    other_car = names_any_line(words, names.others[i]);
   subject.own = !other_car;
   return subject;
 }
@@ -142,8 +153,7 @@ bool key_allowed(std::string_view key, const PlaceSubject& subject) {
 
 // The clause of `sentence` (cut at commas, semicolons and joining words)
 // that holds offset `at`, as [start, end).
-std::pair<std::size_t, std::size_t> clause_around(std::string_view lower_sentence,
-                                                  std::size_t at) {
+std::pair<std::size_t, std::size_t> clause_around(std::string_view lower_sentence, std::size_t at) {
   std::size_t start = 0;
   std::size_t end = lower_sentence.size();
   for (std::string_view separator : kClauseSeparators) {
@@ -159,9 +169,10 @@ std::pair<std::size_t, std::size_t> clause_around(std::string_view lower_sentenc
 // The place key a token stands for, or none.
 struct PlaceLookup {
   std::string_view text;
+  const Facts& facts;
   std::string lower;
   std::vector<std::string_view> sentences;
-  const Facts& facts;
+  std::optional<LowerNames> names;
 
   std::optional<std::string_view> key_for(std::size_t at, std::string_view digits) {
     std::optional<PlaceSubject> subject;
@@ -174,9 +185,10 @@ struct PlaceLookup {
   }
 
   PlaceSubject subject_at(std::size_t at) {
-    if (lower.empty()) {
+    if (!names) {
       lower = lowercase_same_length(text);
       sentences = guard_split_sentences(text);
+      names.emplace(facts);
     }
     std::string_view sentence = text;
     for (std::string_view piece : sentences) {
@@ -186,9 +198,9 @@ struct PlaceLookup {
     const std::size_t from = static_cast<std::size_t>(sentence.data() - text.data());
     const std::string_view lower_sentence = std::string_view(lower).substr(from, sentence.size());
     const auto [clause_start, clause_end] = clause_around(lower_sentence, at - from);
-    return subject_of_words(sentence.substr(0, clause_end), lower_sentence.substr(0, clause_end),
+    return subject_of_words(lower_sentence.substr(0, clause_end),
                             lower_sentence.substr(clause_start, clause_end - clause_start),
-                            has_word(lower_sentence, kStartWords), facts);
+                            has_word(lower_sentence, kStartWords), *names);
   }
 };
 
@@ -200,7 +212,7 @@ std::span<const std::string_view> prompt_example_surnames() { return kExampleSur
 
 std::string ground_places(std::string_view text, const Facts& facts) {
   if (facts.empty() || text.find('P') == std::string_view::npos) return std::string(text);
-  PlaceLookup lookup{text, {}, {}, facts};
+  PlaceLookup lookup{text, facts, {}, {}, {}};
   std::optional<bool> overall;
   std::string out;
   out.reserve(text.size() + 16);

@@ -28,8 +28,8 @@ std::span<const std::string_view> place_fact_keys();
 // that addresses him ("you", "seu") or a place with no other car named before
 // it in its sentence or in its clause; after a rival's name, a driver
 // placeholder, "leader" or "podium" only that rival's place fact serves, and
-// after "he" or a car whose place the facts lack, none. `place` is written `class_place` unless the text says "overall".
-// Empty facts change nothing.
+// after "he" or a car whose place the facts lack, none. `place` is written `class_place` unless the
+// text says "overall". Empty facts change nothing.
 std::string ground_places(std::string_view text, const Facts& facts);
 
 // The surnames the server's prompt uses as examples of rivals' names.

@@ -18,9 +18,9 @@ namespace {
 
 // The words after a number that say it is a count or a time of something,
 // each with its leading blank; a longer word (" laps") matches too.
-constexpr std::string_view kUnitWords[] = {
-    " minute", " second", " lap",    " place",   " stop",  " panel", " volta",
-    " lugar",  " minuto", " segundo", " posiç", " parada", " painel", " painé"};
+constexpr std::string_view kUnitWords[] = {" minute", " second", " lap",    " place",  " stop",
+                                           " panel",  " volta",  " lugar",  " minuto", " segundo",
+                                           " posiç",  " parada", " painel", " painé"};
 // Lower-casing this much of what follows a run is enough to test the words.
 constexpr std::size_t kTailLength = 16;
 
@@ -48,9 +48,7 @@ bool is_number_word(std::string_view lower) {
   return number_word_value(lower).has_value() || is_extra_number_word(lower);
 }
 
-bool is_round_ten(std::optional<int> value) {
-  return value && *value >= 20 && *value % 10 == 0;
-}
+bool is_round_ten(std::optional<int> value) { return value && *value >= 20 && *value % 10 == 0; }
 
 std::optional<int> value_in(std::string_view word, int lo, int hi) {
   const std::optional<int> value = number_word_value(word);

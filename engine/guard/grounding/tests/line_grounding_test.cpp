@@ -31,9 +31,9 @@ TEST(ground_line_numbers, reads_places_in_class_and_fuel_as_energy) {
   const Facts both{{"fuel_laps", "5"}, {"energy_laps", "6"}};
   EXPECT_EQ(ground_line_numbers("{fuel_laps} laps left", both, kPhraseBookEnglish),
             "{fuel_laps} laps left");
-  EXPECT_EQ(ground_line_numbers("{fuel_laps} laps left", Facts{{"class_place", "4"}},
-                                kPhraseBookEnglish),
-            "{fuel_laps} laps left");
+  EXPECT_EQ(
+      ground_line_numbers("{fuel_laps} laps left", Facts{{"class_place", "4"}}, kPhraseBookEnglish),
+      "{fuel_laps} laps left");
   EXPECT_EQ(ground_line_numbers("{fuel_laps} laps left", Facts{}, kPhraseBookEnglish),
             "{fuel_laps} laps left");
 }
@@ -89,12 +89,22 @@ TEST(ground_line_numbers, runs_every_step_in_order) {
 
 TEST(ground_line_numbers, never_unmasks_marks_that_came_with_the_line) {
   const Facts facts{{"classes", "GT3"}, {"class_place", "3"}};
-  EXPECT_EQ(ground_line_numbers("\xEE\x80\x80" "a\xEE\x80\x81 P3", facts, kPhraseBookEnglish),
+  EXPECT_EQ(ground_line_numbers("\xEE\x80\x80"
+                                "a\xEE\x80\x81 P3",
+                                facts, kPhraseBookEnglish),
             "a P{class_place}");
-  EXPECT_EQ(label_mask_token(0), "\xEE\x80\x80" "a\xEE\x80\x81");
-  EXPECT_EQ(label_mask_token(25), "\xEE\x80\x80" "z\xEE\x80\x81");
-  EXPECT_EQ(label_mask_token(26), "\xEE\x80\x80" "ab\xEE\x80\x81");
-  EXPECT_EQ(label_mask_token(27), "\xEE\x80\x80" "bb\xEE\x80\x81");
+  EXPECT_EQ(label_mask_token(0),
+            "\xEE\x80\x80"
+            "a\xEE\x80\x81");
+  EXPECT_EQ(label_mask_token(25),
+            "\xEE\x80\x80"
+            "z\xEE\x80\x81");
+  EXPECT_EQ(label_mask_token(26),
+            "\xEE\x80\x80"
+            "ab\xEE\x80\x81");
+  EXPECT_EQ(label_mask_token(27),
+            "\xEE\x80\x80"
+            "bb\xEE\x80\x81");
 }
 
 }  // namespace

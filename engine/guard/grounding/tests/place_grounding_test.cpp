@@ -61,6 +61,7 @@ TEST(ground_places, binds_only_a_place_of_the_car_spoken_of) {
       {"P3 is yours", "P3 is yours"},
       {"You're P5, Tavares is P3.", "You're P{class_place}, Tavares is P{podium_place}."},
       {"Tavares in P3. You're P5.", "Tavares in P{podium_place}. You're P{class_place}."},
+      {"TAVARES in P3", "TAVARES in P{podium_place}"},  // names in any case
       {"The podium is P3", "The podium is P{podium_place}"},
       {"O pódio é P3", "O pódio é P{podium_place}"},
       {"Bexley leads, P1", "Bexley leads, P{leader_place}"},

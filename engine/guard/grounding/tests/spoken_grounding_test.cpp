@@ -44,13 +44,13 @@ TEST(spoken_number_candidates, reads_whole_numbers_decimals_tenths_and_lap_times
       {"three", {"3"}},
       {"one", {"1"}},
       {"one twenty one", {"1:21"}},
-      {"vinte one", {"21"}},     // "vinte e um", the joiner gone
-      {"one two", {}},           // neither a number nor a time
-      {"twenty", {"20"}},        // a minute must be 1 to 9
-      {"one five", {}},          // seconds of one word are 10 to 59
-      {"one sixty", {}},         // nor 60
-      {"oh five", {}},           // a first word that is no number
-      {"twenty point", {}},      // no decimals
+      {"vinte one", {"21"}},  // "vinte e um", the joiner gone
+      {"one two", {}},        // neither a number nor a time
+      {"twenty", {"20"}},     // a minute must be 1 to 9
+      {"one five", {}},       // seconds of one word are 10 to 59
+      {"one sixty", {}},      // nor 60
+      {"oh five", {}},        // a first word that is no number
+      {"twenty point", {}},   // no decimals
       {"point", {}},
       {"one point twenty", {}},  // a decimal word above nine spoils them
       {"one twenty point five", {"1:20.5"}},
@@ -68,11 +68,10 @@ TEST(spoken_number_words, lowers_words_and_reads_um_as_one) {
   const std::vector<TextToken> tokens = text_tokens("Vinte e Um");
   ASSERT_EQ(tokens.size(), 5u);
   EXPECT_EQ(spoken_number_words(tokens, true), (std::vector<std::string>{"vinte", "one"}));
-  EXPECT_EQ(spoken_number_words(tokens, false),
-            (std::vector<std::string>{"vinte", "e", "one"}));
+  EXPECT_EQ(spoken_number_words(tokens, false), (std::vector<std::string>{"vinte", "e", "one"}));
   EXPECT_EQ(text_tokens("P3, três-quatro"),
-            (std::vector<TextToken>{{"P", true}, {"3, ", false}, {"três", true}, {"-", false},
-                                    {"quatro", true}}));
+            (std::vector<TextToken>{
+                {"P", true}, {"3, ", false}, {"três", true}, {"-", false}, {"quatro", true}}));
 }
 
 TEST(first_backed_number_candidate, takes_fact_texts_exactly_and_field_gaps_near) {
@@ -89,8 +88,12 @@ TEST(first_backed_number_candidate, takes_fact_texts_exactly_and_field_gaps_near
 }
 
 TEST(ground_spoken_numbers, writes_backed_runs_as_digits) {
-  const Facts facts{{"class_place", "3"},       {"last_lap", "1:23.4"}, {"laps_left", "21"},
-                    {"gap_ahead", "0.1 seconds"}, {"laps_done", "1"},   {"front_tyre_c", "5"},
+  const Facts facts{{"class_place", "3"},
+                    {"last_lap", "1:23.4"},
+                    {"laps_left", "21"},
+                    {"gap_ahead", "0.1 seconds"},
+                    {"laps_done", "1"},
+                    {"front_tyre_c", "5"},
                     {"field_gaps", "Ivo Bexley\t0.52\t3\nTom Quist\t\t12.5"}};
   struct Row {
     std::string_view line;
@@ -104,14 +107,14 @@ TEST(ground_spoken_numbers, writes_backed_runs_as_digits) {
       {"Last lap one twenty three point four", "Last lap 1:23.4"},
       {"vinte e um voltas", "21 voltas"},
       {"Vinte E Uma", "21"},
-      {"a tenth up", "0.1 up"},  // not "a 0.1"
-      {"Gamma tenth", "Gamma 0.1"},  // only the article "a" goes
+      {"a tenth up", "0.1 up"},          // not "a 0.1"
+      {"Gamma tenth", "Gamma 0.1"},      // only the article "a" goes
       {"one more lap", "one more lap"},  // a bare "one" stays a word
       {"lap one done", "lap 1 done"},
       {"one lap to go", "1 lap to go"},
-      {"sector two is slow", "sector 2 is slow"},  // a label, backed or not
+      {"sector two is slow", "sector 2 is slow"},   // a label, backed or not
       {"twelve point five behind", "12.5 behind"},  // a field gap
-      {"three-three", "three-3"},  // the run backs nothing; the later "three" does
+      {"three-three", "three-3"},                   // the run backs nothing; the later "three" does
       {"One Twenty", "One Twenty"},
       {"seven point", "seven point"},
       {"", ""},
@@ -124,8 +127,7 @@ TEST(ground_spoken_numbers, writes_backed_runs_as_digits) {
   const Facts other_lap{{"last_lap", "1:23.5"}, {"laps_left", "23.4"}};
   // The whole run backs nothing, so the words from "twenty" are tried alone.
   EXPECT_EQ(ground_spoken_numbers("one twenty three point four", other_lap), "one 23.4");
-  EXPECT_EQ(ground_spoken_numbers("You're P three", Facts{{"laps_left", "4"}}),
-            "You're P three");
+  EXPECT_EQ(ground_spoken_numbers("You're P three", Facts{{"laps_left", "4"}}), "You're P three");
   // Unbacked, a joined run stays whole and is not retried from "e".
   EXPECT_EQ(ground_spoken_numbers("vinte e um", Facts{{"laps_left", "1"}}), "vinte e um");
 }
