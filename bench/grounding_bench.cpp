@@ -1,7 +1,8 @@
 // The grounding of one three-sentence server line, with places, a gap, a
 // spoken lap time, a temperature, laps of fuel and a class name, against the
 // facts of a 40-car race (about 150 keys), in English and in Portuguese; and
-// a line with no number at all, the cheap case.
+// a line with no number at all, the cheap case. The steps that take the most
+// are timed alone on the same lines.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -10,6 +11,9 @@
 
 #include "base/testing/alloc_counter.h"
 #include "engine/guard/grounding/line_grounding.h"
+#include "engine/guard/grounding/meaning_grounding.h"
+#include "engine/guard/grounding/place_grounding.h"
+#include "engine/guard/grounding/spoken_grounding.h"
 #include "engine/guard/text/phrase_book.h"
 
 namespace {
@@ -114,5 +118,38 @@ void BM_ground_line_numbers_no_number(benchmark::State& state) {
   run(state, kPlainLine, engine::kPhraseBookEnglish);
 }
 BENCHMARK(BM_ground_line_numbers_no_number)->Unit(benchmark::kMicrosecond);
+
+// The steps alone, each on the line as the entry hands it over.
+template <std::string (*Step)(std::string_view, const engine::Facts&)>
+void run_step(benchmark::State& state, std::string_view line) {
+  const engine::Facts facts = race_facts();
+  const std::int64_t before = base::alloc_count();
+  for (auto _ : state) {
+    std::string grounded = Step(line, facts);
+    benchmark::DoNotOptimize(grounded);
+  }
+  count_allocs(state, before);
+}
+
+void BM_ground_spoken_numbers_pt(benchmark::State& state) {
+  run_step<engine::ground_spoken_numbers>(state, kLinePt);
+}
+BENCHMARK(BM_ground_spoken_numbers_pt)->Unit(benchmark::kMicrosecond);
+
+void BM_ground_places(benchmark::State& state) { run_step<engine::ground_places>(state, kLine); }
+BENCHMARK(BM_ground_places)->Unit(benchmark::kMicrosecond);
+
+void BM_ground_numbers_by_meaning(benchmark::State& state) {
+  const engine::Facts facts = race_facts();
+  const std::string line = engine::ground_places(kLine, facts);
+  const std::int64_t before = base::alloc_count();
+  for (auto _ : state) {
+    std::string grounded =
+        engine::ground_numbers_by_meaning(line, facts, engine::kPhraseBookEnglish);
+    benchmark::DoNotOptimize(grounded);
+  }
+  count_allocs(state, before);
+}
+BENCHMARK(BM_ground_numbers_by_meaning)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -103,19 +103,23 @@ struct PlaceSubject {
   std::array<bool, 4> roles = {};  // the rivals of kPlaceRoles
 };
 
-// The names of the facts, lower-cased once: the server does not write them
-// in the game's case ("Moraes" for "MORAES").
+// The names of the facts, each list lower-cased the first time it is needed:
+// the server does not write them in the game's case ("Moraes" for "MORAES").
 struct LowerNames {
-  std::array<std::string, std::size(kPlaceRoles)> roles;
-  std::array<std::string, std::size(kOtherDriverKeys)> others;
+  const Facts& facts;
+  std::array<std::optional<std::string>, std::size(kPlaceRoles)> roles;
+  std::array<std::optional<std::string>, std::size(kOtherDriverKeys)> others;
 
-  explicit LowerNames(const Facts& facts) {
-    for (std::size_t i = 0; i < roles.size(); ++i)
-      if (const std::optional<std::string_view> name = fact_text(facts, kPlaceRoles[i].driver_key))
-        roles[i] = lowercase_same_length(*name);
-    for (std::size_t i = 0; i < others.size(); ++i)
-      if (const std::optional<std::string_view> names = fact_text(facts, kOtherDriverKeys[i]))
-        others[i] = lowercase_same_length(*names);
+  std::string_view role(std::size_t i) { return lowered(roles[i], kPlaceRoles[i].driver_key); }
+  std::string_view other(std::size_t i) { return lowered(others[i], kOtherDriverKeys[i]); }
+
+ private:
+  std::string_view lowered(std::optional<std::string>& cache, std::string_view key) {
+    if (!cache) {
+      const std::optional<std::string_view> names = fact_text(facts, key);
+      cache = names ? lowercase_same_length(*names) : std::string();
+    }
+    return *cache;
   }
 };
 
@@ -123,7 +127,7 @@ struct LowerNames {
 // the place, lower-cased: the car named there, before the place or in its
 // clause, is the one the place is said of.
 PlaceSubject subject_of_words(std::string_view words, std::string_view clause, bool start,
-                              const LowerNames& names) {
+                              LowerNames& names) {
   PlaceSubject subject;
   subject.start = start;
   if (has_word(clause, kDriverWords)) return subject;
@@ -133,12 +137,12 @@ PlaceSubject subject_of_words(std::string_view words, std::string_view clause, b
                    words.find("_driver}") != std::string_view::npos;
   for (std::size_t i = 0; i < std::size(kPlaceRoles); ++i)
     subject.roles[i] = words.find(kPlaceRoles[i].placeholder) != std::string_view::npos ||
-                       names_driver_line(words, names.roles[i]);
+                       names_driver_line(words, names.role(i));
   subject.roles[kLeaderRole] = subject.roles[kLeaderRole] || has_word(words, kLeaderWords);
   subject.roles[kPodiumRole] = subject.roles[kPodiumRole] || has_word(words, kPodiumWords);
   for (bool role : subject.roles) other_car = other_car || role;
   for (std::size_t i = 0; !other_car && i < names.others.size(); ++i)
-    other_car = names_any_line(words, names.others[i]);
+    other_car = names_any_line(words, names.other(i));
   subject.own = !other_car;
   return subject;
 }
@@ -188,7 +192,7 @@ struct PlaceLookup {
     if (!names) {
       lower = lowercase_same_length(text);
       sentences = guard_split_sentences(text);
-      names.emplace(facts);
+      names.emplace(LowerNames{facts, {}, {}});
     }
     std::string_view sentence = text;
     for (std::string_view piece : sentences) {

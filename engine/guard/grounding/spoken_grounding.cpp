@@ -1,14 +1,15 @@
 #include "engine/guard/grounding/spoken_grounding.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <unordered_set>
 
 #include "base/numbers.h"
 #include "base/unicode.h"
 #include "base/utf.h"
 #include "engine/guard/grounding/meaning_tables.h"
-#include "engine/guard/grounding/number_pieces.h"
 #include "engine/guard/text/minutes_seconds.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/spoken_numbers.h"
@@ -77,21 +78,102 @@ std::optional<int> spoken_seconds(std::span<const std::string> words) {
   return seconds;
 }
 
-// The facts' number texts and field gaps, read the first time a run needs
-// them.
+// A fact value without its trailing " seconds".
+std::string_view number_text(std::string_view value) {
+  while (value.ends_with(" seconds")) value.remove_suffix(8);
+  return value;
+}
+
+bool is_number_text_key(std::string_view key) {
+  static const std::unordered_set<std::string_view> keys = [] {
+    std::unordered_set<std::string_view> set(numeric_fact_keys().begin(),
+                                             numeric_fact_keys().end());
+    set.insert("class_place");
+    set.insert("place");
+    return set;
+  }();
+  return keys.contains(key);
+}
+
+// The first candidate that a fact text backs exactly, or that lies within
+// 0.05 of a field gap (read as seconds, or as minutes and seconds).
+template <class TextBacks, class GapNear>
+std::optional<std::string_view> first_backed(std::span<const std::string> candidates,
+                                             TextBacks&& text_backs, GapNear&& gap_near) {
+  for (const std::string& candidate : candidates) {
+    if (text_backs(candidate)) return candidate;
+    std::optional<double> value = base::parse_double(candidate);
+    if (!value) value = parse_minutes_seconds(candidate);
+    if (value && gap_near(*value)) return candidate;
+  }
+  return std::nullopt;
+}
+
+// Calls `each` with every field after the first of each line of the table.
+template <class Each>
+void for_each_gap_field(std::string_view table, Each&& each) {
+  std::size_t start = 0;
+  while (start <= table.size()) {
+    std::size_t end = table.find('\n', start);
+    if (end == std::string_view::npos) end = table.size();
+    const std::string_view row = table.substr(start, end - start);
+    for (std::size_t tab = row.find('\t'); tab != std::string_view::npos;) {
+      const std::size_t next = row.find('\t', tab + 1);
+      each(row.substr(tab + 1,
+                      next == std::string_view::npos ? std::string_view::npos : next - tab - 1));
+      tab = next;
+    }
+    start = end + 1;
+  }
+}
+
+// Whether a field written plainly ("-12.5", "99.400") is too far from `value`
+// to be near it, judged from its whole part alone; other forms are never
+// judged far.
+bool plainly_far(std::string_view field, double value) {
+  const bool negative = field.starts_with('-');
+  std::size_t pos = negative ? 1 : 0;
+  double whole = 0;
+  const std::size_t digits_at = pos;
+  while (pos < field.size() && field[pos] >= '0' && field[pos] <= '9' && pos - digits_at < 15)
+    whole = whole * 10 + (field[pos++] - '0');
+  if (pos == digits_at) return false;
+  if (pos < field.size()) {
+    if (field[pos] != '.') return false;
+    for (std::size_t i = pos + 1; i < field.size(); ++i)
+      if (field[i] < '0' || field[i] > '9') return false;
+  }
+  const double lo = negative ? -(whole + 1) : whole;
+  const double hi = negative ? -whole : whole + 1;
+  return lo > value + 1 || hi < value - 1;
+}
+
+// The backing of a line's runs from the facts. The facts are scanned for a
+// value equal to the candidate, which costs less than looking up every
+// numeric key; the field gaps are read where a value may be near, not all.
 struct Backing {
   const Facts& facts;
-  bool read = false;
-  std::vector<std::string_view> texts;
-  std::vector<double> gaps;
 
-  std::optional<std::string_view> first_backed(std::span<const std::string> candidates) {
-    if (!read) {
-      texts = fact_number_texts(facts);
-      gaps = field_gap_numbers(facts);
-      read = true;
-    }
-    return first_backed_number_candidate(candidates, texts, gaps);
+  std::optional<std::string_view> first_backed_candidate(
+      std::span<const std::string> candidates) const {
+    const auto text_backs = [&](std::string_view candidate) {
+      for (const auto& [key, value] : facts)
+        if (number_text(value) == candidate && is_number_text_key(key)) return true;
+      return false;
+    };
+    return first_backed(candidates, text_backs, [&](double value) { return gap_near(value); });
+  }
+
+  bool gap_near(double value) const {
+    const std::optional<std::string_view> table = fact_text(facts, "field_gaps");
+    if (!table) return false;
+    bool near = false;
+    for_each_gap_field(*table, [&](std::string_view field) {
+      if (near || plainly_far(field, value)) return;
+      const std::optional<double> gap = base::parse_double(field);
+      near = gap && std::fabs(*gap - value) < 0.05;
+    });
+    return near;
   }
 };
 
@@ -215,25 +297,21 @@ std::vector<std::string> spoken_number_candidates(std::span<const std::string> w
 std::optional<std::string_view> first_backed_number_candidate(
     std::span<const std::string> candidates, std::span<const std::string_view> fact_texts,
     std::span<const double> field_gap_numbers) {
-  for (const std::string& candidate : candidates) {
-    for (std::string_view text : fact_texts)
-      if (text == candidate) return candidate;
-    std::optional<double> value = base::parse_double(candidate);
-    if (!value) value = parse_minutes_seconds(candidate);
-    if (!value) continue;
-    for (double gap : field_gap_numbers)
-      if (std::fabs(gap - *value) < 0.05) return candidate;
-  }
-  return std::nullopt;
+  const auto text_backs = [&](std::string_view candidate) {
+    return std::find(fact_texts.begin(), fact_texts.end(), candidate) != fact_texts.end();
+  };
+  const auto gap_near = [&](double value) {
+    return std::any_of(field_gap_numbers.begin(), field_gap_numbers.end(),
+                       [&](double gap) { return std::fabs(gap - value) < 0.05; });
+  };
+  return first_backed(candidates, text_backs, gap_near);
 }
 
 std::vector<std::string_view> fact_number_texts(const Facts& facts) {
   std::vector<std::string_view> texts;
   const auto add = [&](std::string_view key) {
-    std::optional<std::string_view> text = fact_text(facts, key);
-    if (!text) return;
-    while (text->ends_with(" seconds")) text->remove_suffix(8);
-    texts.push_back(*text);
+    if (const std::optional<std::string_view> text = fact_text(facts, key))
+      texts.push_back(number_text(*text));
   };
   for (std::string_view key : numeric_fact_keys()) add(key);
   add("class_place");
@@ -245,20 +323,15 @@ std::vector<double> field_gap_numbers(const Facts& facts) {
   std::vector<double> numbers;
   const std::optional<std::string_view> table = fact_text(facts, "field_gaps");
   if (!table) return numbers;
-  std::size_t start = 0;
-  while (start <= table->size()) {
-    std::size_t end = table->find('\n', start);
-    if (end == std::string_view::npos) end = table->size();
-    const std::vector<double> row = split_numbers_next(table->substr(start, end - start), '\t', 1);
-    numbers.insert(numbers.end(), row.begin(), row.end());
-    start = end + 1;
-  }
+  for_each_gap_field(*table, [&](std::string_view field) {
+    if (const std::optional<double> value = base::parse_double(field)) numbers.push_back(*value);
+  });
   return numbers;
 }
 
 std::string ground_spoken_numbers(std::string_view line, const Facts& facts) {
   const std::vector<TextToken> tokens = text_tokens(line);
-  Backing backing{facts, false, {}, {}};
+  const Backing backing{facts};
   std::string out;
   out.reserve(line.size() + 8);
   std::size_t j = 0;
@@ -331,7 +404,7 @@ std::string ground_spoken_numbers(std::string_view line, const Facts& facts) {
       continue;
     }
 
-    const std::optional<std::string_view> backed = backing.first_backed(candidates);
+    const std::optional<std::string_view> backed = backing.first_backed_candidate(candidates);
     if (!backed) {
       if (joined) {
         copy_run();

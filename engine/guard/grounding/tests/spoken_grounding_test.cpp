@@ -128,6 +128,16 @@ TEST(ground_spoken_numbers, writes_backed_runs_as_digits) {
   // The whole run backs nothing, so the words from "twenty" are tried alone.
   EXPECT_EQ(ground_spoken_numbers("one twenty three point four", other_lap), "one 23.4");
   EXPECT_EQ(ground_spoken_numbers("You're P three", Facts{{"laps_left", "4"}}), "You're P three");
+  // Field gaps in any form a number is read in, their sign kept.
+  const Facts gaps{{"field_gaps", "Ivo Bexley\t1e-1\t-12.52\nTom Quist\t+3.96"}};
+  EXPECT_EQ(ground_spoken_numbers("a tenth up, twelve point five", gaps),
+            "0.1 up, twelve point five");
+  EXPECT_EQ(ground_spoken_numbers("four seconds", gaps), "4 seconds");
+  EXPECT_EQ(field_gap_numbers(gaps), (std::vector<double>{0.1, -12.52, 3.96}));
+  // Only the numeric facts and the places back a run.
+  const Facts words{{"gap_ahead", "3 seconds"}, {"my_class", "4"}};
+  EXPECT_EQ(fact_number_texts(words), std::vector<std::string_view>{"3"});
+  EXPECT_EQ(ground_spoken_numbers("three or four", words), "3 or four");
   // Unbacked, a joined run stays whole and is not retried from "e".
   EXPECT_EQ(ground_spoken_numbers("vinte e um", Facts{{"laps_left", "1"}}), "vinte e um");
 }
