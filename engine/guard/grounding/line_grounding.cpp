@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/unicode.h"
+#include "base/utf.h"
 #include "base/words.h"
 #include "engine/guard/grounding/label_texts.h"
 #include "engine/guard/grounding/meaning_grounding.h"
@@ -49,31 +51,36 @@ bool holds_guard_mark(std::string_view text) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Whether the piece at [at, end) of the line is part of a longer number: a
-// label "3" is not in "1:39.9", nor "12" in "0.125".
-bool inside_number(std::string_view line, std::size_t at, std::size_t end) {
-  const auto number_mark = [](char c) { return c == '.' || c == ':' || c == ','; };
+bool is_number_mark(char c) { return c == '.' || c == ':' || c == ','; }
+
+// Whether a label that begins or ends with a digit is, at [at, end) of the
+// line, glued to a letter or digit on that side, or part of a longer number:
+// the car number "7" is not in "P7", "1:37.3" or "17".
+bool glued_digits(std::string_view line, std::size_t at, std::size_t end) {
   if (is_digit(line[at]) && at > 0) {
     const char before = line[at - 1];
-    if (is_digit(before) || (number_mark(before) && at > 1 && is_digit(line[at - 2]))) return true;
+    if (base::is_alphanumeric(base::utf8_char_before(line, at).code_point) ||
+        (is_number_mark(before) && at > 1 && is_digit(line[at - 2])))
+      return true;
   }
   if (is_digit(line[end - 1]) && end < line.size()) {
     const char after = line[end];
-    if (is_digit(after) || (number_mark(after) && end + 1 < line.size() && is_digit(line[end + 1])))
+    if (base::is_alphanumeric(base::utf8_char_at(line, end).code_point) ||
+        (is_number_mark(after) && end + 1 < line.size() && is_digit(line[end + 1])))
       return true;
   }
   return false;
 }
 
-// Every occurrence of the label that is not part of a longer number, as its
-// token; whether any was.
+// Every occurrence of the label that is not glued as above, as its token;
+// whether any was.
 bool mask_label(std::string& line, std::string_view label, std::string_view token) {
   std::string out;
   std::size_t from = 0;
   bool masked = false;
   for (std::size_t at = line.find(label); at != std::string::npos;
        at = line.find(label, at + label.size())) {
-    if (inside_number(line, at, at + label.size())) continue;
+    if (glued_digits(line, at, at + label.size())) continue;
     out.append(line, from, at - from);
     out += token;
     from = at + label.size();

@@ -52,8 +52,10 @@ TEST(ground_line_numbers, keeps_the_digits_of_labels_whole) {
   };
   expect_rows(rows, facts);
 
-  // A car number is a label where it stands alone, never inside another number.
+  // A car number is a label where it stands alone, never glued to a letter or
+  // inside another number.
   const Facts numbers{{"drivers", "Ana Reis 7\nTom Quist 3"},
+                      {"class_place", "3"},
                       {"last_lap", "1:37.3"},
                       {"gap_ahead", "0.3"},
                       {"laps_left", "7"}};
@@ -61,6 +63,7 @@ TEST(ground_line_numbers, keeps_the_digits_of_labels_whole) {
       {"Last lap 1:37.3. Car 7 ahead by 0.3", "Last lap {last_lap}. Car 7 ahead by {gap_ahead}"},
       {"7 laps left", "7 laps left"},
       {"3.", "3."},
+      {"P3 now, car #3 behind", "P{class_place} now, car #3 behind"},
   };
   expect_rows(number_rows, numbers);
 }
