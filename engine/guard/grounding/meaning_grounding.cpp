@@ -46,9 +46,10 @@ constexpr RivalRole kRivalRoles[] = {
 };
 
 // Counts of laps still to run, or already run.
-constexpr std::string_view kLapsLeftWords[] = {"left",  "to go",  "faltam",
-                                               "falta", "restam", "resta"};
-constexpr std::string_view kLapsDoneWords[] = {"done", "completed"};
+constexpr std::string_view kLapsLeftWords[] = {"left",   "to go", "remaining", "faltam",  "falta",
+                                               "restam", "resta", "restantes", "restante"};
+constexpr std::string_view kLapsDoneWords[] = {"done", "completed", "feitas", "completadas",
+                                               "concluídas"};
 constexpr std::string_view kTankWords[] = {"fuel",     "combustível", "combustivel",
                                            "gasolina", "energy",      "energia"};
 
@@ -129,6 +130,9 @@ struct LapOwner {
   bool anyone() const { return !driver && rivals == 0; }
 };
 
+// A rival of the `rivals` list that no role fact names.
+constexpr unsigned kOtherRival = 1u << std::size(kRivalRoles);
+
 unsigned named_rival_roles(std::string_view piece, std::string_view lower_piece, const Facts& facts,
                            const PhraseBook& book) {
   const std::span<const std::string_view> role_words[] = {book.ahead, book.behind, book.leader};
@@ -139,7 +143,16 @@ unsigned named_rival_roles(std::string_view piece, std::string_view lower_piece,
     const bool by_word = i < std::size(role_words) && has_word(lower_piece, role_words[i]);
     if (by_name || by_word) mask |= 1u << i;
   }
-  return mask;
+  if (mask != 0) return mask;
+  std::string_view rivals = fact_text(facts, "rivals").value_or("");
+  while (!rivals.empty()) {
+    const std::size_t feed = rivals.find('\n');
+    std::string_view line = rivals.substr(0, feed);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (text_names_driver_line(piece, line)) return kOtherRival;
+    rivals.remove_prefix(feed == std::string_view::npos ? rivals.size() : feed + 1);
+  }
+  return 0;
 }
 
 LapOwner lap_owner_of(std::string_view piece, std::string_view lower_piece, const Facts& facts,
@@ -214,12 +227,27 @@ bool is_rate(std::string_view rest, const PhraseBook& book) {
   return starts_with_any(trim_leading_white(rest), book.per_lap);
 }
 
-bool has_alpha_word(std::string_view text, std::string_view word) {
+// Whether a maximal run of letters of the text is exactly the word.
+bool has_letter_run(std::string_view text, std::string_view word) {
   if (word.empty()) return false;
-  AlphaWordReader reader{text};
-  while (const std::optional<std::string_view> w = alpha_word_next(reader))
-    if (*w == word) return true;
-  return false;
+  std::size_t run = std::string_view::npos;
+  for (std::size_t pos = 0;;) {
+    bool letter = false;
+    std::size_t length = 1;
+    if (pos < text.size()) {
+      const base::Utf8Char c = base::utf8_char_at(text, pos);
+      letter = c.ok && is_letter(c.code_point);
+      length = c.length;
+    }
+    if (letter) {
+      if (run == std::string_view::npos) run = pos;
+    } else {
+      if (run != std::string_view::npos && text.substr(run, pos - run) == word) return true;
+      run = std::string_view::npos;
+    }
+    if (pos >= text.size()) return false;
+    pos += length;
+  }
 }
 
 std::optional<std::string_view> bound_key(const NumberSite& site, const Facts& facts, bool gbm,
@@ -410,7 +438,7 @@ std::string ground_numbers_by_meaning(std::string_view text, const Facts& facts,
         slice(site.clause, range_around(site.clause, at, kClauseJoiners));
     site.delta = is_rate(site.rest, book) || text_contains_any(sub_clause, book.faster) ||
                  text_contains_any(sub_clause, book.slower) ||
-                 has_alpha_word(sub_clause, book.best_word) ||
+                 has_letter_run(sub_clause, book.best_word) ||
                  text_contains_any(site.sentence, {"sector", "setor"});
     site.gap = !site.delta && (text_contains_any(sub_clause, book.ahead) ||
                                text_contains_any(sub_clause, book.behind) ||
@@ -420,9 +448,13 @@ std::string ground_numbers_by_meaning(std::string_view text, const Facts& facts,
     site.laps_left = has_word(sub_clause, kLapsLeftWords);
     site.laps_done = has_word(sub_clause, kLapsDoneWords);
     site.tank = text_contains_any(site.sentence, kTankWords);
+    // Whose lap time: the clause's own words decide; a clause that names
+    // nobody is the driver's when its sentence says "your" and names no rival.
     site.owner = lap_owner_of(slice(text, clause), site.clause, facts, book);
-    if (site.owner.anyone())
-      site.owner = lap_owner_of(slice(text, sentence), site.sentence, facts, book);
+    if (site.owner.anyone()) {
+      const LapOwner of_sentence = lap_owner_of(slice(text, sentence), site.sentence, facts, book);
+      site.owner.driver = of_sentence.driver;
+    }
 
     const std::optional<std::string_view> key =
         bound_key(site, facts, gbm, label_binds, pressure_switch, lower_line);

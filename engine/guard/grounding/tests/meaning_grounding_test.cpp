@@ -181,6 +181,18 @@ TEST(ground_numbers_by_meaning, meaning_over_value) {
       {"Your best 1:36.0, Silva 1:35.3", rival_best,
        "Your best {best_lap}, Silva {best_lap_ahead}"},
       {"Best lap 1:35.3", same_best, "Best lap {best_lap}"},  // nobody named: the table decides
+      {"Last lap 1:35.3, Silva 1.2 ahead",
+       {{"last_lap", "1:35.3"}, {"gap_ahead", "1.2"}, {"driver_ahead", "Marco Silva"}},
+       "Last lap {last_lap}, Silva {gap_ahead} ahead"},
+      {"Good pace, your last 1:36.0. Silva 1:35.3 best", rival_best,
+       "Good pace, your last {best_lap}. Silva {best_lap_ahead} best"},
+      {"Your pace is good, best 1:35.3", rival_best, "Your pace is good, best 1:35.3"},
+      {"Rossi did 1:35.3",
+       {{"best_lap", "1:35.3"}, {"rivals", "Marco Silva\nLuca Rossi"}},
+       "Rossi did 1:35.3"},  // a rival with no lap fact of his own
+      {"Rossi's best is 1:35.3",
+       {{"best_lap_behind", "1:35.3"}, {"driver_behind", "Luca Rossi"}, {"rivals", "Luca Rossi"}},
+       "Rossi's best is {best_lap_behind}"},
       // Laps left bind laps left, laps done bind laps done.
       {"Faltam 11 voltas", {{"laps_left", "9"}, {"laps_done", "11"}}, "Faltam 11 voltas", true},
       {"Faltam 9 voltas",
@@ -188,6 +200,7 @@ TEST(ground_numbers_by_meaning, meaning_over_value) {
        "Faltam {laps_left} voltas",
        true},
       {"11 laps to go", {{"laps_left", "11"}, {"laps_done", "11"}}, "{laps_left} laps to go"},
+      {"11 laps remaining", {{"laps_done", "11"}}, "11 laps remaining"},
       {"11 to go", {{"laps_done", "11"}}, "11 to go"},
       {"9 laps done", {{"laps_left", "9"}}, "9 laps done"},
       {"11 laps done and 9 to go",
