@@ -77,12 +77,23 @@ bool has_name(std::string_view text, std::string_view name) {
   return !name.empty() && find_phrase_at_word_bounds(text, one).has_value();
 }
 
-// Whether the text names the driver of one list line: the whole line, or its
-// last word, as whole words in the case written.
+bool holds_letter(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const base::Utf8Char c = base::utf8_char_at(text, pos);
+    if (c.ok && base::is_alphabetic(c.code_point)) return true;
+    pos += c.length;
+  }
+  return false;
+}
+
+// Whether the text names the driver of one list line, as whole words: the
+// whole line, or its last word when that holds a letter (a car number ending
+// the line, "Driver 17", is no surname).
 bool names_driver_line(std::string_view text, std::string_view line) {
   const std::string_view surname = last_white_space_word(line);
   if (surname.empty()) return false;
-  return has_name(text, surname) || has_name(text, base::trim_white_space(line));
+  return (holds_letter(surname) && has_name(text, surname)) ||
+         has_name(text, base::trim_white_space(line));
 }
 
 bool names_any_line(std::string_view text, std::string_view lines) {

@@ -83,6 +83,11 @@ TEST(ground_places, binds_only_a_place_of_the_car_spoken_of) {
   };
   expect_rows(rows, p5);
 
+  // A number ending a driver's name is no surname: "2 laps" names nobody.
+  const Facts numbered{{"class_place", "7"}, {"drivers", "Driver 2\nDriver 17"}};
+  EXPECT_EQ(ground_places("2 laps to go, P7", numbered), "2 laps to go, P{class_place}");
+  EXPECT_EQ(ground_places("Driver 17 is P7", numbered), "Driver 17 is P7");
+
   const Facts p3{{"class_place", "3"}, {"podium_place", "3"}};
   EXPECT_EQ(ground_places("You're up to P3", p3), "You're up to P{class_place}");
 }
