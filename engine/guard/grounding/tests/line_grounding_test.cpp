@@ -1,0 +1,114 @@
+#include "engine/guard/grounding/line_grounding.h"
+
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string_view>
+
+namespace wendivalo::engine {
+namespace {
+
+struct Row {
+  std::string_view text;
+  std::string_view want;
+};
+
+void expect_rows(std::span<const Row> rows, const Facts& facts) {
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(ground_line_numbers(row.text, facts, kPhraseBookEnglish), row.want);
+  }
+}
+
+TEST(ground_line_numbers, reads_places_in_class_and_fuel_as_energy) {
+  const Facts energy{{"class_place", "2"}, {"energy_laps", "6"}};
+  const Row rows[] = {
+      {"You're P4 overall, {place}", "You're P4 overall, {place}"},
+      {"You're {place}", "You're {class_place}"},
+      {"{fuel_laps} laps left", "{energy_laps} laps left"},
+  };
+  expect_rows(rows, energy);
+  const Facts both{{"fuel_laps", "5"}, {"energy_laps", "6"}};
+  EXPECT_EQ(ground_line_numbers("{fuel_laps} laps left", both, kPhraseBookEnglish),
+            "{fuel_laps} laps left");
+  EXPECT_EQ(
+      ground_line_numbers("{fuel_laps} laps left", Facts{{"class_place", "4"}}, kPhraseBookEnglish),
+      "{fuel_laps} laps left");
+  EXPECT_EQ(ground_line_numbers("{fuel_laps} laps left", Facts{}, kPhraseBookEnglish),
+            "{fuel_laps} laps left");
+}
+
+TEST(ground_line_numbers, keeps_the_digits_of_labels_whole) {
+  const Facts facts{{"class_place", "3"},
+                    {"classes", "GT3\nLMP2"},
+                    {"track_turns", "Turn 1\nTurn 10"},
+                    {"laps_left", "10"},
+                    {"gap_behind", "0.8"}};
+  const Row rows[] = {
+      {"LMP2 car behind, P3", "LMP2 car behind, P{class_place}"},
+      {"Turn 10 is where he's losing 0.8", "Turn 10 is where he's losing {gap_behind}"},
+      {"Turn 1, then 10 laps left", "Turn 1, then {laps_left} laps left"},
+      {"GT3 traffic ahead", "GT3 traffic ahead"},
+  };
+  expect_rows(rows, facts);
+
+  // A car number is a label where it stands alone, never glued to a letter or
+  // inside another number.
+  const Facts numbers{{"drivers", "Ana Reis 7\nTom Quist 3"},
+                      {"class_place", "3"},
+                      {"last_lap", "1:37.3"},
+                      {"gap_ahead", "0.3"},
+                      {"laps_left", "7"}};
+  const Row number_rows[] = {
+      {"Last lap 1:37.3. Car 7 ahead by 0.3", "Last lap {last_lap}. Car 7 ahead by {gap_ahead}"},
+      {"7 laps left", "7 laps left"},
+      {"3.", "3."},
+      {"P3 now, car #3 behind", "P{class_place} now, car #3 behind"},
+  };
+  expect_rows(number_rows, numbers);
+}
+
+TEST(ground_line_numbers, runs_every_step_in_order) {
+  const Facts facts{{"class_place", "3"},    {"last_lap", "1:35.0"}, {"gap_ahead", "1.4"},
+                    {"laps_left", "12"},     {"podium_place", "3"},  {"best_lap", "1:34.6"},
+                    {"front_tyre_c", "86.0"}};
+  const Row rows[] = {
+      {"You're P three", "You're P{class_place}"},
+      {"Last lap 95", "Last lap {last_lap}"},  // read as 1:35.0
+      {"Gap 1,4, best 1:34.63", "Gap {gap_ahead}, best {best_lap}"},
+      {"twelve laps left", "{laps_left} laps left"},
+      {"You're up to P3", "You're up to P{class_place}"},
+      {"Fronts at 87°", "Fronts at {front_tyre_c}°"},
+  };
+  expect_rows(rows, facts);
+
+  // A place binds only to the car spoken of: the podium's place is not his.
+  Facts p5 = facts;
+  p5["class_place"] = "5";
+  EXPECT_EQ(ground_line_numbers("You're up to P3", p5, kPhraseBookEnglish), "You're up to P3");
+  EXPECT_EQ(ground_line_numbers("The podium is P3", p5, kPhraseBookEnglish),
+            "The podium is P{podium_place}");
+}
+
+TEST(ground_line_numbers, never_unmasks_marks_that_came_with_the_line) {
+  const Facts facts{{"classes", "GT3"}, {"class_place", "3"}};
+  EXPECT_EQ(ground_line_numbers("\xEE\x80\x80"
+                                "a\xEE\x80\x81 P3",
+                                facts, kPhraseBookEnglish),
+            "a P{class_place}");
+  EXPECT_EQ(label_mask_token(0),
+            "\xEE\x80\x80"
+            "a\xEE\x80\x81");
+  EXPECT_EQ(label_mask_token(25),
+            "\xEE\x80\x80"
+            "z\xEE\x80\x81");
+  EXPECT_EQ(label_mask_token(26),
+            "\xEE\x80\x80"
+            "ab\xEE\x80\x81");
+  EXPECT_EQ(label_mask_token(27),
+            "\xEE\x80\x80"
+            "bb\xEE\x80\x81");
+}
+
+}  // namespace
+}  // namespace wendivalo::engine
