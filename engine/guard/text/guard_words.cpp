@@ -4,27 +4,11 @@
 
 #include "base/unicode.h"
 #include "base/utf.h"
+#include "engine/guard/text/fact_rows.h"
 #include "engine/guard/text/text_trims.h"
 
 namespace wendivalo::engine {
 namespace {
-
-// Calls `found` with each line of the fact (cut at line feeds, a carriage
-// return before a feed going with it) until it returns true.
-template <class Found>
-bool any_fact_line(const Facts& facts, std::string_view key, Found found) {
-  const std::optional<std::string_view> value = fact_text(facts, key);
-  if (!value) return false;
-  std::string_view rest = *value;
-  for (;;) {
-    const std::size_t feed = rest.find('\n');
-    std::string_view line = rest.substr(0, feed);
-    if (feed != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-    if (found(line)) return true;
-    if (feed == std::string_view::npos) return false;
-    rest.remove_prefix(feed + 1);
-  }
-}
 
 bool holds_long_place(std::string_view lower_text, std::string_view place) {
   if (text_char_count(place) < 4) return false;
