@@ -1,0 +1,192 @@
+#include "engine/guard/claims/advice_clause_checks.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "base/unicode.h"
+#include "engine/features/feature_registry.h"
+#include "engine/guard/claims/claim_readings.h"
+#include "engine/guard/grounding/placeholders.h"
+#include "engine/guard/review/rule_tags.h"
+#include "engine/guard/text/fact_rows.h"
+#include "engine/guard/text/phrase_match.h"
+#include "engine/guard/text/text_trims.h"
+#include "engine/verdicts/fix_kinds.h"
+
+namespace wendivalo::engine {
+namespace {
+
+constexpr std::string_view kLossDenials[] = {
+    "não tá custando", "não está custando", "não tá perdendo tempo", "não está perdendo tempo",
+    "não custa tempo", "sem perder tempo",  "isn't costing",         "is not costing",
+    "not costing",     "no time lost",      "not losing time",       "isn't losing time"};
+
+constexpr std::string_view kCostWords[] = {"cost", "custou", "custa "};
+constexpr std::string_view kPlaceWords[] = {"posição", "position", "place"};
+
+constexpr std::string_view kThrottleWords[] = {"throttle", "power", "acelera", "gás", "potência"};
+constexpr std::string_view kLaterWords[] = {"later", "depois", "mais tarde"};
+
+// The race-math targets, tried in this order, and the words naming them.
+struct RaceMathRole {
+  std::string_view key;
+  std::span<const std::string_view> words;
+};
+constexpr std::string_view kLeaderWords[] = {"líder",  "lider",   "leader",  "win",
+                                             "vencer", "vitória", "vitoria", "primeiro"};
+constexpr std::string_view kPodiumWords[] = {"pódio", "podio", "podium"};
+constexpr RaceMathRole kRaceMathRoles[] = {
+    {"leader", kLeaderWords}, {"podium", kPodiumWords}, {"two_ahead", {}}, {"three_ahead", {}}};
+
+// The turn lines of `corners` are "T" and the turn numbers.
+bool is_turn_number_line(std::string_view line) {
+  return line.size() >= 2 && line[0] == 'T' && line[1] >= '0' && line[1] <= '9';
+}
+
+bool holds_any_name(std::string_view lower, const std::vector<std::string>& names) {
+  return std::any_of(names.begin(), names.end(),
+                     [&](const std::string& name) { return guard_text_contains(name, lower); });
+}
+
+std::string role_fact_key(std::string_view role, std::string_view suffix) {
+  std::string key(role);
+  key += suffix;
+  return key;
+}
+
+bool is_word_of(std::span<const std::string_view> words, std::string_view word) {
+  return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+// Whether the text names a race-math target: by one of its words, its
+// driver's surname, one of its placeholders or "p" and its place.
+bool names_race_math_role(const RaceMathRole& role, std::string_view text,
+                          std::span<const std::string_view> words, const Facts& facts) {
+  if (!fact_present(facts, role_fact_key(role.key, "_gain"))) return false;
+  for (std::string_view word : role.words)
+    if (is_word_of(words, word)) return true;
+  if (const auto driver = fact_text(facts, role_fact_key(role.key, "_driver"))) {
+    const std::string surname = base::to_lower(last_white_space_word(*driver));
+    if (!surname.empty() && is_word_of(words, surname)) return true;
+  }
+  if (guard_text_contains("{" + role_fact_key(role.key, "_"), text)) return true;
+  if (const auto place = fact_text(facts, role_fact_key(role.key, "_place"))) {
+    const std::string p_place = "p" + base::to_lower(*place);
+    if (is_word_of(words, p_place)) return true;
+  }
+  return false;
+}
+
+// We catch the target at the current pace: its "_quicker" fact is there and
+// its pace and gain read as plain numbers, pace at least gain.
+bool catches_at_current_pace(std::string_view role, const Facts& facts) {
+  if (!fact_present(facts, role_fact_key(role, "_quicker"))) return false;
+  const auto number = [&](std::string_view suffix) -> std::optional<double> {
+    const auto text = fact_text(facts, role_fact_key(role, suffix));
+    return text ? claim_decimal_number(*text) : std::nullopt;
+  };
+  const std::optional<double> pace = number("_pace");
+  const std::optional<double> gain = number("_gain");
+  return pace && gain && *pace >= *gain;
+}
+
+// The clause names exactly one race-math target and the race maths backs
+// catching it.
+bool race_math_backs_catch(std::string_view clause, const Facts& facts) {
+  const std::string lower = base::to_lower(text_without_placeholders(clause));
+  const std::vector<std::string_view> words = split_alnum_words(lower);
+  const RaceMathRole* named = nullptr;
+  for (const RaceMathRole& role : kRaceMathRoles) {
+    if (!names_race_math_role(role, clause, words, facts)) continue;
+    if (named) return false;
+    named = &role;
+  }
+  return named && catches_at_current_pace(named->key, facts);
+}
+
+}  // namespace
+
+CornerFixContext corner_fix_context_new(const PhraseBook& book, const Facts& facts) {
+  CornerFixContext context{book, {}, {}};
+  // An empty name would be found in every clause.
+  any_fact_line(facts, "corners", [&](std::string_view line) {
+    if (!line.empty() && !is_turn_number_line(line))
+      context.corner_names.push_back(base::to_lower(line));
+    return false;
+  });
+  any_fact_line(facts, "drivers", [&](std::string_view line) {
+    const std::string_view last = last_white_space_word(line);
+    if (!last.empty()) context.driver_names.push_back(base::to_lower(last));
+    return false;
+  });
+  return context;
+}
+
+bool advice_corner_fix_check(const CornerFixContext& context, std::string_view clause) {
+  const PhraseBook& book = context.book;
+  const std::string lower = base::to_lower(clause);
+  enum class Step { name, fix };
+  Step step = Step::fix;
+  if (guard_text_contains("loss}", clause)) {
+    if (guard_text_contains("delta}", clause)) return false;
+  } else {
+    if (text_contains_any(lower, kLossDenials)) return false;
+    if (text_contains_any(lower, book.losing_time)) {
+      step = Step::name;
+    } else {
+      if (!holds_any_name(lower, context.corner_names)) return false;
+      if (!text_contains_any(lower, book.lost) && !text_contains_any(lower, book.slower) &&
+          !text_contains_any(lower, kCostWords))
+        return false;
+      // Lost against a place: "slower than P3 here" stands.
+      if (text_contains_any(clause, {"{class_place}", "{place}"}) ||
+          text_contains_any(lower, kPlaceWords))
+        return false;
+      step = Step::name;
+    }
+  }
+  if (step == Step::name &&
+      (guard_text_contains("{driver_", clause) || holds_any_name(lower, context.driver_names)))
+    return false;
+  if (guard_text_contains("delta}", clause)) return false;
+  if (text_contains_any(lower, book.corner_tips)) return false;
+  if (feature_on("s4.corner_fix") && !digest_read_the_data_kinds(clause).empty()) return false;
+  return !text_contains_any(lower, book.box_now);
+}
+
+bool advice_says_throttle_later(std::span<const std::string_view> tips, std::string_view clause) {
+  if (!guard_text_contains("delta}", clause)) return false;
+  const std::string lower = base::to_lower(clause);
+  return text_contains_any(lower, kThrottleWords) && text_contains_any(lower, kLaterWords) &&
+         !text_contains_any(lower, tips);
+}
+
+bool advice_defend_while_letting_by(bool gate, std::span<const std::string_view> defend,
+                                    std::string_view clause) {
+  return gate && text_contains_any(base::to_lower(clause), defend);
+}
+
+bool advice_attack_too_far(bool gate, std::span<const std::string_view> attack,
+                           std::span<const std::string_view> go_inside, std::string_view kind,
+                           const Facts& facts, std::string_view clause) {
+  if (!gate || !guard_rule_on("attack_far")) return false;
+  const std::string lower = base::to_lower(clause);
+  const bool attack_call = text_contains_any(lower, attack) ||
+                           (feature_on("s3.attack_moves") && text_contains_any(lower, go_inside));
+  if (!attack_call) return false;
+  if (kind == "answer" && feature_on("s3.race_math_verdict"))
+    return !race_math_backs_catch(clause, facts);
+  return true;
+}
+
+bool defend_while_letting_by_applies(const GuardState& state, double now_s, const Facts& facts) {
+  return feature_on("s3.no_opposite_calls") && fact_present(facts, "let_by") &&
+         state.faster_car_call_at && now_s - *state.faster_car_call_at < 10;
+}
+
+bool attack_too_far_applies(const Facts& facts) {
+  const std::optional<double> gap = claim_fact_number(facts, "gap_ahead");
+  return !gap || *gap > 1.5;
+}
+
+}  // namespace wendivalo::engine
