@@ -6,6 +6,7 @@
 #include "base/unicode.h"
 #include "engine/features/feature_registry.h"
 #include "engine/guard/claims/claim_readings.h"
+#include "engine/guard/claims/rival_roles.h"
 #include "engine/guard/grounding/placeholders.h"
 #include "engine/guard/review/rule_tags.h"
 #include "engine/guard/text/fact_rows.h"
@@ -28,16 +29,6 @@ constexpr std::string_view kThrottleWords[] = {"throttle", "power", "acelera", "
 constexpr std::string_view kLaterWords[] = {"later", "depois", "mais tarde"};
 
 // The race-math targets, tried in this order, and the words naming them.
-struct RaceMathRole {
-  std::string_view key;
-  std::span<const std::string_view> words;
-};
-constexpr std::string_view kLeaderWords[] = {"líder",  "lider",   "leader",  "win",
-                                             "vencer", "vitória", "vitoria", "primeiro"};
-constexpr std::string_view kPodiumWords[] = {"pódio", "podio", "podium"};
-constexpr RaceMathRole kRaceMathRoles[] = {
-    {"leader", kLeaderWords}, {"podium", kPodiumWords}, {"two_ahead", {}}, {"three_ahead", {}}};
-
 // The turn lines of `corners` are "T" and the turn numbers.
 bool is_turn_number_line(std::string_view line) {
   return line.size() >= 2 && line[0] == 'T' && line[1] >= '0' && line[1] <= '9';
@@ -46,62 +37,6 @@ bool is_turn_number_line(std::string_view line) {
 bool holds_any_name(std::string_view lower, const std::vector<std::string>& names) {
   return std::any_of(names.begin(), names.end(),
                      [&](const std::string& name) { return guard_text_contains(name, lower); });
-}
-
-std::string role_fact_key(std::string_view role, std::string_view suffix) {
-  std::string key(role);
-  key += suffix;
-  return key;
-}
-
-bool is_word_of(std::span<const std::string_view> words, std::string_view word) {
-  return std::find(words.begin(), words.end(), word) != words.end();
-}
-
-// Whether the text names a race-math target: by one of its words, its
-// driver's surname, one of its placeholders or "p" and its place.
-bool names_race_math_role(const RaceMathRole& role, std::string_view text,
-                          std::span<const std::string_view> words, const Facts& facts) {
-  if (!fact_present(facts, role_fact_key(role.key, "_gain"))) return false;
-  for (std::string_view word : role.words)
-    if (is_word_of(words, word)) return true;
-  if (const auto driver = fact_text(facts, role_fact_key(role.key, "_driver"))) {
-    const std::string surname = base::to_lower(last_white_space_word(*driver));
-    if (!surname.empty() && is_word_of(words, surname)) return true;
-  }
-  if (guard_text_contains("{" + role_fact_key(role.key, "_"), text)) return true;
-  if (const auto place = fact_text(facts, role_fact_key(role.key, "_place"))) {
-    const std::string p_place = "p" + base::to_lower(*place);
-    if (is_word_of(words, p_place)) return true;
-  }
-  return false;
-}
-
-// We catch the target at the current pace: its "_quicker" fact is there and
-// its pace and gain read as plain numbers, pace at least gain.
-bool catches_at_current_pace(std::string_view role, const Facts& facts) {
-  if (!fact_present(facts, role_fact_key(role, "_quicker"))) return false;
-  const auto number = [&](std::string_view suffix) -> std::optional<double> {
-    const auto text = fact_text(facts, role_fact_key(role, suffix));
-    return text ? claim_decimal_number(*text) : std::nullopt;
-  };
-  const std::optional<double> pace = number("_pace");
-  const std::optional<double> gain = number("_gain");
-  return pace && gain && *pace >= *gain;
-}
-
-// The clause names exactly one race-math target and the race maths backs
-// catching it.
-bool race_math_backs_catch(std::string_view clause, const Facts& facts) {
-  const std::string lower = base::to_lower(text_without_placeholders(clause));
-  const std::vector<std::string_view> words = split_alnum_words(lower);
-  const RaceMathRole* named = nullptr;
-  for (const RaceMathRole& role : kRaceMathRoles) {
-    if (!names_race_math_role(role, clause, words, facts)) continue;
-    if (named) return false;
-    named = &role;
-  }
-  return named && catches_at_current_pace(named->key, facts);
 }
 
 }  // namespace
@@ -175,7 +110,7 @@ bool advice_attack_too_far(bool gate, std::span<const std::string_view> attack,
                            (feature_on("s3.attack_moves") && text_contains_any(lower, go_inside));
   if (!attack_call) return false;
   if (kind == "answer" && feature_on("s3.race_math_verdict"))
-    return !race_math_backs_catch(clause, facts);
+    return !claims_one_role_in_reach(clause, facts);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "base/utf.h"
 #include "engine/features/feature_registry.h"
 #include "engine/guard/claims/claim_readings.h"
+#include "engine/guard/claims/rival_roles.h"
 #include "engine/guard/text/fact_rows.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/text_trims.h"
@@ -91,19 +92,6 @@ bool has_ascii_digit(std::string_view text) {
 // The target roles whose driver, gain and pace facts tell whether he is caught.
 constexpr std::array<std::string_view, 4> kTargets = {"leader", "podium", "two_ahead",
                                                       "three_ahead"};
-
-// Whether the target is caught at the current pace: the quicker fact exists
-// and the pace is at least the gain.
-bool target_caught_at_pace(const Facts& facts, std::string_view target) {
-  std::string key(target);
-  if (!fact_present(facts, key + "_quicker")) return false;
-  const std::optional<std::string_view> pace = fact_text(facts, key + "_pace");
-  const std::optional<std::string_view> gain = fact_text(facts, key + "_gain");
-  if (!pace || !gain) return false;
-  const std::optional<double> pace_s = claim_decimal_number(*pace);
-  const std::optional<double> gain_s = claim_decimal_number(*gain);
-  return pace_s && gain_s && *pace_s >= *gain_s;
-}
 
 }  // namespace
 
@@ -204,7 +192,7 @@ std::optional<std::string_view> claim_rival_reach(const Facts& facts, const Clai
     if (!fact_present(facts, key)) continue;
     key.assign(target).append("_pace");
     if (!fact_present(facts, key)) continue;
-    return target_caught_at_pace(facts, target) ? "reachable" : "out_of_reach";
+    return claims_pace_gain_word(target, facts) ? "reachable" : "out_of_reach";
   }
   return std::nullopt;
 }

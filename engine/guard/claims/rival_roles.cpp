@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/unicode.h"
+#include "engine/guard/claims/claim_readings.h"
 #include "engine/guard/grounding/placeholders.h"
 #include "engine/guard/text/text_trims.h"
 
@@ -61,6 +62,24 @@ std::vector<std::string_view> claims_rival_roles(std::string_view text, const Fa
     if (found) named.push_back(role.key);
   }
   return named;
+}
+
+bool claims_pace_gain_word(std::string_view role, const Facts& facts) {
+  std::string key(role);
+  if (!fact_present(facts, key.append("_quicker"))) return false;
+  const auto number = [&](std::string_view suffix) -> std::optional<double> {
+    key.assign(role).append(suffix);
+    const std::optional<std::string_view> text = fact_text(facts, key);
+    return text ? claim_decimal_number(*text) : std::nullopt;
+  };
+  const std::optional<double> pace = number("_pace");
+  const std::optional<double> gain = number("_gain");
+  return pace && gain && *pace >= *gain;
+}
+
+bool claims_one_role_in_reach(std::string_view text, const Facts& facts) {
+  const std::vector<std::string_view> roles = claims_rival_roles(text, facts);
+  return roles.size() == 1 && claims_pace_gain_word(roles.front(), facts);
 }
 
 }  // namespace wendivalo::engine

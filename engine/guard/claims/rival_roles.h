@@ -19,4 +19,12 @@ namespace wendivalo::engine {
 // placeholder of the role's facts, or by "p" and the role's place.
 std::vector<std::string_view> claims_rival_roles(std::string_view text, const Facts& facts);
 
+// Whether the driver catches the role's car at the current pace: its
+// "_quicker" fact is there and its "_pace" reads at least its "_gain".
+bool claims_pace_gain_word(std::string_view role, const Facts& facts);
+
+// Whether the text names exactly one role, and that car is caught at the
+// current pace.
+bool claims_one_role_in_reach(std::string_view text, const Facts& facts);
+
 }  // namespace wendivalo::engine

@@ -59,21 +59,4 @@ std::optional<std::string> word_after_split_matches(std::string_view text,
 bool last_word_in_first_set_only(std::string_view text, std::span<const std::string_view> first,
                                  std::span<const std::string_view> second);
 
-// Calls `found` with each line of the fact (cut at line feeds, a carriage
-// return before a feed going with it) until it returns true.
-template <class Found>
-bool any_fact_line(const Facts& facts, std::string_view key, Found found) {
-  const std::optional<std::string_view> value = fact_text(facts, key);
-  if (!value) return false;
-  std::string_view rest = *value;
-  for (;;) {
-    const std::size_t feed = rest.find('\n');
-    std::string_view line = rest.substr(0, feed);
-    if (feed != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-    if (found(line)) return true;
-    if (feed == std::string_view::npos) return false;
-    rest.remove_prefix(feed + 1);
-  }
-}
-
 }  // namespace wendivalo::engine

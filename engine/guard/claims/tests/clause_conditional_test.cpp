@@ -30,5 +30,17 @@ TEST(claims_rival_roles, words_drivers_placeholders_and_places) {
   EXPECT_EQ(claims_rival_roles("P33 and the winner", facts), Roles{});
 }
 
+TEST(claims_one_role_in_reach, one_role_named_and_caught_at_the_current_pace) {
+  Facts facts{{"leader_gain", "0.4"},    {"leader_driver", "Nils Orwen"}, {"leader_pace", "0.5"},
+              {"leader_quicker", "yes"}, {"podium_gain", "0.2"},          {"podium_place", "3"}};
+  EXPECT_TRUE(claims_one_role_in_reach("Orwen is quicker", facts));
+  EXPECT_FALSE(claims_one_role_in_reach("Orwen and P3 are quicker", facts));  // two roles
+  EXPECT_FALSE(claims_one_role_in_reach("P3 is quicker", facts));  // no quicker fact
+  facts["leader_pace"] = "0.3";
+  EXPECT_FALSE(claims_one_role_in_reach("Orwen is quicker", facts));  // pace below the gain
+  facts["leader_pace"] = "inf";
+  EXPECT_FALSE(claims_one_role_in_reach("Orwen is quicker", facts));
+}
+
 }  // namespace
 }  // namespace wendivalo::engine
