@@ -15,14 +15,14 @@
 namespace wendivalo::engine {
 namespace {
 
-constexpr std::string_view kCatchCalls[] = {
+constexpr std::string_view catch_calls[] = {
     "you're catching him", "he's pulling away", "he's catching you", "he's dropping back",
     "tá chegando nele",    "ele tá abrindo",    "ele tá vindo",      "ele tá ficando pra trás"};
 
-constexpr std::string_view kPuncturePhrases[] = {"furo ",    "furo,",     "furado",   "furou",
+constexpr std::string_view puncture_phrases[] = {"furo ",    "furo,",     "furado",   "furou",
                                                  "puncture", "flat tyre", "flat tire"};
 
-constexpr std::string_view kHitOpenings[] = {"touch with ", "contact with ", "toque com ",
+constexpr std::string_view hit_openings[] = {"touch with ", "contact with ", "toque com ",
                                              "contato com ", "pancada com "};
 
 // A box call worded with one of these is no order to come in. "don't",
@@ -35,11 +35,13 @@ constexpr std::string_view kConditionWords[] = {
     "open",   "closed", "dont",   "don't",  "never",   "nunca",    "em",     "from",
     "do",     "da",     "pelo",   "pela",   "can't",   "won't"};
 
-constexpr std::string_view kReasonWords[] = {"worth", "fix", "paga", "pays", "vale"};
+// With the "repar", "repair" and "consert" openings, the words that make a box
+// call one for a reason.
+constexpr std::string_view box_reason_words[] = {"worth", "fix", "paga", "pays", "vale"};
 
 // This-lap phrase, next-lap phrase. Every phrase is lower case and begins and
 // ends with an ASCII letter, so a match never splits a character.
-constexpr PhrasePair kBoxLapPairs[] = {{"box this lap", "box next lap"},
+constexpr PhrasePair box_lap_pairs[] = {{"box this lap", "box next lap"},
                                        {"pit this lap", "pit next lap"},
                                        {"box nessa volta", "box na próxima volta"},
                                        {"box nesta volta", "box na próxima volta"},
@@ -78,7 +80,7 @@ bool starts_with_any(std::string_view text, std::span<const std::string_view> ph
 }
 
 bool about_puncture(std::string_view lower) {
-  for (std::string_view phrase : kPuncturePhrases) {
+  for (std::string_view phrase : puncture_phrases) {
     if (lower.find(phrase) != std::string_view::npos) return true;
     // "furo" alone is as much a puncture as "furo no pneu".
     while (!phrase.empty() && (phrase.back() == ',' || phrase.back() == ' '))
@@ -107,7 +109,7 @@ bool is_reason_word(std::string_view word) {
   if (word.empty()) return false;
   if (word.starts_with("repar") || word.starts_with("repair") || word.starts_with("consert"))
     return true;
-  for (const std::string_view listed : kReasonWords)
+  for (const std::string_view listed : box_reason_words)
     if (listed.front() == word.front() && word == listed) return true;
   return false;
 }
@@ -136,7 +138,7 @@ std::string ascii_lower_copy(std::string_view text) {
 std::string rewrite_box_laps(std::string_view text, bool to_next) {
   std::string out(text);
   std::string lower = ascii_lower_copy(text);
-  for (const PhrasePair& pair : kBoxLapPairs) {
+  for (const PhrasePair& pair : box_lap_pairs) {
     const std::string_view search = to_next ? pair.from : pair.to;
     const std::string_view replacement = to_next ? pair.to : pair.from;
     // Nothing before a match changes and nothing there matched, so the search
@@ -168,7 +170,7 @@ bool advice_phrase_list_matches(std::span<const std::string_view> phrases, std::
 std::string advice_clause_key(std::string_view clause, std::span<const std::string> names) {
   const std::string lower = base::to_lower(clean_end(clause, ".,!?"));
   if (feature_on("s1.puncture_once") && about_puncture(lower)) return "puncture";
-  if (feature_on("s1.hit_names_kept") && starts_with_any(lower, kHitOpenings)) return lower;
+  if (feature_on("s1.hit_names_kept") && starts_with_any(lower, hit_openings)) return lower;
   std::string key;
   for (const std::string_view word : base::split_white_space(lower)) {
     bool named = false;
@@ -250,7 +252,7 @@ bool advice_gap_talk(std::string_view text, const PhraseBook& book) {
 bool advice_bare_catch_call(std::string_view text) {
   const std::string lower = base::to_lower(clean_end(text, ".,!?"));
   const std::size_t words = white_space_word_count(lower);
-  for (const std::string_view call : kCatchCalls)
+  for (const std::string_view call : catch_calls)
     if (text_ends_with_word(lower, words, call)) return true;
   return false;
 }

@@ -26,7 +26,7 @@ constexpr std::string_view kSaidNumberWords[] = {
     "décimo",  "décimos"};
 
 // English phrases in which "one" is no number, removed in this order.
-constexpr std::string_view kNumberIdioms[] = {"this one",
+constexpr std::string_view number_idioms[] = {"this one",
                                               "that one",
                                               "no one",
                                               "the one",
@@ -72,7 +72,7 @@ void cut_label_tail(std::string_view& text) {
 
 bool text_says_number(std::string_view text) {
   std::string left = base::to_lower(text);
-  for (std::string_view idiom : kNumberIdioms)
+  for (std::string_view idiom : number_idioms)
     if (left.find(idiom) != std::string::npos) left = base::replace_all(left, idiom, "");
   if (holds_ascii_digit(left)) return true;
   for (std::string_view word : split_alpha_words(left))
