@@ -471,12 +471,17 @@ std::span<const std::string_view> gap_fact_keys() { return kGapFactKeys; }
 
 bool is_gap_fact_key(std::string_view key) { return listed(kGapFactKeys, key); }
 
+std::span<const PhrasePair> setting_label_words() {
+  static constexpr PhrasePair kWords[] = {{"tc", "tc"},         {"abs", "abs"},
+                                          {"map", "motor_map"}, {"mapa", "motor_map"},
+                                          {"cut", "tc_cut"},    {"corte", "tc_cut"},
+                                          {"slip", "tc_slip"}};
+  return kWords;
+}
+
 std::optional<std::string_view> setting_label_key(std::string_view word) {
-  if (word == "tc") return "tc";
-  if (word == "abs") return "abs";
-  if (word == "map" || word == "mapa") return "motor_map";
-  if (word == "cut" || word == "corte") return "tc_cut";
-  if (word == "slip") return "tc_slip";
+  for (const PhrasePair& pair : setting_label_words())
+    if (pair.from == word) return pair.to;
   return std::nullopt;
 }
 

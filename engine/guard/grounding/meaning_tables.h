@@ -10,6 +10,8 @@
 #include <span>
 #include <string_view>
 
+#include "engine/guard/text/phrase_book.h"
+
 namespace wendivalo::engine {
 
 // The 379 facts a number may be bound to by its exact value, in tie order.
@@ -43,8 +45,11 @@ std::span<const std::string_view> key_context_words(std::string_view key);
 std::span<const std::string_view> gap_fact_keys();
 bool is_gap_fact_key(std::string_view key);
 
-// The setting a lower-case setting name in front of a number stands for:
-// "tc", "abs", "map"/"mapa", "cut"/"corte", "slip"; nothing for other words.
+// The setting names that decide the number after them, each with the fact it
+// binds: "tc", "abs", "map"/"mapa", "cut"/"corte", "slip".
+std::span<const PhrasePair> setting_label_words();
+
+// The fact a lower-case setting name stands for; nothing for other words.
 std::optional<std::string_view> setting_label_key(std::string_view word);
 
 }  // namespace wendivalo::engine
