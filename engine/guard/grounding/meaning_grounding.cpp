@@ -4,7 +4,11 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <span>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/numbers.h"
 #include "base/unicode.h"
@@ -133,32 +137,65 @@ struct LapOwner {
 // A rival of the `rivals` list that no role fact names.
 constexpr unsigned kOtherRival = 1u << std::size(kRivalRoles);
 
-unsigned named_rival_roles(std::string_view piece, std::string_view lower_piece, const Facts& facts,
-                           const PhraseBook& book) {
+// The fact's value, read already, is the number or its seconds text; a label
+// number binds only the sector numbers.
+bool fact_value_equals(const FactValueContext& context, std::string_view key,
+                       std::string_view value) {
+  if (context.label && key != "sector_no" && key != "sector_gap_no") return false;
+  return value == context.number || value == context.seconds_text;
+}
+
+// What the whole line's grounding reads of the facts, taken once per line:
+// the numeric facts in key order, and the surnames that name a rival.
+struct LineFacts {
+  std::vector<std::pair<std::string_view, std::string_view>> numeric;  // key, value
+  std::optional<std::string_view> role_surnames[std::size(kRivalRoles)];
+  std::vector<std::string_view> rival_surnames;  // of the `rivals` list
+};
+
+LineFacts line_facts_of(const Facts& facts) {
+  LineFacts line;
+  for (std::string_view key : numeric_fact_keys())
+    if (const std::optional<std::string_view> value = fact_text(facts, key))
+      line.numeric.emplace_back(key, *value);
+  for (std::size_t i = 0; i < std::size(kRivalRoles); ++i)
+    if (const std::optional<std::string_view> name = fact_text(facts, kRivalRoles[i].driver_key)) {
+      const std::string_view surname = last_white_space_word(*name);
+      if (!surname.empty()) line.role_surnames[i] = surname;
+    }
+  std::string_view rivals = fact_text(facts, "rivals").value_or("");
+  while (!rivals.empty()) {
+    const std::size_t feed = rivals.find('\n');
+    std::string_view row = rivals.substr(0, feed);
+    if (row.ends_with('\r')) row.remove_suffix(1);
+    const std::string_view surname = last_white_space_word(row);
+    if (!surname.empty()) line.rival_surnames.push_back(surname);
+    rivals.remove_prefix(feed == std::string_view::npos ? rivals.size() : feed + 1);
+  }
+  return line;
+}
+
+// A driver line is named by its last word (the whole line holds it too).
+unsigned named_rival_roles(std::string_view piece, std::string_view lower_piece,
+                           const LineFacts& line, const PhraseBook& book) {
   const std::span<const std::string_view> role_words[] = {book.ahead, book.behind, book.leader};
   unsigned mask = 0;
   for (std::size_t i = 0; i < std::size(kRivalRoles); ++i) {
-    const std::optional<std::string_view> name = fact_text(facts, kRivalRoles[i].driver_key);
-    const bool by_name = name && text_names_driver_line(piece, *name);
+    const std::optional<std::string_view>& surname = line.role_surnames[i];
+    const bool by_name = surname && piece.find(*surname) != std::string_view::npos;
     const bool by_word = i < std::size(role_words) && has_word(lower_piece, role_words[i]);
     if (by_name || by_word) mask |= 1u << i;
   }
   if (mask != 0) return mask;
-  std::string_view rivals = fact_text(facts, "rivals").value_or("");
-  while (!rivals.empty()) {
-    const std::size_t feed = rivals.find('\n');
-    std::string_view line = rivals.substr(0, feed);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (text_names_driver_line(piece, line)) return kOtherRival;
-    rivals.remove_prefix(feed == std::string_view::npos ? rivals.size() : feed + 1);
-  }
+  for (std::string_view surname : line.rival_surnames)
+    if (piece.find(surname) != std::string_view::npos) return kOtherRival;
   return 0;
 }
 
-LapOwner lap_owner_of(std::string_view piece, std::string_view lower_piece, const Facts& facts,
+LapOwner lap_owner_of(std::string_view piece, std::string_view lower_piece, const LineFacts& line,
                       const PhraseBook& book) {
   LapOwner owner;
-  owner.rivals = named_rival_roles(piece, lower_piece, facts, book);
+  owner.rivals = named_rival_roles(piece, lower_piece, line, book);
   owner.driver = owner.rivals == 0 && has_word(lower_piece, kDriverWords);
   return owner;
 }
@@ -250,7 +287,8 @@ bool has_letter_run(std::string_view text, std::string_view word) {
   }
 }
 
-std::optional<std::string_view> bound_key(const NumberSite& site, const Facts& facts, bool gbm,
+std::optional<std::string_view> bound_key(const NumberSite& site, const Facts& facts,
+                                          const LineFacts& line, bool gbm,
                                           bool label_binds, bool pressure_switch,
                                           std::string_view lower_line) {
   const FactValueContext exact{facts, site.number, site.seconds_text, site.label};
@@ -265,9 +303,15 @@ std::optional<std::string_view> bound_key(const NumberSite& site, const Facts& f
     }
   }
 
+  // The keys whose value is the number, in key order: the three searches
+  // below read only these, so each fact is looked up once per number.
+  std::vector<std::string_view> equal_keys;
+  for (const auto& [key, value] : line.numeric)
+    if (fact_value_equals(exact, key, value)) equal_keys.push_back(key);
+
   // Said with the fact's own unit.
-  for (std::string_view key : numeric_fact_keys()) {
-    if (!fact_value_equals_number(exact, key) || !meaning_allows(site, key)) continue;
+  for (std::string_view key : equal_keys) {
+    if (!meaning_allows(site, key)) continue;
     const std::optional<UnitGroup> group = number_unit_after(key);
     if (!group) continue;
     for (std::string_view word : unit_words(*group))
@@ -275,17 +319,15 @@ std::optional<std::string_view> bound_key(const NumberSite& site, const Facts& f
   }
 
   if (site.bare) {
-    for (std::string_view key : numeric_fact_keys()) {
+    for (std::string_view key : equal_keys) {
       const std::span<const std::string_view> words = key_context_words(key);
-      if (words.empty() || !fact_value_equals_number(exact, key) ||
-          !passes_context_filter(site, gbm, key) || !meaning_allows(site, key))
+      if (words.empty() || !passes_context_filter(site, gbm, key) || !meaning_allows(site, key))
         continue;
       if (text_contains_any(site.clause, words)) return key;
     }
-    for (std::string_view key : numeric_fact_keys()) {
+    for (std::string_view key : equal_keys) {
       if (key == "rain_in_min" || key == "time_left_min") continue;
-      if (fact_value_equals_number(exact, key) && passes_context_filter(site, gbm, key) &&
-          meaning_allows(site, key))
+      if (passes_context_filter(site, gbm, key) && meaning_allows(site, key))
         return key;
     }
   }
@@ -343,9 +385,8 @@ bool meaning_row_matches(const MeaningRowContext& context, const MeaningRow& row
 }
 
 bool fact_value_equals_number(const FactValueContext& context, std::string_view key) {
-  if (context.label && key != "sector_no" && key != "sector_gap_no") return false;
   const std::optional<std::string_view> value = fact_text(context.facts, key);
-  return value && (*value == context.number || *value == context.seconds_text);
+  return value && fact_value_equals(context, key, *value);
 }
 
 bool text_starts_with_unit_word(std::string_view text, std::string_view word) {
@@ -392,6 +433,7 @@ std::string ground_numbers_by_meaning(std::string_view text, const Facts& facts,
   const bool pressure_switch = feature_on("w2.pressure_no_unit");
   const std::string lower = lowercase_same_length(text);
   const std::string_view lower_line = lower;
+  std::optional<LineFacts> line_facts;  // read at the first number
   std::string out;
   out.reserve(text.size() + 16);
 
@@ -408,6 +450,8 @@ std::string ground_numbers_by_meaning(std::string_view text, const Facts& facts,
       ++end;
     while (text[end - 1] == '.' || text[end - 1] == ':') --end;
 
+    if (!line_facts) line_facts = line_facts_of(facts);
+    const LineFacts& line = *line_facts;
     NumberSite site;
     site.number = text.substr(start, end - start);
     site.before = text.substr(pos, start - pos);
@@ -450,14 +494,14 @@ std::string ground_numbers_by_meaning(std::string_view text, const Facts& facts,
     site.tank = text_contains_any(site.sentence, kTankWords);
     // Whose lap time: the clause's own words decide; a clause that names
     // nobody is the driver's when its sentence says "your" and names no rival.
-    site.owner = lap_owner_of(slice(text, clause), site.clause, facts, book);
+    site.owner = lap_owner_of(slice(text, clause), site.clause, line, book);
     if (site.owner.anyone()) {
-      const LapOwner of_sentence = lap_owner_of(slice(text, sentence), site.sentence, facts, book);
+      const LapOwner of_sentence = lap_owner_of(slice(text, sentence), site.sentence, line, book);
       site.owner.driver = of_sentence.driver;
     }
 
     const std::optional<std::string_view> key =
-        bound_key(site, facts, gbm, label_binds, pressure_switch, lower_line);
+        bound_key(site, facts, line, gbm, label_binds, pressure_switch, lower_line);
     pos = end;
     if (!key || glued) {
       out.append(site.number);
