@@ -53,31 +53,41 @@ constexpr std::array<std::string_view, 10> kDropTexts = {
 
 // What one sentence's checks share and leave behind.
 struct SentenceState {
-  std::string_view lower;                  // the sentence body, lower-cased
+  std::string_view lower;  // the sentence body, lower-cased
   std::span<const std::string_view> topics;
-  std::string previous_short_clause;       // lower-cased, or empty
+  std::string previous_short_clause;  // lower-cased, or empty
   std::optional<ClaimRival> held_reach_rival;
 };
 
 constexpr std::size_t kCheckCount = 10;
 // The checks that judge race claims only; outside a race they keep.
-constexpr std::array<bool, kCheckCount> kRaceOnly = {true,  true,  false, true,  false,
-                                                     true,  true,  false, false, true};
+constexpr std::array<bool, kCheckCount> kRaceOnly = {true, true, false, true,  false,
+                                                     true, true, false, false, true};
 
 ClaimCheckOutcome run_check(std::size_t index, std::string_view clause, std::string_view lower,
                             const ClaimContext& context, const ClaimRival* remembered,
                             const SentenceState& sentence, bool is_answer) {
   switch (index) {
-    case 0: return check_reach_claim(clause, lower, context, remembered);
-    case 1: return check_trend_claim(clause, lower, context, remembered);
-    case 2: return check_tyre_claim(clause, lower, context, context.portuguese);
-    case 3: return check_box_claim(lower, context, sentence.topics, is_answer);
-    case 4: return check_car_state_claim(lower, context);
-    case 5: return check_fuel_claim(lower, context, sentence.previous_short_clause);
-    case 6: return check_fight_claim(clause, lower, context);
-    case 7: return check_penalty_claim(lower, context);
-    case 8: return check_best_lap_claim(lower, context, remembered);
-    default: return check_count_claim(lower, sentence.lower, context);
+    case 0:
+      return check_reach_claim(clause, lower, context, remembered);
+    case 1:
+      return check_trend_claim(clause, lower, context, remembered);
+    case 2:
+      return check_tyre_claim(clause, lower, context, context.portuguese);
+    case 3:
+      return check_box_claim(lower, context, sentence.topics, is_answer);
+    case 4:
+      return check_car_state_claim(lower, context);
+    case 5:
+      return check_fuel_claim(lower, context, sentence.previous_short_clause);
+    case 6:
+      return check_fight_claim(clause, lower, context);
+    case 7:
+      return check_penalty_claim(lower, context);
+    case 8:
+      return check_best_lap_claim(lower, context, remembered);
+    default:
+      return check_count_claim(lower, sentence.lower, context);
   }
 }
 
@@ -132,8 +142,7 @@ std::span<const std::string_view> sentence_topics(std::string_view lower,
 // held rival's gap may come in, and a rival's name left standing alone, or
 // before a joiner, goes.
 void tidy_after_cut(std::vector<std::string>& kept, const SentenceState& sentence,
-                    const ClaimContext& context, const PhraseBook& book,
-                    bool may_add_gap_clause) {
+                    const ClaimContext& context, const PhraseBook& book, bool may_add_gap_clause) {
   drop_bare_fuel_word_clauses(kept, context.phrases.fuel_words, context.phrases.energy_words);
   if (sentence.held_reach_rival) {
     reach_follow_up(kept, *sentence.held_reach_rival, context, may_add_gap_clause);
@@ -187,8 +196,8 @@ ClaimCheckResult guard_check_claims(std::string_view text, const Facts& facts, b
       std::string clause(written);
       if (const ClaimRival* named = claim_rival_named(context, lowercase_same_length(clause)))
         remembered = named;
-      const bool stays = check_clause(clause, context, remembered, state, is_answer,
-                                      result.reasons);
+      const bool stays =
+          check_clause(clause, context, remembered, state, is_answer, result.reasons);
       if (white_space_word_count(clause) < 3)
         state.previous_short_clause = lowercase_same_length(clause);
       else

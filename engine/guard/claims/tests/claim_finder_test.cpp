@@ -12,11 +12,16 @@ using R = ClaimReason;
 
 // A race with a listed car on each side: Orwen ahead (catchable), Dahl behind.
 Facts race_facts() {
-  return {{"session_kind", "race"},      {"drivers", "Ivo Trask\nNils Orwen\nPer Dahl"},
-          {"driver_ahead", "Nils Orwen"}, {"driver_behind", "Per Dahl"},
-          {"gap_ahead", "1.43"},          {"gap_behind", "2.1"},
-          {"reach_ahead", "reachable"},   {"trend_behind", "opening"},
-          {"dents_now", "1"},             {"tyre_band", "window"}};
+  return {{"session_kind", "race"},
+          {"drivers", "Ivo Trask\nNils Orwen\nPer Dahl"},
+          {"driver_ahead", "Nils Orwen"},
+          {"driver_behind", "Per Dahl"},
+          {"gap_ahead", "1.43"},
+          {"gap_behind", "2.1"},
+          {"reach_ahead", "reachable"},
+          {"trend_behind", "opening"},
+          {"dents_now", "1"},
+          {"tyre_band", "window"}};
 }
 
 struct Case {
@@ -32,39 +37,69 @@ TEST(guard_check_claims, holds_each_sentence_to_the_facts_and_rebuilds_what_is_l
   const Facts facts = race_facts();
   const Case cases[] = {
       // Nothing fails: the very bytes come back, "; " and double blanks too.
-      {"backed", "Gap is 1.4;  keep pushing  .  Tyres in the window!", false, true,
-       "Gap is 1.4;  keep pushing  .  Tyres in the window!", {}},
+      {"backed",
+       "Gap is 1.4;  keep pushing  .  Tyres in the window!",
+       false,
+       true,
+       "Gap is 1.4;  keep pushing  .  Tyres in the window!",
+       {}},
       {"empty", "", false, true, "", {}},
       // Questions are never checked; "?!" is no question.
       {"question", "Is the car fine, no damage?", false, true, "Is the car fine, no damage?", {}},
-      {"question and exclamation", "No damage?! Keep pushing.", false, true, "Keep pushing.",
+      {"question and exclamation",
+       "No damage?! Keep pushing.",
+       false,
+       true,
+       "Keep pushing.",
        {R::car_state}},
       // The joiner left in front goes, the first letter is raised, the mark stays.
       {"joiner", "No damage, but keep pushing!", false, true, "Keep pushing!", {R::car_state}},
-      {"joiner pt", "Sem danos, mas continua forte!", true, true, "Continua forte!",
+      {"joiner pt",
+       "Sem danos, mas continua forte!",
+       true,
+       true,
+       "Continua forte!",
        {R::car_state}},
-      {"default end mark", "No damage, keep pushing", false, true, "Keep pushing.",
-       {R::car_state}},
+      {"default end mark", "No damage, keep pushing", false, true, "Keep pushing.", {R::car_state}},
       // Every clause cut: the sentence goes, the line may end up empty.
-      {"sentence gone", "Keep pushing. No damage.", false, true, "Keep pushing.",
-       {R::car_state}},
+      {"sentence gone", "Keep pushing. No damage.", false, true, "Keep pushing.", {R::car_state}},
       {"all gone", "No damage.", false, true, "", {R::car_state}},
       // A rewritten claim keeps the sentence, rebuilt.
-      {"rewrite", "Tyres are cold; keep pushing", false, true,
-       "Tyres are in the window, keep pushing.", {R::tyre_claim}},
+      {"rewrite",
+       "Tyres are cold; keep pushing",
+       false,
+       true,
+       "Tyres are in the window, keep pushing.",
+       {R::tyre_claim}},
       // Two failures, two reasons in the order they happened.
-      {"two reasons", "Tyres are cold. No damage, push.", false, true,
-       "Tyres are in the window. Push.", {R::tyre_claim, R::car_state}},
+      {"two reasons",
+       "Tyres are cold. No damage, push.",
+       false,
+       true,
+       "Tyres are in the window. Push.",
+       {R::tyre_claim, R::car_state}},
       // A bare rival's name or fuel word says nothing once its clause went.
-      {"name before joiner", "No damage, Orwen, but he's far.", false, true, "He's far.",
+      {"name before joiner",
+       "No damage, Orwen, but he's far.",
+       false,
+       true,
+       "He's far.",
        {R::car_state}},
       {"name at the end", "No damage, Orwen.", false, true, "", {R::car_state}},
       {"bare fuel word", "Fuel, no damage.", false, true, "", {R::car_state}},
       // An unbacked "out of reach": the real gap comes in when the line may grow.
-      {"reach follow-up", "Orwen is out of reach, but keep pushing!", false, true,
-       "Keep pushing, Orwen 1.4 ahead!", {R::reach_claim}},
-      {"reach without follow-up", "Orwen is out of reach, but keep pushing!", false, false,
-       "Keep pushing!", {R::reach_claim}},
+      {"reach follow-up",
+       "Orwen is out of reach, but keep pushing!",
+       false,
+       true,
+       "Keep pushing, Orwen 1.4 ahead!",
+       {R::reach_claim}},
+      {"reach without follow-up",
+       "Orwen is out of reach, but keep pushing!",
+       false,
+       false,
+       "Keep pushing!",
+       {R::reach_claim}},
       {"reach alone", "He's out of reach.", false, true, "Orwen 1.4 ahead.", {R::reach_claim}},
   };
   for (const Case& c : cases) {
@@ -107,7 +142,8 @@ TEST(guard_check_claims, the_real_gap_takes_the_place_of_an_unbacked_out_of_reac
     Facts facts = race_facts();
     facts["gap_ahead"] = row.gap_ahead;
     if (*row.need_rate_ahead != 0) facts["need_rate_ahead"] = row.need_rate_ahead;
-    const ClaimCheckResult result = guard_check_claims(row.line, facts, row.portuguese, false, true);
+    const ClaimCheckResult result =
+        guard_check_claims(row.line, facts, row.portuguese, false, true);
     EXPECT_EQ(result.text, row.text) << row.line;
     EXPECT_EQ(result.reasons, std::vector<ClaimReason>{R::reach_claim}) << row.line;
   }
