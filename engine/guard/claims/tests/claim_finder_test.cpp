@@ -149,6 +149,16 @@ TEST(guard_check_claims, the_real_gap_takes_the_place_of_an_unbacked_out_of_reac
   }
 }
 
+TEST(guard_check_claims, an_answer_may_call_the_driver_in_without_a_reason_in_the_facts) {
+  const Facts facts = race_facts();  // no box reason
+  const ClaimCheckResult told = guard_check_claims("Box this lap.", facts, false, false, true);
+  EXPECT_EQ(told.text, "");
+  EXPECT_EQ(told.reasons, std::vector<ClaimReason>{R::box_or_stay_out});
+  const ClaimCheckResult answer = guard_check_claims("Box this lap.", facts, false, true, true);
+  EXPECT_EQ(answer.text, "Box this lap.");
+  EXPECT_TRUE(answer.reasons.empty());
+}
+
 TEST(guard_check_claims, race_claims_are_left_alone_outside_a_race) {
   Facts facts = race_facts();
   facts["session_kind"] = "practice";
