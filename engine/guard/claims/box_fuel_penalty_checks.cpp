@@ -10,6 +10,7 @@
 
 #include "base/numbers.h"
 #include "base/utf.h"
+#include "base/words.h"
 #include "engine/features/feature_registry.h"
 #include "engine/guard/claims/claim_readings.h"
 #include "engine/guard/claims/claim_words.h"
@@ -74,11 +75,7 @@ bool clause_holds_entry(std::string_view clause_lower, std::string_view word_sou
 // "Por enquanto" ("for now") holds the condition word "enquanto" but makes
 // no call conditional.
 std::string without_for_now(std::string_view clause_lower) {
-  constexpr std::string_view kForNow = "por enquanto";
-  std::string out(clause_lower);
-  for (std::size_t at = out.find(kForNow); at != std::string::npos; at = out.find(kForNow, at + 1))
-    out.replace(at, kForNow.size(), " ");
-  return out;
+  return base::replace_all(clause_lower, "por enquanto", " ");
 }
 
 bool fact_is_one_of(const Facts& facts, std::string_view key,
