@@ -91,11 +91,11 @@ ClaimCheckOutcome run_check(std::size_t index, std::string_view clause, std::str
   }
 }
 
-// Runs the ten checks on one clause, rewriting it in place. True when every
-// check let it stay.
-bool check_clause(std::string& clause, const ClaimContext& context, const ClaimRival* remembered,
-                  SentenceState& sentence, bool is_answer, std::vector<ClaimReason>& reasons) {
-  std::string lower = lowercase_same_length(clause);
+// Runs the ten checks on one clause, rewriting it (and its lower-cased copy)
+// in place. True when every check let it stay.
+bool check_clause(std::string& clause, std::string& lower, const ClaimContext& context,
+                  const ClaimRival* remembered, SentenceState& sentence, bool is_answer,
+                  std::vector<ClaimReason>& reasons) {
   for (std::size_t index = 0; index < kCheckCount; ++index) {
     if (kRaceOnly[index] && !context.race) continue;
     ClaimCheckOutcome outcome =
@@ -194,12 +194,12 @@ ClaimCheckResult guard_check_claims(std::string_view text, const Facts& facts, b
 
     for (const std::string_view written : clauses) {
       std::string clause(written);
-      if (const ClaimRival* named = claim_rival_named(context, lowercase_same_length(clause)))
-        remembered = named;
+      std::string lower = lowercase_same_length(clause);
+      if (const ClaimRival* named = claim_rival_named(context, lower)) remembered = named;
       const bool stays =
-          check_clause(clause, context, remembered, state, is_answer, result.reasons);
+          check_clause(clause, lower, context, remembered, state, is_answer, result.reasons);
       if (white_space_word_count(clause) < 3)
-        state.previous_short_clause = lowercase_same_length(clause);
+        state.previous_short_clause = std::move(lower);
       else
         state.previous_short_clause.clear();
       if (stays)
