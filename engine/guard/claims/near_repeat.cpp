@@ -43,8 +43,10 @@ std::vector<std::string_view> minute_counts(std::string_view text) {
   return counts;
 }
 
-constexpr std::string_view kGapLeadIns[] = {"a diferença tá ", "a diferença ", "diferença ",
-                                            "the gap's ", "gap "};
+// "the gap is " and "a diferença é " too, or a cut leaves "The gap is." said.
+constexpr std::string_view kGapLeadIns[] = {"a diferença tá ", "a diferença é ", "a diferença ",
+                                            "diferença ",      "the gap is ",    "the gap's ",
+                                            "gap is ",         "gap "};
 constexpr std::string_view kSubjects[] = {"he's ",     "he is ",   "you're ", "ele tá ",
                                           "ele está ", "você tá ", "ele "};
 constexpr std::string_view kJoiners[] = {" and", " but", " mas", " e"};

@@ -100,6 +100,9 @@ TEST(guard_cut_phrase_clause, cuts_the_phrase_with_its_lead_in_and_keeps_the_res
       {"Fuel is fine but the gap's closing fast, keep pushing.", "closing fast",
        "Fuel is fine keep pushing."},
       {"Pneus bons e a diferença tá caindo.", "caindo", "Pneus bons."},
+      {"The gap is steady.", "steady", ""},
+      {"Box now, the gap is steady.", "steady", "Box now,."},
+      {"A diferença é estável.", "estável", ""},
       {"Ele tá vindo, defende a linha.", "tá vindo", " defende a linha."},  // callers tidy
       // a subject is only taken when it ends right at the phrase
       {"He is, he's pulling away", "pulling away", "He is,"},
