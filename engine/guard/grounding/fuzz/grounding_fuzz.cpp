@@ -11,6 +11,7 @@
 #include "base/utf.h"
 #include "engine/guard/grounding/line_grounding.h"
 #include "engine/guard/grounding/placeholders.h"
+#include "engine/guard/text/fuzz/fuzz_line.h"
 #include "engine/guard/text/phrase_book.h"
 
 namespace {
@@ -71,15 +72,12 @@ void require_known_placeholders(std::string_view text, const engine::Facts& fact
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  // The first byte picks the form and the book.
-  const std::uint8_t pick = data[0];
-  const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  const bool valid = (pick & 1) != 0;
-  const engine::PhraseBook& book =
-      (pick & 2) != 0 ? engine::kPhraseBookPortuguese : engine::kPhraseBookEnglish;
+  const std::optional<engine::fuzzing::FuzzLine> input = engine::fuzzing::fuzz_line(data, size);
+  if (!input) return 0;
+  const bool valid = input->valid;
+  const engine::PhraseBook& book = *input->book;
   const engine::Facts& facts = race_facts();
-  const std::string line = valid ? base::utf8_lossy(bytes) : std::string(bytes);
+  const std::string& line = input->text;
 
   const std::string grounded = engine::ground_line_numbers(line, facts, book);
   if (valid) {

@@ -13,6 +13,7 @@
 #include "base/utf.h"
 #include "engine/guard/grounding/label_texts.h"
 #include "engine/guard/grounding/meaning_grounding.h"
+#include "engine/guard/text/fuzz/fuzz_line.h"
 #include "engine/guard/text/phrase_book.h"
 
 namespace {
@@ -77,13 +78,8 @@ void check(std::string_view input, const engine::PhraseBook& book, bool valid) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  // The first byte picks the form and the book.
-  const std::uint8_t pick = data[0];
-  const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  const bool valid = (pick & 1) != 0;
-  const engine::PhraseBook& book =
-      (pick & 2) != 0 ? engine::kPhraseBookPortuguese : engine::kPhraseBookEnglish;
-  check(valid ? base::utf8_lossy(bytes) : std::string(bytes), book, valid);
+  const std::optional<engine::fuzzing::FuzzLine> line = engine::fuzzing::fuzz_line(data, size);
+  if (!line) return 0;
+  check(line->text, *line->book, line->valid);
   return 0;
 }

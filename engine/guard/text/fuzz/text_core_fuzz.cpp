@@ -19,6 +19,7 @@
 #include "engine/guard/text/advice_words.h"
 #include "engine/guard/text/clause_filter.h"
 #include "engine/guard/text/clauses.h"
+#include "engine/guard/text/fuzz/fuzz_line.h"
 #include "engine/guard/text/number_tokens.h"
 #include "engine/guard/text/sentences.h"
 #include "engine/guard/text/word_lists.h"
@@ -211,14 +212,10 @@ void check_text(const std::string& text, const engine::PhraseBook& book, unsigne
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  // The first byte picks the form, the book and how often the check cuts.
-  const std::uint8_t pick = data[0];
-  const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  const bool valid = (pick & 1) != 0;
-  const engine::PhraseBook& book =
-      (pick & 2) != 0 ? engine::kPhraseBookPortuguese : engine::kPhraseBookEnglish;
-  const unsigned every = 1u + (pick >> 2) % 4u;
-  check_text(valid ? base::utf8_lossy(bytes) : std::string(bytes), book, every, valid);
+  const std::optional<engine::fuzzing::FuzzLine> line = engine::fuzzing::fuzz_line(data, size);
+  if (!line) return 0;
+  // The first byte's other bits pick how often the check cuts.
+  const unsigned every = 1u + (line->pick >> 2) % 4u;
+  check_text(line->text, *line->book, every, line->valid);
   return 0;
 }
