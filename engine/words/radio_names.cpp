@@ -30,12 +30,6 @@ constexpr std::array<std::string_view, 92> kCommonRadioWords = {
     "quick",       "nice",     "great",    "copy",    "push",     "keep",      "inside",
     "outside"};
 
-bool is_common_radio_word(std::string_view word) {
-  for (std::string_view w : kCommonRadioWords)
-    if (w == word) return true;
-  return false;
-}
-
 // ASCII capitals, and from U+00AA on any letter that is not lower case.
 bool has_upper_case_letter(std::string_view word) {
   for (std::size_t pos = 0; pos < word.size();) {
@@ -64,6 +58,12 @@ std::string capitalised_or_as_written(std::string_view word, bool capitalise) {
 
 }  // namespace
 
+bool names_is_radio_word(std::string_view word) {
+  for (std::string_view w : kCommonRadioWords)
+    if (w == word) return true;
+  return false;
+}
+
 std::vector<std::string> names_in_view(const Facts& facts) {
   std::vector<std::string> names;
   const auto take = [&names](std::string_view piece) {
@@ -89,7 +89,7 @@ std::vector<std::string> names_in_view(const Facts& facts) {
 }
 
 std::optional<std::string> names_capitalised(std::string_view word) {
-  if (char_count(word) < 4 || has_upper_case_letter(word) || is_common_radio_word(word))
+  if (char_count(word) < 4 || has_upper_case_letter(word) || names_is_radio_word(word))
     return std::nullopt;
   return words_capitalize(word);
 }

@@ -23,6 +23,10 @@ namespace wendivalo::engine {
 // byte-equal repeats are left out; the others are kept untrimmed.
 std::vector<std::string> names_in_view(const Facts& facts);
 
+// Whether the word, compared exactly, is one of the common radio words that
+// are never taken for a name ("pista", "flag", ...).
+bool names_is_radio_word(std::string_view word);
+
 // The word with its first character upper-cased, when the word has at least 4
 // characters, no upper-case letter and is not a common radio word ("pista",
 // "flag", ...); nothing means the word is said as written.

@@ -1,0 +1,246 @@
+#include "engine/guard/claims/driver_name_mending.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "base/unicode.h"
+#include "base/utf.h"
+#include "engine/features/feature_registry.h"
+#include "engine/guard/text/text_trims.h"
+#include "engine/words/radio_names.h"
+
+namespace wendivalo::engine {
+namespace {
+
+struct CoreTail {
+  std::string_view core;
+  std::string_view tail;
+};
+
+// The leading run of alphabetic characters, and the rest.
+CoreTail core_and_tail(std::string_view piece) {
+  std::size_t pos = 0;
+  while (pos < piece.size()) {
+    const base::Utf8Char c = base::utf8_char_at(piece, pos);
+    if (!c.ok || !base::is_alphabetic(c.code_point)) break;
+    pos += c.length;
+  }
+  return {piece.substr(0, pos), piece.substr(pos)};
+}
+
+bool upper_case_initial(std::string_view word) {
+  if (word.empty()) return false;
+  const base::Utf8Char c = base::utf8_char_at(word, 0);
+  if (c.code_point >= 'A' && c.code_point <= 'Z') return true;
+  return c.ok && c.code_point >= 192 && base::is_upper(c.code_point);
+}
+
+std::vector<std::string_view> split_at_spaces(std::string_view text) {
+  std::vector<std::string_view> pieces;
+  while (true) {
+    const std::size_t space = text.find(' ');
+    pieces.push_back(text.substr(0, space));
+    if (space == std::string_view::npos) break;
+    text.remove_prefix(space + 1);
+  }
+  return pieces;
+}
+
+template <typename Piece>
+std::string join_with_spaces(const std::vector<Piece>& pieces) {
+  std::string out;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0) out += ' ';
+    out += pieces[i];
+  }
+  return out;
+}
+
+std::vector<std::string_view> lines_of(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t feed = text.find('\n');
+    lines.push_back(text.substr(0, feed));
+    if (feed == std::string_view::npos) break;
+    text.remove_prefix(feed + 1);
+  }
+  return lines;
+}
+
+std::string capitalise_name_words(std::string text, std::span<const std::string_view> name_words) {
+  for (std::string_view word : name_words) {
+    const std::optional<std::string> capital = names_capitalised(word);
+    if (!capital) continue;
+    std::vector<std::string> pieces;
+    bool changed = false;
+    for (std::string_view piece : split_at_spaces(text)) {
+      const CoreTail parts = core_and_tail(piece);
+      if (parts.core == word) {
+        pieces.push_back(*capital + std::string(parts.tail));
+        changed = true;
+      } else {
+        pieces.emplace_back(piece);
+      }
+    }
+    if (changed) text = join_with_spaces(pieces);
+  }
+  return text;
+}
+
+struct ShortSurnameDriver {
+  std::string_view full_name;
+  std::string_view surname;
+  std::string surname_lower;
+};
+
+std::string expand_short_surnames(const std::string& text, std::string_view drivers,
+                                  std::span<const std::string_view> name_words) {
+  std::vector<ShortSurnameDriver> short_drivers;
+  for (std::string_view line : lines_of(drivers)) {
+    const std::string_view name = base::trim_white_space(line);
+    const std::size_t space = name.rfind(' ');
+    if (space == std::string_view::npos) continue;
+    const std::string_view surname = name.substr(space + 1);
+    const std::size_t length = text_char_count(surname);
+    if (length == 3 || length == 4)
+      short_drivers.push_back({name, surname, base::to_lower(surname)});
+  }
+  if (short_drivers.empty()) return text;
+
+  const std::vector<std::string_view> pieces = split_at_spaces(text);
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const CoreTail parts = core_and_tail(pieces[i]);
+    const ShortSurnameDriver* match = nullptr;
+    if (!parts.core.empty() && upper_case_initial(parts.core)) {
+      const std::string core_lower = base::to_lower(parts.core);
+      const std::size_t core_length = text_char_count(parts.core);
+      const bool is_name_word = std::ranges::find(name_words, parts.core) != name_words.end();
+      for (const ShortSurnameDriver& driver : short_drivers) {
+        if (core_lower.starts_with(driver.surname_lower) &&
+            core_length <= text_char_count(driver.surname) + 2 &&
+            (parts.core == driver.surname || !is_name_word)) {
+          match = &driver;
+          break;
+        }
+      }
+    }
+    if (match == nullptr) {
+      out.emplace_back(pieces[i]);
+      continue;
+    }
+    std::string_view tail = parts.tail;
+    // A surname said twice is one name.
+    if (tail.empty() && i + 1 < pieces.size() &&
+        core_and_tail(pieces[i + 1]).core == match->surname) {
+      ++i;
+      tail = core_and_tail(pieces[i]).tail;
+    }
+    // Right after the first name only the surname follows.
+    const bool first_name_said = !out.empty() && match->full_name.starts_with(out.back());
+    out.push_back(std::string(first_name_said ? match->surname : match->full_name) +
+                  std::string(tail));
+  }
+  return join_with_spaces(out);
+}
+
+bool name_word_char(const base::Utf8Char& c) {
+  return c.code_point == '-' || c.code_point == '\'' || (c.ok && base::is_alphabetic(c.code_point));
+}
+
+}  // namespace
+
+std::size_t claims_name_distance(std::string_view a, std::string_view b) {
+  const std::u32string x = base::utf8_to_u32(base::to_lower(a));
+  const std::u32string y = base::utf8_to_u32(base::to_lower(b));
+  std::vector<std::size_t> row(y.size() + 1);
+  for (std::size_t j = 0; j <= y.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= x.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= y.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (x[i - 1] == y[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[y.size()];
+}
+
+std::optional<std::string_view> claims_nearest_name_word(
+    std::string_view base, std::span<const std::string_view> long_name_words) {
+  const std::size_t limit = text_char_count(base) > 6 ? 2 : 1;
+  std::optional<std::string_view> choice;
+  std::size_t best = limit + 1;
+  for (std::string_view word : long_name_words) {
+    const std::size_t distance = claims_name_distance(word, base);
+    if (distance < best) {
+      best = distance;
+      choice = word;
+    }
+  }
+  return choice;
+}
+
+std::string claims_mend_name_word(std::string_view word,
+                                  std::span<const std::string_view> long_name_words,
+                                  std::span<const std::string> class_words) {
+  const bool possessive = word.ends_with("'s");
+  const std::string_view base = possessive ? word.substr(0, word.size() - 2) : word;
+  const std::string_view ending = possessive ? word.substr(word.size() - 2) : std::string_view{};
+  if (text_char_count(base) < 5 || !upper_case_initial(base) ||
+      std::ranges::find(long_name_words, base) != long_name_words.end())
+    return std::string(word);
+  const std::string lower = base::to_lower(base);
+  if (std::ranges::find(class_words, lower) != class_words.end()) return std::string(word);
+  if (feature_on("s3.name_fix_words") && names_is_radio_word(lower)) return std::string(word);
+  const std::optional<std::string_view> choice = claims_nearest_name_word(base, long_name_words);
+  // A name word that differs only in case is already the name (step one may
+  // just have capitalised it).
+  if (!choice || claims_name_distance(*choice, base) == 0) return std::string(word);
+  return std::string(*choice) + std::string(ending);
+}
+
+std::string claims_mend_driver_names(std::string_view text, std::string_view drivers,
+                                     std::string_view classes) {
+  const std::vector<std::string_view> name_words = base::split_white_space(drivers);
+  std::string current(text);
+  if (feature_on("s3.short_names")) {
+    current = capitalise_name_words(std::move(current), name_words);
+    current = expand_short_surnames(current, drivers, name_words);
+  }
+
+  std::vector<std::string_view> long_name_words;
+  for (std::string_view word : name_words)
+    if (text_char_count(word) > 4) long_name_words.push_back(word);
+  if (long_name_words.empty()) return current;
+  std::vector<std::string> class_words;
+  for (std::string_view line : lines_of(classes)) {
+    const std::string lower = base::to_lower(line);
+    for (std::string_view word : base::split_white_space(lower)) class_words.emplace_back(word);
+  }
+
+  std::string out;
+  out.reserve(current.size());
+  std::size_t pos = 0;
+  while (pos < current.size()) {
+    const base::Utf8Char c = base::utf8_char_at(current, pos);
+    if (!name_word_char(c)) {
+      out.append(current, pos, c.length);
+      pos += c.length;
+      continue;
+    }
+    std::size_t end = pos;
+    while (end < current.size()) {
+      const base::Utf8Char next = base::utf8_char_at(current, end);
+      if (!name_word_char(next)) break;
+      end += next.length;
+    }
+    out += claims_mend_name_word(std::string_view(current).substr(pos, end - pos), long_name_words,
+                                 class_words);
+    pos = end;
+  }
+  return out;
+}
+
+}  // namespace wendivalo::engine

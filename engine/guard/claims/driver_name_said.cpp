@@ -1,0 +1,110 @@
+#include "engine/guard/claims/driver_name_said.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "base/unicode.h"
+#include "base/utf.h"
+#include "engine/features/feature_registry.h"
+#include "engine/guard/text/text_trims.h"
+
+namespace wendivalo::engine {
+namespace {
+
+std::vector<std::vector<std::string_view>> driver_words(std::string_view drivers) {
+  std::vector<std::vector<std::string_view>> out;
+  while (!drivers.empty()) {
+    const std::size_t feed = drivers.find('\n');
+    std::vector<std::string_view> words = base::split_white_space(drivers.substr(0, feed));
+    if (words.size() >= 2) out.push_back(std::move(words));
+    if (feed == std::string_view::npos) break;
+    drivers.remove_prefix(feed + 1);
+  }
+  return out;
+}
+
+bool word_char_before(std::string_view text, std::size_t pos) {
+  if (pos == 0) return false;
+  const base::Utf8Char c = base::utf8_char_before(text, pos);
+  return c.ok && base::is_alphanumeric(c.code_point);
+}
+
+bool word_char_at(std::string_view text, std::size_t pos) {
+  if (pos >= text.size()) return false;
+  const base::Utf8Char c = base::utf8_char_at(text, pos);
+  return c.ok && base::is_alphanumeric(c.code_point);
+}
+
+std::size_t skip_white_space(std::string_view text, std::size_t pos) {
+  while (pos < text.size()) {
+    const base::Utf8Char c = base::utf8_char_at(text, pos);
+    if (!c.ok || !base::is_white_space(c.code_point)) break;
+    pos += c.length;
+  }
+  return pos;
+}
+
+std::string joined(const std::vector<std::string_view>& words) {
+  std::string out;
+  for (std::string_view word : words) {
+    if (!out.empty()) out += ' ';
+    out += word;
+  }
+  return out;
+}
+
+std::string rewrite_first_name(std::string_view text, const std::vector<std::string_view>& words,
+                               bool shared) {
+  const std::string_view first = words.front();
+  const std::string said = shared ? joined(words) : std::string(words.back());
+  std::string out;
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t at = text.find(first, from);
+    if (at == std::string_view::npos) break;
+    const std::size_t end = at + first.size();
+    out.append(text, from, at - from);
+    from = end;
+    if (word_char_before(text, at) || word_char_at(text, end)) {
+      out += first;
+      continue;
+    }
+    const std::size_t next = skip_white_space(text, end);
+    if (text.substr(next).starts_with(words[1])) {
+      if (shared) {
+        out += first;
+      } else {
+        from = next;  // the name goes on from the second word
+      }
+      continue;
+    }
+    out += said;
+  }
+  out.append(text, from);
+  return out;
+}
+
+}  // namespace
+
+std::string claims_driver_name_said(std::string_view text, std::string_view drivers) {
+  const std::vector<std::vector<std::string_view>> field = driver_words(drivers);
+  std::string current(text);
+  if (field.empty()) return current;
+  const bool name_said = feature_on("pe.name_said");
+  for (const std::vector<std::string_view>& driver : field) {
+    const std::string_view first = driver.front();
+    if (text_char_count(first) < 3) continue;
+    bool eligible = true;
+    std::size_t same_surname = 0;
+    for (const std::vector<std::string_view>& other : field) {
+      if (&other != &driver && other.front() == first) eligible = false;
+      if (other.back() == first) eligible = false;
+      if (other.back() == driver.back()) ++same_surname;
+    }
+    if (!eligible) continue;
+    current = rewrite_first_name(current, driver, name_said && same_surname >= 2);
+  }
+  return current;
+}
+
+}  // namespace wendivalo::engine
