@@ -6,7 +6,7 @@
 #include "base/unicode.h"
 #include "base/utf.h"
 #include "engine/guard/text/text_trims.h"
-#include "engine/words/words_conventions.h"
+#include "engine/guard/claims/car_class_words.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -90,7 +90,7 @@ std::string claims_subject_words(std::string_view sentence,
     joined += rest;
     return joined;
   }
-  if (words.size() == 1 && listed(lower_word, kTopicLabels)) return words_capitalize(rest);
+  if (words.size() == 1 && listed(lower_word, kTopicLabels)) return text_capitalize_first(rest);
   return std::string(sentence);
 }
 

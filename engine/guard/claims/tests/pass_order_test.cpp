@@ -1,0 +1,115 @@
+#include "engine/guard/claims/pass_order.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wendivalo::engine {
+namespace {
+
+constexpr std::optional<std::string_view> kNothing = std::nullopt;
+
+struct PassCase {
+  std::string_view text;
+  bool halden_ahead;
+  std::optional<std::string_view> expected;
+};
+
+Facts halden_facts(bool ahead) {
+  Facts facts = {{"rivals", "Kai Halden\nLee Halden\nAna Brandt"}};
+  if (ahead) facts["class_ahead"] = "Kai Halden";
+  return facts;
+}
+
+std::optional<std::string> checked(std::string_view text, bool ahead, bool portuguese,
+                                   bool gain = true) {
+  return claims_class_pass_check(text, halden_facts(ahead), portuguese, gain);
+}
+
+TEST(claims_class_pass_check, holds_english_passes_to_the_class_order) {
+  const PassCase cases[] = {
+      {"You passed {driver_ahead}.", false, kNothing},
+      {"{driver_behind} passed", false, "Passed {driver_behind}"},
+      {"{driver_ahead} passed", false, "{driver_ahead} got by"},
+      {"{driver_behind} passed you", false, kNothing},
+      {"{driver_ahead} passed you", false, "{driver_ahead} passed you"},
+      {"Good move, you got by Halden!", false, "Good move, you got by Halden!"},
+      {"Good move, you got by Halden!", true, "Good move!"},
+      {"Halden got by", true, "Halden got by"},
+      {"Halden got by", false, kNothing},
+      {"halden passed", true, "Halden passed"},      // names are case-sensitive
+      {"Halden is close", true, "Halden is close"},  // no pass phrase
+      {"Brandt passed you, push", false, "Push"},    // Brandt is not ahead
+      {"ok.  push now", false, "Ok. Push now"},
+  };
+  for (const PassCase& c : cases) {
+    EXPECT_EQ(checked(c.text, c.halden_ahead, false), c.expected)
+        << c.text << " ahead " << c.halden_ahead;
+  }
+}
+
+TEST(claims_class_pass_check, holds_portuguese_passes_to_the_class_order) {
+  const PassCase cases[] = {
+      {"Ultrapassamos o Halden", true, kNothing},
+      {"Ultrapassamos o Halden", false, "Ultrapassamos o Halden"},
+      {"o Halden passamos", false, "O Halden passamos"},
+      {"o Halden passamos", true, kNothing},
+      {"o Halden passou", true, "O Halden passou"},
+      {"o Halden passou", false, kNothing},
+  };
+  for (const PassCase& c : cases) {
+    EXPECT_EQ(checked(c.text, c.halden_ahead, true), c.expected)
+        << c.text << " ahead " << c.halden_ahead;
+  }
+}
+
+TEST(claims_class_pass_check, first_rival_line_of_a_surname_decides) {
+  // "Lee Halden" shares the surname: Kai's line, which is ahead, decides.
+  EXPECT_EQ(checked("Passed Halden", true, false), kNothing);
+  Facts facts = halden_facts(false);
+  facts["class_ahead"] = "Lee Halden";
+  EXPECT_EQ(claims_class_pass_check("Passed Halden", facts, false, true), "Passed Halden");
+  // Without rivals only the placeholders name cars.
+  EXPECT_EQ(claims_class_pass_check("Halden got by", Facts{}, false, true), "Halden got by");
+}
+
+TEST(claims_class_pass_check, a_pass_by_the_driver_needs_a_place_gain_called) {
+  EXPECT_EQ(checked("Passed Whitaker, great move", false, false, false), "Great move");
+  EXPECT_EQ(checked("Passed Whitaker, great move", false, false, true),
+            "Passed Whitaker, great move");
+  EXPECT_EQ(checked("Got him! Keep it clean", false, false, false), "Keep it clean");
+  EXPECT_EQ(checked("Good move, you got by Halden!", false, false, false), "Good move!");
+  EXPECT_EQ(checked("Você passou o Silveira", false, true, false), kNothing);
+  EXPECT_EQ(checked("Ultrapassou o Silveira, boa", false, true, false), "Boa");
+  // A car getting by the driver is not his pass.
+  EXPECT_EQ(checked("{driver_ahead} passed you", false, false, false), "{driver_ahead} passed you");
+  EXPECT_EQ(checked("Ele te passou", false, true, false), "Ele te passou");
+}
+
+TEST(claims_place_gain_called, only_a_gain_of_the_last_30_s) {
+  EXPECT_TRUE(claims_place_gain_called(MoveCall{100, true}, 120));
+  EXPECT_TRUE(claims_place_gain_called(MoveCall{100, true}, 130));
+  EXPECT_FALSE(claims_place_gain_called(MoveCall{100, true}, 131));
+  EXPECT_FALSE(claims_place_gain_called(MoveCall{100, false}, 110));
+  EXPECT_FALSE(claims_place_gain_called(std::nullopt, 110));
+}
+
+TEST(claims_pass_names_check, the_passed_car_must_be_one_the_calls_name) {
+  const std::vector<std::string> surnames = {"telver", "marrick"};
+  const PhraseBook& book = phrase_book_for(false);
+  const std::vector<std::string> marrick = {"Position gained on Marrick, P4"};
+  const std::vector<std::string> telver = {"up to p4, telver behind"};
+  const std::vector<std::string> nobody = {"position gained"};
+  EXPECT_TRUE(claims_pass_names_check("We passed Telver", marrick, surnames, book));
+  EXPECT_FALSE(claims_pass_names_check("We passed Telver", nobody, surnames, book));
+  EXPECT_FALSE(claims_pass_names_check("We passed Telver", telver, surnames, book));
+  EXPECT_FALSE(claims_pass_names_check("we passed telver and marrick", marrick, surnames, book));
+  EXPECT_FALSE(claims_pass_names_check("we passed telverson", marrick, surnames, book));
+  EXPECT_FALSE(claims_pass_names_check("Telver is close", marrick, surnames, book));
+}
+
+}  // namespace
+}  // namespace wendivalo::engine
