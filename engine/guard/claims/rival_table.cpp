@@ -180,18 +180,16 @@ std::vector<RivalMention> claims_rival_mentions(const std::vector<RivalNumbers>&
                                                 const Facts& facts, std::string_view text) {
   std::vector<RivalMention> found;
   const bool by_meaning = feature_on("s3.ground_by_meaning");
+  std::vector<std::string_view> firsts;
+  if (by_meaning)
+    for (const RivalNumbers& rival : rivals) firsts.push_back(first_white_space_word(rival.name));
   for (std::size_t i = 0; i < rivals.size(); ++i) {
     const std::string_view name = rivals[i].name;
     add_bounded(text, name, i, found);
     add_bounded(text, last_white_space_word(name), i, found);
-    if (!by_meaning || white_space_word_count(name) < 2) continue;
-    const std::string_view first = first_white_space_word(name);
-    if (text_char_count(first) < 4) continue;
-    const auto shares = [&](const RivalNumbers& other) {
-      return first_white_space_word(other.name) == first;
-    };
-    if (std::count_if(rivals.begin(), rivals.end(), shares) == 1)
-      add_bounded(text, first, i, found);
+    if (!by_meaning || white_space_word_count(name) < 2 || text_char_count(firsts[i]) < 4) continue;
+    if (std::count(firsts.begin(), firsts.end(), firsts[i]) == 1)
+      add_bounded(text, firsts[i], i, found);
   }
   if (const std::optional<std::string_view> leaders = fact_text(facts, "class_leaders")) {
     for (const std::string_view line : fact_value_lines(*leaders)) {
