@@ -17,13 +17,13 @@ namespace wendivalo::engine {
 namespace {
 
 constexpr std::string_view kDefendEn[] = {"defend", "cover", "hold him"};
-constexpr std::string_view kDefendPt[] = {"defende", "fecha a porta", "segura atrás",
-                                          "segura ele"};
+constexpr std::string_view kDefendPt[] = {"defende", "fecha a porta", "segura atrás", "segura ele"};
 constexpr std::string_view kCoverPhrases[] = {"cobre por dentro", "cobre a linha",
                                               "cover the inside", "close the door"};
 constexpr std::string_view kTrafficPhrases[] = {
-    "vai te passar", "te passar",  "te lapidar",    "lapping",   "lap you",   "mais rápido atrás",
-    "faster car",    "faster class", "bandeira azul", "blue flag", "deixa passar", "let him by"};
+    "vai te passar", "te passar",         "te lapidar",   "lapping",
+    "lap you",       "mais rápido atrás", "faster car",   "faster class",
+    "bandeira azul", "blue flag",         "deixa passar", "let him by"};
 constexpr std::string_view kBoxFollowWords[] = {"na",   "no",   "now",   "this",
                                                 "next", "essa", "nessa", "agora"};
 constexpr std::string_view kSidePieceCuts[] = {", ", "; ", " e ", " and "};
@@ -40,8 +40,7 @@ std::optional<std::string> radio_name(const Facts& facts, std::string_view key) 
 
 bool non_race_session(const Facts& facts) {
   return fact_is(facts, "session_kind", "warmup") || fact_is(facts, "session_kind", "testday") ||
-         fact_is(facts, "session_kind", "practice") ||
-         fact_is(facts, "session_kind", "qualifying");
+         fact_is(facts, "session_kind", "practice") || fact_is(facts, "session_kind", "qualifying");
 }
 
 std::vector<std::string_view> cut_at(const std::vector<std::string_view>& pieces,
@@ -88,13 +87,12 @@ bool claims_named_side_check(std::string_view text, const Facts& facts) {
   });
 }
 
-bool claims_defend_against_traffic(std::string_view sentence, const Facts& facts,
-                                   bool portuguese) {
+bool claims_defend_against_traffic(std::string_view sentence, const Facts& facts, bool portuguese) {
   if (!feature_on("s3.no_defend_traffic")) return false;
   const std::string lower = base::to_lower(sentence);
-  const bool defend_call = (portuguese ? text_contains_any(lower, kDefendPt)
-                                       : text_contains_any(lower, kDefendEn)) ||
-                           text_contains_any(lower, kCoverPhrases);
+  const bool defend_call =
+      (portuguese ? text_contains_any(lower, kDefendPt) : text_contains_any(lower, kDefendEn)) ||
+      text_contains_any(lower, kCoverPhrases);
   if (!defend_call) return false;
   return text_contains_any(lower, kTrafficPhrases) || non_race_session(facts);
 }
@@ -105,9 +103,9 @@ bool claims_box_in_practice(std::string_view sentence, const Facts& facts) {
   const std::vector<std::string_view> words = claims_text_words(lower);
   bool box_call = lower.starts_with("box");
   for (std::size_t i = 0; !box_call && i + 1 < words.size(); ++i)
-    box_call = words[i] == "box" && std::find(std::begin(kBoxFollowWords),
-                                              std::end(kBoxFollowWords),
-                                              words[i + 1]) != std::end(kBoxFollowWords);
+    box_call = words[i] == "box" &&
+               std::find(std::begin(kBoxFollowWords), std::end(kBoxFollowWords), words[i + 1]) !=
+                   std::end(kBoxFollowWords);
   return box_call && !box_reason_stands(facts);
 }
 

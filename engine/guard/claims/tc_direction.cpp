@@ -17,48 +17,69 @@ constexpr std::string_view kOtherControls[] = {
 constexpr std::string_view kClickWords[] = {"clique", "click"};
 constexpr std::string_view kWheelspinWords[] = {"patina", "patinad", "wheelspin", "spinning",
                                                 "spin"};
-constexpr std::string_view kDownWords[] = {
-    "diminu", "abaix", "baixa",  "reduz",    "tira um",       "menos tc",
-    "lower",  "reduce", "decrease", "less tc", "turn it down", " down"};
-constexpr std::string_view kUpWords[] = {"aument", "sobe",     "subir",   " up",    "acima",
+constexpr std::string_view kDownWords[] = {"diminu",   "abaix",    "baixa",        "reduz",
+                                           "tira um",  "menos tc", "lower",        "reduce",
+                                           "decrease", "less tc",  "turn it down", " down"};
+constexpr std::string_view kUpWords[] = {"aument",  "sobe",  "subir",    " up",    "acima",
                                          "mais tc", "raise", "increase", "more tc"};
-constexpr std::string_view kDownPhrasings[] = {
-    "recua um",         "recuar um",          "recue um",
-    "recua o tc",       "recuar o tc",        "tirar um",
-    "tire um",          "clique a menos",     "desce um",
-    "descer um",        "desça um",           "volta um clique",
-    "voltar um clique", "clique pra trás",    "-1 clique",
-    "menos controle de tração", "back off a click", "back off one click",
-    "back the tc off",  "back off the tc",    "take a click off",
-    "take a click out", "take one click off", "one click less",
-    "a click less",     "drop a click",       "drop one click",
-    "drop the tc",      "one click back",     "a click back",
-    "-1 click",         "dial it back",       "dial the tc back",
-    "less traction control"};
+constexpr std::string_view kDownPhrasings[] = {"recua um",
+                                               "recuar um",
+                                               "recue um",
+                                               "recua o tc",
+                                               "recuar o tc",
+                                               "tirar um",
+                                               "tire um",
+                                               "clique a menos",
+                                               "desce um",
+                                               "descer um",
+                                               "desça um",
+                                               "volta um clique",
+                                               "voltar um clique",
+                                               "clique pra trás",
+                                               "-1 clique",
+                                               "menos controle de tração",
+                                               "back off a click",
+                                               "back off one click",
+                                               "back the tc off",
+                                               "back off the tc",
+                                               "take a click off",
+                                               "take a click out",
+                                               "take one click off",
+                                               "one click less",
+                                               "a click less",
+                                               "drop a click",
+                                               "drop one click",
+                                               "drop the tc",
+                                               "one click back",
+                                               "a click back",
+                                               "-1 click",
+                                               "dial it back",
+                                               "dial the tc back",
+                                               "less traction control"};
 constexpr std::string_view kUpPhrasings[] = {
-    "clique a mais", "+1 clique",     "põe mais um",    "coloca mais um", "mais controle de tração",
-    "add tc",        "add a click",   "add one click",  "one click more", "a click more",
-    "click more",    "+1 click",      "more traction control"};
+    "clique a mais",           "+1 clique",    "põe mais um", "coloca mais um",
+    "mais controle de tração", "add tc",       "add a click", "add one click",
+    "one click more",          "a click more", "click more",  "+1 click",
+    "more traction control"};
 constexpr std::string_view kRefusalsToRaise[] = {
-    "não sobe",  "não suba",     "não aument",      "não precisa subir", "nem sobe",
-    "don't raise", "do not raise", "don't increase", "no need to raise",  "don't go up",
-    "don't turn it up"};
+    "não sobe",         "não suba",    "não aument",      "não precisa subir",
+    "nem sobe",         "don't raise", "do not raise",    "don't increase",
+    "no need to raise", "don't go up", "don't turn it up"};
 constexpr std::string_view kKeepOrHigh[] = {
-    "tc tá bom",      "tc ta bom",       "tc está bom",       "tc tá ok",
-    "tc tá certo",    "tc está certo",   "tc tá ideal",       "tc está ideal",
-    "tc tá no ponto", "tc tá ótimo",     "deixa o tc",        "mantém o tc",
-    "mantenha o tc",  "não mexe no tc",  "não mexa no tc",    "tc tá alto",
-    "tc ta alto",     "tc está alto",    "tc já tá alto",     "tc já está alto",
-    "tc é alto",      "tc alto demais",  "tc muito alto",     "tc demais",
-    "muito tc",       "tc is fine",      "tc's fine",         "tc is good",
-    "tc's good",      "tc is right",     "tc's right",        "keep the tc",
-    "leave the tc",   "don't touch the tc", "tc is high",     "tc's high",
-    "tc is too high", "tc's too high",   "tc too high",       "tc is already high",
+    "tc tá bom",         "tc ta bom",          "tc está bom",    "tc tá ok",
+    "tc tá certo",       "tc está certo",      "tc tá ideal",    "tc está ideal",
+    "tc tá no ponto",    "tc tá ótimo",        "deixa o tc",     "mantém o tc",
+    "mantenha o tc",     "não mexe no tc",     "não mexa no tc", "tc tá alto",
+    "tc ta alto",        "tc está alto",       "tc já tá alto",  "tc já está alto",
+    "tc é alto",         "tc alto demais",     "tc muito alto",  "tc demais",
+    "muito tc",          "tc is fine",         "tc's fine",      "tc is good",
+    "tc's good",         "tc is right",        "tc's right",     "keep the tc",
+    "leave the tc",      "don't touch the tc", "tc is high",     "tc's high",
+    "tc is too high",    "tc's too high",      "tc too high",    "tc is already high",
     "tc's already high", "too much tc"};
-constexpr std::string_view kKeepOpenings[] = {"tá bom",      "está bom",  "tá ideal",
-                                              "está ideal",  "tá certo",  "deixa assim",
-                                              "deixa como",  "mantém",    "it's fine",
-                                              "it's good",   "leave it",  "keep it"};
+constexpr std::string_view kKeepOpenings[] = {
+    "tá bom",     "está bom", "tá ideal",  "está ideal", "tá certo", "deixa assim",
+    "deixa como", "mantém",   "it's fine", "it's good",  "leave it", "keep it"};
 
 bool other_control_named(std::string_view lower) {
   const std::vector<std::string_view> words = claims_text_words(lower);
@@ -78,9 +99,8 @@ bool other_control_named(std::string_view lower) {
 std::string without_numbers_and_placeholders(std::string_view lower) {
   std::string cleaned;
   for (const std::string_view piece : base::split_white_space(lower)) {
-    const bool skip = std::any_of(piece.begin(), piece.end(), [](char c) {
-      return (c >= '0' && c <= '9') || c == '{';
-    });
+    const bool skip = std::any_of(piece.begin(), piece.end(),
+                                  [](char c) { return (c >= '0' && c <= '9') || c == '{'; });
     if (skip) continue;
     if (!cleaned.empty()) cleaned += ' ';
     cleaned += piece;
@@ -122,8 +142,8 @@ std::vector<std::string> claims_text_words_owned(std::string_view text) {
 bool claims_mentions_tc(std::string_view text) {
   const std::vector<std::string_view> words = claims_text_words(text);
   return std::find(words.begin(), words.end(), "tc") != words.end() ||
-         text_contains_any(text, {"controle de tração", "controle de tracao", "traction control",
-                                  "tração"});
+         text_contains_any(
+             text, {"controle de tração", "controle de tracao", "traction control", "tração"});
 }
 
 std::optional<std::string> claims_tc_direction_check(std::string_view sentence,
@@ -138,8 +158,8 @@ std::optional<std::string> claims_tc_direction_check(std::string_view sentence,
   const bool phrasings = feature_on("s4.tc_way_phrasings");
   const bool down = text_contains_any(lower, kDownWords) ||
                     (phrasings && text_contains_any(lower, kDownPhrasings));
-  bool up = text_contains_any(lower, kUpWords) ||
-            (phrasings && text_contains_any(lower, kUpPhrasings));
+  bool up =
+      text_contains_any(lower, kUpWords) || (phrasings && text_contains_any(lower, kUpPhrasings));
   bool keep = down;
   if (feature_on("s4.tc_way_words")) {
     const std::string cleaned = without_numbers_and_placeholders(lower);
@@ -147,8 +167,9 @@ std::optional<std::string> claims_tc_direction_check(std::string_view sentence,
       keep = true;
       up = false;
     } else if (text_contains_any(cleaned, kKeepOrHigh) ||
-               std::any_of(std::begin(kKeepOpenings), std::end(kKeepOpenings),
-                           [&](std::string_view opening) { return cleaned.starts_with(opening); })) {
+               std::any_of(
+                   std::begin(kKeepOpenings), std::end(kKeepOpenings),
+                   [&](std::string_view opening) { return cleaned.starts_with(opening); })) {
       keep = true;
     }
   }

@@ -26,10 +26,10 @@ TEST(claims_named_side_check, each_piece_puts_the_car_on_its_side) {
        }) {
     EXPECT_EQ(claims_named_side_check(row.text, facts), row.want) << row.text;
   }
-  EXPECT_FALSE(claims_named_side_check("K ahead", {{"driver_ahead", "Kai Brandt"},
-                                                   {"driver_behind", "Ana K"}}));
-  EXPECT_FALSE(claims_named_side_check("Jonas ahead", {{"driver_ahead", "Kai Jonas"},
-                                                       {"driver_behind", "Lee Jonas"}}));
+  EXPECT_FALSE(claims_named_side_check(
+      "K ahead", {{"driver_ahead", "Kai Brandt"}, {"driver_behind", "Ana K"}}));
+  EXPECT_FALSE(claims_named_side_check(
+      "Jonas ahead", {{"driver_ahead", "Kai Jonas"}, {"driver_behind", "Lee Jonas"}}));
   const InstalledSwitches off{{"s3.named_side", false}};
   EXPECT_FALSE(claims_named_side_check("Jonas ahead", facts));
 }
