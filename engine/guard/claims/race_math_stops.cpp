@@ -1,0 +1,158 @@
+#include "engine/guard/claims/race_math_stops.h"
+
+#include <algorithm>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/numbers.h"
+#include "base/unicode.h"
+#include "base/utf.h"
+#include "engine/guard/claims/tc_direction.h"
+#include "engine/guard/grounding/placeholders.h"
+#include "engine/guard/text/fact_rows.h"
+#include "engine/guard/text/phrase_match.h"
+#include "engine/guard/text/text_trims.h"
+
+namespace wendivalo::engine {
+namespace {
+
+struct RaceMathTarget {
+  std::string_view key;
+  std::span<const std::string_view> words;
+};
+
+constexpr std::string_view kLeaderWords[] = {"líder",  "lider",  "leader",  "lead",    "win",
+                                             "vencer", "ganhar", "vitória", "primeiro"};
+constexpr std::string_view kPodiumWords[] = {"pódio", "podio", "podium"};
+constexpr std::string_view kTwoAheadWords[] = {"duas posições", "dois lugares", "two places",
+                                               "two positions"};
+constexpr std::string_view kThreeAheadWords[] = {"três posições", "tres posições", "três lugares",
+                                                 "three places", "three positions"};
+constexpr RaceMathTarget kTargets[] = {{"leader", kLeaderWords},
+                                       {"podium", kPodiumWords},
+                                       {"two_ahead", kTwoAheadWords},
+                                       {"three_ahead", kThreeAheadWords}};
+constexpr std::string_view kRaceMathKinds[] = {"gap", "gain", "lap", "pace"};
+
+bool contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+bool one_of(std::span<const std::string> list, std::string_view word) {
+  return std::find(list.begin(), list.end(), word) != list.end();
+}
+
+bool one_of(std::span<const std::string_view> list, std::string_view word) {
+  return std::find(list.begin(), list.end(), word) != list.end();
+}
+
+bool uses_race_math(std::string_view text, std::string_view key) {
+  return std::any_of(
+      std::begin(kRaceMathKinds), std::end(kRaceMathKinds), [&](std::string_view kind) {
+        return contains(text, "{" + std::string(key) + "_" + std::string(kind) + "}");
+      });
+}
+
+// The last word of each `drivers` line, lower-cased, of at least
+// `min_chars` characters.
+std::vector<std::string> driver_surnames(const Facts& facts, std::size_t min_chars) {
+  std::vector<std::string> surnames;
+  any_fact_line(facts, "drivers", [&](std::string_view line) {
+    std::string surname = base::to_lower(last_white_space_word(line));
+    if (text_char_count(surname) >= min_chars) surnames.push_back(std::move(surname));
+    return false;
+  });
+  return surnames;
+}
+
+std::optional<std::string> fact_last_word(const Facts& facts, std::string_view key) {
+  const std::optional<std::string_view> value = fact_text(facts, key);
+  if (!value) return std::nullopt;
+  const std::string_view word = last_white_space_word(*value);
+  if (word.empty()) return std::nullopt;
+  return base::to_lower(word);
+}
+
+std::vector<std::string> target_names(const Facts& facts, std::string_view key) {
+  std::vector<std::string> names;
+  if (const std::optional<std::string_view> driver = fact_text(facts, std::string(key) + "_driver"))
+    for (const std::string_view word : base::split_white_space(*driver))
+      if (text_char_count(word) >= 2) names.push_back(base::to_lower(word));
+  return names;
+}
+
+bool is_letter(char32_t c) { return base::is_alphabetic(c); }
+
+}  // namespace
+
+bool claims_race_math_other_car(std::string_view text, const Facts& facts) {
+  const std::string lower = base::to_lower(text_without_placeholders(text));
+  const std::vector<std::string_view> words = claims_text_words(lower);
+  const std::vector<std::string> surnames = driver_surnames(facts, 2);
+  for (const RaceMathTarget& target : kTargets) {
+    if (!uses_race_math(text, target.key)) continue;
+    const std::vector<std::string> names = target_names(facts, target.key);
+    const bool named = std::any_of(names.begin(), names.end(),
+                                   [&](const std::string& name) { return one_of(words, name); }) ||
+                       contains(text, "P{" + std::string(target.key) + "_place}") ||
+                       text_contains_any(lower, target.words);
+    if (std::any_of(surnames.begin(), surnames.end(), [&](const std::string& surname) {
+          return !one_of(names, surname) && one_of(words, surname);
+        }))
+      return true;
+    for (const auto& [placeholder, key] :
+         {std::pair<std::string_view, std::string_view>{"{driver_ahead}", "driver_ahead"},
+          {"{driver_behind}", "driver_behind"}}) {
+      if (!contains(text, placeholder)) continue;
+      const std::optional<std::string> car = fact_last_word(facts, key);
+      if (facts.empty() || !car || !one_of(names, *car)) return true;
+    }
+    if (!named) return true;
+  }
+  return false;
+}
+
+bool claims_energy_short_of_finish(const Facts& facts, std::string_view key) {
+  if (facts.empty()) return false;
+  const std::optional<std::string_view> energy = fact_text(facts, key);
+  const std::optional<std::string_view> left = fact_text(facts, "laps_left");
+  if (!energy || !left) return false;
+  const std::optional<double> energy_laps = base::parse_finite_double(*energy);
+  const std::optional<double> laps_left = base::parse_finite_double(*left);
+  return energy_laps && laps_left && *laps_left > *energy_laps;
+}
+
+bool claims_rival_stop_check(std::string_view text, const Facts& facts, const PhraseBook& phrases) {
+  const std::string lower = base::to_lower(text);
+  if (!text_contains_any(lower, phrases.must_stop)) return false;
+
+  std::vector<std::string> allowed;
+  if (auto car = fact_last_word(facts, "stop_next")) allowed.push_back(std::move(*car));
+  if (auto car = fact_last_word(facts, "driver_ahead");
+      car && claims_energy_short_of_finish(facts, "energy_laps_ahead"))
+    allowed.push_back(std::move(*car));
+  if (auto car = fact_last_word(facts, "driver_behind");
+      car && claims_energy_short_of_finish(facts, "energy_laps_behind"))
+    allowed.push_back(std::move(*car));
+
+  std::vector<std::string> named;
+  const std::vector<std::string_view> words = split_runs(lower, is_letter);
+  for (std::string& surname : driver_surnames(facts, 3))
+    if (one_of(words, surname)) named.push_back(std::move(surname));
+  for (const auto& [placeholder, key] :
+       {std::pair<std::string_view, std::string_view>{"{driver_ahead}", "driver_ahead"},
+        {"{driver_behind}", "driver_behind"},
+        {"{stop_next}", "stop_next"}})
+    if (contains(text, placeholder))
+      if (auto car = fact_last_word(facts, key)) named.push_back(std::move(*car));
+
+  if (named.empty()) return false;
+  if (allowed.empty()) return true;
+  return std::any_of(named.begin(), named.end(),
+                     [&](const std::string& car) { return !one_of(allowed, car); });
+}
+
+}  // namespace wendivalo::engine
