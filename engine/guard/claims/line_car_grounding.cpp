@@ -6,6 +6,7 @@
 #include "base/utf.h"
 #include "base/words.h"
 #include "engine/features/feature_registry.h"
+#include "engine/guard/claims/line_side_checks.h"
 #include "engine/guard/claims/pt_and_split.h"
 #include "engine/guard/claims/word_tests.h"
 #include "engine/guard/grounding/placeholders.h"
@@ -152,7 +153,8 @@ std::optional<std::string> claims_ground_line(std::string_view text, const Facts
   const bool possessive = feature_on("w2.possessive_names");
   std::optional<std::string> named = ground_names(text, facts, book, possessive);
   if (!named) return std::nullopt;
-  return ground_gaps(std::move(*named), facts, book);
+  return claims_line_side_checks(ground_gaps(std::move(*named), facts, book), facts, book,
+                                 possessive);
 }
 
 std::vector<std::string_view> claims_line_clauses(std::string_view text) {
