@@ -44,23 +44,36 @@ std::string_view first_name(std::string_view line) {
   return first.empty() ? line : first;
 }
 
-bool names_by_line_or_surname(std::string_view clause, std::string_view line, bool possessive) {
-  if (contains(clause, base::to_lower(line))) return true;
-  const std::string last = base::to_lower(surname(line));
-  return text_char_count(last) >= 4 && claims_text_has_name_word(possessive, clause, last);
+// Another car's names, lower-cased once per line: a surname under four
+// characters, and a first name that is short, the whole line or shared, are
+// left empty and never matched.
+struct OtherCar {
+  std::string line;
+  std::string surname;
+  std::string first_name;
+};
+
+std::vector<OtherCar> other_cars(const Facts& facts) {
+  std::vector<OtherCar> cars;
+  for (const std::string_view line : claims_other_drivers(facts)) {
+    OtherCar car{base::to_lower(line), {}, {}};
+    if (text_char_count(surname(line)) >= 4) car.surname = base::to_lower(surname(line));
+    const std::string_view first = first_name(line);
+    int sharing = 0;
+    any_fact_line(facts, "drivers", [&](std::string_view other) {
+      if (first_name(other) == first) ++sharing;
+      return sharing > 1;
+    });
+    if (first != line && text_char_count(first) >= 4 && sharing == 1)
+      car.first_name = base::to_lower(first);
+    cars.push_back(std::move(car));
+  }
+  return cars;
 }
 
-// A first name of four letters or more that only this driver has.
-bool names_by_first_name(std::string_view clause, std::string_view line, const Facts& facts,
-                         bool possessive) {
-  const std::string_view first = first_name(line);
-  if (first == line || text_char_count(first) < 4) return false;
-  int sharing = 0;
-  any_fact_line(facts, "drivers", [&](std::string_view other) {
-    if (first_name(other) == first) ++sharing;
-    return sharing > 1;
-  });
-  return sharing == 1 && claims_text_has_name_word(possessive, clause, base::to_lower(first));
+bool names_by_line_or_surname(std::string_view clause, const OtherCar& car, bool possessive) {
+  return contains(clause, car.line) ||
+         (!car.surname.empty() && claims_text_has_name_word(possessive, clause, car.surname));
 }
 
 // No sentence calls to defend against the car ahead or attack the car behind.
@@ -95,14 +108,15 @@ bool side_words_fit(std::string_view clause, const PhraseBook& book) {
   return true;
 }
 
-bool gap_fits_partner(std::string_view clause, std::span<const std::string_view> others,
-                      const Facts& facts, bool possessive, bool by_first_name) {
+bool gap_fits_partner(std::string_view clause, std::span<const OtherCar> others, bool possessive,
+                      bool by_first_name) {
   const bool gap_ahead = contains(clause, "{gap_ahead}");
   const bool gap_behind = contains(clause, "{gap_behind}");
   if (!gap_ahead && !gap_behind) return true;
-  const bool other_car = std::any_of(others.begin(), others.end(), [&](std::string_view line) {
-    return names_by_line_or_surname(clause, line, possessive) ||
-           (by_first_name && names_by_first_name(clause, line, facts, possessive));
+  const bool other_car = std::any_of(others.begin(), others.end(), [&](const OtherCar& car) {
+    return names_by_line_or_surname(clause, car, possessive) ||
+           (by_first_name && !car.first_name.empty() &&
+            claims_text_has_name_word(possessive, clause, car.first_name));
   });
   if (gap_ahead && contains(clause, "{driver_behind}")) return false;
   if (gap_behind) return !other_car && !contains(clause, "{driver_ahead}");
@@ -112,11 +126,11 @@ bool gap_fits_partner(std::string_view clause, std::span<const std::string_view>
 // Each clause's side phrases, side words and gap agree with the car it names.
 bool clauses_pass(std::string_view lower, const Facts& facts, const PhraseBook& book,
                   bool possessive) {
-  const std::vector<std::string_view> others = claims_other_drivers(facts);
+  const std::vector<OtherCar> others = other_cars(facts);
   const bool by_first_name = feature_on("s3.gap_first_name");
   for (const std::string_view clause : claims_line_clauses(lower)) {
-    const bool other_named = std::any_of(others.begin(), others.end(), [&](std::string_view line) {
-      return names_by_line_or_surname(clause, line, possessive);
+    const bool other_named = std::any_of(others.begin(), others.end(), [&](const OtherCar& car) {
+      return names_by_line_or_surname(clause, car, possessive);
     });
     if (claims_mentions_sector(clause)) continue;
     const bool side_phrase_fits =
@@ -128,7 +142,7 @@ bool clauses_pass(std::string_view lower, const Facts& facts, const PhraseBook& 
         return false;
       if (!side_words_fit(clause, book)) return false;
     }
-    if (!gap_fits_partner(clause, others, facts, possessive, by_first_name)) return false;
+    if (!gap_fits_partner(clause, others, possessive, by_first_name)) return false;
   }
   return true;
 }
