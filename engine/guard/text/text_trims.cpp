@@ -91,6 +91,22 @@ std::vector<std::string_view> split_alpha_words(std::string_view text) {
   return words;
 }
 
+std::string_view first_white_space_word(std::string_view text) {
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    const base::Utf8Char c = base::utf8_char_at(text, begin);
+    if (!base::is_white_space(c.code_point)) break;
+    begin += c.length;
+  }
+  std::size_t end = begin;
+  while (end < text.size()) {
+    const base::Utf8Char c = base::utf8_char_at(text, end);
+    if (base::is_white_space(c.code_point)) break;
+    end += c.length;
+  }
+  return text.substr(begin, end - begin);
+}
+
 std::string_view last_white_space_word(std::string_view text) {
   std::size_t end = text.size();
   while (end > 0) {

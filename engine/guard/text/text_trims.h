@@ -45,6 +45,8 @@ std::optional<std::string_view> alpha_word_next(AlphaWordReader& reader);
 // The last piece between runs of Unicode white space; empty when the text is
 // only white space.
 std::string_view last_white_space_word(std::string_view text);
+// The first such piece; empty when the text is only white space.
+std::string_view first_white_space_word(std::string_view text);
 
 // The number of pieces between runs of Unicode white space; counts without
 // building the list.

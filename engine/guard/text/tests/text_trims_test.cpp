@@ -65,6 +65,9 @@ TEST(last_white_space_word, and_text_char_count) {
   EXPECT_EQ(last_white_space_word("Ana\u00A0Souza\u3000 "), "Souza");
   EXPECT_EQ(last_white_space_word("Souza"), "Souza");
   EXPECT_EQ(last_white_space_word(" \t"), "");
+  EXPECT_EQ(first_white_space_word("\u3000Ana\u00A0de Souza"), "Ana");
+  EXPECT_EQ(first_white_space_word("Souza"), "Souza");
+  EXPECT_EQ(first_white_space_word(" \t"), "");
   EXPECT_EQ(text_char_count("Ção"), 3u);
   EXPECT_EQ(text_char_count("a\xC3"), 2u);
   EXPECT_EQ(text_char_count(""), 0u);
