@@ -69,11 +69,6 @@ std::vector<std::string_view> tab_columns(std::string_view line) {
   }
 }
 
-std::string_view first_white_space_word(std::string_view text) {
-  const std::vector<std::string_view> words = base::split_white_space(text);
-  return words.empty() ? std::string_view{} : words.front();
-}
-
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Every occurrence of the needle with no letter right before or after it.
