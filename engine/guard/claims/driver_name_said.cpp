@@ -23,18 +23,6 @@ std::vector<std::vector<std::string_view>> driver_words(std::string_view drivers
   return out;
 }
 
-bool word_char_before(std::string_view text, std::size_t pos) {
-  if (pos == 0) return false;
-  const base::Utf8Char c = base::utf8_char_before(text, pos);
-  return c.ok && base::is_alphanumeric(c.code_point);
-}
-
-bool word_char_at(std::string_view text, std::size_t pos) {
-  if (pos >= text.size()) return false;
-  const base::Utf8Char c = base::utf8_char_at(text, pos);
-  return c.ok && base::is_alphanumeric(c.code_point);
-}
-
 std::size_t skip_white_space(std::string_view text, std::size_t pos) {
   while (pos < text.size()) {
     const base::Utf8Char c = base::utf8_char_at(text, pos);
@@ -65,7 +53,7 @@ std::string rewrite_first_name(std::string_view text, const std::vector<std::str
     const std::size_t end = at + first.size();
     out.append(text, from, at - from);
     from = end;
-    if (word_char_before(text, at) || word_char_at(text, end)) {
+    if (alphanumeric_before(text, at) || alphanumeric_at(text, end)) {
       out += first;
       continue;
     }

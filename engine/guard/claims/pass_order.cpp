@@ -32,18 +32,6 @@ struct PassName {
   bool ahead = false;
 };
 
-bool word_char_before(std::string_view text, std::size_t pos) {
-  if (pos == 0) return false;
-  const base::Utf8Char c = base::utf8_char_before(text, pos);
-  return c.ok && base::is_alphanumeric(c.code_point);
-}
-
-bool word_char_at(std::string_view text, std::size_t pos) {
-  if (pos >= text.size()) return false;
-  const base::Utf8Char c = base::utf8_char_at(text, pos);
-  return c.ok && base::is_alphanumeric(c.code_point);
-}
-
 // The first occurrence of `word` in `text` with no letter or digit right
 // before or after it.
 std::optional<std::size_t> find_bounded(std::string_view text, std::string_view word,
@@ -51,7 +39,7 @@ std::optional<std::size_t> find_bounded(std::string_view text, std::string_view 
   if (word.empty()) return std::nullopt;
   for (std::size_t at = text.find(word, from); at != std::string_view::npos;
        at = text.find(word, at + 1)) {
-    if (!word_char_before(text, at) && !word_char_at(text, at + word.size())) return at;
+    if (!alphanumeric_before(text, at) && !alphanumeric_at(text, at + word.size())) return at;
   }
   return std::nullopt;
 }

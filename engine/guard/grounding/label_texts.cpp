@@ -37,12 +37,6 @@ void for_each_line(std::string_view value, Visit visit) {
   }
 }
 
-bool alphanumeric_before(std::string_view text, std::size_t pos) {
-  if (pos == 0) return false;
-  const base::Utf8Char c = base::utf8_char_before(text, pos);
-  return c.ok && base::is_alphanumeric(c.code_point);
-}
-
 bool listed_sector(std::string_view sectors, std::string_view run) {
   while (true) {
     const std::size_t cut = sectors.find(", ");

@@ -67,13 +67,6 @@ bool is_letter(char32_t c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= 0x80 && base::is_alphabetic(c));
 }
 
-// The character before `pos` is a letter or a digit, Unicode ones included.
-bool alphanumeric_before(std::string_view text, std::size_t pos) {
-  if (pos == 0) return false;
-  const base::Utf8Char c = base::utf8_char_before(text, pos);
-  return c.ok && base::is_alphanumeric(c.code_point);
-}
-
 std::string_view trim_leading_white(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
@@ -288,9 +281,8 @@ bool has_letter_run(std::string_view text, std::string_view word) {
 }
 
 std::optional<std::string_view> bound_key(const NumberSite& site, const Facts& facts,
-                                          const LineFacts& line, bool gbm,
-                                          bool label_binds, bool pressure_switch,
-                                          std::string_view lower_line) {
+                                          const LineFacts& line, bool gbm, bool label_binds,
+                                          bool pressure_switch, std::string_view lower_line) {
   const FactValueContext exact{facts, site.number, site.seconds_text, site.label};
 
   // A setting name decides alone.
@@ -327,8 +319,7 @@ std::optional<std::string_view> bound_key(const NumberSite& site, const Facts& f
     }
     for (std::string_view key : equal_keys) {
       if (key == "rain_in_min" || key == "time_left_min") continue;
-      if (passes_context_filter(site, gbm, key) && meaning_allows(site, key))
-        return key;
+      if (passes_context_filter(site, gbm, key) && meaning_allows(site, key)) return key;
     }
   }
 

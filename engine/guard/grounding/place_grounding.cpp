@@ -60,14 +60,6 @@ constexpr std::string_view kClauseSeparators[] = {", ", "; ", " and ", " e ", " 
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-bool word_char_before(std::string_view text, std::size_t pos) {
-  return pos > 0 && base::is_alphanumeric(base::utf8_char_before(text, pos).code_point);
-}
-
-bool word_char_at(std::string_view text, std::size_t pos) {
-  return pos < text.size() && base::is_alphanumeric(base::utf8_char_at(text, pos).code_point);
-}
-
 bool has_word(std::string_view lower, std::span<const std::string_view> words) {
   return find_phrase_at_word_bounds(lower, words).has_value();
 }
@@ -237,10 +229,10 @@ std::string ground_places(std::string_view text, const Facts& facts) {
     if (found == std::string_view::npos) break;
     out.append(text, pos, found + 1 - pos);
     pos = found + 1;
-    if (word_char_before(text, found)) continue;
+    if (alphanumeric_before(text, found)) continue;
     std::size_t end = pos;
     while (end < text.size() && is_digit(text[end])) ++end;
-    if (end == pos || word_char_at(text, end)) continue;
+    if (end == pos || alphanumeric_at(text, end)) continue;
     const std::string_view digits = text.substr(pos, end - pos);
     std::optional<std::string_view> key = lookup.key_for(found, digits);
     if (!key) continue;

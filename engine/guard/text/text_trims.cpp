@@ -107,6 +107,18 @@ std::string_view first_white_space_word(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
+bool alphanumeric_before(std::string_view text, std::size_t pos) {
+  if (pos == 0 || pos > text.size()) return false;
+  const base::Utf8Char c = base::utf8_char_before(text, pos);
+  return c.ok && base::is_alphanumeric(c.code_point);
+}
+
+bool alphanumeric_at(std::string_view text, std::size_t pos) {
+  if (pos >= text.size()) return false;
+  const base::Utf8Char c = base::utf8_char_at(text, pos);
+  return c.ok && base::is_alphanumeric(c.code_point);
+}
+
 std::string_view last_white_space_word(std::string_view text) {
   std::size_t end = text.size();
   while (end > 0) {

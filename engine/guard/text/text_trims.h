@@ -23,6 +23,11 @@ namespace wendivalo::engine {
 // written; an ill-formed byte counts as U+FFFD.
 std::vector<std::string_view> split_runs(std::string_view text, bool (*inside)(char32_t));
 
+// Whether a letter or digit (Unicode ones included) stands right before byte
+// `pos`, or starts at it.
+bool alphanumeric_before(std::string_view text, std::size_t pos);
+bool alphanumeric_at(std::string_view text, std::size_t pos);
+
 // The runs of letters, digits (Unicode), "-" and "'", in order, as written.
 std::vector<std::string_view> text_words(std::string_view text);
 
