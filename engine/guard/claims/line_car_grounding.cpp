@@ -194,7 +194,17 @@ bool claims_mentions_sector(std::string_view clause) {
 
 bool claims_text_has_name_word(bool possessive, std::string_view text, std::string_view name) {
   if (name.empty()) return false;
-  for (const std::string_view word : split_runs(text, is_name_word_char))
+  return claims_words_have_name(possessive, claims_name_words(text), name);
+}
+
+std::vector<std::string_view> claims_name_words(std::string_view text) {
+  return split_runs(text, is_name_word_char);
+}
+
+bool claims_words_have_name(bool possessive, std::span<const std::string_view> words,
+                            std::string_view name) {
+  if (name.empty()) return false;
+  for (const std::string_view word : words)
     if (word == name || (possessive && word.size() == name.size() + 2 && word.starts_with(name) &&
                          word.ends_with("'s")))
       return true;

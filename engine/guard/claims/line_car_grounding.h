@@ -10,6 +10,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,5 +36,11 @@ bool claims_mentions_sector(std::string_view clause);
 // Some word of the text (runs of letters, "'" and "-") is the name, byte for
 // byte; with `possessive` the name followed by "'s" counts too.
 bool claims_text_has_name_word(bool possessive, std::string_view text, std::string_view name);
+
+// The same test over words split once: a caller testing many names against
+// one clause splits it with `claims_name_words`.
+std::vector<std::string_view> claims_name_words(std::string_view text);
+bool claims_words_have_name(bool possessive, std::span<const std::string_view> words,
+                            std::string_view name);
 
 }  // namespace wendivalo::engine

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
+#include <vector>
 
 #include "base/unicode.h"
 #include "base/utf.h"
@@ -71,9 +73,11 @@ std::vector<OtherCar> other_cars(const Facts& facts) {
   return cars;
 }
 
-bool names_by_line_or_surname(std::string_view clause, const OtherCar& car, bool possessive) {
+// `words` are the clause's name words (claims_name_words).
+bool names_by_line_or_surname(std::string_view clause, std::span<const std::string_view> words,
+                              const OtherCar& car, bool possessive) {
   return contains(clause, car.line) ||
-         (!car.surname.empty() && claims_text_has_name_word(possessive, clause, car.surname));
+         (!car.surname.empty() && claims_words_have_name(possessive, words, car.surname));
 }
 
 // No sentence calls to defend against the car ahead or attack the car behind.
@@ -108,15 +112,15 @@ bool side_words_fit(std::string_view clause, const PhraseBook& book) {
   return true;
 }
 
-bool gap_fits_partner(std::string_view clause, std::span<const OtherCar> others, bool possessive,
-                      bool by_first_name) {
+bool gap_fits_partner(std::string_view clause, std::span<const std::string_view> words,
+                      std::span<const OtherCar> others, bool possessive, bool by_first_name) {
   const bool gap_ahead = contains(clause, "{gap_ahead}");
   const bool gap_behind = contains(clause, "{gap_behind}");
   if (!gap_ahead && !gap_behind) return true;
   const bool other_car = std::any_of(others.begin(), others.end(), [&](const OtherCar& car) {
-    return names_by_line_or_surname(clause, car, possessive) ||
+    return names_by_line_or_surname(clause, words, car, possessive) ||
            (by_first_name && !car.first_name.empty() &&
-            claims_text_has_name_word(possessive, clause, car.first_name));
+            claims_words_have_name(possessive, words, car.first_name));
   });
   if (gap_ahead && contains(clause, "{driver_behind}")) return false;
   if (gap_behind) return !other_car && !contains(clause, "{driver_ahead}");
@@ -129,8 +133,9 @@ bool clauses_pass(std::string_view lower, const Facts& facts, const PhraseBook& 
   const std::vector<OtherCar> others = other_cars(facts);
   const bool by_first_name = feature_on("s3.gap_first_name");
   for (const std::string_view clause : claims_line_clauses(lower)) {
+    const std::vector<std::string_view> words = claims_name_words(clause);
     const bool other_named = std::any_of(others.begin(), others.end(), [&](const OtherCar& car) {
-      return names_by_line_or_surname(clause, car, possessive);
+      return names_by_line_or_surname(clause, words, car, possessive);
     });
     if (claims_mentions_sector(clause)) continue;
     const bool side_phrase_fits =
@@ -142,7 +147,7 @@ bool clauses_pass(std::string_view lower, const Facts& facts, const PhraseBook& 
         return false;
       if (!side_words_fit(clause, book)) return false;
     }
-    if (!gap_fits_partner(clause, others, possessive, by_first_name)) return false;
+    if (!gap_fits_partner(clause, words, others, possessive, by_first_name)) return false;
   }
   return true;
 }
