@@ -1,0 +1,39 @@
+#include "engine/guard/text/digit_marks.h"
+
+#include "base/utf.h"
+
+namespace wendivalo::engine {
+
+namespace {
+constexpr char32_t kFirstMark = 0xE000;
+}  // namespace
+
+void text_mask_digits(std::string_view text, std::string& out) {
+  out.reserve(out.size() + text.size());
+  for (char c : text) {
+    if (c >= '0' && c <= '9')
+      base::append_utf8(out, kFirstMark + static_cast<char32_t>(c - '0'));
+    else
+      out.push_back(c);
+  }
+}
+
+void text_unmask_digits(std::string_view text, std::string& out) {
+  out.reserve(out.size() + text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const base::Utf8Char c = base::utf8_char_at(text, pos);
+    if (c.ok && c.code_point >= kFirstMark && c.code_point <= kFirstMark + 9)
+      out.push_back(static_cast<char>('0' + (c.code_point - kFirstMark)));
+    else
+      out.append(text.substr(pos, c.length));
+    pos += c.length;
+  }
+}
+
+std::string text_unmasked(std::string_view text) {
+  std::string out;
+  text_unmask_digits(text, out);
+  return out;
+}
+
+}  // namespace wendivalo::engine
