@@ -153,10 +153,6 @@ ClaimCheckOutcome check_box_call(std::string_view clause_lower, const ClaimConte
   return ClaimKeep{};
 }
 
-bool has_ascii_digit(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 bool names_in_clause_or_before(std::string_view clause_lower,
                                std::string_view previous_short_clause,
                                std::span<const std::string_view> words) {

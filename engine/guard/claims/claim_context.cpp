@@ -85,10 +85,6 @@ bool said_with_first_name(std::string_view text, std::size_t pos, const ClaimRiv
   return base::trim_white_space(text.substr(0, pos)).ends_with(first);
 }
 
-bool has_ascii_digit(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // The target roles whose driver, gain and pace facts tell whether he is caught.
 constexpr std::array<std::string_view, 4> kTargets = {"leader", "podium", "two_ahead",
                                                       "three_ahead"};

@@ -4,6 +4,7 @@
 
 #include "base/numbers.h"
 #include "engine/guard/text/phrase_match.h"
+#include "engine/guard/text/text_trims.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -14,8 +15,6 @@ std::string commas_to_points(std::string_view text) {
     if (c == ',') c = '.';
   return out;
 }
-
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 

@@ -24,10 +24,6 @@ constexpr std::string_view kCarWordStarts[] = {"pneu",    "tyre",    "tire",    
 
 bool rival_word_char(char32_t c) { return c == U'-' || base::is_alphanumeric(c); }
 
-bool has_ascii_digit(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 bool is_car_word(std::string_view word) {
   for (const std::string_view whole : kCarWordsWhole)
     if (word == whole) return true;

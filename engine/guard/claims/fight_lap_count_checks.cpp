@@ -78,10 +78,6 @@ bool listed(std::string_view word, std::span<const std::string_view> words) {
   return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-bool has_ascii_digit(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 std::optional<double> word_number(std::string_view word, std::span<const WordNumber> numbers) {
   for (const WordNumber& entry : numbers)
     if (entry.word == word) return entry.number;

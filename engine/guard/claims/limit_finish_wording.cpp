@@ -11,6 +11,7 @@
 #include "engine/guard/text/fact_rows.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/sentences.h"
+#include "engine/guard/text/text_trims.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -29,8 +30,6 @@ constexpr std::string_view kUntilTheFlag[] = {"até a bandeirada", "até a quadr
                                               "até o fim",        "to the flag",
                                               "to the chequered", "to the checkered"};
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // Clauses end just after ";", "?", "." or "!"; a "." between two digits is a
 // decimal point ("0.2") and ends nothing.
 std::vector<std::string_view> corner_clauses(std::string_view text) {
@@ -39,7 +38,7 @@ std::vector<std::string_view> corner_clauses(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c != ';' && c != '?' && c != '.' && c != '!') continue;
-    if (c == '.' && i > 0 && i + 1 < text.size() && is_digit(text[i - 1]) && is_digit(text[i + 1]))
+    if (c == '.' && i > 0 && i + 1 < text.size() && is_ascii_digit(text[i - 1]) && is_ascii_digit(text[i + 1]))
       continue;
     clauses.push_back(text.substr(start, i + 1 - start));
     start = i + 1;

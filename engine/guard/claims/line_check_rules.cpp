@@ -14,6 +14,7 @@
 #include "engine/features/feature_registry.h"
 #include "engine/guard/review/rule_tags.h"
 #include "engine/guard/text/phrase_match.h"
+#include "engine/guard/text/text_trims.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -35,13 +36,11 @@ bool holds_any(std::string_view lower, std::span<const std::string_view> a,
   return text_contains_any(lower, a) || text_contains_any(lower, b);
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // The four characters before the fifth are ASCII, so the fifth starts at the
 // next byte and only has to exist and not be ":".
 bool holds_clock_time(std::string_view text) {
   for (std::size_t i = 0; i + 4 < text.size(); ++i) {
-    if (is_digit(text[i]) && text[i + 1] == ':' && is_digit(text[i + 2]) && is_digit(text[i + 3]) &&
+    if (is_ascii_digit(text[i]) && text[i + 1] == ':' && is_ascii_digit(text[i + 2]) && is_ascii_digit(text[i + 3]) &&
         text[i + 4] != ':')
       return true;
   }
@@ -51,7 +50,7 @@ bool holds_clock_time(std::string_view text) {
 // An optional "+" and ASCII digits only, within 32 bits.
 std::optional<std::uint32_t> plain_count(std::string_view text) {
   if (text.starts_with('+')) text.remove_prefix(1);
-  if (text.empty() || !is_digit(text.front())) return std::nullopt;
+  if (text.empty() || !is_ascii_digit(text.front())) return std::nullopt;
   std::uint32_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;

@@ -25,10 +25,6 @@ namespace {
 
 constexpr std::string_view kGapWords[] = {"diferença", "gap", "distância", "vantagem"};
 
-bool has_ascii_digit(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 std::string_view trim_front_white_space(std::string_view text) {
   const std::string_view trimmed = base::trim_white_space(text);
   if (trimmed.empty()) return {};

@@ -38,10 +38,6 @@ bool bounded_any(std::string_view lower, std::span<const std::string_view> phras
   return find_phrase_at_word_bounds(lower, phrases).has_value();
 }
 
-bool has_ascii_digit(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 bool all_ascii_digits(std::string_view word) {
   return !word.empty() &&
          std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });

@@ -69,8 +69,6 @@ std::vector<std::string_view> tab_columns(std::string_view line) {
   }
 }
 
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
 // Every occurrence of the needle with no letter right before or after it.
 void add_bounded(std::string_view text, std::string_view needle, std::size_t rival,
                  std::vector<RivalMention>& found) {

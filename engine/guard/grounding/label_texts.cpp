@@ -17,10 +17,6 @@ namespace {
 
 constexpr std::string_view kLabelListKeys[] = {"classes", "corners", "car_numbers", "track_turns"};
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool holds_digit(std::string_view text) { return std::any_of(text.begin(), text.end(), is_digit); }
-
 // The "\n"-separated lines of a list fact, a "\r" before the "\n" cut.
 template <typename Visit>
 void for_each_line(std::string_view value, Visit visit) {
@@ -62,15 +58,15 @@ std::vector<std::string_view> label_texts_of_facts(const Facts& facts) {
     const std::optional<std::string_view> value = fact_text(facts, key);
     if (!value) continue;
     for_each_line(*value, [&](std::string_view line) {
-      if (holds_digit(line)) labels.push_back(line);
+      if (has_ascii_digit(line)) labels.push_back(line);
     });
   }
   if (feature_on("s3.ground_by_meaning")) {
     if (const std::optional<std::string_view> drivers = fact_text(facts, "drivers")) {
       for_each_line(*drivers, [&](std::string_view line) {
-        if (!holds_digit(line)) return;
+        if (!has_ascii_digit(line)) return;
         const std::string_view last = last_white_space_word(line);
-        if (holds_digit(last) && last != base::trim_white_space(line)) labels.push_back(last);
+        if (has_ascii_digit(last) && last != base::trim_white_space(line)) labels.push_back(last);
       });
     }
   }
@@ -91,12 +87,12 @@ std::string text_without_labels(std::string_view text, const Facts& facts) {
   kept.reserve(left.size());
   std::size_t pos = 0;
   while (pos < left.size()) {
-    if (!is_digit(left[pos])) {
+    if (!is_ascii_digit(left[pos])) {
       kept += left[pos++];
       continue;
     }
     std::size_t end = pos;
-    while (end < left.size() && is_digit(left[end])) ++end;
+    while (end < left.size() && is_ascii_digit(left[end])) ++end;
     const std::string_view run = left.substr(pos, end - pos);
     bool label = false;
     if (small_number_label_test(left, pos, run)) {

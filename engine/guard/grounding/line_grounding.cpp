@@ -14,6 +14,7 @@
 #include "engine/guard/grounding/place_grounding.h"
 #include "engine/guard/grounding/spoken_grounding.h"
 #include "engine/guard/text/spoken_numbers.h"
+#include "engine/guard/text/text_trims.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -49,24 +50,22 @@ bool holds_guard_mark(std::string_view text) {
   return false;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 bool is_number_mark(char c) { return c == '.' || c == ':' || c == ','; }
 
 // Whether a label that begins or ends with a digit is, at [at, end) of the
 // line, glued to a letter or digit on that side, or part of a longer number:
 // the car number "7" is not in "P7", "1:37.3" or "17".
 bool glued_digits(std::string_view line, std::size_t at, std::size_t end) {
-  if (is_digit(line[at]) && at > 0) {
+  if (is_ascii_digit(line[at]) && at > 0) {
     const char before = line[at - 1];
     if (base::is_alphanumeric(base::utf8_char_before(line, at).code_point) ||
-        (is_number_mark(before) && at > 1 && is_digit(line[at - 2])))
+        (is_number_mark(before) && at > 1 && is_ascii_digit(line[at - 2])))
       return true;
   }
-  if (is_digit(line[end - 1]) && end < line.size()) {
+  if (is_ascii_digit(line[end - 1]) && end < line.size()) {
     const char after = line[end];
     if (base::is_alphanumeric(base::utf8_char_at(line, end).code_point) ||
-        (is_number_mark(after) && end + 1 < line.size() && is_digit(line[end + 1])))
+        (is_number_mark(after) && end + 1 < line.size() && is_ascii_digit(line[end + 1])))
       return true;
   }
   return false;

@@ -10,6 +10,7 @@
 #include "base/unicode.h"
 #include "base/utf.h"
 #include "engine/features/feature_registry.h"
+#include "engine/guard/text/text_trims.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -93,7 +94,6 @@ constexpr PhrasePair kPtSingularUnits[] = {
     {"metros", "metro"},
 };
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_upper_ascii(char c) { return c >= 'A' && c <= 'Z'; }
 char lower_ascii(char c) { return is_upper_ascii(c) ? static_cast<char>(c - 'A' + 'a') : c; }
 char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -111,7 +111,7 @@ bool word_ends_at(std::string_view text, std::size_t pos) {
 }
 
 std::size_t digits_end(std::string_view text, std::size_t pos) {
-  while (pos < text.size() && is_digit(text[pos])) ++pos;
+  while (pos < text.size() && is_ascii_digit(text[pos])) ++pos;
   return pos;
 }
 
@@ -196,7 +196,7 @@ void replace_decimal_points(std::string& text, char separator) {
   if (separator == '.') return;
   for (std::size_t at = text.find('.', 1); at != std::string::npos && at + 1 < text.size();
        at = text.find('.', at + 1)) {
-    if (is_digit(text[at - 1]) && is_digit(text[at + 1])) text[at] = separator;
+    if (is_ascii_digit(text[at - 1]) && is_ascii_digit(text[at + 1])) text[at] = separator;
   }
 }
 
@@ -232,7 +232,7 @@ void fix_corner_numbers(CasedLine& line) {
   for (std::size_t at = line.lower.find(kCorner); at != std::string::npos;
        at = line.lower.find(kCorner, at + 1)) {
     const std::size_t after = at + kCorner.size();
-    if (!word_starts_at(line.text, at) || after >= line.text.size() || !is_digit(line.text[after]))
+    if (!word_starts_at(line.text, at) || after >= line.text.size() || !is_ascii_digit(line.text[after]))
       continue;
     line.splice(at, kCorner.size(), line.text[at] == 'C' ? "Curva " : "curva ");
   }
@@ -352,7 +352,7 @@ void fix_terms(CasedLine& line) {
 bool fix_metres(std::string& text) {
   bool changed = false;
   for (std::size_t at = text.find(" m", 1); at != std::string::npos; at = text.find(" m", at)) {
-    if (is_digit(text[at - 1]) && word_ends_at(text, at + 2)) {
+    if (is_ascii_digit(text[at - 1]) && word_ends_at(text, at + 2)) {
       text.insert(at + 2, "etros");
       at += 7;
       changed = true;
@@ -371,7 +371,7 @@ bool fix_singular_after_one(std::string& text, const PhrasePair& unit) {
     const std::size_t end = at + unit.from.size();
     const bool after_one = text[at - 2] == '1' && text[at - 1] == ' ';
     const char before = at > 2 ? text[at - 3] : ' ';
-    const bool whole = !is_digit(before) && before != '.' && before != ',' && before != ':';
+    const bool whole = !is_ascii_digit(before) && before != '.' && before != ',' && before != ':';
     if (after_one && whole && word_ends_at(text, end)) {
       text.replace(at, unit.from.size(), unit.to);
       at += unit.to.size();

@@ -57,8 +57,6 @@ constexpr std::string_view kLapsDoneWords[] = {"done", "completed", "feitas", "c
 constexpr std::string_view kTankWords[] = {"fuel",     "combustível", "combustivel",
                                            "gasolina", "energy",      "energia"};
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 bool listed(std::span<const std::string_view> list, std::string_view word) {
   return std::find(list.begin(), list.end(), word) != list.end();
 }
@@ -431,13 +429,13 @@ std::string ground_numbers_by_meaning(std::string_view text, const Facts& facts,
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t start = pos;
-    while (start < text.size() && !is_digit(text[start])) ++start;
+    while (start < text.size() && !is_ascii_digit(text[start])) ++start;
     if (start == text.size()) {
       out.append(text.substr(pos));
       break;
     }
     std::size_t end = start;
-    while (end < text.size() && (is_digit(text[end]) || text[end] == '.' || text[end] == ':'))
+    while (end < text.size() && (is_ascii_digit(text[end]) || text[end] == '.' || text[end] == ':'))
       ++end;
     while (text[end - 1] == '.' || text[end - 1] == ':') --end;
 

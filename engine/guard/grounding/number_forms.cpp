@@ -1,4 +1,5 @@
 #include "engine/guard/grounding/number_forms.h"
+#include "engine/guard/text/text_trims.h"
 
 #include <cmath>
 #include <cstddef>
@@ -11,10 +12,8 @@
 namespace wendivalo::engine {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 bool digit_at(std::string_view text, std::size_t pos) {
-  return pos < text.size() && is_digit(text[pos]);
+  return pos < text.size() && is_ascii_digit(text[pos]);
 }
 
 struct LapTime {
@@ -53,7 +52,7 @@ std::string round_lap_times_to_tenths(std::string_view text) {
   out.reserve(text.size());
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const bool may_start = is_digit(text[pos]) && (pos == 0 || !is_digit(text[pos - 1]));
+    const bool may_start = is_ascii_digit(text[pos]) && (pos == 0 || !is_ascii_digit(text[pos - 1]));
     const std::optional<LapTime> time = may_start ? lap_time_at(text, pos) : std::nullopt;
     if (!time) {
       out += text[pos];
@@ -76,7 +75,7 @@ std::string round_lap_times_to_tenths(std::string_view text) {
 std::string normalize_number_text(std::string_view text) {
   std::string commas(text);
   for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-    if (text[i] == ',' && is_digit(text[i - 1]) && is_digit(text[i + 1])) commas[i] = '.';
+    if (text[i] == ',' && is_ascii_digit(text[i - 1]) && is_ascii_digit(text[i + 1])) commas[i] = '.';
   }
   return round_lap_times_to_tenths(commas);
 }

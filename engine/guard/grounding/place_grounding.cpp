@@ -58,8 +58,6 @@ constexpr std::string_view kOtherDriverKeys[] = {"driver_ahead", "driver_behind"
                                                  "class_ahead", "drivers"};
 constexpr std::string_view kClauseSeparators[] = {", ", "; ", " and ", " e ", " but ", " mas "};
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 bool has_word(std::string_view lower, std::span<const std::string_view> words) {
   return find_phrase_at_word_bounds(lower, words).has_value();
 }
@@ -231,7 +229,7 @@ std::string ground_places(std::string_view text, const Facts& facts) {
     pos = found + 1;
     if (alphanumeric_before(text, found)) continue;
     std::size_t end = pos;
-    while (end < text.size() && is_digit(text[end])) ++end;
+    while (end < text.size() && is_ascii_digit(text[end])) ++end;
     if (end == pos || alphanumeric_at(text, end)) continue;
     const std::string_view digits = text.substr(pos, end - pos);
     std::optional<std::string_view> key = lookup.key_for(found, digits);

@@ -48,14 +48,6 @@ constexpr PhrasePair box_lap_pairs[] = {{"box this lap", "box next lap"},
                                        {"para nessa volta", "para na próxima volta"},
                                        {"para nesta volta", "para na próxima volta"}};
 
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool has_ascii_digit(std::string_view text) {
-  for (const char c : text)
-    if (is_ascii_digit(c)) return true;
-  return false;
-}
-
 // Trimmed of white space, then the characters of `marks` taken off the end
 // one by one (a blank before them stays).
 std::string_view clean_end(std::string_view text, std::string_view marks) {

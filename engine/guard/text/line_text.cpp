@@ -15,8 +15,6 @@
 namespace wendivalo::engine {
 namespace {
 
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
 bool says_minutes_with(std::string_view lower, std::string_view pattern) {
   for (std::size_t at = lower.find(pattern); at != std::string_view::npos;
        at = lower.find(pattern, at + pattern.size())) {

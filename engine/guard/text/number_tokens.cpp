@@ -1,12 +1,12 @@
 #include "engine/guard/text/number_tokens.h"
+#include "engine/guard/text/text_trims.h"
 
 #include "base/numbers.h"
 
 namespace wendivalo::engine {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_number_char(char c) { return is_digit(c) || c == '.' || c == ':'; }
+bool is_number_char(char c) { return is_ascii_digit(c) || c == '.' || c == ':'; }
 
 }  // namespace
 
@@ -19,8 +19,8 @@ std::optional<std::string_view> text_words_next(NumberTokenReader& reader) {
     while (end < text.size() && is_number_char(text[end])) ++end;
     reader.pos = end;
     // Only "." and ":" can stand before the first digit and after the last.
-    while (start < end && !is_digit(text[start])) ++start;
-    while (end > start && !is_digit(text[end - 1])) --end;
+    while (start < end && !is_ascii_digit(text[start])) ++start;
+    while (end > start && !is_ascii_digit(text[end - 1])) --end;
     if (start < end) return text.substr(start, end - start);
   }
   return std::nullopt;
@@ -28,7 +28,7 @@ std::optional<std::string_view> text_words_next(NumberTokenReader& reader) {
 
 std::optional<std::uint32_t> leading_number(std::string_view text) {
   std::size_t end = 0;
-  while (end < text.size() && is_digit(text[end])) ++end;
+  while (end < text.size() && is_ascii_digit(text[end])) ++end;
   if (end == 0) return std::nullopt;
   return base::parse_integer<std::uint32_t>(text.substr(0, end));
 }

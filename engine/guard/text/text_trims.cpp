@@ -107,6 +107,12 @@ std::string_view first_white_space_word(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
+bool has_ascii_digit(std::string_view text) {
+  for (const char c : text)
+    if (is_ascii_digit(c)) return true;
+  return false;
+}
+
 bool alphanumeric_before(std::string_view text, std::size_t pos) {
   if (pos == 0 || pos > text.size()) return false;
   const base::Utf8Char c = base::utf8_char_before(text, pos);

@@ -23,6 +23,11 @@ namespace wendivalo::engine {
 // written; an ill-formed byte counts as U+FFFD.
 std::vector<std::string_view> split_runs(std::string_view text, bool (*inside)(char32_t));
 
+constexpr bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether the text holds an ASCII digit anywhere.
+bool has_ascii_digit(std::string_view text);
+
 // Whether a letter or digit (Unicode ones included) stands right before byte
 // `pos`, or starts at it.
 bool alphanumeric_before(std::string_view text, std::size_t pos);
