@@ -38,7 +38,8 @@ std::vector<std::string_view> corner_clauses(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c != ';' && c != '?' && c != '.' && c != '!') continue;
-    if (c == '.' && i > 0 && i + 1 < text.size() && is_ascii_digit(text[i - 1]) && is_ascii_digit(text[i + 1]))
+    if (c == '.' && i > 0 && i + 1 < text.size() && is_ascii_digit(text[i - 1]) &&
+        is_ascii_digit(text[i + 1]))
       continue;
     clauses.push_back(text.substr(start, i + 1 - start));
     start = i + 1;

@@ -40,8 +40,8 @@ bool holds_any(std::string_view lower, std::span<const std::string_view> a,
 // next byte and only has to exist and not be ":".
 bool holds_clock_time(std::string_view text) {
   for (std::size_t i = 0; i + 4 < text.size(); ++i) {
-    if (is_ascii_digit(text[i]) && text[i + 1] == ':' && is_ascii_digit(text[i + 2]) && is_ascii_digit(text[i + 3]) &&
-        text[i + 4] != ':')
+    if (is_ascii_digit(text[i]) && text[i + 1] == ':' && is_ascii_digit(text[i + 2]) &&
+        is_ascii_digit(text[i + 3]) && text[i + 4] != ':')
       return true;
   }
   return false;

@@ -232,7 +232,8 @@ void fix_corner_numbers(CasedLine& line) {
   for (std::size_t at = line.lower.find(kCorner); at != std::string::npos;
        at = line.lower.find(kCorner, at + 1)) {
     const std::size_t after = at + kCorner.size();
-    if (!word_starts_at(line.text, at) || after >= line.text.size() || !is_ascii_digit(line.text[after]))
+    if (!word_starts_at(line.text, at) || after >= line.text.size() ||
+        !is_ascii_digit(line.text[after]))
       continue;
     line.splice(at, kCorner.size(), line.text[at] == 'C' ? "Curva " : "curva ");
   }

@@ -1,5 +1,4 @@
 #include "engine/guard/grounding/number_forms.h"
-#include "engine/guard/text/text_trims.h"
 
 #include <cmath>
 #include <cstddef>
@@ -8,6 +7,7 @@
 #include <string>
 
 #include "base/numbers.h"
+#include "engine/guard/text/text_trims.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -52,7 +52,8 @@ std::string round_lap_times_to_tenths(std::string_view text) {
   out.reserve(text.size());
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const bool may_start = is_ascii_digit(text[pos]) && (pos == 0 || !is_ascii_digit(text[pos - 1]));
+    const bool may_start =
+        is_ascii_digit(text[pos]) && (pos == 0 || !is_ascii_digit(text[pos - 1]));
     const std::optional<LapTime> time = may_start ? lap_time_at(text, pos) : std::nullopt;
     if (!time) {
       out += text[pos];
@@ -75,7 +76,8 @@ std::string round_lap_times_to_tenths(std::string_view text) {
 std::string normalize_number_text(std::string_view text) {
   std::string commas(text);
   for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-    if (text[i] == ',' && is_ascii_digit(text[i - 1]) && is_ascii_digit(text[i + 1])) commas[i] = '.';
+    if (text[i] == ',' && is_ascii_digit(text[i - 1]) && is_ascii_digit(text[i + 1]))
+      commas[i] = '.';
   }
   return round_lap_times_to_tenths(commas);
 }

@@ -42,11 +42,11 @@ constexpr std::string_view box_reason_words[] = {"worth", "fix", "paga", "pays",
 // This-lap phrase, next-lap phrase. Every phrase is lower case and begins and
 // ends with an ASCII letter, so a match never splits a character.
 constexpr PhrasePair box_lap_pairs[] = {{"box this lap", "box next lap"},
-                                       {"pit this lap", "pit next lap"},
-                                       {"box nessa volta", "box na próxima volta"},
-                                       {"box nesta volta", "box na próxima volta"},
-                                       {"para nessa volta", "para na próxima volta"},
-                                       {"para nesta volta", "para na próxima volta"}};
+                                        {"pit this lap", "pit next lap"},
+                                        {"box nessa volta", "box na próxima volta"},
+                                        {"box nesta volta", "box na próxima volta"},
+                                        {"para nessa volta", "para na próxima volta"},
+                                        {"para nesta volta", "para na próxima volta"}};
 
 // Trimmed of white space, then the characters of `marks` taken off the end
 // one by one (a blank before them stays).

@@ -1,7 +1,7 @@
 #include "engine/guard/text/number_tokens.h"
-#include "engine/guard/text/text_trims.h"
 
 #include "base/numbers.h"
+#include "engine/guard/text/text_trims.h"
 
 namespace wendivalo::engine {
 namespace {
