@@ -85,10 +85,6 @@ bool said_with_first_name(std::string_view text, std::size_t pos, const ClaimRiv
   return base::trim_white_space(text.substr(0, pos)).ends_with(first);
 }
 
-// The target roles whose driver, gain and pace facts tell whether he is caught.
-constexpr std::array<std::string_view, 4> kTargets = {"leader", "podium", "two_ahead",
-                                                      "three_ahead"};
-
 }  // namespace
 
 ClaimContext claim_context_new(const Facts& facts, bool portuguese) {
@@ -181,7 +177,7 @@ std::optional<std::string_view> claim_rival_reach(const Facts& facts, const Clai
     }
   }
   std::string key;
-  for (const std::string_view target : kTargets) {
+  for (const std::string_view target : rival_role_keys) {
     key.assign(target).append("_driver");
     if (fact_text(facts, key) != rival.name) continue;
     key.assign(target).append("_gain");

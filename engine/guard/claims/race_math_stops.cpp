@@ -10,6 +10,7 @@
 #include "base/numbers.h"
 #include "base/unicode.h"
 #include "base/utf.h"
+#include "engine/guard/claims/rival_roles.h"
 #include "engine/guard/claims/tc_direction.h"
 #include "engine/guard/grounding/placeholders.h"
 #include "engine/guard/text/fact_rows.h"
@@ -35,7 +36,6 @@ constexpr RaceMathTarget kTargets[] = {{"leader", kLeaderWords},
                                        {"podium", kPodiumWords},
                                        {"two_ahead", kTwoAheadWords},
                                        {"three_ahead", kThreeAheadWords}};
-constexpr std::string_view kRaceMathKinds[] = {"gap", "gain", "lap", "pace"};
 
 bool contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
@@ -47,13 +47,6 @@ bool one_of(std::span<const std::string> list, std::string_view word) {
 
 bool one_of(std::span<const std::string_view> list, std::string_view word) {
   return std::find(list.begin(), list.end(), word) != list.end();
-}
-
-bool uses_race_math(std::string_view text, std::string_view key) {
-  return std::any_of(
-      std::begin(kRaceMathKinds), std::end(kRaceMathKinds), [&](std::string_view kind) {
-        return contains(text, "{" + std::string(key) + "_" + std::string(kind) + "}");
-      });
 }
 
 // The last word of each `drivers` line, lower-cased, of at least
@@ -92,8 +85,9 @@ bool claims_race_math_other_car(std::string_view text, const Facts& facts) {
   const std::string lower = base::to_lower(text_without_placeholders(text));
   const std::vector<std::string_view> words = claims_text_words(lower);
   const std::vector<std::string> surnames = driver_surnames(facts, 2);
+  const std::vector<std::string_view> math_roles = claims_race_math_roles(text);
   for (const RaceMathTarget& target : kTargets) {
-    if (!uses_race_math(text, target.key)) continue;
+    if (!one_of(math_roles, target.key)) continue;
     const std::vector<std::string> names = target_names(facts, target.key);
     const bool named = std::any_of(names.begin(), names.end(),
                                    [&](const std::string& name) { return one_of(words, name); }) ||

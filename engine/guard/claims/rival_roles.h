@@ -5,8 +5,12 @@
 //   facts {"leader_gain": "0.4", "leader_driver": "Nils Orwen"}
 //   claims_rival_roles("You can catch the leader", facts) -> {"leader"}
 //   claims_rival_roles("Orwen is out of reach", facts)    -> {"leader"}
+//   claims_race_math_roles("{podium_gap} to {leader_lap}") -> {"leader", "podium"}
+//   claims_race_math_question("can we win?", facts with leader gap, gain, lap) -> "leader"
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -14,10 +18,27 @@
 
 namespace wendivalo::engine {
 
-// The role keys named, in role order ("leader", "podium", "two_ahead",
-// "three_ahead"): by a role word, by the last word of the role's driver, by a
-// placeholder of the role's facts, or by "p" and the role's place.
+// The race-math roles, in the order every check takes them. The facts of a
+// role are keyed by its key, "_" and a suffix ("leader_gain", "podium_driver").
+inline constexpr std::array<std::string_view, 4> rival_role_keys = {"leader", "podium", "two_ahead",
+                                                                    "three_ahead"};
+
+// The role keys named, in role order: by a role word, by the last word of the
+// role's driver, by a placeholder of the role's facts, or by its place ("p4",
+// "o quarto"). The views point into `rival_role_keys`.
 std::vector<std::string_view> claims_rival_roles(std::string_view text, const Facts& facts);
+
+// The roles whose race-math placeholders ("{leader_gap}", "{podium_gain}",
+// "{two_ahead_lap}", "{three_ahead_pace}" ...) the text holds, in role order.
+std::vector<std::string_view> claims_race_math_roles(std::string_view text);
+
+// The role's "_driver" fact.
+std::optional<std::string_view> claims_role_driver(const Facts& facts, std::string_view role);
+
+// The role's fact named by `word` ("pace", "gain") read as a plain decimal
+// number; nothing when missing or not a number.
+std::optional<double> claims_role_fact_number(std::string_view role, std::string_view word,
+                                              const Facts& facts);
 
 // Whether the driver catches the role's car at the current pace: its
 // "_quicker" fact is there and its "_pace" reads at least its "_gain".
@@ -26,5 +47,18 @@ bool claims_pace_gain_word(std::string_view role, const Facts& facts);
 // Whether the text names exactly one role, and that car is caught at the
 // current pace.
 bool claims_one_role_in_reach(std::string_view text, const Facts& facts);
+
+// Whether the race-math numbers of an answer sentence that names no car are
+// those of the one car the answer, or else the question, is about. `sentence`
+// is as the answer guard holds it (placeholders unfilled, digits perhaps
+// hidden); `earlier` is the answer's sentences kept so far, joined by spaces.
+bool claims_race_math_asked(std::string_view sentence, std::string_view earlier,
+                            std::string_view question, const Facts& facts);
+
+// The role whose car the question asks the needs of (the lap time or pace to
+// catch it, whether the race can still be won), when the facts hold its gap,
+// gain and lap.
+std::optional<std::string_view> claims_race_math_question(std::string_view question,
+                                                          const Facts& facts);
 
 }  // namespace wendivalo::engine
