@@ -162,6 +162,7 @@ TEST(claims_reach_words_trim, won_t_catch_always_catching_only_out_of_reach) {
   const Facts out{{"reach_ahead", "out_of_reach"}};
   const Facts catch_in_time{{"catch_laps_ahead", "3"}, {"laps_left", "5"}};
   const Facts catch_too_late{{"catch_laps_ahead", "6"}, {"laps_left", "5"}};
+  const Facts catch_on_the_flag{{"catch_laps_ahead", "5"}, {"laps_left", "5"}};
   const Facts catch_no_laps{{"catch_laps_ahead", "6"}};
   const Facts last_lap_near{{"laps_left", "1"}, {"gap_ahead", "2.0"}};
   const Facts last_lap_far{{"laps_left", "1"}, {"gap_ahead", "2.1"}};
@@ -176,6 +177,7 @@ TEST(claims_reach_words_trim, won_t_catch_always_catching_only_out_of_reach) {
       {"Varnell 8.3 ahead, closing in, you won't catch him this lap", catch_in_time,
        "Varnell 8.3 ahead, closing in"},
       {"Gap 2.1, closing in", catch_too_late, "Gap 2.1"},
+      {"Gap 2.1, closing in", catch_on_the_flag, std::nullopt},
       {"Gap 2.1, closing in", catch_no_laps, std::nullopt},
       {"Gap 2.0, closing in", last_lap_near, std::nullopt},
       {"Gap 2.1, closing in", last_lap_far, "Gap 2.1"},
