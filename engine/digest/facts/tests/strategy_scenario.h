@@ -4,9 +4,12 @@
 // The script: 30 laps, a 60 L tank, 3 L a lap.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/digest/digest_state.h"
@@ -27,8 +30,10 @@ struct Race {
 
 // Six and a half laps of green, then a full-course yellow with the pits open;
 // in the last seconds the player's car takes a hit that dents two panels.
-// `each_step` sees the race after every digest tick.
-inline Race run_race(const std::function<void(const Race&)>& each_step = {}) {
+// `each_step` sees the race after every digest tick. The other cars are named
+// from `names` in order, "Driver 1" to "Driver 24" past its end.
+inline Race run_race(const std::function<void(const Race&)>& each_step = {},
+                     std::span<const std::string_view> names = {}) {
   snapshot::testing::ScenarioBuilder race(snapshot::Sim::lmu);
   race.track("Testring", 5000);
   race.session(snapshot::SessionKind::race, 1).phase(snapshot::SessionPhase::green);
@@ -41,7 +46,10 @@ inline Race run_race(const std::function<void(const Race&)>& each_step = {}) {
     const char* cls = classes[i % 3];
     const double base =
         cls == std::string("Hypercar") ? 88.0 : (cls == std::string("LMP2") ? 93.0 : 99.0);
-    race.add_car("Driver " + std::to_string(i), {base + 0.05 * i, base + 0.05 * i + 0.3}, cls);
+    const std::size_t at = static_cast<std::size_t>(i - 1);
+    const std::string name =
+        at < names.size() ? std::string(names[at]) : "Driver " + std::to_string(i);
+    race.add_car(name, {base + 0.05 * i, base + 0.05 * i + 0.3}, cls);
     if (cls == std::string("GT3")) ++r.gt3_cars;
   }
   race.pit(3, 2, 25.0);

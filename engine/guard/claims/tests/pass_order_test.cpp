@@ -77,9 +77,34 @@ TEST(claims_class_pass_check, first_rival_line_of_a_surname_decides) {
 }
 
 TEST(claims_class_pass_check, a_pass_by_the_driver_needs_a_place_gain_called) {
-  EXPECT_EQ(checked("Passed Whitaker, great move", false, false, false), "Great move");
-  EXPECT_EQ(checked("Passed Whitaker, great move", false, false, true),
-            "Passed Whitaker, great move");
+  // Whoever is named: nobody of the field, a rival behind, the car behind,
+  // nobody at all. A gain called 30 s ago still backs the claim; one called
+  // 31 s ago, or a place lost, backs nothing.
+  struct GainCase {
+    std::string_view text;
+    bool portuguese;
+    std::optional<std::string_view> cut;
+  };
+  const GainCase cases[] = {
+      {"Passed Whitaker, great move", false, "Great move"},
+      {"Passed Halden, great move", false, "Great move"},
+      {"Passed {driver_behind}, great move", false, "Great move"},
+      {"Passed him, great move", false, "Great move"},
+      {"Passou o Whitaker, boa", true, "Boa"},
+      {"Passou o Halden, boa", true, "Boa"},
+      {"Passou o {driver_behind}, boa", true, "Boa"},
+      {"Passou o Whitaker!", true, kNothing},
+  };
+  const MoveCall gain{100, true};
+  for (const GainCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(checked(c.text, false, c.portuguese, claims_place_gain_called(gain, 131)), c.cut);
+    EXPECT_EQ(
+        checked(c.text, false, c.portuguese, claims_place_gain_called(MoveCall{100, false}, 110)),
+        c.cut);
+    EXPECT_EQ(checked(c.text, false, c.portuguese, claims_place_gain_called(gain, 130)),
+              std::string(c.text));
+  }
   EXPECT_EQ(checked("Got him! Keep it clean", false, false, false), "Keep it clean");
   EXPECT_EQ(checked("Good move, you got by Halden!", false, false, false), "Good move!");
   EXPECT_EQ(checked("Você passou o Silveira", false, true, false), kNothing);
