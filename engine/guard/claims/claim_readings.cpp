@@ -4,16 +4,14 @@
 
 #include "base/numbers.h"
 #include "engine/guard/text/phrase_match.h"
+#include "engine/guard/text/text_replace.h"
 #include "engine/guard/text/text_trims.h"
 
 namespace wendivalo::engine {
 namespace {
 
 std::string commas_to_points(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c == ',') c = '.';
-  return out;
+  return guard_text_replace_char(text, U',', ".");
 }
 
 }  // namespace

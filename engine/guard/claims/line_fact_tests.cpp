@@ -52,6 +52,21 @@ bool line_says_candidate(const CoveredCandidateContext& context, std::string_vie
   return true;
 }
 
+// Calls `test` with the key of each placeholder "{kb_...}" (a "{" closed by a
+// "}" before the next "{") until it returns true.
+template <class Test>
+bool any_kb_placeholder(std::string_view text, Test test) {
+  for (std::size_t open = text.find('{'); open != std::string_view::npos;
+       open = text.find('{', open + 1)) {
+    const std::string_view piece = text.substr(open + 1, text.find('{', open + 1) - open - 1);
+    const std::size_t close = piece.find('}');
+    if (close == std::string_view::npos) continue;
+    const std::string_view key = piece.substr(0, close);
+    if (key.size() > 2 && key.starts_with("kb_") && test(key)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool corner_advice_backed(std::span<const CornerAdviceRef> refs) {
@@ -75,15 +90,11 @@ bool line_has_finding_detail(std::string_view text, const Facts& facts,
 }
 
 bool text_has_known_kb_placeholder(std::string_view text, const Facts& facts) {
-  for (std::size_t open = text.find('{'); open != std::string_view::npos;
-       open = text.find('{', open + 1)) {
-    const std::string_view piece = text.substr(open + 1, text.find('{', open + 1) - open - 1);
-    const std::size_t close = piece.find('}');
-    if (close == std::string_view::npos) continue;
-    const std::string_view key = piece.substr(0, close);
-    if (key.size() > 2 && key.starts_with("kb_") && fact_present(facts, key)) return true;
-  }
-  return false;
+  return any_kb_placeholder(text, [&](std::string_view key) { return fact_present(facts, key); });
+}
+
+bool guard_missing_kb_fact(std::string_view text, const Facts& facts) {
+  return any_kb_placeholder(text, [&](std::string_view key) { return !fact_present(facts, key); });
 }
 
 std::string guard_damage_signature(const Facts& facts) {

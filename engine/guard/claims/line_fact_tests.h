@@ -37,6 +37,9 @@ bool line_has_finding_detail(std::string_view text, const Facts& facts,
 
 // A placeholder "{kb_...}" (key longer than two characters) the facts hold.
 bool text_has_known_kb_placeholder(std::string_view text, const Facts& facts);
+// A placeholder "{kb_...}" the facts lack: the knowledge it quotes is not in
+// the digest.
+bool guard_missing_kb_fact(std::string_view text, const Facts& facts);
 
 // The nine damage facts in a fixed order, "-" for a missing one, joined by
 // "|": equal exactly when no damage fact changed.

@@ -30,23 +30,20 @@ std::vector<std::string_view> number_tokens(std::string_view text) {
   return tokens;
 }
 
-// The numbers of minutes a text gives: the word before each later word that
-// begins with "min" ("min", "mins", "minutes", "minutos"), trimmed to digits.
+// The numbers of minutes a text gives ("5 minutes", "10 min").
 std::vector<std::string_view> minute_counts(std::string_view text) {
   std::vector<std::string_view> counts;
   const std::vector<std::string_view> words = base::split_white_space(text);
-  for (std::size_t i = 1; i < words.size(); ++i) {
-    const std::string lower = base::to_lower(words[i]);
-    if (lower.size() > 2 && lower.starts_with("min"))
-      counts.push_back(trim_to_digits(words[i - 1]));
-  }
+  MinuteCounts reader = guard_numbers_before_minutes(words);
+  while (const std::optional<std::string_view> count = minute_count_next(reader))
+    counts.push_back(*count);
   return counts;
 }
 
 // "the gap is " and "a diferença é " too, or a cut leaves "The gap is." said.
-constexpr std::string_view kGapLeadIns[] = {"a diferença tá ", "a diferença é ", "a diferença ",
-                                            "diferença ",      "the gap is ",    "the gap's ",
-                                            "gap is ",         "gap "};
+constexpr std::string_view kGapLeadIns[] = {
+    "a diferença tá ", "a diferença é ", "a diferença ", "diferença ",
+    "the gap is ",     "the gap's ",     "gap is ",      "gap "};
 constexpr std::string_view kSubjects[] = {"he's ",     "he is ",   "you're ", "ele tá ",
                                           "ele está ", "você tá ", "ele "};
 constexpr std::string_view kJoiners[] = {" and", " but", " mas", " e"};

@@ -6,9 +6,11 @@
 //   20}; queued_line_set_priority(line, Priority::urgent);  // urgent on as well
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/events/race_event.h"
@@ -57,6 +59,16 @@ struct QueuedLine {
 inline void queued_line_set_priority(QueuedLine& line, Priority priority) {
   line.priority = priority;
   line.urgent = priority == Priority::urgent;
+}
+
+// Takes the line at `index` out of the queue, the later lines moving up one
+// place; nothing, and the queue unchanged, for an index past its end.
+inline std::optional<QueuedLine> guard_queue_remove_at(std::vector<QueuedLine>& queue,
+                                                       std::size_t index) {
+  if (index >= queue.size()) return std::nullopt;
+  QueuedLine line = std::move(queue[index]);
+  queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(index));
+  return line;
 }
 
 }  // namespace wendivalo::engine

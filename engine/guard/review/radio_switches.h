@@ -2,6 +2,8 @@
 // engineer may talk in braking zones and corners. They outlive a session.
 #pragma once
 
+#include <string_view>
+
 namespace wendivalo::engine {
 
 struct RadioSwitches {
@@ -13,5 +15,15 @@ struct RadioSwitches {
 
   bool operator==(const RadioSwitches&) const = default;
 };
+
+// Whether events of this kind get through the switches: the spotter's side
+// calls only with `spotter` on, every "local_yellow..." kind only with
+// `yellows` on, "lap_invalid" and "track_limits" only with `limits` on.
+bool radio_switches_keep_kind(const RadioSwitches& switches, std::string_view kind);
+
+// Whether an event of this kind is said whatever the driver's radio levels:
+// laps, pit exits, low fuel, the flags, time left, pit requests, the return
+// to the car, penalties, and a contact felt while "w2.contact_felt" is on.
+bool event_kind_always_said(std::string_view kind);
 
 }  // namespace wendivalo::engine

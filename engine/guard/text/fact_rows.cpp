@@ -76,4 +76,18 @@ bool last_word_in_first_set_only(std::string_view text, std::span<const std::str
   return lower && holds(first, *lower) && !holds(second, *lower);
 }
 
+bool guard_text_has_listed_line(std::string_view text, std::string_view list) {
+  for (bool more = true; more;) {
+    const std::size_t feed = list.find('\n');
+    std::string_view line = list.substr(0, feed);
+    more = feed != std::string_view::npos;
+    if (more) {
+      if (line.ends_with('\r')) line.remove_suffix(1);
+      list.remove_prefix(feed + 1);
+    }
+    if (!line.empty() && text.find(line) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
 }  // namespace wendivalo::engine

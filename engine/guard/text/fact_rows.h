@@ -6,6 +6,7 @@
 //   row_surname("Ana de Souza\t1.4")                         -> "Souza"
 //   field_gap_row_parse("Ana de Souza\t1.4", accept_all)     -> {"Souza", 1.4}
 //   word_after_split_matches("passed Souza", {"souza"})      -> "souza"
+//   guard_text_has_listed_line("Brake late into Eau Rouge", "Eau Rouge\nRaidillon") -> true
 #pragma once
 
 #include <cstddef>
@@ -58,5 +59,10 @@ std::optional<std::string> word_after_split_matches(std::string_view text,
 // long, is in `first` and not in `second`.
 bool last_word_in_first_set_only(std::string_view text, std::span<const std::string_view> first,
                                  std::span<const std::string_view> second);
+
+// Whether the text holds one of the list's lines (cut at line feeds, a
+// carriage return before one dropped; empty lines skipped) as a plain,
+// case-sensitive substring.
+bool guard_text_has_listed_line(std::string_view text, std::string_view list);
 
 }  // namespace wendivalo::engine

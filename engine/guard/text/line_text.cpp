@@ -8,6 +8,7 @@
 #include "engine/guard/claims/subject_words.h"
 #include "engine/guard/grounding/line_wording.h"
 #include "engine/guard/grounding/placeholders.h"
+#include "engine/guard/text/fact_texts.h"
 #include "engine/guard/text/phrase_book.h"
 #include "engine/guard/text/sentences.h"
 #include "engine/guard/text/text_trims.h"
@@ -48,28 +49,14 @@ bool is_decimal_number(std::string_view word, char separator) {
   return separators == 1 && digits_after > 0;
 }
 
-void add_label_name(std::vector<std::string>& names, std::string_view name) {
-  if (text_char_count(name) >= 2) names.push_back(base::to_lower(name));
-}
-
 // Each line of the `drivers` fact, then of `corners`: the line and its last
 // word, lower-cased.
 std::vector<std::string> label_names(const Facts& facts) {
+  static constexpr std::string_view kLabelFacts[] = {"drivers", "corners"};
   std::vector<std::string> names;
-  for (const std::string_view key : {"drivers", "corners"}) {
-    const std::optional<std::string_view> value = fact_text(facts, key);
-    if (!value) continue;
-    std::string_view rest = *value;
-    for (bool more = true; more;) {
-      const std::size_t feed = rest.find('\n');
-      const std::string_view line = rest.substr(0, feed);
-      more = feed != std::string_view::npos;
-      if (more) rest.remove_prefix(feed + 1);
-      const std::string_view last = last_white_space_word(line);
-      add_label_name(names, line);
-      add_label_name(names, last.empty() ? line : last);
-    }
-  }
+  FactNameForms forms = guard_fact_name_forms(kLabelFacts, facts);
+  while (std::optional<std::string> name = fact_name_form_next(forms))
+    names.push_back(std::move(*name));
   return names;
 }
 

@@ -65,6 +65,28 @@ TEST(text_has_known_kb_placeholder, a_whole_kb_placeholder_the_facts_hold) {
                                              Facts{{"kb", "1"}, {"KB_PIT_LOSS_S", "1"}}));
 }
 
+TEST(guard_missing_kb_fact, a_whole_kb_placeholder_the_facts_lack) {
+  const Facts facts{{"kb_pit_loss_s", "22"}, {"kb", "1"}};
+  struct Row {
+    const char* text;
+    bool want;
+  };
+  const Row rows[] = {
+      {"Pit loss {kb_pit_loss_s} seconds", false},
+      {"Pit loss {kb_fuel_l} litres", true},
+      {"{kb_pit_loss_s} then {kb_fuel_l}", true},  // the first missing one answers
+      {"{kb_} seconds", true},                     // three characters are enough
+      {"{kb} seconds", false},                     // two are not
+      {"{kb_fuel_l seconds", false},               // never closed
+      {"{kb_fuel_l {gap_ahead}", false},           // closed only after the next brace
+      {"kb_fuel_l} and no brace", false},
+      {"Push now", false},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(guard_missing_kb_fact(row.text, facts), row.want) << row.text;
+  EXPECT_TRUE(guard_missing_kb_fact("Pit loss {kb_pit_loss_s}", Facts{}));
+}
+
 TEST(guard_damage_signature, nine_values_in_order_with_a_dash_for_each_missing_fact) {
   EXPECT_EQ(guard_damage_signature(Facts{{"damage_pct", "20"}}), "-|-|-|20|-|-|-|-|-");
   EXPECT_EQ(guard_damage_signature(Facts{}), "-|-|-|-|-|-|-|-|-");

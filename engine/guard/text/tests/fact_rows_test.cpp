@@ -77,5 +77,25 @@ TEST(last_word_tests, lower_case_the_last_word_and_count_characters) {
   EXPECT_FALSE(last_word_in_first_set_only("   ", words, {}));
 }
 
+TEST(guard_text_has_listed_line, finds_any_non_empty_line_as_written) {
+  struct Row {
+    std::string_view text;
+    std::string_view list;
+    bool want;
+  };
+  const Row rows[] = {
+      {"Brake late into Eau Rouge", "Raidillon\nEau Rouge", true},
+      {"Brake late into Eau Rouge", "Raidillon\r\nEau Rouge\r\n", true},
+      {"Brake late into Raidillon", "Raidillon\r\nEau Rouge", true},  // "\r" is no part of a name
+      {"Brake late into eau rouge", "Eau Rouge", false},              // case counts
+      {"Brake late", "\n\n", false},                                  // empty lines never match
+      {"Brake late", "", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.list);
+    EXPECT_EQ(guard_text_has_listed_line(row.text, row.list), row.want);
+  }
+}
+
 }  // namespace
 }  // namespace wendivalo::engine

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -58,6 +59,32 @@ TEST(leading_number, reads_the_digits_the_text_begins_with) {
       {"007a", 7},
   };
   for (const auto& row : rows) EXPECT_EQ(leading_number(row.text), row.want) << row.text;
+}
+
+TEST(guard_numbers_before_minutes, gives_the_digits_of_the_word_before_a_min_word) {
+  struct Row {
+    Views words;
+    Views want;
+  };
+  const Row rows[] = {
+      {{"in", "5", "minutes"}, {"5"}},
+      {{"about", "~10,", "min"}, {"10"}},
+      {{"five", "minutes"}, {}},
+      {{"5", "mi"}, {}},
+      {{"1.5", "MINUTES", "and", "(20)", "Minutos"}, {"1.5", "20"}},
+      {{"3", "4", "mins"}, {"4"}},
+      {{"2", "mint", "7", "admin"}, {"2"}},  // "mint" begins with min, "admin" does not
+      {{"min"}, {}},
+      {{}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::PrintToString(row.words));
+    MinuteCounts counts = guard_numbers_before_minutes(row.words);
+    Views got;
+    while (const std::optional<std::string_view> count = minute_count_next(counts))
+      got.push_back(*count);
+    EXPECT_EQ(got, row.want);
+  }
 }
 
 }  // namespace

@@ -88,6 +88,10 @@ TEST(text_has_any_phrase, lower_cases_fully_and_ignores_word_bounds) {
   EXPECT_FALSE(text_has_any_phrase("anything", {}));
   EXPECT_TRUE(guard_text_contains("lap", "laps"));
   EXPECT_FALSE(guard_text_contains("Lap", "laps"));
+  EXPECT_TRUE(guard_text_contains("closing", "enclosing"));  // no word bounds
+  EXPECT_TRUE(guard_text_contains("", "laps"));
+  EXPECT_TRUE(guard_text_contains("", ""));
+  EXPECT_FALSE(guard_text_contains("laps!", "laps"));
 }
 
 TEST(text_means_final_lap, needs_a_final_lap_phrase_and_no_lap_time_phrase) {

@@ -25,6 +25,11 @@ TEST(split_alnum_words, cuts_at_anything_but_letters_and_digits) {
   EXPECT_EQ(split_alnum_words("don't"), (Views{"don", "t"}));
   EXPECT_EQ(split_alnum_words("ÚLTIMA volta²"), (Views{"ÚLTIMA", "volta²"}));
   EXPECT_EQ(split_alnum_words(" -- "), Views{});
+  EXPECT_EQ(split_alnum_words("P2, +1.5s"), (Views{"P2", "1", "5s"}));
+  // The first letter past ASCII is U+00AA and the first digit U+00B2; the
+  // signs between them only separate words.
+  EXPECT_EQ(split_alnum_words("a\u00A9b\u00AAc\u00B1d\u00B2e"),
+            (Views{"a", "b\u00AAc", "d\u00B2e"}));
 }
 
 TEST(string_push_char, appends_one_to_four_bytes) {
