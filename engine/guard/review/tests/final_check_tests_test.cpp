@@ -5,7 +5,7 @@
 namespace wendivalo::engine {
 namespace {
 
-TEST(FinalCheckTests, PlaceHeardInTheLast120Seconds) {
+TEST(guard_said_line_same_text, place_heard_under_120_seconds_ago) {
   const std::optional<TimedText> heard = TimedText{100, "3"};
   EXPECT_TRUE(guard_said_line_same_text(219.9, "3", heard));
   EXPECT_FALSE(guard_said_line_same_text(220, "3", heard));
@@ -14,7 +14,7 @@ TEST(FinalCheckTests, PlaceHeardInTheLast120Seconds) {
   EXPECT_FALSE(guard_said_line_same_text(150, "3", std::nullopt));
 }
 
-TEST(FinalCheckTests, TimeLeftJustSaid) {
+TEST(guard_time_left_just_said, under_60_seconds_with_the_same_value) {
   const std::optional<TimedText> said = TimedText{100, "10"};
   const Facts ten{{"time_left_min", "10"}};
   EXPECT_TRUE(guard_time_left_just_said(159.9, ten, said));
@@ -24,7 +24,7 @@ TEST(FinalCheckTests, TimeLeftJustSaid) {
   EXPECT_FALSE(guard_time_left_just_said(120, ten, std::nullopt));
 }
 
-TEST(FinalCheckTests, TextSaysTheTimeLeft) {
+TEST(guard_text_says_time_left, placeholder_or_literal_minutes) {
   struct Case {
     bool literal;
     std::optional<std::string_view> value;
@@ -45,7 +45,7 @@ TEST(FinalCheckTests, TextSaysTheTimeLeft) {
   }
 }
 
-TEST(FinalCheckTests, NumberNotFromLiveData) {
+TEST(guard_text_number_check, finds_numbers_no_fact_backs) {
   const Facts facts{{"classes", "GT3"}, {"last_lap", "1:32.41"}, {"gap_ahead", "1.4"}};
   struct Case {
     std::string_view text;
@@ -63,7 +63,7 @@ TEST(FinalCheckTests, NumberNotFromLiveData) {
   for (const Case& c : cases) EXPECT_EQ(guard_text_number_check(c.text, facts), c.says) << c.text;
 }
 
-TEST(FinalCheckTests, Unfillable) {
+TEST(guard_text_unfillable, needs_a_fact_for_every_placeholder) {
   EXPECT_TRUE(guard_text_unfillable("Gap {gap_ahead}.", {}));
   EXPECT_FALSE(guard_text_unfillable("Gap {gap_ahead}.", {{"gap_ahead", "1.4"}}));
   EXPECT_FALSE(guard_text_unfillable("No placeholder.", {}));

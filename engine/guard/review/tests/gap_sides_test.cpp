@@ -7,7 +7,7 @@
 namespace wendivalo::engine {
 namespace {
 
-TEST(GapSides, SnapshotOfOneSide) {
+TEST(guard_gap_side_snapshot, surname_gap_in_the_language_and_moving) {
   const Facts facts{{"driver_ahead", "Ana de Souza"},
                     {"gap_ahead", "1.4"},
                     {"driver_behind", "Rossi "},
@@ -25,7 +25,7 @@ TEST(GapSides, SnapshotOfOneSide) {
   EXPECT_FALSE(guard_gap_side_snapshot(facts, kPhraseBookEnglish, false, GapSide::behind).moving);
 }
 
-TEST(GapSides, DriverNamedInTheLast30Seconds) {
+TEST(guard_side_driver_not_named_recently, looks_30_seconds_back_case_sensitive) {
   GuardState state = guard_state_default();
   state.said.push_back(SaidLine{70, "Souza is pitting."});
   state.said.push_back(SaidLine{90, "rossi closing."});

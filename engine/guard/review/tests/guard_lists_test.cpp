@@ -14,14 +14,14 @@ std::deque<SaidLine> said() {
   return {{10, "Box this lap."}, {57.5, "Gap 1.4."}, {98.5, "P3."}, {100, "Go."}};
 }
 
-TEST(GuardLists, RecentSaidTextsAreStrictlyUnder120Seconds) {
+TEST(guard_recent_said_texts, strictly_under_120_seconds) {
   EXPECT_EQ(guard_recent_said_texts(said(), 130),
             (std::vector<std::string_view>{"Gap 1.4.", "P3.", "Go."}));
   EXPECT_EQ(guard_recent_said_texts(said(), 219.9), (std::vector<std::string_view>{"Go."}));
   EXPECT_TRUE(guard_recent_said_texts(said(), 220).empty());
 }
 
-TEST(GuardLists, SaidLinesWithAgeKeepTheWindowEdgeAndRoundToWholeSeconds) {
+TEST(guard_said_lines_with_age, keeps_the_window_edge_and_rounds_to_whole_seconds) {
   // 120 s ago is inside the window; 2.5 s rounds to even.
   EXPECT_EQ(guard_said_lines_with_age(said(), 130, 120),
             (std::vector<std::string>{"[120 s ago] Box this lap.", "[72 s ago] Gap 1.4.",
@@ -31,7 +31,7 @@ TEST(GuardLists, SaidLinesWithAgeKeepTheWindowEdgeAndRoundToWholeSeconds) {
   EXPECT_TRUE(guard_said_lines_with_age(said(), 130.1, 0).empty());
 }
 
-TEST(GuardLists, RecentSaidClausesUnder600Seconds) {
+TEST(guard_recent_said_clauses, keys_of_clauses_said_under_600_seconds_ago) {
   const std::deque<SaidLine> lines{{0, "Old news."}, {10, "Watch Dravik closely; box now!"}};
   const std::vector<std::string> names{"dravik"};
   EXPECT_EQ(guard_recent_said_clauses(lines, 600, names, "heard"),
@@ -40,13 +40,13 @@ TEST(GuardLists, RecentSaidClausesUnder600Seconds) {
   EXPECT_TRUE(guard_recent_said_clauses(lines, 610, names, "heard").empty());
 }
 
-TEST(GuardLists, SideDriverFactsAheadThenBehind) {
+TEST(guard_side_driver_facts, ahead_then_behind) {
   EXPECT_EQ(guard_side_driver_facts({{"driver_behind", "Luca Rossi"}, {"driver_ahead", "Ana"}}),
             (std::vector<LineSubject>{{"driver_ahead", "Ana"}, {"driver_behind", "Luca Rossi"}}));
   EXPECT_TRUE(guard_side_driver_facts({}).empty());
 }
 
-TEST(GuardLists, CoveredClaimKindsInCandidateOrder) {
+TEST(guard_covered_claim_kinds, in_candidate_order) {
   std::vector<WaitingCandidate> offered(3);
   offered[0].candidate.id = "e1";
   offered[0].candidate.kind = "tyres_worn";

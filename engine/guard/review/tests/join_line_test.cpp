@@ -37,7 +37,7 @@ JoinRun join(std::vector<QueuedLine> queue, std::string_view text, const Facts& 
   return {std::move(joined), std::move(state)};
 }
 
-TEST(JoinLine, JoinsTheFirstFittingLineAndTakesItOut) {
+TEST(guard_join_with_waiting_line, joins_the_first_fitting_line_and_takes_it_out) {
   JoinRun run = join({waiting("Tyres look good.")}, "Gap is steady");
   ASSERT_EQ(run.joined, "Gap is steady. Tyres look good.");
   EXPECT_TRUE(run.state.queue.empty());
@@ -48,7 +48,7 @@ TEST(JoinLine, JoinsTheFirstFittingLineAndTakesItOut) {
             "Gap is steady? Tyres look good.");
 }
 
-TEST(JoinLine, PartnerChoice) {
+TEST(guard_join_with_waiting_line, tries_one_partner_only) {
   QueuedLine clip = waiting("Clip line.");
   clip.clip = "box_now";
   QueuedLine info = waiting("Info line.");
@@ -78,13 +78,13 @@ TEST(JoinLine, PartnerChoice) {
   }
 }
 
-TEST(JoinLine, WordLimitCountsBothParts) {
+TEST(guard_join_with_waiting_line, word_limit_counts_both_parts) {
   const std::string ten = words(10, "a");
   EXPECT_TRUE(join({waiting(words(8, "b"))}, ten).joined);
   EXPECT_FALSE(join({waiting(words(9, "b"))}, ten).joined);
 }
 
-TEST(JoinLine, FactsThatStopEveryJoin) {
+TEST(guard_join_with_waiting_line, incident_and_fight_gaps_stop_it) {
   const std::vector<QueuedLine> queue{waiting("Tyres look good.")};
   EXPECT_FALSE(join(queue, "Go now.", {{"incident", ""}}).joined);
   EXPECT_FALSE(join(queue, "Go now.", {{"gap_ahead", "0.9"}}).joined);
@@ -94,13 +94,13 @@ TEST(JoinLine, FactsThatStopEveryJoin) {
   EXPECT_TRUE(join(queue, "Go now.", {{"gap_behind", "1.0"}}).joined);
 }
 
-TEST(JoinLine, InClassGoesFromThePartnerOnlyAfterABlank) {
+TEST(guard_join_with_waiting_line, in_class_goes_from_the_partner_only_after_a_blank) {
   EXPECT_EQ(join({waiting("in class you gained, P2 in class now")}, "P3 in class.").joined,
             "P3 in class. in class you gained, P2 now");
   EXPECT_EQ(join({waiting("P2 in class now")}, "Good move.").joined, "Good move. P2 in class now");
 }
 
-TEST(JoinLine, RepeatsAreNotJoined) {
+TEST(guard_join_with_waiting_line, repeats_are_not_joined) {
   EXPECT_FALSE(join({waiting("Box this lap now.")}, "Box this lap.").joined);
   GuardState state = guard_state_default();
   state.queue = {waiting("Tyres look good.")};
@@ -109,7 +109,7 @@ TEST(JoinLine, RepeatsAreNotJoined) {
   EXPECT_EQ(state.queue.size(), 1u);
 }
 
-TEST(JoinLine, PartnerPlaceBecomesTheHeardPlace) {
+TEST(guard_join_with_waiting_line, partner_place_becomes_the_heard_place) {
   QueuedLine place = waiting("Up to P{class_place}.");
   place.place_said = "4";
   JoinRun run = join({place}, "Great move.", {{"class_place", "3"}});
@@ -117,7 +117,7 @@ TEST(JoinLine, PartnerPlaceBecomesTheHeardPlace) {
   EXPECT_EQ(run.state.place_heard, (TimedText{100, "3"}));
 }
 
-TEST(JoinLine, PartnerMustPassTheGivenChecks) {
+TEST(guard_join_with_waiting_line, partner_must_pass_the_given_checks) {
   GuardState state = guard_state_default();
   state.queue = {waiting("Box this lap.")};
   JoinChecks cuts;

@@ -51,7 +51,7 @@ bool ready(const ReadyConditions& c, const QueuedLine& line, double now_s = 100,
   return guard_line_ready(c, state, driving_at(0), facts, now_s, lines, 0);
 }
 
-TEST(LineReadiness, SpeakingTimeCountsCharactersAndCapsTheText) {
+TEST(guard_speaking_time_s, counts_characters_and_caps_the_text) {
   EXPECT_DOUBLE_EQ(guard_speaking_time_s(std::string(28, 'a')), 3.2);
   EXPECT_DOUBLE_EQ(guard_speaking_time_s(std::string(70, 'a')), 4.2);
   EXPECT_DOUBLE_EQ(guard_speaking_time_s(std::string(14, 'a')), 2.2);
@@ -61,7 +61,7 @@ TEST(LineReadiness, SpeakingTimeCountsCharactersAndCapsTheText) {
   EXPECT_DOUBLE_EQ(guard_speaking_time_s(accents), 2.2);
 }
 
-TEST(LineReadiness, GateHoldsOnlyKnowledgeLinesThatWouldRunIntoBraking) {
+TEST(guard_line_before_braking, holds_only_knowledge_lines_that_would_run_into_braking) {
   const std::string long_line(28, 'k');
   const std::string short_line(14, 'k');
   GuardState state = guard_state_default();
@@ -85,7 +85,7 @@ TEST(LineReadiness, GateHoldsOnlyKnowledgeLinesThatWouldRunIntoBraking) {
   EXPECT_TRUE(guard_line_before_braking(state, at_180, facts, "Not knowledge."));
 }
 
-TEST(LineReadiness, GateHoldsALineThatEndsAfterTheLearnedBrakePoint) {
+TEST(guard_line_before_braking, holds_a_line_that_ends_after_the_learned_brake_point) {
   const std::string line(14, 'k');  // 2.2 s
   GuardState state = guard_state_default();
   state.knowledge_texts = {line};
@@ -96,7 +96,7 @@ TEST(LineReadiness, GateHoldsALineThatEndsAfterTheLearnedBrakePoint) {
   EXPECT_TRUE(guard_line_before_braking(state, driving_at(180, 1000), {}, line));
 }
 
-TEST(BrakePoints, TimeToTheNextPoint) {
+TEST(guard_time_to_next_brake_point, wraps_the_lap_and_skips_stale_points) {
   const std::vector<LapPoint> points{{1000, 3, 5}};
   struct Case {
     double kmh;
@@ -128,7 +128,7 @@ TEST(BrakePoints, TimeToTheNextPoint) {
   EXPECT_FALSE(guard_time_to_next_brake_point(points, in_pits));
 }
 
-TEST(LineReadiness, BusyMomentsAndMustSay) {
+TEST(guard_line_ready, busy_moments_and_must_say) {
   QueuedLine brain = line_of("brain", "Good pace.");
   QueuedLine answer = line_of("answer", "Copy.");
   QueuedLine must = line_of("brain", "Box now.");
@@ -166,7 +166,7 @@ TEST(LineReadiness, BusyMomentsAndMustSay) {
   EXPECT_TRUE(ready(spacing, brain));
 }
 
-TEST(LineReadiness, PitLaneHoldsRejoinClaimsAndUnlabelledLines) {
+TEST(guard_line_ready, pit_lane_holds_rejoin_claims_and_unlabelled_lines) {
   ReadyConditions pit = calm();
   pit.pit_lane_driving = true;
   const QueuedLine rejoin = line_of("brain", "You're out in P4, push now.");
@@ -186,7 +186,7 @@ TEST(LineReadiness, PitLaneHoldsRejoinClaimsAndUnlabelledLines) {
   EXPECT_FALSE(ready(pit, in_car));
 }
 
-TEST(LineReadiness, SameDirectionPlaceLinesAreSpaced) {
+TEST(guard_line_ready, spaces_place_lines_of_the_same_direction) {
   ReadyConditions c = calm();
   c.last_place_line = MoveCall{100, true};
   QueuedLine gained = line_of("brain", "Up one.");
@@ -199,7 +199,7 @@ TEST(LineReadiness, SameDirectionPlaceLinesAreSpaced) {
   EXPECT_TRUE(ready(c, line_of("brain", "Good pace."), 108));
 }
 
-TEST(LineReadiness, GapsAndPlaceMustBeSettled) {
+TEST(guard_line_gaps_ready, needs_a_settled_place_and_still_gaps) {
   const QueuedLine place = line_of("brain", "P{class_place} now.");
   QueuedLine placed = line_of("brain", "Nice move.");
   placed.place_said = "3";
