@@ -30,8 +30,7 @@ bool guard_memory_has_name(const std::deque<SaidLine>& said, std::string_view te
 bool guard_recent_line_matches(const std::deque<SaidLine>& said, double now_s,
                                std::string_view candidate) {
   return std::any_of(said.begin(), said.end(), [&](const SaidLine& line) {
-    return now_s - line.t_s < 120 && guard_text_words_similar(line.text, candidate) &&
-           !guard_text_numbers_differ(line.text, candidate);
+    return now_s - line.t_s < 120 && guard_near_repeat(line.text, candidate);
   });
 }
 

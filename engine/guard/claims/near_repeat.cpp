@@ -98,6 +98,10 @@ bool guard_text_words_similar(std::string_view a, std::string_view b) {
   return static_cast<double>(shared) / base >= kSimilarShare;
 }
 
+bool guard_near_repeat(std::string_view a, std::string_view b) {
+  return guard_text_words_similar(a, b) && !guard_text_numbers_differ(a, b);
+}
+
 bool guard_text_numbers_differ(std::string_view a, std::string_view b) {
   const std::string na = normalize_number_text(a);
   const std::string nb = normalize_number_text(b);

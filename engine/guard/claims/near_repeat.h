@@ -32,6 +32,9 @@ bool guard_text_words_similar(std::string_view a, std::string_view b);
 // before a "min..." word of `b` is never news. Not symmetric.
 bool guard_text_numbers_differ(std::string_view a, std::string_view b);
 
+// `b` repeats `a`: nearly the same words and no number that `b` adds.
+bool guard_near_repeat(std::string_view a, std::string_view b);
+
 // `b` names a driver of the `drivers` fact (by the last word of the name, two
 // characters or more) whom `a` does not name. False without the fact.
 bool guard_text_names_differ(std::string_view a, std::string_view b, const Facts& facts);

@@ -120,7 +120,7 @@ std::vector<PlainQueuedText> guard_queue_plain_texts(const GuardState& state, co
     if (line.clip || line.text.find("{gap_") != std::string::npos) continue;
     std::optional<std::string> filled = fill_placeholders_from_facts(line.text, facts);
     if (!filled) continue;
-    texts.push_back(PlainQueuedText{std::move(*filled), line.asked});
+    texts.push_back(PlainQueuedText{std::move(*filled), line.asked, line.priority});
   }
   return texts;
 }

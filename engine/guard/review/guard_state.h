@@ -215,12 +215,14 @@ std::vector<std::string> guard_queued_line_texts(const GuardState& state, const 
 struct PlainQueuedText {
   std::string text;
   bool asked = false;
+  Priority priority = Priority::info;
 
   bool operator==(const PlainQueuedText&) const = default;
 };
 
 // Every waiting line in queue order that has no clip, holds no "{gap_" and
-// fills wholly from the facts: its filled text and whether it was asked.
+// fills wholly from the facts: its filled text, whether it was asked and its
+// priority.
 std::vector<PlainQueuedText> guard_queue_plain_texts(const GuardState& state, const Facts& facts);
 
 }  // namespace wendivalo::engine

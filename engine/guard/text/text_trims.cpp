@@ -154,6 +154,15 @@ std::size_t white_space_word_count(std::string_view text) {
   return count;
 }
 
+bool guard_text_has_alnum(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const base::Utf8Char c = base::utf8_char_at(text, pos);
+    if (c.ok && base::is_alphanumeric(c.code_point)) return true;
+    pos += c.length;
+  }
+  return false;
+}
+
 std::size_t text_char_count(std::string_view text) {
   std::size_t count = 0;
   for (std::size_t pos = 0; pos < text.size(); pos += base::utf8_char_at(text, pos).length) ++count;

@@ -61,6 +61,11 @@ std::string_view first_white_space_word(std::string_view text);
 // The number of pieces between runs of Unicode white space; counts without
 // building the list.
 std::size_t white_space_word_count(std::string_view text);
+// The same count, as the line checks ask for it.
+inline std::size_t guard_word_count(std::string_view text) { return white_space_word_count(text); }
+
+// Whether the text holds a letter or digit (Unicode ones included).
+bool guard_text_has_alnum(std::string_view text);
 
 // The number of characters (not bytes); an ill-formed byte counts as one.
 std::size_t text_char_count(std::string_view text);

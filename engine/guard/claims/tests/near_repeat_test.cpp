@@ -115,5 +115,18 @@ TEST(guard_cut_phrase_clause, cuts_the_phrase_with_its_lead_in_and_keeps_the_res
   }
 }
 
+TEST(guard_near_repeat, needs_the_same_words_and_no_new_number) {
+  const Pair rows[] = {
+      {"Box this lap", "Box this lap for fresh tyres", true},
+      {"Gap 1.2 to Rossi", "Gap 1.9 to Rossi", false},
+      {"Gap 1.2 to Rossi", "Gap 1.3 to Rossi", true},
+      {"Box this lap", "Tyres look good", false},
+  };
+  for (const Pair& row : rows) {
+    SCOPED_TRACE(std::string(row.a) + " | " + std::string(row.b));
+    EXPECT_EQ(guard_near_repeat(row.a, row.b), row.want);
+  }
+}
+
 }  // namespace
 }  // namespace wendivalo::engine

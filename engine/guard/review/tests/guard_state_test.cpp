@@ -81,8 +81,8 @@ TEST(guard_language_portuguese, reads_the_language_prefix_in_any_case) {
     const char* language;
     bool portuguese;
   };
-  for (const Row& row : {Row{"pt-BR", true}, Row{"pt", true}, Row{"PT-br", true},
-                         Row{"en", false}, Row{"en-US", false}, Row{"p", false}, Row{"", false}}) {
+  for (const Row& row : {Row{"pt-BR", true}, Row{"pt", true}, Row{"PT-br", true}, Row{"en", false},
+                         Row{"en-US", false}, Row{"p", false}, Row{"", false}}) {
     EXPECT_EQ(guard_language_portuguese(row.language), row.portuguese) << row.language;
   }
 }
@@ -222,6 +222,11 @@ TEST(guard_queue_plain_texts, lists_lines_that_fill_without_clip_or_gap) {
   const Facts facts{{"class_place", "3"}, {"gap_ahead", "1.4"}, {"gap_behind_trend", "x"}};
   EXPECT_EQ(guard_queue_plain_texts(s, facts),
             (std::vector<PlainQueuedText>{{"You're P3.", true}, {"Tyres are fine.", false}}));
+  // Each keeps its line's priority.
+  s.queue = {line_of("brain", "Tyres are fine.")};
+  s.queue[0].priority = Priority::engineer;
+  EXPECT_EQ(guard_queue_plain_texts(s, facts),
+            (std::vector<PlainQueuedText>{{"Tyres are fine.", false, Priority::engineer}}));
 }
 
 }  // namespace

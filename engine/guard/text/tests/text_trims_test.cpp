@@ -78,6 +78,20 @@ TEST(last_white_space_word, and_text_char_count) {
   EXPECT_EQ(text_char_count(""), 0u);
 }
 
+TEST(guard_word_count, counts_pieces_between_unicode_white_space) {
+  EXPECT_EQ(guard_word_count(""), 0u);
+  EXPECT_EQ(guard_word_count(" \t\u3000 "), 0u);
+  EXPECT_EQ(guard_word_count("Box\u00A0this  lap,\u2028now"), 4u);
+}
+
+TEST(guard_text_has_alnum, finds_any_letter_or_digit) {
+  EXPECT_FALSE(guard_text_has_alnum(""));
+  EXPECT_FALSE(guard_text_has_alnum(" , . !"));
+  EXPECT_TRUE(guard_text_has_alnum(", 3."));
+  EXPECT_TRUE(guard_text_has_alnum("\u00AA"));
+  EXPECT_TRUE(guard_text_has_alnum("é"));
+}
+
 TEST(trims, return_the_untrimmed_middle_of_their_input) {
   using Trim = std::string_view (*)(std::string_view);
   struct Row {

@@ -1,0 +1,80 @@
+#include "engine/guard/review/join_line.h"
+
+#include <algorithm>
+
+#include "engine/features/feature_registry.h"
+#include "engine/guard/claims/guard_memory.h"
+#include "engine/guard/claims/near_repeat.h"
+#include "engine/guard/grounding/line_wording.h"
+#include "engine/guard/grounding/placeholders.h"
+#include "engine/guard/review/rule_tags.h"
+#include "engine/guard/text/text_trims.h"
+
+namespace wendivalo::engine {
+
+namespace {
+
+constexpr double kFightGapS = 1.0;
+
+void erase_all(std::string& text, std::string_view part) {
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at)) {
+    text.erase(at, part.size());
+  }
+}
+
+bool ends_sentence(std::string_view text) {
+  return text.ends_with('.') || text.ends_with('!') || text.ends_with('?');
+}
+
+}  // namespace
+
+std::optional<std::string> guard_join_with_waiting_line(GuardState& state, double now_s,
+                                                        std::string_view text,
+                                                        const QueuedLine& line, const Facts& facts,
+                                                        const JoinChecks& checks) {
+  if (fact_present(facts, "incident")) return std::nullopt;
+  if (fact_number_below(facts, "gap_ahead", kFightGapS) ||
+      fact_number_below(facts, "gap_behind", kFightGapS)) {
+    return std::nullopt;
+  }
+  const auto found = std::ranges::find_if(state.queue, [&](const QueuedLine& waiting) {
+    return &waiting != &line && !waiting.clip && waiting.expires_at > now_s &&
+           waiting.kind == line.kind && waiting.priority == line.priority;
+  });
+  if (found == state.queue.end()) return std::nullopt;
+  const QueuedLine& partner = *found;
+
+  std::optional<std::string> filled = fill_placeholders_from_facts(partner.text, facts);
+  if (!filled) return std::nullopt;
+  const PhraseBook& book = phrase_book_for(state.portuguese);
+  std::string other = fix_line_wording(*filled, book);
+
+  const bool answer = partner.kind == "answer";
+  if (checks.box_reason && feature_on("s3.join_box_reason") && guard_rule_on("box_reason") &&
+      !(answer && fact_present(facts, "repair_stay_out")) &&
+      checks.box_reason(other, facts, book) != other) {
+    return std::nullopt;
+  }
+  if (!answer && checks.driver_stays && checks.driver_stays(state, other, facts, book)) {
+    return std::nullopt;
+  }
+  const std::string_view in_class = state.portuguese ? " na classe" : " in class";
+  if (text.find(in_class) != std::string_view::npos) erase_all(other, in_class);
+  if (guard_word_count(text) + guard_word_count(other) > kJoinedLineMostWords) return std::nullopt;
+  if (guard_near_repeat(text, other)) return std::nullopt;
+  if (guard_recent_line_matches(state.said, now_s, other)) return std::nullopt;
+
+  // Built before the queue changes: `text` may point into a waiting line.
+  std::string joined(text);
+  joined += ends_sentence(text) ? " " : ". ";
+  joined += other;
+  if (partner.place_said) {
+    const std::optional<std::string_view> place = fact_text(facts, "class_place");
+    state.place_heard = TimedText{now_s, std::string(place ? *place : *partner.place_said)};
+  }
+  state.queue.erase(found);
+  guard_log_push(state, now_s, std::move(other), "joined with the line before");
+  return joined;
+}
+
+}  // namespace wendivalo::engine

@@ -1,0 +1,114 @@
+#include "engine/guard/review/line_readiness.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/features/feature_registry.h"
+#include "engine/guard/claims/driving_state.h"
+#include "engine/guard/review/brake_points.h"
+#include "engine/guard/text/phrase_match.h"
+#include "engine/guard/text/text_trims.h"
+
+namespace wendivalo::engine {
+
+namespace {
+
+constexpr double kCharsPerSecond = 14;
+constexpr double kLongestTextTime = 3;
+constexpr double kSpeakingLead = 0.5 + 0.7;
+constexpr double kGateIdleSpeed = 5;  // m/s: at or under it the gate holds nothing
+constexpr double kSameMoveSpacing = 10;
+
+bool holds(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+bool is_knowledge_text(const GuardState& state, std::string_view text) {
+  return std::ranges::find(state.knowledge_texts, text) != state.knowledge_texts.end();
+}
+
+// Step 4 of readiness: whether the line passes while the driver still drives
+// down the pit lane.
+bool passes_pit_lane(const QueuedLine& line) {
+  bool label_test = true;
+  if (line.kind == "brain") {
+    if (!feature_on("s3.phase_claims")) return true;
+    const std::string lower = lowercase_same_length(line.text);
+    label_test = text_contains_any(lower, kRejoinPhrases);
+    if (!label_test) return true;
+  }
+  return (line.why == "rule: in_car" || line.why == "rule: session_start") &&
+         feature_on("s3.start_lines_carry");
+}
+
+bool same_move_too_soon(const ReadyConditions& conditions, const QueuedLine& line, double now_s) {
+  if (!conditions.last_place_line || line.place_move == kNoPlaceMove) return false;
+  const MoveCall& last = *conditions.last_place_line;
+  const std::uint8_t last_move = last.gained ? kPlaceGained : kPlaceLost;
+  return line.place_move == last_move && now_s - last.t_s < kSameMoveSpacing;
+}
+
+}  // namespace
+
+double guard_speaking_time_s(std::string_view text) {
+  const double text_s = static_cast<double>(text_char_count(text)) / kCharsPerSecond;
+  return std::min(text_s, kLongestTextTime) + kSpeakingLead;
+}
+
+bool guard_line_ready(const ReadyConditions& conditions, const GuardState& state,
+                      const snapshot::GameSnapshot& snapshot, const Facts& facts, double now_s,
+                      std::span<const QueuedLine> lines, std::size_t index) {
+  const QueuedLine& line = lines[index];
+  const bool answer = line.kind == "answer";
+  if (conditions.push_lap || conditions.talk_blocked) return answer;
+  if (line.must_say) return true;
+  if (conditions.quiet_now) return false;
+  if (conditions.pit_lane_driving && !passes_pit_lane(line)) return false;
+  if (conditions.car_busy && !conditions.report_spacing_ok) return false;
+  if (line.priority == Priority::info && !conditions.info_spacing_ok) return false;
+  if (same_move_too_soon(conditions, line, now_s)) return false;
+  if (!guard_line_gaps_ready(conditions.place_settled, feature_on("w2.place_settled"),
+                             conditions.gap_settling, facts, line)) {
+    return false;
+  }
+  if (!guard_line_before_braking(state, snapshot, facts, line.text)) return false;
+  return !conditions.fight_hold || answer;
+}
+
+bool guard_line_gaps_ready(bool place_settled, bool place_settled_switch, bool gap_settling,
+                           const Facts& facts, const QueuedLine& line) {
+  const std::string_view text = line.text;
+  if (!place_settled) {
+    if (holds(text, "{class_place}")) return false;
+    if (place_settled_switch && line.place_said && !holds(text, "{last_lap}")) return false;
+  }
+  if (line.must_say) return true;
+  const bool ahead = holds(text, "{gap_ahead}");
+  const bool behind = holds(text, "{gap_behind}");
+  if (gap_settling && (ahead || behind)) return false;
+  const bool moving_switch = feature_on("s3.gap_moving");
+  if (ahead && (fact_present(facts, "gap_moving_ahead") ||
+                (moving_switch && fact_present(facts, "off_ahead")))) {
+    return false;
+  }
+  if (!behind) return true;
+  return !fact_present(facts, "gap_moving_behind") &&
+         !(moving_switch && fact_present(facts, "off_behind"));
+}
+
+bool guard_line_before_braking(const GuardState& state, const snapshot::GameSnapshot& snapshot,
+                               const Facts& facts, std::string_view text) {
+  if (!is_knowledge_text(state, text)) return true;
+  if (state.lap_point_latch) return false;
+  const double speaking_s = guard_speaking_time_s(text);
+  const std::optional<double> to_point = guard_time_to_next_brake_point(state.lap_points, snapshot);
+  if (to_point && *to_point <= speaking_s) return false;
+  if (snapshot_driving_state(snapshot) == DrivingState::garage) return true;
+  const std::optional<double> brake_m = facts_number(facts, "next_brake_m");
+  if (!brake_m) return true;
+  const double speed = snapshot.player ? snapshot.player->speed_kmh / 3.6 : 0;
+  if (speed <= kGateIdleSpeed) return true;
+  return *brake_m / speed > speaking_s;
+}
+
+}  // namespace wendivalo::engine

@@ -1,0 +1,142 @@
+#include "engine/guard/review/join_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/features/tests/installed_switches.h"
+
+namespace wendivalo::engine {
+namespace {
+
+QueuedLine waiting(std::string text, std::string kind = "brain", double expires_at = 200) {
+  QueuedLine line;
+  line.text = std::move(text);
+  line.kind = std::move(kind);
+  line.expires_at = expires_at;
+  line.priority = Priority::engineer;
+  return line;
+}
+
+std::string words(int n, const char* word) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += (i ? " " : "") + std::string(word) + std::to_string(i);
+  return out;
+}
+
+struct JoinRun {
+  std::optional<std::string> joined;
+  GuardState state;
+};
+
+JoinRun join(std::vector<QueuedLine> queue, std::string_view text, const Facts& facts = {},
+             const QueuedLine& line = waiting("")) {
+  GuardState state = guard_state_default();
+  state.queue = std::move(queue);
+  auto joined = guard_join_with_waiting_line(state, 100, text, line, facts);
+  return {std::move(joined), std::move(state)};
+}
+
+TEST(guard_join_with_waiting_line, joins_the_first_fitting_line_and_takes_it_out) {
+  JoinRun run = join({waiting("Tyres look good.")}, "Gap is steady");
+  ASSERT_EQ(run.joined, "Gap is steady. Tyres look good.");
+  EXPECT_TRUE(run.state.queue.empty());
+  ASSERT_EQ(run.state.log.size(), 1u);
+  EXPECT_EQ(run.state.log[0],
+            (GuardLogEntry{"Tyres look good.", "joined with the line before", 100}));
+  EXPECT_EQ(join({waiting("Tyres look good.")}, "Gap is steady?").joined,
+            "Gap is steady? Tyres look good.");
+}
+
+TEST(guard_join_with_waiting_line, tries_one_partner_only) {
+  QueuedLine clip = waiting("Clip line.");
+  clip.clip = "box_now";
+  QueuedLine info = waiting("Info line.");
+  info.priority = Priority::info;
+  struct Case {
+    const char* what;
+    std::vector<QueuedLine> queue;
+    std::optional<std::string> joined;
+  };
+  const Case cases[] = {
+      {"expired at now", {waiting("Old news.", "brain", 100)}, std::nullopt},
+      {"other kind", {waiting("Copy that.", "answer")}, std::nullopt},
+      {"skips clip and other priority",
+       {clip, info, waiting("Fresh line.")},
+       "Go now. Fresh line."},
+      // Only the first fitting line is tried: it cannot be filled, so the
+      // second is never looked at.
+      {"one partner only", {waiting("Gap {gap_ahead}."), waiting("Fresh line.")}, std::nullopt},
+      {"word limit 18", {waiting(words(8, "w"))}, "Go now. " + words(8, "w")},
+  };
+  for (const Case& c : cases) {
+    JoinRun run = join(c.queue, "Go now.");
+    EXPECT_EQ(run.joined, c.joined) << c.what;
+    if (!c.joined) {
+      EXPECT_EQ(run.state.queue, c.queue) << c.what;
+    }
+  }
+}
+
+TEST(guard_join_with_waiting_line, word_limit_counts_both_parts) {
+  const std::string ten = words(10, "a");
+  EXPECT_TRUE(join({waiting(words(8, "b"))}, ten).joined);
+  EXPECT_FALSE(join({waiting(words(9, "b"))}, ten).joined);
+}
+
+TEST(guard_join_with_waiting_line, incident_and_fight_gaps_stop_it) {
+  const std::vector<QueuedLine> queue{waiting("Tyres look good.")};
+  EXPECT_FALSE(join(queue, "Go now.", {{"incident", ""}}).joined);
+  EXPECT_FALSE(join(queue, "Go now.", {{"gap_ahead", "0.9"}}).joined);
+  EXPECT_FALSE(join(queue, "Go now.", {{"gap_behind", "0.2"}}).joined);
+  // Read as they stand: a decimal comma is no number, 1.0 is no fight.
+  EXPECT_TRUE(join(queue, "Go now.", {{"gap_ahead", "0,9"}}).joined);
+  EXPECT_TRUE(join(queue, "Go now.", {{"gap_behind", "1.0"}}).joined);
+}
+
+TEST(guard_join_with_waiting_line, in_class_goes_from_the_partner_only_after_a_blank) {
+  EXPECT_EQ(join({waiting("in class you gained, P2 in class now")}, "P3 in class.").joined,
+            "P3 in class. in class you gained, P2 now");
+  EXPECT_EQ(join({waiting("P2 in class now")}, "Good move.").joined, "Good move. P2 in class now");
+}
+
+TEST(guard_join_with_waiting_line, repeats_are_not_joined) {
+  EXPECT_FALSE(join({waiting("Box this lap now.")}, "Box this lap.").joined);
+  GuardState state = guard_state_default();
+  state.queue = {waiting("Tyres look good.")};
+  state.said.push_back(SaidLine{50, "Tyres look good"});
+  EXPECT_FALSE(guard_join_with_waiting_line(state, 100, "Go now.", waiting(""), {}));
+  EXPECT_EQ(state.queue.size(), 1u);
+}
+
+TEST(guard_join_with_waiting_line, partner_place_becomes_the_heard_place) {
+  QueuedLine place = waiting("Up to P{class_place}.");
+  place.place_said = "4";
+  JoinRun run = join({place}, "Great move.", {{"class_place", "3"}});
+  ASSERT_EQ(run.joined, "Great move. Up to P3.");
+  EXPECT_EQ(run.state.place_heard, (TimedText{100, "3"}));
+}
+
+TEST(guard_join_with_waiting_line, partner_must_pass_the_given_checks) {
+  GuardState state = guard_state_default();
+  state.queue = {waiting("Box this lap.")};
+  JoinChecks cuts;
+  cuts.box_reason = [](std::string_view, const Facts&, const PhraseBook&) { return std::string(); };
+  EXPECT_FALSE(guard_join_with_waiting_line(state, 100, "Go now.", waiting(""), {}, cuts));
+  {
+    const InstalledSwitches off{{"s3.join_box_reason", false}};
+    GuardState copy = state;
+    EXPECT_TRUE(guard_join_with_waiting_line(copy, 100, "Go now.", waiting(""), {}, cuts));
+  }
+  JoinChecks stays;
+  stays.driver_stays = [](const GuardState&, std::string_view, const Facts&, const PhraseBook&) {
+    return true;
+  };
+  EXPECT_FALSE(guard_join_with_waiting_line(state, 100, "Go now.", waiting(""), {}, stays));
+  // An answer partner is never held by the driver-stays test.
+  state.queue = {waiting("Box this lap.", "answer")};
+  EXPECT_TRUE(guard_join_with_waiting_line(state, 100, "Copy.", waiting("", "answer"), {}, stays));
+}
+
+}  // namespace
+}  // namespace wendivalo::engine
