@@ -5,12 +5,16 @@
 #include "base/unicode.h"
 #include "base/utf.h"
 #include "engine/guard/text/fact_rows.h"
+#include "engine/guard/text/fact_texts.h"
+#include "engine/guard/text/number_tokens.h"
 #include "engine/guard/text/text_trims.h"
 
 namespace wendivalo::engine {
 
 namespace {
 
+// Unlike any_text_line, neither an empty text nor a final line feed gives an
+// empty last line.
 template <class Each>
 void for_each_line(std::string_view text, Each each) {
   while (!text.empty()) {
@@ -31,12 +35,6 @@ void for_each_fact_line(const Facts& facts, std::string_view key, Each each) {
 }
 
 bool is_mark(char c) { return c == ',' || c == '.' || c == '?' || c == '!'; }
-
-bool starts_with_min(std::string_view word) {
-  if (word.size() < 3) return false;
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-  return lower(word[0]) == 'm' && lower(word[1]) == 'i' && lower(word[2]) == 'n';
-}
 
 }  // namespace
 
@@ -103,11 +101,8 @@ std::vector<std::string> guard_row_surnames(std::span<const std::string_view> ro
 
 std::vector<std::string> guard_minute_numbers(std::span<const std::string_view> words) {
   std::vector<std::string> out;
-  for (std::size_t i = 1; i < words.size(); ++i) {
-    if (!starts_with_min(words[i])) continue;
-    const std::string_view digits = trim_to_digits(words[i - 1]);
-    if (!digits.empty()) out.emplace_back(digits);
-  }
+  MinuteCounts counts = guard_numbers_before_minutes(words);
+  while (const auto count = minute_count_next(counts)) out.emplace_back(*count);
   return out;
 }
 
@@ -157,10 +152,7 @@ std::vector<std::string_view> guard_marked_words(
 
 std::vector<std::string_view> guard_fact_values(const Facts& facts,
                                                 std::span<const std::string_view> keys) {
-  std::vector<std::string_view> out;
-  out.reserve(keys.size());
-  for (const std::string_view key : keys) out.push_back(fact_text(facts, key).value_or("-"));
-  return out;
+  return guard_fact_value_or_dash(keys, facts);
 }
 
 }  // namespace wendivalo::engine
