@@ -15,9 +15,6 @@
 namespace wendivalo::engine {
 namespace {
 
-constexpr std::array<std::string_view, 4> kRoleKeys = {"leader", "podium", "two_ahead",
-                                                       "three_ahead"};
-
 struct RoleFact {
   std::string_view suffix;
   int kind;
@@ -117,7 +114,7 @@ std::vector<RivalNumbers> claims_rival_table(const Facts& facts) {
         rival.numbers.push_back({static_cast<int>(i), v < 0.0 ? -*v : *v});
     }
     if (!race_math) continue;
-    for (const std::string_view role : kRoleKeys) {
+    for (const std::string_view role : kRaceMathRoles) {
       key.assign(role).append("_driver");
       if (fact_text(facts, key) != columns[0]) continue;
       for (const RoleFact& fact : kRoleFacts) {
@@ -145,7 +142,7 @@ std::shared_ptr<const std::vector<RivalNumbers>> claims_rival_table_kept(const F
   thread_local Kept kept;
   thread_local std::vector<std::string> keys = [] {
     std::vector<std::string> all{"field_gaps", "driver_ahead", "driver_behind"};
-    for (const std::string_view role : kRoleKeys) {
+    for (const std::string_view role : kRaceMathRoles) {
       all.push_back(std::string(role).append("_driver"));
       for (const RoleFact& fact : kRoleFacts) all.push_back(std::string(role).append(fact.suffix));
     }
