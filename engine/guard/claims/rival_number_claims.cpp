@@ -30,7 +30,14 @@ std::size_t first_of(std::string_view text, std::span<const std::string_view> wo
   return first;
 }
 
+// Far below any difference the texts can write, far above a double's rounding.
+constexpr double kRoundingSlack = 1e-9;
+
 }  // namespace
+
+bool claims_numbers_within(double a, double b, double margin) {
+  return std::fabs(a - b) < margin - kRoundingSlack;
+}
 
 std::optional<double> claims_number_value(std::string_view token) {
   return claim_lap_time_s(token);
@@ -44,10 +51,11 @@ bool claims_rival_has_number(const RivalNumbers& rival, std::string_view token, 
                             : sector_clause
                                 ? is_sector_kind(number.kind)
                                 : !is_time_kind(number.kind) && !is_sector_kind(number.kind);
-    if (!takes_part || !(std::fabs(number.value - value) < kind_tolerance(number.kind))) continue;
+    if (!takes_part || !claims_numbers_within(number.value, value, kind_tolerance(number.kind)))
+      continue;
     if (!lap_time || best_clause || !rival.best_lap) return true;
-    return std::fabs(*rival.best_lap - value) >= 0.15 ||
-           (rival.last_lap && std::fabs(*rival.last_lap - value) < 0.15);
+    return !claims_numbers_within(*rival.best_lap, value, 0.15) ||
+           (rival.last_lap && claims_numbers_within(*rival.last_lap, value, 0.15));
   }
   return false;
 }

@@ -20,6 +20,11 @@ namespace wendivalo::engine {
 // and seconds (in seconds). "1.2.3", "1:" and ":30" give nothing.
 std::optional<double> claims_number_value(std::string_view token);
 
+// Whether two numbers read from decimal texts are closer than the margin. A
+// difference that is the margin itself, as the texts write it ("1.25" and
+// "1.4" against 0.15), is never closer, whatever the doubles round it to.
+bool claims_numbers_within(double a, double b, double margin);
+
 // Whether the rival has the number: a lap time (the token holds ":") against
 // his lap times, a number in a sector clause against his sector numbers, any
 // other against the rest, each within its kind's tolerance. A lap time that is

@@ -15,9 +15,6 @@
 namespace wendivalo::engine {
 namespace {
 
-constexpr std::array<std::string_view, 4> kRoleKeys = {"leader", "podium", "two_ahead",
-                                                       "three_ahead"};
-
 struct RoleFact {
   std::string_view suffix;
   int kind;
@@ -72,9 +69,9 @@ std::vector<std::string_view> tab_columns(std::string_view line) {
 // Every occurrence of the needle with no letter right before or after it.
 void add_bounded(std::string_view text, std::string_view needle, std::size_t rival,
                  std::vector<RivalMention>& found) {
-  if (text_char_count(needle) < 3) return;
-  for (std::size_t at = text.find(needle); at != std::string_view::npos;
-       at = text.find(needle, at + 1)) {
+  std::size_t at = text.find(needle);
+  if (at == std::string_view::npos || text_char_count(needle) < 3) return;
+  for (; at != std::string_view::npos; at = text.find(needle, at + 1)) {
     if (at > 0 && base::is_alphabetic(base::utf8_char_before(text, at).code_point)) continue;
     const std::size_t end = at + needle.size();
     if (end < text.size() && base::is_alphabetic(base::utf8_char_at(text, end).code_point))
@@ -117,7 +114,7 @@ std::vector<RivalNumbers> claims_rival_table(const Facts& facts) {
         rival.numbers.push_back({static_cast<int>(i), v < 0.0 ? -*v : *v});
     }
     if (!race_math) continue;
-    for (const std::string_view role : kRoleKeys) {
+    for (const std::string_view role : kRaceMathRoles) {
       key.assign(role).append("_driver");
       if (fact_text(facts, key) != columns[0]) continue;
       for (const RoleFact& fact : kRoleFacts) {
@@ -145,7 +142,7 @@ std::shared_ptr<const std::vector<RivalNumbers>> claims_rival_table_kept(const F
   thread_local Kept kept;
   thread_local std::vector<std::string> keys = [] {
     std::vector<std::string> all{"field_gaps", "driver_ahead", "driver_behind"};
-    for (const std::string_view role : kRoleKeys) {
+    for (const std::string_view role : kRaceMathRoles) {
       all.push_back(std::string(role).append("_driver"));
       for (const RoleFact& fact : kRoleFacts) all.push_back(std::string(role).append(fact.suffix));
     }
@@ -174,13 +171,15 @@ std::vector<RivalMention> claims_rival_mentions(const std::vector<RivalNumbers>&
   std::vector<RivalMention> found;
   const bool by_meaning = feature_on("s3.ground_by_meaning");
   std::vector<std::string_view> firsts;
+  if (by_meaning) firsts.reserve(rivals.size());
   if (by_meaning)
     for (const RivalNumbers& rival : rivals) firsts.push_back(first_white_space_word(rival.name));
   for (std::size_t i = 0; i < rivals.size(); ++i) {
     const std::string_view name = rivals[i].name;
     add_bounded(text, name, i, found);
     add_bounded(text, last_white_space_word(name), i, found);
-    if (!by_meaning || white_space_word_count(name) < 2 || text_char_count(firsts[i]) < 4) continue;
+    if (!by_meaning || text.find(firsts[i]) == std::string_view::npos) continue;
+    if (white_space_word_count(name) < 2 || text_char_count(firsts[i]) < 4) continue;
     if (std::count(firsts.begin(), firsts.end(), firsts[i]) == 1)
       add_bounded(text, firsts[i], i, found);
   }

@@ -8,6 +8,20 @@
 namespace wendivalo::engine {
 namespace {
 
+// The names and words these walk are nearly always ASCII: a byte below 0x80
+// is its own character, with no decoding.
+base::Utf8Char char_at(std::string_view text, std::size_t pos) {
+  const auto byte = static_cast<unsigned char>(text[pos]);
+  if (byte < 0x80) return {byte, 1, true};
+  return base::utf8_char_at(text, pos);
+}
+
+base::Utf8Char char_before(std::string_view text, std::size_t pos) {
+  const auto byte = static_cast<unsigned char>(text[pos - 1]);
+  if (byte < 0x80) return {byte, 1, true};
+  return base::utf8_char_before(text, pos);
+}
+
 // Ill-formed bytes stand for U+FFFD: neither a letter, a digit nor punctuation.
 template <class Keep>
 std::string_view trim_both(std::string_view text, Keep keep) {
@@ -94,13 +108,13 @@ std::vector<std::string_view> split_alpha_words(std::string_view text) {
 std::string_view first_white_space_word(std::string_view text) {
   std::size_t begin = 0;
   while (begin < text.size()) {
-    const base::Utf8Char c = base::utf8_char_at(text, begin);
+    const base::Utf8Char c = char_at(text, begin);
     if (!base::is_white_space(c.code_point)) break;
     begin += c.length;
   }
   std::size_t end = begin;
   while (end < text.size()) {
-    const base::Utf8Char c = base::utf8_char_at(text, end);
+    const base::Utf8Char c = char_at(text, end);
     if (base::is_white_space(c.code_point)) break;
     end += c.length;
   }
@@ -121,20 +135,20 @@ bool alphanumeric_before(std::string_view text, std::size_t pos) {
 
 bool alphanumeric_at(std::string_view text, std::size_t pos) {
   if (pos >= text.size()) return false;
-  const base::Utf8Char c = base::utf8_char_at(text, pos);
+  const base::Utf8Char c = char_at(text, pos);
   return c.ok && base::is_alphanumeric(c.code_point);
 }
 
 std::string_view last_white_space_word(std::string_view text) {
   std::size_t end = text.size();
   while (end > 0) {
-    const base::Utf8Char c = base::utf8_char_before(text, end);
+    const base::Utf8Char c = char_before(text, end);
     if (!base::is_white_space(c.code_point)) break;
     end -= c.length;
   }
   std::size_t begin = end;
   while (begin > 0) {
-    const base::Utf8Char c = base::utf8_char_before(text, begin);
+    const base::Utf8Char c = char_before(text, begin);
     if (base::is_white_space(c.code_point)) break;
     begin -= c.length;
   }
@@ -145,7 +159,7 @@ std::size_t white_space_word_count(std::string_view text) {
   std::size_t count = 0;
   bool inside = false;
   for (std::size_t pos = 0; pos < text.size();) {
-    const base::Utf8Char c = base::utf8_char_at(text, pos);
+    const base::Utf8Char c = char_at(text, pos);
     const bool white = base::is_white_space(c.code_point);
     if (!white && !inside) ++count;
     inside = !white;
@@ -165,7 +179,7 @@ bool guard_text_has_alnum(std::string_view text) {
 
 std::size_t text_char_count(std::string_view text) {
   std::size_t count = 0;
-  for (std::size_t pos = 0; pos < text.size(); pos += base::utf8_char_at(text, pos).length) ++count;
+  for (std::size_t pos = 0; pos < text.size(); pos += char_at(text, pos).length) ++count;
   return count;
 }
 

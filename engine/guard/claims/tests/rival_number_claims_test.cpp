@@ -40,10 +40,13 @@ TEST(claims_rival_has_number, sorts_and_tolerances) {
       {"1:32,30", 92.30, false, false, 92.32, true},
       {"1:32.40", 92.40, false, false, 92.45, true},
       {"1:32.40", 92.40, false, false, 92.452, false},
-      {"1.2", 1.2, false, false, 92.4, true},     // gap with one decimal: kind 1
-      {"1.16", 1.16, false, false, 92.4, true},   // 0.14 from the gap
-      {"1.15", 1.15, false, false, 92.4, false},  // 0.15: not strictly below
-      {"2.4", 2.4, false, false, 92.4, false},    // only a sector number
+      {"1.2", 1.2, false, false, 92.4, true},           // gap with one decimal: kind 1
+      {"1.16", 1.16, false, false, 92.4, true},         // 0.14 from the gap
+      {"1.15", 1.15, false, false, 92.4, false},        // 0.15: not strictly below
+      {"1.45", 1.45, false, false, 92.4, false},        // 0.15 too, though the doubles say less
+      {"1:32.40", 92.40, false, false, 92.451, false},  // 0.051 exactly
+      {"1:32.349", 92.349, false, false, 92.40, false},
+      {"2.4", 2.4, false, false, 92.4, false},  // only a sector number
       {"0.3", 0.3, false, false, 92.4, false},
       {"0,3", 0.3, true, false, 92.4, true},  // sector clause: sector numbers
       {"1.3", 1.3, true, false, 92.4, false},
