@@ -177,7 +177,7 @@ std::optional<std::string_view> claim_rival_reach(const Facts& facts, const Clai
     }
   }
   std::string key;
-  for (const std::string_view target : rival_role_keys) {
+  for (const std::string_view target : kRaceMathRoles) {
     key.assign(target).append("_driver");
     if (fact_text(facts, key) != rival.name) continue;
     key.assign(target).append("_gain");

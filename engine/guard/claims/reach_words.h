@@ -41,7 +41,7 @@ using ReachWordsVerdict = std::variant<ReachKeep, ReachCut, ReachReplace>;
 struct ReachNobody {
   bool operator==(const ReachNobody&) const = default;
 };
-// The car of a race-math role; `role` points into `rival_role_keys`.
+// The car of a race-math role; `role` points into `kRaceMathRoles`.
 struct ReachRole {
   std::string_view role;
   bool operator==(const ReachRole&) const = default;

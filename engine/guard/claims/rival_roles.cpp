@@ -31,9 +31,9 @@ constexpr std::string_view kLeaderWords[] = {"líder",  "lider",   "leader",  "w
                                              "vencer", "vitória", "vitoria", "primeiro"};
 constexpr std::string_view kPodiumWords[] = {"pódio", "podio", "podium"};
 
-constexpr std::array<Role, 4> kRoles = {Role{rival_role_keys[0], kLeaderWords},
-                                        Role{rival_role_keys[1], kPodiumWords},
-                                        Role{rival_role_keys[2], {}}, Role{rival_role_keys[3], {}}};
+constexpr std::array<Role, 4> kRoles = {Role{kRaceMathRoles[0], kLeaderWords},
+                                        Role{kRaceMathRoles[1], kPodiumWords},
+                                        Role{kRaceMathRoles[2], {}}, Role{kRaceMathRoles[3], {}}};
 
 constexpr std::string_view kRaceMathSuffixes[] = {"_gap", "_gain", "_lap", "_pace"};
 
@@ -99,7 +99,7 @@ std::vector<std::string_view> claims_rival_roles(std::string_view text, const Fa
 std::vector<std::string_view> claims_race_math_roles(std::string_view text) {
   std::vector<std::string_view> roles;
   std::string placeholder;
-  for (const std::string_view role : rival_role_keys) {
+  for (const std::string_view role : kRaceMathRoles) {
     const bool holds = std::any_of(
         std::begin(kRaceMathSuffixes), std::end(kRaceMathSuffixes), [&](std::string_view suffix) {
           placeholder.assign("{").append(role).append(suffix).append("}");

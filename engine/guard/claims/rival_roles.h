@@ -14,18 +14,14 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/guard/claims/rival_table.h"
 #include "engine/records/facts.h"
 
 namespace wendivalo::engine {
 
-// The race-math roles, in the order every check takes them. The facts of a
-// role are keyed by its key, "_" and a suffix ("leader_gain", "podium_driver").
-inline constexpr std::array<std::string_view, 4> rival_role_keys = {"leader", "podium", "two_ahead",
-                                                                    "three_ahead"};
-
 // The role keys named, in role order: by a role word, by the last word of the
 // role's driver, by a placeholder of the role's facts, or by its place ("p4",
-// "o quarto"). The views point into `rival_role_keys`.
+// "o quarto"). The views point into `kRaceMathRoles`.
 std::vector<std::string_view> claims_rival_roles(std::string_view text, const Facts& facts);
 
 // The roles whose race-math placeholders ("{leader_gap}", "{podium_gain}",
