@@ -1,6 +1,7 @@
 #include "engine/guard/claims/corner_advice_refs.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "base/unicode.h"
 #include "engine/guard/claims/tc_direction.h"
@@ -43,18 +44,28 @@ std::vector<CornerAdviceRef> claims_corner_driver_refs(std::string_view text, co
                                                        const PhraseBook& book) {
   const auto kept = claims_corner_fix_list_kept(facts);
   const std::size_t with_findings = kept->size();
-  std::vector<CornerFix> list(kept->begin(), kept->end());
+  std::vector<CornerFix> extras;
   any_fact_line(facts, "corners", [&](std::string_view line) {
     if (line.ends_with('\r')) line.remove_suffix(1);
     if (line.empty()) return false;
-    const bool known = std::any_of(list.begin(), list.end(),
-                                   [&](const CornerFix& entry) { return entry.name == line; });
+    const auto same = [&](const CornerFix& entry) { return entry.name == line; };
+    if (std::any_of(kept->begin(), kept->end(), same) ||
+        std::any_of(extras.begin(), extras.end(), same))
+      return false;
     // "T1" and "Lesmo 1 e 2" are other names of corners the list has: as
     // corners of their own they would make every sentence using them name two.
-    if (!known && claims_corners_named(line, *kept).empty())
-      list.push_back(CornerFix{std::string(line), claims_corner_match_names(line), {}});
+    if (claims_corners_named(line, *kept).empty())
+      extras.push_back(CornerFix{std::string(line), claims_corner_match_names(line), {}});
     return false;
   });
+  // The kept list is copied only when the track adds corners to it.
+  std::vector<CornerFix> joined;
+  if (!extras.empty()) {
+    joined.reserve(kept->size() + extras.size());
+    joined.assign(kept->begin(), kept->end());
+    std::move(extras.begin(), extras.end(), std::back_inserter(joined));
+  }
+  const std::vector<CornerFix>& list = joined.empty() ? *kept : joined;
 
   const std::vector<std::string> surnames =
       claims_collect_named_items(fact_text(facts, "drivers").value_or(""));
