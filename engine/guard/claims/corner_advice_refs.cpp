@@ -1,0 +1,113 @@
+#include "engine/guard/claims/corner_advice_refs.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "base/unicode.h"
+#include "engine/guard/claims/tc_direction.h"
+#include "engine/guard/text/fact_rows.h"
+#include "engine/guard/text/phrase_match.h"
+#include "engine/guard/text/sentences.h"
+#include "engine/verdicts/fix_kinds.h"
+
+namespace wendivalo::engine {
+
+bool claims_says_worst_corner_time(std::string_view sentence) {
+  return guard_text_contains("{corner_loss}", sentence) ||
+         guard_text_contains("{corner_delta}", sentence);
+}
+
+bool claims_sentence_talks_of_driver(std::string_view sentence, std::string_view lower,
+                                     const PhraseBook& book,
+                                     std::span<const std::string> surnames) {
+  if (text_contains_any(lower, book.attack) || text_contains_any(lower, book.defend)) return true;
+  if (guard_text_contains("{driver_", sentence)) return true;
+  if (surnames.empty()) return false;
+  for (const std::string_view word : claims_text_words(lower)) {
+    if (std::find(surnames.begin(), surnames.end(), word) != surnames.end()) return true;
+  }
+  return false;
+}
+
+std::optional<std::size_t> claims_worst_corner_position(std::span<const CornerFix> list,
+                                                        const Facts& facts) {
+  const std::optional<std::string_view> worst = fact_text(facts, "worst_corner");
+  // An empty name would be any corner.
+  if (!worst || worst->empty()) return std::nullopt;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i].name == *worst) return i;
+  }
+  return std::nullopt;
+}
+
+std::vector<CornerAdviceRef> claims_corner_driver_refs(std::string_view text, const Facts& facts,
+                                                       const PhraseBook& book) {
+  const auto kept = claims_corner_fix_list_kept(facts);
+  const std::size_t with_findings = kept->size();
+  std::vector<CornerFix> extras;
+  any_fact_line(facts, "corners", [&](std::string_view line) {
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.empty()) return false;
+    const auto same = [&](const CornerFix& entry) { return entry.name == line; };
+    if (std::any_of(kept->begin(), kept->end(), same) ||
+        std::any_of(extras.begin(), extras.end(), same))
+      return false;
+    // "T1" and "Lesmo 1 e 2" are other names of corners the list has: as
+    // corners of their own they would make every sentence using them name two.
+    if (claims_corners_named(line, *kept).empty())
+      extras.push_back(CornerFix{std::string(line), claims_corner_match_names(line), {}});
+    return false;
+  });
+  // The kept list is copied only when the track adds corners to it.
+  std::vector<CornerFix> joined;
+  if (!extras.empty()) {
+    joined.reserve(kept->size() + extras.size());
+    joined.assign(kept->begin(), kept->end());
+    std::move(extras.begin(), extras.end(), std::back_inserter(joined));
+  }
+  const std::vector<CornerFix>& list = joined.empty() ? *kept : joined;
+
+  const std::vector<std::string> surnames =
+      claims_collect_named_items(fact_text(facts, "drivers").value_or(""));
+  std::vector<CornerAdviceRef> refs;
+  const std::vector<std::string_view> sentences = guard_split_sentences(text);
+  for (std::size_t n = 0; n < sentences.size(); ++n) {
+    const std::string_view sentence = sentences[n];
+    const std::vector<std::size_t> named = claims_corners_named(sentence, list);
+    if (named.size() != 1) continue;
+    std::vector<FixKind> advised = digest_read_the_data_kinds(sentence);
+    if (advised.empty()) continue;
+    if (claims_sentence_talks_of_driver(sentence, base::to_lower(sentence), book, surnames))
+      continue;
+    const CornerFix& corner = list[named.front()];
+    std::optional<std::vector<FixKind>> fixes;
+    if (named.front() < with_findings) fixes = corner.fixes;
+    refs.push_back(CornerAdviceRef{corner.name, std::move(fixes), n, std::move(advised)});
+  }
+  return refs;
+}
+
+std::vector<std::string> claims_worst_corner_check(std::string_view text, const Facts& facts,
+                                                   bool portuguese) {
+  const auto list = claims_corner_fix_list_kept(facts);
+  const std::optional<std::size_t> worst = claims_worst_corner_position(*list, facts);
+  if (!worst) return {};
+  const PhraseBook& book = phrase_book_for(portuguese);
+  std::vector<std::string> flagged;
+  for (const std::string_view sentence : guard_split_sentences(text)) {
+    const std::vector<std::size_t> named = claims_corners_named(sentence, *list);
+    if (named.size() != 1) continue;
+    bool wrong = false;
+    if (named.front() != *worst) {
+      wrong = claims_says_worst_corner_time(sentence);
+    } else {
+      const std::string lower = base::to_lower(sentence);
+      wrong = text_contains_any(lower, book.faster) &&
+              (guard_text_contains("melhor", lower) || guard_text_contains("best", lower));
+    }
+    if (wrong) flagged.emplace_back(sentence);
+  }
+  return flagged;
+}
+
+}  // namespace wendivalo::engine
