@@ -142,8 +142,8 @@ bool corner_condition_memo_news(std::string_view key, double now) {
   return std::fabs(now - it->second) <= kSameNewsS;
 }
 
-std::vector<CornerFix> corner_fixes_parse(std::string_view text) {
-  std::vector<CornerFix> out;
+std::vector<CornerTurnFix> corner_fixes_parse(std::string_view text) {
+  std::vector<CornerTurnFix> out;
   while (!text.empty()) {
     const std::size_t feed = text.find('\n');
     std::string_view line = text.substr(0, feed);
@@ -165,7 +165,7 @@ std::vector<CornerFix> corner_fixes_parse(std::string_view text) {
     const auto turn = base::parse_integer<std::int64_t>(
         base::trim_white_space(field2.substr(0, field2.find('-'))));
     if (!turn) continue;
-    CornerFix fix{*turn, {}};
+    CornerTurnFix fix{*turn, {}};
     for (;;) {
       const std::size_t comma = field3.find(',');
       fix.fixes.emplace_back(field3.substr(0, comma));
@@ -192,7 +192,7 @@ std::vector<SkillNote> corner_conditions_entry(const EntryContext& context,
   const Conditions conditions = conditions_now(snap, context.facts);
   if (!conditions.any() || snap.session.time_s < 40) return {};
 
-  std::vector<CornerFix> fixes;
+  std::vector<CornerTurnFix> fixes;
   if (auto text = fact_text(context.facts, "corner_fixes")) fixes = corner_fixes_parse(*text);
   const bool clear = clear_occasion(context.occasion);
   const snapshot::CarSnapshot* car = snapshot::player_car(snap);
@@ -206,7 +206,7 @@ std::vector<SkillNote> corner_conditions_entry(const EntryContext& context,
     bool lost = false;
     if (!note.turns.empty() && !fixes.empty()) {
       auto fix = std::find_if(fixes.begin(), fixes.end(),
-                              [&](const CornerFix& f) { return f.turn == note.turns.front(); });
+                              [&](const CornerTurnFix& f) { return f.turn == note.turns.front(); });
       if (fix != fixes.end()) {
         if (note.finding && std::find(fix->fixes.begin(), fix->fixes.end(), *note.finding) ==
                                 fix->fixes.end()) {

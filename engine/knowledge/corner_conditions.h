@@ -25,11 +25,11 @@ namespace wendivalo::engine {
 
 // One line of the "corner_fixes" fact: the corner's first turn and the fix
 // words its last lap earned ("brake_later", "throttle_sooner", ...).
-struct CornerFix {
+struct CornerTurnFix {
   std::int64_t turn = 0;
   std::vector<std::string> fixes;
 
-  bool operator==(const CornerFix&) const = default;
+  bool operator==(const CornerTurnFix&) const = default;
 };
 
 // With the library in use and this run's condition notes.
@@ -46,6 +46,6 @@ bool corner_condition_memo_news(std::string_view key, double now);
 // Lines split at line feeds (a carriage return before one dropped); per line,
 // the second tab-separated field up to its first "-" read as the turn, the
 // third split at "," as the fixes. Lines without a tab or a turn are skipped.
-std::vector<CornerFix> corner_fixes_parse(std::string_view text);
+std::vector<CornerTurnFix> corner_fixes_parse(std::string_view text);
 
 }  // namespace wendivalo::engine

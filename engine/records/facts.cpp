@@ -50,6 +50,19 @@ std::optional<std::uint8_t> text_u8(std::string_view text) {
   return static_cast<std::uint8_t>(value);
 }
 
+std::optional<std::uint32_t> text_u32(std::string_view text) {
+  std::string_view digits = text;
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  if (digits.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    if (value > 0xFFFFFFFFu) return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
 bool fact_number_below(const Facts& facts, std::string_view key, double limit) {
   const std::optional<double> value = facts_number(facts, key);
   return value && *value < limit;

@@ -46,6 +46,8 @@ std::optional<double> facts_laps_left(const Facts& facts);
 std::optional<std::uint8_t> fact_u8(const Facts& facts, std::string_view key);
 // The same reading of a text (a place written in a row of a list fact).
 std::optional<std::uint8_t> text_u8(std::string_view text);
+// The same reading up to 4294967295 (a turn number, a count).
+std::optional<std::uint32_t> text_u32(std::string_view text);
 
 // Whether the fact reads whole as a number strictly below `limit`: how close
 // a car is, for the tests that hold coaching back or call a fight. An absent

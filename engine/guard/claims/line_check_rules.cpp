@@ -1,7 +1,6 @@
 #include "engine/guard/claims/line_check_rules.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -45,16 +44,6 @@ bool holds_clock_time(std::string_view text) {
       return true;
   }
   return false;
-}
-
-// An optional "+" and ASCII digits only, within 32 bits.
-std::optional<std::uint32_t> plain_count(std::string_view text) {
-  if (text.starts_with('+')) text.remove_prefix(1);
-  if (text.empty() || !is_ascii_digit(text.front())) return std::nullopt;
-  std::uint32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  return value;
 }
 
 bool opens_with_pass_of_a_car(std::string_view lower) {
@@ -111,7 +100,7 @@ bool advice_track_limits_one_more(const LineCheckContext& context, std::string_v
   if (!feature_on("s1.tl_left_said")) return false;
   const std::optional<std::string_view> left = fact_text(context.facts, "tl_left");
   if (!left) return false;
-  const std::optional<std::uint32_t> count = plain_count(*left);
+  const std::optional<std::uint32_t> count = text_u32(*left);
   if (!count || *count <= 1) return false;
   return find_phrase_at_word_bounds(base::to_lower(clause), kOneMoreWarning).has_value();
 }

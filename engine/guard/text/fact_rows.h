@@ -20,14 +20,12 @@
 
 namespace wendivalo::engine {
 
-// Calls `found` with each line of the fact (cut at line feeds, a carriage
-// return before a feed going with it) until it returns true; false when the
-// fact is missing or no line was found.
+// Calls `found` with each line of the text (cut at line feeds, a carriage
+// return before a feed going with it) until it returns true; false when no
+// line was found. any_fact_line walks a fact's value, false when it is missing.
 template <class Found>
-bool any_fact_line(const Facts& facts, std::string_view key, Found found) {
-  const std::optional<std::string_view> value = fact_text(facts, key);
-  if (!value) return false;
-  std::string_view rest = *value;
+bool any_text_line(std::string_view value, Found found) {
+  std::string_view rest = value;
   for (;;) {
     const std::size_t feed = rest.find('\n');
     std::string_view line = rest.substr(0, feed);
@@ -36,6 +34,12 @@ bool any_fact_line(const Facts& facts, std::string_view key, Found found) {
     if (feed == std::string_view::npos) return false;
     rest.remove_prefix(feed + 1);
   }
+}
+
+template <class Found>
+bool any_fact_line(const Facts& facts, std::string_view key, Found found) {
+  const std::optional<std::string_view> value = fact_text(facts, key);
+  return value && any_text_line(*value, found);
 }
 
 // The last word of the row's first field (the text before the first tab, or

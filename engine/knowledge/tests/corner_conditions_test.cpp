@@ -354,7 +354,7 @@ TEST(corner_fixes_parse, reads_turns_and_fix_words_line_by_line) {
   struct Row {
     const char* name;
     std::string text;
-    std::vector<CornerFix> want;
+    std::vector<CornerTurnFix> want;
   };
   const Row rows[] = {
       {"empty", "", {}},

@@ -26,5 +26,28 @@ TEST(fact_u8, an_optional_plus_then_digits_up_to_255) {
   EXPECT_EQ(fact_u8(Facts{}, "tc"), std::nullopt);
 }
 
+TEST(text_u32, an_optional_plus_then_digits_within_32_bits) {
+  struct Row {
+    std::string text;
+    std::optional<std::uint32_t> want;
+  };
+  const Row rows[] = {
+      {"18", 18u},
+      {"+18", 18u},
+      {"4294967295", 4294967295u},
+      {"4294967296", {}},
+      {"99999999999", {}},
+      {"-1", {}},
+      {"1 ", {}},
+      {"", {}},
+      {"+", {}},
+      {"x", {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(text_u32(row.text), row.want);
+  }
+}
+
 }  // namespace
 }  // namespace wendivalo::engine

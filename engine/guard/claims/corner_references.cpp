@@ -1,0 +1,201 @@
+#include "engine/guard/claims/corner_references.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+
+#include "base/unicode.h"
+#include "engine/features/feature_registry.h"
+#include "engine/guard/text/fact_rows.h"
+#include "engine/guard/text/phrase_match.h"
+#include "engine/guard/text/text_trims.h"
+
+namespace wendivalo::engine {
+namespace {
+
+// Row i holds the placeholders of the corner at position i.
+constexpr std::array<std::array<std::string_view, 2>, kCornerPlaceholderCorners> kPlaceholders{{
+    {"{corner_1_loss}", "{corner_1_delta}"},
+    {"{corner_2_loss}", "{corner_2_delta}"},
+    {"{corner_3_loss}", "{corner_3_delta}"},
+    {"{corner_4_loss}", "{corner_4_delta}"},
+    {"{corner_5_loss}", "{corner_5_delta}"},
+    {"{corner_6_loss}", "{corner_6_delta}"},
+    {"{corner_7_loss}", "{corner_7_delta}"},
+    {"{corner_8_loss}", "{corner_8_delta}"},
+    {"{corner_9_loss}", "{corner_9_delta}"},
+    {"{corner_10_loss}", "{corner_10_delta}"},
+    {"{corner_11_loss}", "{corner_11_delta}"},
+    {"{corner_12_loss}", "{corner_12_delta}"},
+}};
+
+constexpr std::array<std::string_view, 6> kGenericWords{"del",    "della",   "curva",
+                                                        "corner", "chicane", "variante"};
+
+constexpr std::uint32_t kMostTurns = 100;
+
+bool not_white_space(char32_t c) { return !base::is_white_space(c); }
+
+// A line of a list fact without the carriage return that may end it.
+std::string_view without_return(std::string_view line) {
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  return line;
+}
+
+// The first and last pieces of a turns field ("4-5", "x-5") that read as numbers.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> turn_range(std::string_view field) {
+  std::optional<std::uint32_t> first;
+  std::optional<std::uint32_t> last;
+  for (bool more = true; more;) {
+    const std::size_t hyphen = field.find('-');
+    if (const std::optional<std::uint32_t> n = text_u32(field.substr(0, hyphen))) {
+      if (!first) first = n;
+      last = n;
+    }
+    more = hyphen != std::string_view::npos;
+    if (more) field.remove_prefix(hyphen + 1);
+  }
+  if (!first) return std::nullopt;
+  return std::pair{*first, *last};
+}
+
+bool named_at_word_bounds(std::string_view lower, const CornerFix& corner) {
+  for (const std::string& name : corner.match_names) {
+    const std::string_view one[] = {name};
+    if (find_phrase_at_word_bounds(lower, one)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> claims_corner_match_names(std::string_view name) {
+  std::vector<std::string> names;
+  std::string lower = lowercase_same_length(name);
+  const std::vector<std::string_view> words = split_runs(lower, not_white_space);
+  if (words.empty()) return names;
+  std::string kept;
+  for (const std::string_view word : words) {
+    if (std::find(kGenericWords.begin(), kGenericWords.end(), word) != kGenericWords.end())
+      continue;
+    if (!kept.empty()) kept += ' ';
+    kept += word;
+  }
+  names.push_back(std::move(lower));
+  if (!kept.empty() && kept != names.front()) names.push_back(std::move(kept));
+  return names;
+}
+
+CornerFix claims_corner_fix_line(std::string_view line) {
+  std::array<std::string_view, 3> fields;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const std::size_t tab = line.find('\t');
+    fields[i] = line.substr(0, tab);
+    if (tab == std::string_view::npos) break;
+    line.remove_prefix(tab + 1);
+  }
+  CornerFix corner{std::string(fields[0]), claims_corner_match_names(fields[0]),
+                   collect_kind_codes(fields[2])};
+  const auto range = turn_range(fields[1]);
+  // No corner spans a hundred turns: a wider range is a bad field, and
+  // spelling it out could fill memory.
+  if (!range || range->first > range->second || range->second - range->first >= kMostTurns)
+    return corner;
+  const bool plurals = feature_on("ptt.read_the_data");
+  for (std::uint64_t t = range->first; t <= range->second; ++t) {
+    const std::string n = std::to_string(t);
+    corner.match_names.push_back("curva " + n);
+    corner.match_names.push_back("turn " + n);
+    corner.match_names.push_back("t" + n);
+    if (plurals) {
+      corner.match_names.push_back("curvas " + n);
+      corner.match_names.push_back("turns " + n);
+    }
+  }
+  return corner;
+}
+
+std::vector<CornerFix> claims_corner_fix_list(const Facts& facts) {
+  std::vector<CornerFix> list;
+  // An empty fact holds no line, not one empty line.
+  const std::optional<std::string_view> fixes = fact_text(facts, "corner_fixes");
+  if (!fixes || fixes->empty()) return list;
+  any_text_line(*fixes, [&](std::string_view line) {
+    list.push_back(claims_corner_fix_line(without_return(line)));
+    return false;
+  });
+  if (!feature_on("nr.speak_recheck")) return list;
+  std::vector<std::string> fixed;
+  fixed.reserve(list.size());
+  for (const CornerFix& corner : list) fixed.push_back(lowercase_same_length(corner.name));
+  any_fact_line(facts, "corners", [&](std::string_view line) {
+    line = without_return(line);
+    if (text_char_count(line) < 4 || line.front() == 'T') return false;
+    if (std::find(fixed.begin(), fixed.end(), lowercase_same_length(line)) != fixed.end())
+      return false;
+    list.push_back(CornerFix{std::string(line), claims_corner_match_names(line), {}});
+    return false;
+  });
+  return list;
+}
+
+std::shared_ptr<const std::vector<CornerFix>> claims_corner_fix_list_kept(const Facts& facts) {
+  // Compared text by text, so a `Facts` at the address of an earlier one
+  // never gets that one's list.
+  struct Kept {
+    bool speak_recheck = false;
+    bool read_the_data = false;
+    std::optional<std::string> fixes;
+    std::optional<std::string> corners;
+    std::shared_ptr<const std::vector<CornerFix>> list;
+  };
+  thread_local Kept kept;
+  const bool speak_recheck = feature_on("nr.speak_recheck");
+  const bool read_the_data = feature_on("ptt.read_the_data");
+  const std::optional<std::string_view> fixes = fact_text(facts, "corner_fixes");
+  const std::optional<std::string_view> corners = fact_text(facts, "corners");
+  const auto same = [](const std::optional<std::string>& was,
+                       const std::optional<std::string_view>& now) {
+    return was.has_value() == now.has_value() && (!now || *was == *now);
+  };
+  if (kept.list && kept.speak_recheck == speak_recheck && kept.read_the_data == read_the_data &&
+      same(kept.fixes, fixes) && same(kept.corners, corners))
+    return kept.list;
+  kept.speak_recheck = speak_recheck;
+  kept.read_the_data = read_the_data;
+  kept.fixes = fixes ? std::optional<std::string>(*fixes) : std::nullopt;
+  kept.corners = corners ? std::optional<std::string>(*corners) : std::nullopt;
+  kept.list = std::make_shared<const std::vector<CornerFix>>(claims_corner_fix_list(facts));
+  return kept.list;
+}
+
+std::vector<std::size_t> claims_corners_named(std::string_view text,
+                                              const std::vector<CornerFix>& list) {
+  std::vector<std::size_t> named;
+  const std::string lower = lowercase_same_length(text);
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (named_at_word_bounds(lower, list[i])) named.push_back(i);
+  const std::size_t by_placeholder = std::min(list.size(), kCornerPlaceholderCorners);
+  for (std::size_t i = 0; i < by_placeholder; ++i) {
+    if (std::find(named.begin(), named.end(), i) != named.end()) continue;
+    if (guard_text_contains(kPlaceholders[i][0], text) ||
+        guard_text_contains(kPlaceholders[i][1], text))
+      named.push_back(i);
+  }
+  return named;
+}
+
+std::vector<std::string> claims_collect_named_items(std::string_view drivers,
+                                                    std::size_t least_chars) {
+  std::vector<std::string> surnames;
+  any_text_line(drivers, [&](std::string_view line) {
+    const std::string_view last = last_white_space_word(without_return(line));
+    if (!last.empty() && text_char_count(last) >= least_chars)
+      surnames.push_back(lowercase_same_length(last));
+    return false;
+  });
+  return surnames;
+}
+
+}  // namespace wendivalo::engine
