@@ -1,11 +1,13 @@
 #include "engine/guard/claims/abs_bias_direction.h"
 
 #include <algorithm>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "base/unicode.h"
 #include "engine/features/feature_registry.h"
+#include "engine/guard/claims/corner_references.h"
 #include "engine/guard/claims/tc_direction.h"
 #include "engine/guard/text/phrase_match.h"
 
@@ -36,8 +38,19 @@ bool has_any_word(const std::vector<std::string_view>& words,
   });
 }
 
-// What the brake data advises instead of an ABS change: the locking finding.
+// What the brake data advises instead of an ABS change: the first corner
+// whose finding asks for less brake pressure (a corner without a name cannot
+// be said), else the locking finding.
 std::optional<std::string> abs_replacement(const Facts& facts, bool portuguese) {
+  const std::shared_ptr<const std::vector<CornerFix>> corners = claims_corner_fix_list_kept(facts);
+  for (const CornerFix& corner : *corners) {
+    if (corner.name.empty()) continue;
+    if (std::find(corner.fixes.begin(), corner.fixes.end(), CornerFixKind::less_pressure) ==
+        corner.fixes.end())
+      continue;
+    return corner.name +
+           (portuguese ? ": menos pressão no freio." : ": a touch less brake pressure.");
+  }
   if (fact_is(facts, "slip_kind", "lock"))
     return std::string(portuguese ? "Mais leve na primeira pisada do freio, depois aumenta."
                                   : "Lighter on the first hit of the brake, then build it.");

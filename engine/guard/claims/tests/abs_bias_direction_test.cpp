@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/features/tests/installed_switches.h"
+#include "engine/guard/claims/tests/corner_facts_fixture.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -51,6 +52,35 @@ TEST(claims_abs_direction_check, a_direction_goes_unless_the_scale_is_known) {
     if (got) {
       EXPECT_EQ(got->replacement.value_or(""), row.replacement);
     }
+  }
+}
+
+TEST(claims_abs_direction_check, the_first_corner_asking_for_less_pressure_is_said_instead) {
+  Facts track = testing::corner_facts_fixture();
+  track["slip_kind"] = "lock";
+  const Facts two{{"corner_fixes",
+                   "\t7\tless_pressure\nHarbour Hairpin\t1\texit,less_pressure\n"
+                   "Esses\t2-3\tless_pressure"},
+                  {"slip_kind", "lock"}};
+  const Facts no_pressure{{"corner_fixes", "Harbour Hairpin\t1\tbrake_later"},
+                          {"slip_kind", "lock"}};
+  struct Row {
+    const Facts* facts;
+    bool portuguese;
+    const char* want;
+  };
+  const Row rows[] = {
+      {&track, false, "Esses: a touch less brake pressure."},
+      {&track, true, "Esses: menos pressão no freio."},
+      {&two, true, "Harbour Hairpin: menos pressão no freio."},
+      {&no_pressure, false, kLockEn},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.want);
+    const std::optional<AbsDirectionCut> got =
+        claims_abs_direction_check("ABS one click up", "", *row.facts, row.portuguese);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->replacement.value_or(""), row.want);
   }
 }
 
