@@ -81,19 +81,6 @@ constexpr std::string_view kKeepOpenings[] = {
     "tá bom",     "está bom", "tá ideal",  "está ideal", "tá certo", "deixa assim",
     "deixa como", "mantém",   "it's fine", "it's good",  "leave it", "keep it"};
 
-bool other_control_named(std::string_view lower) {
-  const std::vector<std::string_view> words = claims_text_words(lower);
-  return std::any_of(std::begin(kOtherControls), std::end(kOtherControls),
-                     [&](std::string_view control) {
-                       if (std::find(words.begin(), words.end(), control) != words.end())
-                         return true;
-                       for (std::size_t at = lower.find(control); at != std::string_view::npos;
-                            at = lower.find(control, at + 1))
-                         if (lower.substr(at + control.size()).starts_with(' ')) return true;
-                       return false;
-                     });
-}
-
 // The sentence without its numbers and placeholders, so "tc 7 tá bom" reads
 // as the keep phrase it is.
 std::string without_numbers_and_placeholders(std::string_view lower) {
@@ -110,7 +97,7 @@ std::string without_numbers_and_placeholders(std::string_view lower) {
 
 bool is_tc_advice(std::string_view lower, std::string_view lower_context) {
   if (claims_mentions_tc(lower)) return true;
-  if (other_control_named(lower)) return false;
+  if (claims_names_listed(lower, kOtherControls)) return false;
   if (claims_mentions_tc(lower_context)) return true;
   if (!text_contains_any(lower, kClickWords)) return false;
   return text_contains_any(lower, kWheelspinWords) ||
@@ -132,6 +119,17 @@ std::vector<std::string_view> claims_text_words(std::string_view text) {
   }
   words.push_back(text.substr(start));
   return words;
+}
+
+bool claims_names_listed(std::string_view lower, std::span<const std::string_view> entries) {
+  const std::vector<std::string_view> words = claims_text_words(lower);
+  return std::any_of(entries.begin(), entries.end(), [&](std::string_view entry) {
+    if (std::find(words.begin(), words.end(), entry) != words.end()) return true;
+    for (std::size_t at = lower.find(entry); at != std::string_view::npos;
+         at = lower.find(entry, at + 1))
+      if (lower.substr(at + entry.size()).starts_with(' ')) return true;
+    return false;
+  });
 }
 
 std::vector<std::string> claims_text_words_owned(std::string_view text) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,11 @@ std::vector<std::string_view> claims_text_words(std::string_view text);
 
 // The same split, as owned texts, for callers that keep the words.
 std::vector<std::string> claims_text_words_owned(std::string_view text);
+
+// Whether an entry is one of the words of the lower-cased text, or stands in
+// it followed by one space (how a two-word name such as "traction control"
+// is found).
+bool claims_names_listed(std::string_view lower, std::span<const std::string_view> entries);
 
 // "tc" is a word of the lower-cased text, or the text names traction control.
 bool claims_mentions_tc(std::string_view text);

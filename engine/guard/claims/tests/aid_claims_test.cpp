@@ -1,0 +1,98 @@
+#include "engine/guard/claims/aid_claims.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/features/tests/installed_switches.h"
+
+namespace wendivalo::engine {
+namespace {
+
+TEST(claims_aid_mechanism_words, the_aid_is_looked_for_in_the_whole_line) {
+  struct Row {
+    const char* clause;
+    const char* context;
+    bool cut;
+  };
+  const Row rows[] = {
+      {"The TC holds the rear on exit", "The TC holds the rear on exit", true},
+      {"it holds the rear on exit", "it holds the rear on exit", false},
+      {"it lets the car rotate", "Traction control is set well; it lets the car rotate", true},
+      {"o balanço segura a traseira", "o balanço segura a traseira", true},
+      {"it holds the rear", "the bias, it holds the rear", true},
+      {"the absolute best holds", "the absolute best holds", false},
+      {"it lets the car rotate", "the traction control", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.clause) + " / " + row.context);
+    EXPECT_EQ(claims_aid_mechanism_words(row.clause, row.context), row.cut);
+  }
+}
+
+TEST(claims_cause_words, traffic_always_and_pace_only_without_a_number) {
+  struct Row {
+    const char* clause;
+    bool cut;
+  };
+  const Row rows[] = {
+      {"We were stuck in traffic", true},
+      {"stuck in traffic for 2 laps", true},
+      {"Preso no tráfego", true},
+      {"the pace is there", true},
+      {"the pace is there by {best_delta}", false},
+      {"pace is good by 0.2", false},
+      {"O ritmo tá aí", true},
+      {"the pace is strong", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.clause);
+    EXPECT_EQ(claims_cause_words(row.clause), row.cut);
+  }
+}
+
+TEST(claims_tc_change_in_fight, a_click_asked_for_within_one_and_a_half_seconds) {
+  struct Row {
+    const char* gap_ahead;  // "" for no fact
+    const char* gap_behind;
+    const char* sentence;
+    bool cut;
+  };
+  const Row rows[] = {
+      {"1.4", "", "one click more TC", true},
+      {"1.5", "1.49", "one click more TC", true},
+      {"1.5", "1.5", "one click more TC", false},
+      {"0.9", "", "bias forward one step", true},
+      {"0.9", "", "Keep pushing", false},
+      {"2.0", "", "one click more TC", false},
+      {"1.2 s", "", "one click more TC", false},
+      {"nan", "", "one click more TC", false},
+      {"0.9", "", "balanço de freio um passo para a frente", true},
+      {"0.9", "", "brake balance one step forward", false},
+      {"0.9", "", "ABS down", true},
+      {"0.9", "", "TC is fine", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.gap_ahead) + " / " + row.gap_behind + " / " + row.sentence);
+    Facts facts;
+    if (*row.gap_ahead != '\0') facts["gap_ahead"] = row.gap_ahead;
+    if (*row.gap_behind != '\0') facts["gap_behind"] = row.gap_behind;
+    EXPECT_EQ(claims_tc_change_in_fight(row.sentence, facts), row.cut);
+  }
+}
+
+TEST(claims_tc_change_in_fight, its_switch_turns_it_off) {
+  const InstalledSwitches switches{{"sk.traction_help", false}};
+  EXPECT_FALSE(claims_tc_change_in_fight("one click more TC", Facts{{"gap_ahead", "0.5"}}));
+}
+
+TEST(claims_brake_later_wet, later_braking_goes_only_on_a_wet_track) {
+  const Facts wet{{"wet_corner", "Harbour Hairpin"}};
+  EXPECT_TRUE(claims_brake_later_wet("brake later into the hairpin", wet));
+  EXPECT_FALSE(claims_brake_later_wet("brake earlier into the hairpin", wet));
+  EXPECT_FALSE(claims_brake_later_wet("brake later into the hairpin", Facts{}));
+  EXPECT_FALSE(claims_brake_later_wet("brake later into the hairpin", Facts{{"gap_ahead", "1"}}));
+}
+
+}  // namespace
+}  // namespace wendivalo::engine
