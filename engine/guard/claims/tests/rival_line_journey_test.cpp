@@ -37,7 +37,7 @@ constexpr std::string_view kField[] = {
     "Emma Sutherland",  "Leo Vidal",          "Nina Rocha",      "Caio Teixeira",
     "Max Holt",         "Gabriel Souza",      "Sam Oakley",      "André Lopes",
     "Peter Hargreaves", "Rodrigo Barbosa",    "Chris Pemberton", "Thiago Mendes",
-    "Daniel Ashworth",  "Vinícius Carvalho",  "James Fairley",   "Pedro Azevedo",
+    "Daniel Ashworth",  "Vinícius Carvalho",  "James Kirkby",    "Pedro Azevedo",
     "Owen Radcliffe",   "Gustavo Ribeiro",    "Luke Bramley",    "Henrique Pacheco",
     "Adam Thornton",    "Eduardo Monteiro",   "Ryan Kendall"};
 constexpr int kCars = 40;
