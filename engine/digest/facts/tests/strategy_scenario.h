@@ -1,6 +1,7 @@
-// A race of three classes and 25 cars through the digest, ticked on every
-// snapshot as the engineer does: rivals stop, a full-course yellow comes out
-// with the pits open, and in its last seconds the player's car takes a hit.
+// A race of three classes and 25 cars (or as many as asked) through the
+// digest, ticked on every snapshot as the engineer does: rivals stop, a
+// full-course yellow comes out with the pits open, and in its last seconds the
+// player's car takes a hit.
 // The script: 30 laps, a 60 L tank, 3 L a lap.
 #pragma once
 
@@ -30,10 +31,11 @@ struct Race {
 
 // Six and a half laps of green, then a full-course yellow with the pits open;
 // in the last seconds the player's car takes a hit that dents two panels.
-// `each_step` sees the race after every digest tick. The other cars are named
-// from `names` in order, "Driver 1" to "Driver 24" past its end.
+// `each_step` sees the race after every digest tick. The field is `cars` cars,
+// the player's among them; the other cars are named from `names` in order,
+// past its end the i-th other car is "Driver i".
 inline Race run_race(const std::function<void(const Race&)>& each_step = {},
-                     std::span<const std::string_view> names = {}) {
+                     std::span<const std::string_view> names = {}, int cars = 25) {
   snapshot::testing::ScenarioBuilder race(snapshot::Sim::lmu);
   race.track("Testring", 5000);
   race.session(snapshot::SessionKind::race, 1).phase(snapshot::SessionPhase::green);
@@ -42,7 +44,7 @@ inline Race run_race(const std::function<void(const Race&)>& each_step = {},
   ++r.gt3_cars;
   race.fuel(kTankL, kUseL);
   const char* classes[] = {"Hypercar", "LMP2", "GT3"};
-  for (int i = 1; i < 25; ++i) {
+  for (int i = 1; i < cars; ++i) {
     const char* cls = classes[i % 3];
     const double base =
         cls == std::string("Hypercar") ? 88.0 : (cls == std::string("LMP2") ? 93.0 : 99.0);

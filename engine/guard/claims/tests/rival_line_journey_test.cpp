@@ -1,7 +1,8 @@
 // Server lines about rivals through the name, grounding and pass rules in the
 // order the line rules run them (grounding, the class-order pass check, then
 // the names mended and put in their radio form), against the facts of chosen
-// moments of the three-class fixture race with a field of ordinary names.
+// moments of the three-class fixture race on a field of 40 cars with ordinary
+// names.
 // Every outcome is written out to rival_line_journey.txt in the test's
 // temporary folder; chosen ones are asserted.
 #include <gtest/gtest.h>
@@ -25,14 +26,21 @@
 namespace wendivalo::engine {
 namespace {
 
-// Car 1 to car 24; the player, Ana Reis, runs seventh of nine in GT3 between
-// Sutherland (ahead) and Teixeira (behind).
+// Car 1 to car 39; the player, Ana Reis, runs seventh of fourteen in GT3
+// between Sutherland (ahead) and Teixeira (behind), with Azevedo five places
+// further back.
 constexpr std::string_view kField[] = {
-    "Marco Bellini", "Tom Whitfield",   "Kenji Mori",    "Lucas Ferreira",     "Rafael Moura",
-    "Oliver Grant",  "Sven Dahl",       "Bruno Cardoso", "Paul Becker",        "Diego Prado",
-    "Hugo Lind",     "Felipe Nunes",    "Ian Marsh",     "Mateus Albuquerque", "Jonas Weber",
-    "Theo Castro",   "Emma Sutherland", "Leo Vidal",     "Nina Rocha",         "Caio Teixeira",
-    "Max Holt",      "Gabriel Souza",   "Sam Oakley",    "André Lopes"};
+    "Marco Bellini",    "Tom Whitfield",      "Kenji Mori",      "Lucas Ferreira",
+    "Rafael Moura",     "Oliver Grant",       "Sven Dahl",       "Bruno Cardoso",
+    "Paul Becker",      "Diego Prado",        "Hugo Lind",       "Felipe Nunes",
+    "Ian Marsh",        "Mateus Albuquerque", "Jonas Weber",     "Theo Castro",
+    "Emma Sutherland",  "Leo Vidal",          "Nina Rocha",      "Caio Teixeira",
+    "Max Holt",         "Gabriel Souza",      "Sam Oakley",      "André Lopes",
+    "Peter Hargreaves", "Rodrigo Barbosa",    "Chris Pemberton", "Thiago Mendes",
+    "Daniel Ashworth",  "Vinícius Carvalho",  "James Kirkby",    "Pedro Azevedo",
+    "Owen Radcliffe",   "Gustavo Ribeiro",    "Luke Bramley",    "Henrique Pacheco",
+    "Adam Thornton",    "Eduardo Monteiro",   "Ryan Kendall"};
+constexpr int kCars = 40;
 
 // The steps whose facts the lines are held to: early green with no car close
 // behind; the gaps ahead and behind equal; a settled fight with the best-lap
@@ -72,10 +80,10 @@ constexpr Line kLines[] = {
     {fight,
      false,
      {},
-     "Passed Oakley, great move!",
+     "Passed Azevedo, great move!",
      "Great move!",
      "grounded; pass said the way the class order shows"},
-    {fight, false, 12.0, "Passed Oakley, great move!", "Passed {driver_behind}, great move!",
+    {fight, false, 12.0, "Passed Azevedo, great move!", "Passed {driver_behind}, great move!",
      kGrounded},
     {fight,
      false,
@@ -159,10 +167,12 @@ TEST(rival_line_journey, server_lines_about_rivals_through_a_multiclass_race) {
           times.push_back(r.digest.last_tick_at);
         }
       },
-      kField);
+      kField, kCars);
   ASSERT_EQ(facts.size(), std::size(kSteps));
   ASSERT_EQ(fact_text(facts[fight], "driver_ahead"), "Emma Sutherland");
   ASSERT_EQ(fact_text(facts[fight], "driver_behind"), "Caio Teixeira");
+  ASSERT_EQ(fact_text(facts[fight], "cars_total"), "40");
+  ASSERT_EQ(fact_text(facts[fight], "cars_class"), "14");
 
   const std::string path = ::testing::TempDir() + "rival_line_journey.txt";
   std::ofstream written(path);
