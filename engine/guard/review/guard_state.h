@@ -6,7 +6,9 @@
 //
 //   GuardState guard = guard_state_new(portuguese);
 //   ... on a new session: guard = guard_state_reset(guard);
-//   ... when the game takes time back: guard_state_clear_on_rewind(guard);
+//   ... when the game takes time back: guard_state_clear_on_rewind(guard),
+//       then guard_rewind(guard, now, back_s) (rewind.h);
+//   ... every step: timeline << guard_log_take(guard);
 #pragma once
 
 #include <cstddef>

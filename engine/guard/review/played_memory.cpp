@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/features/feature_registry.h"
 
@@ -47,7 +48,7 @@ bool guard_forget_unplayed_line(GuardState& state, double line_t_s) {
     return std::abs(entry.t_s - line_t_s) < kSameLineS;
   });
   if (found == state.played_memory.end()) return false;
-  const PlayedMemory entry = *found;
+  const PlayedMemory entry = std::move(*found);
   const auto found_at = state.played_memory.erase(found);
 
   SaidMemory current = guard_said_memory_snapshot(state);
