@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/features/feature_registry.h"
+#include "engine/guard/claims/line_check_rules.h"
 #include "engine/guard/text/text_trims.h"
 
 namespace wendivalo::engine {
@@ -10,6 +11,7 @@ namespace wendivalo::engine {
 namespace {
 
 constexpr double kNamedWindowS = 30;
+constexpr double kPlaceSettleS = 4;
 
 struct SideKeys {
   std::string_view driver;
@@ -54,6 +56,17 @@ bool guard_side_driver_not_named_recently(const Facts& facts, GapSide side, cons
   return std::ranges::none_of(state.said, [&](const SaidLine& line) {
     return now_s - line.t_s < kNamedWindowS && line.text.find(surname) != std::string::npos;
   });
+}
+
+std::array<GapSideSnapshot, 2> guard_gap_settled(const GuardState& state, const Facts& facts) {
+  const bool place_settling = feature_on("s3.gap_settled") && state.place_changed_at &&
+                              state.last_review_at - *state.place_changed_at < kPlaceSettleS;
+  const bool moving = place_settling || state.crawling ||
+                      guard_under_fcy_not_last_lap(state.session_flag, facts) ||
+                      !state.switches.gaps;
+  const PhraseBook& book = phrase_book_for(state.portuguese);
+  return {guard_gap_side_snapshot(facts, book, moving, GapSide::ahead),
+          guard_gap_side_snapshot(facts, book, moving, GapSide::behind)};
 }
 
 }  // namespace wendivalo::engine

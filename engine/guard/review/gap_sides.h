@@ -6,6 +6,7 @@
 //   guard_side_driver_not_named_recently(facts, GapSide::behind, state, now)
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,5 +38,10 @@ GapSideSnapshot guard_gap_side_snapshot(const Facts& facts, const PhraseBook& bo
 // (case-sensitive).
 bool guard_side_driver_not_named_recently(const Facts& facts, GapSide side, const GuardState& state,
                                           double now_s);
+
+// The gaps ahead and then behind, for the brain. They count as moving while
+// the place changed under 4 s before the last review (s3.gap_settled), while
+// the car crawls, under a full-course yellow, or with the gaps switch off.
+std::array<GapSideSnapshot, 2> guard_gap_settled(const GuardState& state, const Facts& facts);
 
 }  // namespace wendivalo::engine

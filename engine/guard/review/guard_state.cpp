@@ -81,7 +81,13 @@ void guard_log_push(GuardState& state, double t_s, std::string text, std::string
   state.log.push_back(GuardLogEntry{std::move(text), std::move(reason), t_s});
 }
 
-SaidMemory said_memory_of(const GuardState& state) {
+std::vector<GuardLogEntry> guard_log_take(GuardState& state) {
+  std::vector<GuardLogEntry> taken;
+  taken.swap(state.log);
+  return taken;
+}
+
+SaidMemory guard_said_memory_snapshot(const GuardState& state) {
   return SaidMemory{state.unasked_said_at, state.last_said_at,   state.place_heard,
                     state.repair_box_call, state.time_left_said, state.pit_call_held,
                     state.last_move_call,  state.finish_said,    state.last_lap_said};

@@ -6,7 +6,9 @@
 //
 //   GuardState guard = guard_state_new(portuguese);
 //   ... on a new session: guard = guard_state_reset(guard);
-//   ... when the game takes time back: guard_state_clear_on_rewind(guard);
+//   ... when the game takes time back: guard_state_clear_on_rewind(guard),
+//       then guard_rewind(guard, now, back_s) (rewind.h);
+//   ... every step: timeline << guard_log_take(guard);
 #pragma once
 
 #include <cstddef>
@@ -201,8 +203,12 @@ void guard_state_clear_on_rewind(GuardState& state);
 // Appends one decision to the log.
 void guard_log_push(GuardState& state, double t_s, std::string text, std::string reason);
 
+// The decisions logged since the last take, oldest first; the log is left
+// empty.
+std::vector<GuardLogEntry> guard_log_take(GuardState& state);
+
 // The nine memories a spoken line changes, and putting them back.
-SaidMemory said_memory_of(const GuardState& state);
+SaidMemory guard_said_memory_snapshot(const GuardState& state);
 void said_memory_restore(GuardState& state, const SaidMemory& memory);
 
 // Adds a played-memory entry, dropping the oldest beyond kPlayedMemoryMax.

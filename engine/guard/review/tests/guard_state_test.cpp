@@ -48,7 +48,7 @@ GuardState busy_state() {
   s.finished = true;
   s.disqualified_seen = true;
   s.pit_lane_seen = PitLaneSeen::in;
-  guard_played_memory_push(s, PlayedMemory{SaidMemory{}, 80, said_memory_of(s)});
+  guard_played_memory_push(s, PlayedMemory{SaidMemory{}, 80, guard_said_memory_snapshot(s)});
   return s;
 }
 
@@ -162,16 +162,16 @@ TEST(said_memory, copies_and_restores_the_nine_memories_only) {
   s.last_move_call = MoveCall{8, true};
   s.finish_said = true;
   s.last_lap_said = true;
-  const SaidMemory before = said_memory_of(guard_state_default());
-  const SaidMemory heard = said_memory_of(s);
+  const SaidMemory before = guard_said_memory_snapshot(guard_state_default());
+  const SaidMemory heard = guard_said_memory_snapshot(s);
   EXPECT_NE(heard, before);
 
   s.quiet_until = 50;  // not a said memory
   said_memory_restore(s, before);
-  EXPECT_EQ(said_memory_of(s), before);
+  EXPECT_EQ(guard_said_memory_snapshot(s), before);
   EXPECT_EQ(s.quiet_until, 50);
   said_memory_restore(s, heard);
-  EXPECT_EQ(said_memory_of(s), heard);
+  EXPECT_EQ(guard_said_memory_snapshot(s), heard);
 }
 
 TEST(guard_played_memory_push, keeps_the_newest_24) {
@@ -190,6 +190,14 @@ TEST(guard_log_push, appends_the_decision) {
   guard_log_push(s, 13, "P3.", "spoken: urgent");
   EXPECT_EQ(s.log, (std::vector<GuardLogEntry>{{"Box now.", "dropped: stale", 12.5},
                                                {"P3.", "spoken: urgent", 13}}));
+}
+
+TEST(guard_log_take, hands_over_the_entries_and_leaves_the_log_empty) {
+  GuardState s = guard_state_default();
+  guard_log_push(s, 12.5, "Box now.", "dropped: stale");
+  EXPECT_EQ(guard_log_take(s), (std::vector<GuardLogEntry>{{"Box now.", "dropped: stale", 12.5}}));
+  EXPECT_TRUE(s.log.empty());
+  EXPECT_TRUE(guard_log_take(s).empty());
 }
 
 TEST(queued_line_set_priority, urgent_exactly_when_the_priority_is) {
