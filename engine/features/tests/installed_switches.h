@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -12,7 +13,11 @@ namespace wendivalo::engine {
 
 class InstalledSwitches {
  public:
-  InstalledSwitches(std::initializer_list<std::pair<const char*, bool>> flags) {
+  InstalledSwitches(std::initializer_list<std::pair<const char*, bool>> flags)
+      : InstalledSwitches(
+            std::span<const std::pair<const char*, bool>>(flags.begin(), flags.size())) {}
+  // A table's row of switches.
+  explicit InstalledSwitches(std::span<const std::pair<const char*, bool>> flags) {
     Set set;
     for (const auto& [name, on] : flags) set.flags.emplace(name, on);
     feature_overrides_install(std::move(set));

@@ -1,12 +1,12 @@
 #include "engine/guard/review/guard_lists.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/numbers.h"
-#include "base/unicode.h"
-#include "engine/guard/claims/sentence_clauses.h"
 #include "engine/guard/claims/topic_severity.h"
 #include "engine/guard/text/advice_words.h"
+#include "engine/guard/text/clauses.h"
 #include "engine/guard/text/sentences.h"
 
 namespace wendivalo::engine {
@@ -42,14 +42,15 @@ std::vector<SaidClause> guard_recent_said_clauses(const std::deque<SaidLine>& sa
                                                   std::span<const std::string> names,
                                                   std::string_view tag) {
   std::vector<SaidClause> out;
+  const ClauseKeySwitches switches = clause_key_switches();
   for (const SaidLine& line : said) {
     if (!(now_s - line.t_s < kClauseMemoryS)) continue;
-    std::vector<std::string> sentences;
+    // The clauses as claims_split_clauses cuts them, read in place; the key
+    // lower-cases the clause itself.
     for (const std::string_view sentence : guard_split_sentences(line.text)) {
-      sentences.emplace_back(sentence);
-    }
-    for (const std::string& clause : claims_split_clauses(sentences)) {
-      out.push_back({advice_clause_key(base::to_lower(clause), names), tag, line.text});
+      ClauseSource source{sentence_end_mark(sentence).body};
+      while (const std::optional<std::string_view> clause = clause_source_next(source))
+        out.push_back({advice_clause_key(*clause, names, switches), tag, line.text});
     }
   }
   return out;

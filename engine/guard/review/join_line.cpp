@@ -7,6 +7,7 @@
 #include "engine/guard/claims/near_repeat.h"
 #include "engine/guard/grounding/line_wording.h"
 #include "engine/guard/grounding/placeholders.h"
+#include "engine/guard/review/phase_rules.h"
 #include "engine/guard/review/rule_tags.h"
 #include "engine/guard/text/text_trims.h"
 
@@ -55,7 +56,7 @@ std::optional<std::string> guard_join_with_waiting_line(GuardState& state, doubl
       checks.box_reason(other, facts, book) != other) {
     return std::nullopt;
   }
-  if (!answer && checks.driver_stays && checks.driver_stays(state, other, facts, book)) {
+  if (!answer && guard_driver_stays_check(state, other, facts, book)) {
     return std::nullopt;
   }
   const std::string_view in_class = state.portuguese ? " na classe" : " in class";

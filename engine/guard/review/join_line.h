@@ -20,15 +20,13 @@ namespace wendivalo::engine {
 // At most 18 words, both parts together.
 inline constexpr std::size_t kJoinedLineMostWords = 18;
 
-// Rules the partner's text must also pass, given by the final check: the
-// box-reason cut (the text with box calls lacking a reason removed) and the
-// driver-stays test (true: the partner's box call must go). A null check
-// passes every text.
+// A rule the partner's text must also pass, given by the final check: the
+// box-reason cut (the text with box calls lacking a reason removed). A null
+// check passes every text. A partner that is not an answer must also pass the
+// driver-stays check.
 struct JoinChecks {
   std::string (*box_reason)(std::string_view text, const Facts& facts,
                             const PhraseBook& book) = nullptr;
-  bool (*driver_stays)(const GuardState& state, std::string_view text, const Facts& facts,
-                       const PhraseBook& book) = nullptr;
 };
 
 // `text` is the line's filled text; `line` is not in the queue (a queued line

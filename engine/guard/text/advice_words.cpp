@@ -160,9 +160,19 @@ bool advice_phrase_list_matches(std::span<const std::string_view> phrases, std::
 }
 
 std::string advice_clause_key(std::string_view clause, std::span<const std::string> names) {
+  return advice_clause_key(clause, names, clause_key_switches());
+}
+
+ClauseKeySwitches clause_key_switches() {
+  return {.puncture_once = feature_on("s1.puncture_once"),
+          .hit_names_kept = feature_on("s1.hit_names_kept")};
+}
+
+std::string advice_clause_key(std::string_view clause, std::span<const std::string> names,
+                              const ClauseKeySwitches& switches) {
   const std::string lower = base::to_lower(clean_end(clause, ".,!?"));
-  if (feature_on("s1.puncture_once") && about_puncture(lower)) return "puncture";
-  if (feature_on("s1.hit_names_kept") && starts_with_any(lower, hit_openings)) return lower;
+  if (switches.puncture_once && about_puncture(lower)) return "puncture";
+  if (switches.hit_names_kept && starts_with_any(lower, hit_openings)) return lower;
   std::string key;
   for (const std::string_view word : base::split_white_space(lower)) {
     bool named = false;

@@ -38,6 +38,15 @@ bool advice_phrase_list_matches(std::span<const std::string_view> phrases, std::
 // lower-cased.
 std::string advice_clause_key(std::string_view clause, std::span<const std::string> names);
 
+// The two switches the key reads, looked up once for a run of keys.
+struct ClauseKeySwitches {
+  bool puncture_once = false;
+  bool hit_names_kept = false;
+};
+ClauseKeySwitches clause_key_switches();
+std::string advice_clause_key(std::string_view clause, std::span<const std::string> names,
+                              const ClauseKeySwitches& switches);
+
 // Whether the text is a bare position call: at most three words, one of them
 // a capital "P" and digits once trimmed to its letters and digits ("P3,"),
 // and not a call about the final lap.

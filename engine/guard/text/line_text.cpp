@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "base/numbers.h"
 #include "base/unicode.h"
 #include "base/utf.h"
 #include "engine/guard/claims/subject_words.h"
@@ -86,11 +87,19 @@ bool text_has_place_token(std::string_view text) {
 }
 
 bool text_has_decimal_number(std::string_view text, char separator) {
+  return first_decimal_number(text, separator).has_value();
+}
+
+std::optional<double> first_decimal_number(std::string_view text, char separator) {
   for (std::string_view word : base::split_white_space(text)) {
     const std::string_view rest = cut_number_tail(word);
-    if (!rest.empty() && is_decimal_number(rest, separator)) return true;
+    if (rest.empty() || !is_decimal_number(rest, separator)) continue;
+    // Digits around one separator: "0" in front makes ",5" read too.
+    std::string number = "0";
+    for (const char c : rest) number += c == separator ? '.' : c;
+    return base::parse_double(number);
   }
-  return false;
+  return std::nullopt;
 }
 
 std::string guard_strip_line_labels(std::string_view text, const Facts& facts) {

@@ -4,6 +4,7 @@
 //   text_says_minutes("12 minutes left", "2")             -> false (a digit before it)
 //   text_has_place_token("You're P3.")                    -> true
 //   text_has_decimal_number("gap 1.5s", '.')              -> true
+//   first_decimal_number("P3, gap 1,5s", ',')             -> 1.5
 //   text_names_driver_line("Souza is close", "Ana Souza") -> true
 //   guard_strip_line_labels("Tyres: fronts hot.  Turn 4: brake later.", facts)
 //       -> "Fronts hot. Turn 4, brake later."
@@ -34,6 +35,8 @@ bool text_has_place_token(std::string_view text);
 // are cut from it: ASCII digits around exactly one separator with at least
 // one digit after it (",5" is one). A lap time such as "1:23.4" is not.
 bool text_has_decimal_number(std::string_view text, char separator);
+// The first such word's value, the separator read as a decimal point.
+std::optional<double> first_decimal_number(std::string_view text, char separator);
 
 // Whether a "{" is left in the text: a placeholder that was not filled.
 bool text_has_open_brace(std::string_view text);

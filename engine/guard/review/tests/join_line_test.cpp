@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/features/tests/installed_switches.h"
+#include "engine/guard/claims/line_fact_tests.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -128,14 +129,23 @@ TEST(guard_join_with_waiting_line, partner_must_pass_the_given_checks) {
     GuardState copy = state;
     EXPECT_TRUE(guard_join_with_waiting_line(copy, 100, "Go now.", waiting(""), {}, cuts));
   }
-  JoinChecks stays;
-  stays.driver_stays = [](const GuardState&, std::string_view, const Facts&, const PhraseBook&) {
-    return true;
-  };
-  EXPECT_FALSE(guard_join_with_waiting_line(state, 100, "Go now.", waiting(""), {}, stays));
-  // An answer partner is never held by the driver-stays test.
+}
+
+TEST(guard_join_with_waiting_line, a_repair_box_call_the_driver_declined_is_not_joined) {
+  const Facts facts{{"box_for_repair_only", ""}, {"damage_t", "312.4"}};
+  GuardState state = guard_state_default();
+  state.stay_out_damage = guard_damage_signature(facts);
+  state.queue = {waiting("Box this lap.")};
+  EXPECT_FALSE(guard_join_with_waiting_line(state, 100, "Go now.", waiting(""), facts));
+  EXPECT_EQ(state.queue.size(), 1u);
+  // A new hit: the call may be joined again.
+  Facts hit = facts;
+  hit["damage_t"] = "340.0";
+  GuardState copy = state;
+  EXPECT_TRUE(guard_join_with_waiting_line(copy, 100, "Go now.", waiting(""), hit));
+  // An answer partner is never held by the driver-stays check.
   state.queue = {waiting("Box this lap.", "answer")};
-  EXPECT_TRUE(guard_join_with_waiting_line(state, 100, "Copy.", waiting("", "answer"), {}, stays));
+  EXPECT_TRUE(guard_join_with_waiting_line(state, 100, "Copy.", waiting("", "answer"), facts));
 }
 
 }  // namespace

@@ -91,6 +91,13 @@ TEST(text_has_decimal_number, a_word_of_digits_around_one_separator) {
   }
 }
 
+TEST(first_decimal_number, the_first_such_word_read_with_its_separator) {
+  EXPECT_EQ(first_decimal_number("P3, 2 laps, gap 1.5s then 0.7", '.'), 1.5);
+  EXPECT_EQ(first_decimal_number("diferença ,5 e 1,2", ','), 0.5);
+  EXPECT_EQ(first_decimal_number("lap 1:23.4, 1.2.3 or 2", '.'), std::nullopt);
+  EXPECT_EQ(first_decimal_number("1,5", '.'), std::nullopt);
+}
+
 TEST(text_has_open_brace, any_brace_that_opens) {
   EXPECT_TRUE(text_has_open_brace("Gap {gap_ahead"));
   EXPECT_TRUE(text_has_open_brace("{x}"));
