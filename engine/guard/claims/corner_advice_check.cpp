@@ -121,22 +121,24 @@ std::vector<CornerAdviceFlag> claims_corner_advice_check(std::string_view text, 
   const PhraseBook& book = phrase_book_for(portuguese);
 
   std::vector<CornerAdviceFlag> flags;
-  std::optional<std::size_t> current;
+  // npos: no current corner (an optional here trips a false warning in GCC 12).
+  constexpr std::size_t kNone = std::string_view::npos;
+  std::size_t current = kNone;
   for (const std::string_view sentence : guard_split_sentences(text)) {
     const std::vector<std::size_t> named = claims_corners_named(sentence, *list);
     if (named.size() == 1) {
       current = named.front();
     } else if (named.size() > 1) {
-      current.reset();
+      current = kNone;
     } else if (claims_says_worst_corner_time(sentence)) {
-      current = worst;
+      current = worst.value_or(kNone);
     }
-    if (!current) continue;
+    if (current == kNone) continue;
     const std::vector<FixKind> kinds = digest_read_the_data_kinds(sentence);
     if (kinds.empty()) continue;
     if (claims_sentence_talks_of_driver(sentence, base::to_lower(sentence), book, surnames))
       continue;
-    const CornerFix& corner = (*list)[*current];
+    const CornerFix& corner = (*list)[current];
     if (fixes_back_advice(corner, kinds)) continue;
     flags.push_back(CornerAdviceFlag{std::string(sentence),
                                      corrected_advice(facts, corner, kinds, portuguese)});
