@@ -86,6 +86,12 @@ TEST(place_meaning_nothing, place_clauses_go_where_a_place_means_nothing) {
                           "Segue assim.",
                           kPlaceCut,
                           true},
+           // A blank clause is neither judged nor kept.
+           AdviceRuleCase{"place_meaning_nothing",
+                          {{"session_kind", "practice"}},
+                          "Keep pushing, , {class_place}!",
+                          "Keep pushing!",
+                          kPlaceCut},
            AdviceRuleCase{"place_meaning_nothing",
                           {{"session_kind", "practice"}},
                           "P{class_place}.",
