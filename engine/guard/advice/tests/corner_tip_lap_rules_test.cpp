@@ -169,6 +169,15 @@ TEST(corner_tip_without_fix, time_lost_at_a_corner_needs_its_fix) {
                           true},
        })
     expect_advice_rule_case(advice_line_rules(), row);
+  // A fix the data reader finds counts while s4.corner_fix is on.
+  const std::string exit = "You lose {corner_loss} there, work on the exit.";
+  for (const bool on : {true, false}) {
+    const InstalledSwitches corner_fix{{"s4.corner_fix", on}};
+    expect_advice_rule_case(
+        advice_line_rules(),
+        {"corner_tip_without_fix", facts, exit,
+         on ? std::optional<std::string>(exit) : std::nullopt, on ? std::string_view{} : drop});
+  }
 }
 
 TEST(rival_stop_not_backed, a_stop_stands_only_for_a_car_the_facts_back) {
