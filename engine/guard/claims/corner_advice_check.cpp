@@ -121,22 +121,25 @@ std::vector<CornerAdviceFlag> claims_corner_advice_check(std::string_view text, 
   const PhraseBook& book = phrase_book_for(portuguese);
 
   std::vector<CornerAdviceFlag> flags;
-  std::optional<std::size_t> current;
+  // A plain index, not an optional: the optimiser's uninitialised-use warning
+  // misreads an optional that lives across the loop.
+  constexpr std::size_t kNoCorner = static_cast<std::size_t>(-1);
+  std::size_t current = kNoCorner;
   for (const std::string_view sentence : guard_split_sentences(text)) {
     const std::vector<std::size_t> named = claims_corners_named(sentence, *list);
     if (named.size() == 1) {
       current = named.front();
     } else if (named.size() > 1) {
-      current.reset();
+      current = kNoCorner;
     } else if (claims_says_worst_corner_time(sentence)) {
-      current = worst;
+      current = worst.value_or(kNoCorner);
     }
-    if (!current) continue;
+    if (current == kNoCorner) continue;
     const std::vector<FixKind> kinds = digest_read_the_data_kinds(sentence);
     if (kinds.empty()) continue;
     if (claims_sentence_talks_of_driver(sentence, base::to_lower(sentence), book, surnames))
       continue;
-    const CornerFix& corner = (*list)[*current];
+    const CornerFix& corner = (*list)[current];
     if (fixes_back_advice(corner, kinds)) continue;
     flags.push_back(CornerAdviceFlag{std::string(sentence),
                                      corrected_advice(facts, corner, kinds, portuguese)});
