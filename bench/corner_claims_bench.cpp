@@ -88,6 +88,7 @@ void BM_corner_claims_chain(benchmark::State& state) {
   state.counters["max_us"] = *std::max_element(calls_us.begin(), calls_us.end());
   state.counters["facts"] = static_cast<double>(facts.size());
   state.counters["cuts"] = static_cast<double>(first.cuts);
+  state.SetLabel(first.text);
 }
 BENCHMARK(BM_corner_claims_chain<&kLine, false>)
     ->Name("BM_corner_claims_chain")

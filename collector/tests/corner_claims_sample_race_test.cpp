@@ -174,6 +174,8 @@ TEST(corner_claims_sample_race, fifteen_lines_at_every_step) {
       // that is not famous goes by its number.
       {"spa", 160, 2, {"", 1, 1, 1, 1}},
       {"spa", 160, 4, {"Boa volta, limpo na curva 8.", 0, 0, 0, 0}},
+      // A famous corner of another track is no corner of this one.
+      {"spa", 160, 13, {"Brake later into the Parabolica, it's free time.", 0, 0, 0, 0}},
   };
   const std::string path = ::testing::TempDir() + "corner_claims_sample_race.txt";
   std::ofstream written(path);

@@ -1,8 +1,8 @@
 // The corner, aid and tyre checks and rewriters run one after another over a
-// line, the way the guard will run them before the driver hears it: corner
-// names said the session's way, unbacked corner advice corrected, worst-corner
-// time on the wrong corner cut, loss sentences left without a corner cut,
-// ABS and bias directions and aid claims cut, tyre words held to the bands.
+// line, the way the guard will run them before the driver hears it: unbacked
+// corner advice corrected, worst-corner time on the wrong corner cut, loss
+// sentences left without a corner cut, ABS and bias directions and aid claims
+// cut, corner names said the session's way, tyre words held to the bands.
 // A line the chain finds nothing in comes back as it was.
 #pragma once
 
@@ -64,8 +64,9 @@ inline std::optional<std::string> chain_sentence_verdict(std::string_view senten
 inline CornerChainOutcome corner_claims_chain(std::string_view line, const Facts& facts,
                                               bool portuguese, CornerChainMemory& memory) {
   CornerChainOutcome out;
-  std::string text = claims_corner_names_rewrite(line, facts, portuguese, memory.famous_mentions,
-                                                 memory.announced);
+  // The checks read the line as the server wrote it; the names are worded
+  // last, so that a corrected sentence is said the session's way too.
+  std::string text(line);
 
   const std::vector<CornerAdviceFlag> flags = claims_corner_advice_check(text, facts, portuguese);
   out.advice_flags = flags.size();
@@ -97,6 +98,8 @@ inline CornerChainOutcome corner_claims_chain(std::string_view line, const Facts
     text = claims_corner_loss_sentences(before_cut, text, facts);
   }
 
+  text = claims_corner_names_rewrite(text, facts, portuguese, memory.famous_mentions,
+                                     memory.announced);
   text = claims_tyre_window_words(text, facts, portuguese);
   text = claims_axle_hot_cold_words(text, facts, portuguese);
   // Re-spaces every sentence: only run where a tyre is named by its number.
