@@ -121,19 +121,20 @@ std::vector<CornerAdviceFlag> claims_corner_advice_check(std::string_view text, 
   const PhraseBook& book = phrase_book_for(portuguese);
 
   std::vector<CornerAdviceFlag> flags;
-  // npos: no current corner (an optional here trips a false warning in GCC 12).
-  constexpr std::size_t kNone = std::string_view::npos;
-  std::size_t current = kNone;
+  // A plain index, not an optional: the optimiser's uninitialised-use warning
+  // misreads an optional that lives across the loop.
+  constexpr std::size_t kNoCorner = static_cast<std::size_t>(-1);
+  std::size_t current = kNoCorner;
   for (const std::string_view sentence : guard_split_sentences(text)) {
     const std::vector<std::size_t> named = claims_corners_named(sentence, *list);
     if (named.size() == 1) {
       current = named.front();
     } else if (named.size() > 1) {
-      current = kNone;
+      current = kNoCorner;
     } else if (claims_says_worst_corner_time(sentence)) {
-      current = worst.value_or(kNone);
+      current = worst.value_or(kNoCorner);
     }
-    if (current == kNone) continue;
+    if (current == kNoCorner) continue;
     const std::vector<FixKind> kinds = digest_read_the_data_kinds(sentence);
     if (kinds.empty()) continue;
     if (claims_sentence_talks_of_driver(sentence, base::to_lower(sentence), book, surnames))

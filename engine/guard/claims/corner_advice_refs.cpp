@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "base/unicode.h"
 #include "engine/guard/claims/tc_direction.h"
@@ -40,32 +43,63 @@ std::optional<std::size_t> claims_worst_corner_position(std::span<const CornerFi
   return std::nullopt;
 }
 
-std::vector<CornerAdviceRef> claims_corner_driver_refs(std::string_view text, const Facts& facts,
-                                                       const PhraseBook& book) {
-  const auto kept = claims_corner_fix_list_kept(facts);
-  const std::size_t with_findings = kept->size();
+namespace {
+
+// The corner-fix list and the `corners` lines that are none of its corners.
+std::vector<CornerFix> corners_with_extras(const std::vector<CornerFix>& kept, const Facts& facts) {
   std::vector<CornerFix> extras;
   any_fact_line(facts, "corners", [&](std::string_view line) {
     if (line.ends_with('\r')) line.remove_suffix(1);
     if (line.empty()) return false;
     const auto same = [&](const CornerFix& entry) { return entry.name == line; };
-    if (std::any_of(kept->begin(), kept->end(), same) ||
+    if (std::any_of(kept.begin(), kept.end(), same) ||
         std::any_of(extras.begin(), extras.end(), same))
       return false;
     // "T1" and "Lesmo 1 e 2" are other names of corners the list has: as
     // corners of their own they would make every sentence using them name two.
-    if (claims_corners_named(line, *kept).empty())
+    if (claims_corners_named(line, kept).empty())
       extras.push_back(CornerFix{std::string(line), claims_corner_match_names(line), {}});
     return false;
   });
-  // The kept list is copied only when the track adds corners to it.
   std::vector<CornerFix> joined;
-  if (!extras.empty()) {
-    joined.reserve(kept->size() + extras.size());
-    joined.assign(kept->begin(), kept->end());
-    std::move(extras.begin(), extras.end(), std::back_inserter(joined));
-  }
-  const std::vector<CornerFix>& list = joined.empty() ? *kept : joined;
+  if (extras.empty()) return joined;
+  joined.reserve(kept.size() + extras.size());
+  joined.assign(kept.begin(), kept.end());
+  std::move(extras.begin(), extras.end(), std::back_inserter(joined));
+  return joined;
+}
+
+// The same list, built again only when the kept corner-fix list or `corners`
+// changed since the last call on this thread, as the kept list itself is.
+std::shared_ptr<const std::vector<CornerFix>> corners_with_extras_kept(
+    const std::shared_ptr<const std::vector<CornerFix>>& kept, const Facts& facts) {
+  struct Kept {
+    std::shared_ptr<const std::vector<CornerFix>> from;  // holds the address in use
+    std::optional<std::string> corners;
+    std::shared_ptr<const std::vector<CornerFix>> list;
+  };
+  thread_local Kept was;
+  const std::optional<std::string_view> corners = fact_text(facts, "corners");
+  const bool same_corners = was.corners.has_value() == corners.has_value() &&
+                            (!corners || *was.corners == *corners);
+  if (was.list && was.from == kept && same_corners) return was.list;
+  std::vector<CornerFix> joined = corners_with_extras(*kept, facts);
+  was.from = kept;
+  was.corners = corners ? std::optional<std::string>(*corners) : std::nullopt;
+  // The kept list is copied only when the track adds corners to it.
+  was.list = joined.empty() ? kept
+                            : std::make_shared<const std::vector<CornerFix>>(std::move(joined));
+  return was.list;
+}
+
+}  // namespace
+
+std::vector<CornerAdviceRef> claims_corner_driver_refs(std::string_view text, const Facts& facts,
+                                                       const PhraseBook& book) {
+  const auto kept = claims_corner_fix_list_kept(facts);
+  const std::size_t with_findings = kept->size();
+  const auto all = corners_with_extras_kept(kept, facts);
+  const std::vector<CornerFix>& list = *all;
 
   const std::vector<std::string> surnames =
       claims_collect_named_items(fact_text(facts, "drivers").value_or(""));

@@ -131,12 +131,15 @@ bool length_kept_by_lowering(std::string_view text) {
 
 }  // namespace
 
-std::optional<CornerNameSpot> claims_find_corner_name(std::string_view sentence,
-                                                      std::string_view name) {
-  if (!length_kept_by_lowering(sentence)) return std::nullopt;
-  const std::string lower = lowercase_same_length(sentence);
+namespace {
+
+// claims_find_corner_name on a sentence already lower-cased (same length) and
+// a name's match names already made: the rewrite asks for every corner in
+// every sentence.
+std::optional<CornerNameSpot> find_corner_name_in(std::string_view sentence, std::string_view lower,
+                                                  const std::vector<std::string>& match_names) {
   std::optional<CornerNameSpot> best;
-  for (const std::string& match : claims_corner_match_names(name)) {
+  for (const std::string& match : match_names) {
     if (text_char_count(match) < 3) continue;
     for (std::size_t at = lower.find(match); at != std::string::npos;
          at = lower.find(match, at + 1)) {
@@ -152,6 +155,15 @@ std::optional<CornerNameSpot> claims_find_corner_name(std::string_view sentence,
     }
   }
   return best;
+}
+
+}  // namespace
+
+std::optional<CornerNameSpot> claims_find_corner_name(std::string_view sentence,
+                                                      std::string_view name) {
+  if (!length_kept_by_lowering(sentence)) return std::nullopt;
+  return find_corner_name_in(sentence, lowercase_same_length(sentence),
+                             claims_corner_match_names(name));
 }
 
 std::optional<std::size_t> claims_turns_after_name(std::string_view after, std::string_view turns) {
@@ -197,14 +209,31 @@ std::string claims_corner_names_rewrite(std::string_view text, const Facts& fact
   const std::vector<std::string> surnames = driver_surnames(facts);
   const bool name_alone = feature_on("nr.name_alone");
 
+  std::vector<std::vector<std::string>> match_names;
+  match_names.reserve(entries.size());
+  for (const CornerTurns& entry : entries)
+    match_names.push_back(claims_corner_match_names(entry.name));
+
   std::vector<std::string> sentences;
   for (const std::string_view sentence : guard_split_sentences(text)) {
     const SentenceKind kind =
         sentence_kind(sentence, portuguese, kRewriteFightPhrases, surnames, false);
     std::string copy(sentence);
-    for (const CornerTurns& entry : entries) {
-      const std::optional<CornerNameSpot> spot = claims_find_corner_name(copy, entry.name);
+    // Lowered again only after a corner's words changed the sentence.
+    std::string lower;
+    bool lowerable = false;
+    bool stale = true;
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+      const CornerTurns& entry = entries[e];
+      if (stale) {
+        lowerable = length_kept_by_lowering(copy);
+        lower = lowerable ? lowercase_same_length(copy) : std::string();
+        stale = false;
+      }
+      if (!lowerable) continue;
+      const std::optional<CornerNameSpot> spot = find_corner_name_in(copy, lower, match_names[e]);
       if (!spot) continue;
+      stale = true;
       const std::size_t end = spot->position + spot->length;
       if (name_alone) {
         if (const auto mention =

@@ -60,8 +60,13 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> turn_range(std::string_vi
   return std::pair{*first, *last};
 }
 
-bool named_at_word_bounds(std::string_view lower, const CornerFix& corner) {
+bool has_digit(std::string_view text) { return std::any_of(text.begin(), text.end(), is_ascii_digit); }
+
+// `digits`: whether the text has a digit at all; most sentences have none,
+// and then no "turn 8" or "t8" name can be in them.
+bool named_at_word_bounds(std::string_view lower, bool digits, const CornerFix& corner) {
   for (const std::string& name : corner.match_names) {
+    if (!digits && has_digit(name)) continue;
     const std::string_view one[] = {name};
     if (find_phrase_at_word_bounds(lower, one)) return true;
   }
@@ -174,8 +179,9 @@ std::vector<std::size_t> claims_corners_named(std::string_view text,
                                               const std::vector<CornerFix>& list) {
   std::vector<std::size_t> named;
   const std::string lower = lowercase_same_length(text);
+  const bool digits = has_digit(lower);
   for (std::size_t i = 0; i < list.size(); ++i)
-    if (named_at_word_bounds(lower, list[i])) named.push_back(i);
+    if (named_at_word_bounds(lower, digits, list[i])) named.push_back(i);
   const std::size_t by_placeholder = std::min(list.size(), kCornerPlaceholderCorners);
   for (std::size_t i = 0; i < by_placeholder; ++i) {
     if (std::find(named.begin(), named.end(), i) != named.end()) continue;

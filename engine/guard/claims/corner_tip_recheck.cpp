@@ -10,10 +10,11 @@ namespace wendivalo::engine {
 std::vector<CornerTip> claims_corner_tip_recheck(std::string_view text, const Facts& facts) {
   const auto list = claims_corner_fix_list_kept(facts);
   if (list->empty()) return {};
-  const std::vector<FixKind> kinds = digest_read_the_data_kinds(text);
-  if (kinds.empty()) return {};
+  // The corners first: most lines name none, and reading the fixes costs more.
   const std::vector<std::size_t> named = claims_corners_named(text, *list);
   if (named.empty()) return {};
+  const std::vector<FixKind> kinds = digest_read_the_data_kinds(text);
+  if (kinds.empty()) return {};
 
   // The list opens with one entry per `corner_fixes` line, in its order.
   std::vector<std::string_view> lines;

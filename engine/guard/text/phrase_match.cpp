@@ -46,6 +46,12 @@ std::string lowercase_same_length(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t pos = 0; pos < text.size();) {
+    // Most lines are plain ASCII: no decoding for those bytes.
+    if (const char ch = text[pos]; static_cast<unsigned char>(ch) < 0x80) {
+      out.push_back(ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch);
+      ++pos;
+      continue;
+    }
     const base::Utf8Char c = base::utf8_char_at(text, pos);
     const std::string_view original = text.substr(pos, c.length);
     pos += c.length;

@@ -60,6 +60,18 @@ TEST(claims_corner_driver_refs, corner_without_finding_from_the_list_has_empty_f
             (Refs{{"Lighthouse Bend", Kinds{}, 0, {FixKind::more_speed}}}));
 }
 
+// The track's extra corners are kept between calls: a step whose `corners`
+// no longer has one must not still find it.
+TEST(claims_corner_driver_refs, extra_corners_follow_the_facts_of_each_call) {
+  const InstalledSwitches switches{{"nr.speak_recheck", false}};
+  const PhraseBook& book = phrase_book_for(false);
+  const char* line = "Lighthouse Bend: carry more speed.";
+  const Refs with{{"Lighthouse Bend", std::nullopt, 0, {FixKind::more_speed}}};
+  EXPECT_EQ(claims_corner_driver_refs(line, refs_facts(), book), with);
+  EXPECT_EQ(claims_corner_driver_refs(line, testing::corner_facts_fixture(), book), Refs{});
+  EXPECT_EQ(claims_corner_driver_refs(line, refs_facts(), book), with);
+}
+
 TEST(claims_worst_corner_check, worst_corner_time_kept_on_its_corner) {
   struct Row {
     const char* text;
