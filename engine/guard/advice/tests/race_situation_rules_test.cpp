@@ -217,6 +217,10 @@ TEST(race_situation_rules, one_more_only_on_the_last_warning) {
       {kTrackLimits, false, left("-3"), line, line},
       {kTrackLimits, false, {}, line, line},
       {kTrackLimits, true, left("3"), "Limite de pista, mais um e é punição.", "Limite de pista."},
+      // The phrases hold at word bounds, so a clause may end in "mais um".
+      {kTrackLimits, true, left("3"), "Cuidado no limite, falta mais um", "Cuidado no limite."},
+      {kTrackLimits, false, left("3"), "Someone more careful would lift.",
+       "Someone more careful would lift."},
   };
   run_rows(rows, guard_state_new(false), guard_state_new(true));
 
