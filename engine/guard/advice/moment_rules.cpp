@@ -2,65 +2,81 @@
 
 #include <optional>
 
-#include "engine/features/feature_registry.h"
 #include "engine/guard/claims/claim_readings.h"
 #include "engine/guard/text/advice_words.h"
 #include "engine/guard/text/phrase_match.h"
 
 namespace wendivalo::engine {
 
-bool lap_time_in_pit_lane_applies(const MomentInputs& in, std::string_view line) {
-  return in.state.pit_stopped && fact_is(in.facts, "session_kind", "race") &&
-         !text_has_any_phrase(line, in.book.finish);
+bool under_yellow_gate(AdviceRuleRun& run) {
+  return full_course_yellow_before_last_lap(run.input.phase, run.input.facts);
 }
 
-bool praise_under_attack_applies(const Facts& facts) {
-  const std::optional<double> gap = claim_fact_number(facts, "gap_behind");
+bool gap_under_yellow(const AdviceRuleRun& run, AdviceText piece) {
+  return advice_gap_talk(piece.text, run.input.book);
+}
+
+bool lap_time_in_pit_lane_gate(AdviceRuleRun& run) {
+  return run.input.state.pit_stopped && fact_is(run.input.facts, "session_kind", "race") &&
+         !text_has_any_phrase(run.line, run.input.book.finish);
+}
+
+bool lap_time_in_pit_lane(const AdviceRuleRun& run, AdviceText piece) {
+  return advice_lap_time_in_pit_lane({run.input.book, run.input.facts}, piece.text);
+}
+
+bool praise_under_attack_gate(AdviceRuleRun& run) {
+  const std::optional<double> gap = claim_fact_number(run.input.facts, "gap_behind");
   return gap && *gap < 1.0;
 }
 
-bool gap_trend_under_yellow_applies(std::string_view phase) {
-  return feature_on("s3.phase_claims") && phase == "full_course_yellow";
+bool praise_under_attack(const AdviceRuleRun& run, AdviceText piece) {
+  return advice_move_praise(piece.text, run.input.book);
 }
 
-bool repair_not_stopped_applies(const GuardState& state) {
-  return feature_on("s3.phase_claims") && !state.pit_stopped;
+bool attack_car_ahead_far_gate(AdviceRuleRun& run) {
+  return attack_too_far_applies(run.input.facts);
 }
 
-bool gap_under_yellow(const MomentInputs& in, bool gate, std::string_view clause) {
-  return gate && advice_gap_talk(clause, in.book);
+bool attack_car_ahead_far(const AdviceRuleRun& run, AdviceText piece) {
+  const PhraseBook& book = run.input.book;
+  return advice_attack_too_far(true, book.attack, book.go_inside, run.input.kind, run.input.facts,
+                               piece.text);
 }
 
-bool lap_time_in_pit_lane(const MomentInputs& in, bool gate, std::string_view sentence) {
-  return gate && advice_lap_time_in_pit_lane({in.book, in.facts}, sentence);
+bool box_with_pits_closed_gate(AdviceRuleRun& run) {
+  return fact_is(run.input.facts, "caution_pits", "closed") ||
+         fact_is(run.input.facts, "caution_pits", "open");
 }
 
-bool praise_under_attack(const MomentInputs& in, bool gate, std::string_view clause) {
-  return gate && advice_move_praise(clause, in.book);
+bool box_with_pits_closed(const AdviceRuleRun& run, AdviceText piece) {
+  return advice_box_with_pits_closed({run.input.book, run.input.facts}, piece.text);
 }
 
-bool attack_car_ahead_far(const MomentInputs& in, bool gate, std::string_view clause) {
-  return advice_attack_too_far(gate, in.book.attack, in.book.go_inside, in.kind, in.facts, clause);
+bool gap_trend_under_yellow_gate(AdviceRuleRun& run) {
+  return run.input.phase == "full_course_yellow";
 }
 
-bool box_with_pits_closed(const MomentInputs& in, std::string_view clause) {
-  return advice_box_with_pits_closed({in.book, in.facts}, clause);
+bool gap_trend_under_yellow(const AdviceRuleRun& run, AdviceText piece) {
+  return advice_gap_trend_under_yellow({run.input.book, run.input.facts}, piece.text);
 }
 
-bool gap_trend_under_yellow(const MomentInputs& in, bool gate, std::string_view clause) {
-  return gate && advice_gap_trend_under_yellow({in.book, in.facts}, clause);
+bool repair_not_stopped_gate(AdviceRuleRun& run) { return !run.input.state.pit_stopped; }
+
+bool repair_not_stopped(const AdviceRuleRun& run, AdviceText piece) {
+  return advice_says_repairing({run.input.book, run.input.facts}, piece.text);
 }
 
-bool repair_not_stopped(const MomentInputs& in, bool gate, std::string_view clause) {
-  return gate && advice_says_repairing({in.book, in.facts}, clause);
+bool restart_before_last_caution_lap(const AdviceRuleRun& run, AdviceText piece) {
+  return advice_restart_before_last_caution_lap({run.input.book, run.input.facts}, piece.text);
 }
 
-bool restart_before_last_caution_lap(const MomentInputs& in, bool gate, std::string_view clause) {
-  return gate && advice_restart_before_last_caution_lap({in.book, in.facts}, clause);
+bool defend_while_let_by_gate(AdviceRuleRun& run) {
+  return defend_while_letting_by_applies(run.input.state, run.input.now_s, run.input.facts);
 }
 
-bool defend_while_let_by(const MomentInputs& in, bool gate, std::string_view clause) {
-  return advice_defend_while_letting_by(gate, in.book.defend, clause);
+bool defend_while_let_by(const AdviceRuleRun& run, AdviceText piece) {
+  return advice_defend_while_letting_by(true, run.input.book.defend, piece.text);
 }
 
 }  // namespace wendivalo::engine

@@ -4,93 +4,130 @@
 // an attack call on a car far ahead, a box call with the pits closed, a gap
 // trend under the yellow, a repair said while the car still moves, a restart
 // before the caution's last lap and a defend call while a faster car is let
-// by (these six in the final check).
-//
-// Each rule is a check on one piece with its gate worked out by the caller
-// just before the rule runs; while the gate is off the check condemns
-// nothing. Every rule but `lap_time_in_pit_lane` (whole sentences) works on
-// clauses.
-//
-//   const MomentInputs in{state, now, facts, book, phase, kind};
-//   const bool armed = praise_under_attack_applies(facts);
-//   advice_clause_filter(log, now, line, &book,
-//                        [&](std::string_view c) { return praise_under_attack(in, armed, c); },
-//                        kPraiseUnderAttack.drop_reason, kPraiseUnderAttack.cut_reason);
+// by (these six in the final check). Each check judges one piece; its gate
+// works out, once per rule, whether the rule applies.
 #pragma once
 
-#include <string_view>
-
+#include "engine/guard/advice/advice_rule.h"
 #include "engine/guard/claims/advice_clause_checks.h"
 #include "engine/guard/claims/line_check_rules.h"
-#include "engine/guard/review/guard_state.h"
-#include "engine/guard/text/phrase_book.h"
-#include "engine/records/facts.h"
 
 namespace wendivalo::engine {
 
-inline constexpr LineCheckReasons kGapUnderYellow{
-    "gap_under_yellow", "dropped: a gap under the yellow", "gap cut: under the yellow"};
-inline constexpr LineCheckReasons kPraiseUnderAttack{"praise_under_attack",
-                                                     "dropped: praise while he is under attack",
-                                                     "praise cut: he is under attack"};
+// The phase is "full_course_yellow" and the caution not on its last lap
+// (`caution` missing counts as not).
+bool under_yellow_gate(AdviceRuleRun& run);
 
-// What the checks and their gates read besides the piece, borrowed for the
-// call. `phase` is the session phase as the caller has it, `kind` the queued
-// line's kind.
-struct MomentInputs {
-  const GuardState& state;
-  double now_s = 0;
-  const Facts& facts;
-  const PhraseBook& book;
-  std::string_view phase;
-  std::string_view kind;
-};
+// Gap talk under the yellow.
+bool gap_under_yellow(const AdviceRuleRun& run, AdviceText piece);
 
-// Gates. Under the yellow (`gap_under_yellow`, `restart_before_last_caution_lap`)
-// is full_course_yellow_before_last_lap; far ahead is attack_too_far_applies;
-// the let-by gate is defend_while_letting_by_applies.
+// In a race, with the car stopped in the pits and no finish phrase in the
+// line as it reaches the rule: a clock time or a best-lap phrase.
+bool lap_time_in_pit_lane_gate(AdviceRuleRun& run);
+bool lap_time_in_pit_lane(const AdviceRuleRun& run, AdviceText piece);
 
-// A race with the car stopped in the pits, and a line, as it reaches the
-// rule, that holds no finish phrase.
-bool lap_time_in_pit_lane_applies(const MomentInputs& in, std::string_view line);
+// With `gap_behind` below 1.0 s (a decimal comma read as a point): praise
+// for a move.
+bool praise_under_attack_gate(AdviceRuleRun& run);
+bool praise_under_attack(const AdviceRuleRun& run, AdviceText piece);
 
-// `gap_behind` reads (a decimal comma as a point) below 1.0 s.
-bool praise_under_attack_applies(const Facts& facts);
+// With `gap_ahead` above 1.5 s, unknown or unreadable: an attack call (with
+// s3.attack_moves a move call too); an answer whose race maths backs the
+// catch keeps it.
+bool attack_car_ahead_far_gate(AdviceRuleRun& run);
+bool attack_car_ahead_far(const AdviceRuleRun& run, AdviceText piece);
 
-// s3.phase_claims on and the phase exactly "full_course_yellow".
-bool gap_trend_under_yellow_applies(std::string_view phase);
+// With `caution_pits` "closed" a box call, pits said open or a tyre box
+// call; with "open", pits said closed.
+bool box_with_pits_closed_gate(AdviceRuleRun& run);
+bool box_with_pits_closed(const AdviceRuleRun& run, AdviceText piece);
 
-// s3.phase_claims on and the car not stopped in the pits.
-bool repair_not_stopped_applies(const GuardState& state);
+// Under a full-course yellow, whatever the caution's stage: a gap closing or
+// opening.
+bool gap_trend_under_yellow_gate(AdviceRuleRun& run);
+bool gap_trend_under_yellow(const AdviceRuleRun& run, AdviceText piece);
 
-// Clause mode. Gap talk while the gate holds.
-bool gap_under_yellow(const MomentInputs& in, bool gate, std::string_view clause);
+// With the car not stopped in the pits: a repair said to be under way, in
+// either language's words.
+bool repair_not_stopped_gate(AdviceRuleRun& run);
+bool repair_not_stopped(const AdviceRuleRun& run, AdviceText piece);
 
-// Sentence mode. A clock time or a best-lap phrase while the gate holds.
-bool lap_time_in_pit_lane(const MomentInputs& in, bool gate, std::string_view sentence);
+// Under the yellow (under_yellow_gate): a restart call.
+bool restart_before_last_caution_lap(const AdviceRuleRun& run, AdviceText piece);
 
-// Clause mode. Praise for a move while the gate holds.
-bool praise_under_attack(const MomentInputs& in, bool gate, std::string_view clause);
+// A `let_by` fact and a faster car called less than 10 s ago (with
+// s3.no_opposite_calls): a defend call.
+bool defend_while_let_by_gate(AdviceRuleRun& run);
+bool defend_while_let_by(const AdviceRuleRun& run, AdviceText piece);
 
-// Clause mode. An attack call (with s3.attack_moves a move call too) while
-// the "attack_far" rule is on and the gate holds; an answer whose race maths
-// backs the catch keeps it.
-bool attack_car_ahead_far(const MomentInputs& in, bool gate, std::string_view clause);
-
-// Clause mode. With "caution_fight" on and `caution_pits` "closed", a box
-// call, pits said open or a tyre box call; with "open", pits said closed.
-bool box_with_pits_closed(const MomentInputs& in, std::string_view clause);
-
-// Clause mode. A gap closing or opening while the gate holds.
-bool gap_trend_under_yellow(const MomentInputs& in, bool gate, std::string_view clause);
-
-// Clause mode. A repair said to be under way while the gate holds.
-bool repair_not_stopped(const MomentInputs& in, bool gate, std::string_view clause);
-
-// Clause mode. A restart call with "caution_fight" on while the gate holds.
-bool restart_before_last_caution_lap(const MomentInputs& in, bool gate, std::string_view clause);
-
-// Clause mode. A defend call while the gate holds.
-bool defend_while_let_by(const MomentInputs& in, bool gate, std::string_view clause);
+inline constexpr AdviceRule kGapUnderYellowRule{"gap_under_yellow",
+                                                AdviceRuleMode::clause,
+                                                {},
+                                                {},
+                                                under_yellow_gate,
+                                                gap_under_yellow,
+                                                "dropped: a gap under the yellow",
+                                                "gap cut: under the yellow"};
+inline constexpr AdviceRule kLapTimeInPitLaneRule{"lap_time_in_pit_lane",
+                                                  AdviceRuleMode::sentence,
+                                                  {},
+                                                  {},
+                                                  lap_time_in_pit_lane_gate,
+                                                  lap_time_in_pit_lane,
+                                                  kLapTimeInPitLane.drop_reason,
+                                                  kLapTimeInPitLane.cut_reason};
+inline constexpr AdviceRule kPraiseUnderAttackRule{"praise_under_attack",
+                                                   AdviceRuleMode::clause,
+                                                   {},
+                                                   {},
+                                                   praise_under_attack_gate,
+                                                   praise_under_attack,
+                                                   "dropped: praise while he is under attack",
+                                                   "praise cut: he is under attack"};
+inline constexpr AdviceRule kAttackCarAheadFarRule{"attack_car_ahead_far",
+                                                   AdviceRuleMode::clause,
+                                                   "attack_far",
+                                                   {},
+                                                   attack_car_ahead_far_gate,
+                                                   attack_car_ahead_far,
+                                                   kAttackTooFar.drop_reason,
+                                                   kAttackTooFar.cut_reason};
+inline constexpr AdviceRule kBoxWithPitsClosedRule{"box_with_pits_closed",
+                                                   AdviceRuleMode::clause,
+                                                   "caution_fight",
+                                                   {},
+                                                   box_with_pits_closed_gate,
+                                                   box_with_pits_closed,
+                                                   kBoxWithPitsClosed.drop_reason,
+                                                   kBoxWithPitsClosed.cut_reason};
+inline constexpr AdviceRule kGapTrendUnderYellowRule{"gap_trend_under_yellow",
+                                                     AdviceRuleMode::clause,
+                                                     {},
+                                                     "s3.phase_claims",
+                                                     gap_trend_under_yellow_gate,
+                                                     gap_trend_under_yellow,
+                                                     kGapTrendUnderYellow.drop_reason,
+                                                     kGapTrendUnderYellow.cut_reason};
+inline constexpr AdviceRule kRepairNotStoppedRule{
+    "repair_not_stopped",       AdviceRuleMode::clause,   {},
+    "s3.phase_claims",          repair_not_stopped_gate,  repair_not_stopped,
+    kSaysRepairing.drop_reason, kSaysRepairing.cut_reason};
+inline constexpr AdviceRule kRestartBeforeLastCautionLapRule{
+    "restart_before_last_caution_lap",
+    AdviceRuleMode::clause,
+    "caution_fight",
+    {},
+    under_yellow_gate,
+    restart_before_last_caution_lap,
+    kRestartBeforeLastCautionLap.drop_reason,
+    kRestartBeforeLastCautionLap.cut_reason};
+inline constexpr AdviceRule kDefendWhileLetByRule{"defend_while_let_by",
+                                                  AdviceRuleMode::clause,
+                                                  {},
+                                                  {},
+                                                  defend_while_let_by_gate,
+                                                  defend_while_let_by,
+                                                  kDefendWhileLettingBy.drop_reason,
+                                                  kDefendWhileLettingBy.cut_reason};
 
 }  // namespace wendivalo::engine

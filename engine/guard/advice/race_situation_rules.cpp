@@ -13,22 +13,6 @@
 
 namespace wendivalo::engine {
 
-RaceSituationInputs race_situation_inputs_new(const GuardState& state, double now_s,
-                                              const Facts& facts, std::string_view line) {
-  const PhraseBook& book = phrase_book_for(state.portuguese);
-  return RaceSituationInputs{
-      .book = book,
-      .facts = facts,
-      .not_race = session_not_race(facts),
-      .below_start = finish_below_start(facts),
-      .finish_talk = line_finish_talk(line, book),
-      .last_lap_said = state.last_lap_said,
-      .pass_calls = guard_pass_calls(state, now_s),
-      .surnames = guard_lowercase_surnames(fact_text(facts, "drivers").value_or("")),
-      .line_as_handed = line,
-  };
-}
-
 bool session_not_race(const Facts& facts) {
   const std::optional<std::string_view> kind = fact_text(facts, "session_kind");
   return kind && *kind != "race";
@@ -40,10 +24,6 @@ bool finish_below_start(const Facts& facts) {
   return place && start && *place > *start;
 }
 
-bool line_finish_talk(std::string_view line, const PhraseBook& book) {
-  return claims_mentions_finish(line, book);
-}
-
 std::vector<std::string> guard_pass_calls(const GuardState& state, double now_s) {
   std::vector<std::string> calls;
   for (const TimedText& call : state.recent_gained)
@@ -51,40 +31,61 @@ std::vector<std::string> guard_pass_calls(const GuardState& state, double now_s)
   return calls;
 }
 
-bool pass_not_in_calls(const RaceSituationInputs& in, std::string_view sentence) {
-  return claims_pass_names_check(sentence, in.pass_calls, in.surnames, in.book);
+// With no pass call naming anyone, or no driver to name, nothing can go.
+bool pass_not_in_calls_gate(AdviceRuleRun& run) {
+  run.pass_calls = guard_pass_calls(run.input.state, run.input.now_s);
+  run.surnames = guard_lowercase_surnames(fact_text(run.input.facts, "drivers").value_or(""));
+  return !run.pass_calls.empty() && !run.surnames.empty();
 }
 
-bool last_lap_repeat(const RaceSituationInputs& in, std::string_view sentence) {
-  return in.last_lap_said && text_means_final_lap(in.book, sentence);
+bool pass_not_in_calls(const AdviceRuleRun& run, AdviceText piece) {
+  return claims_pass_names_check(piece.text, run.pass_calls, run.surnames, run.input.book);
 }
 
-bool praise_below_start(const RaceSituationInputs& in, std::string_view clause) {
-  return in.below_start && in.finish_talk && advice_praise_below_start({in.book, in.facts}, clause);
+bool last_lap_repeat_gate(AdviceRuleRun& run) { return run.input.state.last_lap_said; }
+
+bool last_lap_repeat(const AdviceRuleRun& run, AdviceText piece) {
+  return text_means_final_lap(run.input.book, piece.text);
 }
 
-bool place_change_outside_race(const RaceSituationInputs& in, std::string_view sentence) {
-  return in.not_race && advice_place_change_outside_race(sentence, in.book) != PlaceChange::neither;
+bool praise_below_start_gate(AdviceRuleRun& run) {
+  return finish_below_start(run.input.facts) && claims_mentions_finish(run.line, run.input.book);
 }
 
-bool fight_outside_race(const RaceSituationInputs& in, std::string_view sentence) {
-  return in.not_race && advice_fight_outside_race({in.book, in.facts}, sentence);
+bool praise_below_start(const AdviceRuleRun& run, AdviceText piece) {
+  return advice_praise_below_start({run.input.book, run.input.facts}, piece.text);
 }
 
-bool gap_outside_race(const RaceSituationInputs& in, std::string_view sentence) {
-  return in.not_race && advice_gap_outside_race({in.book, in.facts}, sentence);
+bool outside_race_gate(AdviceRuleRun& run) { return session_not_race(run.input.facts); }
+
+bool place_change_outside_race(const AdviceRuleRun& run, AdviceText piece) {
+  return advice_place_change_outside_race(piece.text, run.input.book) != PlaceChange::neither;
 }
 
-bool race_math_other_car(const RaceSituationInputs& in, std::string_view sentence) {
-  return claims_race_math_other_car(sentence, in.facts);
+bool fight_outside_race(const AdviceRuleRun& run, AdviceText piece) {
+  return advice_fight_outside_race({run.input.book, run.input.facts}, piece.text);
 }
 
-bool unbacked_explanation(const RaceSituationInputs& in, std::string_view clause) {
-  return claims_aid_mechanism_words(clause, in.line_as_handed) || claims_cause_words(clause);
+bool gap_outside_race(const AdviceRuleRun& run, AdviceText piece) {
+  return advice_gap_outside_race({run.input.book, run.input.facts}, piece.text);
 }
 
-bool track_limits_one_more(const RaceSituationInputs& in, std::string_view clause) {
-  return advice_track_limits_one_more({in.book, in.facts}, clause);
+bool race_math_other_car(const AdviceRuleRun& run, AdviceText piece) {
+  return claims_race_math_other_car(piece.text, run.input.facts);
+}
+
+bool unbacked_explanation_gate(AdviceRuleRun& run) {
+  run.line_as_handed = run.line;
+  return true;
+}
+
+bool unbacked_explanation(const AdviceRuleRun& run, AdviceText piece) {
+  return claims_aid_mechanism_words(piece.text, run.line_as_handed) ||
+         claims_cause_words(piece.text);
+}
+
+bool track_limits_one_more(const AdviceRuleRun& run, AdviceText piece) {
+  return advice_track_limits_one_more({run.input.book, run.input.facts}, piece.text);
 }
 
 }  // namespace wendivalo::engine

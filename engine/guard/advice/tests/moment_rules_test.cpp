@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/features/tests/installed_switches.h"
-#include "engine/guard/text/clause_filter.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -17,56 +15,18 @@ namespace {
 constexpr double kNow = 200;
 constexpr std::string_view kYellow = "full_course_yellow";
 
-// One rule with its gate worked out the way its caller does, on the line as
-// it reaches the rule.
-struct RuleUnderTest {
-  const LineCheckReasons& reasons;
-  bool clause_mode;
-  std::function<bool(const MomentInputs&, std::string_view line, std::string_view piece)> breaks;
-};
-
-const RuleUnderTest kGapYellow{
-    kGapUnderYellow, true, [](const MomentInputs& in, std::string_view, std::string_view c) {
-      return gap_under_yellow(in, full_course_yellow_before_last_lap(in.phase, in.facts), c);
-    }};
-const RuleUnderTest kLapTime{kLapTimeInPitLane, false,
-                             [](const MomentInputs& in, std::string_view line, std::string_view s) {
-                               return lap_time_in_pit_lane(
-                                   in, lap_time_in_pit_lane_applies(in, line), s);
-                             }};
-const RuleUnderTest kPraise{
-    kPraiseUnderAttack, true, [](const MomentInputs& in, std::string_view, std::string_view c) {
-      return praise_under_attack(in, praise_under_attack_applies(in.facts), c);
-    }};
-const RuleUnderTest kAttack{kAttackTooFar, true,
-                            [](const MomentInputs& in, std::string_view, std::string_view c) {
-                              return attack_car_ahead_far(in, attack_too_far_applies(in.facts), c);
-                            }};
-const RuleUnderTest kPits{kBoxWithPitsClosed, true,
-                          [](const MomentInputs& in, std::string_view, std::string_view c) {
-                            return box_with_pits_closed(in, c);
-                          }};
-const RuleUnderTest kTrend{
-    kGapTrendUnderYellow, true, [](const MomentInputs& in, std::string_view, std::string_view c) {
-      return gap_trend_under_yellow(in, gap_trend_under_yellow_applies(in.phase), c);
-    }};
-const RuleUnderTest kRepair{
-    kSaysRepairing, true, [](const MomentInputs& in, std::string_view, std::string_view c) {
-      return repair_not_stopped(in, repair_not_stopped_applies(in.state), c);
-    }};
-const RuleUnderTest kRestart{kRestartBeforeLastCautionLap, true,
-                             [](const MomentInputs& in, std::string_view, std::string_view c) {
-                               return restart_before_last_caution_lap(
-                                   in, full_course_yellow_before_last_lap(in.phase, in.facts), c);
-                             }};
-const RuleUnderTest kDefend{
-    kDefendWhileLettingBy, true, [](const MomentInputs& in, std::string_view, std::string_view c) {
-      return defend_while_let_by(in, defend_while_letting_by_applies(in.state, in.now_s, in.facts),
-                                 c);
-    }};
+const AdviceRule& kGapYellow = kGapUnderYellowRule;
+const AdviceRule& kLapTime = kLapTimeInPitLaneRule;
+const AdviceRule& kPraise = kPraiseUnderAttackRule;
+const AdviceRule& kAttack = kAttackCarAheadFarRule;
+const AdviceRule& kPits = kBoxWithPitsClosedRule;
+const AdviceRule& kTrend = kGapTrendUnderYellowRule;
+const AdviceRule& kRepair = kRepairNotStoppedRule;
+const AdviceRule& kRestart = kRestartBeforeLastCautionLapRule;
+const AdviceRule& kDefend = kDefendWhileLetByRule;
 
 struct Row {
-  const RuleUnderTest& rule;
+  const AdviceRule& rule;
   std::string_view phase;
   Facts facts;
   std::string_view line;
@@ -80,24 +40,27 @@ struct Row {
 // Unchanged when `want` is the line: nothing logged; else one entry with the
 // line as handed in and the cut reason, or the drop reason when `want` is
 // nothing.
-void expect_row(const Row& row) {
-  SCOPED_TRACE(std::string(row.rule.reasons.rule) + " | " + std::string(row.line));
+void expect_row(const Row& row, const std::vector<std::string>* rules_off = nullptr) {
+  SCOPED_TRACE(std::string(row.rule.name) + " | " + std::string(row.line));
   GuardState state = guard_state_new(row.portuguese);
   state.pit_stopped = row.stopped;
   state.faster_car_call_at = row.let_by_warned_at;
-  const PhraseBook& book = phrase_book_for(row.portuguese);
-  const MomentInputs in{state, kNow, row.facts, book, row.phase, row.kind};
+  const AdviceRuleInput input{.facts = row.facts,
+                              .state = state,
+                              .now_s = kNow,
+                              .book = phrase_book_for(row.portuguese),
+                              .portuguese = row.portuguese,
+                              .kind = row.kind,
+                              .phase = row.phase,
+                              .rules_off = rules_off};
+  AdviceRuleRun run{input};
   std::vector<GuardLogEntry> log;
-  const std::optional<std::string> text = advice_clause_filter(
-      log, kNow, std::string(row.line), row.rule.clause_mode ? &book : nullptr,
-      [&](std::string_view piece) { return row.rule.breaks(in, row.line, piece); },
-      row.rule.reasons.drop_reason, row.rule.reasons.cut_reason);
-  EXPECT_EQ(text, row.want);
+  EXPECT_EQ(advice_run_rule(row.rule, run, log, std::string(row.line)), row.want);
   std::vector<GuardLogEntry> want_log;
   if (!row.want)
-    want_log.push_back({std::string(row.line), std::string(row.rule.reasons.drop_reason), kNow});
+    want_log.push_back({std::string(row.line), std::string(row.rule.drop_reason), kNow});
   else if (*row.want != row.line)
-    want_log.push_back({std::string(row.line), std::string(row.rule.reasons.cut_reason), kNow});
+    want_log.push_back({std::string(row.line), std::string(row.rule.cut_reason), kNow});
   EXPECT_EQ(log, want_log);
 }
 
@@ -206,6 +169,10 @@ TEST(moment_rules, switches_and_rule_tags_leave_the_line_whole) {
         {kTrend, kYellow, {}, "He's catching you, stay calm", "He's catching you, stay calm"});
     expect_row({kRepair, "green", {}, "Repairing, hold on", "Repairing, hold on"});
   }
+  const std::vector<std::string> tags_off{"attack_far", "caution_fight"};
+  expect_row({kAttack, "green", far, "Attack now", "Attack now"}, &tags_off);
+  expect_row({kPits, "green", {{"caution_pits", "closed"}}, "Box now", "Box now"}, &tags_off);
+  expect_row({kRestart, kYellow, {}, "Clean restart", "Clean restart"}, &tags_off);
   {
     const InstalledSwitches off{{"s3.no_opposite_calls", false}};
     expect_row({kDefend,

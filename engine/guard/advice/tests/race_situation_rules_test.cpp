@@ -2,34 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/features/tests/installed_switches.h"
-#include "engine/guard/text/clause_filter.h"
+#include "engine/guard/advice/advice_clause_rules.h"
 
 namespace wendivalo::engine {
 namespace {
 
-using Check = bool (*)(const RaceSituationInputs&, std::string_view);
-
-struct RuleUnderTest {
-  const LineCheckReasons& reasons;
-  bool clause_mode;
-  Check check;
-};
-
-const RuleUnderTest kPass{kPassNotInCalls, false, pass_not_in_calls};
-const RuleUnderTest kLastLap{kLastLapRepeat, false, last_lap_repeat};
-const RuleUnderTest kPraise{kPraiseBelowStart, true, praise_below_start};
-const RuleUnderTest kPlace{kPlaceChangeOutsideRace, false, place_change_outside_race};
-const RuleUnderTest kFight{kFightOutsideRace, false, fight_outside_race};
-const RuleUnderTest kGap{kGapOutsideRace, false, gap_outside_race};
-const RuleUnderTest kRaceMath{kRaceMathOtherCar, false, race_math_other_car};
-const RuleUnderTest kExplanation{kUnbackedExplanation, true, unbacked_explanation};
-const RuleUnderTest kTrackLimits{kTrackLimitsOneMore, true, track_limits_one_more};
+const AdviceRule& kPass = kPassNotInCallsRule;
+const AdviceRule& kLastLap = kLastLapRepeatRule;
+const AdviceRule& kPraise = kPraiseBelowStartRule;
+const AdviceRule& kPlace = kPlaceChangeOutsideRaceRule;
+const AdviceRule& kFight = kFightOutsideRaceRule;
+const AdviceRule& kGap = kGapOutsideRaceRule;
+const AdviceRule& kRaceMath = kRaceMathOtherCarRule;
+const AdviceRule& kExplanation = kUnbackedExplanationRule;
+const AdviceRule& kTrackLimits = kTrackLimitsOneMoreRule;
 
 constexpr double kNow = 110;
 
@@ -38,34 +31,37 @@ struct Outcome {
   std::vector<GuardLogEntry> log;
 };
 
-Outcome run(const RuleUnderTest& rule, const GuardState& state, const Facts& facts,
+Outcome run(const AdviceRule& rule, const GuardState& state, const Facts& facts,
             std::string_view line) {
-  const RaceSituationInputs in = race_situation_inputs_new(state, kNow, facts, line);
+  const AdviceRuleInput input{.facts = facts,
+                              .state = state,
+                              .now_s = kNow,
+                              .book = phrase_book_for(state.portuguese),
+                              .portuguese = state.portuguese,
+                              .kind = "brain"};
+  AdviceRuleRun rule_run{input};
   Outcome out;
-  out.text = advice_clause_filter(
-      out.log, kNow, std::string(line), rule.clause_mode ? &in.book : nullptr,
-      [&](std::string_view piece) { return rule.check(in, piece); }, rule.reasons.drop_reason,
-      rule.reasons.cut_reason);
+  out.text = advice_run_rule(rule, rule_run, out.log, std::string(line));
   return out;
 }
 
 // Unchanged when `want` is the line: nothing logged; else one entry with the
 // line as handed in and the cut reason, or the drop reason when `want` is
 // nothing.
-void expect_outcome(const RuleUnderTest& rule, const GuardState& state, const Facts& facts,
+void expect_outcome(const AdviceRule& rule, const GuardState& state, const Facts& facts,
                     std::string_view line, std::optional<std::string_view> want) {
   const Outcome out = run(rule, state, facts, line);
   EXPECT_EQ(out.text, want);
   std::vector<GuardLogEntry> log;
   if (!want)
-    log.push_back({std::string(line), std::string(rule.reasons.drop_reason), kNow});
+    log.push_back({std::string(line), std::string(rule.drop_reason), kNow});
   else if (*want != line)
-    log.push_back({std::string(line), std::string(rule.reasons.cut_reason), kNow});
+    log.push_back({std::string(line), std::string(rule.cut_reason), kNow});
   EXPECT_EQ(out.log, log);
 }
 
 struct Row {
-  const RuleUnderTest& rule;
+  const AdviceRule& rule;
   bool portuguese;
   Facts facts;
   std::string_view line;
@@ -74,7 +70,7 @@ struct Row {
 
 void run_rows(std::span<const Row> rows, const GuardState& english, const GuardState& portuguese) {
   for (const Row& row : rows) {
-    SCOPED_TRACE(std::string(row.rule.reasons.rule) + " | " + std::string(row.line));
+    SCOPED_TRACE(std::string(row.rule.name) + " | " + std::string(row.line));
     expect_outcome(row.rule, row.portuguese ? portuguese : english, row.facts, row.line, row.want);
   }
 }
@@ -255,6 +251,53 @@ TEST(race_situation_rules, a_passed_car_must_be_one_the_pass_calls_name) {
     SCOPED_TRACE(row.line);
     expect_outcome(kPass, row.state, facts, row.line, row.want);
   }
+}
+
+TEST(race_situation_rules, run_in_the_line_rules_order_around_the_other_rules) {
+  const std::vector<std::string_view> order{
+      "pass_not_in_calls",         "last_lap_repeat",       "praise_below_start",
+      "place_change_outside_race", "fight_outside_race",    "gap_outside_race",
+      "out_lap_on_another_lap",    "tc_change_in_fight",    "race_math_other_car",
+      "unbacked_explanation",      "track_limits_one_more", "corner_tip_without_fix"};
+  std::vector<std::string_view> names;
+  for (const AdviceRule& rule : advice_line_rules())
+    if (std::find(order.begin(), order.end(), rule.name) != order.end()) names.push_back(rule.name);
+  EXPECT_EQ(names, order);
+}
+
+TEST(race_situation_rules, in_the_line_rules_the_first_drop_ends_the_review) {
+  GuardState state = guard_state_new(false);
+  const Facts practice{{"session_kind", "practice"}};
+  const AdviceRuleInput input{
+      .facts = practice, .state = state, .now_s = kNow, .book = phrase_book_for(false)};
+  const auto review = [&](std::string line) {
+    state.log.clear();
+    AdviceRuleRun run{input};
+    return advice_run_rules(advice_line_rules(), run, state.log, std::move(line));
+  };
+
+  // The place rule takes the sentence; the fight and gap rules, which would
+  // take it too, never see the line.
+  const AdviceRunResult dropped = review("Up to P3, attack him, gap closing!");
+  EXPECT_FALSE(dropped.text);
+  ASSERT_NE(dropped.dropped_by, nullptr);
+  EXPECT_EQ(dropped.dropped_by->name, "place_change_outside_race");
+  EXPECT_EQ(state.log,
+            (std::vector<GuardLogEntry>{{"Up to P3, attack him, gap closing!",
+                                         "dropped: places won or lost outside a race", kNow}}));
+
+  // Each rule cuts the line the one before left, and logs that line.
+  const AdviceRunResult cut =
+      review("Up to P3. Attack him. Gap closing. TC holds the rear, keep pushing.");
+  EXPECT_EQ(cut.text, "Keep pushing.");
+  EXPECT_EQ(state.log,
+            (std::vector<GuardLogEntry>{
+                {"Up to P3. Attack him. Gap closing. TC holds the rear, keep pushing.",
+                 "place change cut: not a race", kNow},
+                {"Attack him. Gap closing. TC holds the rear, keep pushing.",
+                 "fight cut: not a race", kNow},
+                {"Gap closing. TC holds the rear, keep pushing.", "gap cut: not a race", kNow},
+                {"TC holds the rear, keep pushing.", "explanation cut: no fact behind it", kNow}}));
 }
 
 }  // namespace
