@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/features/tests/installed_switches.h"
+#include "engine/guard/advice/advice_clause_rules.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -193,6 +194,90 @@ TEST(moment_rules, an_answer_keeps_an_attack_its_race_maths_backs) {
   const std::string_view line = "Attack the leader now, you have the pace";
   expect_row({kAttack, "green", in_reach, line, line, false, false, std::nullopt, "answer"});
   expect_row({kAttack, "green", in_reach, line, "You have the pace."});
+}
+
+std::vector<std::string_view> names_of(std::span<const AdviceRule> rules) {
+  std::vector<std::string_view> names;
+  for (const AdviceRule& rule : rules) names.push_back(rule.name);
+  return names;
+}
+
+TEST(moment_rules, the_tables_keep_the_callers_order) {
+  EXPECT_EQ(names_of(advice_phase_rules()),
+            (std::vector<std::string_view>{"gap_under_yellow", "lap_time_in_pit_lane",
+                                           "praise_under_attack"}));
+  EXPECT_EQ(names_of(advice_final_check_moment_rules()),
+            (std::vector<std::string_view>{
+                "attack_car_ahead_far", "box_with_pits_closed", "gap_trend_under_yellow",
+                "repair_not_stopped", "restart_before_last_caution_lap", "defend_while_let_by"}));
+}
+
+TEST(moment_rules, in_the_final_check_the_first_drop_ends_the_run) {
+  GuardState state = guard_state_new(false);
+  state.faster_car_call_at = kNow - 2;
+  const Facts facts{{"gap_ahead", "2.4"}, {"caution_pits", "closed"}, {"let_by", "Ana Rossi"}};
+  const AdviceRuleInput input{.facts = facts,
+                              .state = state,
+                              .now_s = kNow,
+                              .book = phrase_book_for(false),
+                              .kind = "brain",
+                              .phase = kYellow};
+  const auto check = [&](std::string line) {
+    state.log.clear();
+    AdviceRuleRun run{input};
+    return advice_run_rules(advice_final_check_moment_rules(), run, state.log, std::move(line));
+  };
+
+  // The attack rule takes the one clause; the defend rule never sees it.
+  const AdviceRunResult dropped = check("Attack and defend");
+  EXPECT_FALSE(dropped.text);
+  ASSERT_NE(dropped.dropped_by, nullptr);
+  EXPECT_EQ(dropped.dropped_by->name, "attack_car_ahead_far");
+  EXPECT_EQ(state.log,
+            (std::vector<GuardLogEntry>{
+                {"Attack and defend", "dropped: attack call, car ahead too far", kNow}}));
+
+  const AdviceRunResult cut = check(
+      "Attack him, box this lap, he's catching you, clean restart, cover the inside, "
+      "stay calm");
+  EXPECT_EQ(cut.text, "Stay calm.");
+  EXPECT_EQ(
+      state.log,
+      (std::vector<GuardLogEntry>{
+          {"Attack him, box this lap, he's catching you, clean restart, cover the inside, "
+           "stay calm",
+           "attack call cut: car ahead too far", kNow},
+          {"Box this lap, he's catching you, clean restart, cover the inside, stay calm.",
+           "box call cut: the pits are closed", kNow},
+          {"He's catching you, clean restart, cover the inside, stay calm.",
+           "gap trend cut: full-course yellow", kNow},
+          {"Clean restart, cover the inside, stay calm.", "restart cut: not the caution's last lap",
+           kNow},
+          {"Cover the inside, stay calm.", "defend call cut: a faster car to let by", kNow}}));
+}
+
+TEST(moment_rules, in_the_phase_rules_each_rule_cuts_what_the_one_before_left) {
+  GuardState state = guard_state_new(false);
+  state.pit_stopped = true;
+  const Facts facts{{"session_kind", "race"}, {"gap_behind", "0.5"}};
+  const AdviceRuleInput input{.facts = facts,
+                              .state = state,
+                              .now_s = kNow,
+                              .book = phrase_book_for(false),
+                              .kind = "brain",
+                              .phase = kYellow};
+  AdviceRuleRun run{input};
+  const AdviceRunResult result =
+      advice_run_rules(advice_phase_rules(), run, state.log,
+                       "He's 1.2 behind, box done. Last lap 1:31.2. Nice move! Stay in line.");
+  EXPECT_EQ(result.text, "Box done. Stay in line.");
+  EXPECT_EQ(state.log,
+            (std::vector<GuardLogEntry>{
+                {"He's 1.2 behind, box done. Last lap 1:31.2. Nice move! Stay in line.",
+                 "gap cut: under the yellow", kNow},
+                {"Box done. Last lap 1:31.2. Nice move! Stay in line.",
+                 "lap time cut: in the pit lane", kNow},
+                {"Box done. Nice move! Stay in line.", "praise cut: he is under attack", kNow}}));
 }
 
 }  // namespace
