@@ -65,6 +65,40 @@ void expect_row(const Row& row, const std::vector<std::string>* rules_off = null
   EXPECT_EQ(log, want_log);
 }
 
+TEST(moment_rules, log_their_own_reasons_in_their_own_mode) {
+  struct Texts {
+    const AdviceRule& rule;
+    AdviceRuleMode mode;
+    std::string_view drop;
+    std::string_view cut;
+  };
+  using enum AdviceRuleMode;
+  const Texts rows[] = {
+      {kGapYellow, clause, "dropped: a gap under the yellow", "gap cut: under the yellow"},
+      {kLapTime, sentence, "dropped: a lap time in the pit lane", "lap time cut: in the pit lane"},
+      {kPraise, clause, "dropped: praise while he is under attack",
+       "praise cut: he is under attack"},
+      {kAttack, clause, "dropped: attack call, car ahead too far",
+       "attack call cut: car ahead too far"},
+      {kPits, clause, "dropped: box call with the pits closed",
+       "box call cut: the pits are closed"},
+      {kTrend, clause, "dropped: gap trend under a full-course yellow",
+       "gap trend cut: full-course yellow"},
+      {kRepair, clause, "dropped: a repair said with the car not stopped",
+       "repair cut: the car isn't stopped"},
+      {kRestart, clause, "dropped: restart before the caution's last lap",
+       "restart cut: not the caution's last lap"},
+      {kDefend, clause, "dropped: defend call while a faster car is let by",
+       "defend call cut: a faster car to let by"},
+  };
+  for (const Texts& row : rows) {
+    SCOPED_TRACE(row.rule.name);
+    EXPECT_EQ(row.rule.mode, row.mode);
+    EXPECT_EQ(row.rule.drop_reason, row.drop);
+    EXPECT_EQ(row.rule.cut_reason, row.cut);
+  }
+}
+
 TEST(moment_rules, the_phase_rules_cut_gaps_lap_times_and_praise) {
   const Facts drivers{{"drivers", "Tarvo Kesk"}};
   const Facts last_lap{{"caution", "last_lap"}};

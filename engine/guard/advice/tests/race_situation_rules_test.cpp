@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,39 @@ void run_rows(std::span<const Row> rows, const GuardState& english, const GuardS
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.rule.name) + " | " + std::string(row.line));
     expect_outcome(row.rule, row.portuguese ? portuguese : english, row.facts, row.line, row.want);
+  }
+}
+
+TEST(race_situation_rules, log_their_own_reasons_in_their_own_mode) {
+  struct Texts {
+    const AdviceRule& rule;
+    AdviceRuleMode mode;
+    std::string_view drop;
+    std::string_view cut;
+  };
+  using enum AdviceRuleMode;
+  const Texts rows[] = {
+      {kPass, sentence, "dropped: passed a car the pass calls don't name",
+       "pass cut: another car was passed"},
+      {kLastLap, sentence, "dropped: last lap already said", "last-lap call cut: already said"},
+      {kPraise, clause, "dropped: praise for a finish below the start",
+       "praise cut: a finish below the start"},
+      {kPlace, sentence, "dropped: places won or lost outside a race",
+       "place change cut: not a race"},
+      {kFight, sentence, "dropped: attack or defend outside a race", "fight cut: not a race"},
+      {kGap, sentence, "dropped: a gap on track outside a race", "gap cut: not a race"},
+      {kRaceMath, sentence, "dropped: a race-math number with another car",
+       "race math cut: another car"},
+      {kExplanation, clause, "dropped: an aid's mechanism or a cause no fact backs",
+       "explanation cut: no fact behind it"},
+      {kTrackLimits, clause, "dropped: \"one more\" with more warnings left",
+       "track limits cut: more than one left"},
+  };
+  for (const Texts& row : rows) {
+    SCOPED_TRACE(row.rule.name);
+    EXPECT_EQ(row.rule.mode, row.mode);
+    EXPECT_EQ(row.rule.drop_reason, row.drop);
+    EXPECT_EQ(row.rule.cut_reason, row.cut);
   }
 }
 
