@@ -66,6 +66,11 @@ struct AdviceRuleRun {
   // Corner tips and lap calls.
   std::vector<std::string> corner_advice_flags{};  // sentences the finding doesn't back
   std::optional<CornerFixContext> corner_fix{};    // built on first use
+
+  // Race situation.
+  std::vector<std::string> pass_calls{};  // the place-gained calls of the last 30 s, lower-cased
+  std::vector<std::string> surnames{};    // of `drivers`, lower-cased
+  std::string line_as_handed{};           // the line as the explanation rule received it
 };
 
 // Worked out once per rule, on `run.line`, before its check runs: whether the
