@@ -58,8 +58,12 @@ CornerFixContext corner_fix_context_new(const PhraseBook& book, const Facts& fac
 }
 
 bool advice_corner_fix_check(const CornerFixContext& context, std::string_view clause) {
+  return advice_corner_fix_check(context, clause, base::to_lower(clause));
+}
+
+bool advice_corner_fix_check(const CornerFixContext& context, std::string_view clause,
+                             std::string_view lower) {
   const PhraseBook& book = context.book;
-  const std::string lower = base::to_lower(clause);
   enum class Step { name, fix };
   Step step = Step::fix;
   if (guard_text_contains("loss}", clause)) {
@@ -91,7 +95,12 @@ bool advice_corner_fix_check(const CornerFixContext& context, std::string_view c
 
 bool advice_says_throttle_later(std::span<const std::string_view> tips, std::string_view clause) {
   if (!guard_text_contains("delta}", clause)) return false;
-  const std::string lower = base::to_lower(clause);
+  return advice_says_throttle_later(tips, clause, base::to_lower(clause));
+}
+
+bool advice_says_throttle_later(std::span<const std::string_view> tips, std::string_view clause,
+                                std::string_view lower) {
+  if (!guard_text_contains("delta}", clause)) return false;
   return text_contains_any(lower, kThrottleWords) && text_contains_any(lower, kLaterWords) &&
          !text_contains_any(lower, tips);
 }

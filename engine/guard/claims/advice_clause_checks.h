@@ -57,9 +57,15 @@ CornerFixContext corner_fix_context_new(const PhraseBook& book, const Facts& fac
 // does one with a corner tip, a fix the data reader finds (s4.corner_fix)
 // or a box call.
 bool advice_corner_fix_check(const CornerFixContext& context, std::string_view clause);
+// The same, given the clause's lower-cased copy.
+bool advice_corner_fix_check(const CornerFixContext& context, std::string_view clause,
+                             std::string_view lower);
 
 // A delta placeholder with the throttle said to come later, and no tip.
 bool advice_says_throttle_later(std::span<const std::string_view> tips, std::string_view clause);
+// The same, given the clause's lower-cased copy.
+bool advice_says_throttle_later(std::span<const std::string_view> tips, std::string_view clause,
+                                std::string_view lower);
 
 // A defend phrase, while the gate holds.
 bool advice_defend_while_letting_by(bool gate, std::span<const std::string_view> defend,

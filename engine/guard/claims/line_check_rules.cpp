@@ -82,18 +82,18 @@ bool advice_gap_outside_race(const LineCheckContext& context, std::string_view c
 }
 
 bool advice_says_out_lap(const LineCheckContext&, std::string_view clause) {
-  return text_contains_any(base::to_lower(clause), {"out-lap", "out lap", "volta de saída"});
+  return text_contains_any(base::to_lower(clause), kOutLapWords);
 }
 
 bool advice_says_box_next_lap(const LineCheckContext& context, std::string_view clause) {
   const std::string lower = base::to_lower(clause);
   return text_contains_any(lower, context.book.box_now) ||
-         text_contains_any(lower, {"box next lap", "box na próxima"});
+         text_contains_any(lower, kBoxNextLapWords);
 }
 
 bool advice_says_place(const LineCheckContext&, std::string_view clause) {
   if (guard_text_contains("{class_place}", clause)) return true;
-  return text_contains_any(base::to_lower(clause), {"posição", "position", "colocação"});
+  return text_contains_any(base::to_lower(clause), kPositionWords);
 }
 
 bool advice_track_limits_one_more(const LineCheckContext& context, std::string_view clause) {

@@ -79,6 +79,12 @@ inline constexpr std::array<LineCheckReasons, 13> kLineCheckRules{
     kBoxWithPitsClosed,      kGapTrendUnderYellow,
     kSaysRepairing};
 
+// The out-lap named; box calls for the next lap said in either language; a
+// word for a position (all lower case).
+inline constexpr std::string_view kOutLapWords[] = {"out-lap", "out lap", "volta de saída"};
+inline constexpr std::string_view kBoxNextLapWords[] = {"box next lap", "box na próxima"};
+inline constexpr std::string_view kPositionWords[] = {"posição", "position", "colocação"};
+
 // The answer of the place-change check; the values are the logged ones.
 enum class PlaceChange : std::uint8_t { lost = 0, gained = 1, neither = 2 };
 

@@ -1,0 +1,68 @@
+#include "engine/guard/advice/advice_rule.h"
+
+#include <utility>
+
+#include "base/unicode.h"
+#include "engine/features/feature_registry.h"
+#include "engine/guard/review/rule_tags.h"
+#include "engine/guard/text/clause_filter.h"
+
+namespace wendivalo::engine {
+namespace {
+
+bool rule_applies(const AdviceRule& rule, AdviceRuleRun& run) {
+  if (!rule.rule_tag.empty()) {
+    const bool on = run.input.rules_off ? guard_rule_on_with(*run.input.rules_off, rule.rule_tag)
+                                        : guard_rule_on(rule.rule_tag);
+    if (!on) return false;
+  }
+  if (!rule.feature.empty() && !feature_on(rule.feature)) return false;
+  return rule.gate == nullptr || rule.gate(run);
+}
+
+}  // namespace
+
+std::string_view advice_lowered(AdviceRuleRun& run, std::string_view text) {
+  for (const auto& [piece, lower] : run.lowered) {
+    if (piece == text) return lower;
+  }
+  const auto& added = run.lowered.emplace_back(std::string(text), base::to_lower(text));
+  return added.second;
+}
+
+std::optional<std::string> advice_run_rule(const AdviceRule& rule, AdviceRuleRun& run,
+                                           std::vector<GuardLogEntry>& log, std::string line) {
+  run.line = line;
+  const bool applies = rule_applies(rule, run);
+  run.line = {};
+  if (!applies) return line;
+  auto breaks = [&](std::string_view piece) {
+    return rule.breaks(run, AdviceText{piece, advice_lowered(run, piece)});
+  };
+  const PhraseBook* phrases = rule.mode == AdviceRuleMode::clause ? &run.input.book : nullptr;
+  std::optional<std::string> out = advice_clause_filter(
+      log, run.input.now_s, std::move(line), phrases, breaks, rule.drop_reason, rule.cut_reason);
+  return out;
+}
+
+AdviceRunResult advice_run_rules(std::span<const AdviceRule> rules, AdviceRuleRun& run,
+                                 std::vector<GuardLogEntry>& log, std::string line) {
+  AdviceRunResult result{std::move(line), nullptr};
+  for (const AdviceRule& rule : rules) {
+    result.text = advice_run_rule(rule, run, log, std::move(*result.text));
+    if (!result.text) {
+      result.dropped_by = &rule;
+      break;
+    }
+  }
+  return result;
+}
+
+const AdviceRule* advice_rule_named(std::span<const AdviceRule> rules, std::string_view name) {
+  for (const AdviceRule& rule : rules) {
+    if (rule.name == name) return &rule;
+  }
+  return nullptr;
+}
+
+}  // namespace wendivalo::engine

@@ -1,0 +1,110 @@
+// The guard's advice rules as data: each rule is a descriptor (its name, the
+// mode it cuts in, what gates it, its check and its two logged reasons), and
+// one harness runs an ordered table of them over a line through the clause
+// filter. Every rule runs on the text the previous one returned; the first
+// rule that leaves nothing ends the run, its drop already logged.
+//
+//   const AdviceRuleInput input{.facts = facts, .state = state, .now_s = now,
+//                               .book = phrase_book_for(state.portuguese),
+//                               .portuguese = state.portuguese};
+//   AdviceRuleRun run{input};
+//   AdviceRunResult result = advice_run_rules(advice_line_rules(), run, state.log, line);
+//   if (!result.text) ...  // dropped by result.dropped_by->name
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/guard/claims/advice_clause_checks.h"
+#include "engine/guard/review/guard_log.h"
+#include "engine/guard/review/guard_state.h"
+#include "engine/guard/text/phrase_book.h"
+#include "engine/records/facts.h"
+
+namespace wendivalo::engine {
+
+// Whole sentences go, or clauses of them (the clause filter's two modes).
+enum class AdviceRuleMode : std::uint8_t { sentence, clause };
+
+// What every rule of one run reads; all borrowed for the run.
+struct AdviceRuleInput {
+  const Facts& facts;
+  const GuardState& state;
+  double now_s = 0;
+  const PhraseBook& book;  // of the line's language
+  bool portuguese = false;
+  std::string_view kind{};         // the line's kind: "answer", "brain", ...
+  std::string_view phase{};        // the session phase text
+  std::string_view answer_text{};  // the whole answer, when the line is one of its lines
+  // The guard-off list the rule tags are asked against; null: the process's.
+  const std::vector<std::string>* rules_off = nullptr;
+};
+
+// One piece a check judges, with its lower-cased copy (made once per run).
+struct AdviceText {
+  std::string_view text{};
+  std::string_view lower{};
+};
+
+// What the rules of one run share: the inputs, the line as the running rule
+// received it, and what gates worked out from them, so that nothing is
+// lower-cased or worked out twice.
+struct AdviceRuleRun {
+  const AdviceRuleInput& input;
+  // The line as the running rule received it; valid only while its gate runs.
+  std::string_view line{};
+
+  // Pieces lower-cased so far, with their lower-cased copies.
+  std::deque<std::pair<std::string, std::string>> lowered{};
+
+  // Corner tips and lap calls.
+  std::vector<std::string> corner_advice_flags{};  // sentences the finding doesn't back
+  std::optional<CornerFixContext> corner_fix{};    // built on first use
+};
+
+// Worked out once per rule, on `run.line`, before its check runs: whether the
+// rule applies, and (in `run`) what its check reads. A closed gate leaves the
+// line unchanged and logs nothing.
+using AdviceRuleGate = bool (*)(AdviceRuleRun& run);
+// True when the piece (a sentence with its end mark, or a trimmed clause)
+// breaks the rule and must go.
+using AdviceRuleCheck = bool (*)(const AdviceRuleRun& run, AdviceText piece);
+
+struct AdviceRule {
+  std::string_view name{};
+  AdviceRuleMode mode = AdviceRuleMode::sentence;
+  std::string_view rule_tag;      // asked with guard_rule_on; empty: none
+  std::string_view feature;       // asked with feature_on; empty: none
+  AdviceRuleGate gate = nullptr;  // null: always open
+  AdviceRuleCheck breaks = nullptr;
+  std::string_view drop_reason{};
+  std::string_view cut_reason{};
+};
+
+struct AdviceRunResult {
+  std::optional<std::string> text;         // nothing when the line was dropped
+  const AdviceRule* dropped_by = nullptr;  // the rule that dropped it
+};
+
+// Runs the rules in order over the line, each through the logging clause
+// filter, appending every cut and the drop to `log`.
+AdviceRunResult advice_run_rules(std::span<const AdviceRule> rules, AdviceRuleRun& run,
+                                 std::vector<GuardLogEntry>& log, std::string line);
+
+// One rule over the line: the line (unchanged or cut), or nothing (dropped).
+std::optional<std::string> advice_run_rule(const AdviceRule& rule, AdviceRuleRun& run,
+                                           std::vector<GuardLogEntry>& log, std::string line);
+
+// The lower-cased copy of a text, made once per run.
+std::string_view advice_lowered(AdviceRuleRun& run, std::string_view text);
+
+// The rule of that name in the table, or null.
+const AdviceRule* advice_rule_named(std::span<const AdviceRule> rules, std::string_view name);
+
+}  // namespace wendivalo::engine

@@ -1,0 +1,108 @@
+#include "engine/guard/advice/advice_rule.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/features/tests/installed_switches.h"
+#include "engine/guard/text/phrase_match.h"
+
+namespace wendivalo::engine {
+namespace {
+
+bool holds_gap(const AdviceRuleRun&, AdviceText piece) {
+  return guard_text_contains("{gap_ahead}", piece.text);
+}
+bool holds_box(const AdviceRuleRun&, AdviceText piece) {
+  return guard_text_contains("box", piece.lower);
+}
+bool holds_anything(const AdviceRuleRun&, AdviceText) { return true; }
+bool gate_on_race(AdviceRuleRun& run) { return fact_is(run.input.facts, "session_kind", "race"); }
+
+constexpr AdviceRule kGapClauses{"gap_clauses", AdviceRuleMode::clause, {},       {}, nullptr,
+                                 holds_gap,     "dropped: gap",         "gap cut"};
+constexpr AdviceRule kBoxSentences{"box_sentences", AdviceRuleMode::sentence, {},       {}, nullptr,
+                                   holds_box,       "dropped: box",           "box cut"};
+constexpr AdviceRule kAllInRace{
+    "all_in_race",  AdviceRuleMode::sentence, {},       {}, gate_on_race,
+    holds_anything, "dropped: all",           "all cut"};
+constexpr AdviceRule kAllTagged{
+    "all_tagged", AdviceRuleMode::sentence, "tip_in_fight",    {},
+    nullptr,      holds_anything,           "dropped: tagged", "tagged cut"};
+constexpr AdviceRule kAllSwitched{"all_switched",
+                                  AdviceRuleMode::sentence,
+                                  {},
+                                  "s3.named_side",
+                                  nullptr,
+                                  holds_anything,
+                                  "dropped: switched",
+                                  "switched cut"};
+
+struct Fixture {
+  Facts facts;
+  GuardState state = guard_state_new(false);
+  std::vector<std::string> off;
+  AdviceRuleInput input{.facts = facts,
+                        .state = state,
+                        .now_s = 12.5,
+                        .book = phrase_book_for(false),
+                        .rules_off = &off};
+};
+
+TEST(advice_run_rules, each_rule_runs_on_the_text_the_one_before_left) {
+  Fixture f;
+  AdviceRuleRun run{f.input};
+  const AdviceRule rules[] = {kGapClauses, kBoxSentences};
+  const AdviceRunResult result = advice_run_rules(
+      rules, run, f.state.log, "Gap is {gap_ahead}, and keep pushing. BOX this lap! Tyres good");
+  ASSERT_TRUE(result.text);
+  EXPECT_EQ(*result.text, "Keep pushing. Tyres good.");
+  EXPECT_EQ(result.dropped_by, nullptr);
+  const std::vector<GuardLogEntry> want{
+      {"Gap is {gap_ahead}, and keep pushing. BOX this lap! Tyres good", "gap cut", 12.5},
+      {"Keep pushing. BOX this lap! Tyres good.", "box cut", 12.5}};
+  EXPECT_EQ(f.state.log, want);
+}
+
+TEST(advice_run_rules, the_first_drop_ends_the_run) {
+  Fixture f;
+  f.facts = {{"session_kind", "race"}};
+  AdviceRuleRun run{f.input};
+  const AdviceRule rules[] = {kAllInRace, kBoxSentences};
+  const AdviceRunResult result = advice_run_rules(rules, run, f.state.log, "Box now.");
+  EXPECT_FALSE(result.text);
+  ASSERT_NE(result.dropped_by, nullptr);
+  EXPECT_EQ(result.dropped_by->name, "all_in_race");
+  const std::vector<GuardLogEntry> want{{"Box now.", "dropped: all", 12.5}};
+  EXPECT_EQ(f.state.log, want);
+}
+
+TEST(advice_run_rules, a_closed_gate_tag_or_switch_leaves_the_line_and_logs_nothing) {
+  Fixture f;
+  f.facts = {{"session_kind", "practice"}};
+  f.off = {"tip_in_fight"};
+  const InstalledSwitches switches{{"s3.named_side", false}};
+  AdviceRuleRun run{f.input};
+  const AdviceRule rules[] = {kAllInRace, kAllTagged, kAllSwitched};
+  const AdviceRunResult result = advice_run_rules(rules, run, f.state.log, "Box now");
+  EXPECT_EQ(result.text, "Box now");
+  EXPECT_TRUE(f.state.log.empty());
+  f.off.clear();
+  EXPECT_FALSE(advice_run_rule(kAllTagged, run, f.state.log, "Box now"));
+}
+
+TEST(advice_run_rules, each_piece_is_lower_cased_once_per_run) {
+  Fixture f;
+  AdviceRuleRun run{f.input};
+  const AdviceRule rules[] = {kBoxSentences, kBoxSentences, kBoxSentences};
+  EXPECT_EQ(advice_run_rules(rules, run, f.state.log, "Ça va. Push on.").text, "Ça va. Push on.");
+  ASSERT_EQ(run.lowered.size(), 2u);
+  EXPECT_EQ(run.lowered[0].second, "ça va.");
+}
+
+TEST(advice_rule_named, finds_a_rule_by_its_name) {
+  const AdviceRule rules[] = {kGapClauses, kBoxSentences};
+  EXPECT_EQ(advice_rule_named(rules, "box_sentences"), &rules[1]);
+  EXPECT_EQ(advice_rule_named(rules, "nothing"), nullptr);
+}
+
+}  // namespace
+}  // namespace wendivalo::engine
