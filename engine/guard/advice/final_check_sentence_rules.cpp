@@ -1,12 +1,19 @@
 #include "engine/guard/advice/final_check_sentence_rules.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/features/feature_registry.h"
 #include "engine/guard/advice/final_check_clauses.h"
+#include "engine/guard/advice/sentence_checks.h"
 #include "engine/guard/claims/claim_readings.h"
+#include "engine/guard/claims/corner_advice_check.h"
+#include "engine/guard/claims/corner_advice_refs.h"
+#include "engine/guard/claims/traffic_talk.h"
 #include "engine/guard/text/advice_words.h"
+#include "engine/guard/text/phrase_match.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -20,6 +27,18 @@ constexpr AdviceRule kFinalCheckSentenceRules[] = {
     kUnmeasuredCorner,   kBoxWithoutReason,    kPitCallContradiction, kClauseOnce,
     kAttackAheadOpening, kDefendBehindOpening,
 };
+
+constexpr AdviceRule kFinalCheckSentenceFilters[] = {
+    kCornerTipsOnce,        kCheckInOnce,  kUnfilledPlaceholders, kCornerFindingChanged,
+    kCornerNumberOfAnother, kTrafficLocal, kAttackAfterIncident,
+};
+
+std::vector<std::string> flagged_sentences(const std::vector<CornerAdviceFlag>& flags) {
+  std::vector<std::string> sentences;
+  sentences.reserve(flags.size());
+  for (const CornerAdviceFlag& flag : flags) sentences.push_back(flag.sentence);
+  return sentences;
+}
 
 }  // namespace
 
@@ -95,6 +114,65 @@ std::string attack_ahead_opening(const AdviceRuleRun& run, std::string_view line
 
 std::string defend_behind_opening(const AdviceRuleRun& run, std::string_view line) {
   return advice_cut_defend_when_behind_opens(line, run.input.book);
+}
+
+bool corner_tips_once_gate(AdviceRuleRun& run) { return !is_answer(run); }
+
+std::string corner_tips_once(const AdviceRuleRun& run, std::string_view line) {
+  return advice_drop_said_tip_sentences(line, run.input.facts, run.input.state.corner_tips);
+}
+
+bool check_in_once_gate(AdviceRuleRun& run) {
+  const std::span<const std::string_view> check_in = run.input.book.check_in;
+  if (!text_has_any_phrase(run.line, check_in)) return false;
+  const double window_s = fact_present(run.input.facts, "heavy_hit") ? 60.0 : 180.0;
+  return std::any_of(
+      run.input.state.said.begin(), run.input.state.said.end(), [&](const SaidLine& said) {
+        return run.input.now_s - said.t_s < window_s && text_has_any_phrase(said.text, check_in);
+      });
+}
+
+std::string check_in_once(const AdviceRuleRun& run, std::string_view line) {
+  return advice_drop_sentences_with_phrases(line, run.input.book.check_in);
+}
+
+std::string unfilled_placeholders(const AdviceRuleRun& run, std::string_view line) {
+  return advice_drop_unfilled_sentences(line, run.input.facts);
+}
+
+bool corner_finding_changed_gate(AdviceRuleRun& run) { return !is_answer(run); }
+
+std::string corner_finding_changed(const AdviceRuleRun& run, std::string_view line) {
+  const std::vector<std::string> flagged =
+      flagged_sentences(claims_corner_advice_check(line, run.input.facts, run.input.portuguese));
+  return advice_drop_listed_sentences(line, flagged);
+}
+
+std::string corner_number_of_another(const AdviceRuleRun& run, std::string_view line) {
+  const std::vector<std::string> flagged =
+      claims_worst_corner_check(line, run.input.facts, run.input.portuguese);
+  return advice_drop_listed_sentences(line, flagged);
+}
+
+bool traffic_local_gate(AdviceRuleRun& run) {
+  return claims_let_by_check(run.line, run.input.facts, run.input.book);
+}
+
+std::string traffic_local(const AdviceRuleRun& run, std::string_view line) {
+  return advice_drop_let_by_sentences(line, run.input.facts, run.input.book);
+}
+
+bool attack_after_incident_gate(AdviceRuleRun& run) {
+  return fact_present(run.input.facts, "incident") &&
+         text_has_any_phrase(run.line, run.input.book.attack);
+}
+
+std::string attack_after_incident(const AdviceRuleRun& run, std::string_view line) {
+  return advice_drop_sentences_with_phrases(line, run.input.book.attack);
+}
+
+std::span<const AdviceRule> advice_final_check_sentence_filters() {
+  return kFinalCheckSentenceFilters;
 }
 
 std::span<const AdviceRule> advice_final_check_sentence_rules() { return kFinalCheckSentenceRules; }

@@ -95,4 +95,53 @@ inline constexpr AdviceRule kDefendBehindOpening =
 // In running order.
 std::span<const AdviceRule> advice_final_check_sentence_rules();
 
+// The sentence filters the final check and the line rules run at their own
+// places, as descriptors: a corner tip said enough, a second check on the
+// driver, a placeholder the facts cannot fill, corner advice the finding no
+// longer gives or a corner's number that is another corner's, traffic that
+// is the spotter's, and an attack call right after an incident.
+bool corner_tips_once_gate(AdviceRuleRun& run);
+std::string corner_tips_once(const AdviceRuleRun& run, std::string_view line);
+bool check_in_once_gate(AdviceRuleRun& run);
+std::string check_in_once(const AdviceRuleRun& run, std::string_view line);
+std::string unfilled_placeholders(const AdviceRuleRun& run, std::string_view line);
+bool corner_finding_changed_gate(AdviceRuleRun& run);
+std::string corner_finding_changed(const AdviceRuleRun& run, std::string_view line);
+std::string corner_number_of_another(const AdviceRuleRun& run, std::string_view line);
+bool traffic_local_gate(AdviceRuleRun& run);
+std::string traffic_local(const AdviceRuleRun& run, std::string_view line);
+bool attack_after_incident_gate(AdviceRuleRun& run);
+std::string attack_after_incident(const AdviceRuleRun& run, std::string_view line);
+
+inline constexpr AdviceRule kCornerTipsOnce = whole_line_rule(
+    "corner_tips_once", AdviceRuleMode::sentence, {}, "nr.corner_tips_once", corner_tips_once_gate,
+    "dropped: corner tip said enough", "corner tip said enough cut", corner_tips_once);
+// A shorter line goes on unlogged.
+inline constexpr AdviceRule kCheckInOnce =
+    whole_line_rule("check_in_once", AdviceRuleMode::sentence, "check_in_once", {},
+                    check_in_once_gate, "dropped: already asked if OK", {}, check_in_once);
+inline constexpr AdviceRule kUnfilledPlaceholders = whole_line_rule(
+    "unfilled_placeholders", AdviceRuleMode::sentence, {}, {}, nullptr,
+    "dropped: a fact is not available", "cut: a fact is not available", unfilled_placeholders);
+inline constexpr AdviceRule kCornerFindingChanged = whole_line_rule(
+    "corner_finding_changed", AdviceRuleMode::sentence, {}, "nr.speak_recheck",
+    corner_finding_changed_gate, "dropped: the corner's finding changed while it waited",
+    "cut: the corner's finding changed while it waited", corner_finding_changed);
+inline constexpr AdviceRule kCornerNumberOfAnother =
+    whole_line_rule("corner_number_of_another", AdviceRuleMode::sentence, {}, {}, nullptr,
+                    "dropped: a corner's number that is another corner's",
+                    "corner's number cut: it is another corner's or the opposite of the finding",
+                    corner_number_of_another);
+inline constexpr AdviceRule kTrafficLocal = whole_line_rule(
+    "traffic_local", AdviceRuleMode::sentence, "traffic_local", {}, traffic_local_gate,
+    "dropped: traffic is the spotter's", "traffic cut: the spotter's", traffic_local);
+// A shorter line goes on unlogged.
+inline constexpr AdviceRule kAttackAfterIncident =
+    whole_line_rule("attack_after_incident", AdviceRuleMode::sentence, "attack_after_incident", {},
+                    attack_after_incident_gate, "dropped: attack call right after an incident", {},
+                    attack_after_incident);
+
+// Looked up by name; each caller runs them where its own order puts them.
+std::span<const AdviceRule> advice_final_check_sentence_filters();
+
 }  // namespace wendivalo::engine

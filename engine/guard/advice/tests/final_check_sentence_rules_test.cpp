@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,9 +26,10 @@ struct Row {
   std::string_view phase = "green";
 };
 
-void expect_row(const Row& row, GuardState state = guard_state_new(false)) {
+void expect_row(const Row& row, GuardState state = guard_state_new(false),
+                std::span<const AdviceRule> table = advice_final_check_sentence_rules()) {
   SCOPED_TRACE(std::string(row.rule) + ": " + row.line);
-  const AdviceRule* rule = advice_rule_named(advice_final_check_sentence_rules(), row.rule);
+  const AdviceRule* rule = advice_rule_named(table, row.rule);
   ASSERT_NE(rule, nullptr);
   const AdviceRuleInput input{.facts = row.facts,
                               .state = state,
@@ -301,6 +303,55 @@ TEST(advice_final_check_sentence_rules, run_in_order_the_first_rule_takes_the_li
                    "defend call cut: no car close behind", kNow},
                   {"Attack into Turn 8. Push, push and push.", "stale corner call cut", kNow}}));
   }
+}
+
+TEST(advice_final_check_sentence_filters, each_filter_keeps_cuts_or_drops_with_its_reason) {
+  GuardState state = guard_state_new(false);
+  state.said.push_back({kNow - 100, "You OK?"});
+  const Facts hairpin{{"corner_fixes", "Harbour Hairpin\t1\tbrake_later,exit"},
+                      {"corners", "Harbour Hairpin (T1)"}};
+  state.corner_tips.push_back(
+      {"Harbour Hairpin", "Harbour Hairpin\t1\tbrake_later,exit", 0, 2});  // brake later
+  const Row rows[] = {
+      {"check_in_once", {}, "You OK? Gap 1.2.", "Gap 1.2."},  // a shorter line goes unlogged
+      {"check_in_once", {}, "All good?", std::nullopt, "dropped: already asked if OK"},
+      {"check_in_once", {{"heavy_hit", "yes"}}, "All good?", "All good?"},  // 60 s after a hit
+      {"corner_tips_once", hairpin, "Brake later into turn 1.", std::nullopt,
+       "dropped: corner tip said enough"},
+      {"corner_tips_once", hairpin, "Brake later into turn 1. Push.", "Push.",
+       "corner tip said enough cut"},
+      {"corner_tips_once",
+       hairpin,
+       "Brake later into turn 1.",
+       "Brake later into turn 1.",
+       {},
+       false,
+       "answer"},
+      {"unfilled_placeholders",
+       {},
+       "Gap {gap_ahead}. Push.",
+       "Push.",
+       "cut: a fact is not available"},
+      {"unfilled_placeholders",
+       {},
+       "Gap {gap_ahead}.",
+       std::nullopt,
+       "dropped: a fact is not available"},
+      {"traffic_local", {}, "Let him by. Push.", "Push.", "traffic cut: the spotter's"},
+      {"traffic_local", {}, "Blue flags.", std::nullopt, "dropped: traffic is the spotter's"},
+      {"attack_after_incident", {{"incident", "yes"}}, "Attack him. Fuel fine.", "Fuel fine."},
+      {"attack_after_incident",
+       {{"incident", "yes"}},
+       "Ataca ele.",
+       std::nullopt,
+       "dropped: attack call right after an incident",
+       true},
+      {"attack_after_incident", {}, "Attack him.", "Attack him."},
+  };
+  for (const Row& row : rows) expect_row(row, state, advice_final_check_sentence_filters());
+  state.said.front().t_s = kNow - 180;
+  expect_row({"check_in_once", {}, "All good?", "All good?"}, state,
+             advice_final_check_sentence_filters());
 }
 
 }  // namespace
