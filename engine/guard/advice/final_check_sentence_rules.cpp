@@ -171,6 +171,11 @@ std::string attack_after_incident(const AdviceRuleRun& run, std::string_view lin
   return advice_drop_sentences_with_phrases(line, run.input.book.attack);
 }
 
+std::string box_call_already_made(const AdviceRuleRun& run, std::string_view line) {
+  if (is_answer(run)) return std::string(line);
+  return advice_drop_box_next_lap_sentences(line, run.input.book);
+}
+
 std::span<const AdviceRule> advice_final_check_sentence_filters() {
   return kFinalCheckSentenceFilters;
 }

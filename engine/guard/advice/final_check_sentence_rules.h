@@ -141,6 +141,16 @@ inline constexpr AdviceRule kAttackAfterIncident =
                     attack_after_incident_gate, "dropped: attack call right after an incident", {},
                     attack_after_incident);
 
+// The box call for this damage already made: box calls go from a line that
+// is not an answer. The final check hands in its driver-stays test as the
+// gate (guard_driver_stays_check on the run's state, line, facts and book).
+std::string box_call_already_made(const AdviceRuleRun& run, std::string_view line);
+constexpr AdviceRule advice_box_call_already_made_rule(AdviceRuleGate driver_stays) {
+  return whole_line_rule("box_call_already_made", AdviceRuleMode::sentence, {}, {}, driver_stays,
+                         "dropped: the box call for this damage was already made",
+                         "box call already made cut", box_call_already_made);
+}
+
 // Looked up by name; each caller runs them where its own order puts them.
 std::span<const AdviceRule> advice_final_check_sentence_filters();
 

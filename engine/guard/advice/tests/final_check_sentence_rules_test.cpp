@@ -354,5 +354,32 @@ TEST(advice_final_check_sentence_filters, each_filter_keeps_cuts_or_drops_with_i
              advice_final_check_sentence_filters());
 }
 
+bool driver_stays_for_test(AdviceRuleRun& run) { return run.input.facts.contains("stays"); }
+
+TEST(advice_box_call_already_made_rule, box_calls_go_while_the_driver_stays_out) {
+  constexpr AdviceRule rule = advice_box_call_already_made_rule(driver_stays_for_test);
+  const Row rows[] = {
+      {"box_call_already_made",
+       {{"stays", "1"}},
+       "Box next lap if it rains. Push.",
+       "Push.",
+       "box call already made cut"},
+      {"box_call_already_made",
+       {{"stays", "1"}},
+       "Box this lap.",
+       std::nullopt,
+       "dropped: the box call for this damage was already made"},
+      {"box_call_already_made",
+       {{"stays", "1"}},
+       "Box this lap.",
+       "Box this lap.",
+       {},
+       false,
+       "answer"},
+      {"box_call_already_made", {}, "Box this lap.", "Box this lap."},
+  };
+  for (const Row& row : rows) expect_row(row, guard_state_new(false), {&rule, 1});
+}
+
 }  // namespace
 }  // namespace wendivalo::engine
