@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/unicode.h"
+#include "base/utf.h"
 #include "engine/features/feature_registry.h"
 #include "engine/guard/review/rule_tags.h"
 #include "engine/guard/text/clause_filter.h"
@@ -18,6 +19,20 @@ bool rule_applies(const AdviceRule& rule, AdviceRuleRun& run) {
   }
   if (!rule.feature.empty() && !feature_on(rule.feature)) return false;
   return rule.gate == nullptr || rule.gate(run);
+}
+
+std::optional<std::string> rewritten_line(const AdviceRule& rule, const AdviceRuleRun& run,
+                                          std::vector<GuardLogEntry>& log, std::string line) {
+  std::string out = rule.rewrite(run, line);
+  if (out == line) return line;
+  if (base::trim_white_space(out).empty()) {
+    if (rule.drop_reason.empty()) return line;
+    log.push_back(GuardLogEntry{std::move(line), std::string(rule.drop_reason), run.input.now_s});
+    return std::nullopt;
+  }
+  if (!rule.cut_reason.empty())
+    log.push_back(GuardLogEntry{std::move(line), std::string(rule.cut_reason), run.input.now_s});
+  return out;
 }
 
 }  // namespace
@@ -36,6 +51,7 @@ std::optional<std::string> advice_run_rule(const AdviceRule& rule, AdviceRuleRun
   const bool applies = rule_applies(rule, run);
   run.line = {};
   if (!applies) return line;
+  if (rule.rewrite) return rewritten_line(rule, run, log, std::move(line));
   auto breaks = [&](std::string_view piece) {
     return rule.breaks(run, AdviceText{piece, advice_lowered(run, piece)});
   };

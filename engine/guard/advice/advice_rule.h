@@ -80,6 +80,10 @@ using AdviceRuleGate = bool (*)(AdviceRuleRun& run);
 // True when the piece (a sentence with its end mark, or a trimmed clause)
 // breaks the rule and must go.
 using AdviceRuleCheck = bool (*)(const AdviceRuleRun& run, AdviceText piece);
+// A rule that works on the whole line instead of piece by piece (it moves
+// parts of clauses, or decides for the line as a whole): the line as the rule
+// leaves it; empty when nothing is left.
+using AdviceRuleRewrite = std::string (*)(const AdviceRuleRun& run, std::string_view line);
 
 struct AdviceRule {
   std::string_view name{};
@@ -90,6 +94,10 @@ struct AdviceRule {
   AdviceRuleCheck breaks = nullptr;
   std::string_view drop_reason{};
   std::string_view cut_reason{};
+  // Used in place of `breaks` when set. An empty reason logs nothing: with no
+  // drop reason an empty result leaves the line as it was, with no cut
+  // reason a cut line goes on unlogged.
+  AdviceRuleRewrite rewrite = nullptr;
 };
 
 struct AdviceRunResult {

@@ -1,0 +1,185 @@
+#include "engine/guard/advice/final_check_sentence_rules.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/features/feature_registry.h"
+#include "engine/guard/advice/final_check_clauses.h"
+#include "engine/guard/advice/sentence_checks.h"
+#include "engine/guard/claims/claim_readings.h"
+#include "engine/guard/claims/corner_advice_check.h"
+#include "engine/guard/claims/corner_advice_refs.h"
+#include "engine/guard/claims/traffic_talk.h"
+#include "engine/guard/text/advice_words.h"
+#include "engine/guard/text/phrase_match.h"
+
+namespace wendivalo::engine {
+namespace {
+
+constexpr double kPitCallHeldS = 90.0;
+
+bool is_answer(const AdviceRuleRun& run) { return run.input.kind == "answer"; }
+
+constexpr AdviceRule kFinalCheckSentenceRules[] = {
+    kPitLaneBoxCall,     kDefendNeedsCloseCar, kFightUnderYellow,     kStalePassingSpot,
+    kUnmeasuredCorner,   kBoxWithoutReason,    kPitCallContradiction, kClauseOnce,
+    kAttackAheadOpening, kDefendBehindOpening,
+};
+
+constexpr AdviceRule kFinalCheckSentenceFilters[] = {
+    kCornerTipsOnce,        kCheckInOnce,  kUnfilledPlaceholders, kCornerFindingChanged,
+    kCornerNumberOfAnother, kTrafficLocal, kAttackAfterIncident,
+};
+
+std::vector<std::string> flagged_sentences(const std::vector<CornerAdviceFlag>& flags) {
+  std::vector<std::string> sentences;
+  sentences.reserve(flags.size());
+  for (const CornerAdviceFlag& flag : flags) sentences.push_back(flag.sentence);
+  return sentences;
+}
+
+}  // namespace
+
+PitCallMode advice_pit_call_mode(const GuardState& state, double now_s, const Facts& facts,
+                                 bool answer) {
+  if (!state.pit_call_held) return PitCallMode::none;
+  const PitCallHeld& held = *state.pit_call_held;
+  const bool recent = now_s - held.t_s < kPitCallHeldS;
+  const std::optional<double> damage_t = claim_fact_number(facts, "damage_t");
+  const bool damage_after = damage_t && *damage_t > held.t_s;
+  const bool flat_armed = feature_on("s3.flat_breaks_hold");
+  const bool flat = fact_present(facts, "tyre_flat");
+  if (recent && held.call == kCallBox && !(flat_armed && (flat || damage_after)))
+    return PitCallMode::box;
+  if (answer && feature_on("s3.driver_stays")) return PitCallMode::none;
+  if (!recent || damage_after || (flat_armed && flat)) return PitCallMode::none;
+  if (held.caution != fact_text(facts, "caution").value_or("")) return PitCallMode::none;
+  return held.call == kCallBox ? PitCallMode::box : PitCallMode::stay_out;
+}
+
+std::string advice_box_lap_moves(std::string_view text, const Facts& facts) {
+  std::string moved(text);
+  if (fact_present(facts, "pit_entry_passed")) moved = advice_box_this_lap_to_next(moved);
+  if (fact_present(facts, "tyre_flat")) moved = advice_box_next_lap_to_this(moved);
+  return moved;
+}
+
+std::string pit_lane_box_call(const AdviceRuleRun& run, std::string_view line) {
+  const std::string moved = advice_box_lap_moves(line, run.input.facts);
+  return advice_box_in_pit_lane_check(moved, run.input.facts, run.input.book).value_or("");
+}
+
+std::string defend_needs_close_car(const AdviceRuleRun& run, std::string_view line) {
+  const std::string defended = advice_defend_far_check(line, run.input.facts, run.input.book);
+  return advice_closing_without_ahead_check(defended, run.input.facts, run.input.book);
+}
+
+bool fight_under_yellow_gate(AdviceRuleRun& run) { return run.input.phase == "full_course_yellow"; }
+
+std::string fight_under_yellow(const AdviceRuleRun& run, std::string_view line) {
+  return advice_cut_fight_clauses(line, run.input.book);
+}
+
+std::string stale_passing_spot(const AdviceRuleRun& run, std::string_view line) {
+  return advice_stale_spot_check(line, run.input.facts, run.input.book);
+}
+
+std::string unmeasured_corner(const AdviceRuleRun& run, std::string_view line) {
+  return advice_unmeasured_corner_check(line, run.input.facts);
+}
+
+bool box_without_reason_gate(AdviceRuleRun& run) {
+  return !(is_answer(run) && fact_present(run.input.facts, "repair_stay_out"));
+}
+
+std::string box_without_reason(const AdviceRuleRun& run, std::string_view line) {
+  return advice_box_reason_check(line, run.input.facts, run.input.book);
+}
+
+std::string pit_call_contradiction(const AdviceRuleRun& run, std::string_view line) {
+  const PitCallMode mode =
+      advice_pit_call_mode(run.input.state, run.input.now_s, run.input.facts, is_answer(run));
+  return advice_pit_call_contradiction_check(line, mode, run.input.book);
+}
+
+std::string clause_once(const AdviceRuleRun& run, std::string_view line) {
+  return advice_clause_once(line, run.input.book);
+}
+
+std::string attack_ahead_opening(const AdviceRuleRun& run, std::string_view line) {
+  return advice_cut_attack_when_ahead_opens(line, run.input.book);
+}
+
+std::string defend_behind_opening(const AdviceRuleRun& run, std::string_view line) {
+  return advice_cut_defend_when_behind_opens(line, run.input.book);
+}
+
+bool corner_tips_once_gate(AdviceRuleRun& run) { return !is_answer(run); }
+
+std::string corner_tips_once(const AdviceRuleRun& run, std::string_view line) {
+  return advice_drop_said_tip_sentences(line, run.input.facts, run.input.state.corner_tips);
+}
+
+bool check_in_once_gate(AdviceRuleRun& run) {
+  const std::span<const std::string_view> check_in = run.input.book.check_in;
+  if (!text_has_any_phrase(run.line, check_in)) return false;
+  const double window_s = fact_present(run.input.facts, "heavy_hit") ? 60.0 : 180.0;
+  return std::any_of(
+      run.input.state.said.begin(), run.input.state.said.end(), [&](const SaidLine& said) {
+        return run.input.now_s - said.t_s < window_s && text_has_any_phrase(said.text, check_in);
+      });
+}
+
+std::string check_in_once(const AdviceRuleRun& run, std::string_view line) {
+  return advice_drop_sentences_with_phrases(line, run.input.book.check_in);
+}
+
+std::string unfilled_placeholders(const AdviceRuleRun& run, std::string_view line) {
+  return advice_drop_unfilled_sentences(line, run.input.facts);
+}
+
+bool corner_finding_changed_gate(AdviceRuleRun& run) { return !is_answer(run); }
+
+std::string corner_finding_changed(const AdviceRuleRun& run, std::string_view line) {
+  const std::vector<std::string> flagged =
+      flagged_sentences(claims_corner_advice_check(line, run.input.facts, run.input.portuguese));
+  return advice_drop_listed_sentences(line, flagged);
+}
+
+std::string corner_number_of_another(const AdviceRuleRun& run, std::string_view line) {
+  const std::vector<std::string> flagged =
+      claims_worst_corner_check(line, run.input.facts, run.input.portuguese);
+  return advice_drop_listed_sentences(line, flagged);
+}
+
+bool traffic_local_gate(AdviceRuleRun& run) {
+  return claims_let_by_check(run.line, run.input.facts, run.input.book);
+}
+
+std::string traffic_local(const AdviceRuleRun& run, std::string_view line) {
+  return advice_drop_let_by_sentences(line, run.input.facts, run.input.book);
+}
+
+bool attack_after_incident_gate(AdviceRuleRun& run) {
+  return fact_present(run.input.facts, "incident") &&
+         text_has_any_phrase(run.line, run.input.book.attack);
+}
+
+std::string attack_after_incident(const AdviceRuleRun& run, std::string_view line) {
+  return advice_drop_sentences_with_phrases(line, run.input.book.attack);
+}
+
+std::string box_call_already_made(const AdviceRuleRun& run, std::string_view line) {
+  if (is_answer(run)) return std::string(line);
+  return advice_drop_box_next_lap_sentences(line, run.input.book);
+}
+
+std::span<const AdviceRule> advice_final_check_sentence_filters() {
+  return kFinalCheckSentenceFilters;
+}
+
+std::span<const AdviceRule> advice_final_check_sentence_rules() { return kFinalCheckSentenceRules; }
+
+}  // namespace wendivalo::engine
