@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 #include "engine/features/feature_registry.h"
+#include "engine/guard/text/text_lists.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -26,6 +28,21 @@ bool radio_switches_keep_kind(const RadioSwitches& switches, std::string_view ki
   if (!switches.yellows && kind.starts_with("local_yellow")) return false;
   if (!switches.limits && (kind == "lap_invalid" || kind == "track_limits")) return false;
   return true;
+}
+
+bool radio_switches_keep_urgent(const RadioSwitches& switches, const RaceEvent& event) {
+  return event.priority == Priority::urgent && radio_switches_keep_kind(switches, event.kind);
+}
+
+std::vector<std::string_view> radio_switch_words(const RadioSwitches& switches) {
+  const std::pair<bool, std::string_view> marked[] = {
+      {!switches.gaps, "no gap reports"},
+      {!switches.yellows, "no yellow flag calls"},
+      {!switches.limits, "no track-limits warnings"},
+      {!switches.spotter, "no spotter side calls"},
+      {switches.anywhere, "talk any time, braking and corners too"},
+  };
+  return guard_marked_words(marked);
 }
 
 bool event_kind_always_said(std::string_view kind) {

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
+
+#include "engine/events/race_event.h"
 
 namespace wendivalo::engine {
 
@@ -20,6 +23,15 @@ struct RadioSwitches {
 // calls only with `spotter` on, every "local_yellow..." kind only with
 // `yellows` on, "lap_invalid" and "track_limits" only with `limits` on.
 bool radio_switches_keep_kind(const RadioSwitches& switches, std::string_view kind);
+
+// An urgent event whose kind the switches keep: it is said at once.
+bool radio_switches_keep_urgent(const RadioSwitches& switches, const RaceEvent& event);
+
+// The driver's choices in words for the server, in switch order: "no gap
+// reports", "no yellow flag calls", "no track-limits warnings", "no spotter
+// side calls" for a switch off, "talk any time, braking and corners too" with
+// `anywhere` on. Empty at the defaults.
+std::vector<std::string_view> radio_switch_words(const RadioSwitches& switches);
 
 // Whether an event of this kind is said whatever the driver's radio levels:
 // laps, pit exits, low fuel, the flags, time left, pit requests, the return

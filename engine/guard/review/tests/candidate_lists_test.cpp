@@ -119,6 +119,8 @@ TEST(radio_switches_keep_kind, holds_back_what_the_driver_switched_off) {
       {none, "yellow", true},
       {none, "gap_ahead", true},
       {none, "car_lefts", true},
+      {none, "track_limits_warning", true},
+      {none, "lap_invalid_2", true},
       {RadioSwitches{}, "car_left", true},
       {RadioSwitches{}, "local_yellow", true},
       {RadioSwitches{}, "lap_invalid", true},
