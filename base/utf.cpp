@@ -59,7 +59,15 @@ std::string_view as_chars(std::span<const std::byte> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
+// An ASCII byte is a whole character at either end, so it is tested without
+// decoding; most texts start and end in one.
+bool is_ascii_byte(char c) { return static_cast<unsigned char>(c) < 0x80; }
+
 bool is_white_at_front(std::string_view s, std::size_t& length) {
+  if (is_ascii_byte(s.front())) {
+    length = 1;
+    return is_white_space(static_cast<unsigned char>(s.front()));
+  }
   const Step step = decode_at(s, 0);
   length = step.length;
   return step.ok && is_white_space(step.code_point);
@@ -68,9 +76,12 @@ bool is_white_at_front(std::string_view s, std::size_t& length) {
 // The last code point starts at the last byte that is not a continuation byte
 // (at most three back); it counts only if it is well formed and ends the text.
 bool is_white_at_back(std::string_view s, std::size_t& length) {
+  if (is_ascii_byte(s.back())) {
+    length = 1;
+    return is_white_space(static_cast<unsigned char>(s.back()));
+  }
   std::size_t start = s.size() - 1;
-  while (start > 0 && s.size() - start < 4 &&
-         is_continuation(static_cast<unsigned char>(s[start])))
+  while (start > 0 && s.size() - start < 4 && is_continuation(static_cast<unsigned char>(s[start])))
     --start;
   const Step step = decode_at(s, start);
   if (!step.ok || start + step.length != s.size()) return false;
@@ -80,10 +91,9 @@ bool is_white_at_back(std::string_view s, std::size_t& length) {
 
 // Windows-1252 bytes 0x80..0x9F; the unassigned five map to themselves.
 constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 }  // namespace

@@ -29,8 +29,17 @@ bool guard_memory_has_name(const std::deque<SaidLine>& said, std::string_view te
 
 bool guard_recent_line_matches(const std::deque<SaidLine>& said, double now_s,
                                std::string_view candidate) {
+  // The candidate is split once; each heard line reuses one buffer.
+  TextWords wanted;
+  TextWords heard;
+  bool wanted_ready = false;
   return std::any_of(said.begin(), said.end(), [&](const SaidLine& line) {
-    return now_s - line.t_s < 120 && guard_near_repeat(line.text, candidate);
+    if (!(now_s - line.t_s < 120)) return false;
+    if (!wanted_ready) text_words_fill(wanted, candidate);
+    wanted_ready = true;
+    text_words_fill(heard, line.text);
+    // guard_near_repeat(line.text, candidate), with the words split once.
+    return text_words_similar(heard, wanted) && !guard_text_numbers_differ(line.text, candidate);
   });
 }
 

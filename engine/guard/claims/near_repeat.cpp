@@ -10,6 +10,7 @@
 #include "base/numbers.h"
 #include "base/unicode.h"
 #include "base/utf.h"
+#include "base/words.h"
 #include "engine/guard/grounding/number_forms.h"
 #include "engine/guard/text/number_tokens.h"
 #include "engine/guard/text/text_trims.h"
@@ -87,15 +88,64 @@ std::unordered_set<std::string> text_word_set(std::string_view text) {
   return words;
 }
 
-bool guard_text_words_similar(std::string_view a, std::string_view b) {
-  const std::unordered_set<std::string> wa = text_word_set(a);
-  const std::unordered_set<std::string> wb = text_word_set(b);
-  const std::unordered_set<std::string>& smaller = wa.size() <= wb.size() ? wa : wb;
-  const std::unordered_set<std::string>& larger = wa.size() <= wb.size() ? wb : wa;
-  const auto shared = std::count_if(smaller.begin(), smaller.end(),
-                                    [&](const std::string& w) { return larger.contains(w); });
+void text_words_fill(TextWords& out, std::string_view text) {
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) {
+    out.lower.assign(text);  // keeps the buffer of the last text
+    for (char& c : out.lower) c = base::ascii_lower(c);
+  } else {
+    out.lower = base::to_lower(text);
+  }
+  out.words.clear();
+  const std::string_view lower = out.lower;
+  std::size_t start = lower.size();  // no word open
+  for (std::size_t pos = 0; pos < lower.size();) {
+    const auto byte = static_cast<unsigned char>(lower[pos]);
+    bool in = false;
+    std::size_t length = 1;
+    if (byte < 0x80) {
+      in = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+           (byte >= '0' && byte <= '9');
+    } else {
+      const base::Utf8Char c = base::utf8_char_at(lower, pos);
+      in = base::is_alphanumeric(c.code_point);
+      length = c.length;
+    }
+    if (in && start == lower.size()) start = pos;
+    if (!in && start != lower.size()) {
+      out.words.push_back(lower.substr(start, pos - start));
+      start = lower.size();
+    }
+    pos += length;
+  }
+  if (start != lower.size()) out.words.push_back(lower.substr(start));
+  std::sort(out.words.begin(), out.words.end());
+  out.words.erase(std::unique(out.words.begin(), out.words.end()), out.words.end());
+}
+
+bool text_words_similar(const TextWords& a, const TextWords& b) {
+  const std::vector<std::string_view>& smaller =
+      a.words.size() <= b.words.size() ? a.words : b.words;
+  const std::vector<std::string_view>& larger =
+      a.words.size() <= b.words.size() ? b.words : a.words;
+  std::size_t shared = 0;
+  auto from = larger.begin();
+  for (const std::string_view word : smaller) {
+    from = std::lower_bound(from, larger.end(), word);
+    if (from == larger.end()) break;
+    if (*from == word) ++shared;
+  }
   const double base = static_cast<double>(std::max<std::size_t>(1, smaller.size()));
   return static_cast<double>(shared) / base >= kSimilarShare;
+}
+
+bool guard_text_words_similar(std::string_view a, std::string_view b) {
+  TextWords wa;
+  TextWords wb;
+  text_words_fill(wa, a);
+  text_words_fill(wb, b);
+  return text_words_similar(wa, wb);
 }
 
 bool guard_near_repeat(std::string_view a, std::string_view b) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/records/facts.h"
 
@@ -25,6 +26,17 @@ std::unordered_set<std::string> text_word_set(std::string_view text);
 // The words the two share make up at least 60 % of the smaller word set. Two
 // texts without words are not similar.
 bool guard_text_words_similar(std::string_view a, std::string_view b);
+
+// The same word set held as sorted distinct views into the lower-cased text,
+// so that one text compared with many is split once and the buffers are
+// reused from line to line. The views point into `lower`, so it is filled
+// in place and never copied.
+struct TextWords {
+  std::string lower;
+  std::vector<std::string_view> words;  // sorted, each once
+};
+void text_words_fill(TextWords& out, std::string_view text);
+bool text_words_similar(const TextWords& a, const TextWords& b);
 
 // `b` says a number (a run of digits, "." and ":") that `a` does not, after
 // both are normalised (decimal commas, lap times to tenths). Decimals match

@@ -42,15 +42,21 @@ std::vector<SaidClause> guard_recent_said_clauses(const std::deque<SaidLine>& sa
                                                   std::span<const std::string> names,
                                                   std::string_view tag) {
   std::vector<SaidClause> out;
+  // Most lines hold one or two clauses; this sizes the list once.
+  const auto recent = std::ranges::count_if(
+      said, [&](const SaidLine& line) { return now_s - line.t_s < kClauseMemoryS; });
+  out.reserve(static_cast<std::size_t>(recent) * 2);
   const ClauseKeySwitches switches = clause_key_switches();
+  const ClauseKeyNames ready_names = clause_key_names(names);
   for (const SaidLine& line : said) {
     if (!(now_s - line.t_s < kClauseMemoryS)) continue;
     // The clauses as claims_split_clauses cuts them, read in place; the key
     // lower-cases the clause itself.
-    for (const std::string_view sentence : guard_split_sentences(line.text)) {
-      ClauseSource source{sentence_end_mark(sentence).body};
+    SentenceReader sentences{line.text};
+    while (const std::optional<std::string_view> sentence = guard_sentence_next(sentences)) {
+      ClauseSource source{sentence_end_mark(*sentence).body};
       while (const std::optional<std::string_view> clause = clause_source_next(source))
-        out.push_back({advice_clause_key(*clause, names, switches), tag, line.text});
+        out.push_back({advice_clause_key(*clause, ready_names, switches), tag, line.text});
     }
   }
   return out;

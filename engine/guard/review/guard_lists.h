@@ -29,11 +29,12 @@ std::vector<std::string> guard_said_lines_with_age(const std::deque<SaidLine>& s
                                                    double window_s);
 
 // One clause of a line said lately: its key (advice_clause_key, against the
-// names), the caller's tag and the line it came from.
+// names), the caller's tag and the line it came from, read in place: valid
+// while the said memory is unchanged.
 struct SaidClause {
   std::string key;
   std::string_view tag;
-  std::string said;
+  std::string_view said;
 
   bool operator==(const SaidClause&) const = default;
 };

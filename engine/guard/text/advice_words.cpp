@@ -1,7 +1,10 @@
 #include "engine/guard/text/advice_words.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "base/unicode.h"
@@ -66,18 +69,36 @@ bool is_place_word(std::string_view word) {
 }
 
 bool starts_with_any(std::string_view text, std::span<const std::string_view> phrases) {
-  for (const std::string_view phrase : phrases)
+  for (const std::string_view phrase : phrases) {
+    if (!text.empty() && !phrase.empty() && text.front() != phrase.front()) continue;
     if (text.starts_with(phrase)) return true;
+  }
   return false;
 }
 
+// Which bytes begin a puncture phrase, so that a text is read once and a
+// phrase is tried only where it could start.
+constexpr std::array<bool, 256> puncture_starts = [] {
+  std::array<bool, 256> starts{};
+  for (const std::string_view phrase : puncture_phrases)
+    starts[static_cast<unsigned char>(phrase.front())] = true;
+  return starts;
+}();
+
 bool about_puncture(std::string_view lower) {
+  for (std::size_t at = 0; at < lower.size(); ++at) {
+    if (!puncture_starts[static_cast<unsigned char>(lower[at])]) continue;
+    const std::string_view rest = lower.substr(at);
+    for (const std::string_view phrase : puncture_phrases)
+      if (phrase.front() == rest.front() && rest.starts_with(phrase)) return true;
+  }
+  // "furo" alone is as much a puncture as "furo no pneu".
   for (std::string_view phrase : puncture_phrases) {
-    if (lower.find(phrase) != std::string_view::npos) return true;
-    // "furo" alone is as much a puncture as "furo no pneu".
     while (!phrase.empty() && (phrase.back() == ',' || phrase.back() == ' '))
       phrase.remove_suffix(1);
-    if (!phrase.empty() && lower.starts_with(phrase)) return true;
+    if (!phrase.empty() && !lower.empty() && lower.front() == phrase.front() &&
+        lower.starts_with(phrase))
+      return true;
   }
   return false;
 }
@@ -121,6 +142,20 @@ bool box_for_reason_lower(std::string_view lower) {
   return box && reason;
 }
 
+// The length of the character at `pos` and whether it is white space; ASCII
+// is read without decoding.
+struct CharStep {
+  std::size_t length = 1;
+  bool white = false;
+};
+CharStep char_step(std::string_view text, std::size_t pos) {
+  const auto byte = static_cast<unsigned char>(text[pos]);
+  // The ASCII white space of base::is_white_space: blank and 9..13.
+  if (byte < 0x80) return {1, byte == ' ' || (byte >= '\t' && byte <= '\r')};
+  const base::Utf8Char c = base::utf8_char_at(text, pos);
+  return {c.length, c.ok && base::is_white_space(c.code_point)};
+}
+
 std::string ascii_lower_copy(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) c = base::ascii_lower(c);
@@ -147,6 +182,42 @@ std::string rewrite_box_laps(std::string_view text, bool to_next) {
   return out;
 }
 
+// Names in the order binary_search reads them: by length first, which most
+// comparisons settle without reading bytes.
+bool shorter_or_less(std::string_view a, std::string_view b) {
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+// The key with the words `is_name` holds for left out.
+template <class IsName>
+std::string clause_key(std::string_view clause, const ClauseKeySwitches& switches, IsName is_name) {
+  std::string key = base::to_lower(clean_end(clause, ".,!?"));
+  if (switches.puncture_once && about_puncture(key)) return "puncture";
+  if (switches.hit_names_kept && starts_with_any(key, hit_openings)) return key;
+  // The kept words move forward in the lowered text itself: a word is never
+  // written past where it was read, so no second buffer is needed.
+  std::size_t kept = 0;
+  std::size_t pos = 0;
+  while (pos < key.size()) {
+    const std::size_t start = pos;
+    CharStep step = char_step(key, pos);
+    while (!step.white) {
+      pos += step.length;
+      if (pos == key.size()) break;
+      step = char_step(key, pos);
+    }
+    const std::string_view word = std::string_view(key).substr(start, pos - start);
+    if (!word.empty() && !is_name(word)) {
+      if (kept > 0) key[kept++] = ' ';
+      std::char_traits<char>::move(key.data() + kept, word.data(), word.size());
+      kept += word.size();
+    }
+    if (pos < key.size()) pos += step.length;
+  }
+  key.resize(kept);
+  return key;
+}
+
 }  // namespace
 
 bool advice_phrase_list_matches(std::span<const std::string_view> phrases, std::string_view text) {
@@ -170,18 +241,29 @@ ClauseKeySwitches clause_key_switches() {
 
 std::string advice_clause_key(std::string_view clause, std::span<const std::string> names,
                               const ClauseKeySwitches& switches) {
-  const std::string lower = base::to_lower(clean_end(clause, ".,!?"));
-  if (switches.puncture_once && about_puncture(lower)) return "puncture";
-  if (switches.hit_names_kept && starts_with_any(lower, hit_openings)) return lower;
-  std::string key;
-  for (const std::string_view word : base::split_white_space(lower)) {
-    bool named = false;
-    for (const std::string& name : names) named = named || word == name;
-    if (named) continue;
-    if (!key.empty()) key += ' ';
-    key += word;
+  return clause_key(clause, switches, [&](std::string_view word) {
+    return std::ranges::find(names, word) != names.end();
+  });
+}
+
+ClauseKeyNames clause_key_names(std::span<const std::string> names) {
+  ClauseKeyNames ready;
+  ready.sorted.reserve(names.size());
+  for (const std::string& name : names) {
+    if (name.empty()) continue;  // a word is never empty
+    ready.first_bytes.set(static_cast<unsigned char>(name.front()));
+    ready.sorted.emplace_back(name);
   }
-  return key;
+  std::ranges::sort(ready.sorted, shorter_or_less);
+  return ready;
+}
+
+std::string advice_clause_key(std::string_view clause, const ClauseKeyNames& names,
+                              const ClauseKeySwitches& switches) {
+  return clause_key(clause, switches, [&](std::string_view word) {
+    return names.first_bytes.test(static_cast<unsigned char>(word.front())) &&
+           std::ranges::binary_search(names.sorted, word, shorter_or_less);
+  });
 }
 
 bool advice_short_place_call(std::string_view text, const PhraseBook& book) {

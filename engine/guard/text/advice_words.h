@@ -15,9 +15,11 @@
 //   advice_clause_key("Watch Dravik closely.", {"dravik"})      -> "watch closely"
 #pragma once
 
+#include <bitset>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/guard/text/phrase_book.h"
 
@@ -45,6 +47,16 @@ struct ClauseKeySwitches {
 };
 ClauseKeySwitches clause_key_switches();
 std::string advice_clause_key(std::string_view clause, std::span<const std::string> names,
+                              const ClauseKeySwitches& switches);
+
+// The names made ready once for a run of keys, so that each word is looked up
+// rather than compared with every name. Views into the names given.
+struct ClauseKeyNames {
+  std::bitset<256> first_bytes;
+  std::vector<std::string_view> sorted;  // by length, then bytes
+};
+ClauseKeyNames clause_key_names(std::span<const std::string> names);
+std::string advice_clause_key(std::string_view clause, const ClauseKeyNames& names,
                               const ClauseKeySwitches& switches);
 
 // Whether the text is a bare position call: at most three words, one of them

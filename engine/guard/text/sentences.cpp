@@ -26,18 +26,29 @@ std::vector<std::string_view> guard_split_sentences(std::string_view text) {
     if (closes_sentence(text, pos)) ++most;
   sentences.reserve(most);
 
-  const auto take = [&](std::size_t start, std::size_t end) {
-    const std::string_view piece = base::trim_white_space(text.substr(start, end - start));
-    if (!piece.empty()) sentences.push_back(piece);
-  };
-  std::size_t start = 0;
-  for (std::size_t pos = 0; pos < text.size(); ++pos) {
-    if (!closes_sentence(text, pos)) continue;
-    take(start, pos + 1);
-    start = pos + 1;  // the space that follows is trimmed off the next piece
-  }
-  take(start, text.size());
+  SentenceReader reader{text};
+  while (const std::optional<std::string_view> sentence = guard_sentence_next(reader))
+    sentences.push_back(*sentence);
   return sentences;
+}
+
+std::optional<std::string_view> guard_sentence_next(SentenceReader& reader) {
+  const std::string_view text = reader.text;
+  while (!reader.done) {
+    std::size_t end = reader.start;
+    while (end < text.size() && !closes_sentence(text, end)) ++end;
+    std::string_view piece;
+    if (end < text.size()) {
+      piece = text.substr(reader.start, end + 1 - reader.start);
+      reader.start = end + 1;  // the space that follows is trimmed off the next piece
+    } else {
+      piece = text.substr(reader.start);
+      reader.done = true;
+    }
+    piece = base::trim_white_space(piece);
+    if (!piece.empty()) return piece;
+  }
+  return std::nullopt;
 }
 
 SentenceEnd sentence_end_mark(std::string_view sentence) {

@@ -10,6 +10,8 @@
 //   sentence_end_mark("He's catching you?!")      -> {"He's catching you", "?!"}
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,6 +22,14 @@ namespace wendivalo::engine {
 // The sentences of `text` in order. Copies no text; the list is the only
 // allocation (none for a blank text).
 std::vector<std::string_view> guard_split_sentences(std::string_view text);
+
+// The same sentences one at a time, without building the list.
+struct SentenceReader {
+  std::string_view text;
+  std::size_t start = 0;  // where the next sentence begins
+  bool done = false;
+};
+std::optional<std::string_view> guard_sentence_next(SentenceReader& reader);
 
 // A sentence cut before the run of ".", "!" and "?" that ends it.
 struct SentenceEnd {
