@@ -69,7 +69,7 @@ inline constexpr AdviceRule kGapUnderYellowRule{"gap_under_yellow",
                                                 "dropped: a gap under the yellow",
                                                 "gap cut: under the yellow"};
 inline constexpr AdviceRule kLapTimeInPitLaneRule{"lap_time_in_pit_lane",
-                                                  AdviceRuleMode::sentence,
+                                                  AdviceRuleMode::clause,
                                                   {},
                                                   {},
                                                   lap_time_in_pit_lane_gate,

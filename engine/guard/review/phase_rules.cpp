@@ -1,74 +1,54 @@
 #include "engine/guard/review/phase_rules.h"
 
+#include <span>
+#include <utility>
+
 #include "base/utf.h"
 #include "engine/features/feature_registry.h"
-#include "engine/guard/claims/claim_readings.h"
+#include "engine/guard/advice/advice_clause_rules.h"
+#include "engine/guard/advice/advice_rule.h"
 #include "engine/guard/claims/line_check_rules.h"
 #include "engine/guard/claims/line_fact_tests.h"
 #include "engine/guard/text/advice_words.h"
 #include "engine/guard/text/clause_filter.h"
-#include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/sentences.h"
 
 namespace wendivalo::engine {
-namespace {
-
-constexpr double kUnderAttackS = 1.0;
-
-// Rule 1, a gap under the yellow; a name its gap leaves alone goes too.
-std::optional<std::string> cut_gap_under_yellow(GuardState& state, double now_s, std::string text,
-                                                const Facts& facts, const PhraseBook& book) {
-  const std::string received = text;
-  const auto gap = [&](std::string_view clause) { return advice_gap_talk(clause, book); };
-  std::optional<std::string> cut = advice_clause_filter(
-      state.log, now_s, std::move(text), &book, gap, kGapUnderYellowDrop, kGapUnderYellowCut);
-  if (!cut || *cut == received) return cut;
-  const std::string_view drivers = fact_text(facts, "drivers").value_or("");
-  const auto not_only_names = [&](std::string_view sentence) {
-    return !advice_words_all_in(sentence, drivers);
-  };
-  std::string rest = advice_filter_sentences(*cut, not_only_names);
-  if (base::trim_white_space(rest).empty()) {
-    guard_log_push(state, now_s, received, std::string(kGapUnderYellowDrop));
-    return std::nullopt;
-  }
-  return rest;
-}
-
-}  // namespace
 
 std::optional<std::string> guard_phase_rules(GuardState& state, double now_s, std::string text,
                                              std::string_view kind, std::string_view phase,
                                              const Facts& facts, const PhraseBook& book) {
   if (!feature_on("nr.phase_rules") || kind == "answer") return text;
 
-  if (guard_under_fcy_not_last_lap(phase, facts)) {
-    std::optional<std::string> kept =
-        cut_gap_under_yellow(state, now_s, std::move(text), facts, book);
-    if (!kept) return std::nullopt;
-    text = std::move(*kept);
-  }
+  const AdviceRuleInput input{.facts = facts,
+                              .state = state,
+                              .now_s = now_s,
+                              .book = book,
+                              .portuguese = state.portuguese,
+                              .kind = kind,
+                              .phase = phase};
+  AdviceRuleRun run{input};
+  const std::span<const AdviceRule> rules = advice_phase_rules();
+  const AdviceRule& gap_rule = rules.front();
 
-  if (!facts.empty() && state.pit_stopped && fact_is(facts, "session_kind", "race") &&
-      !text_has_any_phrase(text, book.finish)) {
-    const LineCheckContext context{book, facts};
-    const auto lap_time = [&](std::string_view clause) {
-      return advice_lap_time_in_pit_lane(context, clause);
+  // A name its gap left alone goes too, so the gap rule's input is kept.
+  const bool yellow = guard_under_fcy_not_last_lap(phase, facts);
+  std::string received = yellow ? text : std::string();
+  std::optional<std::string> kept = advice_run_rule(gap_rule, run, state.log, std::move(text));
+  if (!kept) return std::nullopt;
+  if (yellow && *kept != received) {
+    const std::string_view drivers = fact_text(facts, "drivers").value_or("");
+    const auto not_only_names = [&](std::string_view sentence) {
+      return !advice_words_all_in(sentence, drivers);
     };
-    std::optional<std::string> kept =
-        advice_clause_filter(state.log, now_s, std::move(text), &book, lap_time,
-                             kLapTimeInPitLane.drop_reason, kLapTimeInPitLane.cut_reason);
-    if (!kept) return std::nullopt;
-    text = std::move(*kept);
+    std::string rest = advice_filter_sentences(*kept, not_only_names);
+    if (base::trim_white_space(rest).empty()) {
+      guard_log_push(state, now_s, std::move(received), std::string(gap_rule.drop_reason));
+      return std::nullopt;
+    }
+    kept = std::move(rest);
   }
-
-  const std::optional<double> behind = claim_fact_number(facts, "gap_behind");
-  if (behind && *behind < kUnderAttackS) {
-    const auto praise = [&](std::string_view clause) { return advice_move_praise(clause, book); };
-    return advice_clause_filter(state.log, now_s, std::move(text), &book, praise,
-                                kPraiseUnderAttackDrop, kPraiseUnderAttackCut);
-  }
-  return text;
+  return advice_run_rules(rules.subspan(1), run, state.log, std::move(*kept)).text;
 }
 
 bool guard_driver_stays_check(const GuardState& state, std::string_view text, const Facts& facts,

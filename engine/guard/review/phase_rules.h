@@ -4,7 +4,8 @@
 // moment: a gap under a full-course yellow (not on the restart's last lap),
 // a lap time while the car stands in the pit lane in a race, and praise for
 // a move while a car sits within a second behind. Offending clauses go, the
-// rest stays, and a line left with nothing is dropped.
+// rest stays, and a line left with nothing is dropped. The three rules are
+// those of advice_phase_rules(), run in its order.
 //
 // The driver-stays check (s3.driver_stays, fact `box_for_repair_only`) tells
 // whether a line's box call for a repair must go: the driver said he stays
@@ -24,12 +25,6 @@
 #include "engine/records/facts.h"
 
 namespace wendivalo::engine {
-
-inline constexpr std::string_view kGapUnderYellowDrop = "dropped: a gap under the yellow";
-inline constexpr std::string_view kGapUnderYellowCut = "gap cut: under the yellow";
-inline constexpr std::string_view kPraiseUnderAttackDrop =
-    "dropped: praise while he is under attack";
-inline constexpr std::string_view kPraiseUnderAttackCut = "praise cut: he is under attack";
 
 // The text to say, possibly cut, or nothing when the line is dropped. An
 // answer, or any line while nr.phase_rules is off, comes back unchanged.

@@ -75,7 +75,7 @@ TEST(moment_rules, log_their_own_reasons_in_their_own_mode) {
   using enum AdviceRuleMode;
   const Texts rows[] = {
       {kGapYellow, clause, "dropped: a gap under the yellow", "gap cut: under the yellow"},
-      {kLapTime, sentence, "dropped: a lap time in the pit lane", "lap time cut: in the pit lane"},
+      {kLapTime, clause, "dropped: a lap time in the pit lane", "lap time cut: in the pit lane"},
       {kPraise, clause, "dropped: praise while he is under attack",
        "praise cut: he is under attack"},
       {kAttack, clause, "dropped: attack call, car ahead too far",
@@ -116,12 +116,15 @@ TEST(moment_rules, the_phase_rules_cut_gaps_lap_times_and_praise) {
       // The lone name left here is the phase rules' own step.
       {kGapYellow, kYellow, drivers, "Tarvo. He's 1.2 ahead.", "Tarvo."},
       {kGapYellow, kYellow, {}, "Tarvo tá 1,2 à frente, paciência", "Paciência.", true},
-      {kLapTime, "green", race, "Box done. Last lap 1:31.2, nice.", "Box done.", false, true},
+      {kLapTime, "green", race, "Box done. Last lap 1:31.2, nice.", "Box done. Nice.", false, true},
       {kLapTime, "green", race, "Box done. Last lap 1:31.2, great race.",
        "Box done. Last lap 1:31.2, great race.", false, true},
       {kLapTime, "green", race, "Box done. Your time 1:31", "Box done. Your time 1:31", false,
        true},
-      {kLapTime, "green", race, "Box done. Your time 1:31.", "Box done.", false, true},
+      // A clause has no end mark, so its time at the end is none either.
+      {kLapTime, "green", race, "Box done. Your time 1:31.", "Box done. Your time 1:31.", false,
+       true},
+      {kLapTime, "green", race, "Box done. Your time 1:31.4.", "Box done.", false, true},
       {kLapTime, "green", race, "Box done. Last lap 1:31.2.", "Box done. Last lap 1:31.2."},
       {kLapTime, "green", practice, "Box done. Last lap 1:31.2.", "Box done. Last lap 1:31.2.",
        false, true},

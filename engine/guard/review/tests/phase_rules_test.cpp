@@ -9,14 +9,18 @@
 #include <vector>
 
 #include "engine/features/tests/installed_switches.h"
-#include "engine/guard/claims/line_check_rules.h"
+#include "engine/guard/advice/moment_rules.h"
 #include "engine/guard/claims/line_fact_tests.h"
 
 namespace wendivalo::engine {
 namespace {
 
-const std::string_view kLapCut = kLapTimeInPitLane.cut_reason;
-const std::string_view kLapDrop = kLapTimeInPitLane.drop_reason;
+const std::string_view kGapUnderYellowCut = kGapUnderYellowRule.cut_reason;
+const std::string_view kGapUnderYellowDrop = kGapUnderYellowRule.drop_reason;
+const std::string_view kLapCut = kLapTimeInPitLaneRule.cut_reason;
+const std::string_view kLapDrop = kLapTimeInPitLaneRule.drop_reason;
+const std::string_view kPraiseUnderAttackCut = kPraiseUnderAttackRule.cut_reason;
+const std::string_view kPraiseUnderAttackDrop = kPraiseUnderAttackRule.drop_reason;
 
 struct PhaseCase {
   const char* what;
