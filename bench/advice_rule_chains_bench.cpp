@@ -69,7 +69,8 @@ double percentile(std::vector<double> sorted, double p) {
   return sorted[at];
 }
 
-void run_chains(benchmark::State& state, std::span<const std::span<const engine::AdviceRule>> chains) {
+void run_chains(benchmark::State& state,
+                std::span<const std::span<const engine::AdviceRule>> chains) {
   const engine::Facts& facts = race_facts();
   engine::GuardState guard = engine::guard_state_new(false);
   const engine::AdviceRuleInput input{.facts = facts,
@@ -127,8 +128,7 @@ void BM_final_check_both_chains(benchmark::State& state) {
   run_chains(state, chains);
 }
 
-#define TIMED(fn) \
-  BENCHMARK(fn)->Iterations(kCalls)->UseManualTime()->Unit(benchmark::kMicrosecond)
+#define TIMED(fn) BENCHMARK(fn)->Iterations(kCalls)->UseManualTime()->Unit(benchmark::kMicrosecond)
 TIMED(BM_final_check_moment_rules);
 TIMED(BM_final_check_sentence_rules);
 TIMED(BM_final_check_both_chains);

@@ -183,8 +183,8 @@ TEST(advice_rules_fixture_race, every_table_over_every_step_of_the_race) {
           Outcome out = run_all_tables(line, facts, state, now_s, phase, reasons);
           ++runs;
           for (const std::string& fault : out.faults)
-            faults.push_back("step " + std::to_string(step) + " '" + std::string(line.text) +
-                             "' " + fault);
+            faults.push_back("step " + std::to_string(step) + " '" + std::string(line.text) + "' " +
+                             fault);
         }
         if (step == kYellowStep) {
           moments.push_back({"yellow", step, facts, guard_state_new(false), now_s, phase});
@@ -194,8 +194,8 @@ TEST(advice_rules_fixture_race, every_table_over_every_step_of_the_race) {
           moments.push_back({"pits closed", step, closed, guard_state_new(false), now_s, phase});
         }
         if (step == kAttackStep)
-          moments.push_back({"attacked from behind", step, facts, guard_state_new(false), now_s,
-                             phase});
+          moments.push_back(
+              {"attacked from behind", step, facts, guard_state_new(false), now_s, phase});
         if (step == kLastLapStep) {
           // One lap to go, and the last lap already called.
           Facts last = facts;
@@ -232,15 +232,13 @@ TEST(advice_rules_fixture_race, every_table_over_every_step_of_the_race) {
   for (Moment& moment : moments) {
     written << "== " << moment.name << " (step " << moment.step << ", " << moment.phase
             << ", gap_behind " << fact_text(moment.facts, "gap_behind").value_or("-")
-            << ", caution_pits " << fact_text(moment.facts, "caution_pits").value_or("-")
-            << ")\n";
+            << ", caution_pits " << fact_text(moment.facts, "caution_pits").value_or("-") << ")\n";
     auto& row = outcome.emplace_back();
     for (const Line& line : kLines) {
-      Outcome out = run_all_tables(line, moment.facts, moment.state, moment.now_s, moment.phase,
-                                   reasons);
+      Outcome out =
+          run_all_tables(line, moment.facts, moment.state, moment.now_s, moment.phase, reasons);
       EXPECT_TRUE(out.faults.empty()) << moment.name << ": " << line.text;
-      EXPECT_EQ(run_harness(line, moment.facts, moment.state, moment.now_s, moment.phase),
-                out.text)
+      EXPECT_EQ(run_harness(line, moment.facts, moment.state, moment.now_s, moment.phase), out.text)
           << moment.name << ": " << line.text;
       written << (line.portuguese ? "pt" : "en") << " in:  " << line.text
               << "\n   out: " << out.text.value_or("(dropped)") << "\n";
@@ -256,8 +254,9 @@ TEST(advice_rules_fixture_race, every_table_over_every_step_of_the_race) {
   };
   // Saying the pits are closed while they are open.
   EXPECT_EQ(at("yellow", 2).text, "Stay out.");
-  EXPECT_EQ(at("pits closed", 0).reasons,
-            std::vector<std::string>{"box_with_pits_closed: dropped: box call with the pits closed"});
+  EXPECT_EQ(
+      at("pits closed", 0).reasons,
+      std::vector<std::string>{"box_with_pits_closed: dropped: box call with the pits closed"});
   EXPECT_EQ(at("attacked from behind", 6).text, "That was a clean pass!");
   EXPECT_EQ(at("attacked from behind", 4).text, kLines[4].text);
   EXPECT_EQ(at("last lap", 19).text, "Bandeirada, ótima corrida!");
