@@ -289,6 +289,11 @@ std::string advice_cut_repeated_advice_clauses(std::string_view text, const Phra
   });
 }
 
+std::string advice_cut_repeated_clauses(std::string_view text, const PhraseBook& book,
+                                        const AdviceRepeatContext& context) {
+  return advice_cut_repeated_advice_clauses(text, book, context);
+}
+
 Sentences advice_repeat_stub_sentences(std::span<const std::string_view> sentences,
                                        const PhraseBook& book, const AdviceRepeatContext& context) {
   return sentences_kept(sentences, [&](std::string_view sentence) {

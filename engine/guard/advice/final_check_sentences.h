@@ -138,6 +138,11 @@ Sentences advice_repeat_stub_sentences(std::span<const std::string_view> sentenc
 std::string advice_cut_repeated_advice_clauses(std::string_view text, const PhraseBook& book,
                                                const AdviceRepeatContext& context);
 
+// The touch-call form of the repeated-advice rule: the same clause cut, run
+// straight over the line with no sentence pass first.
+std::string advice_cut_repeated_clauses(std::string_view text, const PhraseBook& book,
+                                        const AdviceRepeatContext& context);
+
 // The sentence pass, then the clause pass over the joined rest.
 std::string advice_drop_repeated_advice(std::string_view text, const PhraseBook& book,
                                         const AdviceRepeatContext& context);

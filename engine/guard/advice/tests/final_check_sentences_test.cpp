@@ -255,7 +255,23 @@ struct RepeatFixture {
                                       records, line,  facts,       kNow,      corners};
     return advice_drop_repeated_advice(line, en, context);
   }
+  std::string cut(std::string_view line) const {
+    const AdviceRepeatContext context{false,   false, en.check_in, en.let_by, surnames,
+                                      records, line,  facts,       kNow,      corners};
+    return advice_cut_repeated_clauses(line, en, context);
+  }
 };
+
+TEST(advice_cut_repeated_clauses, a_touch_call_loses_only_its_repeated_clauses) {
+  const RepeatFixture f{"Brake later into turn one."};
+  const Row rows[] = {
+      // no sentence pass: a short stub stays
+      {"Brake later into turn one, push hard. Fuel is fine.", "Push hard. Fuel is fine."},
+      {"Brake later into turn one.", ""},
+      {"and keep it tidy; fuel is fine", "and keep it tidy; fuel is fine"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(f.cut(row.text), row.want) << row.text;
+}
 
 TEST(advice_drop_repeated_advice, a_stub_left_by_a_repeat_goes_unless_it_is_a_box_call) {
   const RepeatFixture f{"Brake later into turn one."};
