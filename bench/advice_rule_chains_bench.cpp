@@ -18,6 +18,7 @@
 
 #include "base/testing/alloc_counter.h"
 #include "bench/bench_race.h"
+#include "bench/call_times.h"
 #include "engine/digest/digest_state.h"
 #include "engine/digest/digest_tick.h"
 #include "engine/digest/facts/build_facts.h"
@@ -26,6 +27,8 @@
 #include "engine/guard/text/phrase_book.h"
 
 namespace {
+
+using wendivalo::bench::percentile;
 
 using namespace wendivalo;
 
@@ -61,12 +64,6 @@ const engine::Facts& race_facts() {
     return built;
   }();
   return facts;
-}
-
-double percentile(std::vector<double> sorted, double p) {
-  std::sort(sorted.begin(), sorted.end());
-  const auto at = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1));
-  return sorted[at];
 }
 
 void run_chains(benchmark::State& state,

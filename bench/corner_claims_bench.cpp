@@ -13,11 +13,15 @@
 #include <vector>
 
 #include "base/testing/alloc_counter.h"
+#include "bench/call_times.h"
 #include "engine/guard/claims/tests/corner_claims_chain.h"
 #include "engine/guard/claims/tests/corner_facts_fixture.h"
 #include "engine/records/facts.h"
 
 namespace {
+
+using wendivalo::bench::percentile;
+using wendivalo::bench::thread_cpu_us;
 
 using namespace wendivalo;
 
@@ -50,19 +54,9 @@ engine::Facts step_facts() {
   facts["driver_behind"] = "Max Ng";
   facts["slip_kind"] = "lock";
   for (int i = 0; facts.size() < 150; ++i)
-    facts["reading_" + std::to_string(i)] = std::to_string(i * 7 % 113) + "." + std::to_string(i % 10);
+    facts["reading_" + std::to_string(i)] =
+        std::to_string(i * 7 % 113) + "." + std::to_string(i % 10);
   return facts;
-}
-
-double thread_cpu_us() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) * 1e-3;
-}
-
-double percentile(std::vector<double> values, double p) {
-  std::sort(values.begin(), values.end());
-  return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
 }
 
 template <const std::string_view* Line, bool Portuguese>

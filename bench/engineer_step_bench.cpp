@@ -11,19 +11,16 @@
 
 #include "base/testing/alloc_counter.h"
 #include "bench/bench_race.h"
+#include "bench/call_times.h"
 #include "collector/engineer.h"
 
 namespace {
 
+using wendivalo::bench::percentile;
+
 using namespace wendivalo;
 
 constexpr double kStepS = 0.1;
-
-double percentile(std::vector<double> sorted, double p) {
-  std::sort(sorted.begin(), sorted.end());
-  const auto at = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1));
-  return sorted[at];
-}
 
 void BM_engineer_step(benchmark::State& state) {
   bench::BenchRace race = bench::bench_race(static_cast<int>(state.range(0)));

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/testing/alloc_counter.h"
+#include "bench/call_times.h"
 #include "engine/guard/claims/guard_memory.h"
 #include "engine/guard/review/gap_lines.h"
 #include "engine/guard/review/guard_lists.h"
@@ -30,6 +31,8 @@
 #include "engine/guard/text/text_lists.h"
 
 namespace {
+
+using wendivalo::bench::percentile;
 
 using namespace wendivalo;
 
@@ -83,12 +86,6 @@ std::deque<engine::SaidLine> full_memory() {
     said.push_back({10.0 * i, std::string(kSaidTexts[static_cast<std::size_t>(i) % 10])});
   }
   return said;
-}
-
-double percentile(std::vector<double> sorted, double p) {
-  std::sort(sorted.begin(), sorted.end());
-  const auto at = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1));
-  return sorted[at];
 }
 
 // Times `call` once per iteration; `reset` runs between calls, untimed.

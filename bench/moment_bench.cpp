@@ -16,6 +16,7 @@
 
 #include "base/testing/alloc_counter.h"
 #include "bench/bench_race.h"
+#include "bench/call_times.h"
 #include "engine/digest/digest_state.h"
 #include "engine/digest/digest_tick.h"
 #include "engine/digest/facts/build_facts.h"
@@ -26,6 +27,8 @@
 
 namespace {
 
+using wendivalo::bench::percentile;
+
 using namespace wendivalo;
 using snapshot::testing::ScenarioBuilder;
 
@@ -34,11 +37,6 @@ constexpr int kWarmTicks = 2000;  // 200 s: two laps done, trails full
 constexpr int kTicksBetweenCalls = 10;
 
 using bench::thread_cpu_s;
-
-double percentile(std::vector<double> sorted, double p) {
-  std::sort(sorted.begin(), sorted.end());
-  return sorted[static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1))];
-}
 
 template <typename Moment>
 void run_moments(benchmark::State& state, Moment moment) {

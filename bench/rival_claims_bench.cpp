@@ -16,12 +16,16 @@
 #include <vector>
 
 #include "base/testing/alloc_counter.h"
+#include "bench/call_times.h"
 #include "engine/guard/claims/line_car_grounding.h"
 #include "engine/guard/claims/rival_numbers_check.h"
 #include "engine/guard/text/phrase_book.h"
 #include "engine/records/facts.h"
 
 namespace {
+
+using wendivalo::bench::percentile;
+using wendivalo::bench::thread_cpu_us;
 
 using namespace wendivalo;
 
@@ -104,19 +108,6 @@ engine::Facts rival_field_facts() {
 constexpr std::string_view kRivalSentence =
     "Trask is 1.9 behind you, Maren did 1:31.411 last time and the leader is 0.5 ahead.";
 constexpr std::string_view kRivalQuestion = "How are Trask and Maren doing?";
-
-// The thread's own CPU time, so a call the machine pre-empts is not counted
-// as slow.
-double thread_cpu_us() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) * 1e-3;
-}
-
-double percentile(std::vector<double> values, double p) {
-  std::sort(values.begin(), values.end());
-  return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
-}
 
 void BM_claims_rival_numbers_check(benchmark::State& state) {
   const engine::Facts facts = rival_field_facts();
