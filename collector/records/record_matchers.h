@@ -18,17 +18,13 @@
 #include "base/json.h"
 #include "base/result.h"
 #include "engine/guard/review/radio_levels.h"
+#include "engine/records/brain_line.h"
 
 namespace wendivalo::collector {
 
 // The topics and severity of a server line. In JSON the two keys stand
 // directly in the line's object, not in an object of their own.
-struct Label {
-  std::vector<engine::Topic> topics;
-  std::uint8_t severity = 0;
-
-  bool operator==(const Label&) const = default;
-};
+using engine::Label;
 
 // Takes `topics` (a list of topic words, each a string or {"word": null}) and
 // `severity` (an integer 0 to 255) from the pairs, skipping every other key.

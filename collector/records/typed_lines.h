@@ -18,6 +18,7 @@
 #include "collector/records/claim_words.h"
 #include "collector/records/record_matchers.h"
 #include "engine/events/race_event.h"
+#include "engine/records/brain_line.h"
 
 namespace wendivalo::collector {
 
@@ -42,16 +43,7 @@ struct TypedLine {
   bool operator==(const TypedLine&) const = default;
 };
 
-struct BrainLine {
-  std::vector<std::string> covers;  // candidate keys the line says
-  std::string text;                 // required; may hold placeholders
-  engine::Priority priority = engine::Priority::engineer;
-  std::optional<double> expires_s;
-  std::optional<std::string> why;
-  std::optional<Label> label;
-
-  bool operator==(const BrainLine&) const = default;
-};
+using engine::BrainLine;
 
 struct BrainDecision {
   std::vector<BrainLine> say;

@@ -1,0 +1,37 @@
+// Admission of the server's lines: each line of a decision is held to the
+// line rules and either dropped with a logged reason or queued as a "brain"
+// line; the brain lines already waiting are replaced, cut to their check on
+// the driver, or kept; the candidates the server chose not to say are settled.
+// Nothing here speaks: the queue review picks what is said.
+//
+//   guard_admit_lines(state, now, asked_t, decision.say, decision.drop, facts);
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "engine/guard/review/guard_state.h"
+#include "engine/guard/review/queued_line.h"
+#include "engine/records/brain_line.h"
+#include "engine/records/facts.h"
+
+namespace wendivalo::engine {
+
+// `asked_t`: when the server was asked for this decision (now when nothing
+// was pending). The decision comes as its lines and its drop keys.
+void guard_admit_lines(GuardState& state, double now_s, double asked_t,
+                       std::span<const BrainLine> say, std::span<const std::string> drop,
+                       const Facts& facts);
+
+// The line rules over every line, queuing the survivors, then the drop list.
+void guard_line_rules(GuardState& state, double now_s, std::span<const BrainLine> say,
+                      std::span<const std::string> drop, const Facts& facts);
+
+// A replaced line cut down to its check on the driver and queued again; false
+// (nothing queued) when it holds no such check.
+bool guard_cut_stale_keep_check(GuardState& state, double now_s, QueuedLine line);
+
+// The radio levels are switched on and the overall level is "more".
+bool guard_levels_active(const GuardState& state);
+
+}  // namespace wendivalo::engine

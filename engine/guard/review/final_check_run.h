@@ -1,0 +1,39 @@
+// What the rules of the final check share while they judge one picked line:
+// the guard state, the line (its own text is the template; the first rules
+// may rewrite it), the moment, and the working text the later rules fill,
+// cut and rewrite.
+//
+//   FinalCheckRun run = final_check_run_start(state, now, line, multiclass, flag, facts);
+//   if (!final_check_place_rewrites(run)) return std::nullopt;  // dropped, logged
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/guard/review/guard_state.h"
+#include "engine/guard/review/queued_line.h"
+#include "engine/guard/text/phrase_book.h"
+#include "engine/records/facts.h"
+
+namespace wendivalo::engine {
+
+struct FinalCheckRun {
+  GuardState& state;
+  double now_s = 0;
+  QueuedLine& line;  // rewritten in place by the first rules only
+  bool multiclass = false;
+  std::string_view flag;  // the snapshot's session flag
+  const Facts& facts;
+  const PhraseBook& book;  // of the state's language
+  std::string text{};           // the working text, once the first rules are done
+  std::string text_after_fill{};  // the working text as the fill left it
+  bool claim_validity_ran = false;
+};
+
+FinalCheckRun final_check_run_start(GuardState& state, double now_s, QueuedLine& line,
+                                    bool multiclass, std::string_view flag, const Facts& facts);
+
+inline bool final_check_is_answer(const FinalCheckRun& run) { return run.line.kind == "answer"; }
+inline bool final_check_is_brain(const FinalCheckRun& run) { return run.line.kind == "brain"; }
+
+}  // namespace wendivalo::engine

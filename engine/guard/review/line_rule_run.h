@@ -1,0 +1,59 @@
+// What the line rules share while they judge one server line: the guard
+// state they read and write, the line as the server sent it, the working
+// text every rule rewrites or cuts, and what earlier rules found for later
+// ones and for the queued line.
+//
+//   LineRuleRun run = line_rule_run_start(state, now, line, facts);
+//   if (!line_rules_candidates(run)) return;  // dropped, logged
+//   ... line_rules_session_car, line_rules_whole_line, line_rules_proactive_levels
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/guard/review/guard_state.h"
+#include "engine/guard/review/radio_levels.h"
+#include "engine/guard/text/phrase_book.h"
+#include "engine/records/brain_line.h"
+#include "engine/records/facts.h"
+
+namespace wendivalo::engine {
+
+struct LineRuleRun {
+  GuardState& state;
+  double now_s = 0;
+  const BrainLine& line;  // the server's own line; its text is what rules 39 to 45 log
+  const Facts& facts;
+  const PhraseBook& book;  // of the state's language
+  std::string text;        // the working text
+
+  // Worked out at the start.
+  bool proactive = false;     // covers no offered candidate
+  bool last_is_best = false;  // `best_lap` and `last_lap` hold the same text
+  bool not_race = false;      // `session_kind` exists and is not "race"
+  std::vector<WaitingCandidate> covered{};  // the offered candidates the line covers, in offer order
+
+  // Found by the rules on the way.
+  std::vector<WaitingCandidate> spoken{};  // covered candidates the text really speaks of (after rule 8)
+  bool kept_call = false;                // a call that goes past the proactive cooldown
+  bool knowledge = false;                // a spoken candidate is of kind "track_knowledge"
+  bool must_say = false;
+  bool fight = false;  // a gap, attack or defend line
+  std::optional<TopicSeverity> topic_severity{};  // the level classification, once made
+};
+
+// The run for one line, before its first rule: the working text is the
+// line's text with U+E000 to U+E00B taken out.
+LineRuleRun line_rule_run_start(GuardState& state, double now_s, const BrainLine& line,
+                                const Facts& facts);
+
+// The four groups of line rules, in the order they run. Each gives false when
+// it dropped or rejected the line (the reason is logged); the working text is
+// then no longer meaningful.
+bool line_rules_candidates(LineRuleRun& run);        // the candidates, the finish, the last lap
+bool line_rules_session_car(LineRuleRun& run);       // clause cuts by session and car facts
+bool line_rules_whole_line(LineRuleRun& run);        // names, numbers, memory and damage
+bool line_rules_proactive_levels(LineRuleRun& run);  // cooldown, knowledge, filler, fights, levels
+
+}  // namespace wendivalo::engine

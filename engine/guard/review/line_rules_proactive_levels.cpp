@@ -1,0 +1,8 @@
+#include "engine/guard/review/line_rule_run.h"
+
+namespace wendivalo::engine {
+
+// Placeholder until the group is built.
+bool line_rules_proactive_levels(LineRuleRun&) { return true; }
+
+}  // namespace wendivalo::engine
