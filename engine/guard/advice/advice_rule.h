@@ -24,6 +24,7 @@
 #include "engine/guard/claims/advice_clause_checks.h"
 #include "engine/guard/review/guard_log.h"
 #include "engine/guard/review/guard_state.h"
+#include "engine/guard/review/queued_line.h"
 #include "engine/guard/text/phrase_book.h"
 #include "engine/records/facts.h"
 
@@ -42,6 +43,7 @@ struct AdviceRuleInput {
   std::string_view kind{};         // the line's kind: "answer", "brain", ...
   std::string_view phase{};        // the session phase text
   std::string_view answer_text{};  // the whole answer, when the line is one of its lines
+  const QueuedLine* queued = nullptr;  // the picked line, in the final check
   // The guard-off list the rule tags are asked against; null: the process's.
   const std::vector<std::string>* rules_off = nullptr;
 };
