@@ -63,12 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   engine::guard_admit_lines(state, 100, 99, decision->say, decision->drop, facts);
   (void)engine::guard_log_take(state);
-  engine::testing::EarMoment at;
-  at.now_s = 103;
-  at.asked_t = 101;
-  at.multiclass = (setup & 8) != 0;
+  engine::testing::EarMoment moment;
+  moment.now_s = 103;
+  moment.asked_t = 101;
+  moment.multiclass = (setup & 8) != 0;
   const engine::testing::EarOutcome out =
-      engine::testing::admit_and_check(state, at, decision->say, decision->drop, facts);
+      engine::testing::admit_and_check(state, moment, decision->say, decision->drop, facts);
   for (const engine::CheckedLine& line : out.said) {
     if (line.text.find('{') != std::string::npos) std::abort();
     if (engine::testing::text_has_private_use(line.text)) std::abort();
