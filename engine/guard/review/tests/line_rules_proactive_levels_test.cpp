@@ -500,3 +500,33 @@ TEST(line_rules_proactive_levels, levels_off_still_classify_the_line) {
 
 }  // namespace
 }  // namespace wendivalo::engine
+
+namespace wendivalo::engine {
+namespace {
+
+TEST(line_rules_proactive_levels, a_line_covering_a_candidate_skips_the_proactive_rules) {
+  InstalledSwitches switches{{"ra.levels", false}};
+  GuardState state = guard_state_new(false);
+  state.proactive_at = kNow - 5;
+  state.waiting_candidates = {offered("e1", "pit_exit")};
+  // No fact behind it and inside the cooldown, yet it speaks for a candidate.
+  const Judged judged = judge(state, {}, brain({"e1"}, "Out of the pits now."));
+  EXPECT_TRUE(judged.passed);
+  EXPECT_TRUE(state.log.empty());
+  EXPECT_EQ(state.proactive_at, kNow - 5);
+}
+
+TEST(line_rules_proactive_levels, knowledge_spacing_needs_its_switch) {
+  InstalledSwitches switches{{"ra.levels", false}, {"kn.guard", false}};
+  GuardState state = guard_state_new(false);
+  state.waiting_candidates = {offered("k1", "track_knowledge")};
+  state.knowledge_at = kNow - 10;
+  const Judged judged = judge(state, {}, brain({"k1"}, "Turn 6 is bumpy on the inside."));
+  EXPECT_TRUE(judged.passed);
+  EXPECT_TRUE(judged.knowledge);
+  EXPECT_TRUE(state.knowledge_texts.empty());
+  EXPECT_TRUE(state.waiting_candidates.empty());
+}
+
+}  // namespace
+}  // namespace wendivalo::engine
