@@ -60,7 +60,8 @@ QueuedLine guard_queued_brain_line(const LineRuleRun& run) {
   if (run.fight && !queued.place_said) life_s = std::min(life_s, kFightLifeS);
   queued.expires_at = run.now_s + life_s;
   queued.must_say = run.must_say;
-  Priority priority = run.line.priority == Priority::urgent ? Priority::engineer : run.line.priority;
+  Priority priority =
+      run.line.priority == Priority::urgent ? Priority::engineer : run.line.priority;
   if (run.fight) priority = Priority::engineer;
   queued_line_set_priority(queued, priority);
   if (says_place)
@@ -73,8 +74,7 @@ namespace {
 
 // The brain chose not to say these: each goes from the waiting candidates
 // unless it is of a kind always said.
-void settle_dropped_candidates(GuardState& state, double now_s,
-                               std::span<const std::string> drop) {
+void settle_dropped_candidates(GuardState& state, double now_s, std::span<const std::string> drop) {
   for (const std::string& key : drop) {
     const auto found =
         std::find_if(state.waiting_candidates.begin(), state.waiting_candidates.end(),
@@ -104,10 +104,10 @@ void guard_admit_lines(GuardState& state, double now_s, double asked_t,
   const std::size_t after = state.queue.size();
 
   const auto added = std::span<const QueuedLine>(state.queue).subspan(before);
-  const bool all_knowledge =
-      knowledge_guard && !state.knowledge_texts.empty() &&
-      std::all_of(added.begin(), added.end(),
-                  [&](const QueuedLine& line) { return listed(state.knowledge_texts, line.text); });
+  const bool all_knowledge = knowledge_guard && !state.knowledge_texts.empty() &&
+                             std::all_of(added.begin(), added.end(), [&](const QueuedLine& line) {
+                               return listed(state.knowledge_texts, line.text);
+                             });
   if (after > before && !all_knowledge) {
     for (QueuedLine& taken : split.going) {
       const std::string text = taken.text;
@@ -135,7 +135,8 @@ bool guard_cut_stale_keep_check(GuardState& state, double now_s, QueuedLine line
   std::optional<std::string> check = check_in_sentences(line.text, state.portuguese);
   if (!check) return false;
   if (*check != line.text) {
-    guard_log_push(state, now_s, line.text, "cut: only the check on the driver, the rest went stale");
+    guard_log_push(state, now_s, line.text,
+                   "cut: only the check on the driver, the rest went stale");
     line.text = std::move(*check);
     line.topic_severity = TopicSeverity{.topics = {Topic::car}, .outside = false, .severity = 3};
   }

@@ -106,8 +106,8 @@ TEST(guard_admit_lines, a_new_line_replaces_the_waiting_ones_keeping_their_check
   // The cut copy keeps its times, kind and priority and speaks of the car;
   // the whole check comes back as it was.
   const QueuedLine& cut = state.queue[2];
-  EXPECT_EQ(cut.topic_severity, (TopicSeverity{.topics = {Topic::car}, .outside = false,
-                                               .severity = 3}));
+  EXPECT_EQ(cut.topic_severity,
+            (TopicSeverity{.topics = {Topic::car}, .outside = false, .severity = 3}));
   EXPECT_EQ(cut.made_at, 150);
   EXPECT_EQ(cut.expires_at, 260);
   EXPECT_EQ(cut.kind, "brain");
@@ -152,7 +152,7 @@ TEST(guard_admit_lines, the_drop_list_settles_all_but_the_must_say_candidates) {
     bool goes;
   };
   const Row rows[] = {
-      {"tyres_worn", true, true},    {"lap", true, false},         {"penalty_owed", true, false},
+      {"tyres_worn", true, true},    {"lap", true, false},          {"penalty_owed", true, false},
       {"contact_felt", true, false}, {"contact_felt", false, true},
   };
   for (const Row& row : rows) {
@@ -197,6 +197,17 @@ TEST(guard_admit_lines, queues_a_passed_line_with_the_facts_of_its_making) {
   EXPECT_EQ(q.priority, Priority::engineer);
   EXPECT_FALSE(q.urgent);
   EXPECT_FALSE(state.admitting_at);
+}
+
+TEST(guard_admit_lines, each_line_of_a_decision_starts_afresh) {
+  const InstalledSwitches switches{{"ra.levels", false}};
+  GuardState state = guard_state_default();
+  offer(state, "e1", "tyres_worn", kNow - 13);
+  offer(state, "e2", "tyres_worn");
+  const BrainLine say[] = {passing("e1"), passing("e2", "Box\uE005 this lap.\uE00B")};
+  guard_admit_lines(state, kNow, kNow, say, {}, Facts{});
+  EXPECT_EQ(texts(state.queue), std::vector<std::string>{"Box this lap."});
+  EXPECT_EQ(reasons(state), std::vector<std::string>{"Box this lap. | dropped: old news"});
 }
 
 TEST(guard_queued_brain_line, validity_priority_and_fights) {
