@@ -121,7 +121,9 @@ bool final_check_fill(FinalCheckRun& run) {
 
   const std::size_t logged = run.state.log.size();
   if (!run_advice_rule(run, kUnfilledPlaceholders, own)) return false;
-  const std::optional<std::string> filled = fill_placeholders_from_facts(run.text, run.facts);
+  // The sentences left go on one blank apart, whether or not one went.
+  const std::string joined = join_sentences(guard_split_sentences(run.text));
+  const std::optional<std::string> filled = fill_placeholders_from_facts(joined, run.facts);
   if (!filled || trims_empty(*filled)) {
     run.state.log.resize(logged);  // the drop stands for the cut
     log_decision(run, own, "dropped: a fact is not available");
@@ -162,13 +164,12 @@ bool final_check_reach_math(FinalCheckRun& run) {
       log_decision(run, std::string(sentence), kForecastNoMath);
     }
   }
-  if (!changed) return true;
   std::string joined;
   for (const std::string& sentence : kept) {
     if (!joined.empty()) joined += ' ';
     joined += sentence;
   }
-  if (trims_empty(joined)) {
+  if (changed && trims_empty(joined)) {
     log_decision(run, run.text, "dropped: a catch forecast no race math backs");
     return false;
   }

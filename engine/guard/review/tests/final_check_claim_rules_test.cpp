@@ -61,9 +61,9 @@ TEST(final_check_fill, removes_what_cannot_be_filled_and_logs_against_the_lines_
       {"one sentence unfilled", "Gap {gap_ahead}. Keep it tidy.", {}, "Keep it tidy.",
        "cut: a fact is not available"},
       {"all unfilled", "Gap {gap_ahead}.", {}, std::nullopt, "dropped: a fact is not available"},
-      // Nothing removed: the text comes back as written, its spacing too.
+      // Nothing removed and nothing logged, the sentences one blank apart.
       {"all filled", "Gap {gap_ahead}.  Keep it tidy.", {{"gap_ahead", "1.4"}},
-       "Gap 1.4.  Keep it tidy.", ""},
+       "Gap 1.4. Keep it tidy.", ""},
       {"filled to nothing", "{gap_ahead}", {{"gap_ahead", " "}}, std::nullopt,
        "dropped: a fact is not available"},
       {"act no longer true", "Souza is pitting. Keep it tidy.", ahead, "Keep it tidy.",
@@ -186,6 +186,24 @@ TEST(final_check_memory_words, an_unasked_line_the_claim_finder_drops_was_still_
             logged({{"No damage.", "dropped: a claim on the car's state no verdict backs"}}));
 }
 
+TEST(final_check_memory_words, reach_words_the_race_cannot_keep_go_while_the_finder_is_off) {
+  for (const bool finder : {false, true}) {
+    SCOPED_TRACE(finder);
+    const InstalledSwitches switches{{"pe.claim_kinds", finder}};
+    Picked picked{.line = brain("Gap 8.3, you won't catch him this lap.")};
+    FinalCheckRun run = picked.run();
+    ASSERT_TRUE(final_check_memory_words(run));
+    if (finder) {
+      EXPECT_EQ(run.text, "Gap 8.3, you won't catch him this lap.");
+      EXPECT_TRUE(picked.state.log.empty());
+    } else {
+      EXPECT_EQ(run.text, "Gap 8.3.");
+      EXPECT_EQ(picked.state.log, logged({{"Gap 8.3, you won't catch him this lap.",
+                                           "reach words cut: the race can't keep them"}}));
+    }
+  }
+}
+
 TEST(final_check_memory_words, the_time_left_just_said_is_cut) {
   struct Row {
     const char* what;
@@ -233,6 +251,56 @@ TEST(final_check_memory_words, the_time_left_just_said_is_cut) {
       EXPECT_EQ(run.text, *row.want);
     }
     EXPECT_EQ(picked.state.log, want_log);
+  }
+}
+
+TEST(final_check_claims, the_claim_finder_judges_answers_but_not_clips) {
+  const InstalledSwitches switches{{"pe.claim_validity", false}};
+  const Facts dented{{"session_kind", "race"}, {"dents_now", "1"}};
+  for (const std::string kind : {"brain", "answer"}) {
+    Picked picked{.line = brain("No damage."), .facts = dented};
+    picked.line.kind = kind;
+    FinalCheckRun run = picked.run();
+    EXPECT_FALSE(final_check_claims(run)) << kind;
+  }
+  Picked clip{.line = brain("No damage."), .facts = dented};
+  clip.line.clip = "fine.ogg";
+  FinalCheckRun run = clip.run();
+  EXPECT_TRUE(final_check_claims(run));
+  EXPECT_EQ(run.text, "No damage.");
+}
+
+TEST(final_check_claims, an_unbacked_out_of_reach_becomes_the_gap_unless_gaps_may_not_be_said) {
+  const InstalledSwitches switches{{"pe.claim_validity", false}, {"pe.cut_rejudge", false}};
+  const Facts race{{"session_kind", "race"},     {"drivers", "Ivo Trask\nNils Orwen"},
+                   {"driver_ahead", "Nils Orwen"}, {"gap_ahead", "1.43"},
+                   {"reach_ahead", "reachable"}};
+  constexpr std::string_view kText = "He's out of reach.";
+  struct Row {
+    const char* what;
+    bool gaps = true;
+    bool crawling = false;
+    std::string flag = "green";
+    bool kept = true;
+  };
+  const Row rows[] = {
+      {"gap said instead"},
+      {"gaps switched off", false, false, "green", false},
+      {"crawling", true, true, "green", false},
+      {"under the yellow", true, false, "full_course_yellow", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Picked picked{.line = brain(std::string(kText)), .facts = race, .flag = row.flag};
+    picked.state.switches.gaps = row.gaps;
+    picked.state.crawling = row.crawling;
+    FinalCheckRun run = picked.run();
+    EXPECT_EQ(final_check_claims(run), row.kept);
+    if (row.kept) {
+      EXPECT_EQ(run.text, "Orwen 1.4 ahead.");
+    }
+    ASSERT_EQ(picked.state.log.size(), 1u);
+    EXPECT_EQ(picked.state.log.front().tag, kText);
   }
 }
 
