@@ -30,9 +30,9 @@ constexpr AdviceRule kFinalCheckSentenceRules[] = {
 };
 
 constexpr AdviceRule kFinalCheckSentenceFilters[] = {
-    kCornerTipsOnce,        kCheckInOnce,  kUnfilledPlaceholders, kCornerFindingChanged,
-    kCornerNumberOfAnother, kTrafficLocal, kAttackAfterIncident, kStaleSubject,
-    kAttackWithoutEvidence,
+    kCornerTipsOnce,       kCheckInOnce,           kUnfilledPlaceholders,
+    kCornerFindingChanged, kCornerNumberOfAnother, kTrafficLocal,
+    kAttackAfterIncident,  kStaleSubject,          kAttackWithoutEvidence,
 };
 
 std::vector<std::string> flagged_sentences(const std::vector<CornerAdviceFlag>& flags) {

@@ -149,11 +149,10 @@ std::string stale_subject(const AdviceRuleRun& run, std::string_view line);
 bool attack_without_evidence_gate(AdviceRuleRun& run);
 std::string attack_without_evidence(const AdviceRuleRun& run, std::string_view line);
 
-inline constexpr AdviceRule kStaleSubject =
-    whole_line_rule("stale_subject", AdviceRuleMode::sentence, {}, "pe.claim_subject",
-                    stale_subject_gate, "dropped: the car it is about is not the one there now",
-                    "cut: a sentence about a car's act that is not true of that car now",
-                    stale_subject);
+inline constexpr AdviceRule kStaleSubject = whole_line_rule(
+    "stale_subject", AdviceRuleMode::sentence, {}, "pe.claim_subject", stale_subject_gate,
+    "dropped: the car it is about is not the one there now",
+    "cut: a sentence about a car's act that is not true of that car now", stale_subject);
 // With every clause gone the line stays as it was.
 inline constexpr AdviceRule kAttackWithoutEvidence = whole_line_rule(
     "attack_without_evidence", AdviceRuleMode::clause, {}, "nr3.attack_evidence",

@@ -26,8 +26,13 @@ constexpr double kPlaceValidS = 6;
 
 FinalCheckRun final_check_run_start(GuardState& state, double now_s, QueuedLine& line,
                                     bool multiclass, std::string_view flag, const Facts& facts) {
-  return FinalCheckRun{.state = state, .now_s = now_s, .line = line, .multiclass = multiclass,
-                       .flag = flag, .facts = facts, .book = phrase_book_for(state.portuguese)};
+  return FinalCheckRun{.state = state,
+                       .now_s = now_s,
+                       .line = line,
+                       .multiclass = multiclass,
+                       .flag = flag,
+                       .facts = facts,
+                       .book = phrase_book_for(state.portuguese)};
 }
 
 std::optional<CheckedLine> guard_check_line(GuardState& state, double now_s, QueuedLine line,
@@ -36,10 +41,10 @@ std::optional<CheckedLine> guard_check_line(GuardState& state, double now_s, Que
   FinalCheckRun run = final_check_run_start(state, now_s, line, multiclass, flag, facts);
   // A step that drops has logged why; the rest of the check does not run.
   constexpr bool (*kSteps[])(FinalCheckRun&) = {
-      final_check_line_rewrites,   final_check_crawl_gaps,     final_check_fill,
-      final_check_pit_lane,        final_check_clean_air,      final_check_once_rules,
-      final_check_fight_pass_pits, final_check_reach_math,     final_check_yellow_restart,
-      final_check_pit_calls,       final_check_repeats,        final_check_memory_words,
+      final_check_line_rewrites,   final_check_crawl_gaps, final_check_fill,
+      final_check_pit_lane,        final_check_clean_air,  final_check_once_rules,
+      final_check_fight_pass_pits, final_check_reach_math, final_check_yellow_restart,
+      final_check_pit_calls,       final_check_repeats,    final_check_memory_words,
       final_check_claims,
   };
   for (const auto step : kSteps) {
@@ -79,10 +84,9 @@ CheckedLine final_check_finish(FinalCheckRun& run) {
     std::vector<LineClaimKind> kinds = claim_kinds_of_text(text, portuguese);
     if (!place_valid) std::erase(kinds, LineClaimKind::place);
     LineClaimReport report = line_claim_report(text, run.facts, portuguese, kinds);
-    const bool skip_gap =
-        !report.gap_claims.empty() &&
-        std::all_of(report.gap_claims.begin(), report.gap_claims.end(),
-                    [](const GapClaim& claim) { return !claim.rival.empty(); });
+    const bool skip_gap = !report.gap_claims.empty() &&
+                          std::all_of(report.gap_claims.begin(), report.gap_claims.end(),
+                                      [](const GapClaim& claim) { return !claim.rival.empty(); });
     const double age = std::max(0.0, run.now_s - queued_line_time(line));
     checked.valid_s = claim_validity_s(kinds, age, skip_gap);
     checked.claim_report = std::move(report);

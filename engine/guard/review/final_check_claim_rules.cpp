@@ -41,8 +41,8 @@ namespace {
 
 // Tested in the lower-cased sentence whatever the radio language.
 constexpr std::string_view kCatchForecasts[] = {
-    "fora de alcance", "out of reach", "não dá pra pegar", "nao da pra pegar",
-    "won't catch",     "can't catch",
+    "fora de alcance",  "out of reach", "não dá pra pegar",
+    "nao da pra pegar", "won't catch",  "can't catch",
 };
 
 constexpr std::string_view kForecastNoMath = "forecast cut: no race math backs it";
@@ -142,10 +142,9 @@ bool final_check_reach_math(FinalCheckRun& run) {
   bool changed = false;
   for (const std::string_view sentence : guard_split_sentences(run.text)) {
     const std::string lower = base::to_lower(sentence);
-    const bool forecast = std::any_of(std::begin(kCatchForecasts), std::end(kCatchForecasts),
-                                      [&](std::string_view phrase) {
-                                        return lower.find(phrase) != std::string::npos;
-                                      });
+    const bool forecast = std::any_of(
+        std::begin(kCatchForecasts), std::end(kCatchForecasts),
+        [&](std::string_view phrase) { return lower.find(phrase) != std::string::npos; });
     const ReachWordsVerdict verdict =
         forecast ? claims_reach_words_check(sentence, "", "", run.facts, run.state.portuguese)
                  : ReachWordsVerdict{ReachKeep{}};
@@ -211,16 +210,15 @@ bool final_check_memory_words(FinalCheckRun& run) {
   run.text = claims_axle_hot_cold_words(run.text, run.facts, portuguese);
   run.text = claims_tyre_position_words(run.text, run.facts);
 
-  run.text = feature_on("nr.corner_names")
-                 ? claims_corner_names_rewrite(run.text, run.facts, portuguese,
-                                               state.corner_name_index, state.corner_name_memory)
-                 : claims_corner_first_mentions(run.text, run.facts, portuguese,
-                                                state.corner_name_memory);
+  run.text =
+      feature_on("nr.corner_names")
+          ? claims_corner_names_rewrite(run.text, run.facts, portuguese, state.corner_name_index,
+                                        state.corner_name_memory)
+          : claims_corner_first_mentions(run.text, run.facts, portuguese, state.corner_name_memory);
 
   if (!time_left_again(run)) return false;
   return run_advice_rule(run, kAttackAheadOpening) &&
-         run_advice_rule(run, kAttackWithoutEvidence) &&
-         run_advice_rule(run, kDefendBehindOpening);
+         run_advice_rule(run, kAttackWithoutEvidence) && run_advice_rule(run, kDefendBehindOpening);
 }
 
 bool final_check_claims(FinalCheckRun& run) {
@@ -228,8 +226,8 @@ bool final_check_claims(FinalCheckRun& run) {
   if (feature_on("pe.claim_kinds") && !has_clip(run)) {
     const bool may_add_gap_clause = run.state.switches.gaps && !run.state.crawling &&
                                     !guard_under_fcy_not_last_lap(run.flag, run.facts);
-    ClaimCheckResult checked = guard_check_claims(run.text, run.facts, run.state.portuguese,
-                                                  answer, may_add_gap_clause);
+    ClaimCheckResult checked =
+        guard_check_claims(run.text, run.facts, run.state.portuguese, answer, may_add_gap_clause);
     if (!checked.reasons.empty()) {
       const ClaimReason first = checked.reasons.front();
       if (trims_empty(checked.text)) {
@@ -303,8 +301,9 @@ void final_check_remember_calls(FinalCheckRun& run) {
                        text_says_minutes(text, *minutes);
   if (run.line.text.find("{time_left_min}") != std::string::npos || literal ||
       run.line.why == "rule: time_left") {
-    state.time_left_said = minutes ? std::optional<TimedText>(TimedText{run.now_s, std::string(*minutes)})
-                                   : std::nullopt;
+    state.time_left_said =
+        minutes ? std::optional<TimedText>(TimedText{run.now_s, std::string(*minutes)})
+                : std::nullopt;
   }
 }
 

@@ -401,10 +401,16 @@ TEST(advice_final_check_sentence_filters, an_attack_call_needs_a_closing_gap) {
        "Attack him into the Harbour Hairpin, fuel is fine."},
       // With every clause gone the line stays as it was.
       {"attack_without_evidence", opening, "Attack him!", "Attack him!"},
-      {"attack_without_evidence", opening, "Attack him, fuel is fine.",
-       "Attack him, fuel is fine.", {}, false, "answer"},
+      {"attack_without_evidence",
+       opening,
+       "Attack him, fuel is fine.",
+       "Attack him, fuel is fine.",
+       {},
+       false,
+       "answer"},
   };
-  for (const Row& row : rows) expect_row(row, guard_state_new(false), advice_final_check_sentence_filters());
+  for (const Row& row : rows)
+    expect_row(row, guard_state_new(false), advice_final_check_sentence_filters());
 }
 
 bool driver_stays_for_test(AdviceRuleRun& run) { return run.input.facts.contains("stays"); }

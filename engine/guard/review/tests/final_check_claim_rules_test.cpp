@@ -58,13 +58,22 @@ TEST(final_check_fill, removes_what_cannot_be_filled_and_logs_against_the_lines_
     std::string kind = "brain";
   };
   const Row rows[] = {
-      {"one sentence unfilled", "Gap {gap_ahead}. Keep it tidy.", {}, "Keep it tidy.",
+      {"one sentence unfilled",
+       "Gap {gap_ahead}. Keep it tidy.",
+       {},
+       "Keep it tidy.",
        "cut: a fact is not available"},
       {"all unfilled", "Gap {gap_ahead}.", {}, std::nullopt, "dropped: a fact is not available"},
       // Nothing removed and nothing logged, the sentences one blank apart.
-      {"all filled", "Gap {gap_ahead}.  Keep it tidy.", {{"gap_ahead", "1.4"}},
-       "Gap 1.4. Keep it tidy.", ""},
-      {"filled to nothing", "{gap_ahead}", {{"gap_ahead", " "}}, std::nullopt,
+      {"all filled",
+       "Gap {gap_ahead}.  Keep it tidy.",
+       {{"gap_ahead", "1.4"}},
+       "Gap 1.4. Keep it tidy.",
+       ""},
+      {"filled to nothing",
+       "{gap_ahead}",
+       {{"gap_ahead", " "}},
+       std::nullopt,
        "dropped: a fact is not available"},
       {"act no longer true", "Souza is pitting. Keep it tidy.", ahead, "Keep it tidy.",
        "cut: a sentence about a car's act that is not true of that car now"},
@@ -87,8 +96,8 @@ TEST(final_check_fill, removes_what_cannot_be_filled_and_logs_against_the_lines_
       EXPECT_EQ(run.text, *row.want);
       EXPECT_EQ(run.text_after_fill, *row.want);
     }
-    EXPECT_EQ(picked.state.log, row.reason.empty() ? logged({})
-                                                   : logged({{row.text, std::string(row.reason)}}));
+    EXPECT_EQ(picked.state.log,
+              row.reason.empty() ? logged({}) : logged({{row.text, std::string(row.reason)}}));
   }
 
   // The working text may already be shorter than the line's own text.
@@ -119,8 +128,8 @@ TEST(final_check_reach_math, holds_catch_forecasts_of_brain_lines_to_the_race_ma
     std::string kind = "brain";
   };
   const Row rows[] = {
-      {"capitals, no maths", "The leader is OUT OF REACH. Keep it tidy.", no_place,
-       "Keep it tidy.", logged({{"The leader is OUT OF REACH.", std::string(kNoMath)}})},
+      {"capitals, no maths", "The leader is OUT OF REACH. Keep it tidy.", no_place, "Keep it tidy.",
+       logged({{"The leader is OUT OF REACH.", std::string(kNoMath)}})},
       {"only the forecast", "The leader is out of reach.", no_place, std::nullopt,
        logged({{"The leader is out of reach.", std::string(kNoMath)},
                {"The leader is out of reach.", "dropped: a catch forecast no race math backs"}})},
@@ -129,8 +138,12 @@ TEST(final_check_reach_math, holds_catch_forecasts_of_brain_lines_to_the_race_ma
        "it tidy.",
        logged({{"The leader is out of reach.", "forecast cut: its race math instead"}})},
       {"no forecast", "Keep  it tidy.", no_place, "Keep  it tidy.", {}},
-      {"not a brain line", "The leader is out of reach.", no_place, "The leader is out of reach.",
-       {}, "fallback"},
+      {"not a brain line",
+       "The leader is out of reach.",
+       no_place,
+       "The leader is out of reach.",
+       {},
+       "fallback"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -228,10 +241,21 @@ TEST(final_check_memory_words, the_time_left_just_said_is_cut) {
       {"minutos", 30, "10", "Faltam 10 minutos, segue firme.", "Segue firme.", true},
       {"min is no minutes word", 30, "10", "10 min left. Keep it tidy.",
        "10 min left. Keep it tidy.", false},
-      {"literal off", 30, "10", "10 minutes left. Keep it tidy.",
-       "10 minutes left. Keep it tidy.", false, {{"s3.time_left_literal", false}}},
-      {"an answer", 30, "10", "10 minutes left. Keep it tidy.", "10 minutes left. Keep it tidy.",
-       false, {}, "answer"},
+      {"literal off",
+       30,
+       "10",
+       "10 minutes left. Keep it tidy.",
+       "10 minutes left. Keep it tidy.",
+       false,
+       {{"s3.time_left_literal", false}}},
+      {"an answer",
+       30,
+       "10",
+       "10 minutes left. Keep it tidy.",
+       "10 minutes left. Keep it tidy.",
+       false,
+       {},
+       "answer"},
       {"only the time left", 30, "10", "10 minutes left.", std::nullopt, false},
   };
   for (const Row& row : rows) {
@@ -272,8 +296,10 @@ TEST(final_check_claims, the_claim_finder_judges_answers_but_not_clips) {
 
 TEST(final_check_claims, an_unbacked_out_of_reach_becomes_the_gap_unless_gaps_may_not_be_said) {
   const InstalledSwitches switches{{"pe.claim_validity", false}, {"pe.cut_rejudge", false}};
-  const Facts race{{"session_kind", "race"},     {"drivers", "Ivo Trask\nNils Orwen"},
-                   {"driver_ahead", "Nils Orwen"}, {"gap_ahead", "1.43"},
+  const Facts race{{"session_kind", "race"},
+                   {"drivers", "Ivo Trask\nNils Orwen"},
+                   {"driver_ahead", "Nils Orwen"},
+                   {"gap_ahead", "1.43"},
                    {"reach_ahead", "reachable"}};
   constexpr std::string_view kText = "He's out of reach.";
   struct Row {
@@ -321,8 +347,8 @@ TEST(final_check_claims, the_first_expired_claim_picks_the_words) {
     Picked picked{.line = brain(row.text)};
     picked.line.made_at = 100;
     picked.state.pit_changed_at = 110;
-    FinalCheckRun run = final_check_run_start(picked.state, 125, picked.line, false, "green",
-                                              picked.facts);
+    FinalCheckRun run =
+        final_check_run_start(picked.state, 125, picked.line, false, "green", picked.facts);
     run.text = row.text;
     const bool kept = final_check_claims(run);
     EXPECT_EQ(kept, row.reason.starts_with("cut"));
@@ -342,8 +368,8 @@ TEST(final_check_claims, the_first_expired_claim_picks_the_words) {
       picked.line.kind = "answer";
     else
       picked.line.clip = "closing.ogg";
-    FinalCheckRun run = final_check_run_start(picked.state, 125, picked.line, false, "green",
-                                              picked.facts);
+    FinalCheckRun run =
+        final_check_run_start(picked.state, 125, picked.line, false, "green", picked.facts);
     run.text = picked.line.text;
     EXPECT_TRUE(final_check_claims(run));
     EXPECT_EQ(run.text, "He's closing.");
@@ -425,7 +451,8 @@ TEST(final_check_remember_calls, remembers_the_pit_call_the_line_makes) {
 
 TEST(final_check_remember_calls, the_finish_only_once_the_race_is_over) {
   for (const bool over : {false, true}) {
-    for (const std::string text : {"That's the chequered flag, race over.", "P{start_class_place} at the start."}) {
+    for (const std::string text :
+         {"That's the chequered flag, race over.", "P{start_class_place} at the start."}) {
       SCOPED_TRACE(text);
       Picked picked{.line = brain(text)};
       picked.state.race_over = over;

@@ -170,8 +170,9 @@ TEST(guard_check_line, a_dropped_line_leaves_its_reason_and_nothing_said) {
   const std::optional<CheckedLine> checked =
       guard_check_line(state, kNow, line_of("Gap {gap_ahead}."), false, "green", {});
   EXPECT_FALSE(checked);
-  EXPECT_EQ(state.log, (std::vector<GuardLogEntry>{
-                           {"Gap {gap_ahead}.", "dropped: a fact is not available", kNow}}));
+  EXPECT_EQ(
+      state.log,
+      (std::vector<GuardLogEntry>{{"Gap {gap_ahead}.", "dropped: a fact is not available", kNow}}));
   EXPECT_TRUE(state.said.empty());
   EXPECT_TRUE(state.said_times.empty());
 }
