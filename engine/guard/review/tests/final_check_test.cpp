@@ -165,6 +165,19 @@ TEST(guard_check_line, a_kept_line_is_filled_recorded_and_logged_as_spoken) {
                                         {"Keep it tidy.", "spoken: brain", kNow}}));
 }
 
+TEST(guard_check_line, the_claim_validity_step_decides_how_validity_is_worked_out) {
+  for (const bool validity : {false, true}) {
+    SCOPED_TRACE(validity);
+    const InstalledSwitches switches{{"pe.claim_validity", validity}};
+    GuardState state = guard_state_new(false);
+    const std::optional<CheckedLine> checked =
+        guard_check_line(state, kNow, line_of("Keep it tidy."), false, "green", {});
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(checked->claim_report.has_value(), validity);
+    EXPECT_EQ(checked->valid_s, std::nullopt);
+  }
+}
+
 TEST(guard_check_line, a_dropped_line_leaves_its_reason_and_nothing_said) {
   GuardState state = guard_state_new(false);
   const std::optional<CheckedLine> checked =
