@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/features/feature_registry.h"
+#include "engine/guard/advice/final_check_claim_clauses.h"
 #include "engine/guard/advice/final_check_clauses.h"
 #include "engine/guard/advice/sentence_checks.h"
 #include "engine/guard/claims/claim_readings.h"
@@ -29,8 +30,9 @@ constexpr AdviceRule kFinalCheckSentenceRules[] = {
 };
 
 constexpr AdviceRule kFinalCheckSentenceFilters[] = {
-    kCornerTipsOnce,        kCheckInOnce,  kUnfilledPlaceholders, kCornerFindingChanged,
-    kCornerNumberOfAnother, kTrafficLocal, kAttackAfterIncident,
+    kCornerTipsOnce,       kCheckInOnce,           kUnfilledPlaceholders,
+    kCornerFindingChanged, kCornerNumberOfAnother, kTrafficLocal,
+    kAttackAfterIncident,  kStaleSubject,          kAttackWithoutEvidence,
 };
 
 std::vector<std::string> flagged_sentences(const std::vector<CornerAdviceFlag>& flags) {
@@ -169,6 +171,26 @@ bool attack_after_incident_gate(AdviceRuleRun& run) {
 
 std::string attack_after_incident(const AdviceRuleRun& run, std::string_view line) {
   return advice_drop_sentences_with_phrases(line, run.input.book.attack);
+}
+
+bool stale_subject_gate(AdviceRuleRun& run) {
+  return run.input.queued != nullptr && !run.input.queued->clip && !is_answer(run);
+}
+
+std::string stale_subject(const AdviceRuleRun& run, std::string_view line) {
+  SubjectContext context{.facts = run.input.facts,
+                         .slots = run.input.queued->subjects,
+                         .portuguese = run.input.portuguese};
+  return advice_drop_stale_subject_sentences(line, context);
+}
+
+bool attack_without_evidence_gate(AdviceRuleRun& run) {
+  return !is_answer(run) && text_has_any_phrase(run.line, run.input.book.attack);
+}
+
+std::string attack_without_evidence(const AdviceRuleRun& run, std::string_view line) {
+  return advice_cut_attack_clauses(line, run.input.book, fact_text(run.input.facts, "trend_ahead"),
+                                   run.input.facts);
 }
 
 std::string box_call_already_made(const AdviceRuleRun& run, std::string_view line) {

@@ -99,7 +99,8 @@ std::span<const AdviceRule> advice_final_check_sentence_rules();
 // places, as descriptors: a corner tip said enough, a second check on the
 // driver, a placeholder the facts cannot fill, corner advice the finding no
 // longer gives or a corner's number that is another corner's, traffic that
-// is the spotter's, and an attack call right after an incident.
+// is the spotter's, an attack call right after an incident, a car's act no
+// longer true of that car, and an attack call with no closing gap.
 bool corner_tips_once_gate(AdviceRuleRun& run);
 std::string corner_tips_once(const AdviceRuleRun& run, std::string_view line);
 bool check_in_once_gate(AdviceRuleRun& run);
@@ -140,6 +141,22 @@ inline constexpr AdviceRule kAttackAfterIncident =
     whole_line_rule("attack_after_incident", AdviceRuleMode::sentence, "attack_after_incident", {},
                     attack_after_incident_gate, "dropped: attack call right after an incident", {},
                     attack_after_incident);
+
+// Reads the picked line (`queued`): its subjects; answers and lines with a
+// clip are left alone.
+bool stale_subject_gate(AdviceRuleRun& run);
+std::string stale_subject(const AdviceRuleRun& run, std::string_view line);
+bool attack_without_evidence_gate(AdviceRuleRun& run);
+std::string attack_without_evidence(const AdviceRuleRun& run, std::string_view line);
+
+inline constexpr AdviceRule kStaleSubject = whole_line_rule(
+    "stale_subject", AdviceRuleMode::sentence, {}, "pe.claim_subject", stale_subject_gate,
+    "dropped: the car it is about is not the one there now",
+    "cut: a sentence about a car's act that is not true of that car now", stale_subject);
+// With every clause gone the line stays as it was.
+inline constexpr AdviceRule kAttackWithoutEvidence = whole_line_rule(
+    "attack_without_evidence", AdviceRuleMode::clause, {}, "nr3.attack_evidence",
+    attack_without_evidence_gate, {}, "attack call cut: no closing gap", attack_without_evidence);
 
 // The box call for this damage already made: box calls go from a line that
 // is not an answer. The final check hands in its driver-stays test as the

@@ -120,15 +120,20 @@ std::string guard_side_from_order(std::string_view text, const Facts& facts,
 
 TopicSeverity guard_line_topic_severity(const GuardState& state, const LineDecision& decision,
                                         std::string_view text) {
+  return guard_line_topic_severity(state.waiting_candidates, state.portuguese, decision, text);
+}
+
+TopicSeverity guard_line_topic_severity(std::span<const WaitingCandidate> offered, bool portuguese,
+                                        const LineDecision& decision, std::string_view text) {
   std::vector<TopicSeverity> given;
-  for (const WaitingCandidate& waiting : state.waiting_candidates)
+  for (const WaitingCandidate& waiting : offered)
     if (covers_key(decision.covers, waiting.candidate.id))
       given.push_back(event_topic_severity(waiting.candidate.kind));
   if (decision.topics)
     given.push_back({.topics = {decision.topics->begin(), decision.topics->end()},
                      .outside = false,
                      .severity = std::min<std::uint8_t>(decision.severity, 2)});
-  return line_topic_severity(text, state.portuguese, given);
+  return line_topic_severity(text, portuguese, given);
 }
 
 bool facts_last_lap_is_best(const Facts& facts) {

@@ -62,6 +62,10 @@ struct LineDecision {
 // candidates it covers and the server's own topics (severity at most 2).
 TopicSeverity guard_line_topic_severity(const GuardState& state, const LineDecision& decision,
                                         std::string_view text);
+// The same against a given list of offered candidates (a line's rules keep
+// the ones it covers as they were before any of them was settled).
+TopicSeverity guard_line_topic_severity(std::span<const WaitingCandidate> offered, bool portuguese,
+                                        const LineDecision& decision, std::string_view text);
 
 // `best_lap` and `last_lap` are held and read the same.
 bool facts_last_lap_is_best(const Facts& facts);

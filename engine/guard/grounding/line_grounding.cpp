@@ -13,6 +13,7 @@
 #include "engine/guard/grounding/number_forms.h"
 #include "engine/guard/grounding/place_grounding.h"
 #include "engine/guard/grounding/spoken_grounding.h"
+#include "engine/guard/text/digit_marks.h"
 #include "engine/guard/text/spoken_numbers.h"
 #include "engine/guard/text/text_trims.h"
 
@@ -28,19 +29,6 @@ bool is_guard_mark_at(std::string_view text, std::size_t pos) {
   return pos + 2 < text.size() && text[pos] == '\xEE' && text[pos + 1] == '\x80' &&
          static_cast<unsigned char>(text[pos + 2]) >= 0x80 &&
          static_cast<unsigned char>(text[pos + 2]) <= 0x8B;
-}
-
-std::string without_guard_marks(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t pos = 0; pos < text.size();) {
-    if (is_guard_mark_at(text, pos)) {
-      pos += 3;
-      continue;
-    }
-    out += text[pos++];
-  }
-  return out;
 }
 
 bool holds_guard_mark(std::string_view text) {
@@ -108,7 +96,7 @@ std::string label_mask_token(std::size_t index) {
 }
 
 std::string ground_line_numbers(std::string_view text, const Facts& facts, const PhraseBook& book) {
-  std::string line = holds_guard_mark(text) ? without_guard_marks(text) : std::string(text);
+  std::string line = holds_guard_mark(text) ? text_without_guard_marks(text) : std::string(text);
 
   if (!text_says_overall(line)) replace_in_place(line, "{place}", "{class_place}");
   if (!facts.empty() && !fact_present(facts, "fuel_laps") && fact_present(facts, "energy_laps"))

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/guard/review/guard_state.h"
+#include "engine/guard/review/line_rule_run.h"
 #include "engine/guard/review/queued_line.h"
 #include "engine/records/brain_line.h"
 #include "engine/records/facts.h"
@@ -26,6 +27,13 @@ void guard_admit_lines(GuardState& state, double now_s, double asked_t,
 // The line rules over every line, queuing the survivors, then the drop list.
 void guard_line_rules(GuardState& state, double now_s, std::span<const BrainLine> say,
                       std::span<const std::string> drop, const Facts& facts);
+
+// The queued line a server line becomes once every rule passed it: kind
+// "brain", made now, the working text, the facts of the admission, urgent
+// lowered to engineer, and a fight line engineer and stale within 5 s unless
+// it says the place. Its validity is the line's `expires_s`, 20 s when that is
+// missing, not finite or not above 0, and never more than 600 s.
+QueuedLine guard_queued_brain_line(const LineRuleRun& run);
 
 // A replaced line cut down to its check on the driver and queued again; false
 // (nothing queued) when it holds no such check.

@@ -1,22 +1,117 @@
 #include "engine/guard/review/final_check.h"
 
-namespace wendivalo::engine {
+#include <algorithm>
+#include <span>
+#include <string>
+#include <vector>
 
-// Placeholders until the check is built.
+#include "engine/features/feature_registry.h"
+#include "engine/guard/claims/claim_kinds.h"
+#include "engine/guard/claims/claim_validity.h"
+#include "engine/guard/claims/line_claim_report.h"
+#include "engine/guard/claims/line_topic_severity.h"
+#include "engine/guard/grounding/placeholders.h"
+#include "engine/guard/review/remember_said.h"
+#include "engine/guard/text/line_text.h"
+#include "engine/guard/text/phrase_match.h"
+
+namespace wendivalo::engine {
+namespace {
+
+constexpr double kBoxCallValidS = 30;
+constexpr double kFightValidS = 5;
+constexpr double kPlaceValidS = 6;
+
+}  // namespace
+
 FinalCheckRun final_check_run_start(GuardState& state, double now_s, QueuedLine& line,
                                     bool multiclass, std::string_view flag, const Facts& facts) {
-  return FinalCheckRun{.state = state, .now_s = now_s, .line = line, .multiclass = multiclass,
-                       .flag = flag, .facts = facts, .book = phrase_book_for(state.portuguese)};
+  return FinalCheckRun{.state = state,
+                       .now_s = now_s,
+                       .line = line,
+                       .multiclass = multiclass,
+                       .flag = flag,
+                       .facts = facts,
+                       .book = phrase_book_for(state.portuguese)};
 }
-std::optional<CheckedLine> guard_check_line(GuardState&, double, QueuedLine, bool,
-                                            std::string_view, const Facts&) {
-  return std::nullopt;
+
+std::optional<CheckedLine> guard_check_line(GuardState& state, double now_s, QueuedLine line,
+                                            bool multiclass, std::string_view flag,
+                                            const Facts& facts) {
+  FinalCheckRun run = final_check_run_start(state, now_s, line, multiclass, flag, facts);
+  // A step that drops has logged why; the rest of the check does not run.
+  constexpr bool (*kSteps[])(FinalCheckRun&) = {
+      final_check_line_rewrites,   final_check_crawl_gaps, final_check_fill,
+      final_check_pit_lane,        final_check_clean_air,  final_check_once_rules,
+      final_check_fight_pass_pits, final_check_reach_math, final_check_yellow_restart,
+      final_check_pit_calls,       final_check_repeats,    final_check_memory_words,
+      final_check_claims,
+  };
+  for (const auto step : kSteps) {
+    if (!step(run)) return std::nullopt;
+  }
+  final_check_remember_calls(run);
+  return final_check_finish(run);
 }
-bool final_check_fill(FinalCheckRun&) { return true; }
-bool final_check_reach_math(FinalCheckRun&) { return true; }
-bool final_check_memory_words(FinalCheckRun&) { return true; }
-bool final_check_claims(FinalCheckRun&) { return true; }
-void final_check_remember_calls(FinalCheckRun&) {}
-CheckedLine final_check_finish(FinalCheckRun&) { return {}; }
+
+CheckedLine final_check_finish(FinalCheckRun& run) {
+  const QueuedLine& line = run.line;
+  const std::string& text = run.text;
+  const bool portuguese = run.state.portuguese;
+  guard_remember_said_line(run.state, run.now_s, text);
+  guard_log_push(run.state, run.now_s, text,
+                 final_check_is_brain(run) ? "spoken: brain" : "spoken: fallback");
+
+  const bool fight_or_gap = line.text.find("{gap_") != std::string::npos ||
+                            text_has_any_phrase(text, run.book.attack) ||
+                            text_has_any_phrase(text, run.book.defend);
+  const bool place_valid = line.asked && text_has_place_token(text) && feature_on("s3.place_valid");
+  const bool box_call = text_has_any_phrase(text, run.book.box_now);
+
+  CheckedLine checked;
+  checked.planned_at = line.made_at;
+  checked.text = text;
+  checked.clip = line.clip;
+  checked.why = line.why;
+  checked.kind = line.kind;
+  checked.checked_at = run.now_s;
+  checked.waited_s = run.now_s - line.made_at;
+  checked.placeholders = template_split_at_brace(line.text, run.facts);
+  checked.asked = line.asked;
+  if (line.text != text) checked.template_text = line.text;
+
+  if (run.claim_validity_ran) {
+    std::vector<LineClaimKind> kinds = claim_kinds_of_text(text, portuguese);
+    if (!place_valid) std::erase(kinds, LineClaimKind::place);
+    LineClaimReport report = line_claim_report(text, run.facts, portuguese, kinds);
+    const bool skip_gap = !report.gap_claims.empty() &&
+                          std::all_of(report.gap_claims.begin(), report.gap_claims.end(),
+                                      [](const GapClaim& claim) { return !claim.rival.empty(); });
+    const double age = std::max(0.0, run.now_s - queued_line_time(line));
+    checked.valid_s = claim_validity_s(kinds, age, skip_gap);
+    checked.claim_report = std::move(report);
+  } else if (box_call) {
+    checked.valid_s = kBoxCallValidS;
+  } else if (fight_or_gap) {
+    checked.valid_s = kFightValidS;
+  } else if (place_valid) {
+    checked.valid_s = kPlaceValidS;
+  }
+
+  if (final_check_is_brain(run)) {
+    const std::span<const TopicSeverity> given =
+        line.topic_severity ? std::span<const TopicSeverity>(&*line.topic_severity, 1)
+                            : std::span<const TopicSeverity>();
+    checked.topic_severity = line_topic_severity(text, portuguese, given);
+  } else {
+    if (line.topic_severity) {
+      checked.topic_severity = *line.topic_severity;
+    } else {
+      checked.topic_severity = TopicSeverity{};
+      checked.topic_severity.severity = 1;  // no topics, not outside
+    }
+  }
+  return checked;
+}
 
 }  // namespace wendivalo::engine

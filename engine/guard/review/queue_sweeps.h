@@ -5,6 +5,8 @@
 //   auto [going, staying] = queue_split_rewound(std::move(state.queue), cut_s);
 #pragma once
 
+#include <span>
+#include <string>
 #include <vector>
 
 #include "engine/guard/review/queued_line.h"
@@ -19,5 +21,11 @@ struct QueueSplit {
 // A line goes when it is not a must-say line, not an answer, and was made
 // after `cut_s` (one made exactly then stays).
 QueueSplit queue_split_rewound(std::vector<QueuedLine> lines, double cut_s);
+
+// The brain lines a newer server decision may replace go: those that are not
+// must-say lines, except, with `knowledge_guard`, those whose text is one of
+// `knowledge_texts`.
+QueueSplit queue_split_knowledge(std::vector<QueuedLine> lines, bool knowledge_guard,
+                                 std::span<const std::string> knowledge_texts);
 
 }  // namespace wendivalo::engine

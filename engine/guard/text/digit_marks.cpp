@@ -6,6 +6,7 @@ namespace wendivalo::engine {
 
 namespace {
 constexpr char32_t kFirstMark = 0xE000;
+constexpr char32_t kLastGuardMark = 0xE00B;
 }  // namespace
 
 void text_mask_digits(std::string_view text, std::string& out) {
@@ -33,6 +34,18 @@ void text_unmask_digits(std::string_view text, std::string& out) {
 std::string text_unmasked(std::string_view text) {
   std::string out;
   text_unmask_digits(text, out);
+  return out;
+}
+
+std::string text_without_guard_marks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const base::Utf8Char c = base::utf8_char_at(text, pos);
+    if (!(c.ok && c.code_point >= kFirstMark && c.code_point <= kLastGuardMark))
+      out.append(text.substr(pos, c.length));
+    pos += c.length;
+  }
   return out;
 }
 

@@ -20,4 +20,9 @@ void text_unmask_digits(std::string_view text, std::string& out);
 
 std::string text_unmasked(std::string_view text);
 
+// The text without any of the guard's own marks (U+E000 to U+E00B): text
+// from outside must not bring one in, or unmasking would put back a digit or
+// a label the line never had.
+std::string text_without_guard_marks(std::string_view text);
+
 }  // namespace wendivalo::engine

@@ -24,6 +24,7 @@ struct Row {
   bool portuguese = false;
   std::string_view kind = "brain";
   std::string_view phase = "green";
+  const QueuedLine* queued = nullptr;
 };
 
 void expect_row(const Row& row, GuardState state = guard_state_new(false),
@@ -37,7 +38,8 @@ void expect_row(const Row& row, GuardState state = guard_state_new(false),
                               .book = phrase_book_for(row.portuguese),
                               .portuguese = row.portuguese,
                               .kind = row.kind,
-                              .phase = row.phase};
+                              .phase = row.phase,
+                              .queued = row.queued};
   AdviceRuleRun run{input};
   std::vector<GuardLogEntry> log;
   EXPECT_EQ(advice_run_rule(*rule, run, log, row.line), row.want);
@@ -352,6 +354,63 @@ TEST(advice_final_check_sentence_filters, each_filter_keeps_cuts_or_drops_with_i
   state.said.front().t_s = kNow - 180;
   expect_row({"check_in_once", {}, "All good?", "All good?"}, state,
              advice_final_check_sentence_filters());
+}
+
+TEST(advice_final_check_sentence_filters, a_cars_act_is_held_to_the_picked_lines_subjects) {
+  const Facts ahead{{"driver_ahead", "Ana Souza"}};
+  const Facts pitting{{"driver_ahead", "Ana Souza"}, {"pitting", "Ana Souza"}};
+  QueuedLine brain;
+  brain.kind = "brain";
+  QueuedLine clip = brain;
+  clip.clip = "souza.ogg";
+  constexpr std::string_view kCut =
+      "cut: a sentence about a car's act that is not true of that car now";
+  const Row rows[] = {
+      {"stale_subject", ahead, "Souza is pitting. Keep it tidy.", "Keep it tidy.", kCut},
+      {"stale_subject", ahead, "Souza is pitting.", std::nullopt,
+       "dropped: the car it is about is not the one there now"},
+      {"stale_subject", pitting, "Souza is pitting. Keep it tidy.",
+       "Souza is pitting. Keep it tidy."},
+  };
+  for (Row row : rows) {
+    row.queued = &brain;
+    expect_row(row, guard_state_new(false), advice_final_check_sentence_filters());
+  }
+  // Without the picked line, with a clip, or for an answer the rule stays out.
+  Row row{"stale_subject", ahead, "Souza is pitting.", "Souza is pitting."};
+  expect_row(row, guard_state_new(false), advice_final_check_sentence_filters());
+  row.queued = &clip;
+  expect_row(row, guard_state_new(false), advice_final_check_sentence_filters());
+  row.queued = &brain;
+  row.kind = "answer";
+  expect_row(row, guard_state_new(false), advice_final_check_sentence_filters());
+}
+
+TEST(advice_final_check_sentence_filters, an_attack_call_needs_a_closing_gap) {
+  const Facts opening{{"trend_ahead", "opening"}};
+  const Facts closing{{"trend_ahead", "closing"}};
+  const Facts spot{{"next_spot", "Harbour Hairpin"}};
+  constexpr std::string_view kCut = "attack call cut: no closing gap";
+  const Row rows[] = {
+      {"attack_without_evidence", opening, "Attack him, fuel is fine.", "Fuel is fine.", kCut},
+      {"attack_without_evidence", closing, "Attack him, fuel is fine.",
+       "Attack him, fuel is fine."},
+      // No live trend: a passing spot named is the evidence.
+      {"attack_without_evidence", {}, "Attack him, fuel is fine.", "Fuel is fine.", kCut},
+      {"attack_without_evidence", spot, "Attack him into the Harbour Hairpin, fuel is fine.",
+       "Attack him into the Harbour Hairpin, fuel is fine."},
+      // With every clause gone the line stays as it was.
+      {"attack_without_evidence", opening, "Attack him!", "Attack him!"},
+      {"attack_without_evidence",
+       opening,
+       "Attack him, fuel is fine.",
+       "Attack him, fuel is fine.",
+       {},
+       false,
+       "answer"},
+  };
+  for (const Row& row : rows)
+    expect_row(row, guard_state_new(false), advice_final_check_sentence_filters());
 }
 
 bool driver_stays_for_test(AdviceRuleRun& run) { return run.input.facts.contains("stays"); }
