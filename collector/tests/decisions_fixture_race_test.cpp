@@ -70,9 +70,9 @@ const std::vector<Decision>& decisions() {
                    "expires_s":30,"why":"car close behind"},
                   {"text":"He's 3.9 behind, cover the inside."}]})"},
       {"yellow", 1340, false,
-       {},
+       {{"e3", "flag", "Full course yellow."}},
        R"({"say":[{"text":"Pits are open, box now for fresh tyres. You ok?"}]})",
-       R"({"say":[{"text":"Full course yellow, stay out and keep the tyres warm.",
+       R"({"say":[{"covers":["e3"],"text":"Full course yellow, stay out and keep the tyres warm.",
                    "why":"caution"}]})"},
       {"after the flag", 1300, false,
        {{"e5", "checkered", "Chequered flag."}},
@@ -153,7 +153,8 @@ TEST(decisions_fixture_race, admitted_and_checked_at_five_moments) {
     m.out = run_decision(*m.decision, m.facts, m.now_s, m.phase);
     written << "== " << m.decision->name << " (step " << m.decision->step << ", " << m.phase;
     for (const std::string_view key :
-         {"class_place", "laps_left", "gap_ahead", "gap_behind", "last_lap", "caution_pits"})
+         {"class_place", "laps_left", "gap_ahead", "gap_behind", "driver_ahead", "driver_behind",
+          "last_lap", "caution_pits"})
       written << ", " << key << " " << engine::fact_text(m.facts, key).value_or("-");
     written << ")\n" << m.decision->reply << "\n" << engine::testing::ear_outcome_text(m.out);
     for (const engine::CheckedLine& said : m.out.said) {
@@ -180,6 +181,12 @@ TEST(decisions_fixture_race, admitted_and_checked_at_five_moments) {
   // What the server drops is settled as dropped, unless it must be said.
   EXPECT_TRUE(logged(at("green").out.admit_log, "Up a place.", "dropped by brain"));
   EXPECT_FALSE(logged(at("after the flag").out.admit_log, "Chequered flag.", "dropped by brain"));
+  // A newer decision replaces the waiting box call; only its check on the driver stays.
+  const Moment& yellow = at("yellow");
+  EXPECT_TRUE(logged(yellow.out.admit_log, "Pits are open",
+                     "cut: only the check on the driver, the rest went stale"));
+  EXPECT_TRUE(std::any_of(yellow.out.said.begin(), yellow.out.said.end(),
+                          [](const engine::CheckedLine& l) { return l.text == "You ok?"; }));
 }
 
 }  // namespace
