@@ -2,8 +2,8 @@
 // reader) at five moments of the three-class fixture race, admitted against
 // the facts of that step and held to the final check a second later. Each
 // outcome (what was queued, what admission and the check logged, what the
-// driver hears) is written out to decisions_fixture_race.txt in the test's
-// temporary folder; a few are asserted.
+// driver hears) is written out to decisions_fixture_race.txt in the build
+// folder; a few are asserted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -147,7 +147,7 @@ TEST(decisions_fixture_race, admitted_and_checked_at_five_moments) {
       kNames, 25);
   ASSERT_EQ(moments.size(), decisions().size());
 
-  const std::string path = ::testing::TempDir() + "decisions_fixture_race.txt";
+  const std::string path = std::string(WENDIVALO_TEST_BINARY_DIR) + "/decisions_fixture_race.txt";
   std::ofstream written(path);
   for (Moment& m : moments) {
     m.out = run_decision(*m.decision, m.facts, m.now_s, m.phase);

@@ -3,8 +3,9 @@
 // the bytes after it (else the same bytes) draw the facts, the radio language
 // and the candidates on offer. The decision is admitted twice, the second
 // admission replacing the lines of the first, and every queued line is held to
-// the final check. Nothing may crash, and no line that passes the check may
-// hold a brace or a private-use character: the facts hold neither, so one
+// the final check, against the same facts or later ones. Nothing may crash,
+// and no line that passes the check may hold an opening brace or a
+// private-use character: the facts hold neither, so one
 // would have come from the server's text.
 #include <cstddef>
 #include <cstdint>
@@ -61,6 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "Candidate line " + std::to_string(i) + ".", 95));
   }
 
+  // The race moves on between admission and the check.
+  const engine::Facts check_facts = engine::testing::random_facts(next, 48);
+
   engine::guard_admit_lines(state, 100, 99, decision->say, decision->drop, facts);
   (void)engine::guard_log_take(state);
   engine::testing::EarMoment moment;
@@ -68,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   moment.asked_t = 101;
   moment.multiclass = (setup & 8) != 0;
   const engine::testing::EarOutcome out =
-      engine::testing::admit_and_check(state, moment, decision->say, decision->drop, facts);
+      engine::testing::admit_and_check(state, moment, decision->say, decision->drop, facts,
+                                       (setup & 16) ? &check_facts : nullptr);
   for (const engine::CheckedLine& line : out.said) {
     if (line.text.find('{') != std::string::npos) std::abort();
     if (engine::testing::text_has_private_use(line.text)) std::abort();

@@ -2,7 +2,8 @@
 // time, laps left; in digits and in words, English and Portuguese), against
 // random facts maps, through admission and the final check: no line that
 // passes says that number. The same lines with the number left to a
-// placeholder show that lines do get through.
+// placeholder show that lines do get through. Each line's outcome is written
+// out to unbacked_numbers.txt in the build folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -306,9 +307,10 @@ std::vector<Case> cases() {
 
 TEST(unbacked_numbers, never_reach_a_checked_line) {
   std::size_t controls_said = 0;
-  const std::string path = ::testing::TempDir() + "unbacked_numbers.txt";
+  const std::string path = std::string(WENDIVALO_TEST_BINARY_DIR) + "/unbacked_numbers.txt";
   std::ofstream written(path);
-  for (const Case& c : cases()) {
+  const std::vector<Case> all = cases();
+  for (const Case& c : all) {
     const CaseRun run = run_case(c);
     controls_said += run.control.said.size();
     written << (c.t->portuguese ? "pt " : "en ") << with_number(c.t->text, c.stated.text)
@@ -322,7 +324,7 @@ TEST(unbacked_numbers, never_reach_a_checked_line) {
   RecordProperty("outcomes", path);
   // The same lines with the number as a placeholder get through, so the
   // property is not kept by dropping everything.
-  EXPECT_GT(controls_said, cases().size() / 2);
+  EXPECT_GT(controls_said, all.size() / 2);
 }
 
 // A moment in a race: the car fifth in class, six laps left, a car close
