@@ -52,7 +52,7 @@ WordsContext words_context(const FinalCheckRun& run) {
   return WordsContext{.language_pt = run.state.portuguese, .multiclass = run.multiclass};
 }
 
-void drop(FinalCheckRun& run, std::string tag, std::string_view reason) {
+void log_drop(FinalCheckRun& run, std::string tag, std::string_view reason) {
   guard_log_push(run.state, run.now_s, std::move(tag), std::string(reason));
 }
 
@@ -142,12 +142,12 @@ bool maker_reason_holds(FinalCheckRun& run) {
   const std::string_view why = run.line.why ? std::string_view(*run.line.why) : std::string_view();
   if (feature_on("rv.rewind_contact") && why.size() > 12 && why.starts_with("rule: contact") &&
       !older_than(run.state.rewind_at, run.now_s, 8.0)) {
-    drop(run, run.line.text, "dropped: a hit the rewind undid");
+    log_drop(run, run.line.text, "dropped: a hit the rewind undid");
     return false;
   }
   if (feature_on("w2.traffic_once") && why == "rule: blue_flag" &&
       !older_than(run.state.urgent_faster_call_at, run.now_s, 10.0)) {
-    drop(run, run.line.text, "dropped: the spotter just called the faster car");
+    log_drop(run, run.line.text, "dropped: the spotter just called the faster car");
     return false;
   }
   return true;
@@ -210,7 +210,7 @@ bool final_check_clean_air(FinalCheckRun& run) {
   const std::optional<double> space_s = facts_number(run.facts, "space_ahead_s");
   if (!space_s || !(*space_s < 5.0)) return true;
   if (!text_contains_any(base::to_lower(run.text), kCleanAir)) return true;
-  drop(run, run.text, "dropped: no longer clean air");
+  log_drop(run, run.text, "dropped: no longer clean air");
   return false;
 }
 
@@ -229,22 +229,22 @@ bool final_check_repeats(FinalCheckRun& run) {
   QueuedLine& line = run.line;
   if (!line.urgent && guard_rule_on("already_said") &&
       guard_memory_has_name(state.said, run.text)) {
-    drop(run, run.text, "dropped: already said");
+    log_drop(run, run.text, "dropped: already said");
     return false;
   }
   const bool place_line = heard_place_line_says_place(line);
   const bool place_differs = place_line && heard_place_differs(state, line, run.facts);
-  // The rule's own gate asks the same place-line question.
+  // Its gate holds it to place lines whose place is the one heard.
   if (!run_sentence_filter(run, kPositionHeard)) return false;
   if (!line.urgent && !place_differs && guard_rule_on("near_duplicate") &&
       guard_memory_any_claim_other(state.said, run.now_s, run.text, run.facts)) {
-    drop(run, run.text, "dropped: says what was just said");
+    log_drop(run, run.text, "dropped: says what was just said");
     return false;
   }
   if (place_line && !final_check_is_brain(run) && state.place_heard &&
       guard_rule_on("position_heard") &&
       guard_said_line_same_text(run.now_s, line.place_said, state.place_heard)) {
-    drop(run, run.text, "dropped: position already said");
+    log_drop(run, run.text, "dropped: position already said");
     return false;
   }
   const bool settling = state.place_changed_at && feature_on("s3.gap_settled") &&
