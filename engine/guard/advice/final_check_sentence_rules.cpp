@@ -33,6 +33,7 @@ constexpr AdviceRule kFinalCheckSentenceFilters[] = {
     kCornerTipsOnce,       kCheckInOnce,           kUnfilledPlaceholders,
     kCornerFindingChanged, kCornerNumberOfAnother, kTrafficLocal,
     kAttackAfterIncident,  kStaleSubject,          kAttackWithoutEvidence,
+    kPositionHeard,
 };
 
 std::vector<std::string> flagged_sentences(const std::vector<CornerAdviceFlag>& flags) {
@@ -191,6 +192,21 @@ bool attack_without_evidence_gate(AdviceRuleRun& run) {
 std::string attack_without_evidence(const AdviceRuleRun& run, std::string_view line) {
   return advice_cut_attack_clauses(line, run.input.book, fact_text(run.input.facts, "trend_ahead"),
                                    run.input.facts);
+}
+
+bool position_heard_gate(AdviceRuleRun& run) {
+  const QueuedLine* line = run.input.queued;
+  return line != nullptr && heard_place_line_says_place(*line) &&
+         !heard_place_differs(run.input.state, *line, run.input.facts);
+}
+
+std::string position_heard(const AdviceRuleRun& run, std::string_view line) {
+  const QueuedLine& queued = *run.input.queued;
+  const HeardPlaceContext context{
+      .book = run.input.book,
+      .heard = heard_place_flag(run.input.state, run.input.now_s, queued.made_at),
+      .place = heard_place_line_place(queued, run.input.facts)};
+  return advice_drop_heard_place_sentences(line, context);
 }
 
 std::string box_call_already_made(const AdviceRuleRun& run, std::string_view line) {

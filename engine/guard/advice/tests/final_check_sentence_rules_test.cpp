@@ -413,6 +413,44 @@ TEST(advice_final_check_sentence_filters, an_attack_call_needs_a_closing_gap) {
     expect_row(row, guard_state_new(false), advice_final_check_sentence_filters());
 }
 
+TEST(advice_final_check_sentence_filters, a_place_just_heard_goes_from_the_picked_line) {
+  const InstalledSwitches on{{"s3.pass_once", true}};
+  GuardState state = guard_state_new(false);
+  state.place_heard = TimedText{kNow - 5, "4"};
+  const AdviceRule* rule =
+      advice_rule_named(advice_final_check_sentence_filters(), "position_heard");
+  ASSERT_NE(rule, nullptr);
+  const Facts facts{{"class_place", "4"}};
+  auto run_on = [&](const QueuedLine* queued, std::string text) {
+    const AdviceRuleInput input{.facts = facts,
+                                .state = state,
+                                .now_s = kNow,
+                                .book = phrase_book_for(false),
+                                .kind = "fallback",
+                                .queued = queued};
+    AdviceRuleRun run{input};
+    std::vector<GuardLogEntry> log;
+    std::optional<std::string> out = advice_run_rule(*rule, run, log, std::move(text));
+    return std::pair{out, log};
+  };
+  QueuedLine line;
+  line.text = "P4. Up to P4 now, nice! Fuel fine.";
+  line.place_said = "4";
+  line.made_at = kNow - 1;
+  EXPECT_EQ(run_on(&line, line.text).first, "Fuel fine.");
+  EXPECT_EQ(run_on(&line, "P4.").second,
+            (std::vector<GuardLogEntry>{{"P4.", "dropped: position already heard", kNow}}));
+  // No picked line, or one that says another place: the gate stays shut.
+  EXPECT_EQ(run_on(nullptr, "P4.").first, "P4.");
+  line.place_said = "5";
+  EXPECT_EQ(run_on(&line, "P4.").first, "P4.");
+  // A line speaking through the placeholder says the live place.
+  QueuedLine live;
+  live.text = "P{class_place}.";
+  live.kind = "brain";
+  EXPECT_FALSE(run_on(&live, "P4.").first);
+}
+
 bool driver_stays_for_test(AdviceRuleRun& run) { return run.input.facts.contains("stays"); }
 
 TEST(advice_box_call_already_made_rule, box_calls_go_while_the_driver_stays_out) {
