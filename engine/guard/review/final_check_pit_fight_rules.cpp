@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,10 +9,10 @@
 #include "base/unicode.h"
 #include "base/utf.h"
 #include "engine/features/feature_registry.h"
-#include "engine/guard/advice/advice_clause_rules.h"
 #include "engine/guard/advice/advice_rule.h"
 #include "engine/guard/advice/final_check_clauses.h"
 #include "engine/guard/advice/final_check_sentence_rules.h"
+#include "engine/guard/advice/moment_rules.h"
 #include "engine/guard/claims/car_class_words.h"
 #include "engine/guard/claims/corner_tip_recheck.h"
 #include "engine/guard/claims/line_fact_tests.h"
@@ -42,11 +41,6 @@ AdviceRuleInput advice_input(const FinalCheckRun& run) {
                          .queued = &run.line};
 }
 
-const AdviceRule& rule_named(std::span<const AdviceRule> table, std::string_view name) {
-  const AdviceRule* rule = advice_rule_named(table, name);
-  return *rule;  // the tables are constant; a missing name fails every test at once
-}
-
 // One descriptor over the working text; false when it dropped the line.
 bool run_rule(FinalCheckRun& run, const AdviceRule& rule) {
   const AdviceRuleInput input = advice_input(run);
@@ -55,13 +49,6 @@ bool run_rule(FinalCheckRun& run, const AdviceRule& rule) {
       advice_run_rule(rule, rule_run, run.state.log, std::move(run.text));
   if (!out) return false;
   run.text = std::move(*out);
-  return true;
-}
-
-bool run_rules(FinalCheckRun& run, std::span<const AdviceRule> table,
-               std::initializer_list<std::string_view> names) {
-  for (const std::string_view name : names)
-    if (!run_rule(run, rule_named(table, name))) return false;
   return true;
 }
 
@@ -157,9 +144,10 @@ void count_corner_tips(GuardState& state, std::string_view text, const Facts& fa
   for (const std::string_view sentence : guard_split_sentences(text)) {
     for (const CornerTip& tip : claims_corner_tip_recheck(sentence, facts)) {
       const auto kind = static_cast<std::uint8_t>(tip.kind);
-      const auto said = std::find_if(
-          state.corner_tips.begin(), state.corner_tips.end(),
-          [&](const CornerTipCount& entry) { return entry.corner == tip.corner && entry.kind == kind; });
+      const auto said = std::find_if(state.corner_tips.begin(), state.corner_tips.end(),
+                                     [&](const CornerTipCount& entry) {
+                                       return entry.corner == tip.corner && entry.kind == kind;
+                                     });
       if (said == state.corner_tips.end()) {
         state.corner_tips.push_back({tip.corner, tip.fix_line, kind, 1});
       } else if (said->tip != tip.fix_line) {
@@ -184,25 +172,22 @@ bool corner_tips_rule(FinalCheckRun& run) {
 bool final_check_pit_lane(FinalCheckRun& run) { return run_rule(run, kPitLaneBoxCall); }
 
 bool final_check_fight_pass_pits(FinalCheckRun& run) {
-  const std::span<const AdviceRule> moment = advice_final_check_moment_rules();
-  if (!run_rule(run, rule_named(moment, "attack_car_ahead_far"))) return false;
+  if (!run_rule(run, kAttackCarAheadFarRule)) return false;
   if (!run_rule(run, kDefendNeedsCloseCar)) return false;
   run.text = claims_fix_numbered_car_class(run.text, run.facts);
   if (!pass_order_rule(run)) return false;
-  return run_rule(run, rule_named(moment, "box_with_pits_closed"));
+  return run_rule(run, kBoxWithPitsClosedRule);
 }
 
 bool final_check_yellow_restart(FinalCheckRun& run) {
-  const std::span<const AdviceRule> moment = advice_final_check_moment_rules();
-  if (!run_rules(run, moment,
-                 {"gap_trend_under_yellow", "repair_not_stopped", "restart_before_last_caution_lap"}))
-    return false;
-  if (!run_rule(run, kFightUnderYellow)) return false;
-  std::optional<std::string> phased = guard_phase_rules(run.state, run.now_s, std::move(run.text),
-                                                        run.line.kind, run.flag, run.facts, run.book);
+  for (const AdviceRule& rule : {kGapTrendUnderYellowRule, kRepairNotStoppedRule,
+                                 kRestartBeforeLastCautionLapRule, kFightUnderYellow})
+    if (!run_rule(run, rule)) return false;
+  std::optional<std::string> phased = guard_phase_rules(
+      run.state, run.now_s, std::move(run.text), run.line.kind, run.flag, run.facts, run.book);
   if (!phased) return false;
   run.text = std::move(*phased);
-  if (!run_rule(run, rule_named(moment, "defend_while_let_by"))) return false;
+  if (!run_rule(run, kDefendWhileLetByRule)) return false;
   if (!fight_timing_rule(run)) return false;
   if (!run_rule(run, kStalePassingSpot)) return false;
   if (!side_from_order_rule(run)) return false;

@@ -35,9 +35,9 @@ PitCallMode final_check_held_pit_call(const GuardState& state, double now_s, con
   const bool just_out =
       state.pit_lane_at && now_s - *state.pit_lane_at < kPitCallHoldS && !damage_newer;
   if (just_out) return PitCallMode::stay_out;
-  const std::optional<PitCallHeld> held = guard_pit_call_still_held(
-      state.pit_call_held, now_s, claim_fact_number(facts, "damage_t"),
-      fact_text(facts, "caution").value_or(""), damage_newer, facts);
+  const std::optional<PitCallHeld> held =
+      guard_pit_call_still_held(state.pit_call_held, now_s, claim_fact_number(facts, "damage_t"),
+                                fact_text(facts, "caution").value_or(""), damage_newer, facts);
   if (!held) return PitCallMode::none;
   return held->call == kCallBox ? PitCallMode::box : PitCallMode::stay_out;
 }

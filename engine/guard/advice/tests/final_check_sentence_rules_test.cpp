@@ -384,7 +384,8 @@ TEST(advice_box_call_already_made_rule, box_calls_go_while_the_driver_stays_out)
 TEST(advice_final_check_sentence_filters, repeated_advice_reads_the_picked_line) {
   GuardState state = guard_state_new(false);
   state.said.push_back({kNow - 30, "Brake later into turn one."});
-  const AdviceRule* rule = advice_rule_named(advice_final_check_sentence_filters(), "repeated_advice");
+  const AdviceRule* rule =
+      advice_rule_named(advice_final_check_sentence_filters(), "repeated_advice");
   ASSERT_NE(rule, nullptr);
   struct LineRow {
     std::string line;
