@@ -59,6 +59,11 @@ TEST(advice_final_check_sentence_rules, each_rule_keeps_cuts_or_drops_with_its_r
       {"pit_lane_box_call", {}, "Box now!", "Box now!"},
       // The box call is moved to the next lap first, unlogged.
       {"pit_lane_box_call", {{"pit_entry_passed", "yes"}}, "Box this lap.", "Box next lap."},
+      // A passed pit entry keeps the next lap, flat tyre or not.
+      {"pit_lane_box_call",
+       {{"pit_entry_passed", "yes"}, {"tyre_flat", "fl"}},
+       "Box this lap.",
+       "Box next lap."},
       {"pit_lane_box_call",
        {{"pit_entry_passed", "yes"}, {"in_pit_lane", "yes"}},
        "Box this lap. Push.",
