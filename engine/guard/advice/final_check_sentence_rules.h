@@ -29,8 +29,8 @@ PitCallMode advice_pit_call_mode(const GuardState& state, double now_s, const Fa
                                  bool answer);
 
 // The box-call moves the final check makes just before the pit-lane rule:
-// this lap to the next once `pit_entry_passed`, the next lap to this one
-// with `tyre_flat`.
+// this lap to the next once `pit_entry_passed`, else the next lap to this
+// one with `tyre_flat`.
 std::string advice_box_lap_moves(std::string_view text, const Facts& facts);
 
 // The rules' whole-line steps and gates.
@@ -96,9 +96,9 @@ inline constexpr AdviceRule kDefendBehindOpening =
 std::span<const AdviceRule> advice_final_check_sentence_rules();
 
 // The sentence filters the final check and the line rules run at their own
-// places, as descriptors: a corner tip said enough, a second check on the
-// driver, a placeholder the facts cannot fill, corner advice the finding no
-// longer gives or a corner's number that is another corner's, traffic that
+// places, as descriptors: a corner tip said enough, advice just given, a
+// second check on the driver, a placeholder the facts cannot fill, corner
+// advice the finding no longer gives or a corner's number that is another corner's, traffic that
 // is the spotter's, an attack call right after an incident, a car's act no
 // longer true of that car, an attack call with no closing gap, and a place
 // the driver just heard.
@@ -167,6 +167,15 @@ inline constexpr AdviceRule kAttackWithoutEvidence = whole_line_rule(
 inline constexpr AdviceRule kPositionHeard =
     whole_line_rule("position_heard", AdviceRuleMode::sentence, "position_heard", {},
                     position_heard_gate, "dropped: position already heard", {}, position_heard);
+
+// Advice the driver just heard, against the lines he heard: the picked line
+// (`AdviceRuleInput::queued`) tells a penalty-owed line and an urgent one
+// (which, with "nr3.touch_kept", loses only its repeated clauses). What the
+// cut leaves of a corner's loss without its corner goes too.
+std::string repeated_advice(const AdviceRuleRun& run, std::string_view line);
+inline constexpr AdviceRule kRepeatedAdvice =
+    whole_line_rule("repeated_advice", AdviceRuleMode::sentence, {}, {}, nullptr,
+                    "dropped: same advice just given", "repeated advice cut", repeated_advice);
 
 // The box call for this damage already made: box calls go from a line that
 // is not an answer. The final check hands in its driver-stays test as the
