@@ -18,6 +18,7 @@
 #include "engine/guard/claims/line_fact_tests.h"
 #include "engine/guard/claims/pass_order.h"
 #include "engine/guard/review/final_check.h"
+#include "engine/guard/review/final_check_advice.h"
 #include "engine/guard/review/phase_rules.h"
 #include "engine/guard/review/pit_call_hold.h"
 #include "engine/guard/review/rule_tags.h"
@@ -29,28 +30,6 @@ namespace {
 
 // Lines older than this lose their fight parts.
 constexpr double kFightLineFreshS = 5.0;
-
-AdviceRuleInput advice_input(const FinalCheckRun& run) {
-  return AdviceRuleInput{.facts = run.facts,
-                         .state = run.state,
-                         .now_s = run.now_s,
-                         .book = run.book,
-                         .portuguese = run.state.portuguese,
-                         .kind = run.line.kind,
-                         .phase = run.flag,
-                         .queued = &run.line};
-}
-
-// One descriptor over the working text; false when it dropped the line.
-bool run_rule(FinalCheckRun& run, const AdviceRule& rule) {
-  const AdviceRuleInput input = advice_input(run);
-  AdviceRuleRun rule_run{input};
-  std::optional<std::string> out =
-      advice_run_rule(rule, rule_run, run.state.log, std::move(run.text));
-  if (!out) return false;
-  run.text = std::move(*out);
-  return true;
-}
 
 // A rule that hands back the whole text: the same text passes, an empty one
 // drops, any other is a cut.
@@ -162,44 +141,46 @@ void count_corner_tips(GuardState& state, std::string_view text, const Facts& fa
 
 bool corner_tips_rule(FinalCheckRun& run) {
   if (!feature_on("nr.corner_tips_once") || final_check_is_answer(run)) return true;
-  if (!run_rule(run, kCornerTipsOnce)) return false;
+  if (!final_check_run_advice(run, kCornerTipsOnce)) return false;
   count_corner_tips(run.state, run.text, run.facts);
   return true;
 }
 
 }  // namespace
 
-bool final_check_pit_lane(FinalCheckRun& run) { return run_rule(run, kPitLaneBoxCall); }
+bool final_check_pit_lane(FinalCheckRun& run) {
+  return final_check_run_advice(run, kPitLaneBoxCall);
+}
 
 bool final_check_fight_pass_pits(FinalCheckRun& run) {
-  if (!run_rule(run, kAttackCarAheadFarRule)) return false;
-  if (!run_rule(run, kDefendNeedsCloseCar)) return false;
+  if (!final_check_run_advice(run, kAttackCarAheadFarRule)) return false;
+  if (!final_check_run_advice(run, kDefendNeedsCloseCar)) return false;
   run.text = claims_fix_numbered_car_class(run.text, run.facts);
   if (!pass_order_rule(run)) return false;
-  return run_rule(run, kBoxWithPitsClosedRule);
+  return final_check_run_advice(run, kBoxWithPitsClosedRule);
 }
 
 bool final_check_yellow_restart(FinalCheckRun& run) {
   for (const AdviceRule& rule : {kGapTrendUnderYellowRule, kRepairNotStoppedRule,
                                  kRestartBeforeLastCautionLapRule, kFightUnderYellow})
-    if (!run_rule(run, rule)) return false;
+    if (!final_check_run_advice(run, rule)) return false;
   std::optional<std::string> phased = guard_phase_rules(
       run.state, run.now_s, std::move(run.text), run.line.kind, run.flag, run.facts, run.book);
   if (!phased) return false;
   run.text = std::move(*phased);
-  if (!run_rule(run, kDefendWhileLetByRule)) return false;
+  if (!final_check_run_advice(run, kDefendWhileLetByRule)) return false;
   if (!fight_timing_rule(run)) return false;
-  if (!run_rule(run, kStalePassingSpot)) return false;
+  if (!final_check_run_advice(run, kStalePassingSpot)) return false;
   if (!side_from_order_rule(run)) return false;
-  if (!run_rule(run, kCornerNumberOfAnother)) return false;
-  return run_rule(run, kUnmeasuredCorner);
+  if (!final_check_run_advice(run, kCornerNumberOfAnother)) return false;
+  return final_check_run_advice(run, kUnmeasuredCorner);
 }
 
 bool final_check_pit_calls(FinalCheckRun& run) {
-  if (!run_rule(run, kBoxWithoutReason)) return false;
-  if (!run_rule(run, kBoxCallAlreadyMade)) return false;
+  if (!final_check_run_advice(run, kBoxWithoutReason)) return false;
+  if (!final_check_run_advice(run, kBoxCallAlreadyMade)) return false;
   if (!pit_call_rule(run)) return false;
-  if (!run_rule(run, kRepeatedAdvice)) return false;
+  if (!final_check_run_advice(run, kRepeatedAdvice)) return false;
   return corner_tips_rule(run);
 }
 

@@ -16,6 +16,7 @@
 #include "engine/guard/claims/line_check_rules.h"
 #include "engine/guard/grounding/placeholders.h"
 #include "engine/guard/review/final_check.h"
+#include "engine/guard/review/final_check_advice.h"
 #include "engine/guard/review/final_check_tests.h"
 #include "engine/guard/review/gap_lines.h"
 #include "engine/guard/review/join_line.h"
@@ -54,28 +55,6 @@ WordsContext words_context(const FinalCheckRun& run) {
 
 void log_drop(FinalCheckRun& run, std::string tag, std::string_view reason) {
   guard_log_push(run.state, run.now_s, std::move(tag), std::string(reason));
-}
-
-AdviceRuleInput advice_input(const FinalCheckRun& run) {
-  return AdviceRuleInput{.facts = run.facts,
-                         .state = run.state,
-                         .now_s = run.now_s,
-                         .book = run.book,
-                         .portuguese = run.state.portuguese,
-                         .kind = run.line.kind,
-                         .phase = run.flag,
-                         .queued = &run.line};
-}
-
-// One descriptor of the final check's sentence filters over the working text;
-// false when it dropped the line (logged by the harness).
-bool run_sentence_filter(FinalCheckRun& run, const AdviceRule& rule) {
-  const AdviceRuleInput input = advice_input(run);
-  AdviceRuleRun advice{input};
-  std::optional<std::string> out = advice_run_rule(rule, advice, run.state.log, run.text);
-  if (!out) return false;
-  run.text = std::move(*out);
-  return true;
 }
 
 // A bare place the driver has heard otherwise becomes the move to it.
@@ -221,7 +200,7 @@ bool final_check_once_rules(FinalCheckRun& run) {
         return run.now_s - said.t_s < 600.0 && holds(said.text, suffix);
       }))
     run.text = base::replace_all(run.text, suffix, "");
-  return run_sentence_filter(run, kCheckInOnce);
+  return final_check_run_advice(run, kCheckInOnce);
 }
 
 bool final_check_repeats(FinalCheckRun& run) {
@@ -235,7 +214,7 @@ bool final_check_repeats(FinalCheckRun& run) {
   const bool place_line = heard_place_line_says_place(line);
   const bool place_differs = place_line && heard_place_differs(state, line, run.facts);
   // Its gate holds it to place lines whose place is the one heard.
-  if (!run_sentence_filter(run, kPositionHeard)) return false;
+  if (!final_check_run_advice(run, kPositionHeard)) return false;
   if (!line.urgent && !place_differs && guard_rule_on("near_duplicate") &&
       guard_memory_any_claim_other(state.said, run.now_s, run.text, run.facts)) {
     log_drop(run, run.text, "dropped: says what was just said");
