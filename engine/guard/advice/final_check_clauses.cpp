@@ -49,6 +49,11 @@ std::string advice_cut_fight_clauses(std::string_view text, const PhraseBook& bo
       text, book, [&](std::string_view clause) { return !advice_says_fight_call(book, clause); });
 }
 
+std::string advice_fight_timing(std::string_view text, const PhraseBook& book) {
+  return advice_filter_clauses(
+      text, book, [&](std::string_view clause) { return !advice_stale_fight_part(book, clause); });
+}
+
 std::string advice_cut_attack_when_ahead_opens(std::string_view text, const PhraseBook& book) {
   const bool ahead_opens = some_sentence(text, [&](std::string_view sentence) {
     return text_has_any_phrase(sentence, book.opening) &&

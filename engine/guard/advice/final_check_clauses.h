@@ -1,10 +1,10 @@
 // The final check's clause rules on fights and repeats: fight calls under a
-// full-course yellow, an attack call while the car ahead pulls away, a
-// defend call while the car behind drops back, and one piece of advice said
-// twice inside one sentence. They decide and return the text; the final
+// full-course yellow, the fight parts of a gap line that waited too long, an
+// attack call while the car ahead pulls away, a defend call while the car
+// behind drops back, and one piece of advice said twice inside one sentence. They decide and return the text; the final
 // check logs and drops.
 //
-// The three fight rules cut clauses as the clause filter does (a sentence
+// The four fight rules cut clauses as the clause filter does (a sentence
 // rebuilt from its kept clauses, joiner off, first letter up, end mark kept
 // or "." added): the text comes back byte for byte when no clause went, and
 // empty when none is left.
@@ -23,6 +23,10 @@ namespace wendivalo::engine {
 
 // The clauses holding an attack, defend or let-by phrase taken out.
 std::string advice_cut_fight_clauses(std::string_view text, const PhraseBook& book);
+
+// The stale fight parts of an old gap line taken out: a number with an
+// ahead or behind word, an attack or defend call, bare catch wording.
+std::string advice_fight_timing(std::string_view text, const PhraseBook& book);
 
 // When some sentence says a gap opens without a word for the car behind and
 // the text holds an attack phrase: the attack clauses taken out.

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/unicode.h"
+#include "base/utf.h"
 #include "engine/features/feature_registry.h"
 #include "engine/guard/advice/final_check_claim_clauses.h"
 #include "engine/guard/advice/final_check_clauses.h"
@@ -12,9 +14,11 @@
 #include "engine/guard/claims/claim_readings.h"
 #include "engine/guard/claims/corner_advice_check.h"
 #include "engine/guard/claims/corner_advice_refs.h"
+#include "engine/guard/claims/corner_loss_sentences.h"
 #include "engine/guard/claims/traffic_talk.h"
 #include "engine/guard/text/advice_words.h"
 #include "engine/guard/text/phrase_match.h"
+#include "engine/guard/text/text_lists.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -30,9 +34,9 @@ constexpr AdviceRule kFinalCheckSentenceRules[] = {
 };
 
 constexpr AdviceRule kFinalCheckSentenceFilters[] = {
-    kCornerTipsOnce,       kCheckInOnce,           kUnfilledPlaceholders,
-    kCornerFindingChanged, kCornerNumberOfAnother, kTrafficLocal,
-    kAttackAfterIncident,  kStaleSubject,          kAttackWithoutEvidence,
+    kCornerTipsOnce,       kRepeatedAdvice,        kCheckInOnce,   kUnfilledPlaceholders,
+    kCornerFindingChanged, kCornerNumberOfAnother, kTrafficLocal,  kAttackAfterIncident,
+    kStaleSubject,         kAttackWithoutEvidence, kPositionHeard,
 };
 
 std::vector<std::string> flagged_sentences(const std::vector<CornerAdviceFlag>& flags) {
@@ -40,6 +44,15 @@ std::vector<std::string> flagged_sentences(const std::vector<CornerAdviceFlag>& 
   sentences.reserve(flags.size());
   for (const CornerAdviceFlag& flag : flags) sentences.push_back(flag.sentence);
   return sentences;
+}
+
+// The lower-cased words of four characters or more of the `corners` lines.
+std::vector<std::string> corner_words(const Facts& facts) {
+  std::vector<std::string> words;
+  const std::string lower = base::to_lower(fact_text(facts, "corners").value_or(""));
+  for (const std::string_view word : base::split_white_space(lower))
+    if (base::utf8_to_u32(word).size() >= 4) words.emplace_back(word);
+  return words;
 }
 
 }  // namespace
@@ -63,8 +76,10 @@ PitCallMode advice_pit_call_mode(const GuardState& state, double now_s, const Fa
 
 std::string advice_box_lap_moves(std::string_view text, const Facts& facts) {
   std::string moved(text);
-  if (fact_present(facts, "pit_entry_passed")) moved = advice_box_this_lap_to_next(moved);
-  if (fact_present(facts, "tyre_flat")) moved = advice_box_next_lap_to_this(moved);
+  if (fact_present(facts, "pit_entry_passed"))
+    moved = advice_box_this_lap_to_next(moved);
+  else if (fact_present(facts, "tyre_flat"))
+    moved = advice_box_next_lap_to_this(moved);
   return moved;
 }
 
@@ -122,6 +137,33 @@ bool corner_tips_once_gate(AdviceRuleRun& run) { return !is_answer(run); }
 
 std::string corner_tips_once(const AdviceRuleRun& run, std::string_view line) {
   return advice_drop_said_tip_sentences(line, run.input.facts, run.input.state.corner_tips);
+}
+
+std::string repeated_advice(const AdviceRuleRun& run, std::string_view line) {
+  const AdviceRuleInput& input = run.input;
+  const QueuedLine* queued = input.queued;
+  const bool penalty_owed = queued && queued->why == "rule: penalty_owed";
+  const std::vector<std::string> surnames =
+      guard_lowercase_surnames(fact_text(input.facts, "drivers").value_or(""));
+  const std::vector<AdviceRecord> records = advice_repeat_records(input.state.said, surnames);
+  const std::vector<std::string> corners = corner_words(input.facts);
+  const AdviceRepeatContext context{
+      .skip = penalty_owed && feature_on("s1.stop_go_seconds"),
+      .answer = is_answer(run) && feature_on("s3.answer_not_repeat"),
+      .check_in = input.book.check_in,
+      .let_by = input.book.let_by,
+      .surnames = surnames,
+      .records = records,
+      .line = line,
+      .facts = input.facts,
+      .now_s = input.now_s,
+      .corner_words = corners,
+  };
+  const bool touch_kept = queued && queued->urgent && feature_on("nr3.touch_kept");
+  std::string out = touch_kept ? advice_cut_repeated_clauses(line, input.book, context)
+                               : advice_drop_repeated_advice(line, input.book, context);
+  if (out == line || base::trim_white_space(out).empty()) return out;
+  return claims_corner_loss_sentences(line, out, input.facts);
 }
 
 bool check_in_once_gate(AdviceRuleRun& run) {
@@ -191,6 +233,21 @@ bool attack_without_evidence_gate(AdviceRuleRun& run) {
 std::string attack_without_evidence(const AdviceRuleRun& run, std::string_view line) {
   return advice_cut_attack_clauses(line, run.input.book, fact_text(run.input.facts, "trend_ahead"),
                                    run.input.facts);
+}
+
+bool position_heard_gate(AdviceRuleRun& run) {
+  const QueuedLine* line = run.input.queued;
+  return line != nullptr && heard_place_line_says_place(*line) &&
+         !heard_place_differs(run.input.state, *line, run.input.facts);
+}
+
+std::string position_heard(const AdviceRuleRun& run, std::string_view line) {
+  const QueuedLine& queued = *run.input.queued;
+  const HeardPlaceContext context{
+      .book = run.input.book,
+      .heard = heard_place_flag(run.input.state, run.input.now_s, queued.made_at),
+      .place = heard_place_line_place(queued, run.input.facts)};
+  return advice_drop_heard_place_sentences(line, context);
 }
 
 std::string box_call_already_made(const AdviceRuleRun& run, std::string_view line) {

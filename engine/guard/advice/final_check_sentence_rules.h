@@ -29,8 +29,8 @@ PitCallMode advice_pit_call_mode(const GuardState& state, double now_s, const Fa
                                  bool answer);
 
 // The box-call moves the final check makes just before the pit-lane rule:
-// this lap to the next once `pit_entry_passed`, the next lap to this one
-// with `tyre_flat`.
+// this lap to the next once `pit_entry_passed`, else the next lap to this
+// one with `tyre_flat`.
 std::string advice_box_lap_moves(std::string_view text, const Facts& facts);
 
 // The rules' whole-line steps and gates.
@@ -96,11 +96,12 @@ inline constexpr AdviceRule kDefendBehindOpening =
 std::span<const AdviceRule> advice_final_check_sentence_rules();
 
 // The sentence filters the final check and the line rules run at their own
-// places, as descriptors: a corner tip said enough, a second check on the
-// driver, a placeholder the facts cannot fill, corner advice the finding no
-// longer gives or a corner's number that is another corner's, traffic that
+// places, as descriptors: a corner tip said enough, advice just given, a
+// second check on the driver, a placeholder the facts cannot fill, corner
+// advice the finding no longer gives or a corner's number that is another corner's, traffic that
 // is the spotter's, an attack call right after an incident, a car's act no
-// longer true of that car, and an attack call with no closing gap.
+// longer true of that car, an attack call with no closing gap, and a place
+// the driver just heard.
 bool corner_tips_once_gate(AdviceRuleRun& run);
 std::string corner_tips_once(const AdviceRuleRun& run, std::string_view line);
 bool check_in_once_gate(AdviceRuleRun& run);
@@ -113,6 +114,8 @@ bool traffic_local_gate(AdviceRuleRun& run);
 std::string traffic_local(const AdviceRuleRun& run, std::string_view line);
 bool attack_after_incident_gate(AdviceRuleRun& run);
 std::string attack_after_incident(const AdviceRuleRun& run, std::string_view line);
+bool position_heard_gate(AdviceRuleRun& run);
+std::string position_heard(const AdviceRuleRun& run, std::string_view line);
 
 inline constexpr AdviceRule kCornerTipsOnce = whole_line_rule(
     "corner_tips_once", AdviceRuleMode::sentence, {}, "nr.corner_tips_once", corner_tips_once_gate,
@@ -157,6 +160,22 @@ inline constexpr AdviceRule kStaleSubject = whole_line_rule(
 inline constexpr AdviceRule kAttackWithoutEvidence = whole_line_rule(
     "attack_without_evidence", AdviceRuleMode::clause, {}, "nr3.attack_evidence",
     attack_without_evidence_gate, {}, "attack call cut: no closing gap", attack_without_evidence);
+
+// The picked line (`queued`) says the place just heard: its bare place calls
+// go, and soon after the place was heard its moves to that place. A shorter
+// line goes on unlogged.
+inline constexpr AdviceRule kPositionHeard =
+    whole_line_rule("position_heard", AdviceRuleMode::sentence, "position_heard", {},
+                    position_heard_gate, "dropped: position already heard", {}, position_heard);
+
+// Advice the driver just heard, against the lines he heard: the picked line
+// (`AdviceRuleInput::queued`) tells a penalty-owed line and an urgent one
+// (which, with "nr3.touch_kept", loses only its repeated clauses). What the
+// cut leaves of a corner's loss without its corner goes too.
+std::string repeated_advice(const AdviceRuleRun& run, std::string_view line);
+inline constexpr AdviceRule kRepeatedAdvice =
+    whole_line_rule("repeated_advice", AdviceRuleMode::sentence, {}, {}, nullptr,
+                    "dropped: same advice just given", "repeated advice cut", repeated_advice);
 
 // The box call for this damage already made: box calls go from a line that
 // is not an answer. The final check hands in its driver-stays test as the

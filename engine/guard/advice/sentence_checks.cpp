@@ -51,6 +51,18 @@ std::optional<std::string_view> heard_place_line_place(const QueuedLine& line, c
   return std::nullopt;
 }
 
+bool heard_place_line_says_place(const QueuedLine& line) {
+  if (line.text.find("{last_lap}") != std::string::npos) return false;
+  if (line.place_said) return true;
+  return line.kind == "brain" && line.text.find("P{class_place}") != std::string::npos &&
+         feature_on("s3.pass_once");
+}
+
+bool heard_place_differs(const GuardState& state, const QueuedLine& line, const Facts& facts) {
+  if (!state.place_heard) return true;
+  return heard_place_line_place(line, facts) != std::string_view(state.place_heard->text);
+}
+
 std::string advice_drop_heard_place_sentences(std::string_view text,
                                               const HeardPlaceContext& context) {
   const std::string line_place = context.place ? "P" + std::string(*context.place) : std::string();

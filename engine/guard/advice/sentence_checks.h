@@ -47,6 +47,13 @@ bool heard_place_flag(const GuardState& state, double now_s, double made_at);
 // the place the line says.
 std::optional<std::string_view> heard_place_line_place(const QueuedLine& line, const Facts& facts);
 
+// The line says a place: it has a place said, or it is a brain line holding
+// "P{class_place}" while "s3.pass_once" is on; and it holds no "{last_lap}".
+bool heard_place_line_says_place(const QueuedLine& line);
+
+// Nothing was heard, or the place heard is not the line's place as a text.
+bool heard_place_differs(const GuardState& state, const QueuedLine& line, const Facts& facts);
+
 // Without its bare place calls ("P4."), and, just after a place was heard,
 // without its sentences moving to a place ("P{class_place}" or the line's).
 std::string advice_drop_heard_place_sentences(std::string_view text,

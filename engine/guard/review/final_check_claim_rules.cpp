@@ -27,6 +27,7 @@
 #include "engine/guard/grounding/line_wording.h"
 #include "engine/guard/grounding/placeholders.h"
 #include "engine/guard/review/final_check.h"
+#include "engine/guard/review/final_check_advice.h"
 #include "engine/guard/review/final_check_tests.h"
 #include "engine/guard/review/option_filters.h"
 #include "engine/guard/review/race_math_fill.h"
@@ -53,31 +54,6 @@ bool has_clip(const FinalCheckRun& run) { return run.line.clip.has_value(); }
 
 void log_decision(FinalCheckRun& run, std::string tag, std::string_view reason) {
   guard_log_push(run.state, run.now_s, std::move(tag), std::string(reason));
-}
-
-// Runs one advice rule on the working text; false when it dropped the line.
-// With `tag` every entry it logged carries that text instead of the working
-// text.
-bool run_advice_rule(FinalCheckRun& run, const AdviceRule& rule,
-                     std::optional<std::string_view> tag = std::nullopt) {
-  const AdviceRuleInput input{.facts = run.facts,
-                              .state = run.state,
-                              .now_s = run.now_s,
-                              .book = run.book,
-                              .portuguese = run.state.portuguese,
-                              .kind = run.line.kind,
-                              .phase = run.flag,
-                              .queued = &run.line};
-  AdviceRuleRun rule_run{input};
-  const std::size_t logged = run.state.log.size();
-  std::optional<std::string> out = advice_run_rule(rule, rule_run, run.state.log, run.text);
-  if (tag) {
-    for (std::size_t i = logged; i < run.state.log.size(); ++i)
-      run.state.log[i].tag = std::string(*tag);
-  }
-  if (!out) return false;
-  run.text = std::move(*out);
-  return true;
 }
 
 bool some_sentence_calls_box(std::string_view text, const PhraseBook& book) {
@@ -117,10 +93,10 @@ std::pair<std::string_view, std::string_view> expired_claim_reasons(const Expire
 bool final_check_fill(FinalCheckRun& run) {
   // Every decision of this step is logged against the line's own text.
   const std::string own = run.line.text;
-  if (!run_advice_rule(run, kStaleSubject, own)) return false;
+  if (!final_check_run_advice(run, kStaleSubject, own)) return false;
 
   const std::size_t logged = run.state.log.size();
-  if (!run_advice_rule(run, kUnfilledPlaceholders, own)) return false;
+  if (!final_check_run_advice(run, kUnfilledPlaceholders, own)) return false;
   // The sentences left go on one blank apart, whether or not one went.
   const std::string joined = join_sentences(guard_split_sentences(run.text));
   const std::optional<std::string> filled = fill_placeholders_from_facts(joined, run.facts);
@@ -132,7 +108,7 @@ bool final_check_fill(FinalCheckRun& run) {
   run.text = fix_line_wording(*filled, run.book);
   run.text_after_fill = run.text;
 
-  return run_advice_rule(run, kCornerFindingChanged, own);
+  return final_check_run_advice(run, kCornerFindingChanged, own);
 }
 
 bool final_check_reach_math(FinalCheckRun& run) {
@@ -203,7 +179,7 @@ bool final_check_memory_words(FinalCheckRun& run) {
     return false;
   }
   if (feature_on("w2.no_labels")) run.text = guard_strip_line_labels(run.text, run.facts);
-  if (!run_advice_rule(run, kClauseOnce)) return false;
+  if (!final_check_run_advice(run, kClauseOnce)) return false;
 
   const bool portuguese = state.portuguese;
   run.text = claims_tyre_window_words(run.text, run.facts, portuguese);
@@ -217,8 +193,9 @@ bool final_check_memory_words(FinalCheckRun& run) {
           : claims_corner_first_mentions(run.text, run.facts, portuguese, state.corner_name_memory);
 
   if (!time_left_again(run)) return false;
-  return run_advice_rule(run, kAttackAheadOpening) &&
-         run_advice_rule(run, kAttackWithoutEvidence) && run_advice_rule(run, kDefendBehindOpening);
+  return final_check_run_advice(run, kAttackAheadOpening) &&
+         final_check_run_advice(run, kAttackWithoutEvidence) &&
+         final_check_run_advice(run, kDefendBehindOpening);
 }
 
 bool final_check_claims(FinalCheckRun& run) {

@@ -61,6 +61,11 @@ TEST(advice_final_check_sentence_rules, each_rule_keeps_cuts_or_drops_with_its_r
       {"pit_lane_box_call", {}, "Box now!", "Box now!"},
       // The box call is moved to the next lap first, unlogged.
       {"pit_lane_box_call", {{"pit_entry_passed", "yes"}}, "Box this lap.", "Box next lap."},
+      // A passed pit entry keeps the next lap, flat tyre or not.
+      {"pit_lane_box_call",
+       {{"pit_entry_passed", "yes"}, {"tyre_flat", "fl"}},
+       "Box this lap.",
+       "Box next lap."},
       {"pit_lane_box_call",
        {{"pit_entry_passed", "yes"}, {"in_pit_lane", "yes"}},
        "Box this lap. Push.",
@@ -413,6 +418,44 @@ TEST(advice_final_check_sentence_filters, an_attack_call_needs_a_closing_gap) {
     expect_row(row, guard_state_new(false), advice_final_check_sentence_filters());
 }
 
+TEST(advice_final_check_sentence_filters, a_place_just_heard_goes_from_the_picked_line) {
+  const InstalledSwitches on{{"s3.pass_once", true}};
+  GuardState state = guard_state_new(false);
+  state.place_heard = TimedText{kNow - 5, "4"};
+  const AdviceRule* rule =
+      advice_rule_named(advice_final_check_sentence_filters(), "position_heard");
+  ASSERT_NE(rule, nullptr);
+  const Facts facts{{"class_place", "4"}};
+  auto run_on = [&](const QueuedLine* queued, std::string text) {
+    const AdviceRuleInput input{.facts = facts,
+                                .state = state,
+                                .now_s = kNow,
+                                .book = phrase_book_for(false),
+                                .kind = "fallback",
+                                .queued = queued};
+    AdviceRuleRun run{input};
+    std::vector<GuardLogEntry> log;
+    std::optional<std::string> out = advice_run_rule(*rule, run, log, std::move(text));
+    return std::pair{out, log};
+  };
+  QueuedLine line;
+  line.text = "P4. Up to P4 now, nice! Fuel fine.";
+  line.place_said = "4";
+  line.made_at = kNow - 1;
+  EXPECT_EQ(run_on(&line, line.text).first, "Fuel fine.");
+  EXPECT_EQ(run_on(&line, "P4.").second,
+            (std::vector<GuardLogEntry>{{"P4.", "dropped: position already heard", kNow}}));
+  // No picked line, or one that says another place: the gate stays shut.
+  EXPECT_EQ(run_on(nullptr, "P4.").first, "P4.");
+  line.place_said = "5";
+  EXPECT_EQ(run_on(&line, "P4.").first, "P4.");
+  // A line speaking through the placeholder says the live place.
+  QueuedLine live;
+  live.text = "P{class_place}.";
+  live.kind = "brain";
+  EXPECT_FALSE(run_on(&live, "P4.").first);
+}
+
 bool driver_stays_for_test(AdviceRuleRun& run) { return run.input.facts.contains("stays"); }
 
 TEST(advice_box_call_already_made_rule, box_calls_go_while_the_driver_stays_out) {
@@ -438,6 +481,53 @@ TEST(advice_box_call_already_made_rule, box_calls_go_while_the_driver_stays_out)
       {"box_call_already_made", {}, "Box this lap.", "Box this lap."},
   };
   for (const Row& row : rows) expect_row(row, guard_state_new(false), {&rule, 1});
+}
+
+TEST(advice_final_check_sentence_filters, repeated_advice_reads_the_picked_line) {
+  GuardState state = guard_state_new(false);
+  state.said.push_back({kNow - 30, "Brake later into turn one."});
+  const AdviceRule* rule =
+      advice_rule_named(advice_final_check_sentence_filters(), "repeated_advice");
+  ASSERT_NE(rule, nullptr);
+  struct LineRow {
+    std::string line;
+    std::string_view kind;
+    std::optional<std::string> why;
+    bool urgent;
+    std::optional<std::string> want;
+    std::string_view reason;
+  };
+  const std::string brake = "Brake later into turn one, push.";
+  const LineRow rows[] = {
+      {brake, "brain", std::nullopt, false, std::nullopt, "dropped: same advice just given"},
+      {brake, "brain", std::nullopt, true, "Push.", "repeated advice cut"},  // touch kept
+      {"Brake later into turn one. Fuel is fine for the end.", "brain", std::nullopt, false,
+       "Fuel is fine for the end.", "repeated advice cut"},
+      {brake, "brain", "rule: penalty_owed", false, brake, {}},
+      {brake, "answer", std::nullopt, false, brake, {}},
+      {"Fuel is fine for the end.", "brain", std::nullopt, false, "Fuel is fine for the end.", {}},
+  };
+  for (const LineRow& row : rows) {
+    SCOPED_TRACE(row.line);
+    QueuedLine queued;
+    queued.text = row.line;
+    queued.why = row.why;
+    queued.kind = row.kind;
+    queued.urgent = row.urgent;
+    const Facts facts;
+    const AdviceRuleInput input{.facts = facts,
+                                .state = state,
+                                .now_s = kNow,
+                                .book = phrase_book_for(false),
+                                .kind = row.kind,
+                                .queued = &queued};
+    AdviceRuleRun run{input};
+    std::vector<GuardLogEntry> log;
+    EXPECT_EQ(advice_run_rule(*rule, run, log, row.line), row.want);
+    std::vector<GuardLogEntry> want_log;
+    if (!row.reason.empty()) want_log.push_back({row.line, std::string(row.reason), kNow});
+    EXPECT_EQ(log, want_log);
+  }
 }
 
 }  // namespace
