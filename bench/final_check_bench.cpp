@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,6 +37,12 @@ using namespace wendivalo;
 constexpr int kFactsStep = 800;  // green, a car close behind
 constexpr double kNowS = 400;
 
+// How many facts the race itself gave, before the padding.
+std::size_t& race_fact_count() {
+  static std::size_t count = 0;
+  return count;
+}
+
 const engine::Facts& race_facts() {
   static const engine::Facts facts = [] {
     engine::digest_news_gate_forget_all();
@@ -46,6 +53,7 @@ const engine::Facts& race_facts() {
           if (++step == kFactsStep) at_step = engine::digest_build_facts(r.digest, r.snapshot);
         },
         {}, 40);
+    race_fact_count() = at_step.size();
     for (int i = 1; at_step.size() < 150; ++i) {
       const std::string n = std::to_string(i);
       at_step["corner_" + n + "_loss"] = "0." + std::to_string(i % 9 + 1);
@@ -80,6 +88,7 @@ void report(benchmark::State& state, const Times& times) {
   state.counters["out_per_call"] =
       benchmark::Counter(times.results, benchmark::Counter::kAvgIterations);
   state.counters["facts"] = static_cast<double>(race_facts().size());
+  state.counters["race_facts"] = static_cast<double>(race_fact_count());
 }
 
 void BM_final_check_three_sentences(benchmark::State& state) {
@@ -110,6 +119,9 @@ void BM_final_check_three_sentences(benchmark::State& state) {
     if (times.calls_us.size() < times.calls_us.capacity()) times.calls_us.push_back(t1 - t0);
   }
   report(state, times);
+  engine::GuardState guard = start;
+  if (const auto said = engine::guard_check_line(guard, kNowS, line, true, "green", facts))
+    state.SetLabel(said->text);
 }
 
 void BM_admit_five_lines(benchmark::State& state) {
@@ -145,6 +157,11 @@ void BM_admit_five_lines(benchmark::State& state) {
     if (times.calls_us.size() < times.calls_us.capacity()) times.calls_us.push_back(t1 - t0);
   }
   report(state, times);
+  engine::GuardState guard = start;
+  engine::guard_admit_lines(guard, kNowS, kNowS - 1, say, drop, facts);
+  std::string queued;
+  for (const engine::QueuedLine& waiting : guard.queue) queued += waiting.text + " | ";
+  state.SetLabel(queued);
 }
 
 BENCHMARK(BM_final_check_three_sentences)->Unit(benchmark::kMicrosecond);
