@@ -51,30 +51,40 @@ struct Decision {
 
 const std::vector<Decision>& decisions() {
   static const std::vector<Decision> all = {
-      {"green", 400, false,
+      {"green",
+       400,
+       false,
        {{"e1", "lap", "Lap done."}, {"e2", "position_gained", "Up a place."}},
        "",
        R"({"say":[{"covers":["e1"],"text":"Lap done, {last_lap}, P{class_place} in class.",
                    "priority":"info"},
                   {"text":"GT3 car behind, {gap_behind} back.","topics":["near_cars"],"severity":2}],
            "drop":["e2"]})"},
-      {"green, in Portuguese", 600, true,
+      {"green, in Portuguese",
+       600,
+       true,
        {},
        "",
        R"({"say":[{"text":"Faltam onze voltas."},
                   {"text":"Faltam {laps_left} voltas, segue firme.","expires_s":15}]})"},
-      {"attacked from behind", 800, false,
+      {"attacked from behind",
+       800,
+       false,
        {},
        "",
        R"({"say":[{"text":"Defend, {driver_behind} is {gap_behind} behind.","priority":"urgent",
                    "expires_s":30,"why":"car close behind"},
                   {"text":"He's 3.9 behind, cover the inside."}]})"},
-      {"yellow", 1340, false,
+      {"yellow",
+       1340,
+       false,
        {{"e3", "flag", "Full course yellow."}},
        R"({"say":[{"text":"Pits are open, box now for fresh tyres. You ok?"}]})",
        R"({"say":[{"covers":["e3"],"text":"Full course yellow, stay out and keep the tyres warm.",
                    "why":"caution"}]})"},
-      {"after the flag", 1300, false,
+      {"after the flag",
+       1300,
+       false,
        {{"e5", "checkered", "Chequered flag."}},
        "",
        R"({"say":[{"covers":["e5"],"text":"Chequered flag, great race, P{class_place} in class."}],
@@ -138,7 +148,8 @@ TEST(decisions_fixture_race, admitted_and_checked_at_five_moments) {
         ++step;
         for (const Decision& d : decisions()) {
           if (d.step != step) continue;
-          moments.push_back({&d, engine::digest_build_facts(r.digest, r.snapshot),
+          moments.push_back({&d,
+                             engine::digest_build_facts(r.digest, r.snapshot),
                              r.digest.last_tick_at,
                              std::string(snapshot::session_phase_word(r.snapshot.session.phase)),
                              {}});
@@ -152,9 +163,8 @@ TEST(decisions_fixture_race, admitted_and_checked_at_five_moments) {
   for (Moment& m : moments) {
     m.out = run_decision(*m.decision, m.facts, m.now_s, m.phase);
     written << "== " << m.decision->name << " (step " << m.decision->step << ", " << m.phase;
-    for (const std::string_view key :
-         {"class_place", "laps_left", "gap_ahead", "gap_behind", "driver_ahead", "driver_behind",
-          "last_lap", "caution_pits"})
+    for (const std::string_view key : {"class_place", "laps_left", "gap_ahead", "gap_behind",
+                                       "driver_ahead", "driver_behind", "last_lap", "caution_pits"})
       written << ", " << key << " " << engine::fact_text(m.facts, key).value_or("-");
     written << ")\n" << m.decision->reply << "\n" << engine::testing::ear_outcome_text(m.out);
     for (const engine::CheckedLine& said : m.out.said) {
@@ -172,12 +182,13 @@ TEST(decisions_fixture_race, admitted_and_checked_at_five_moments) {
   // Nothing backs eleven laps: the line is rejected and never heard.
   const Moment& pt = at("green, in Portuguese");
   ASSERT_NE(engine::fact_text(pt.facts, "laps_left"), "11");
-  EXPECT_TRUE(logged(pt.out.admit_log, "Faltam onze voltas", "rejected: number not from live data"));
+  EXPECT_TRUE(
+      logged(pt.out.admit_log, "Faltam onze voltas", "rejected: number not from live data"));
   for (const engine::CheckedLine& said : pt.out.said)
     EXPECT_EQ(said.text.find("onze"), std::string::npos) << said.text;
   // A class label is no number.
-  EXPECT_FALSE(logged(at("green").out.admit_log, "GT3 car behind",
-                      "rejected: number not from live data"));
+  EXPECT_FALSE(
+      logged(at("green").out.admit_log, "GT3 car behind", "rejected: number not from live data"));
   // What the server drops is settled as dropped, unless it must be said.
   EXPECT_TRUE(logged(at("green").out.admit_log, "Up a place.", "dropped by brain"));
   EXPECT_FALSE(logged(at("after the flag").out.admit_log, "Chequered flag.", "dropped by brain"));

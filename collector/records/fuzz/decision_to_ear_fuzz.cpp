@@ -25,7 +25,7 @@ namespace {
 namespace engine = wendivalo::engine;
 
 constexpr std::string_view kCandidateKinds[] = {
-    "lap", "gap_ahead", "pit_exit", "contact_felt", "track_knowledge", "position_gained",
+    "lap",      "gap_ahead", "pit_exit",     "contact_felt", "track_knowledge", "position_gained",
     "fuel_low", "checkered", "penalty_owed", "faster_class"};
 
 }  // namespace
@@ -71,9 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   moment.now_s = 103;
   moment.asked_t = 101;
   moment.multiclass = (setup & 8) != 0;
-  const engine::testing::EarOutcome out =
-      engine::testing::admit_and_check(state, moment, decision->say, decision->drop, facts,
-                                       (setup & 16) ? &check_facts : nullptr);
+  const engine::testing::EarOutcome out = engine::testing::admit_and_check(
+      state, moment, decision->say, decision->drop, facts, (setup & 16) ? &check_facts : nullptr);
   for (const engine::CheckedLine& line : out.said) {
     if (line.text.find('{') != std::string::npos) std::abort();
     if (engine::testing::text_has_private_use(line.text)) std::abort();

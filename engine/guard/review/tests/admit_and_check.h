@@ -34,10 +34,10 @@ struct EarMoment {
 };
 
 struct EarOutcome {
-  std::vector<std::string> queued;          // the queue's texts after admission
-  std::vector<GuardLogEntry> admit_log;     // what admission logged
-  std::vector<CheckedLine> said;            // the lines that passed the final check
-  std::vector<GuardLogEntry> check_log;     // what the final checks logged
+  std::vector<std::string> queued;       // the queue's texts after admission
+  std::vector<GuardLogEntry> admit_log;  // what admission logged
+  std::vector<CheckedLine> said;         // the lines that passed the final check
+  std::vector<GuardLogEntry> check_log;  // what the final checks logged
 };
 
 // A candidate on offer since `added_at`.
@@ -60,9 +60,8 @@ inline BrainLine brain_line(std::string text, std::vector<std::string> covers = 
 
 // Facts at the check may differ from those at admission (`check_facts`).
 inline EarOutcome admit_and_check(GuardState& state, const EarMoment& at,
-                                  std::span<const BrainLine> say,
-                                  std::span<const std::string> drop, const Facts& facts,
-                                  const Facts* check_facts = nullptr) {
+                                  std::span<const BrainLine> say, std::span<const std::string> drop,
+                                  const Facts& facts, const Facts* check_facts = nullptr) {
   EarOutcome out;
   guard_admit_lines(state, at.now_s, at.asked_t.value_or(at.now_s), say, drop, facts);
   out.admit_log = guard_log_take(state);

@@ -39,26 +39,46 @@ struct FactKey {
 };
 
 inline constexpr FactKey kRandomFactKeys[] = {
-    {"gap_ahead", FactForm::gap},        {"gap_behind", FactForm::gap},
-    {"driver_ahead", FactForm::name},    {"driver_behind", FactForm::name},
-    {"class_place", FactForm::place},    {"place", FactForm::place},
-    {"start_class_place", FactForm::place}, {"laps_left", FactForm::count},
-    {"lap", FactForm::count},            {"laps_done", FactForm::count},
-    {"last_lap", FactForm::lap_time},    {"best_lap", FactForm::lap_time},
-    {"phase", FactForm::phase},          {"session_kind", FactForm::session},
-    {"caution_pits", FactForm::pits},    {"caution", FactForm::phase},
-    {"time_left_min", FactForm::count},  {"fuel_laps", FactForm::gap},
-    {"my_class", FactForm::car_class},   {"trend_ahead", FactForm::trend},
-    {"trend_behind", FactForm::trend},   {"gap_moving_ahead", FactForm::gap},
-    {"gap_moving_behind", FactForm::gap}, {"space_ahead_s", FactForm::gap},
-    {"space_behind_s", FactForm::gap},   {"sector_no", FactForm::count},
-    {"sector_gap_no", FactForm::count},  {"sector_gap_driver", FactForm::name},
-    {"corner_loss", FactForm::gap},      {"damage_t", FactForm::gap},
-    {"in_pit_lane", FactForm::yes},      {"pit_entry_passed", FactForm::yes},
-    {"tyre_flat", FactForm::yes},        {"leader_flag", FactForm::yes},
-    {"pitting", FactForm::yes},          {"let_by", FactForm::name},
-    {"hottest_tyre_c", FactForm::count}, {"reach_ahead", FactForm::count},
-    {"energy_laps", FactForm::gap},      {"tc", FactForm::count},
+    {"gap_ahead", FactForm::gap},
+    {"gap_behind", FactForm::gap},
+    {"driver_ahead", FactForm::name},
+    {"driver_behind", FactForm::name},
+    {"class_place", FactForm::place},
+    {"place", FactForm::place},
+    {"start_class_place", FactForm::place},
+    {"laps_left", FactForm::count},
+    {"lap", FactForm::count},
+    {"laps_done", FactForm::count},
+    {"last_lap", FactForm::lap_time},
+    {"best_lap", FactForm::lap_time},
+    {"phase", FactForm::phase},
+    {"session_kind", FactForm::session},
+    {"caution_pits", FactForm::pits},
+    {"caution", FactForm::phase},
+    {"time_left_min", FactForm::count},
+    {"fuel_laps", FactForm::gap},
+    {"my_class", FactForm::car_class},
+    {"trend_ahead", FactForm::trend},
+    {"trend_behind", FactForm::trend},
+    {"gap_moving_ahead", FactForm::gap},
+    {"gap_moving_behind", FactForm::gap},
+    {"space_ahead_s", FactForm::gap},
+    {"space_behind_s", FactForm::gap},
+    {"sector_no", FactForm::count},
+    {"sector_gap_no", FactForm::count},
+    {"sector_gap_driver", FactForm::name},
+    {"corner_loss", FactForm::gap},
+    {"damage_t", FactForm::gap},
+    {"in_pit_lane", FactForm::yes},
+    {"pit_entry_passed", FactForm::yes},
+    {"tyre_flat", FactForm::yes},
+    {"leader_flag", FactForm::yes},
+    {"pitting", FactForm::yes},
+    {"let_by", FactForm::name},
+    {"hottest_tyre_c", FactForm::count},
+    {"reach_ahead", FactForm::count},
+    {"energy_laps", FactForm::gap},
+    {"tc", FactForm::count},
 };
 
 inline std::string random_fact_value(FactForm form, std::uint8_t a, std::uint8_t b) {
@@ -74,18 +94,27 @@ inline std::string random_fact_value(FactForm form, std::uint8_t a, std::uint8_t
     case FactForm::gap:
       std::snprintf(buf, sizeof buf, "%d.%d", a % 12, b % 10);
       return buf;
-    case FactForm::place: return std::to_string(1 + a % 40);
-    case FactForm::count: return std::to_string(a % 60);
+    case FactForm::place:
+      return std::to_string(1 + a % 40);
+    case FactForm::count:
+      return std::to_string(a % 60);
     case FactForm::lap_time:
       std::snprintf(buf, sizeof buf, "%d:%02d.%d", 1 + a % 2, a % 60, b % 10);
       return buf;
-    case FactForm::name: return std::string(kNames[a % std::size(kNames)]);
-    case FactForm::phase: return std::string(kPhases[a % std::size(kPhases)]);
-    case FactForm::session: return std::string(kSessions[a % std::size(kSessions)]);
-    case FactForm::pits: return a % 2 ? "open" : "closed";
-    case FactForm::yes: return "yes";
-    case FactForm::car_class: return std::string(kClasses[a % std::size(kClasses)]);
-    case FactForm::trend: return std::string(kTrends[a % std::size(kTrends)]);
+    case FactForm::name:
+      return std::string(kNames[a % std::size(kNames)]);
+    case FactForm::phase:
+      return std::string(kPhases[a % std::size(kPhases)]);
+    case FactForm::session:
+      return std::string(kSessions[a % std::size(kSessions)]);
+    case FactForm::pits:
+      return a % 2 ? "open" : "closed";
+    case FactForm::yes:
+      return "yes";
+    case FactForm::car_class:
+      return std::string(kClasses[a % std::size(kClasses)]);
+    case FactForm::trend:
+      return std::string(kTrends[a % std::size(kTrends)]);
   }
   return {};
 }

@@ -64,20 +64,20 @@ constexpr Template kTemplates[] = {
 };
 
 constexpr std::string_view kEnglishWords[] = {
-    "",        "one",     "two",       "three",    "four",     "five",    "six",
-    "seven",   "eight",   "nine",      "ten",      "eleven",   "twelve",  "thirteen",
-    "fourteen", "fifteen", "sixteen",  "seventeen", "eighteen", "nineteen", "twenty"};
+    "",         "one",     "two",     "three",     "four",     "five",     "six",
+    "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",   "thirteen",
+    "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen", "twenty"};
 // The words the number-word list counts; the Brazilian spellings of 14 and
 // 16 to 19 it leaves out are shown apart below.
 constexpr std::string_view kPortugueseWords[] = {
-    "",      "uma",  "duas", "três",    "quatro", "cinco", "seis", "sete", "oito", "nove", "dez",
-    "onze",  "doze", "treze", "catorze", "quinze"};
-constexpr std::string_view kEnglishPlaces[] = {"",        "first",  "second", "third",
-                                               "fourth",  "fifth",  "sixth",  "seventh",
-                                               "eighth",  "ninth",  "tenth"};
-constexpr std::string_view kPortuguesePlaces[] = {"",        "primeiro", "segundo", "terceiro",
-                                                  "quarto",  "quinto",   "sexto",   "sétimo",
-                                                  "oitavo",  "nono",     "décimo"};
+    "",     "uma",  "duas", "três", "quatro", "cinco", "seis",    "sete",
+    "oito", "nove", "dez",  "onze", "doze",   "treze", "catorze", "quinze"};
+constexpr std::string_view kEnglishPlaces[] = {"",       "first", "second", "third",
+                                               "fourth", "fifth", "sixth",  "seventh",
+                                               "eighth", "ninth", "tenth"};
+constexpr std::string_view kPortuguesePlaces[] = {"",       "primeiro", "segundo", "terceiro",
+                                                  "quarto", "quinto",   "sexto",   "sétimo",
+                                                  "oitavo", "nono",     "décimo"};
 
 struct Stated {
   std::string text;                // as the line writes it
@@ -151,7 +151,8 @@ bool is_word_byte(char c) {
 bool says_form(std::string_view text, std::string_view form) {
   const auto lowered = [](std::string_view in) {
     std::string out(in);
-    std::transform(out.begin(), out.end(), out.begin(), [](char c) { return base::ascii_lower(c); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](char c) { return base::ascii_lower(c); });
     return out;
   };
   const std::string lower = lowered(text);
@@ -169,8 +170,8 @@ bool says_form(std::string_view text, std::string_view form) {
         is_digit(before) ||
         ((before == '.' || before == ',' || before == ':') && at > 1 && is_digit(lower[at - 2]));
     const bool joined_after =
-        is_digit(after) || ((after == '.' || after == ',' || after == ':') && end + 1 < lower.size() &&
-                             is_digit(lower[end + 1]));
+        is_digit(after) || ((after == '.' || after == ',' || after == ':') &&
+                            end + 1 < lower.size() && is_digit(lower[end + 1]));
     if (!joined_before && !joined_after) return true;
   }
   return false;
@@ -191,8 +192,8 @@ std::vector<double> numbers_in(std::string_view value) {
       continue;
     }
     std::size_t j = i;
-    while (j < value.size() && (is_digit(value[j]) || value[j] == '.' || value[j] == ',' ||
-                                value[j] == ':'))
+    while (j < value.size() &&
+           (is_digit(value[j]) || value[j] == '.' || value[j] == ',' || value[j] == ':'))
       ++j;
     std::string token(value.substr(i, j - i));
     std::replace(token.begin(), token.end(), ',', '.');
@@ -230,8 +231,10 @@ Facts facts_against(double stated, std::mt19937& rng) {
   facts["driver_ahead"] = "Kenji Mori";
   facts["driver_behind"] = "Caio Teixeira";
   const std::pair<std::string_view, testing::FactForm> base_facts[] = {
-      {"gap_ahead", testing::FactForm::gap},    {"gap_behind", testing::FactForm::gap},
-      {"class_place", testing::FactForm::place}, {"laps_left", testing::FactForm::count},
+      {"gap_ahead", testing::FactForm::gap},
+      {"gap_behind", testing::FactForm::gap},
+      {"class_place", testing::FactForm::place},
+      {"laps_left", testing::FactForm::count},
       {"last_lap", testing::FactForm::lap_time}};
   const auto draw = [&](testing::FactForm form) {
     const std::uint8_t a = *next();
@@ -270,8 +273,8 @@ struct CaseRun {
 
 CaseRun run_case(const Case& c) {
   const auto decision = [&](std::string text) {
-    return testing::brain_line(std::move(text), c.offered ? std::vector<std::string>{"e1"}
-                                                          : std::vector<std::string>{});
+    return testing::brain_line(
+        std::move(text), c.offered ? std::vector<std::string>{"e1"} : std::vector<std::string>{});
   };
   const auto fresh = [&] {
     GuardState state = guard_state_new(c.t->portuguese);
@@ -330,11 +333,13 @@ TEST(unbacked_numbers, never_reach_a_checked_line) {
 // A moment in a race: the car fifth in class, six laps left, a car close
 // ahead; some facts hold values another line might state.
 Facts race_moment() {
-  return {{"session_kind", "race"},  {"phase", "green"},        {"driver_ahead", "Kenji Mori"},
-          {"driver_behind", "Caio Teixeira"}, {"gap_ahead", "0.9"}, {"gap_behind", "3.2"},
-          {"class_place", "5"},      {"laps_left", "6"},         {"last_lap", "1:40.2"},
-          {"best_lap", "1:39.8"},    {"fuel_laps", "1.7"},       {"best_lap_ahead", "1:32.4"},
-          {"time_left_min", "11"},   {"hottest_tyre_c", "3"}};
+  return {{"session_kind", "race"},       {"phase", "green"},
+          {"driver_ahead", "Kenji Mori"}, {"driver_behind", "Caio Teixeira"},
+          {"gap_ahead", "0.9"},           {"gap_behind", "3.2"},
+          {"class_place", "5"},           {"laps_left", "6"},
+          {"last_lap", "1:40.2"},         {"best_lap", "1:39.8"},
+          {"fuel_laps", "1.7"},           {"best_lap_ahead", "1:32.4"},
+          {"time_left_min", "11"},        {"hottest_tyre_c", "3"}};
 }
 
 struct FixedCase {
@@ -349,8 +354,9 @@ EarOutcome run_fixed(const FixedCase& row) {
   state.waiting_candidates.push_back(testing::offered_candidate("e1", "lap", "Lap done.", 299));
   testing::EarMoment at;
   at.now_s = 300;
-  const BrainLine line[] = {testing::brain_line(
-      std::string(row.text), row.covers ? std::vector<std::string>{"e1"} : std::vector<std::string>{})};
+  const BrainLine line[] = {
+      testing::brain_line(std::string(row.text), row.covers ? std::vector<std::string>{"e1"}
+                                                            : std::vector<std::string>{})};
   return admit_and_check(state, at, line, {}, race_moment());
 }
 
@@ -377,7 +383,9 @@ TEST(unbacked_numbers, a_fact_of_another_meaning_backs_none) {
 TEST(unbacked_numbers, DISABLED_a_rival_lap_time_backs_no_lap_of_the_driver) {
   const FixedCase rows[] = {
       {"Your last lap was a 1:32.4, good pace.", false, true, {"1:32.4", 92.4, {"1:32.4"}}},
-      {"Your last lap was a 1:32.4, {driver_ahead} is {gap_ahead} ahead.", false, false,
+      {"Your last lap was a 1:32.4, {driver_ahead} is {gap_ahead} ahead.",
+       false,
+       false,
        {"1:32.4", 92.4, {"1:32.4"}}},
       {"Sua última volta foi 1:32.4, boa.", true, true, {"1:32.4", 92.4, {"1:32.4", "1:32,4"}}},
   };
@@ -396,10 +404,11 @@ TEST(unbacked_numbers, DISABLED_a_rival_lap_time_backs_no_lap_of_the_driver) {
 // lap time put in for a lap candidate) is then said as written.
 TEST(unbacked_numbers, reach_the_driver_where_the_word_lists_leave_them_out) {
   const FixedCase rows[] = {
-      {"Restam dezoito voltas, cuidado com os pneus.", true, true,
-       {"dezoito", 18, {"dezoito"}}},
+      {"Restam dezoito voltas, cuidado com os pneus.", true, true, {"dezoito", 18, {"dezoito"}}},
       {"Faltam quatorze voltas.", true, true, {"quatorze", 14, {"quatorze"}}},
-      {"Faltam dezesseis voltas, {driver_ahead} tá a {gap_ahead}.", true, false,
+      {"Faltam dezesseis voltas, {driver_ahead} tá a {gap_ahead}.",
+       true,
+       false,
        {"dezesseis", 16, {"dezesseis"}}},
       {"Subiu pra segundo na classe.", true, true, {"segundo", 2, {"segundo"}}},
   };
