@@ -9,6 +9,7 @@
 // would have come from the server's text.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -74,8 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const engine::testing::EarOutcome out = engine::testing::admit_and_check(
       state, moment, decision->say, decision->drop, facts, (setup & 16) ? &check_facts : nullptr);
   for (const engine::CheckedLine& line : out.said) {
-    if (line.text.find('{') != std::string::npos) std::abort();
-    if (engine::testing::text_has_private_use(line.text)) std::abort();
+    if (line.text.find('{') != std::string::npos ||
+        engine::testing::text_has_private_use(line.text)) {
+      std::fprintf(stderr, "said: %s\n", line.text.c_str());
+      std::abort();
+    }
   }
   return 0;
 }

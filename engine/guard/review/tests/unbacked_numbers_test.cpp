@@ -419,6 +419,23 @@ TEST(unbacked_numbers, reach_the_driver_where_the_word_lists_leave_them_out) {
   }
 }
 
+// The number check takes a "{" that is never closed to hide the rest of the
+// text, as a placeholder would; the fill then cuts only the sentence with the
+// broken placeholder, and a place after it is said (a count of laps is still
+// caught by the claim finder).
+TEST(unbacked_numbers, reach_the_driver_after_an_unclosed_brace) {
+  const FixedCase rows[] = {
+      {"Gap {gap_ahead}. {oops. You're P4 now.", false, false, {"4", 4, {"4"}}},
+      {"Gap {gap_ahead}. {oops. You're P4 now.", false, true, {"4", 4, {"4"}}},
+      {"O gap é {gap_ahead}. {ops. Você tá em P4 agora.", true, false, {"4", 4, {"4"}}},
+  };
+  for (const FixedCase& row : rows) {
+    const EarOutcome out = run_fixed(row);
+    ASSERT_EQ(out.said.size(), 1u) << row.text << "\n" << testing::ear_outcome_text(out);
+    EXPECT_TRUE(says_stated(out.said[0].text, row.stated)) << out.said[0].text;
+  }
+}
+
 TEST(unbacked_numbers, the_harness_finds_the_number) {
   const Stated gap{"1.7", 1.7, {"1.7", "1,7"}};
   EXPECT_TRUE(says_stated("He's 1.7 behind.", gap));
