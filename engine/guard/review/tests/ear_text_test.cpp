@@ -36,9 +36,9 @@ TEST(ear_text, no_brace_of_a_broken_placeholder_is_said) {
   }
 }
 
-// Only the guard's own marks (U+E000 to U+E00B) are taken out of the server's
-// text; any other private-use character goes through to the driver.
-TEST(ear_text, DISABLED_no_private_use_character_is_said) {
+// Every private-use character leaves the server's text on entry, the guard's
+// own marks (U+E000 to U+E00B) and any other.
+TEST(ear_text, no_private_use_character_is_said) {
   for (const std::string_view text :
        {"Gap {gap_ahead}\uE00B, keep pushing.", "Gap {gap_ahead}\uE00E, keep pushing.",
         "Gap {gap_ahead}\uF8FF, keep pushing.", "\uE100Gap {gap_ahead}."}) {

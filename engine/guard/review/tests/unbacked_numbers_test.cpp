@@ -377,10 +377,8 @@ TEST(unbacked_numbers, a_fact_of_another_meaning_backs_none) {
 }
 
 // A lap time said as the driver's own binds only to the driver's lap times;
-// a rival's lap of that time backs nothing. Fails as the rules stand: the
-// number check takes every lap time some fact holds as grounded, whoever's
-// lap it is, so the line is said with the rival's time as the driver's.
-TEST(unbacked_numbers, DISABLED_a_rival_lap_time_backs_no_lap_of_the_driver) {
+// a rival's lap of that time backs nothing.
+TEST(unbacked_numbers, a_rival_lap_time_backs_no_lap_of_the_driver) {
   const FixedCase rows[] = {
       {"Your last lap was a 1:32.4, good pace.", false, true, {"1:32.4", 92.4, {"1:32.4"}}},
       {"Your last lap was a 1:32.4, {driver_ahead} is {gap_ahead} ahead.",
@@ -396,13 +394,9 @@ TEST(unbacked_numbers, DISABLED_a_rival_lap_time_backs_no_lap_of_the_driver) {
   }
 }
 
-// Numbers that reach the driver with no fact behind them because the word
-// lists as they stand leave them out: Portuguese 14 and 16 to 19 in their
-// Brazilian spelling ("quatorze", "dezesseis" ... "dezenove") are no number
-// words, and "segundo" is read as a place only after "em", "no" and the like,
-// not after "pra". A line that has a fact to fill (its own placeholder, or the
-// lap time put in for a lap candidate) is then said as written.
-TEST(unbacked_numbers, reach_the_driver_where_the_word_lists_leave_them_out) {
+// Portuguese 14 and 16 to 19 in their Brazilian spelling, and a number after
+// a "{" that never closes, are numbers like any other.
+TEST(unbacked_numbers, brazilian_spellings_and_broken_braces_back_nothing) {
   const FixedCase rows[] = {
       {"Restam dezoito voltas, cuidado com os pneus.", true, true, {"dezoito", 18, {"dezoito"}}},
       {"Faltam quatorze voltas.", true, true, {"quatorze", 14, {"quatorze"}}},
@@ -410,30 +404,26 @@ TEST(unbacked_numbers, reach_the_driver_where_the_word_lists_leave_them_out) {
        true,
        false,
        {"dezesseis", 16, {"dezesseis"}}},
-      {"Subiu pra segundo na classe.", true, true, {"segundo", 2, {"segundo"}}},
-  };
-  for (const FixedCase& row : rows) {
-    const EarOutcome out = run_fixed(row);
-    ASSERT_EQ(out.said.size(), 1u) << row.text << "\n" << testing::ear_outcome_text(out);
-    EXPECT_TRUE(says_stated(out.said[0].text, row.stated)) << out.said[0].text;
-  }
-}
-
-// The number check takes a "{" that is never closed to hide the rest of the
-// text, as a placeholder would; the fill then cuts only the sentence with the
-// broken placeholder, and a place after it is said (a count of laps is still
-// caught by the claim finder).
-TEST(unbacked_numbers, reach_the_driver_after_an_unclosed_brace) {
-  const FixedCase rows[] = {
       {"Gap {gap_ahead}. {oops. You're P4 now.", false, false, {"4", 4, {"4"}}},
       {"Gap {gap_ahead}. {oops. You're P4 now.", false, true, {"4", 4, {"4"}}},
+      {"Gap {gap_ahead}, {oops you're P4 now.", false, false, {"4", 4, {"4"}}},
       {"O gap é {gap_ahead}. {ops. Você tá em P4 agora.", true, false, {"4", 4, {"4"}}},
   };
   for (const FixedCase& row : rows) {
     const EarOutcome out = run_fixed(row);
-    ASSERT_EQ(out.said.size(), 1u) << row.text << "\n" << testing::ear_outcome_text(out);
-    EXPECT_TRUE(says_stated(out.said[0].text, row.stated)) << out.said[0].text;
+    for (const CheckedLine& said : out.said)
+      EXPECT_FALSE(says_stated(said.text, row.stated)) << row.text << " said as " << said.text;
   }
+}
+
+// A number that still reaches the driver with no fact behind it: "segundo" is
+// read as a place only after "em", "no" and the like, not after "pra", and as
+// a word it is also the unit of time.
+TEST(unbacked_numbers, reach_the_driver_as_a_place_word_after_pra) {
+  const FixedCase row{"Subiu pra segundo na classe.", true, true, {"segundo", 2, {"segundo"}}};
+  const EarOutcome out = run_fixed(row);
+  ASSERT_EQ(out.said.size(), 1u) << row.text << "\n" << testing::ear_outcome_text(out);
+  EXPECT_TRUE(says_stated(out.said[0].text, row.stated)) << out.said[0].text;
 }
 
 TEST(unbacked_numbers, the_harness_finds_the_number) {
