@@ -145,6 +145,61 @@ std::optional<std::string> rival_numbers(AnswerReview& review, std::string line)
   return std::nullopt;
 }
 
+// A guard mark (U+E000 to U+E00B) starts at `pos`.
+bool guard_mark_at(std::string_view text, std::size_t pos) {
+  return pos + 2 < text.size() && static_cast<unsigned char>(text[pos]) == 0xEE &&
+         static_cast<unsigned char>(text[pos + 1]) == 0x80 &&
+         static_cast<unsigned char>(text[pos + 2]) <= 0x8B;
+}
+
+// The numbers the rival check hid, set aside while the line's other numbers
+// are grounded: the grounding takes every mark out of what it is given, so
+// each hidden run stands meanwhile as a placeholder no fact has.
+struct HiddenNumbers {
+  std::string text;
+  std::vector<std::string> runs;
+};
+
+std::string hidden_token(std::size_t index) {
+  std::string token = "{rival_number_";
+  do {
+    token += static_cast<char>('a' + index % 26);
+    index /= 26;
+  } while (index > 0);
+  token += '}';
+  return token;
+}
+
+HiddenNumbers set_hidden_numbers_aside(std::string_view text) {
+  HiddenNumbers out;
+  for (std::size_t pos = 0; pos < text.size();) {
+    if (!guard_mark_at(text, pos)) {
+      out.text += text[pos++];
+      continue;
+    }
+    std::size_t end = pos;
+    for (std::size_t at = pos; at < text.size();) {
+      if (guard_mark_at(text, at)) {
+        at += 3;
+        end = at;
+      } else if (text[at] == '.' || text[at] == ':' || text[at] == ',') {
+        ++at;
+      } else {
+        break;
+      }
+    }
+    out.text += hidden_token(out.runs.size());
+    out.runs.emplace_back(text.substr(pos, end - pos));
+    pos = end;
+  }
+  return out;
+}
+
+std::string put_hidden_numbers_back(std::string text, const std::vector<std::string>& runs) {
+  for (std::size_t i = 0; i < runs.size(); ++i) text = base::replace_all(text, hidden_token(i), runs[i]);
+  return text;
+}
+
 bool replace_placeholder(std::string& line, std::string_view from, std::string_view to) {
   if (line.find(from) == std::string::npos) return false;
   line = base::replace_all(line, from, to);
@@ -253,7 +308,8 @@ std::optional<std::string> answer_line_rules(AnswerReview& review, std::string l
 
   std::optional<std::string> checked = rival_numbers(review, std::move(line));
   if (!checked) return std::nullopt;
-  line = ground_line_numbers(*checked, facts, review.book);
+  HiddenNumbers hidden = set_hidden_numbers_aside(*checked);
+  line = put_hidden_numbers_back(ground_line_numbers(hidden.text, facts, review.book), hidden.runs);
 
   if (review.places_question && fact_present(facts, "places_from_start"))
     replace_placeholder(line, "{places_lost}", "{places_from_start}");

@@ -219,11 +219,22 @@ TEST(answer_guard, a_brake_point_he_heard_is_said_as_heard_or_as_a_change) {
                             {{kNow - 60, "Moinho: brake at your marker, not later."}});
     EXPECT_EQ(r.said, "Moinho: brake later. That's changed on the last lap.");
   }
-  {
-    const Review r = review("where do i gain", {"Lesmo 1: brake at your marker, not later."},
-                            facts, {{kNow - 60, "Lesmo 1: brake later."}});
-    EXPECT_EQ(r.said, "Lesmo 1: brake later.");
-  }
+  // The whole review cuts advice the finding doesn't give before this rule
+  // sees it, so the rule is also asked on its own.
+  GuardState state = guard_state_new(false);
+  state.said.push_back({kNow - 60, "Esses: brake later."});
+  AnswerReview rule = answer_review_start(state, kNow, "where do i gain", facts);
+  EXPECT_EQ(answer_brake_point_heard(rule, "Esses: brake at your marker, not later. Fuel is fine."),
+            "Esses: brake later. Fuel is fine.");
+  EXPECT_EQ(guard_log_take(state),
+            (std::vector<GuardLogEntry>{{"Esses: brake at your marker, not later.",
+                                         "answer cut: the opposite of the brake point he heard",
+                                         kNow}}));
+  EXPECT_EQ(answer_brake_point_heard(rule, "Esses: ease the brake pressure."),
+            "Esses: ease the brake pressure.");
+  const InstalledSwitches off{{"s3.answer_agrees", false}};
+  EXPECT_EQ(answer_brake_point_heard(rule, "Esses: brake at your marker, not later."),
+            "Esses: brake at your marker, not later.");
 }
 
 TEST(answer_guard, a_fallback_leaves_a_retry_even_with_no_cut_recorded) {
