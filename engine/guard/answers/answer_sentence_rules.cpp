@@ -115,10 +115,9 @@ bool number_not_live(SentenceRun& run) {
 
 bool placeholder_without_value(SentenceRun& run) {
   const Facts& facts = run.review.facts;
-  if (std::optional<std::string> filled = fill_placeholders_from_facts(run.working, facts)) {
-    run.working = std::move(*filled);
-    return true;
-  }
+  // The text goes on with its placeholders: the checks after this one read
+  // them, and the line is filled with the live values when it is said.
+  if (fill_placeholders_from_facts(run.working, facts)) return true;
   auto fills = [&](std::string_view clause) {
     return fill_placeholders_from_facts(clause, facts).has_value();
   };

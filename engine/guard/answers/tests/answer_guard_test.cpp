@@ -290,13 +290,13 @@ TEST(answer_guard, places_and_incident_placeholders) {
   const Case cases[] = {
       {"how many places did i lose",
        {{"places_from_start", "3"}, {"places_lost", "1"}, {"session_kind", "race"}},
-       "You're down 3 places."},
+       "You're down {places_from_start} places."},
       {"how many places did i lose",
        {{"incident_places", "2"}, {"session_kind", "race"}},
-       "You're down 2 places."},
+       "You're down {incident_places} places."},
       {"what happened",
        {{"places_from_start", "3"}, {"places_lost", "1"}, {"session_kind", "race"}},
-       "You're down 1 places."},
+       "You're down {places_lost} places."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.want);
@@ -309,7 +309,8 @@ TEST(answer_guard, untimed_place_clause_goes_before_a_lap_time) {
   const Review r = review("how am i doing", {"You're P{class_place}, gap {gap_ahead} ahead."}, practice);
   EXPECT_EQ(r.log.front().second, "answer cut: a place before his lap time");
   ASSERT_TRUE(r.said);
-  EXPECT_EQ(r.said->find("P4"), std::string::npos);
+  EXPECT_EQ(r.said->find("{class_place}"), std::string::npos);
+  EXPECT_NE(r.said->find("{gap_ahead}"), std::string::npos);
 }
 
 TEST(answer_guard, english_phrases_in_a_portuguese_answer) {
