@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/unicode.h"
+#include "base/words.h"
 #include "engine/guard/grounding/placeholders.h"
 #include "engine/guard/text/fact_rows.h"
 #include "engine/guard/text/text_trims.h"
@@ -38,10 +39,8 @@ bool all_listed(const std::vector<std::string>& words, std::span<const std::stri
 
 // Every occurrence of `piece` in `text` made one space.
 void blank_out(std::string& text, std::string_view piece) {
-  if (piece.empty()) return;
-  for (std::size_t at = text.find(piece); at != std::string::npos;
-       at = text.find(piece, at + 1))
-    text.replace(at, piece.size(), " ");
+  if (!piece.empty() && text.find(piece) != std::string::npos)
+    text = base::replace_all(text, piece, " ");
 }
 
 }  // namespace
