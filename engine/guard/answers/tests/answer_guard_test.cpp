@@ -317,6 +317,9 @@ TEST(answer_guard, english_phrases_in_a_portuguese_answer) {
   EXPECT_EQ(answer_english_phrases("Box this lap, stay out of trouble"),
             "Box nessa volta, fica na pista of trouble");
   EXPECT_EQ(answer_english_phrases("Fica no window"), "Fica na janela");
+  // English radio: the table is not applied.
+  EXPECT_EQ(review("what now", {"Box this lap, stay out of trouble."}, {{"session_kind", "race"}}).said,
+            "Box this lap, stay out of trouble.");
 }
 
 TEST(answer_guard, penalty_in_portuguese_words) {
@@ -327,6 +330,17 @@ TEST(answer_guard, penalty_in_portuguese_words) {
   EXPECT_EQ(line.find("for track limits"), std::string::npos);
   EXPECT_EQ(line.find("10-second"), std::string::npos);
   EXPECT_NE(line.find("stop-and-go de 10 segundos"), std::string::npos);
+
+  const Facts facts{{"session_kind", "race"},
+                    {"penalty_s", "10"},
+                    {"penalty_what", "10-second stop-and-go for track limits"}};
+  const Lines answer{"Penalidade: {penalty_what}."};
+  const Review pt = review("qual a punição", answer, facts, {}, true);
+  ASSERT_TRUE(pt.said);
+  EXPECT_EQ(pt.said->find("{penalty_what}"), std::string::npos);
+  EXPECT_NE(pt.said->find("stop-and-go de {penalty_s} segundos"), std::string::npos) << *pt.said;
+  EXPECT_EQ(review("what's the penalty", {"Penalty: {penalty_what}."}, facts).said,
+            "Penalty: {penalty_what}.");
 }
 
 }  // namespace
