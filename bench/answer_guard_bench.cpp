@@ -63,6 +63,10 @@ void BM_answer_guard(benchmark::State& state) {
   state.counters["allocs_per_review"] =
       benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
   state.counters["facts"] = static_cast<double>(facts.size());
+  state.counters["said_chars"] =
+      guard.queue.empty() ? 0.0 : static_cast<double>(guard.queue.back().text.size());
+  state.counters["log_entries"] = static_cast<double>(guard.log.size());
+  if (!guard.queue.empty()) state.SetLabel(guard.queue.back().text.substr(0, 60));
 }
 BENCHMARK(BM_answer_guard)->Unit(benchmark::kMicrosecond);
 

@@ -41,8 +41,9 @@ void answer_guard(GuardState& state, double t_s, std::string_view question,
     review.answer_text += line;
   }
 
-  if (!answer_echo(review, lines)) {
-    answer_heard_tyre_state(review, lines);
+  const bool echoed = answer_echo(review, lines);
+  answer_heard_tyre_state(review, lines);
+  if (!echoed) {
     for (std::string& line : lines) {
       std::optional<std::string> kept_line = answer_line_rules(review, std::move(line));
       if (!kept_line) continue;
