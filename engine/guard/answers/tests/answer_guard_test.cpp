@@ -251,6 +251,38 @@ TEST(answer_guard, a_fallback_leaves_a_retry_even_with_no_cut_recorded) {
   EXPECT_EQ(pt.said, "Ainda não tenho isso.");
 }
 
+TEST(answer_guard, a_bare_yes_left_after_cuts_falls_back) {
+  const Facts facts{{"session_kind", "race"}, {"gap_ahead", "1.4"}};
+  const Review cut = review("am i faster", {"Yes. The gap is three seconds."}, facts);
+  EXPECT_EQ(cut.said, "Don't have that yet.");
+  ASSERT_TRUE(cut.retry);
+  EXPECT_EQ(cut.retry->cuts.size(), 1u);
+  EXPECT_EQ(review("am i faster", {"Yes."}, facts).said, "Yes.");
+  EXPECT_EQ(review("am i faster", {"Copy that. The gap is three seconds."}, facts).said,
+            "Don't have that yet.");
+  const InstalledSwitches acks_count{{"s3.no_bare_ack", false}};
+  EXPECT_EQ(review("am i faster", {"Copy that. The gap is three seconds."}, facts).said,
+            "Copy that.");
+}
+
+TEST(answer_guard, race_math_is_said_whole_when_asked) {
+  const InstalledSwitches on{{"ptt.read_the_data", true}};
+  const Facts facts{{"session_kind", "race"},    {"leader_gap", "8.1"},
+                    {"leader_gain", "0.4"},      {"leader_lap", "91.2"},
+                    {"leader_driver", "Nils Orwen"}, {"leader_place", "1"},
+                    {"leader_pace", "0.2"},      {"driver_ahead", "Ana Kessick"},
+                    {"gap_ahead", "1.1"}};
+  for (const Lines& answer : {Lines{"You can win it, push."}, Lines{"Can we win this"}, Lines{}}) {
+    const Review r = review("can we win this", answer, facts);
+    ASSERT_TRUE(r.said);
+    EXPECT_NE(r.said->find("Orwen"), std::string::npos) << *r.said;
+    EXPECT_NE(r.said->find("Target now: {driver_ahead}, {gap_ahead} ahead."), std::string::npos)
+        << *r.said;
+    EXPECT_EQ(r.retry, std::nullopt);
+    EXPECT_EQ(r.log[r.log.size() - 2].second, "answer: the race math said whole instead");
+  }
+}
+
 TEST(answer_guard, an_empty_answer_queues_nothing_and_clears_the_retry) {
   GuardState state = guard_state_new(false);
   state.answer_retry = AnswerRetry{.question_t_s = 1, .cuts = {}};
