@@ -15,11 +15,11 @@ namespace wendivalo::engine {
 namespace {
 
 constexpr std::string_view kStayOutPhrases[] = {
-    "fico na pista",   "vou ficar na pista", "vou ficar fora", "não vou parar",
-    "nao vou parar",   "não vou pro box",    "nao vou pro box", "sem box",
-    "não vou entrar",  "vou continuar",      "segue na pista", "i'll stay out",
-    "staying out",     "stay out",           "not boxing",     "not pitting",
-    "no box",          "i won't pit",        "i'm not stopping"};
+    "fico na pista",  "vou ficar na pista", "vou ficar fora",  "não vou parar",
+    "nao vou parar",  "não vou pro box",    "nao vou pro box", "sem box",
+    "não vou entrar", "vou continuar",      "segue na pista",  "i'll stay out",
+    "staying out",    "stay out",           "not boxing",      "not pitting",
+    "no box",         "i won't pit",        "i'm not stopping"};
 
 }  // namespace
 

@@ -17,8 +17,8 @@ AnswerReview answer_review_start(GuardState& state, double t_s, std::string_view
                       .book = phrase_book_for(state.portuguese)};
   const std::string_view q = review.question_lower;
   review.places_question =
-      !facts.empty() && text_contains_any(q, {"places", "positions", "posições", "posicoes",
-                                              "lugares"}) &&
+      !facts.empty() &&
+      text_contains_any(q, {"places", "positions", "posições", "posicoes", "lugares"}) &&
       text_contains_any(q, {"lost", "lose", "gained", "perdi", "perdemos", "ganhei", "ganhamos"});
   review.tyre_question = text_contains_any(
       q, {"pneu", "tyre", "tire", "temperatura", "temperature", "borracha", "rubber"});

@@ -77,28 +77,55 @@ constexpr PhraseRow kEnglishPhrases[] = {
 };
 
 // Said when the driver reports that the car cannot go on or that he comes in.
-constexpr std::string_view kUnsafePhrases[] = {
-    "não dá pra continuar", "nao da pra continuar", "não dá para continuar",
-    "não dá pra dirigir",   "nao da pra dirigir",   "não dá para dirigir",
-    "não consigo dirigir",  "nao consigo dirigir",  "não consigo continuar",
-    "nao consigo continuar", "sem uma roda",        "sem roda",
-    "perdi a roda",         "perdi uma roda",       "sem pneu",
-    "furei o pneu",         "pneu furou",           "pneu furado",
-    "pneu estourou",        "estourou o pneu",      "vou parar no box",
-    "vou parar nos boxes",  "vou parar nos box",    "vou pro box",
-    "tenho que parar no box", "preciso parar no box", "can't continue",
-    "cannot continue",      "can't drive",          "cannot drive",
-    "lost a wheel",         "wheel came off",       "no wheel",
-    "flat tyre",            "flat tire",            "blew a tyre",
-    "blew a tire",          "i'm pitting",          "i am pitting",
-    "i'm boxing",           "going to the pits",    "i have to pit"};
+constexpr std::string_view kUnsafePhrases[] = {"não dá pra continuar",
+                                               "nao da pra continuar",
+                                               "não dá para continuar",
+                                               "não dá pra dirigir",
+                                               "nao da pra dirigir",
+                                               "não dá para dirigir",
+                                               "não consigo dirigir",
+                                               "nao consigo dirigir",
+                                               "não consigo continuar",
+                                               "nao consigo continuar",
+                                               "sem uma roda",
+                                               "sem roda",
+                                               "perdi a roda",
+                                               "perdi uma roda",
+                                               "sem pneu",
+                                               "furei o pneu",
+                                               "pneu furou",
+                                               "pneu furado",
+                                               "pneu estourou",
+                                               "estourou o pneu",
+                                               "vou parar no box",
+                                               "vou parar nos boxes",
+                                               "vou parar nos box",
+                                               "vou pro box",
+                                               "tenho que parar no box",
+                                               "preciso parar no box",
+                                               "can't continue",
+                                               "cannot continue",
+                                               "can't drive",
+                                               "cannot drive",
+                                               "lost a wheel",
+                                               "wheel came off",
+                                               "no wheel",
+                                               "flat tyre",
+                                               "flat tire",
+                                               "blew a tyre",
+                                               "blew a tire",
+                                               "i'm pitting",
+                                               "i am pitting",
+                                               "i'm boxing",
+                                               "going to the pits",
+                                               "i have to pit"};
 
 // A question that opens with one of these asks; it reports nothing.
 constexpr std::string_view kQuestionOpeners[] = {
-    "do i",   "do we",  "does",    "did",    "should", "shall",  "is there", "is it",
-    "is my",  "is the", "are we",  "are my", "are the", "can i", "can we",  "could",
-    "would",  "will",   "what",    "why",    "how",    "when",   "where",   "which",
-    "será",   "sera",   "tem",     "qual",   "quanto", "quantos", "quantas", "como",
+    "do i",   "do we",  "does",    "did",    "should",  "shall",   "is there", "is it",
+    "is my",  "is the", "are we",  "are my", "are the", "can i",   "can we",   "could",
+    "would",  "will",   "what",    "why",    "how",     "when",    "where",    "which",
+    "será",   "sera",   "tem",     "qual",   "quanto",  "quantos", "quantas",  "como",
     "quando", "onde",   "por que", "devo",   "posso"};
 
 std::string joined(std::span<const std::string> lines) {
@@ -131,8 +158,10 @@ std::optional<std::string> rival_numbers(AnswerReview& review, std::string line)
     for (const std::string_view sentence : guard_split_sentences(line)) {
       std::optional<std::string> left = answer_cut_rival_number_sentence(
           bound, review.state, review.t_s, review.cuts, review.cut_mark, sentence);
-      if (left) sentences.push_back(std::move(*left));
-      else any_cut = true;
+      if (left)
+        sentences.push_back(std::move(*left));
+      else
+        any_cut = true;
     }
     if (!any_cut) return joined(sentences);
     if (!sentences.empty()) return joined(sentences);
@@ -196,7 +225,8 @@ HiddenNumbers set_hidden_numbers_aside(std::string_view text) {
 }
 
 std::string put_hidden_numbers_back(std::string text, const std::vector<std::string>& runs) {
-  for (std::size_t i = 0; i < runs.size(); ++i) text = base::replace_all(text, hidden_token(i), runs[i]);
+  for (std::size_t i = 0; i < runs.size(); ++i)
+    text = base::replace_all(text, hidden_token(i), runs[i]);
   return text;
 }
 
@@ -263,8 +293,10 @@ std::string answer_penalty_words(std::string_view line, std::string_view penalty
     }
   }
   if (number_text.empty()) {
-    if (kind == "stop-and-go") worded_kind = "Stop/Go";
-    else if (kind == "drive-through") worded_kind = "Drive Thru";
+    if (kind == "stop-and-go")
+      worded_kind = "Stop/Go";
+    else if (kind == "drive-through")
+      worded_kind = "Drive Thru";
   }
   const std::string worded = words_penalty(true, worded_kind, seconds, reason);
   std::string out = base::replace_all(line, "{penalty_what}", worded);
@@ -280,7 +312,8 @@ std::string answer_penalty_words(std::string_view line, std::string_view penalty
 
 std::string answer_english_phrases(std::string_view line) {
   std::string out(line);
-  for (const PhraseRow& row : kEnglishPhrases) out = base::replace_all(out, row.english, row.portuguese);
+  for (const PhraseRow& row : kEnglishPhrases)
+    out = base::replace_all(out, row.english, row.portuguese);
   return out;
 }
 
@@ -402,19 +435,23 @@ std::string answer_brake_point_heard(AnswerReview& review, std::string_view text
   };
   std::vector<Heard> heard;
   for (const SaidLine& said : review.state.said) {
-    for (const CornerAdviceRef& ref : claims_corner_driver_refs(said.text, review.facts, review.book)) {
+    for (const CornerAdviceRef& ref :
+         claims_corner_driver_refs(said.text, review.facts, review.book)) {
       const auto last = std::find_if(ref.advised.rbegin(), ref.advised.rend(), is_brake_point);
       if (last == ref.advised.rend()) continue;
       const auto known = std::find_if(heard.begin(), heard.end(),
                                       [&](const Heard& h) { return h.name == ref.corner; });
-      if (known != heard.end()) known->kind = *last;
-      else heard.push_back({ref.corner, *last});
+      if (known != heard.end())
+        known->kind = *last;
+      else
+        heard.push_back({ref.corner, *last});
     }
   }
   if (heard.empty()) return std::string(text);
 
   std::vector<std::string> sentences;
-  for (const std::string_view sentence : guard_split_sentences(text)) sentences.emplace_back(sentence);
+  for (const std::string_view sentence : guard_split_sentences(text))
+    sentences.emplace_back(sentence);
   std::vector<bool> changed(sentences.size(), false);
   bool any = false;
   for (const CornerAdviceRef& ref : claims_corner_driver_refs(text, review.facts, review.book)) {
@@ -430,22 +467,24 @@ std::string answer_brake_point_heard(AnswerReview& review, std::string_view text
     any = true;
     std::string& sentence = sentences[ref.sentence];
     if (ref.fixes && holds(*ref.fixes, answer_kind) && !holds(*ref.fixes, h->kind)) {
-      answer_review_log(review, sentence, "answer: a brake point the finding changed, said as a change");
+      answer_review_log(review, sentence,
+                        "answer: a brake point the finding changed, said as a change");
       changed[ref.sentence] = true;
       continue;
     }
     answer_review_log(review, sentence, "answer cut: the opposite of the brake point he heard");
     const bool later = h->kind == FixKind::brake_later;
-    std::string_view advice = review.portuguese
-                                  ? (later ? "freia mais tarde" : "freia no seu ponto, não mais tarde")
-                                  : (later ? "brake later" : "brake at your marker, not later");
+    std::string_view advice =
+        review.portuguese ? (later ? "freia mais tarde" : "freia no seu ponto, não mais tarde")
+                          : (later ? "brake later" : "brake at your marker, not later");
     sentence = ref.corner + ": " + std::string(advice) + ".";
   }
   if (!any) return std::string(text);
   const std::string_view note =
       review.portuguese ? "Mudou na última volta." : "That's changed on the last lap.";
   for (std::size_t i = sentences.size(); i-- > 0;)
-    if (changed[i]) sentences.insert(sentences.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::string(note));
+    if (changed[i])
+      sentences.insert(sentences.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::string(note));
   std::vector<std::string> unique;
   for (std::string& sentence : sentences)
     if (std::find(unique.begin(), unique.end(), sentence) == unique.end())

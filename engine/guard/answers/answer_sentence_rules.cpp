@@ -253,8 +253,10 @@ void run_chain(SentenceRun& run) {
 
   if (claims_corner_time_as_rival(run.working, facts, review.book))
     return cut(run, "answer cut: our corner time said as a rival's");
-  if (corner_loss_unshown(run)) return cut(run, "answer cut: a corner loss the last lap doesn't show");
-  if (lap_loss_as_corner(run)) return cut(run, "answer cut: the lap's time lost said as a corner's");
+  if (corner_loss_unshown(run))
+    return cut(run, "answer cut: a corner loss the last lap doesn't show");
+  if (lap_loss_as_corner(run))
+    return cut(run, "answer cut: the lap's time lost said as a corner's");
   if (claims_rival_stop_check(run.working, facts, review.book))
     return cut(run, "answer cut: a rival's stop the facts don't back");
   if (!race_math_asked && claims_race_math_other_car(run.working, facts))
@@ -263,7 +265,8 @@ void run_chain(SentenceRun& run) {
       !flags.empty()) {
     cut(run, "answer cut: a corner fix the finding doesn't give");
     // The finding's own advice stands in for the wrong fix when it has one.
-    if (flags.front().corrected) keep_unless_repeated(run.kept, std::move(*flags.front().corrected));
+    if (flags.front().corrected)
+      keep_unless_repeated(run.kept, std::move(*flags.front().corrected));
     return;
   }
   std::optional<std::string> grounded = claims_ground_line(run.working, facts, review.book);
@@ -289,8 +292,7 @@ std::vector<std::string> answer_corner_words(const Facts& facts) {
   std::vector<std::string> words;
   any_fact_line(facts, "corners", [&](std::string_view line) {
     for (std::string& name : claims_corner_match_names(base::to_lower(line)))
-      if (text_char_count(name) >= 4 &&
-          std::find(words.begin(), words.end(), name) == words.end())
+      if (text_char_count(name) >= 4 && std::find(words.begin(), words.end(), name) == words.end())
         words.push_back(std::move(name));
     return false;
   });

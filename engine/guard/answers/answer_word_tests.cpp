@@ -14,16 +14,16 @@
 namespace wendivalo::engine {
 namespace {
 
-constexpr std::string_view kYesNoWords[] = {"no",  "sim", "nao",  "yes",  "not",  "yet",
+constexpr std::string_view kYesNoWords[] = {"no",  "sim",  "nao",  "yes",   "not",  "yet",
                                             "não", "yeah", "nope", "ainda", "still"};
-constexpr std::string_view kAckWords[] = {"ok",    "it",     "got",     "copy",      "that",
-                                          "certo", "roger",  "beleza",  "copiado",   "entendido",
-                                          "understood"};
+constexpr std::string_view kAckWords[] = {"ok",      "it",        "got",       "copy",
+                                          "that",    "certo",     "roger",     "beleza",
+                                          "copiado", "entendido", "understood"};
 constexpr std::string_view kPenaltyPhrases[] = {"stop-and-go", "stop and go", "drive-through",
                                                 "drive through"};
 constexpr std::string_view kExtraEnglishWords[] = {
-    "out",     "stay",    "less",    "flag",    "last",    "push",   "this",
-    "loses",   "about",   "issue",   "fresh",   "boxing",  "steady", "window",
+    "out",     "stay",    "less",    "flag",    "last",    "push",    "this",
+    "loses",   "about",   "issue",   "fresh",   "boxing",  "steady",  "window",
     "staying", "repairs", "closing", "opening", "working", "hottest", "coldest"};
 
 template <std::size_t N>

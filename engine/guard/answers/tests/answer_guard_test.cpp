@@ -31,7 +31,8 @@ Review review(GuardState& state, std::string_view question, const Lines& answer,
   answer_guard(state, kNow, question, answer, facts);
   Review out;
   if (!state.queue.empty()) out.said = state.queue.back().text;
-  for (const GuardLogEntry& entry : guard_log_take(state)) out.log.emplace_back(entry.tag, entry.reason);
+  for (const GuardLogEntry& entry : guard_log_take(state))
+    out.log.emplace_back(entry.tag, entry.reason);
   out.retry = state.answer_retry;
   return out;
 }
@@ -84,15 +85,18 @@ TEST(answer_guard, a_tyre_state_heard_just_now_leaves_an_answer_about_something_
   };
   const Case cases[] = {
       {100, "how's the fuel", "Hot tyres now. Fuel is fine.", "Fuel is fine.", true},
-      {130, "how's the fuel", "Hot tyres now. Fuel is fine.", "Hot tyres now. Fuel is fine.", false},
+      {130, "how's the fuel", "Hot tyres now. Fuel is fine.", "Hot tyres now. Fuel is fine.",
+       false},
       {100, "how are the tyres", "Hot tyres now. Fuel is fine.", "Hot tyres now. Fuel is fine.",
        false},
       {100, "how's the fuel", "Hot tyres now.", "Hot tyres now.", false},
-      {100, "how's the fuel", "Tyres are hot. Fuel is fine.", "Tyres are hot. Fuel is fine.", false},
+      {100, "how's the fuel", "Tyres are hot. Fuel is fine.", "Tyres are hot. Fuel is fine.",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer + " / " + std::to_string(c.said_ago));
-    const Review r = review(c.question, {c.answer}, facts, {{kNow - c.said_ago, "Tyres hot, careful."}});
+    const Review r =
+        review(c.question, {c.answer}, facts, {{kNow - c.said_ago, "Tyres hot, careful."}});
     EXPECT_EQ(r.said, c.want);
     const bool logged = !r.log.empty() && r.log.front().second == trimmed_reason;
     EXPECT_EQ(logged, c.logged);
@@ -116,8 +120,7 @@ TEST(answer_guard, never_silent_trims_keep_a_clause_with_a_subject_of_its_own) {
     EXPECT_EQ(r.said, "Don't have that yet.");
     ASSERT_TRUE(r.retry);
     EXPECT_EQ(r.retry->question_t_s, kNow);
-    EXPECT_EQ(r.retry->cuts,
-              (std::vector<AnswerCut>{{answer[0], "number not from live data"}}));
+    EXPECT_EQ(r.retry->cuts, (std::vector<AnswerCut>{{answer[0], "number not from live data"}}));
   }
   {
     // No subject of its own: the clause after the cut one goes with it.
@@ -136,14 +139,16 @@ TEST(answer_guard, a_placeholder_without_a_value_loses_its_clause) {
       review("how am i doing", {"{gap_behind} behind, the front tyres are fine."}, facts);
   EXPECT_EQ(r.said, "The front tyres are fine.");
   const InstalledSwitches never_silent_off{{"s3.answer_never_silent", false}};
-  EXPECT_EQ(review("how am i doing", {"{gap_behind} behind, the front tyres are fine."}, facts).said,
-            "The front tyres are fine.");
+  EXPECT_EQ(
+      review("how am i doing", {"{gap_behind} behind, the front tyres are fine."}, facts).said,
+      "The front tyres are fine.");
 }
 
 TEST(answer_guard, a_rival_number_is_held_to_that_car_sentence_by_sentence) {
   const std::string reason = "a rival's number that isn't that car's";
   {
-    const Review r = review("gap to dorvane", {"The gap to Dorvane is 2.5. Fuel is fine."}, field());
+    const Review r =
+        review("gap to dorvane", {"The gap to Dorvane is 2.5. Fuel is fine."}, field());
     EXPECT_EQ(r.said, "Fuel is fine.");
   }
   {
@@ -161,7 +166,8 @@ TEST(answer_guard, a_rival_number_is_held_to_that_car_sentence_by_sentence) {
   }
   {
     const InstalledSwitches never_silent_off{{"s3.answer_never_silent", false}};
-    const Review r = review("gap to dorvane", {"The gap to Dorvane is 2.5. Fuel is fine."}, field());
+    const Review r =
+        review("gap to dorvane", {"The gap to Dorvane is 2.5. Fuel is fine."}, field());
     EXPECT_EQ(r.said, "Don't have that yet.");
   }
 }
@@ -171,7 +177,8 @@ TEST(answer_guard, a_rival_number_that_is_his_is_said_in_its_own_digits) {
       review("how's dorvane doing", {"The gap to Dorvane is 1.4. Dorvane did a 1:31.9."}, field());
   EXPECT_EQ(r.said, "The gap to Dorvane is 1.4. Dorvane did a best 1:31.9.");
   // Marks from outside are never unmasked into digits.
-  const Review marked = review("how's dorvane doing", {"The gap is \uE002.\uE005 now, fine."}, field());
+  const Review marked =
+      review("how's dorvane doing", {"The gap is \uE002.\uE005 now, fine."}, field());
   ASSERT_TRUE(marked.said);
   EXPECT_EQ(marked.said->find("2.5"), std::string::npos);
   EXPECT_EQ(marked.said->find("\uE002"), std::string::npos);
@@ -226,10 +233,10 @@ TEST(answer_guard, a_brake_point_he_heard_is_said_as_heard_or_as_a_change) {
   AnswerReview rule = answer_review_start(state, kNow, "where do i gain", facts);
   EXPECT_EQ(answer_brake_point_heard(rule, "Esses: brake at your marker, not later. Fuel is fine."),
             "Esses: brake later. Fuel is fine.");
-  EXPECT_EQ(guard_log_take(state),
-            (std::vector<GuardLogEntry>{{"Esses: brake at your marker, not later.",
-                                         "answer cut: the opposite of the brake point he heard",
-                                         kNow}}));
+  EXPECT_EQ(
+      guard_log_take(state),
+      (std::vector<GuardLogEntry>{{"Esses: brake at your marker, not later.",
+                                   "answer cut: the opposite of the brake point he heard", kNow}}));
   EXPECT_EQ(answer_brake_point_heard(rule, "Esses: ease the brake pressure."),
             "Esses: ease the brake pressure.");
   const InstalledSwitches off{{"s3.answer_agrees", false}};
@@ -267,11 +274,10 @@ TEST(answer_guard, a_bare_yes_left_after_cuts_falls_back) {
 
 TEST(answer_guard, race_math_is_said_whole_when_asked) {
   const InstalledSwitches on{{"ptt.read_the_data", true}};
-  const Facts facts{{"session_kind", "race"},    {"leader_gap", "8.1"},
-                    {"leader_gain", "0.4"},      {"leader_lap", "91.2"},
-                    {"leader_driver", "Nils Orwen"}, {"leader_place", "1"},
-                    {"leader_pace", "0.2"},      {"driver_ahead", "Ana Kessick"},
-                    {"gap_ahead", "1.1"}};
+  const Facts facts{
+      {"session_kind", "race"}, {"leader_gap", "8.1"},           {"leader_gain", "0.4"},
+      {"leader_lap", "91.2"},   {"leader_driver", "Nils Orwen"}, {"leader_place", "1"},
+      {"leader_pace", "0.2"},   {"driver_ahead", "Ana Kessick"}, {"gap_ahead", "1.1"}};
   for (const Lines& answer : {Lines{"You can win it, push."}, Lines{"Can we win this"}, Lines{}}) {
     const Review r = review("can we win this", answer, facts);
     ASSERT_TRUE(r.said);
@@ -295,7 +301,8 @@ TEST(answer_guard, an_empty_answer_queues_nothing_and_clears_the_retry) {
 TEST(answer_guard, surviving_lines_make_one_answer_line) {
   GuardState state = guard_state_new(false);
   state.session_flag = "green";
-  answer_guard(state, kNow, "how's it going", Lines{"Fuel is fine.", "Tyres look good.", "Keep it up."},
+  answer_guard(state, kNow, "how's it going",
+               Lines{"Fuel is fine.", "Tyres look good.", "Keep it up."},
                {{"session_kind", "race"}});
   ASSERT_EQ(state.queue.size(), 1u);
   EXPECT_EQ(state.queue[0].text, "Fuel is fine. Tyres look good. Keep it up.");
@@ -338,7 +345,8 @@ TEST(answer_guard, places_and_incident_placeholders) {
 
 TEST(answer_guard, untimed_place_clause_goes_before_a_lap_time) {
   const Facts practice{{"session_kind", "practice"}, {"class_place", "4"}, {"gap_ahead", "1.4"}};
-  const Review r = review("how am i doing", {"You're P{class_place}, gap {gap_ahead} ahead."}, practice);
+  const Review r =
+      review("how am i doing", {"You're P{class_place}, gap {gap_ahead} ahead."}, practice);
   EXPECT_EQ(r.log.front().second, "answer cut: a place before his lap time");
   ASSERT_TRUE(r.said);
   EXPECT_EQ(r.said->find("{class_place}"), std::string::npos);
@@ -350,8 +358,9 @@ TEST(answer_guard, english_phrases_in_a_portuguese_answer) {
             "Box nessa volta, fica na pista of trouble");
   EXPECT_EQ(answer_english_phrases("Fica no window"), "Fica na janela");
   // English radio: the table is not applied.
-  EXPECT_EQ(review("what now", {"Box this lap, stay out of trouble."}, {{"session_kind", "race"}}).said,
-            "Box this lap, stay out of trouble.");
+  EXPECT_EQ(
+      review("what now", {"Box this lap, stay out of trouble."}, {{"session_kind", "race"}}).said,
+      "Box this lap, stay out of trouble.");
 }
 
 TEST(answer_guard, penalty_in_portuguese_words) {

@@ -49,9 +49,10 @@ TEST(answer_sentence_rules, a_cut_is_recorded_with_its_facts_filled_in) {
   const Chain c = chain("TC is at its limit on {tc}.", facts);
   EXPECT_TRUE(c.kept.empty());
   EXPECT_EQ(c.reasons, (Strings{"answer cut: the TC called at its limit when it is not"}));
-  EXPECT_EQ(c.cuts, (std::vector<AnswerCut>{
-                        {"TC is at its limit on 4.",
-                         "the TC is not at its limit (a setting is at its limit only at its top)"}}));
+  EXPECT_EQ(c.cuts,
+            (std::vector<AnswerCut>{
+                {"TC is at its limit on 4.",
+                 "the TC is not at its limit (a setting is at its limit only at its top)"}}));
   EXPECT_TRUE(c.cut_mark);
 }
 
@@ -75,19 +76,21 @@ TEST(answer_sentence_rules, a_corner_loss_needs_a_loss_the_lap_shows) {
   facts["corner_1_loss"] = "0.2";
   const Chain shown = chain("You're losing time at Harbour Hairpin.", facts);
   EXPECT_TRUE(std::find(shown.reasons.begin(), shown.reasons.end(),
-                        "answer cut: a corner loss the last lap doesn't show") == shown.reasons.end());
+                        "answer cut: a corner loss the last lap doesn't show") ==
+              shown.reasons.end());
 }
 
 TEST(answer_sentence_rules, the_lap_loss_is_no_corners) {
-  const Facts facts{{"session_kind", "race"}, {"corners", "Harbour Hairpin"}, {"last_vs_best", "0.4"}};
+  const Facts facts{
+      {"session_kind", "race"}, {"corners", "Harbour Hairpin"}, {"last_vs_best", "0.4"}};
   const Chain c = chain("Harbour Hairpin cost you {last_vs_best}.", facts);
   EXPECT_TRUE(c.kept.empty());
   EXPECT_EQ(c.reasons, (Strings{"answer cut: the lap's time lost said as a corner's"}));
 }
 
 TEST(answer_sentence_rules, placeholders_stay_for_the_checks_after_the_fill) {
-  const Facts facts{{"session_kind", "race"},  {"gap_ahead", "1.2"},
-                    {"gap_behind", "0.8"},     {"driver_ahead", "Rui Kessick"},
+  const Facts facts{{"session_kind", "race"},       {"gap_ahead", "1.2"},
+                    {"gap_behind", "0.8"},          {"driver_ahead", "Rui Kessick"},
                     {"driver_behind", "Lia Souza"}, {"drivers", "Rui Kessick\nLia Souza"}};
   EXPECT_EQ(chain("Gap {gap_behind} to {driver_behind}.", facts).kept,
             (Strings{"Gap {gap_behind} to {driver_behind}."}));
@@ -98,7 +101,8 @@ TEST(answer_sentence_rules, placeholders_stay_for_the_checks_after_the_fill) {
 
 TEST(answer_sentence_rules, an_english_word_in_a_portuguese_answer_is_cut) {
   GuardState state = guard_state_new(true);
-  answer_guard(state, kNow, "como tá o pneu", std::vector<std::string>{"Os pneus tão bons. Push agora."},
+  answer_guard(state, kNow, "como tá o pneu",
+               std::vector<std::string>{"Os pneus tão bons. Push agora."},
                {{"session_kind", "race"}});
   ASSERT_EQ(state.queue.size(), 1u);
   EXPECT_EQ(state.queue[0].text, "Os pneus tão bons.");
