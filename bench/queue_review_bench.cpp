@@ -90,12 +90,14 @@ void BM_guard_next_line(benchmark::State& state) {
   std::vector<double> calls_us;
   calls_us.reserve(kCalls);
   std::int64_t allocs = 0;
+  int said_count = 0;
   for (auto _ : state) {
     if (Hand_over) guard = start;
     guard.log.clear();
     const std::int64_t before = base::alloc_count();
     const auto begin = std::chrono::steady_clock::now();
     auto said = engine::guard_next_line(guard, now_s, snap, scene.facts);
+    said_count += said ? 1 : 0;
     benchmark::DoNotOptimize(said);
     const auto end = std::chrono::steady_clock::now();
     allocs += base::alloc_count() - before;
@@ -105,6 +107,7 @@ void BM_guard_next_line(benchmark::State& state) {
   }
   report(state, calls_us, allocs);
   state.counters["facts"] = static_cast<double>(scene.facts.size());
+  state.counters["said_share"] = static_cast<double>(said_count) / kCalls;
 }
 
 BENCHMARK(BM_guard_next_line<false>)->Iterations(kCalls)->UseManualTime()->Unit(benchmark::kMicrosecond)->Name("BM_queue_review_20_waiting");
