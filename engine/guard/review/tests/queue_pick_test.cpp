@@ -237,6 +237,54 @@ TEST(guard_next_line, the_braking_gate_lets_a_line_go_after_12_s) {
   EXPECT_TRUE(guard_next_line(state, 100, snapshot_of(moment), {}));
 }
 
+TEST(guard_next_line, one_hold_adds_time_to_brain_lines_and_waits_out_side_calls) {
+  const InstalledSwitches switches{{"nr.one_hold", true}};
+  const std::string text(70, 'a');
+  Moment moment{.kmh = 180};
+  struct Case {
+    const char* kind;
+    bool spotter_busy;
+    bool said;
+  };
+  // 200 m ahead at 180 km/h: 4 s; the line takes 3.5 s, a brain line 4.2 s.
+  const Case cases[] = {{"fallback", false, true}, {"brain", false, false}, {"fallback", true, false}};
+  for (const Case& c : cases) {
+    GuardState state = green_state();
+    state.lap_points = {LapPoint{1200, 3, 4}};
+    state.spotter_busy = c.spotter_busy;
+    state.queue = {line_of(c.kind, text)};
+    EXPECT_EQ(guard_next_line(state, 100, snapshot_of(moment), {}).has_value(), c.said)
+        << c.kind << " " << c.spotter_busy;
+  }
+}
+
+TEST(guard_next_line, answers_wait_for_calm_when_they_may_be_silent) {
+  const InstalledSwitches switches{{"s3.answer_never_silent", false}};
+  GuardState state = green_state();
+  state.queue = {line_of("answer", "Copy that.")};
+  EXPECT_FALSE(guard_next_line(state, 100, snapshot_of({.in_car = false}), {}));
+}
+
+TEST(guard_next_line, the_fight_hold_lasts_3_s_and_lets_answers_through) {
+  GuardState state = green_state();
+  state.spotter_busy = true;
+  state.queue = {line_of("fallback", "Engineer line."), line_of("answer", "Copy that.")};
+  state.fight_hold_mark_at = 97;  // 3 s ago: past the 2 s side-call gate
+  const auto said = guard_next_line(state, 100, snapshot_of({}), {});
+  ASSERT_TRUE(said);
+  EXPECT_EQ(said->text, "Copy that.");
+  EXPECT_EQ(state.fight_hold_since, std::nullopt);  // cleared at the hand-over
+  // A hold that began at 99 holds the engineer line until 102.
+  state = green_state();
+  state.spotter_busy = true;
+  state.fight_hold_mark_at = 97;
+  state.fight_hold_since = 99;
+  state.queue = {line_of("fallback", "Engineer line.")};
+  EXPECT_FALSE(guard_next_line(state, 101.9, snapshot_of({}), {}));
+  EXPECT_EQ(state.fight_hold_since, 99);
+  EXPECT_TRUE(guard_next_line(state, 102, snapshot_of({}), {}));
+}
+
 TEST(guard_next_line, an_important_line_waiting_sets_budget_and_gap_to_4) {
   GuardState state = green_state();
   state.radio_levels.overall = static_cast<std::uint8_t>(Level::only_important);
