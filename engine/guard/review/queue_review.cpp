@@ -135,6 +135,11 @@ void phase_memory(GuardState& state, std::string_view flag) {
 }
 
 void stage_phase_changed(GuardState& state, double now_s, std::string_view flag) {
+  // Most reviews find every line made under this flag: leave the queue alone.
+  if (std::all_of(state.queue.begin(), state.queue.end(),
+                  [&](const QueuedLine& line) { return line.made_flag == flag; })) {
+    return;
+  }
   QueueSplit split = queue_split_phase_changed(std::move(state.queue), flag,
                                                state.knowledge_texts,
                                                feature_on("s3.start_lines_carry"));
