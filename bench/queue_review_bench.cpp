@@ -43,12 +43,16 @@ const Scene& mid_race() {
 }
 
 engine::GuardState waiting_lines(double now_s) {
-  static const char* const kTexts[] = {
-      "{driver_ahead} is {gap_ahead} ahead, closing.", "Tyres look good, keep the pace.",
-      "P{class_place}, nice work.",                    "{driver_behind} {gap_behind} behind.",
-      "Fuel is fine to the end.",                      "Watch the kerbs in turn 4.",
-      "Pace is strong this stint.",                    "Keep it clean through traffic.",
-      "You OK? Gap is steady.",                        "Lap times are consistent."};
+  static const char* const kTexts[] = {"{driver_ahead} is {gap_ahead} ahead, closing.",
+                                       "Tyres look good, keep the pace.",
+                                       "P{class_place}, nice work.",
+                                       "{driver_behind} {gap_behind} behind.",
+                                       "Fuel is fine to the end.",
+                                       "Watch the kerbs in turn 4.",
+                                       "Pace is strong this stint.",
+                                       "Keep it clean through traffic.",
+                                       "You OK? Gap is steady.",
+                                       "Lap times are consistent."};
   engine::GuardState state = engine::guard_state_default();
   state.session_flag = "green";
   state.radio_levels.overall = static_cast<std::uint8_t>(engine::Level::less);
@@ -59,9 +63,10 @@ engine::GuardState waiting_lines(double now_s) {
     line.made_flag = "green";
     line.made_at = now_s - 1;
     line.expires_at = now_s + 600;
-    engine::queued_line_set_priority(line, i % 4 == 0 ? engine::Priority::engineer
-                                                       : engine::Priority::info);
-    if (i % 2 == 0) line.topic_severity = engine::TopicSeverity{{engine::Topic::near_cars}, false, 2};
+    engine::queued_line_set_priority(
+        line, i % 4 == 0 ? engine::Priority::engineer : engine::Priority::info);
+    if (i % 2 == 0)
+      line.topic_severity = engine::TopicSeverity{{engine::Topic::near_cars}, false, 2};
     state.queue.push_back(std::move(line));
   }
   return state;
@@ -110,7 +115,15 @@ void BM_guard_next_line(benchmark::State& state) {
   state.counters["said_share"] = static_cast<double>(said_count) / kCalls;
 }
 
-BENCHMARK(BM_guard_next_line<false>)->Iterations(kCalls)->UseManualTime()->Unit(benchmark::kMicrosecond)->Name("BM_queue_review_20_waiting");
-BENCHMARK(BM_guard_next_line<true>)->Iterations(kCalls)->UseManualTime()->Unit(benchmark::kMicrosecond)->Name("BM_queue_review_20_hand_over");
+BENCHMARK(BM_guard_next_line<false>)
+    ->Iterations(kCalls)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Name("BM_queue_review_20_waiting");
+BENCHMARK(BM_guard_next_line<true>)
+    ->Iterations(kCalls)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Name("BM_queue_review_20_hand_over");
 
 }  // namespace

@@ -56,10 +56,13 @@ bool logged(const GuardState& state, std::string_view tag, std::string_view reas
 
 WaitingCandidate candidate(std::string id, std::string kind, std::string say, double at,
                            Priority priority = Priority::engineer) {
-  return WaitingCandidate{
-      EventCandidate{.id = std::move(id), .kind = std::move(kind), .say = std::move(say),
-                     .clip = std::nullopt, .t_s = at, .priority = priority},
-      at};
+  return WaitingCandidate{EventCandidate{.id = std::move(id),
+                                         .kind = std::move(kind),
+                                         .say = std::move(say),
+                                         .clip = std::nullopt,
+                                         .t_s = at,
+                                         .priority = priority},
+                          at};
 }
 
 // A state that has just reviewed a green snapshot, so the phase memory holds.
