@@ -115,6 +115,32 @@ void BM_guard_next_line(benchmark::State& state) {
   state.counters["said_share"] = static_cast<double>(said_count) / kCalls;
 }
 
+// The final check of the line the hand-over picks, alone.
+void BM_answer_check_queued_line(benchmark::State& state) {
+  const Scene& scene = mid_race();
+  const double now_s = scene.snapshot.session.time_s;
+  const engine::GuardState start = waiting_lines(now_s);
+  const engine::QueuedLine line = start.queue.front();
+  engine::GuardState guard = start;
+  std::vector<double> calls_us;
+  calls_us.reserve(kCalls);
+  std::int64_t allocs = 0;
+  for (auto _ : state) {
+    guard = start;
+    const std::int64_t before = base::alloc_count();
+    const auto begin = std::chrono::steady_clock::now();
+    auto said = engine::answer_check_queued_line(guard, now_s, line, scene.snapshot.multi_class,
+                                                 "green", scene.facts);
+    benchmark::DoNotOptimize(said);
+    const auto end = std::chrono::steady_clock::now();
+    allocs += base::alloc_count() - before;
+    const double seconds = std::chrono::duration<double>(end - begin).count();
+    calls_us.push_back(seconds * 1e6);
+    state.SetIterationTime(seconds);
+  }
+  report(state, calls_us, allocs);
+}
+
 BENCHMARK(BM_guard_next_line<false>)
     ->Iterations(kCalls)
     ->UseManualTime()
@@ -125,5 +151,10 @@ BENCHMARK(BM_guard_next_line<true>)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Name("BM_queue_review_20_hand_over");
+
+BENCHMARK(BM_answer_check_queued_line)
+    ->Iterations(kCalls)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
