@@ -20,10 +20,6 @@ bool holds(std::string_view text, std::string_view part) {
 
 }  // namespace
 
-std::string_view answer_honest_fallback(bool portuguese) {
-  return portuguese ? "Ainda não tenho isso." : "Don't have that yet.";
-}
-
 QueuedLine answer_line_new(const GuardState& state, double now, std::string text) {
   QueuedLine line;
   line.text = std::move(text);

@@ -17,6 +17,7 @@
 
 #include "engine/guard/review/answer_retry.h"
 #include "engine/guard/review/guard_state.h"
+#include "engine/guard/review/honest_fallback.h"
 #include "engine/guard/review/queued_line.h"
 #include "engine/records/facts.h"
 
@@ -31,10 +32,6 @@ struct PendingLine {
 
   bool operator==(const PendingLine&) const = default;
 };
-
-// The answer said when nothing of the server's answer stands, in the radio
-// language; compared byte for byte.
-std::string_view answer_honest_fallback(bool portuguese);
 
 // An answer line as every answer is queued: kind "answer", asked, made `now`,
 // expiring 15 s later, engineer priority, must-say, said whatever the levels
