@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "base/files.h"
 #include "base/json.h"
 #include "base/json_writer.h"
 #include "collector/collector_tick.h"
@@ -20,6 +19,7 @@
 #include "collector/radio_line_record.h"
 #include "collector/session_folder.h"
 #include "collector/testing/temp_folder.h"
+#include "collector/testing/timeline_entries.h"
 #include "engine/features/tests/installed_switches.h"
 #include "engine/guard/review/queued_line.h"
 #include "engine/guard/review/radio_commands.h"
@@ -44,19 +44,7 @@ struct Rig {
   // The data of every timeline entry of `event` so far, oldest first.
   std::vector<json::Value> entries(std::string_view event) {
     (void)timeline_flush(*folder);
-    std::vector<json::Value> out;
-    auto bytes = base::read_file(tmp / "timeline.jsonl");
-    if (!bytes) return out;
-    std::string_view rest = *bytes;
-    while (!rest.empty()) {
-      const std::size_t end = rest.find('\n');
-      auto line = json::parse(rest.substr(0, end));
-      rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-      if (!line) continue;
-      const json::Value* kind = line->find("event");
-      if (kind && kind->text == event) out.push_back(*line->find("data"));
-    }
-    return out;
+    return testing::timeline_entries(tmp / "timeline.jsonl", event);
   }
 };
 
