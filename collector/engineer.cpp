@@ -108,11 +108,16 @@ void radio_queue_output(EngineerState& state, double t, const snapshot::GameSnap
   }
   state.gap_words = gap_words_of(state.guard, step.facts);
 
-  // The place changes the review noticed reach the guard like any event;
-  // what the admission would say of them is not used.
+  // The place changes the review noticed reach the guard like any event, but
+  // nothing is said of them here: an urgent one is neither logged as spoken
+  // nor remembered as said.
   std::vector<engine::RaceEvent> made = std::move(state.guard.made_events);
   state.guard.made_events.clear();
-  if (!made.empty()) (void)admit_events(state, t, made);
+  if (!made.empty()) {
+    const std::vector<engine::EventCandidate> candidates =
+        engine::digest_event_candidates(state.digest, made);
+    (void)engine::guard_filter_events_by_radio_switches(state.guard, t, made, candidates);
+  }
 
   const std::vector<engine::GuardLogEntry> log = engine::guard_log_take(state.guard);
   if (state.folder && state.folder->status) {

@@ -260,6 +260,22 @@ TEST(engineer_step, a_guard_entry_naming_facts_carries_their_values) {
   EXPECT_FALSE(tests[1].find("values"));
 }
 
+TEST(engineer_step, the_reviews_own_events_are_admitted_but_never_said) {
+  Rig rig;
+  step_at(rig.state, 0, [](double c) { return race(c); });
+  const std::size_t waiting = rig.state.guard.waiting_candidates.size();
+  rig.state.guard.made_events = {
+      {0.25, "position_lost", engine::Priority::engineer, "P3 now.", std::nullopt},
+      {0.25, "slow_car_ahead", engine::Priority::urgent, "Slow car ahead!", std::nullopt},
+  };
+  const EngineerStep step = step_at(rig.state, 0.25, [](double c) { return race(c); });
+  EXPECT_TRUE(rig.state.guard.made_events.empty());
+  EXPECT_GT(rig.state.guard.waiting_candidates.size(), waiting);
+  EXPECT_TRUE(step.lines.empty());
+  for (const json::Value& g : rig.entries("guard")) EXPECT_NE(text_of(g, "what"), "Slow car ahead!");
+  EXPECT_TRUE(rig.entries("radio_line").empty());
+}
+
 TEST(engineer_step, a_new_session_resets_the_guard_and_keeps_the_drivers_switches) {
   Rig rig;
   ASSERT_TRUE(engine::guard_apply_radio_command(rig.state.guard, 0, "gaps_off"));
@@ -285,6 +301,27 @@ TEST(collector_tick, puts_the_lines_said_on_the_radio_feed_with_their_numbers) {
   EXPECT_EQ(status.radio.front().priority, engine::Priority::urgent);
   EXPECT_EQ(status.radio.front().place, 2);
   EXPECT_EQ(status.radio.size(), rig.entries("radio_line").size());
+}
+
+TEST(guard_say_urgent_event, marks_a_side_call_or_remembers_the_line_and_logs_it_spoken) {
+  struct Row {
+    const char* kind;
+    bool side_call;
+  };
+  for (const Row row : {Row{"car_left", true}, Row{"three_wide", true}, Row{"safety_car", false}}) {
+    SCOPED_TRACE(row.kind);
+    engine::GuardState guard = engine::guard_state_new(false);
+    const engine::RaceEvent event{40, row.kind, engine::Priority::urgent, "Call.", "call.ogg"};
+    const RadioLineRecord said = guard_say_urgent_event(guard, 41, event);
+    EXPECT_EQ(said.t_s, 41);
+    EXPECT_EQ(said.text, "Call.");
+    EXPECT_EQ(said.clip, "call.ogg");
+    EXPECT_EQ(said.source, "spotter");
+    EXPECT_EQ(said.priority, engine::Priority::urgent);
+    EXPECT_EQ(guard.fight_hold_mark_at, row.side_call ? std::optional<double>(41) : std::nullopt);
+    EXPECT_EQ(guard.said.size(), row.side_call ? 0u : 1u);
+    EXPECT_EQ(guard.log, (std::vector<engine::GuardLogEntry>{{"Call.", "spoken: urgent", 41}}));
+  }
 }
 
 TEST(radio_line_record_to_json, writes_the_keys_of_each_field_in_byte_order) {
