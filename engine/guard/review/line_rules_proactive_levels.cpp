@@ -219,31 +219,9 @@ bool fight_line(const LineRuleRun& run) {
          text_has_any_phrase(run.text, run.book.defend);
 }
 
-// The level that applies to a topic: its own, else the overall one; levels
-// never chosen read as normal.
-int level_for(const RadioLevels& levels, std::optional<Topic> topic) {
-  const int overall = levels.overall <= static_cast<std::uint8_t>(Level::more)
-                          ? levels.overall
-                          : static_cast<int>(Level::normal);
-  if (!topic) return overall;
-  const std::uint8_t own = levels.topics[topic_index(*topic)];
-  return own <= static_cast<std::uint8_t>(Level::more) ? own : overall;
-}
-
-bool under_level(const TopicSeverity& line, const RadioLevels& levels) {
-  if (line.outside) return false;
-  const auto under = [&](std::optional<Topic> topic) {
-    return line.severity < 3 - level_for(levels, topic);
-  };
-  if (line.topics.empty()) return under(std::nullopt);
-  for (const Topic topic : line.topics)
-    if (under(topic)) return true;
-  return false;
-}
-
 bool level_rule(LineRuleRun& run) {
   run.topic_severity = classify(run, run.text);
-  if (!feature_on("ra.levels") || !under_level(*run.topic_severity, run.state.radio_levels))
+  if (!feature_on("ra.levels") || !topic_severity_under_levels(*run.topic_severity, run.state.radio_levels))
     return true;
   const std::optional<std::string> check =
       guard_option_unless_equal(check_in_sentences(run.text, run.state.portuguese), run.text);

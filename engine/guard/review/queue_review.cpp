@@ -1,15 +1,261 @@
 #include "engine/guard/review/queue_review.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <utility>
+
+#include "engine/features/feature_registry.h"
+#include "engine/guard/claims/check_in_sentences.h"
+#include "engine/guard/claims/topic_severity.h"
+#include "engine/guard/review/admit_lines.h"
+#include "engine/guard/review/final_check.h"
+#include "engine/guard/review/honest_fallback.h"
+#include "engine/guard/review/queue_review_steps.h"
+#include "engine/guard/review/queue_sweeps.h"
+#include "engine/guard/review/said_lines.h"
+#include "snapshot/words.h"
+
 namespace wendivalo::engine {
 
-std::optional<CheckedLine> guard_next_line(GuardState&, double, const snapshot::GameSnapshot&,
-                                           const Facts&) {
+namespace {
+
+constexpr std::string_view kKnowledgeUnanswered =
+    "dropped: the brain never answered the knowledge candidate";
+constexpr std::string_view kTimeLeftJustSaid = "dropped: the time left was just said";
+constexpr std::string_view kRaceOver = "dropped: disqualified, the race is over";
+constexpr std::string_view kOwnFlagFirst = "dropped: our own flag came first";
+constexpr std::string_view kByFallback = "dropped by fallback";
+constexpr std::string_view kPhaseChanged = "dropped: session phase changed";
+constexpr std::string_view kExpired = "dropped: expired before a quiet moment";
+constexpr std::string_view kPlaceCameBack = "dropped: the place came back before it was said";
+constexpr std::string_view kMovedOn = "dropped: position or lap time moved on";
+constexpr std::string_view kFinishSaysPlace = "dropped: the finish call says the place";
+constexpr std::string_view kGapsOff = "dropped: the driver switched gaps off";
+constexpr std::string_view kLevelCut =
+    "cut: only the check on the driver, the rest is under the driver's level";
+constexpr std::string_view kLevelDrop = "dropped: under the driver's level";
+
+constexpr double kTimeLeftRepeatS = 60;
+constexpr double kLastLapStaleS = 30;
+
+// The candidates the backup rules say whatever the place text.
+constexpr std::string_view kBackupKinds[] = {
+    "lap",          "leader_flag",  "pit_request",  "back_in_car",   "pit_exit",
+    "fuel_low",     "checkered",    "time_left",    "penalty_served", "penalty_owed",
+    "penalty_time", "contact_felt", "in_car",       "contact",       "last_lap",
+    "pit_entry",    "blue_flag",    "formation",    "pits_open",     "dirty_near",
+    "grid_order",   "watched_lap",  "watched_pit",  "track_limits",  "fcy_last_lap",
+    "session_start"};
+
+bool starts_with(std::string_view text, std::string_view start) {
+  return text.substr(0, start.size()) == start;
+}
+
+bool holds(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+bool backup_keeps(std::string_view kind) {
+  if (kind == "warning") return feature_on("s1.warning_said");
+  if (kind == "session_flag") return feature_on("s1.session_flag_said");
+  return std::find(std::begin(kBackupKinds), std::end(kBackupKinds), kind) !=
+         std::end(kBackupKinds);
+}
+
+void log_lines(GuardState& state, double now_s, const std::vector<QueuedLine>& lines,
+               std::string_view reason) {
+  for (const QueuedLine& line : lines) guard_log_push(state, now_s, line.text, std::string(reason));
+}
+
+// Lines gone stale may still hold a check on the driver worth saying.
+void cut_or_log(GuardState& state, double now_s, std::vector<QueuedLine> lines,
+                std::string_view reason) {
+  for (QueuedLine& line : lines) {
+    std::string tag = line.text;
+    if (!guard_cut_stale_keep_check(state, now_s, std::move(line))) {
+      guard_log_push(state, now_s, std::move(tag), std::string(reason));
+    }
+  }
+}
+
+void stage_knowledge(GuardState& state, double now_s) {
+  if (!feature_on("kn.guard")) return;
+  CandidateSplit split = candidates_drop_old_knowledge(std::move(state.waiting_candidates), now_s);
+  state.waiting_candidates = std::move(split.staying);
+  for (const WaitingCandidate& gone : split.going) {
+    guard_log_push(state, now_s, gone.candidate.say, std::string(kKnowledgeUnanswered));
+  }
+}
+
+bool time_left_just_said(const GuardState& state, double now_s, const Facts& facts) {
+  if (!state.time_left_said || now_s - state.time_left_said->t_s >= kTimeLeftRepeatS) return false;
+  if (facts.empty()) return false;
+  return fact_text(facts, "time_left_min") == std::string_view(state.time_left_said->text);
+}
+
+std::optional<std::string_view> backup_drop_reason(const GuardState& state, double now_s,
+                                                   const EventCandidate& candidate,
+                                                   const std::optional<std::string>& place_text,
+                                                   const Facts& facts) {
+  const std::string_view kind = candidate.kind;
+  if (kind == "time_left" && time_left_just_said(state, now_s, facts)) return kTimeLeftJustSaid;
+  if (state.disqualified_seen && (kind == "leader_flag" || kind == "time_left" || kind == "lap" ||
+                                  starts_with(kind, "position_"))) {
+    return kRaceOver;
+  }
+  if (state.finished && kind == "leader_flag") return kOwnFlagFirst;
+  if (!backup_keeps(kind) && candidate.say != place_text) return kByFallback;
   return std::nullopt;
 }
 
-std::optional<CheckedLine> answer_check_queued_line(GuardState&, double, QueuedLine, bool,
-                                                    std::string_view, const Facts&) {
-  return std::nullopt;
+void stage_backup(GuardState& state, double now_s, const Facts& facts) {
+  CandidateSplit split = candidates_drop_older_than_4s(std::move(state.waiting_candidates), now_s,
+                                                       feature_on("kn.guard"));
+  state.waiting_candidates = std::move(split.staying);
+  std::optional<std::string> place_text;
+  for (const WaitingCandidate& handed : split.going) {
+    if (starts_with(handed.candidate.kind, "position_")) place_text = handed.candidate.say;
+  }
+  for (const WaitingCandidate& handed : split.going) {
+    const EventCandidate& candidate = handed.candidate;
+    state.candidate_keys_taken.push_back(candidate.id);
+    if (const auto reason = backup_drop_reason(state, now_s, candidate, place_text, facts)) {
+      guard_log_push(state, now_s, candidate.say, std::string(*reason));
+      continue;
+    }
+    state.queue.push_back(guard_backup_line(state, now_s, candidate, facts));
+  }
+}
+
+void phase_memory(GuardState& state, std::string_view flag) {
+  if (state.session_flag == flag) return;
+  state.session_flag = std::string(flag);
+  if (flag == "green") state.said_times.clear();
+}
+
+void stage_phase_changed(GuardState& state, double now_s, std::string_view flag) {
+  QueueSplit split = queue_split_phase_changed(std::move(state.queue), flag,
+                                               state.knowledge_texts,
+                                               feature_on("s3.start_lines_carry"));
+  state.queue = std::move(split.staying);
+  log_lines(state, now_s, split.going, kPhaseChanged);
+}
+
+void stage_expired(GuardState& state, double now_s) {
+  QueueSplit split =
+      queue_split_stale(std::move(state.queue), now_s, state.side_call_since.has_value());
+  state.queue = std::move(split.staying);
+  log_lines(state, now_s, split.going, kExpired);
+}
+
+std::optional<std::uint8_t> heard_place(const GuardState& state) {
+  if (!state.place_heard) return std::nullopt;
+  return text_u8(state.place_heard->text);
+}
+
+void stage_place_came_back(GuardState& state, double now_s, const Facts& facts) {
+  QueueSplit split =
+      queue_split_place_came_back(std::move(state.queue), fact_text(facts, "class_place"),
+                                  heard_place(state), fact_u8(facts, "class_place"));
+  state.queue = std::move(split.staying);
+  cut_or_log(state, now_s, std::move(split.going), kPlaceCameBack);
+}
+
+void stage_moved_on(GuardState& state, double now_s, const Facts& facts) {
+  const bool lap_stale = state.lap_changed_at && now_s - *state.lap_changed_at > kLastLapStaleS;
+  QueueSplit split =
+      queue_split_moved_on(std::move(state.queue), fact_text(facts, "class_place"),
+                           heard_place(state), fact_u8(facts, "class_place"), lap_stale);
+  state.queue = std::move(split.staying);
+  cut_or_log(state, now_s, std::move(split.going), kMovedOn);
+}
+
+void stage_finish_place(GuardState& state, double now_s, const snapshot::GameSnapshot& snapshot,
+                        const Facts& facts) {
+  if (!feature_on("s3.finish_place_once")) return;
+  if (state.finished && !state.finish_place_said) {
+    if (const auto place = fact_text(facts, "class_place")) state.finish_place_said = *place;
+  }
+  const bool position_waits = std::any_of(state.queue.begin(), state.queue.end(),
+                                          [](const QueuedLine& l) { return l.place_move != kNoPlaceMove; });
+  if (!position_waits || !guard_finish_says_place(state, snapshot, facts)) return;
+  QueueSplit split = queue_split_position_lines(std::move(state.queue));
+  state.queue = std::move(split.staying);
+  log_lines(state, now_s, split.going, kFinishSaysPlace);
+}
+
+void stage_gaps_off(GuardState& state, double now_s) {
+  if (state.switches.gaps) return;
+  QueueSplit split = queue_split_gap_lines(std::move(state.queue));
+  state.queue = std::move(split.staying);
+  log_lines(state, now_s, split.going, kGapsOff);
+}
+
+void stage_levels(GuardState& state, double now_s, const Facts& facts) {
+  if (!feature_on("ra.levels")) return;
+  QueueSplit split =
+      queue_refill_and_check(std::move(state.queue), facts, state.portuguese, state.radio_levels);
+  state.queue = std::move(split.staying);
+  for (QueuedLine& line : split.going) {
+    const std::optional<std::string> check = check_in_sentences(line.text, state.portuguese);
+    if (check && *check != line.text) {
+      guard_log_push(state, now_s, line.text, std::string(kLevelCut));
+      line.text = *check;
+      line.topic_severity = topic_severity_single(Topic::car, 3);
+      state.queue.push_back(std::move(line));
+      continue;
+    }
+    guard_log_push(state, now_s, line.text, std::string(kLevelDrop));
+    if (line.place_said || holds(line.text, "{class_place}")) {
+      guard_place_heard_now(state, now_s, facts);
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<CheckedLine> guard_next_line(GuardState& state, double now_s,
+                                           const snapshot::GameSnapshot& snapshot,
+                                           const Facts& facts) {
+  guard_review_bookkeeping(state, now_s, snapshot, facts);
+  guard_defend_call(state, now_s, facts);
+  stage_knowledge(state, now_s);
+  stage_backup(state, now_s, facts);
+  const std::string_view flag = snapshot::session_phase_word(snapshot.session.phase);
+  phase_memory(state, flag);
+  stage_phase_changed(state, now_s, flag);
+  stage_expired(state, now_s);
+  stage_place_came_back(state, now_s, facts);
+  stage_moved_on(state, now_s, facts);
+  stage_finish_place(state, now_s, snapshot, facts);
+  guard_place_notes(state, now_s, snapshot, facts);
+  guard_prune_said_lines(state, now_s);
+  guard_routine_report(state, now_s, snapshot, facts);
+  stage_gaps_off(state, now_s);
+  stage_levels(state, now_s, facts);
+  return guard_pick_and_check(state, now_s, snapshot, facts);
+}
+
+std::optional<CheckedLine> answer_check_queued_line(GuardState& state, double now_s,
+                                                    QueuedLine line, bool multiclass,
+                                                    std::string_view flag, const Facts& facts) {
+  std::optional<QueuedLine> fallback;
+  if (line.kind == "answer") {
+    fallback = line;
+    fallback->text = std::string(answer_honest_fallback(state.portuguese));
+  }
+  const SaidMemory before = guard_said_memory_snapshot(state);
+  std::optional<CheckedLine> passed =
+      guard_check_line(state, now_s, std::move(line), multiclass, flag, facts);
+  if (!passed && fallback) {
+    passed = guard_check_line(state, now_s, std::move(*fallback), multiclass, flag, facts);
+  }
+  if (!passed) return std::nullopt;
+  // Spotter calls are never taken back.
+  if (passed->kind == "spotter") return passed;
+  guard_played_memory_push(state, PlayedMemory{before, now_s, guard_said_memory_snapshot(state)});
+  return passed;
 }
 
 }  // namespace wendivalo::engine

@@ -1,9 +1,54 @@
 #include "engine/guard/review/queue_sweeps.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
+#include "engine/guard/claims/line_topic_severity.h"
+#include "engine/guard/text/line_text.h"
+
 namespace wendivalo::engine {
+
+namespace {
+
+constexpr std::array<std::string_view, 5> kBeforeStartFlags{"grid_walk", "formation", "countdown",
+                                                           "reconnaissance", "before_start"};
+
+bool holds(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+bool listed(std::span<const std::string> texts, std::string_view text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// Splits in list order by `goes`.
+template <class Item, class Split, class Goes>
+Split split_by(std::vector<Item> items, Goes goes) {
+  Split split;
+  split.staying.reserve(items.size());
+  for (Item& item : items) (goes(item) ? split.going : split.staying).push_back(std::move(item));
+  return split;
+}
+
+template <class Goes>
+QueueSplit split_lines(std::vector<QueuedLine> lines, Goes goes) {
+  return split_by<QueuedLine, QueueSplit>(std::move(lines), goes);
+}
+
+template <class Goes>
+CandidateSplit split_candidates(std::vector<WaitingCandidate> candidates, Goes goes) {
+  return split_by<WaitingCandidate, CandidateSplit>(std::move(candidates), goes);
+}
+
+bool is_position_line(const QueuedLine& line) { return line.place_move != kNoPlaceMove; }
+
+// The line states a place that is not the current place text.
+bool place_differs(const QueuedLine& line, std::optional<std::string_view> current_text) {
+  return line.place_said && (!current_text || *line.place_said != *current_text);
+}
+
+}  // namespace
 
 QueueSplit queue_split_rewound(std::vector<QueuedLine> lines, double cut_s) {
   QueueSplit split;
@@ -27,6 +72,97 @@ QueueSplit queue_split_knowledge(std::vector<QueuedLine> lines, bool knowledge_g
     (goes ? split.going : split.staying).push_back(std::move(line));
   }
   return split;
+}
+
+bool session_flag_before_start(std::string_view flag) {
+  return std::find(kBeforeStartFlags.begin(), kBeforeStartFlags.end(), flag) !=
+         kBeforeStartFlags.end();
+}
+
+QueueSplit queue_split_phase_changed(std::vector<QueuedLine> lines, std::string_view flag,
+                                     std::span<const std::string> knowledge_texts,
+                                     bool start_lines_carry) {
+  const bool now_before_start = session_flag_before_start(flag);
+  return split_lines(std::move(lines), [&](const QueuedLine& line) {
+    if (line.made_flag == flag) return false;
+    const bool made_before_start = session_flag_before_start(line.made_flag);
+    if (made_before_start && now_before_start) return false;
+    if (made_before_start && (line.why == "rule: in_car" || line.why == "rule: session_start") &&
+        start_lines_carry) {
+      return false;
+    }
+    return !listed(knowledge_texts, line.text);
+  });
+}
+
+QueueSplit queue_split_stale(std::vector<QueuedLine> lines, double now_s, bool side_call_stands) {
+  return split_lines(std::move(lines), [&](const QueuedLine& line) {
+    return now_s >= line.expires_at && !(line.must_say && side_call_stands);
+  });
+}
+
+QueueSplit queue_split_place_came_back(std::vector<QueuedLine> lines,
+                                       std::optional<std::string_view> current_text,
+                                       std::optional<std::uint8_t> heard,
+                                       std::optional<std::uint8_t> current) {
+  const bool came_back = heard && current && *heard == *current;
+  return split_lines(std::move(lines), [&](const QueuedLine& line) {
+    return came_back && is_position_line(line) && place_differs(line, current_text);
+  });
+}
+
+QueueSplit queue_split_moved_on(std::vector<QueuedLine> lines,
+                                std::optional<std::string_view> current_text,
+                                std::optional<std::uint8_t> heard,
+                                std::optional<std::uint8_t> current, bool lap_changed_over_30s) {
+  return split_lines(std::move(lines), [&](const QueuedLine& line) {
+    const bool last_lap = holds(line.text, "{last_lap}");
+    if (lap_changed_over_30s && last_lap) return true;
+    if (last_lap || !place_differs(line, current_text) || !is_position_line(line)) return false;
+    const std::optional<std::uint8_t> known = heard ? heard : text_u8(*line.place_said);
+    if (!known || !current || *known == *current) return false;
+    return (line.place_move == kPlaceGained && *current > *known) ||
+           (line.place_move == kPlaceLost && *current < *known);
+  });
+}
+
+QueueSplit queue_split_position_lines(std::vector<QueuedLine> lines) {
+  return split_lines(std::move(lines), is_position_line);
+}
+
+QueueSplit queue_split_gap_lines(std::vector<QueuedLine> lines) {
+  return split_lines(std::move(lines), [](const QueuedLine& line) {
+    return line.kind != "answer" && !line.must_say &&
+           (holds(line.text, "{gap_ahead}") || holds(line.text, "{gap_behind}"));
+  });
+}
+
+QueueSplit queue_refill_and_check(std::vector<QueuedLine> lines, const Facts& facts,
+                                  bool portuguese, const RadioLevels& levels) {
+  return split_lines(std::move(lines), [&](const QueuedLine& line) {
+    if (line.kind == "answer" || !line.topic_severity) return false;
+    TopicSeverity given = *line.topic_severity;
+    if (line.kind == "brain") given.outside = false;
+    const std::string heard = guard_spoken_form(portuguese, line.text, facts);
+    const TopicSeverity judged =
+        line_topic_severity(heard, portuguese, std::span<const TopicSeverity>(&given, 1));
+    return topic_severity_under_levels(judged, levels);
+  });
+}
+
+CandidateSplit candidates_drop_old_knowledge(std::vector<WaitingCandidate> candidates,
+                                             double now_s) {
+  return split_candidates(std::move(candidates), [&](const WaitingCandidate& waiting) {
+    return waiting.candidate.kind == "track_knowledge" && now_s - waiting.added_at >= 60;
+  });
+}
+
+CandidateSplit candidates_drop_older_than_4s(std::vector<WaitingCandidate> candidates,
+                                             double now_s, bool knowledge_guard) {
+  return split_candidates(std::move(candidates), [&](const WaitingCandidate& waiting) {
+    if (knowledge_guard && waiting.candidate.kind == "track_knowledge") return false;
+    return now_s - waiting.added_at >= 4;
+  });
 }
 
 }  // namespace wendivalo::engine

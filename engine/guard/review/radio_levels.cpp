@@ -1,5 +1,7 @@
 #include "engine/guard/review/radio_levels.h"
 
+#include <algorithm>
+
 namespace wendivalo::engine {
 std::string_view level_word(Level level) { return kLevelWords[static_cast<std::size_t>(level)]; }
 std::string_view topic_word(Topic topic) { return kTopicWords[topic_index(topic)]; }
@@ -51,6 +53,28 @@ LevelsWire radio_levels_to_wire(const RadioLevels& levels) {
 RadioLevels radio_levels_default_as_unset(const RadioLevels& levels) {
   if (levels == kRadioLevelsDefault) return kRadioLevelsUnset;
   return levels;
+}
+
+namespace {
+
+int level_for(const RadioLevels& levels, std::optional<Topic> topic) {
+  const int overall = levels.overall <= static_cast<std::uint8_t>(Level::more)
+                          ? levels.overall
+                          : static_cast<int>(Level::normal);
+  if (!topic) return overall;
+  const std::uint8_t own = levels.topics[topic_index(*topic)];
+  return own <= static_cast<std::uint8_t>(Level::more) ? own : overall;
+}
+
+}  // namespace
+
+bool topic_severity_under_levels(const TopicSeverity& line, const RadioLevels& levels) {
+  if (line.outside) return false;
+  const auto under = [&](std::optional<Topic> topic) {
+    return line.severity < 3 - level_for(levels, topic);
+  };
+  if (line.topics.empty()) return under(std::nullopt);
+  return std::any_of(line.topics.begin(), line.topics.end(), under);
 }
 
 }  // namespace wendivalo::engine

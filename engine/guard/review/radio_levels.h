@@ -87,6 +87,11 @@ struct TopicSeverity {
   bool operator==(const TopicSeverity&) const = default;
 };
 
+// Whether a line of these topics and severity falls under the levels: any
+// topic (or, without topics, the overall level) asking more than it has. A
+// line outside the levels never does; levels never chosen read as normal.
+bool topic_severity_under_levels(const TopicSeverity& line, const RadioLevels& levels);
+
 RadioLevels radio_levels_from_wire(const LevelsWire& wire);
 // For a set value; a topic byte that is not a level code counts as no level.
 LevelsWire radio_levels_to_wire(const RadioLevels& levels);

@@ -1,0 +1,301 @@
+#include "engine/guard/review/queue_review.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/features/tests/installed_switches.h"
+#include "engine/guard/review/queue_review_steps.h"
+
+namespace wendivalo::engine {
+namespace {
+
+using snapshot::SessionPhase;
+
+// The player on a straight at the green, in the car.
+snapshot::GameSnapshot on_straight(double kmh = 200) {
+  snapshot::GameSnapshot snap;
+  snap.session.track_length_m = 5000;
+  snap.session.phase = SessionPhase::green;
+  snap.session.in_realtime = true;
+  snap.player.emplace();
+  snap.player->speed_kmh = kmh;
+  snap.player->lap_number = 3;
+  snapshot::CarSnapshot me;
+  me.is_player = true;
+  me.laps = 2;
+  me.lap_distance_m = 1000;
+  me.speed_kmh = kmh;
+  snap.cars.push_back(me);
+  return snap;
+}
+
+QueuedLine line_of(std::string kind, std::string text, double made_at = 0) {
+  QueuedLine line;
+  line.kind = std::move(kind);
+  line.text = std::move(text);
+  line.made_flag = "green";
+  line.made_at = made_at;
+  line.expires_at = made_at + 60;
+  line.priority = Priority::engineer;
+  return line;
+}
+
+std::vector<std::string> reasons(const GuardState& state) {
+  std::vector<std::string> out;
+  for (const GuardLogEntry& entry : state.log) out.push_back(entry.reason);
+  return out;
+}
+
+bool logged(const GuardState& state, std::string_view tag, std::string_view reason) {
+  for (const GuardLogEntry& entry : state.log)
+    if (entry.tag == tag && entry.reason == reason) return true;
+  return false;
+}
+
+WaitingCandidate candidate(std::string id, std::string kind, std::string say, double at,
+                           Priority priority = Priority::engineer) {
+  return WaitingCandidate{
+      EventCandidate{.id = std::move(id), .kind = std::move(kind), .say = std::move(say),
+                     .clip = std::nullopt, .t_s = at, .priority = priority},
+      at};
+}
+
+// A state that has just reviewed a green snapshot, so the phase memory holds.
+GuardState green_state() {
+  GuardState state = guard_state_default();
+  state.session_flag = "green";
+  return state;
+}
+
+TEST(guard_next_line, empty_queue_and_no_candidates_say_nothing) {
+  GuardState state = green_state();
+  state.wait_since = 3;
+  EXPECT_FALSE(guard_next_line(state, 10, on_straight(), {}));
+  EXPECT_FALSE(state.wait_since);
+  EXPECT_TRUE(state.log.empty());
+  EXPECT_EQ(state.last_review_at, 10);
+}
+
+TEST(guard_next_line, says_a_waiting_line_at_a_calm_moment) {
+  GuardState state = green_state();
+  state.queue.push_back(line_of("fallback", "Keep it tidy.", 9));
+  const auto said = guard_next_line(state, 10, on_straight(), {});
+  ASSERT_TRUE(said);
+  EXPECT_EQ(said->text, "Keep it tidy.");
+  EXPECT_TRUE(state.queue.empty());
+  EXPECT_EQ(state.played_memory.size(), 1U);
+}
+
+TEST(guard_next_line, stage_a_and_b_settle_the_candidates) {
+  GuardState state = green_state();
+  state.time_left_said = TimedText{50, "12"};
+  state.waiting_candidates = {
+      candidate("k1", "track_knowledge", "Brake early for turn one.", 40),
+      candidate("k2", "track_knowledge", "Kerbs are high.", 90),
+      candidate("t1", "time_left", "12 minutes left.", 95),
+      candidate("p1", "position_gained", "Up to P4.", 95),
+      candidate("p2", "position_gained", "Up to P3.", 95),
+      candidate("x1", "mystery", "Something else.", 95),
+      candidate("n1", "lap", "Lap done.", 98),  // too fresh
+  };
+  const Facts facts{{"time_left_min", "12"}, {"class_place", "3"}};
+  guard_next_line(state, 100, on_straight(), facts);
+  EXPECT_TRUE(logged(state, "Brake early for turn one.",
+                     "dropped: the brain never answered the knowledge candidate"));
+  EXPECT_TRUE(logged(state, "12 minutes left.", "dropped: the time left was just said"));
+  EXPECT_TRUE(logged(state, "Up to P4.", "dropped by fallback"));
+  EXPECT_TRUE(logged(state, "Something else.", "dropped by fallback"));
+  ASSERT_EQ(state.waiting_candidates.size(), 2U);  // the younger knowledge and the fresh lap
+  EXPECT_EQ(state.candidate_keys_taken, (std::vector<std::string>{"t1", "p1", "p2", "x1"}));
+}
+
+TEST(guard_next_line, time_left_repeats_after_60_s) {
+  for (const double said_at : {41.0, 40.0}) {
+    GuardState state = green_state();
+    state.time_left_said = TimedText{said_at, "12"};
+    state.driver_talking = true;  // keep the line queued
+    state.waiting_candidates = {candidate("t1", "time_left", "12 minutes left.", 90)};
+    guard_next_line(state, 100, on_straight(), {{"time_left_min", "12"}});
+    EXPECT_EQ(state.queue.size(), said_at == 40.0 ? 1U : 0U) << said_at;
+  }
+}
+
+TEST(guard_next_line, backup_lines_from_candidates) {
+  GuardState state = green_state();
+  state.driver_talking = true;
+  state.waiting_candidates = {candidate("a", "penalty_owed", "Drive-through owed.", 90),
+                              candidate("b", "warning", "Track limits, turn 4.", 90),
+                              candidate("c", "position_lost", "Down to P6.", 90)};
+  guard_next_line(state, 100, on_straight(), {{"class_place", "6"}, {"incident", "yes"}});
+  ASSERT_EQ(state.queue.size(), 3U);
+  const QueuedLine& owed = state.queue[0];
+  EXPECT_TRUE(owed.must_say);
+  EXPECT_EQ(owed.kind, "fallback");
+  EXPECT_EQ(owed.why, "rule: penalty_owed");
+  EXPECT_EQ(owed.expires_at, 120);
+  EXPECT_EQ(state.queue[1].priority, Priority::info);
+  EXPECT_FALSE(state.queue[1].must_say);
+  const QueuedLine& lost = state.queue[2];
+  EXPECT_EQ(lost.text, "You OK? Down to P{class_place}.");
+  EXPECT_EQ(lost.place_said, "6");
+  EXPECT_EQ(lost.place_move, kPlaceLost);
+  EXPECT_EQ(lost.expires_at, 145);
+}
+
+TEST(guard_next_line, race_over_and_own_flag_drop_candidates) {
+  GuardState state = green_state();
+  state.disqualified_seen = true;
+  state.finished = true;
+  state.waiting_candidates = {candidate("l", "lap", "Lap done.", 90),
+                              candidate("f", "leader_flag", "Leader has the flag.", 90)};
+  guard_next_line(state, 100, on_straight(), {});
+  EXPECT_EQ(reasons(state), (std::vector<std::string>{"dropped: disqualified, the race is over",
+                                                      "dropped: disqualified, the race is over"}));
+  state = green_state();
+  state.finished = true;
+  state.waiting_candidates = {candidate("f", "leader_flag", "Leader has the flag.", 90)};
+  guard_next_line(state, 100, on_straight(), {});
+  EXPECT_EQ(reasons(state), std::vector<std::string>{"dropped: our own flag came first"});
+}
+
+TEST(guard_next_line, phase_change_drops_lines_and_green_clears_said_times) {
+  GuardState state = guard_state_default();
+  state.session_flag = "countdown";
+  state.said_times = {90, 95};
+  state.queue = {line_of("fallback", "Countdown line.", 95)};
+  state.queue[0].made_flag = "countdown";
+  QueuedLine start = line_of("fallback", "Radio check.", 95);
+  start.made_flag = "countdown";
+  start.why = "rule: in_car";
+  state.queue.push_back(start);
+  state.driver_talking = true;
+  guard_next_line(state, 100, on_straight(), {});
+  EXPECT_EQ(state.session_flag, "green");
+  EXPECT_TRUE(state.said_times.empty());
+  EXPECT_TRUE(logged(state, "Countdown line.", "dropped: session phase changed"));
+  ASSERT_EQ(state.queue.size(), 1U);
+  EXPECT_EQ(state.queue[0].text, "Radio check.");
+}
+
+TEST(guard_next_line, must_say_outlives_expiry_only_beside_a_car) {
+  GuardState state = green_state();
+  QueuedLine must = line_of("fallback", "Box, box.", 50);
+  must.must_say = true;
+  must.expires_at = 70;
+  state.queue = {must, line_of("fallback", "Old news.", 10)};
+  state.queue[1].expires_at = 100;
+  state.side_call_since = 99;
+  guard_next_line(state, 100, on_straight(), {});
+  EXPECT_EQ(reasons(state), std::vector<std::string>{"dropped: expired before a quiet moment"});
+  ASSERT_EQ(state.queue.size(), 1U);
+  state.side_call_since.reset();
+  state.log.clear();
+  state.driver_talking = true;
+  guard_next_line(state, 101, on_straight(), {});
+  EXPECT_TRUE(logged(state, "Box, box.", "dropped: expired before a quiet moment"));
+}
+
+TEST(guard_next_line, place_lines_that_came_back_or_moved_on) {
+  struct Case {
+    const char* place_now;
+    std::uint8_t move;
+    const char* reason;  // none: kept
+  };
+  const Case cases[] = {
+      {"4", kPlaceLost, "dropped: position or lap time moved on"},
+      {"6", kPlaceLost, nullptr},
+      {"5", kPlaceGained, "dropped: the place came back before it was said"},
+  };
+  for (const Case& c : cases) {
+    GuardState state = green_state();
+    state.driver_talking = true;
+    state.place_heard = TimedText{0, "5"};
+    state.class_place_seen = TimedText{0, c.place_now};
+    state.order_seen = OrderSeen{std::nullopt, std::nullopt, std::string(c.place_now)};
+    QueuedLine line = line_of("fallback", "Place line P{class_place}.", 90);
+    line.place_said = c.move == kPlaceGained ? "4" : "5";
+    line.place_move = c.move;
+    state.queue = {line};
+    guard_next_line(state, 100, on_straight(), {{"class_place", c.place_now}});
+    if (c.reason == nullptr) {
+      EXPECT_EQ(state.queue.size(), 1U) << c.place_now;
+      EXPECT_TRUE(state.log.empty()) << c.place_now;
+    } else {
+      EXPECT_TRUE(state.queue.empty()) << c.place_now;
+      EXPECT_EQ(reasons(state), std::vector<std::string>{c.reason}) << c.place_now;
+    }
+  }
+}
+
+TEST(guard_next_line, a_last_lap_line_lasts_30_s_after_the_lap_changed) {
+  for (const double changed_at : {70.0, 69.9}) {
+    GuardState state = green_state();
+    state.driver_talking = true;
+    state.player_lap = 2;
+    state.lap_changed_at = changed_at;
+    state.queue = {line_of("fallback", "Last lap {last_lap}.", 70)};
+    guard_next_line(state, 100, on_straight(), {});
+    EXPECT_EQ(state.queue.size(), changed_at == 70.0 ? 1U : 0U) << changed_at;
+  }
+}
+
+TEST(guard_next_line, the_finish_call_says_the_place) {
+  GuardState state = green_state();
+  state.driver_talking = true;
+  state.finished = true;
+  QueuedLine line = line_of("fallback", "Up to P{class_place}.", 90);
+  line.place_move = kPlaceGained;
+  state.queue = {line, line_of("fallback", "Cool down lap.", 90)};
+  guard_next_line(state, 100, on_straight(), {{"class_place", "3"}});
+  EXPECT_EQ(state.finish_place_said, "3");
+  EXPECT_EQ(reasons(state), std::vector<std::string>{"dropped: the finish call says the place"});
+  EXPECT_EQ(state.queue.size(), 1U);
+}
+
+TEST(guard_next_line, gaps_off_drops_gap_lines_but_not_answers) {
+  GuardState state = green_state();
+  state.driver_talking = true;
+  state.switches.gaps = false;
+  state.queue = {line_of("answer", "{gap_ahead} to him.", 95),
+                 line_of("brain", "{gap_ahead} to the car ahead.", 95)};
+  guard_next_line(state, 100, on_straight(), {});
+  // The answer stays for the pick (and is said); only the brain line is dropped.
+  ASSERT_FALSE(state.log.empty());
+  EXPECT_EQ(state.log[0].tag, "{gap_ahead} to the car ahead.");
+  EXPECT_EQ(state.log[0].reason, "dropped: the driver switched gaps off");
+  EXPECT_FALSE(logged(state, "{gap_ahead} to him.", "dropped: the driver switched gaps off"));
+}
+
+TEST(guard_next_line, under_the_level_keeps_only_the_check_on_the_driver) {
+  GuardState state = green_state();
+  state.driver_talking = true;
+  state.radio_levels.overall = static_cast<std::uint8_t>(Level::only_important);
+  QueuedLine mixed = line_of("fallback", "You OK? {driver_ahead} is {gap_ahead} ahead.", 95);
+  mixed.topic_severity = TopicSeverity{{Topic::near_cars}, false, 1};
+  QueuedLine low = line_of("fallback", "Gap is steady, P{class_place}.", 95);
+  low.topic_severity = TopicSeverity{{Topic::near_cars}, false, 1};
+  state.queue = {mixed, low};
+  guard_next_line(state, 100, on_straight(),
+                  {{"class_place", "4"}, {"gap_ahead", "1.5"}, {"driver_ahead", "Alves"}});
+  EXPECT_TRUE(logged(state, "You OK? {driver_ahead} is {gap_ahead} ahead.",
+                     "cut: only the check on the driver, the rest is under the driver's level"));
+  EXPECT_TRUE(logged(state, "Gap is steady, P{class_place}.", "dropped: under the driver's level"));
+  ASSERT_EQ(state.queue.size(), 1U);
+  EXPECT_EQ(state.queue[0].text, "You OK?");
+  EXPECT_EQ(state.queue[0].topic_severity, (TopicSeverity{{Topic::car}, false, 3}));
+  ASSERT_TRUE(state.place_heard);
+  EXPECT_EQ(state.place_heard->text, "4");
+}
+
+TEST(guard_next_line, said_lines_older_than_600_s_go) {
+  GuardState state = green_state();
+  state.said = {SaidLine{100, "Old."}, SaidLine{101, "Newer."}};
+  guard_next_line(state, 700.5, on_straight(), {});
+  ASSERT_EQ(state.said.size(), 1U);
+  EXPECT_EQ(state.said[0].text, "Newer.");
+}
+
+}  // namespace
+}  // namespace wendivalo::engine

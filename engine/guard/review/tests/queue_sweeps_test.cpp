@@ -1,0 +1,172 @@
+#include "engine/guard/review/queue_sweeps.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace wendivalo::engine {
+namespace {
+
+QueuedLine line_of(std::string text, std::string flag = "green") {
+  QueuedLine line;
+  line.text = std::move(text);
+  line.made_flag = std::move(flag);
+  line.kind = "brain";
+  return line;
+}
+
+QueuedLine place_line(std::uint8_t move, std::string place, std::string text = "P{class_place}") {
+  QueuedLine line = line_of(std::move(text));
+  line.place_move = move;
+  line.place_said = std::move(place);
+  return line;
+}
+
+std::vector<std::string> texts(const std::vector<QueuedLine>& lines) {
+  std::vector<std::string> out;
+  for (const QueuedLine& line : lines) out.push_back(line.text);
+  return out;
+}
+
+TEST(queue_sweeps, empty_lists_split_into_nothing) {
+  EXPECT_TRUE(queue_split_stale({}, 10, false).going.empty());
+  EXPECT_TRUE(queue_split_gap_lines({}).staying.empty());
+  EXPECT_TRUE(candidates_drop_older_than_4s({}, 10, true).going.empty());
+}
+
+TEST(queue_split_phase_changed, keeps_pre_start_carry_start_lines_and_knowledge) {
+  QueuedLine start = line_of("Radio check.", "before_start");
+  start.why = "rule: session_start";
+  const std::vector<QueuedLine> lines{line_of("Same.", "green"), line_of("Formation.", "formation"),
+                                      start, line_of("Knowledge.", "countdown"),
+                                      line_of("Countdown.", "countdown")};
+  const std::vector<std::string> knowledge{"Knowledge."};
+  QueueSplit split = queue_split_phase_changed(lines, "countdown", knowledge, true);
+  EXPECT_EQ(texts(split.going), std::vector<std::string>{"Same."});
+  split = queue_split_phase_changed(lines, "green", knowledge, true);
+  EXPECT_EQ(texts(split.going), (std::vector<std::string>{"Formation.", "Countdown."}));
+  split = queue_split_phase_changed(lines, "green", knowledge, false);
+  EXPECT_EQ(texts(split.going),
+            (std::vector<std::string>{"Formation.", "Radio check.", "Countdown."}));
+  EXPECT_EQ(texts(split.staying), (std::vector<std::string>{"Same.", "Knowledge."}));
+}
+
+TEST(queue_split_stale, expiry_reached_goes_unless_must_say_beside_a_car) {
+  QueuedLine due = line_of("Due.");
+  due.expires_at = 100;
+  QueuedLine must = due;
+  must.text = "Must.";
+  must.must_say = true;
+  QueuedLine later = due;
+  later.text = "Later.";
+  later.expires_at = 100.5;
+  EXPECT_EQ(texts(queue_split_stale({due, must, later}, 100, true).going),
+            std::vector<std::string>{"Due."});
+  EXPECT_EQ(texts(queue_split_stale({due, must, later}, 100, false).going),
+            (std::vector<std::string>{"Due.", "Must."}));
+}
+
+TEST(queue_split_place_sweeps, heard_and_current_places) {
+  struct Case {
+    const char* what;
+    std::uint8_t move;
+    std::optional<std::uint8_t> heard, current;
+    bool came_back, moved_on;
+  };
+  // Lines made at P5; the current place text is the current number.
+  const Case cases[] = {
+      {"gained, now 6, heard 5", kPlaceGained, 5, 6, false, true},
+      {"gained, now 4, heard 5", kPlaceGained, 5, 4, false, false},
+      {"lost, now 4, heard 5", kPlaceLost, 5, 4, false, true},
+      {"lost, now 6, heard 5", kPlaceLost, 5, 6, false, false},
+      {"back at the heard place", kPlaceLost, 4, 4, true, false},
+      {"no current number", kPlaceLost, 5, std::nullopt, false, false},
+      // Without a heard number the line's own place is the reference.
+      {"no heard number", kPlaceLost, std::nullopt, 4, false, true},
+  };
+  for (const Case& c : cases) {
+    const QueuedLine line = place_line(c.move, "5");
+    std::optional<std::string> text;
+    if (c.current) text = std::to_string(*c.current);
+    const std::optional<std::string_view> current_text =
+        text ? std::optional<std::string_view>(*text) : std::nullopt;
+    EXPECT_EQ(queue_split_place_came_back({line}, current_text, c.heard, c.current).going.size(),
+              c.came_back ? 1U : 0U)
+        << c.what;
+    EXPECT_EQ(queue_split_moved_on({line}, current_text, c.heard, c.current, false).going.size(),
+              c.moved_on ? 1U : 0U)
+        << c.what;
+  }
+  // A line that says the place it is at now, and a line without a place, stay.
+  EXPECT_TRUE(queue_split_place_came_back({place_line(kPlaceLost, "4")}, "4", 4, 4).going.empty());
+  EXPECT_TRUE(queue_split_moved_on({line_of("Gap.")}, "4", 5, 4, true).going.empty());
+}
+
+TEST(queue_split_moved_on, a_last_lap_line_goes_only_once_the_lap_is_stale) {
+  const QueuedLine last = place_line(kPlaceLost, "5", "Last lap {last_lap}.");
+  EXPECT_TRUE(queue_split_moved_on({last}, "4", 5, 4, false).going.empty());
+  EXPECT_EQ(queue_split_moved_on({last}, "4", 5, 4, true).going.size(), 1U);
+}
+
+TEST(queue_split_gap_lines, answers_and_must_say_keep_their_gaps) {
+  QueuedLine answer = line_of("{gap_ahead} to him.");
+  answer.kind = "answer";
+  QueuedLine must = line_of("{gap_behind} behind.");
+  must.must_say = true;
+  const QueueSplit split =
+      queue_split_gap_lines({answer, must, line_of("{gap_ahead} ahead."), line_of("Fine.")});
+  EXPECT_EQ(texts(split.going), std::vector<std::string>{"{gap_ahead} ahead."});
+  EXPECT_EQ(split.staying.size(), 3U);
+}
+
+TEST(queue_refill_and_check, severity_against_the_levels) {
+  struct Case {
+    std::uint8_t level;
+    std::uint8_t severity;
+    bool outside;
+    bool goes;
+  };
+  const Case cases[] = {
+      {3, 0, false, false}, {0, 2, false, true}, {0, 3, false, false},
+      {0, 0, true, false},  {2, 1, false, false}, {2, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    QueuedLine line = line_of("Nice move!");
+    line.kind = "fallback";
+    line.topic_severity = TopicSeverity{{}, c.outside, c.severity};
+    RadioLevels levels = kRadioLevelsDefault;
+    levels.overall = c.level;
+    EXPECT_EQ(queue_refill_and_check({line}, {}, false, levels).going.size(), c.goes ? 1U : 0U)
+        << int(c.level) << " " << int(c.severity) << " " << c.outside;
+  }
+  // A topic's own level wins over the overall one.
+  QueuedLine tyres = line_of("Nice move!");
+  tyres.kind = "fallback";
+  tyres.topic_severity = TopicSeverity{{Topic::tyres}, false, 1};
+  RadioLevels levels = kRadioLevelsDefault;
+  levels.topics[topic_index(Topic::tyres)] = 0;
+  EXPECT_EQ(queue_refill_and_check({tyres}, {}, false, levels).going.size(), 1U);
+  // Answers and lines without topics never go.
+  QueuedLine answer = tyres;
+  answer.kind = "answer";
+  QueuedLine plain = line_of("Nice move!");
+  EXPECT_TRUE(queue_refill_and_check({answer, plain}, {}, false, levels).going.empty());
+}
+
+TEST(candidate_sweeps, knowledge_waits_60_s_the_rest_4_s) {
+  auto waiting = [](std::string kind, double at) {
+    return WaitingCandidate{EventCandidate{.id = kind, .kind = kind, .say = kind, .clip = std::nullopt}, at};
+  };
+  const std::vector<WaitingCandidate> list{waiting("track_knowledge", 40), waiting("lap", 96.5),
+                                           waiting("contact", 96)};
+  EXPECT_EQ(candidates_drop_old_knowledge(list, 99.9).going.size(), 0U);
+  EXPECT_EQ(candidates_drop_old_knowledge(list, 100).going.size(), 1U);
+  CandidateSplit split = candidates_drop_older_than_4s(list, 100, true);
+  ASSERT_EQ(split.going.size(), 1U);
+  EXPECT_EQ(split.going[0].candidate.kind, "contact");
+  EXPECT_EQ(candidates_drop_older_than_4s(list, 100, false).going.size(), 2U);
+}
+
+}  // namespace
+}  // namespace wendivalo::engine
