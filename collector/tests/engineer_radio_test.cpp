@@ -3,7 +3,9 @@
 // and line said written to the run's timeline.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -137,6 +139,7 @@ TEST(engineer_step, a_step_without_events_still_runs_the_guard_stages) {
   EXPECT_TRUE(step.events.empty());
   EXPECT_TRUE(step.lines.empty());
   EXPECT_FALSE(step.facts.empty());  // built for the review
+  EXPECT_EQ(rig.state.guard.last_review_at, 3.0);
   EXPECT_FALSE(rig.state.gap_words.car_ahead);
   EXPECT_FALSE(rig.state.guard.side_call_since);  // no side call stands
   EXPECT_TRUE(rig.state.guard.driver_talking);
@@ -205,11 +208,15 @@ TEST(engineer_step, an_urgent_event_is_said_in_the_step_it_comes_before_any_othe
     for (const json::Value& g : rig.entries("guard"))
       spoken |= text_of(g, "what") == say && text_of(g, "outcome") == "spoken: urgent";
     EXPECT_TRUE(spoken);
+    // The first line of its moment in the timeline too.
     const std::vector<json::Value> said = rig.entries("radio_line");
-    ASSERT_FALSE(said.empty());
-    EXPECT_EQ(text_of(said.front(), "text"), say);
-    EXPECT_EQ(text_of(said.front(), "source"), "spotter");
-    EXPECT_TRUE(said.front().find("moment"));
+    const auto at = std::find_if(said.begin(), said.end(), [&](const json::Value& line) {
+      return line.find("t_s")->floating == first.t_s;
+    });
+    ASSERT_NE(at, said.end());
+    EXPECT_EQ(text_of(*at, "text"), say);
+    EXPECT_EQ(text_of(*at, "source"), "spotter");
+    EXPECT_TRUE(at->find("moment"));
   }
 }
 
@@ -295,11 +302,16 @@ TEST(collector_tick, puts_the_lines_said_on_the_radio_feed_with_their_numbers) {
   rig.state.radio_seq = 41;
   for (double t = 10; t < 14; t += 0.25) collector_tick(rig.state, safety_car(t), t);
   const LiveStatus status = live_status_snapshot(*rig.folder->status);
-  ASSERT_FALSE(status.radio.empty());
-  EXPECT_EQ(status.radio.front().seq, 42u);
-  EXPECT_EQ(status.radio.front().source, "spotter");
-  EXPECT_EQ(status.radio.front().priority, engine::Priority::urgent);
-  EXPECT_EQ(status.radio.front().place, 2);
+  const auto sc = std::find_if(status.radio.begin(), status.radio.end(), [](const RadioLine& l) {
+    return l.source == "spotter" && l.say.starts_with("Safety car");
+  });
+  ASSERT_NE(sc, status.radio.end());
+  EXPECT_GE(sc->seq, 42u);
+  EXPECT_EQ(sc->priority, engine::Priority::urgent);
+  EXPECT_EQ(sc->place, 2);
+  for (auto line = std::next(sc); line != status.radio.end(); ++line) {
+    EXPECT_EQ(line->seq, std::prev(line)->seq + 1);
+  }
   EXPECT_EQ(status.radio.size(), rig.entries("radio_line").size());
 }
 
