@@ -43,12 +43,16 @@ const Scene& mid_race() {
 }
 
 engine::GuardState waiting_lines(double now_s) {
-  static const char* const kTexts[] = {
-      "{driver_ahead} is {gap_ahead} ahead, closing.", "Tyres look good, keep the pace.",
-      "P{class_place}, nice work.",                    "{driver_behind} {gap_behind} behind.",
-      "Fuel is fine to the end.",                      "Watch the kerbs in turn 4.",
-      "Pace is strong this stint.",                    "Keep it clean through traffic.",
-      "You OK? Gap is steady.",                        "Lap times are consistent."};
+  static const char* const kTexts[] = {"{driver_ahead} is {gap_ahead} ahead, closing.",
+                                       "Tyres look good, keep the pace.",
+                                       "P{class_place}, nice work.",
+                                       "{driver_behind} {gap_behind} behind.",
+                                       "Fuel is fine to the end.",
+                                       "Watch the kerbs in turn 4.",
+                                       "Pace is strong this stint.",
+                                       "Keep it clean through traffic.",
+                                       "You OK? Gap is steady.",
+                                       "Lap times are consistent."};
   engine::GuardState state = engine::guard_state_default();
   state.session_flag = "green";
   state.radio_levels.overall = static_cast<std::uint8_t>(engine::Level::less);
@@ -59,9 +63,10 @@ engine::GuardState waiting_lines(double now_s) {
     line.made_flag = "green";
     line.made_at = now_s - 1;
     line.expires_at = now_s + 600;
-    engine::queued_line_set_priority(line, i % 4 == 0 ? engine::Priority::engineer
-                                                       : engine::Priority::info);
-    if (i % 2 == 0) line.topic_severity = engine::TopicSeverity{{engine::Topic::near_cars}, false, 2};
+    engine::queued_line_set_priority(
+        line, i % 4 == 0 ? engine::Priority::engineer : engine::Priority::info);
+    if (i % 2 == 0)
+      line.topic_severity = engine::TopicSeverity{{engine::Topic::near_cars}, false, 2};
     state.queue.push_back(std::move(line));
   }
   return state;
@@ -110,7 +115,46 @@ void BM_guard_next_line(benchmark::State& state) {
   state.counters["said_share"] = static_cast<double>(said_count) / kCalls;
 }
 
-BENCHMARK(BM_guard_next_line<false>)->Iterations(kCalls)->UseManualTime()->Unit(benchmark::kMicrosecond)->Name("BM_queue_review_20_waiting");
-BENCHMARK(BM_guard_next_line<true>)->Iterations(kCalls)->UseManualTime()->Unit(benchmark::kMicrosecond)->Name("BM_queue_review_20_hand_over");
+// The final check of the line the hand-over picks, alone.
+void BM_answer_check_queued_line(benchmark::State& state) {
+  const Scene& scene = mid_race();
+  const double now_s = scene.snapshot.session.time_s;
+  const engine::GuardState start = waiting_lines(now_s);
+  const engine::QueuedLine line = start.queue.front();
+  engine::GuardState guard = start;
+  std::vector<double> calls_us;
+  calls_us.reserve(kCalls);
+  std::int64_t allocs = 0;
+  for (auto _ : state) {
+    guard = start;
+    const std::int64_t before = base::alloc_count();
+    const auto begin = std::chrono::steady_clock::now();
+    auto said = engine::answer_check_queued_line(guard, now_s, line, scene.snapshot.multi_class,
+                                                 "green", scene.facts);
+    benchmark::DoNotOptimize(said);
+    const auto end = std::chrono::steady_clock::now();
+    allocs += base::alloc_count() - before;
+    const double seconds = std::chrono::duration<double>(end - begin).count();
+    calls_us.push_back(seconds * 1e6);
+    state.SetIterationTime(seconds);
+  }
+  report(state, calls_us, allocs);
+}
+
+BENCHMARK(BM_guard_next_line<false>)
+    ->Iterations(kCalls)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Name("BM_queue_review_20_waiting");
+BENCHMARK(BM_guard_next_line<true>)
+    ->Iterations(kCalls)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Name("BM_queue_review_20_hand_over");
+
+BENCHMARK(BM_answer_check_queued_line)
+    ->Iterations(kCalls)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -11,8 +11,8 @@ namespace wendivalo::engine {
 namespace {
 
 constexpr std::array<std::string_view, 6> kSurvivingOrigins = {
-    "rule: penalty",   "rule: pit_exit", "rule: pit_request",
-    "rule: fuel_low",  "rule: checkered", "rule: leader_flag"};
+    "rule: penalty",  "rule: pit_exit",  "rule: pit_request",
+    "rule: fuel_low", "rule: checkered", "rule: leader_flag"};
 
 bool holds(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
@@ -63,7 +63,8 @@ std::vector<PendingLine> answer_pending_lines_text(const GuardState& state, cons
   for (const QueuedLine& line : state.queue) {
     if (guard_line_survives_question(line)) continue;
     std::optional<std::string> filled = fill_placeholders_from_facts(line.text, facts);
-    pending.push_back(PendingLine{line.text, filled ? std::move(*filled) : line.text, line.made_at});
+    pending.push_back(
+        PendingLine{line.text, filled ? std::move(*filled) : line.text, line.made_at});
   }
   return pending;
 }

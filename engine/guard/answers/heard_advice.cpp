@@ -72,9 +72,8 @@ std::string advice_key(std::string_view text, const HeardAdviceWords& words) {
 
 }  // namespace
 
-std::vector<HeardAdvice> answer_heard_advice(const GuardState& state, double now,
-                                             double youngest_s, double oldest_s,
-                                             const Facts& facts) {
+std::vector<HeardAdvice> answer_heard_advice(const GuardState& state, double now, double youngest_s,
+                                             double oldest_s, const Facts& facts) {
   HeardAdviceWords words{.book = phrase_book_for(state.portuguese),
                          .driver_words = {},
                          .corner_names = {},

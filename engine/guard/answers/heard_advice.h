@@ -21,8 +21,7 @@ struct HeardAdvice {
 };
 
 // Oldest first. Ages are inclusive at both ends.
-std::vector<HeardAdvice> answer_heard_advice(const GuardState& state, double now,
-                                             double youngest_s, double oldest_s,
-                                             const Facts& facts);
+std::vector<HeardAdvice> answer_heard_advice(const GuardState& state, double now, double youngest_s,
+                                             double oldest_s, const Facts& facts);
 
 }  // namespace wendivalo::engine

@@ -205,7 +205,7 @@ LineRuleRun line_rule_run_start(GuardState& state, double now_s, const BrainLine
                   .line = line,
                   .facts = facts,
                   .book = phrase_book_for(state.portuguese),
-                  .text = text_without_guard_marks(line.text)};
+                  .text = text_without_private_use(line.text)};
   for (const WaitingCandidate& w : state.waiting_candidates) {
     if (listed(line.covers, w.candidate.id)) run.covered.push_back(w);
   }

@@ -221,7 +221,8 @@ bool fight_line(const LineRuleRun& run) {
 
 bool level_rule(LineRuleRun& run) {
   run.topic_severity = classify(run, run.text);
-  if (!feature_on("ra.levels") || !topic_severity_under_levels(*run.topic_severity, run.state.radio_levels))
+  if (!feature_on("ra.levels") ||
+      !topic_severity_under_levels(*run.topic_severity, run.state.radio_levels))
     return true;
   const std::optional<std::string> check =
       guard_option_unless_equal(check_in_sentences(run.text, run.state.portuguese), run.text);

@@ -270,8 +270,9 @@ void guard_place_notes(GuardState& state, double now_s, const snapshot::GameSnap
       in_pit_lane(snapshot)) {
     return;
   }
-  if (std::any_of(snapshot.cars.begin(), snapshot.cars.end(),
-                  [](const snapshot::CarSnapshot& car) { return car.is_player && car.in_garage; })) {
+  if (std::any_of(snapshot.cars.begin(), snapshot.cars.end(), [](const snapshot::CarSnapshot& car) {
+        return car.is_player && car.in_garage;
+      })) {
     return;
   }
   const std::optional<std::string_view> session = fact_text(facts, "session_kind");
@@ -324,8 +325,7 @@ void guard_routine_report(GuardState& state, double now_s, const snapshot::GameS
              fact_present(facts, "driver_behind")) {
     text = words_gap_behind_template(state.portuguese);
   } else if (fact_present(facts, "time_left_min")) {
-    const bool with_place =
-        race || (session == "qualifying" && fact_present(facts, "best_lap"));
+    const bool with_place = race || (session == "qualifying" && fact_present(facts, "best_lap"));
     text = words_time_left_place_template(state.portuguese, with_place);
     topic = Topic::race_info;
   } else {

@@ -62,8 +62,7 @@ bool braking_gate_holds(const GuardState& state, const snapshot::GameSnapshot& s
   const double extra = best.kind == "brain" && one_hold ? 0.7 : 0;
   const double line_s =
       std::min(static_cast<double>(text_char_count(best.text)) / 14, 3.0) + 0.5 + extra;
-  const std::optional<double> to_point =
-      guard_time_to_next_brake_point(state.lap_points, snapshot);
+  const std::optional<double> to_point = guard_time_to_next_brake_point(state.lap_points, snapshot);
   if (to_point && line_s > *to_point) return true;
   return one_hold && state.spotter_busy;
 }
@@ -90,7 +89,8 @@ ReadyConditions ready_conditions(GuardState& state, double now_s,
       feature_on("s3.gap_settled") && since_below(state.place_changed_at, now_s, kGapSettlingS);
   c.last_place_line = state.last_move_call;
   const bool fight = feature_on("nr3.fight_hold") && !state.switches.anywhere &&
-                     state.spotter_busy && since_below(state.fight_hold_mark_at, now_s, kFightMarkS);
+                     state.spotter_busy &&
+                     since_below(state.fight_hold_mark_at, now_s, kFightMarkS);
   if (fight) {
     if (!state.fight_hold_since) state.fight_hold_since = now_s;
     c.fight_hold = now_s - *state.fight_hold_since < kFightHoldS;
@@ -125,8 +125,8 @@ bool guard_calm_moment(const GuardState& state, const snapshot::GameSnapshot& sn
   if (session_busy(snapshot)) return talk_anywhere(state, snapshot, true);
   const snapshot::PlayerSnapshot& player = *snapshot.player;
   if (player.in_pit_lane || player.speed_kmh < kSlowKmh) return true;
-  if (phase == snapshot::SessionPhase::before_start ||
-      phase == snapshot::SessionPhase::formation || phase == snapshot::SessionPhase::countdown) {
+  if (phase == snapshot::SessionPhase::before_start || phase == snapshot::SessionPhase::formation ||
+      phase == snapshot::SessionPhase::countdown) {
     return true;
   }
   if (waited_s >= 2.5 || state.switches.anywhere) {
@@ -176,9 +176,10 @@ std::optional<CheckedLine> guard_pick_and_check(GuardState& state, double now_s,
   const bool levels_on = feature_on("ra.levels");
   Pacing pacing = guard_pacing(levels_on ? std::optional<std::uint8_t>(state.radio_levels.overall)
                                          : std::nullopt);
-  const bool important_waits = std::any_of(state.queue.begin(), state.queue.end(), [](const QueuedLine& l) {
-    return l.topic_severity && (l.topic_severity->outside || l.topic_severity->severity == 3);
-  });
+  const bool important_waits =
+      std::any_of(state.queue.begin(), state.queue.end(), [](const QueuedLine& l) {
+        return l.topic_severity && (l.topic_severity->outside || l.topic_severity->severity == 3);
+      });
   if (important_waits) {
     pacing.budget = 4;
     pacing.gap_s = 4;

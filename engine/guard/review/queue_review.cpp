@@ -41,11 +41,11 @@ constexpr double kLastLapStaleS = 30;
 
 // The candidates the backup rules say whatever the place text.
 constexpr std::string_view kBackupKinds[] = {
-    "lap",          "leader_flag",  "pit_request",  "back_in_car",   "pit_exit",
-    "fuel_low",     "checkered",    "time_left",    "penalty_served", "penalty_owed",
-    "penalty_time", "contact_felt", "in_car",       "contact",       "last_lap",
-    "pit_entry",    "blue_flag",    "formation",    "pits_open",     "dirty_near",
-    "grid_order",   "watched_lap",  "watched_pit",  "track_limits",  "fcy_last_lap",
+    "lap",          "leader_flag",  "pit_request", "back_in_car",    "pit_exit",
+    "fuel_low",     "checkered",    "time_left",   "penalty_served", "penalty_owed",
+    "penalty_time", "contact_felt", "in_car",      "contact",        "last_lap",
+    "pit_entry",    "blue_flag",    "formation",   "pits_open",      "dirty_near",
+    "grid_order",   "watched_lap",  "watched_pit", "track_limits",   "fcy_last_lap",
     "session_start"};
 
 bool starts_with(std::string_view text, std::string_view start) {
@@ -135,8 +135,12 @@ void phase_memory(GuardState& state, std::string_view flag) {
 }
 
 void stage_phase_changed(GuardState& state, double now_s, std::string_view flag) {
-  QueueSplit split = queue_split_phase_changed(std::move(state.queue), flag,
-                                               state.knowledge_texts,
+  // Most reviews find every line made under this flag: leave the queue alone.
+  if (std::all_of(state.queue.begin(), state.queue.end(),
+                  [&](const QueuedLine& line) { return line.made_flag == flag; })) {
+    return;
+  }
+  QueueSplit split = queue_split_phase_changed(std::move(state.queue), flag, state.knowledge_texts,
                                                feature_on("s3.start_lines_carry"));
   state.queue = std::move(split.staying);
   log_lines(state, now_s, split.going, kPhaseChanged);
@@ -177,8 +181,9 @@ void stage_finish_place(GuardState& state, double now_s, const snapshot::GameSna
   if (state.finished && !state.finish_place_said) {
     if (const auto place = fact_text(facts, "class_place")) state.finish_place_said = *place;
   }
-  const bool position_waits = std::any_of(state.queue.begin(), state.queue.end(),
-                                          [](const QueuedLine& l) { return l.place_move != kNoPlaceMove; });
+  const bool position_waits =
+      std::any_of(state.queue.begin(), state.queue.end(),
+                  [](const QueuedLine& l) { return l.place_move != kNoPlaceMove; });
   if (!position_waits || !guard_finish_says_place(state, snapshot, facts)) return;
   QueueSplit split = queue_split_position_lines(std::move(state.queue));
   state.queue = std::move(split.staying);

@@ -51,10 +51,10 @@ bool guard_calm_moment(const GuardState& state, const snapshot::GameSnapshot& sn
 
 // The pacing of one radio level (`level` 0 to 3, or none with the levels off).
 struct Pacing {
-  std::size_t budget = 4;     // lines in any 30 s
-  double gap_s = 4;           // after the last line said
-  double info_after_s = 10;   // before an info line, after any line
-  double info_between_s = 30; // between two info lines
+  std::size_t budget = 4;      // lines in any 30 s
+  double gap_s = 4;            // after the last line said
+  double info_after_s = 10;    // before an info line, after any line
+  double info_between_s = 30;  // between two info lines
 };
 Pacing guard_pacing(std::optional<std::uint8_t> level);
 

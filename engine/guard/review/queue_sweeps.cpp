@@ -12,7 +12,7 @@ namespace wendivalo::engine {
 namespace {
 
 constexpr std::array<std::string_view, 5> kBeforeStartFlags{"grid_walk", "formation", "countdown",
-                                                           "reconnaissance", "before_start"};
+                                                            "reconnaissance", "before_start"};
 
 bool holds(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
@@ -157,8 +157,8 @@ CandidateSplit candidates_drop_old_knowledge(std::vector<WaitingCandidate> candi
   });
 }
 
-CandidateSplit candidates_drop_older_than_4s(std::vector<WaitingCandidate> candidates,
-                                             double now_s, bool knowledge_guard) {
+CandidateSplit candidates_drop_older_than_4s(std::vector<WaitingCandidate> candidates, double now_s,
+                                             bool knowledge_guard) {
   return split_candidates(std::move(candidates), [&](const WaitingCandidate& waiting) {
     if (knowledge_guard && waiting.candidate.kind == "track_knowledge") return false;
     return now_s - waiting.added_at >= 4;

@@ -87,7 +87,7 @@ CandidateSplit candidates_drop_old_knowledge(std::vector<WaitingCandidate> candi
 
 // Candidates offered 4 s or more ago go, except, with `knowledge_guard`,
 // knowledge candidates.
-CandidateSplit candidates_drop_older_than_4s(std::vector<WaitingCandidate> candidates,
-                                             double now_s, bool knowledge_guard);
+CandidateSplit candidates_drop_older_than_4s(std::vector<WaitingCandidate> candidates, double now_s,
+                                             bool knowledge_guard);
 
 }  // namespace wendivalo::engine

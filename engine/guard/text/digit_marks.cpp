@@ -49,4 +49,17 @@ std::string text_without_guard_marks(std::string_view text) {
   return out;
 }
 
+std::string text_without_private_use(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const base::Utf8Char c = base::utf8_char_at(text, pos);
+    const char32_t cp = c.code_point;
+    const bool private_use = c.ok && ((cp >= 0xE000 && cp <= 0xF8FF) || cp >= 0xF0000);
+    if (!private_use) out.append(text.substr(pos, c.length));
+    pos += c.length;
+  }
+  return out;
+}
+
 }  // namespace wendivalo::engine

@@ -25,4 +25,9 @@ std::string text_unmasked(std::string_view text);
 // a label the line never had.
 std::string text_without_guard_marks(std::string_view text);
 
+// The text without any private-use character (U+E000 to U+F8FF and the two
+// supplementary private-use planes): the guard's marks among them, and
+// anything else from outside that a voice would read out as noise.
+std::string text_without_private_use(std::string_view text);
+
 }  // namespace wendivalo::engine

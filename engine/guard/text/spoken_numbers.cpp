@@ -13,17 +13,19 @@
 namespace wendivalo::engine {
 namespace {
 
-// Lower case, English then Portuguese. "um" and "uma" are not here: they are
-// also the articles.
+// Lower case, English then Portuguese (both spellings of 14, and 16 to 19,
+// though the value table reads only "catorze"). "um" and "uma" are not here:
+// they are also the articles.
 constexpr std::string_view kSaidNumberWords[] = {
-    "zero",    "one",       "two",       "three",    "four",    "five",     "six",      "seven",
-    "eight",   "nine",      "ten",       "eleven",   "twelve",  "thirteen", "fourteen", "fifteen",
-    "sixteen", "seventeen", "eighteen",  "nineteen", "twenty",  "thirty",   "forty",    "fifty",
-    "sixty",   "seventy",   "eighty",    "ninety",   "hundred", "tenth",    "tenths",   "dois",
-    "duas",    "três",      "tres",      "quatro",   "cinco",   "seis",     "sete",     "oito",
-    "nove",    "dez",       "onze",      "doze",     "treze",   "catorze",  "quinze",   "vinte",
-    "trinta",  "quarenta",  "cinquenta", "sessenta", "setenta", "oitenta",  "noventa",  "cem",
-    "décimo",  "décimos"};
+    "zero",     "one",       "two",      "three",     "four",      "five",     "six",
+    "seven",    "eight",     "nine",     "ten",       "eleven",    "twelve",   "thirteen",
+    "fourteen", "fifteen",   "sixteen",  "seventeen", "eighteen",  "nineteen", "twenty",
+    "thirty",   "forty",     "fifty",    "sixty",     "seventy",   "eighty",   "ninety",
+    "hundred",  "tenth",     "tenths",   "dois",      "duas",      "três",     "tres",
+    "quatro",   "cinco",     "seis",     "sete",      "oito",      "nove",     "dez",
+    "onze",     "doze",      "treze",    "catorze",   "quinze",    "vinte",    "trinta",
+    "quarenta", "cinquenta", "sessenta", "setenta",   "oitenta",   "noventa",  "cem",
+    "décimo",   "décimos",   "quatorze", "dezesseis", "dezessete", "dezoito",  "dezenove"};
 
 // English phrases in which "one" is no number, removed in this order.
 constexpr std::string_view number_idioms[] = {"this one",

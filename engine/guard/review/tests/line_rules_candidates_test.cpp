@@ -273,7 +273,7 @@ TEST(line_rule_run_start, works_out_the_line_once) {
   const BrainLine covering = brain({"e1", "e2", "e7"}, "P\uE003 \uE00Bnow\uE00C.");
   const Facts facts{{"session_kind", "practice"}, {"best_lap", "1:31.0"}, {"last_lap", "1:31.0"}};
   const LineRuleRun run = line_rule_run_start(state, kNow, covering, facts);
-  EXPECT_EQ(run.text, "P now\uE00C.");  // only the guard's own marks go
+  EXPECT_EQ(run.text, "P now.");  // every private-use character goes
   EXPECT_FALSE(run.proactive);
   ASSERT_EQ(run.covered.size(), 2U);
   EXPECT_EQ(run.covered[0].candidate.id, "e2");  // in offer order

@@ -91,8 +91,10 @@ TEST(guard_defend_call, needs_a_gap_above_0_a_race_and_the_green) {
     const char* kind;
     const char* gap;
   };
-  const Case cases[] = {{"green", "race", "0"}, {"green", "practice", "0.2"},
-                        {"countdown", "race", "0.2"}, {"green", "race", "close"}};
+  const Case cases[] = {{"green", "race", "0"},
+                        {"green", "practice", "0.2"},
+                        {"countdown", "race", "0.2"},
+                        {"green", "race", "close"}};
   for (const Case& c : cases) {
     GuardState state = guard_state_default();
     state.session_flag = c.flag;

@@ -92,8 +92,13 @@ TEST(guard_calm_moment, each_rule_in_order) {
       {"out of the car, talk anywhere", {.in_car = false}, 0, true, false, false, false},
       {"no player part, talk anywhere", {.player = false}, 0, true, false, false, true},
       {"session busy at the green", {.busy = true, .kmh = 0}, 0, true, false, false, false},
-      {"session busy in practice flags", {.phase = SessionPhase::before_start, .busy = true},
-       0, false, false, false, true},
+      {"session busy in practice flags",
+       {.phase = SessionPhase::before_start, .busy = true},
+       0,
+       false,
+       false,
+       false,
+       true},
   };
   for (const Case& c : cases) {
     GuardState state = green_state();
@@ -162,7 +167,8 @@ TEST(guard_next_line, four_lines_in_30_s_hold_info_lines_but_not_an_answer) {
   state = green_state();
   state.said_times = {70, 80, 90, 95};
   state.last_said_at = 95;
-  state.queue = {line_of("fallback", "Info line.", Priority::info), line_of("answer", "Copy that.")};
+  state.queue = {line_of("fallback", "Info line.", Priority::info),
+                 line_of("answer", "Copy that.")};
   const auto said = guard_next_line(state, 100, snapshot_of({}), {});
   ASSERT_TRUE(said);
   EXPECT_EQ(said->text, "Copy that.");
@@ -172,8 +178,7 @@ TEST(guard_next_line, an_answer_out_of_the_car_needs_no_calm_moment) {
   for (const bool busy : {false, true}) {
     GuardState state = green_state();
     state.queue = {line_of("answer", "Copy that.")};
-    const auto said =
-        guard_next_line(state, 100, snapshot_of({.in_car = false, .busy = busy}), {});
+    const auto said = guard_next_line(state, 100, snapshot_of({.in_car = false, .busy = busy}), {});
     EXPECT_EQ(said.has_value(), !busy) << busy;
   }
 }
@@ -193,8 +198,10 @@ TEST(guard_next_line, alongside_8_s_and_side_call_2_s) {
     bool said;
   };
   const Case cases[] = {
-      {92.1, std::nullopt, false}, {92.0, std::nullopt, true},
-      {std::nullopt, 98.1, false}, {std::nullopt, 98.0, true},
+      {92.1, std::nullopt, false},
+      {92.0, std::nullopt, true},
+      {std::nullopt, 98.1, false},
+      {std::nullopt, 98.0, true},
   };
   for (const Case& c : cases) {
     GuardState state = green_state();
@@ -247,7 +254,8 @@ TEST(guard_next_line, one_hold_adds_time_to_brain_lines_and_waits_out_side_calls
     bool said;
   };
   // 200 m ahead at 180 km/h: 4 s; the line takes 3.5 s, a brain line 4.2 s.
-  const Case cases[] = {{"fallback", false, true}, {"brain", false, false}, {"fallback", true, false}};
+  const Case cases[] = {
+      {"fallback", false, true}, {"brain", false, false}, {"fallback", true, false}};
   for (const Case& c : cases) {
     GuardState state = green_state();
     state.lap_points = {LapPoint{1200, 3, 4}};
@@ -311,8 +319,8 @@ TEST(answer_check_queued_line, a_dropped_answer_becomes_the_honest_fallback) {
 
 TEST(answer_check_queued_line, spotter_calls_leave_no_played_memory) {
   GuardState state = green_state();
-  ASSERT_TRUE(answer_check_queued_line(state, 100, line_of("spotter", "Car left."), false, "green",
-                                       {}));
+  ASSERT_TRUE(
+      answer_check_queued_line(state, 100, line_of("spotter", "Car left."), false, "green", {}));
   EXPECT_TRUE(state.played_memory.empty());
   ASSERT_TRUE(answer_check_queued_line(state, 101, line_of("fallback", "Keep it tidy."), false,
                                        "green", {}));

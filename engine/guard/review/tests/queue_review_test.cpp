@@ -56,10 +56,13 @@ bool logged(const GuardState& state, std::string_view tag, std::string_view reas
 
 WaitingCandidate candidate(std::string id, std::string kind, std::string say, double at,
                            Priority priority = Priority::engineer) {
-  return WaitingCandidate{
-      EventCandidate{.id = std::move(id), .kind = std::move(kind), .say = std::move(say),
-                     .clip = std::nullopt, .t_s = at, .priority = priority},
-      at};
+  return WaitingCandidate{EventCandidate{.id = std::move(id),
+                                         .kind = std::move(kind),
+                                         .say = std::move(say),
+                                         .clip = std::nullopt,
+                                         .t_s = at,
+                                         .priority = priority},
+                          at};
 }
 
 // A state that has just reviewed a green snapshot, so the phase memory holds.
@@ -227,6 +230,21 @@ TEST(guard_next_line, place_lines_that_came_back_or_moved_on) {
       EXPECT_EQ(reasons(state), std::vector<std::string>{c.reason}) << c.place_now;
     }
   }
+}
+
+TEST(guard_next_line, a_stale_place_line_keeps_its_check_on_the_driver) {
+  GuardState state = green_state();
+  state.driver_talking = true;
+  state.place_heard = TimedText{0, "5"};
+  QueuedLine line = line_of("fallback", "You OK? Down to P{class_place}.", 90);
+  line.place_said = "6";
+  line.place_move = kPlaceLost;
+  state.queue = {line};
+  guard_next_line(state, 100, on_straight(), {{"class_place", "5"}});
+  EXPECT_EQ(reasons(state),
+            std::vector<std::string>{"cut: only the check on the driver, the rest went stale"});
+  ASSERT_EQ(state.queue.size(), 1U);
+  EXPECT_EQ(state.queue[0].text, "You OK?");
 }
 
 TEST(guard_next_line, a_last_lap_line_lasts_30_s_after_the_lap_changed) {

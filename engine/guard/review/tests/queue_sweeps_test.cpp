@@ -128,7 +128,7 @@ TEST(queue_refill_and_check, severity_against_the_levels) {
     bool goes;
   };
   const Case cases[] = {
-      {3, 0, false, false}, {0, 2, false, true}, {0, 3, false, false},
+      {3, 0, false, false}, {0, 2, false, true},  {0, 3, false, false},
       {0, 0, true, false},  {2, 1, false, false}, {2, 0, false, true},
   };
   for (const Case& c : cases) {
@@ -156,7 +156,8 @@ TEST(queue_refill_and_check, severity_against_the_levels) {
 
 TEST(candidate_sweeps, knowledge_waits_60_s_the_rest_4_s) {
   auto waiting = [](std::string kind, double at) {
-    return WaitingCandidate{EventCandidate{.id = kind, .kind = kind, .say = kind, .clip = std::nullopt}, at};
+    return WaitingCandidate{
+        EventCandidate{.id = kind, .kind = kind, .say = kind, .clip = std::nullopt}, at};
   };
   const std::vector<WaitingCandidate> list{waiting("track_knowledge", 40), waiting("lap", 96.5),
                                            waiting("contact", 96)};

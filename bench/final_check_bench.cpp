@@ -1,0 +1,170 @@
+// The two gates of a server line against the facts of one step of the
+// three-class fixture race with 40 cars, padded to about 150 keys as a
+// settled race has them: the final check of a three-sentence line, and the
+// admission of a five-line decision. Each call starts from the same guard
+// state (copied outside the timing) and is timed on the thread's CPU clock;
+// the counters give the mean, the median, the 99th percentile and the
+// slowest call in microseconds, the allocations per call and what the call
+// gave (lines said or queued).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/testing/alloc_counter.h"
+#include "bench/call_times.h"
+#include "engine/digest/facts/build_facts.h"
+#include "engine/digest/facts/tests/strategy_scenario.h"
+#include "engine/digest/news_gate.h"
+#include "engine/guard/review/admit_lines.h"
+#include "engine/guard/review/final_check.h"
+#include "engine/guard/review/guard_state.h"
+#include "engine/guard/review/tests/admit_and_check.h"
+#include "engine/records/brain_line.h"
+
+namespace {
+
+using wendivalo::bench::percentile;
+using wendivalo::bench::thread_cpu_us;
+
+using namespace wendivalo;
+
+constexpr int kFactsStep = 800;  // green, a car close behind
+constexpr double kNowS = 400;
+
+// How many facts the race itself gave, before the padding.
+std::size_t& race_fact_count() {
+  static std::size_t count = 0;
+  return count;
+}
+
+const engine::Facts& race_facts() {
+  static const engine::Facts facts = [] {
+    engine::digest_news_gate_forget_all();
+    engine::Facts at_step;
+    int step = 0;
+    engine::testing::run_race(
+        [&](const engine::testing::Race& r) {
+          if (++step == kFactsStep) at_step = engine::digest_build_facts(r.digest, r.snapshot);
+        },
+        {}, 40);
+    race_fact_count() = at_step.size();
+    for (int i = 1; at_step.size() < 150; ++i) {
+      const std::string n = std::to_string(i);
+      at_step["corner_" + n + "_loss"] = "0." + std::to_string(i % 9 + 1);
+      at_step["rival_" + n + "_best"] = "1:4" + std::to_string(i % 10) + ".4";
+    }
+    return at_step;
+  }();
+  return facts;
+}
+
+engine::GuardState warm_state() {
+  engine::GuardState state = engine::guard_state_new(false);
+  state.session_flag = "green";
+  return state;
+}
+
+struct Times {
+  std::vector<double> calls_us;
+  std::int64_t allocs = 0;
+  double results = 0;
+};
+
+void report(benchmark::State& state, const Times& times) {
+  double sum = 0;
+  for (const double us : times.calls_us) sum += us;
+  state.counters["mean_us"] = sum / static_cast<double>(times.calls_us.size());
+  state.counters["p50_us"] = percentile(times.calls_us, 0.5);
+  state.counters["p99_us"] = percentile(times.calls_us, 0.99);
+  state.counters["max_us"] = *std::max_element(times.calls_us.begin(), times.calls_us.end());
+  state.counters["allocs_per_call"] =
+      benchmark::Counter(static_cast<double>(times.allocs), benchmark::Counter::kAvgIterations);
+  state.counters["out_per_call"] =
+      benchmark::Counter(times.results, benchmark::Counter::kAvgIterations);
+  state.counters["facts"] = static_cast<double>(race_facts().size());
+  state.counters["race_facts"] = static_cast<double>(race_fact_count());
+}
+
+void BM_final_check_three_sentences(benchmark::State& state) {
+  const engine::Facts& facts = race_facts();
+  const engine::GuardState start = warm_state();
+  engine::QueuedLine line;
+  line.text =
+      "Gap to {driver_behind} is {gap_behind}, keep the door shut. Brake later into turn 5, you "
+      "lose {corner_1_loss} there. Box next lap for fresh tyres.";
+  line.made_flag = "green";
+  line.kind = "brain";
+  line.made_at = kNowS - 2;
+  line.expires_at = kNowS + 18;
+  engine::queued_line_set_priority(line, engine::Priority::engineer);
+  Times times;
+  times.calls_us.reserve(1 << 20);
+  for (auto _ : state) {
+    engine::GuardState guard = start;
+    engine::QueuedLine picked = line;
+    const std::int64_t before = base::alloc_count();
+    const double t0 = thread_cpu_us();
+    std::optional<engine::CheckedLine> said =
+        engine::guard_check_line(guard, kNowS, std::move(picked), true, "green", facts);
+    benchmark::DoNotOptimize(said);
+    const double t1 = thread_cpu_us();
+    times.allocs += base::alloc_count() - before;
+    if (said) times.results += 1;
+    if (times.calls_us.size() < times.calls_us.capacity()) times.calls_us.push_back(t1 - t0);
+  }
+  report(state, times);
+  engine::GuardState guard = start;
+  if (const auto said = engine::guard_check_line(guard, kNowS, line, true, "green", facts))
+    state.SetLabel(said->text);
+}
+
+void BM_admit_five_lines(benchmark::State& state) {
+  const engine::Facts& facts = race_facts();
+  engine::GuardState start = warm_state();
+  start.waiting_candidates.push_back(
+      engine::testing::offered_candidate("e1", "lap", "Lap done.", kNowS - 3));
+  start.waiting_candidates.push_back(
+      engine::testing::offered_candidate("e2", "position_gained", "Up a place.", kNowS - 3));
+  std::vector<engine::BrainLine> say = {
+      engine::testing::brain_line("Lap done, {last_lap}, P{class_place} in class.", {"e1"}),
+      engine::testing::brain_line("Gap to {driver_behind} is {gap_behind}, keep the door shut."),
+      engine::testing::brain_line("GT3 car behind, {gap_behind} back."),
+      engine::testing::brain_line(
+          "Brake later into turn 5, you lose {corner_1_loss} there. You ok?"),
+      engine::testing::brain_line("Faltam onze voltas."),
+  };
+  say[1].priority = engine::Priority::urgent;
+  say[1].expires_s = 8;
+  say[4].why = "laps left";
+  const std::vector<std::string> drop = {"e2"};
+  Times times;
+  times.calls_us.reserve(1 << 20);
+  for (auto _ : state) {
+    engine::GuardState guard = start;
+    const std::int64_t before = base::alloc_count();
+    const double t0 = thread_cpu_us();
+    engine::guard_admit_lines(guard, kNowS, kNowS - 1, say, drop, facts);
+    benchmark::DoNotOptimize(guard.queue);
+    const double t1 = thread_cpu_us();
+    times.allocs += base::alloc_count() - before;
+    times.results += static_cast<double>(guard.queue.size());
+    if (times.calls_us.size() < times.calls_us.capacity()) times.calls_us.push_back(t1 - t0);
+  }
+  report(state, times);
+  engine::GuardState guard = start;
+  engine::guard_admit_lines(guard, kNowS, kNowS - 1, say, drop, facts);
+  std::string queued;
+  for (const engine::QueuedLine& waiting : guard.queue) queued += waiting.text + " | ";
+  state.SetLabel(queued);
+}
+
+BENCHMARK(BM_final_check_three_sentences)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_admit_five_lines)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
