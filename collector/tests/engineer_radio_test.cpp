@@ -267,6 +267,24 @@ TEST(engineer_step, a_guard_entry_naming_facts_carries_their_values) {
   EXPECT_FALSE(tests[1].find("values"));
 }
 
+TEST(engineer_step, without_a_player_car_a_guard_entry_has_a_null_moment) {
+  Rig rig;
+  step_at(rig.state, 0, [](double c) { return race(c); });
+  snapshot::GameSnapshot empty = race(0.25);
+  empty.cars.clear();
+  empty.player.reset();
+  engine::guard_log_push(rig.state.guard, 0.1, "Nobody here.", "dropped: test");
+  engineer_step(rig.state, 0.25, empty);
+  bool found = false;
+  for (const json::Value& g : rig.entries("guard")) {
+    if (text_of(g, "what") != "Nobody here.") continue;
+    found = true;
+    ASSERT_TRUE(g.find("moment"));
+    EXPECT_EQ(g.find("moment")->kind, json::Kind::null);
+  }
+  EXPECT_TRUE(found);
+}
+
 TEST(engineer_step, the_reviews_own_events_are_admitted_but_never_said) {
   Rig rig;
   step_at(rig.state, 0, [](double c) { return race(c); });
