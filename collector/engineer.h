@@ -1,11 +1,13 @@
 // The radio engineer's state for one collector run and its step, as far as
-// the collector needs them today: the race-event detector, digest, road model
-// and session tracker it carries, the counters the per-snapshot step keeps and
-// the hooks the server client fills. A step runs the race events (which also
-// follow the session identity), the road model, resets or rewinds the digest
-// on the session's course and ticks it. The radio lines, the guard and the
-// brain come with the engineer itself; until then a step yields the race
-// events, the road view and the session identity.
+// the collector needs them today: the race-event detector, digest, road model,
+// guard and session tracker it carries, the counters the per-snapshot step
+// keeps and the hooks the server client fills. A step runs the race events
+// (which also follow the session identity), the road model, resets or rewinds
+// the digest and the guard on the session's course, ticks the digest, admits
+// the step's events to the guard (urgent ones are said at once) and lets the
+// guard's queue review pick at most one line; every guard decision and every
+// line said goes to the run's timeline. The brain comes with the server
+// client; until then the radio speaks from local events.
 #pragma once
 
 #include <chrono>
@@ -21,10 +23,11 @@
 #include "base/json.h"
 #include "collector/live_status.h"
 #include "collector/ptt_take.h"
+#include "collector/radio_line_record.h"
 #include "engine/digest/digest_state.h"
 #include "engine/events/event_detector.h"
 #include "engine/events/race_event.h"
-#include "engine/guard/review/radio_levels.h"
+#include "engine/guard/review/guard_state.h"
 #include "engine/records/facts.h"
 #include "engine/session/road_model.h"
 #include "engine/session/session_identity.h"
@@ -76,6 +79,10 @@ struct EngineerState {
   engine::SessionTracker tracker;
   // Also keeps the session identity from step to step.
   engine::EventDetector detector;
+  // Made for the radio language; its radio levels are the ones in force.
+  engine::GuardState guard;
+  bool driver_talking = false;  // push-to-talk is listening, copied before every step
+  LiveView gap_words;           // the guard's gap words, refreshed by every step
   // The latest step's verdict; none while the identity switch is off.
   std::optional<engine::SessionChange> identity_outcome;
   std::optional<base::json::Value> last_context;  // the last server context sent
@@ -90,8 +97,6 @@ struct EngineerState {
   std::string session_name;
   std::string language;
   std::uint64_t radio_seq = 0;  // radio lines published
-  // The driver's radio levels; WENDIVALO_LEVEL sets them when the state is made.
-  engine::RadioLevels radio_levels;
   std::optional<std::chrono::steady_clock::time_point> last_f1_step;
   bool f1_mark_seen = false;  // the once-only immediate F1 step was taken
   FeaturesFetch fetch;
@@ -114,16 +119,20 @@ void engineer_load_dirty_drivers(EngineerState& state,
                                  const std::optional<std::filesystem::path>& path);
 void engineer_load_notebook(EngineerState& state, const std::optional<std::filesystem::path>& path);
 
-// What one step has to say: the race events and the radio lines for now.
+// What one step has to say: the race events and the radio lines for now, the
+// urgent ones first; and the facts the step built for its queue review.
 struct EngineerStep {
   std::vector<engine::RaceEvent> events;
-  std::vector<EngineerLine> lines;
+  std::vector<RadioLineRecord> lines;
+  engine::Facts facts;
 };
 
 // The engineer's work for one snapshot, stage by stage: the race events, the
-// road model, the session's course (a new session resets the digest, a
-// rewind makes it forget the rewound stretch), the digest's tick, and the
-// step's events handed to the digest for its moments.
+// road model, the session's course (a new session resets the digest and the
+// guard, a rewind makes both forget the rewound stretch), the digest's tick,
+// the events' admission to the guard, then the queue review, the gap words
+// and the timeline's "guard" and "radio_line" entries. The guard's log is
+// empty after every step.
 EngineerStep engineer_step(EngineerState& state, double t, const snapshot::GameSnapshot& snapshot);
 
 // One engineer step for `snapshot` at run time `t`.

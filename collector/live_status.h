@@ -57,6 +57,7 @@ struct GapClaim {
   std::string side;  // "ahead" or "behind"
   std::string car;
   std::string figure;
+  bool operator==(const GapClaim&) const = default;
 };
 
 // What the guard found in a radio line and what ends its validity.
@@ -65,6 +66,7 @@ struct LineLife {
   std::optional<std::string> bare;  // none when equal to the line's text
   std::vector<std::string> claims;  // claim kinds in the order found
   std::vector<std::string> ends;    // ascending, without repeats
+  bool operator==(const LineLife&) const = default;
 };
 
 // One line of the radio feed as the pages receive it.

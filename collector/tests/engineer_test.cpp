@@ -27,13 +27,13 @@ struct LevelVariable {
 TEST(engineer_state_new, takes_the_radio_levels_from_the_environment) {
   LevelVariable set(R"( {"overall": "less", "topics": {"tyres": "more"}} )");
   EngineerState state = engineer_state_new(nullptr, "test", "en");
-  EXPECT_EQ(state.radio_levels, (engine::RadioLevels{1, {N, 3, N, N, N, N, N}}));
+  EXPECT_EQ(state.guard.radio_levels, (engine::RadioLevels{1, {N, 3, N, N, N, N, N}}));
 }
 
 TEST(engineer_state_new, logs_a_level_that_does_not_read_and_keeps_the_defaults) {
   LevelVariable set("quiet");
   EngineerState state = engineer_state_new(nullptr, "test", "en");
-  EXPECT_EQ(state.radio_levels, (engine::RadioLevels{2, {N, N, N, N, N, N, N}}));
+  EXPECT_EQ(state.guard.radio_levels, (engine::RadioLevels{2, {N, N, N, N, N, N, N}}));
   const std::string log = base::json::write_compact(applog_since(60));
   EXPECT_NE(log.find("WENDIVALO_LEVEL=quiet: "), std::string::npos) << log;
 }

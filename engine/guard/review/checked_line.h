@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/events/race_event.h"
 #include "engine/guard/claims/line_claim_report.h"
 #include "engine/guard/review/radio_levels.h"
 
@@ -22,6 +23,7 @@ struct CheckedLine {
   std::optional<LineClaimReport> claim_report;
   TopicSeverity topic_severity;
   std::string kind;
+  Priority priority = Priority::info;  // the queued line's
   double checked_at = 0;
   double waited_s = 0;  // from made_at
   std::map<std::string, std::string> placeholders;

@@ -74,6 +74,7 @@ CheckedLine final_check_finish(FinalCheckRun& run) {
   checked.clip = line.clip;
   checked.why = line.why;
   checked.kind = line.kind;
+  checked.priority = line.priority;
   checked.checked_at = run.now_s;
   checked.waited_s = run.now_s - line.made_at;
   checked.placeholders = template_split_at_brace(line.text, run.facts);

@@ -23,8 +23,10 @@ bool listed(std::span<const std::string_view> kinds, std::string_view kind) {
 
 }  // namespace
 
+bool radio_spotter_kind(std::string_view kind) { return listed(kSpotterKinds, kind); }
+
 bool radio_switches_keep_kind(const RadioSwitches& switches, std::string_view kind) {
-  if (!switches.spotter && listed(kSpotterKinds, kind)) return false;
+  if (!switches.spotter && radio_spotter_kind(kind)) return false;
   if (!switches.yellows && kind.starts_with("local_yellow")) return false;
   if (!switches.limits && (kind == "lap_invalid" || kind == "track_limits")) return false;
   return true;

@@ -24,6 +24,10 @@ struct RadioSwitches {
 // `yellows` on, "lap_invalid" and "track_limits" only with `limits` on.
 bool radio_switches_keep_kind(const RadioSwitches& switches, std::string_view kind);
 
+// The spotter's side and clear calls: "car_left", "car_right", "clear_all",
+// "three_wide", "clear_left", "clear_right".
+bool radio_spotter_kind(std::string_view kind);
+
 // An urgent event whose kind the switches keep: it is said at once.
 bool radio_switches_keep_urgent(const RadioSwitches& switches, const RaceEvent& event);
 

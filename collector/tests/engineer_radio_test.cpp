@@ -1,0 +1,431 @@
+// The guard in the engineer's step: events admitted and urgent ones said at
+// once, the driver's turn, the side call, the gap words, and every decision
+// and line said written to the run's timeline.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iterator>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/json.h"
+#include "base/json_writer.h"
+#include "collector/collector_tick.h"
+#include "collector/engineer.h"
+#include "collector/radio_line_record.h"
+#include "collector/session_folder.h"
+#include "collector/testing/temp_folder.h"
+#include "collector/testing/timeline_entries.h"
+#include "engine/features/tests/installed_switches.h"
+#include "engine/guard/review/queued_line.h"
+#include "engine/guard/review/radio_commands.h"
+
+namespace wendivalo::collector {
+namespace {
+
+namespace json = base::json;
+
+// An engineer with a live status and a timeline file.
+struct Rig {
+  testing::TempFolder tmp;
+  std::shared_ptr<SessionFolder> folder = std::make_shared<SessionFolder>();
+  EngineerState state;
+  explicit Rig(const char* language = "en") {
+    folder->status = std::make_shared<SharedLiveStatus>();
+    folder->start = std::chrono::steady_clock::now();
+    auto timeline = TimelineWriter::create(tmp / "timeline.jsonl");
+    if (timeline) folder->timeline = std::move(*timeline);
+    state = engineer_state_new(folder, "test", language);
+  }
+  // The data of every timeline entry of `event` so far, oldest first.
+  std::vector<json::Value> entries(std::string_view event) {
+    (void)timeline_flush(*folder);
+    return testing::timeline_entries(tmp / "timeline.jsonl", event);
+  }
+};
+
+std::string text_of(const json::Value& data, std::string_view key) {
+  const json::Value* v = data.find(key);
+  return v ? v->text : std::string();
+}
+
+// Another car in the player's frame: lateral > 0 is on the left.
+struct Other {
+  double lateral = 0;
+  double longitudinal = 0;
+};
+
+// An F1 25 race in the green at `clock_s`, the player at speed heading +z.
+snapshot::GameSnapshot race(double clock_s, std::vector<Other> others = {}) {
+  snapshot::GameSnapshot snap;
+  snap.sim = snapshot::Sim::f1;
+  snap.session.track_name = "Monaco";
+  snap.session.track_length_m = 3337;
+  snap.session.session_kind = snapshot::SessionKind::race;
+  snap.session.session_number = 1;
+  snap.session.phase = snapshot::SessionPhase::green;
+  snap.session.in_realtime = true;
+  snap.session.time_s = clock_s;
+  snapshot::CarSnapshot me;
+  me.car_id = 0;
+  me.is_player = true;
+  me.driver = "Me";
+  me.laps = 2;
+  me.class_place = 2;
+  me.lap_distance_m = 1000 + clock_s;
+  me.speed_kmh = 150;
+  me.position = {100, 0, 200};
+  me.heading = {0, 1};
+  snap.cars.push_back(me);
+  std::int32_t id = 1;
+  for (const Other& o : others) {
+    snapshot::CarSnapshot car;
+    car.car_id = id++;
+    car.driver = "Ana Souza";
+    car.laps = 2;
+    car.class_place = 1;
+    car.speed_kmh = 150;
+    car.position = {100 - o.lateral, 0, 200 + o.longitudinal};
+    car.heading = {0, 1};
+    snap.cars.push_back(car);
+  }
+  snap.player.emplace();
+  snap.player->speed_kmh = 150;
+  return snap;
+}
+
+snapshot::GameSnapshot safety_car(double clock_s) {
+  snapshot::GameSnapshot snap = race(clock_s);
+  snap.session.phase = snapshot::SessionPhase::full_course_yellow;
+  snap.session.safety_car = snapshot::SafetyCar::full;
+  return snap;
+}
+
+snapshot::GameSnapshot alongside(double clock_s) { return race(clock_s, {{3, 1}}); }
+
+// An info line made at `t` that may wait a minute.
+engine::QueuedLine info_line(double t, std::string text) {
+  engine::QueuedLine line;
+  line.text = std::move(text);
+  line.kind = "fallback";
+  line.made_at = t;
+  line.expires_at = t + 60;
+  return line;
+}
+
+// A quarter-second step at `t`, the session clock running with it; every
+// step's guard log must be empty after it.
+EngineerStep step_at(EngineerState& state, double t,
+                     const std::function<snapshot::GameSnapshot(double)>& make) {
+  EngineerStep step = engineer_step(state, t, make(t));
+  EXPECT_TRUE(state.guard.log.empty()) << "at " << t;
+  return step;
+}
+
+TEST(engineer_step, a_step_without_events_still_runs_the_guard_stages) {
+  Rig rig;
+  for (double t = 0; t < 3; t += 0.25) step_at(rig.state, t, [](double c) { return race(c); });
+  rig.state.gap_words.car_ahead = "stale";
+  rig.state.guard.side_call_since = 1.0;
+  rig.state.driver_talking = true;
+
+  const EngineerStep step = step_at(rig.state, 3, [](double c) { return race(c); });
+  EXPECT_TRUE(step.events.empty());
+  EXPECT_TRUE(step.lines.empty());
+  EXPECT_FALSE(step.facts.empty());  // built for the review
+  EXPECT_EQ(rig.state.guard.last_review_at, 3.0);
+  EXPECT_FALSE(rig.state.gap_words.car_ahead);
+  EXPECT_FALSE(rig.state.guard.side_call_since);  // no side call stands
+  EXPECT_TRUE(rig.state.guard.driver_talking);
+  // The driver's turn was logged and taken out into the timeline.
+  const std::vector<json::Value> guard = rig.entries("guard");
+  ASSERT_FALSE(guard.empty());
+  EXPECT_EQ(text_of(guard.back(), "outcome"), "lines wait: the driver is talking");
+  EXPECT_EQ(text_of(guard.back(), "what"), "the driver's turn");
+  EXPECT_EQ(guard.back().find("t_s")->floating, 3.0);
+  ASSERT_TRUE(guard.back().find("moment"));
+  EXPECT_EQ(guard.back().find("moment")->kind, json::Kind::object);
+}
+
+TEST(engineer_step, the_driver_counts_as_talking_only_with_the_switch_on) {
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    engine::InstalledSwitches switches{{"s2.reconsider_waiting", on}};
+    Rig rig;
+    rig.state.driver_talking = true;
+    step_at(rig.state, 0, [](double c) { return race(c); });
+    EXPECT_EQ(rig.state.guard.driver_talking, on);
+  }
+}
+
+// Steps until the first step whose events hold `kind`; that step.
+std::optional<EngineerStep> until_event(EngineerState& state, std::string_view kind, double from,
+                                        double to,
+                                        const std::function<snapshot::GameSnapshot(double)>& make) {
+  for (double t = from; t <= to; t += 0.25) {
+    EngineerStep step = step_at(state, t, make);
+    for (const engine::RaceEvent& e : step.events)
+      if (e.kind == kind) return step;
+  }
+  return std::nullopt;
+}
+
+TEST(engineer_step, an_urgent_event_is_said_in_the_step_it_comes_before_any_other_line) {
+  struct Row {
+    const char* name;
+    const char* kind;
+    std::function<snapshot::GameSnapshot(double)> make;  // from 10 s on
+  };
+  const std::vector<Row> rows = {
+      {"safety car", "safety_car", safety_car},
+      {"car alongside", "car_left", alongside},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Rig rig;
+    for (double t = 0; t < 10; t += 0.25) step_at(rig.state, t, [](double c) { return race(c); });
+    // An info line waiting in the queue never goes first.
+    rig.state.guard.queue.push_back(info_line(9.75, "Keep it clean, long race."));
+    const std::optional<EngineerStep> step = until_event(rig.state, row.kind, 10, 20, row.make);
+    ASSERT_TRUE(step);
+    std::string say;
+    for (const engine::RaceEvent& e : step->events)
+      if (e.kind == row.kind) say = e.say;
+    ASSERT_FALSE(step->lines.empty());
+    const RadioLineRecord& first = step->lines.front();
+    EXPECT_EQ(first.text, say);
+    EXPECT_EQ(first.priority, engine::Priority::urgent);
+    EXPECT_EQ(first.source, "spotter");
+    EXPECT_EQ(first.t_s, step->events.front().t_s);
+
+    bool spoken = false;
+    for (const json::Value& g : rig.entries("guard"))
+      spoken |= text_of(g, "what") == say && text_of(g, "outcome") == "spoken: urgent";
+    EXPECT_TRUE(spoken);
+    // The first line of its moment in the timeline too.
+    const std::vector<json::Value> said = rig.entries("radio_line");
+    const auto at = std::find_if(said.begin(), said.end(), [&](const json::Value& line) {
+      return line.find("t_s")->floating == first.t_s;
+    });
+    ASSERT_NE(at, said.end());
+    EXPECT_EQ(text_of(*at, "text"), say);
+    EXPECT_EQ(text_of(*at, "source"), "spotter");
+    EXPECT_TRUE(at->find("moment"));
+  }
+}
+
+TEST(engineer_step, a_call_the_driver_switched_off_is_not_said_and_the_timeline_says_why) {
+  Rig rig;
+  // After the first step: its new session would reset the log, not the switch.
+  step_at(rig.state, 0, [](double c) { return race(c); });
+  ASSERT_TRUE(engine::guard_apply_radio_command(rig.state.guard, 0.1, "spotter_off"));
+  for (double t = 0.25; t < 10; t += 0.25) step_at(rig.state, t, [](double c) { return race(c); });
+  const std::optional<EngineerStep> step = until_event(rig.state, "car_left", 10, 20, alongside);
+  ASSERT_TRUE(step);
+  std::string say;
+  for (const engine::RaceEvent& e : step->events)
+    if (e.kind == "car_left") say = e.say;
+  for (const RadioLineRecord& line : step->lines) EXPECT_NE(line.text, say);
+  for (const json::Value& line : rig.entries("radio_line")) EXPECT_NE(text_of(line, "text"), say);
+
+  const std::vector<json::Value> guard = rig.entries("guard");
+  ASSERT_GE(guard.size(), 2u);
+  EXPECT_EQ(text_of(guard.front(), "outcome"), "the driver switched the radio");
+  bool why = false;
+  for (const json::Value& g : guard)
+    why |= text_of(g, "what") == say && text_of(g, "outcome") == "dropped: the driver switched it off";
+  EXPECT_TRUE(why);
+}
+
+TEST(engineer_step, a_guard_entry_naming_facts_carries_their_values) {
+  Rig rig;
+  const EngineerStep first = step_at(rig.state, 0, [](double c) { return race(c); });
+  ASSERT_FALSE(first.facts.empty());
+  const auto& [key, value] = *first.facts.begin();
+  engine::guard_log_push(rig.state.guard, 0.1, "Now {" + key + "} and {no_such_fact}",
+                         "dropped: test");
+  engine::guard_log_push(rig.state.guard, 0.2, "No placeholder", "dropped: test");
+  step_at(rig.state, 0.25, [](double c) { return race(c); });
+
+  std::vector<json::Value> tests;
+  for (const json::Value& g : rig.entries("guard"))
+    if (text_of(g, "outcome") == "dropped: test") tests.push_back(g);
+  ASSERT_EQ(tests.size(), 2u);
+  // Each keeps its own time, not the step's.
+  EXPECT_EQ(tests[0].find("t_s")->floating, 0.1);
+  const json::Value* values = tests[0].find("values");
+  ASSERT_TRUE(values);
+  ASSERT_EQ(values->members.size(), 1u);
+  EXPECT_EQ(values->members[0].key, key);
+  EXPECT_EQ(values->members[0].value.text, value);
+  EXPECT_FALSE(tests[1].find("values"));
+}
+
+TEST(engineer_step, without_a_player_car_a_guard_entry_has_a_null_moment) {
+  Rig rig;
+  step_at(rig.state, 0, [](double c) { return race(c); });
+  snapshot::GameSnapshot empty = race(0.25);
+  empty.cars.clear();
+  empty.player.reset();
+  engine::guard_log_push(rig.state.guard, 0.1, "Nobody here.", "dropped: test");
+  engineer_step(rig.state, 0.25, empty);
+  bool found = false;
+  for (const json::Value& g : rig.entries("guard")) {
+    if (text_of(g, "what") != "Nobody here.") continue;
+    found = true;
+    ASSERT_TRUE(g.find("moment"));
+    EXPECT_EQ(g.find("moment")->kind, json::Kind::null);
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST(engineer_step, the_reviews_own_events_are_admitted_but_never_said) {
+  Rig rig;
+  step_at(rig.state, 0, [](double c) { return race(c); });
+  const std::size_t waiting = rig.state.guard.waiting_candidates.size();
+  rig.state.guard.made_events = {
+      {0.25, "position_lost", engine::Priority::engineer, "P3 now.", std::nullopt},
+      {0.25, "slow_car_ahead", engine::Priority::urgent, "Slow car ahead!", std::nullopt},
+  };
+  const EngineerStep step = step_at(rig.state, 0.25, [](double c) { return race(c); });
+  EXPECT_TRUE(rig.state.guard.made_events.empty());
+  EXPECT_GT(rig.state.guard.waiting_candidates.size(), waiting);
+  EXPECT_TRUE(step.lines.empty());
+  for (const json::Value& g : rig.entries("guard")) EXPECT_NE(text_of(g, "what"), "Slow car ahead!");
+  EXPECT_TRUE(rig.entries("radio_line").empty());
+}
+
+TEST(engineer_step, a_new_session_resets_the_guard_and_keeps_the_drivers_switches) {
+  Rig rig;
+  ASSERT_TRUE(engine::guard_apply_radio_command(rig.state.guard, 0, "gaps_off"));
+  step_at(rig.state, 0, [](double c) { return race(c); });
+  rig.state.guard.queue.push_back(info_line(0.1, "Old session line."));
+  ASSERT_FALSE(rig.state.guard.queue.empty());
+  snapshot::GameSnapshot other = race(5);
+  other.session.track_name = "Monza";
+  engineer_step(rig.state, 1, other);
+  EXPECT_TRUE(rig.state.guard.queue.empty());
+  EXPECT_FALSE(rig.state.guard.switches.gaps);
+}
+
+TEST(collector_tick, puts_the_lines_said_on_the_radio_feed_with_their_numbers) {
+  Rig rig;
+  for (double t = 0; t < 10; t += 0.25) collector_tick(rig.state, race(t), t);
+  rig.state.radio_seq = 41;
+  for (double t = 10; t < 14; t += 0.25) collector_tick(rig.state, safety_car(t), t);
+  const LiveStatus status = live_status_snapshot(*rig.folder->status);
+  const auto sc = std::find_if(status.radio.begin(), status.radio.end(), [](const RadioLine& l) {
+    return l.source == "spotter" && l.say.starts_with("Safety car");
+  });
+  ASSERT_NE(sc, status.radio.end());
+  EXPECT_GE(sc->seq, 42u);
+  EXPECT_EQ(sc->priority, engine::Priority::urgent);
+  EXPECT_EQ(sc->place, 2);
+  for (auto line = std::next(sc); line != status.radio.end(); ++line) {
+    EXPECT_EQ(line->seq, std::prev(line)->seq + 1);
+  }
+  EXPECT_EQ(status.radio.size(), rig.entries("radio_line").size());
+}
+
+TEST(guard_say_urgent_event, marks_a_side_call_or_remembers_the_line_and_logs_it_spoken) {
+  struct Row {
+    const char* kind;
+    bool side_call;
+  };
+  for (const Row row : {Row{"car_left", true}, Row{"three_wide", true}, Row{"safety_car", false}}) {
+    SCOPED_TRACE(row.kind);
+    engine::GuardState guard = engine::guard_state_new(false);
+    const engine::RaceEvent event{40, row.kind, engine::Priority::urgent, "Call.", "call.ogg"};
+    const RadioLineRecord said = guard_say_urgent_event(guard, 41, event);
+    EXPECT_EQ(said.t_s, 41);
+    EXPECT_EQ(said.text, "Call.");
+    EXPECT_EQ(said.clip, "call.ogg");
+    EXPECT_EQ(said.source, "spotter");
+    EXPECT_EQ(said.priority, engine::Priority::urgent);
+    EXPECT_EQ(guard.fight_hold_mark_at, row.side_call ? std::optional<double>(41) : std::nullopt);
+    EXPECT_EQ(guard.said.size(), row.side_call ? 0u : 1u);
+    EXPECT_EQ(guard.log, (std::vector<engine::GuardLogEntry>{{"Call.", "spoken: urgent", 41}}));
+  }
+}
+
+TEST(radio_line_record_to_json, writes_the_keys_of_each_field_in_byte_order) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  RadioLineRecord bare;
+  bare.t_s = 12.5;
+  bare.text = "Box this lap.";
+  bare.source = "brain";
+  bare.waited_s = 1.25;
+
+  RadioLineRecord full = bare;
+  full.priority = engine::Priority::engineer;
+  full.clip = "box.ogg";
+  full.valid_s = 30;
+  full.planned_t_s = 11;
+  full.why = "tyres";
+  full.template_text = "Box this lap, {gap_ahead} ahead.";
+  full.values = {{"gap_ahead", "1.2"}};
+  full.life = LineLife{{GapClaim{"ahead", "Souza", "1.2"}}, "Box this lap.", {"gap", "box"},
+                       {"damage", "flag", "pit"}};
+  full.tag = engine::TopicSeverity{{engine::Topic::strategy}, false, 3};
+  full.withdrawn_at = 13;
+
+  RadioLineRecord odd = bare;
+  odd.t_s = nan;
+  odd.waited_s = std::numeric_limits<double>::infinity();
+
+  struct Row {
+    const char* name;
+    const RadioLineRecord& record;
+    const char* want;
+  };
+  const Row rows[] = {
+      {"every option absent", bare,
+       R"({"clip":null,"priority":"info","source":"brain","t_s":12.5,"text":"Box this lap.",)"
+       R"("valid_s":null,"waited_s":1.25})"},
+      {"every field", full,
+       R"({"clip":"box.ogg","life":{"bare":"Box this lap.","claims":["gap","box"],)"
+       R"("ends":["damage","flag","pit"],"gaps":[{"car":"Souza","figure":"1.2","side":"ahead"}]},)"
+       R"("planned_t_s":11.0,"priority":"engineer","source":"brain","t_s":12.5,)"
+       R"("tag":{"outside":false,"severity":3,"topics":["strategy"]},"template":"Box this lap, {gap_ahead} ahead.","text":"Box this lap.",)"
+       R"("valid_s":30.0,"values":{"gap_ahead":"1.2"},"waited_s":1.25,"why":"tyres",)"
+       R"("withdrawn_at":13.0})"},
+      {"times not finite", odd,
+       R"({"clip":null,"priority":"info","source":"brain","t_s":null,"text":"Box this lap.",)"
+       R"("valid_s":null,"waited_s":null})"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(json::write_compact(radio_line_record_to_json(row.record)), row.want);
+  }
+  EXPECT_EQ(json::write_compact(radio_line_record_to_json(RadioLineRecord{})).find("\"life\""),
+            std::string::npos);
+}
+
+TEST(radio_outcome_to_json, writes_the_reason_time_and_line) {
+  EXPECT_EQ(json::write_compact(
+                radio_outcome_to_json({"Gap {gap_ahead}.", "dropped: stale", 101.5})),
+            R"({"outcome":"dropped: stale","t_s":101.5,"what":"Gap {gap_ahead}."})");
+}
+
+TEST(line_life_from_report, lists_what_ends_each_claim_once_and_in_order) {
+  engine::LineClaimReport report;
+  report.gap_claims = {{"Souza", "1.2", "ahead"}};
+  report.kinds = {"gap", "trend", "box", "car_fine"};
+  report.car_fine_events = {"damage", "pit"};
+  report.without_gaps = "Keep pushing.";
+  const LineLife life = line_life_from_report(report);
+  EXPECT_EQ(life.gaps, (std::vector<GapClaim>{{"ahead", "Souza", "1.2"}}));
+  EXPECT_EQ(life.bare, "Keep pushing.");
+  EXPECT_EQ(life.claims, report.kinds);
+  EXPECT_EQ(life.ends, (std::vector<std::string>{"damage", "flag", "lap", "order", "pit"}));
+  EXPECT_TRUE(line_life_from_report(engine::LineClaimReport{}).ends.empty());
+}
+
+}  // namespace
+}  // namespace wendivalo::collector
