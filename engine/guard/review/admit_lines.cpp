@@ -10,6 +10,7 @@
 #include "engine/features/feature_registry.h"
 #include "engine/guard/claims/check_in_sentences.h"
 #include "engine/guard/claims/line_check_rules.h"
+#include "engine/guard/claims/topic_severity.h"
 #include "engine/guard/review/candidate_lists.h"
 #include "engine/guard/review/line_rule_checks.h"
 #include "engine/guard/review/line_rule_run.h"
@@ -93,9 +94,9 @@ void guard_admit_lines(GuardState& state, double now_s, double asked_t,
                        const Facts& facts) {
   state.admitting_at = std::min(now_s, asked_t);
   const bool knowledge_guard = feature_on("kn.guard");
-  const std::vector<std::string> knowledge_before = state.knowledge_texts;
+  // Taken aside before the rules can add knowledge texts of their own.
   QueueSplit split =
-      queue_split_knowledge(std::move(state.queue), knowledge_guard, knowledge_before);
+      queue_split_knowledge(std::move(state.queue), knowledge_guard, state.knowledge_texts);
   state.queue = std::move(split.staying);
 
   const std::size_t before = state.queue.size();
@@ -138,7 +139,7 @@ bool guard_cut_stale_keep_check(GuardState& state, double now_s, QueuedLine line
     guard_log_push(state, now_s, line.text,
                    "cut: only the check on the driver, the rest went stale");
     line.text = std::move(*check);
-    line.topic_severity = TopicSeverity{.topics = {Topic::car}, .outside = false, .severity = 3};
+    line.topic_severity = topic_severity_single(Topic::car, 3);
   }
   state.queue.push_back(std::move(line));
   return true;

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "engine/features/feature_registry.h"
+#include "engine/guard/claims/claim_readings.h"
 #include "engine/guard/claims/topic_severity.h"
 #include "engine/guard/grounding/place_grounding.h"
 #include "engine/guard/grounding/placeholders.h"
@@ -27,14 +27,14 @@ constexpr double kDefendAgainS = 60;
 constexpr double kDefendResetGapS = 1.0;
 constexpr double kRoutineQuietS = 75;
 
-bool starts_with(std::string_view text, std::string_view start) {
-  return text.substr(0, start.size()) == start;
-}
-
 std::optional<std::string> fact_copy(const Facts& facts, std::string_view key) {
   const std::optional<std::string_view> text = fact_text(facts, key);
   if (!text) return std::nullopt;
   return std::string(*text);
+}
+
+bool same_text(const std::optional<std::string>& seen, std::optional<std::string_view> now) {
+  return seen ? now && *seen == *now : !now;
 }
 
 void note_change(GuardState& state, double& changed_at, double now_s, std::string_view key) {
@@ -53,18 +53,6 @@ bool in_pit_lane(const snapshot::GameSnapshot& snapshot) {
   return snapshot.player && snapshot.player->in_pit_lane;
 }
 
-// A gap written with a decimal comma reads as well.
-std::optional<double> gap_seconds(const Facts& facts, std::string_view key) {
-  const std::optional<std::string_view> text = fact_text(facts, key);
-  if (!text || text->empty()) return std::nullopt;
-  std::string dotted(*text);
-  std::replace(dotted.begin(), dotted.end(), ',', '.');
-  char* end = nullptr;
-  const double value = std::strtod(dotted.c_str(), &end);
-  if (end != dotted.c_str() + dotted.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
 void lap_step(GuardState& state, double now_s, const snapshot::GameSnapshot& snapshot) {
   const snapshot::CarSnapshot* me = snapshot::player_car(snapshot);
   if (me == nullptr || me->laps == state.player_lap) return;
@@ -75,12 +63,18 @@ void lap_step(GuardState& state, double now_s, const snapshot::GameSnapshot& sna
 
 void order_and_facts_step(GuardState& state, double now_s, const snapshot::GameSnapshot& snapshot,
                           const Facts& facts) {
-  OrderSeen order{fact_copy(facts, "driver_ahead"), fact_copy(facts, "driver_behind"),
+  const std::optional<std::string_view> ahead = fact_text(facts, "driver_ahead");
+  const std::optional<std::string_view> behind = fact_text(facts, "driver_behind");
+  const std::optional<std::string_view> place = fact_text(facts, "class_place");
+  // Copied only when the order moved: most reviews see the same cars.
+  if (!state.order_seen || !same_text(state.order_seen->driver_ahead, ahead) ||
+      !same_text(state.order_seen->driver_behind, behind) ||
+      !same_text(state.order_seen->class_place, place)) {
+    if (state.order_seen) note_change(state, state.order_changed_at, now_s, "order");
+    state.order_seen =
+        OrderSeen{fact_copy(facts, "driver_ahead"), fact_copy(facts, "driver_behind"),
                   fact_copy(facts, "class_place")};
-  if (state.order_seen && *state.order_seen != order) {
-    note_change(state, state.order_changed_at, now_s, "order");
   }
-  state.order_seen = std::move(order);
 
   if (snapshot.player) {
     const PitLaneSeen seen = snapshot.player->in_pit_lane ? PitLaneSeen::in : PitLaneSeen::out;
@@ -97,11 +91,11 @@ void order_and_facts_step(GuardState& state, double now_s, const snapshot::GameS
     state.damage_seen = std::move(damage);
   }
 
-  const std::string caution(fact_text(facts, "caution").value_or(""));
+  const std::string_view caution = fact_text(facts, "caution").value_or("");
   const bool caution_moved = state.caution_seen && *state.caution_seen != caution;
   const bool flag_moved = !state.session_flag.empty() && state.session_flag != flag_word(snapshot);
   if (caution_moved || flag_moved) note_change(state, state.flag_changed_at, now_s, "flag");
-  state.caution_seen = caution;
+  if (!state.caution_seen || caution_moved) state.caution_seen = std::string(caution);
 }
 
 void pit_lane_step(GuardState& state, double now_s, const snapshot::GameSnapshot& snapshot) {
@@ -187,7 +181,7 @@ void guard_review_bookkeeping(GuardState& state, double now_s,
 
 void guard_defend_call(GuardState& state, double now_s, const Facts& facts) {
   const bool green = state.session_flag == "green" && fact_is(facts, "session_kind", "race");
-  const std::optional<double> gap = gap_seconds(facts, "gap_behind");
+  const std::optional<double> gap = claim_fact_number(facts, "gap_behind");
   if (!gap) {
     state.close_behind.reset();
     return;
@@ -223,7 +217,7 @@ void guard_defend_call(GuardState& state, double now_s, const Facts& facts) {
 QueuedLine guard_backup_line(const GuardState& state, double now_s, const EventCandidate& candidate,
                              const Facts& facts) {
   const std::string_view kind = candidate.kind;
-  const bool position = starts_with(kind, "position_");
+  const bool position = kind.starts_with("position_");
   QueuedLine line;
   if (kind == "lap" || position) {
     line.text = place_numbers_to_placeholder(candidate.say);
@@ -281,7 +275,7 @@ void guard_place_notes(GuardState& state, double now_s, const snapshot::GameSnap
   const std::optional<std::uint8_t> known = known_place(state);
   if (!current || !known) return;
   if (feature_on("s3.finish_place_once") && guard_finish_says_place(state, snapshot, facts)) return;
-  const auto position_kind = [](std::string_view kind) { return starts_with(kind, "position_"); };
+  const auto position_kind = [](std::string_view kind) { return kind.starts_with("position_"); };
   if (std::any_of(state.waiting_candidates.begin(), state.waiting_candidates.end(),
                   [&](const WaitingCandidate& w) { return position_kind(w.candidate.kind); }) ||
       std::any_of(state.made_events.begin(), state.made_events.end(),

@@ -10,6 +10,7 @@
 #include "engine/guard/claims/topic_severity.h"
 #include "engine/guard/review/admit_lines.h"
 #include "engine/guard/review/final_check.h"
+#include "engine/guard/review/final_check_tests.h"
 #include "engine/guard/review/honest_fallback.h"
 #include "engine/guard/review/queue_review_steps.h"
 #include "engine/guard/review/queue_sweeps.h"
@@ -36,7 +37,6 @@ constexpr std::string_view kLevelCut =
     "cut: only the check on the driver, the rest is under the driver's level";
 constexpr std::string_view kLevelDrop = "dropped: under the driver's level";
 
-constexpr double kTimeLeftRepeatS = 60;
 constexpr double kLastLapStaleS = 30;
 
 // The candidates the backup rules say whatever the place text.
@@ -47,10 +47,6 @@ constexpr std::string_view kBackupKinds[] = {
     "pit_entry",    "blue_flag",    "formation",   "pits_open",      "dirty_near",
     "grid_order",   "watched_lap",  "watched_pit", "track_limits",   "fcy_last_lap",
     "session_start"};
-
-bool starts_with(std::string_view text, std::string_view start) {
-  return text.substr(0, start.size()) == start;
-}
 
 bool holds(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
@@ -88,20 +84,15 @@ void stage_knowledge(GuardState& state, double now_s) {
   }
 }
 
-bool time_left_just_said(const GuardState& state, double now_s, const Facts& facts) {
-  if (!state.time_left_said || now_s - state.time_left_said->t_s >= kTimeLeftRepeatS) return false;
-  if (facts.empty()) return false;
-  return fact_text(facts, "time_left_min") == std::string_view(state.time_left_said->text);
-}
-
 std::optional<std::string_view> backup_drop_reason(const GuardState& state, double now_s,
                                                    const EventCandidate& candidate,
                                                    const std::optional<std::string>& place_text,
                                                    const Facts& facts) {
   const std::string_view kind = candidate.kind;
-  if (kind == "time_left" && time_left_just_said(state, now_s, facts)) return kTimeLeftJustSaid;
+  if (kind == "time_left" && guard_time_left_just_said(now_s, facts, state.time_left_said))
+    return kTimeLeftJustSaid;
   if (state.disqualified_seen && (kind == "leader_flag" || kind == "time_left" || kind == "lap" ||
-                                  starts_with(kind, "position_"))) {
+                                  kind.starts_with("position_"))) {
     return kRaceOver;
   }
   if (state.finished && kind == "leader_flag") return kOwnFlagFirst;
@@ -115,7 +106,7 @@ void stage_backup(GuardState& state, double now_s, const Facts& facts) {
   state.waiting_candidates = std::move(split.staying);
   std::optional<std::string> place_text;
   for (const WaitingCandidate& handed : split.going) {
-    if (starts_with(handed.candidate.kind, "position_")) place_text = handed.candidate.say;
+    if (handed.candidate.kind.starts_with("position_")) place_text = handed.candidate.say;
   }
   for (const WaitingCandidate& handed : split.going) {
     const EventCandidate& candidate = handed.candidate;
@@ -135,11 +126,6 @@ void phase_memory(GuardState& state, std::string_view flag) {
 }
 
 void stage_phase_changed(GuardState& state, double now_s, std::string_view flag) {
-  // Most reviews find every line made under this flag: leave the queue alone.
-  if (std::all_of(state.queue.begin(), state.queue.end(),
-                  [&](const QueuedLine& line) { return line.made_flag == flag; })) {
-    return;
-  }
   QueueSplit split = queue_split_phase_changed(std::move(state.queue), flag, state.knowledge_texts,
                                                feature_on("s3.start_lines_carry"));
   state.queue = std::move(split.staying);

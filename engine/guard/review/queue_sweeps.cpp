@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <utility>
 
 #include "engine/guard/claims/line_topic_severity.h"
@@ -22,12 +23,22 @@ bool listed(std::span<const std::string> texts, std::string_view text) {
   return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
-// Splits in list order by `goes`.
+// Splits in list order by `goes`, asking it once per item. Most sweeps
+// remove nothing: the list then stays as it is, with nothing copied.
 template <class Item, class Split, class Goes>
 Split split_by(std::vector<Item> items, Goes goes) {
   Split split;
+  auto first_going = items.begin();
+  while (first_going != items.end() && !goes(*first_going)) ++first_going;
+  if (first_going == items.end()) {
+    split.staying = std::move(items);
+    return split;
+  }
   split.staying.reserve(items.size());
-  for (Item& item : items) (goes(item) ? split.going : split.staying).push_back(std::move(item));
+  std::move(items.begin(), first_going, std::back_inserter(split.staying));
+  split.going.push_back(std::move(*first_going));
+  for (auto it = std::next(first_going); it != items.end(); ++it)
+    (goes(*it) ? split.going : split.staying).push_back(std::move(*it));
   return split;
 }
 
@@ -51,27 +62,17 @@ bool place_differs(const QueuedLine& line, std::optional<std::string_view> curre
 }  // namespace
 
 QueueSplit queue_split_rewound(std::vector<QueuedLine> lines, double cut_s) {
-  QueueSplit split;
-  split.staying.reserve(lines.size());
-  for (QueuedLine& line : lines) {
-    const bool goes = !line.must_say && line.kind != "answer" && line.made_at > cut_s;
-    (goes ? split.going : split.staying).push_back(std::move(line));
-  }
-  return split;
+  return split_lines(std::move(lines), [&](const QueuedLine& line) {
+    return !line.must_say && line.kind != "answer" && line.made_at > cut_s;
+  });
 }
 
 QueueSplit queue_split_knowledge(std::vector<QueuedLine> lines, bool knowledge_guard,
                                  std::span<const std::string> knowledge_texts) {
-  QueueSplit split;
-  split.staying.reserve(lines.size());
-  for (QueuedLine& line : lines) {
-    const bool knowledge =
-        knowledge_guard && std::find(knowledge_texts.begin(), knowledge_texts.end(), line.text) !=
-                               knowledge_texts.end();
-    const bool goes = line.kind == "brain" && !line.must_say && !knowledge;
-    (goes ? split.going : split.staying).push_back(std::move(line));
-  }
-  return split;
+  return split_lines(std::move(lines), [&](const QueuedLine& line) {
+    const bool knowledge = knowledge_guard && listed(knowledge_texts, line.text);
+    return line.kind == "brain" && !line.must_say && !knowledge;
+  });
 }
 
 bool session_flag_before_start(std::string_view flag) {
