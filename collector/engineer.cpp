@@ -37,6 +37,8 @@ namespace {
 
 namespace json = base::json;
 
+constexpr double kQuestionHoldS = 5.0;
+
 // The step's events held to the driver's radio switches: the candidates the
 // switches keep wait in the guard, the urgent events are said now.
 std::vector<RadioLineRecord> admit_events(EngineerState& state, double t,
@@ -90,7 +92,12 @@ void write_radio_timeline(SessionFolder& folder, const std::vector<engine::Guard
 // the gap words, the review's own events, and the timeline.
 void radio_queue_output(EngineerState& state, double t, const snapshot::GameSnapshot& snapshot,
                         EngineerStep& step) {
-  const bool talking = engine::feature_on("s2.reconsider_waiting") && state.driver_talking;
+  // A question just sent holds the waiting lines for the answer's first
+  // seconds, as if he were still talking.
+  const bool asking = state.pending_question && state.question_sent_at &&
+                      t - *state.question_sent_at < kQuestionHoldS;
+  const bool talking =
+      engine::feature_on("s2.reconsider_waiting") && (state.driver_talking || asking);
   engine::guard_driver_talking(state.guard, t, talking);
   step.facts = engine::digest_build_facts(state.digest, snapshot);
 
@@ -102,10 +109,12 @@ void radio_queue_output(EngineerState& state, double t, const snapshot::GameSnap
   }
   state.guard.spotter_busy = engine::spotter_side_busy(spotter);
 
+  state.guard.brain_answers = engineer_has_client(state);
   if (std::optional<engine::CheckedLine> picked =
           engine::guard_next_line(state.guard, t, snapshot, step.facts)) {
     step.lines.push_back(radio_line_record_from_checked(*picked, t));
   }
+  state.digest.last_said_at = state.guard.last_said_at;
   state.gap_words = gap_words_of(state.guard, step.facts);
 
   // The place changes the review noticed reach the guard like any event, but

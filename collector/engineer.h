@@ -73,6 +73,12 @@ struct FeaturesFetch {
   bool received = false;  // a set arrived since the engineer state was made
 };
 
+// A driver's question waiting for the server's answer, with the lines he
+// had heard when he asked.
+struct PendingQuestion {
+  std::vector<std::string> heard;
+};
+
 struct EngineerState {
   engine::DigestState digest;
   engine::RoadModel road;
@@ -82,6 +88,11 @@ struct EngineerState {
   // Made for the radio language; its radio levels are the ones in force.
   engine::GuardState guard;
   bool driver_talking = false;  // push-to-talk is listening, copied before every step
+  // A push-to-talk question in flight, at most one; the reply's receiver
+  // comes with the server client.
+  std::optional<PendingQuestion> pending_question;
+  bool question_is_retry = false;          // the question in flight is the second ask
+  std::optional<double> question_sent_at;  // when the last question was sent
   LiveView gap_words;           // the guard's gap words, refreshed by every step
   // The latest step's verdict; none while the identity switch is off.
   std::optional<engine::SessionChange> identity_outcome;

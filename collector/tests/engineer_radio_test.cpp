@@ -164,6 +164,48 @@ TEST(engineer_step, the_driver_counts_as_talking_only_with_the_switch_on) {
   }
 }
 
+TEST(engineer_step, a_question_in_flight_holds_the_lines_for_5_s) {
+  struct Row {
+    double t;
+    bool pending;
+    bool switch_on;
+    bool talking;
+  };
+  const Row rows[] = {
+      {104.9, true, true, true},   {105.0, true, true, false}, {104.9, false, true, false},
+      {104.9, true, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.t);
+    engine::InstalledSwitches switches{{"s2.reconsider_waiting", row.switch_on}};
+    Rig rig;
+    rig.state.question_sent_at = 100.0;
+    if (row.pending) rig.state.pending_question = PendingQuestion{};
+    step_at(rig.state, row.t, [](double c) { return race(c); });
+    EXPECT_EQ(rig.state.guard.driver_talking, row.talking);
+  }
+}
+
+TEST(engineer_step, without_a_server_candidates_go_to_the_backup_rules_at_once) {
+  for (const bool client : {false, true}) {
+    SCOPED_TRACE(client);
+    Rig rig;
+    if (client) rig.state.send_error = [](const std::string&, const std::string&) {};
+    // After the first step: its new session would reset the guard.
+    step_at(rig.state, 9, [](double c) { return race(c); });
+    rig.state.guard.waiting_candidates.push_back(engine::WaitingCandidate{
+        engine::EventCandidate{.id = "c1", .kind = "lap", .say = "Lap done.", .clip = std::nullopt, .t_s = 10},
+        10});
+    const EngineerStep step = step_at(rig.state, 10, [](double c) { return race(c); });
+    EXPECT_EQ(rig.state.guard.brain_answers, client);
+    const std::vector<std::string>& taken = rig.state.guard.candidate_keys_taken;
+    EXPECT_EQ(std::find(taken.begin(), taken.end(), "c1") != taken.end(), !client);
+    // The line said is the digest's last line too.
+    EXPECT_EQ(rig.state.digest.last_said_at, rig.state.guard.last_said_at);
+    EXPECT_EQ(rig.state.guard.last_said_at.has_value(), !step.lines.empty());
+  }
+}
+
 // Steps until the first step whose events hold `kind`; that step.
 std::optional<EngineerStep> until_event(EngineerState& state, std::string_view kind, double from,
                                         double to,
@@ -236,7 +278,10 @@ TEST(engineer_step, a_call_the_driver_switched_off_is_not_said_and_the_timeline_
 
   const std::vector<json::Value> guard = rig.entries("guard");
   ASSERT_GE(guard.size(), 2u);
-  EXPECT_EQ(text_of(guard.front(), "outcome"), "the driver switched the radio");
+  bool switched = false;
+  for (const json::Value& g : guard)
+    switched |= text_of(g, "outcome") == "the driver switched the radio";
+  EXPECT_TRUE(switched);
   bool why = false;
   for (const json::Value& g : guard)
     why |= text_of(g, "what") == say && text_of(g, "outcome") == "dropped: the driver switched it off";

@@ -94,7 +94,8 @@ TEST(radio_sample_race, the_driver_hears_the_race_from_the_start_to_the_flag) {
   const Call calls[] = {
       {"the start", "green_flag", 0},   {"the safety car", "safety_car", 0},
       {"its end", "green_flag", 1},     {"pit entry", "pit_entry", 0},
-      {"pit exit", "pit_exit", 0},
+      {"pit exit", "pit_exit", 0},      {"the last lap", "last_lap", 0},
+      {"the flag", "checkered", 0},
   };
   for (const char* language : {"en", "pt-BR"}) {
     SCOPED_TRACE(language);
@@ -112,17 +113,6 @@ TEST(radio_sample_race, the_driver_hears_the_race_from_the_start_to_the_flag) {
     const engine::RaceEvent* start = nth_event(race, "green_flag", 0);
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->say == "Green, green, green!", std::string_view(language) == "en");
-  }
-}
-
-// Not yet: the queue review holds the last-lap call past 3 s (joined to the
-// lap report in English, dropped as a repeat in Portuguese) and the flag
-// until after the recording ends.
-TEST(radio_sample_race, DISABLED_the_last_lap_and_the_flag_within_3_s) {
-  const Call calls[] = {{"the last lap", "last_lap", 0}, {"the flag", "checkered", 0}};
-  for (const char* language : {"en", "pt-BR"}) {
-    SCOPED_TRACE(language);
-    expect_heard(replay_sample_race(language), calls);
   }
 }
 

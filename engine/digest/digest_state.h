@@ -160,6 +160,8 @@ struct DigestState {
   bool was_in_pits = false;
   // The engineer sets it on every step: the driver's radio level is "more".
   bool radio_level_more = false;
+  // The engineer copies it on every step: when the guard last said a line.
+  std::optional<double> last_said_at;
   bool leader_finished = false;
   bool finished = false;
 };

@@ -141,8 +141,12 @@ class iracing_source : public ::testing::Test {
   std::vector<Event> events() {
     return status().with([](const LiveStatus& s) {
       std::vector<Event> out;
-      for (const TimelineLine& line : s.recent_events)
+      // The engineer's radio entries come with the first data; only the
+      // link's own events are read here.
+      for (const TimelineLine& line : s.recent_events) {
+        if (line.event == "guard" || line.event == "radio_line") continue;
         out.push_back({line.event, json::write_compact(line.data)});
+      }
       return out;
     });
   }

@@ -21,6 +21,7 @@
 #include "engine/guard/review/gap_lines.h"
 #include "engine/guard/review/join_line.h"
 #include "engine/guard/review/phase_rules.h"
+#include "engine/guard/review/remember_said.h"
 #include "engine/guard/review/rule_tags.h"
 #include "engine/guard/text/advice_words.h"
 #include "engine/guard/text/clause_filter.h"
@@ -216,6 +217,7 @@ bool final_check_repeats(FinalCheckRun& run) {
   // Its gate holds it to place lines whose place is the one heard.
   if (!final_check_run_advice(run, kPositionHeard)) return false;
   if (!line.urgent && !place_differs && guard_rule_on("near_duplicate") &&
+      !guard_final_lap_news(state, run.text) &&
       guard_memory_any_claim_other(state.said, run.now_s, run.text, run.facts)) {
     log_drop(run, run.text, "dropped: says what was just said");
     return false;

@@ -67,6 +67,7 @@ GuardState guard_state_reset(const GuardState& old) {
   state.portuguese = old.portuguese;
   state.radio_levels = old.radio_levels;
   state.switches = old.switches;
+  state.brain_answers = old.brain_answers;
   return state;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/guard/grounding/line_wording.h"
 #include "engine/guard/grounding/placeholders.h"
 #include "engine/guard/review/phase_rules.h"
+#include "engine/guard/review/remember_said.h"
 #include "engine/guard/review/rule_tags.h"
 #include "engine/guard/text/text_trims.h"
 
@@ -63,7 +64,9 @@ std::optional<std::string> guard_join_with_waiting_line(GuardState& state, doubl
   if (text.find(in_class) != std::string_view::npos) erase_all(other, in_class);
   if (guard_word_count(text) + guard_word_count(other) > kJoinedLineMostWords) return std::nullopt;
   if (guard_near_repeat(text, other)) return std::nullopt;
-  if (guard_recent_line_matches(state.said, now_s, other)) return std::nullopt;
+  if (!guard_final_lap_news(state, other) && guard_recent_line_matches(state.said, now_s, other)) {
+    return std::nullopt;
+  }
 
   // Built before the queue changes: `text` may point into a waiting line.
   std::string joined(text);

@@ -20,6 +20,10 @@ bool calls_final_lap(const PhraseBook& book, std::string_view text) {
 
 }  // namespace
 
+bool guard_final_lap_news(const GuardState& state, std::string_view text) {
+  return !state.last_lap_said && calls_final_lap(phrase_book_for(state.portuguese), text);
+}
+
 void guard_remember_said_line(GuardState& state, double now_s, std::string_view text) {
   if (calls_final_lap(phrase_book_for(state.portuguese), text)) state.last_lap_said = true;
   state.said.push_back(SaidLine{now_s, std::string(text)});

@@ -17,4 +17,8 @@ namespace wendivalo::engine {
 // lap-time phrases), and never cleared here.
 void guard_remember_said_line(GuardState& state, double now_s, std::string_view text);
 
+// A final-lap call is news until one has been said: it is called once a race,
+// so it never repeats a line that merely shares its words and place.
+bool guard_final_lap_news(const GuardState& state, std::string_view text);
+
 }  // namespace wendivalo::engine

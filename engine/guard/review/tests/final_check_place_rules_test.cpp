@@ -403,6 +403,15 @@ TEST(final_check_repeats, a_line_heard_word_for_word_or_as_the_same_news_goes) {
       EXPECT_EQ(out.state.log, one_entry(row.text, row.reason));
     }
   }
+  // The first final-lap call is news, however much it shares with a place call.
+  for (const bool said_before : {false, true}) {
+    SCOPED_TRACE(said_before);
+    Scene scene{.line = line_of("Última volta, P12. Traz pra casa.")};
+    scene.state.portuguese = true;
+    scene.state.last_lap_said = said_before;
+    scene.state.said.push_back({kNow - 60, "Caímos pra P12."});
+    EXPECT_EQ(run_step(final_check_repeats, scene).kept, !said_before);
+  }
 }
 
 TEST(final_check_repeats, a_place_just_heard_is_not_said_again) {

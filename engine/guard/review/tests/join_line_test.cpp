@@ -6,6 +6,7 @@
 
 #include "engine/features/tests/installed_switches.h"
 #include "engine/guard/claims/line_fact_tests.h"
+#include "engine/guard/review/remember_said.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -108,6 +109,22 @@ TEST(guard_join_with_waiting_line, repeats_are_not_joined) {
   state.said.push_back(SaidLine{50, "Tyres look good"});
   EXPECT_FALSE(guard_join_with_waiting_line(state, 100, "Go now.", waiting(""), {}));
   EXPECT_EQ(state.queue.size(), 1u);
+}
+
+// "Caímos pra P12." shares "pra" and the place with the last-lap call, which
+// is still news until a final-lap call has been said.
+TEST(guard_join_with_waiting_line, the_first_final_lap_call_is_no_repeat) {
+  for (const bool said_before : {false, true}) {
+    SCOPED_TRACE(said_before);
+    GuardState state = guard_state_new(true);
+    state.queue = {waiting("Última volta, P12. Traz pra casa.")};
+    state.said.push_back(SaidLine{50, "Caímos pra P12."});
+    state.last_lap_said = said_before;
+    const auto joined =
+        guard_join_with_waiting_line(state, 100, "Melhor volta pessoal! P12.", waiting(""), {});
+    EXPECT_EQ(joined.has_value(), !said_before);
+    EXPECT_EQ(guard_final_lap_news(state, "Última volta, P12."), !said_before);
+  }
 }
 
 TEST(guard_join_with_waiting_line, partner_place_becomes_the_heard_place) {

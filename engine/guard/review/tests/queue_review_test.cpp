@@ -114,6 +114,17 @@ TEST(guard_next_line, stage_a_and_b_settle_the_candidates) {
   EXPECT_EQ(state.candidate_keys_taken, (std::vector<std::string>{"t1", "p1", "p2", "x1"}));
 }
 
+TEST(guard_next_line, with_no_server_to_answer_candidates_do_not_wait) {
+  GuardState state = green_state();
+  state.brain_answers = false;
+  state.driver_talking = true;  // keep the line queued
+  state.waiting_candidates = {candidate("n1", "lap", "Lap done.", 100)};
+  guard_next_line(state, 100, on_straight(), {});
+  EXPECT_TRUE(state.waiting_candidates.empty());
+  ASSERT_EQ(state.queue.size(), 1U);
+  EXPECT_EQ(state.queue[0].text, "Lap done.");
+}
+
 TEST(guard_next_line, time_left_repeats_after_60_s) {
   for (const double said_at : {41.0, 40.0}) {
     GuardState state = green_state();
