@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -265,8 +267,9 @@ SampleTimes sample_times() {
 // A replay steps on the recording's clock, so its speed changes nothing the
 // engineer and the tracker see; and the last lap of the finished race keeps
 // the game's time although the game never begins a lap after it.
-TEST(wendivalo_program, a_replay_saves_the_same_session_at_any_speed) {
+TEST(wendivalo_program, a_replay_saves_the_same_session_and_says_the_same_lines_at_any_speed) {
   std::optional<engine::SessionRecord> runs[2];
+  std::vector<std::pair<double, std::string>> heard[2];  // radio_line entries: time, text
   const char* speeds[] = {"@20", "@1000"};
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(speeds[i]);
@@ -276,6 +279,22 @@ TEST(wendivalo_program, a_replay_saves_the_same_session_at_any_speed) {
     ASSERT_EQ(r.status, 0) << r.err;
     runs[i] = saved_session(home);
     ASSERT_TRUE(runs[i]);
+    const auto folders = session_folders(home);
+    ASSERT_EQ(folders.size(), 1u);
+    for (const TimelineEntry& e : read_timeline(folders[0])) {
+      if (e.event != "radio_line") continue;
+      heard[i].emplace_back(e.data.find("t_s")->floating, e.data.find("text")->text);
+    }
+  }
+  // The driver hears the race from the start to the flag, in time order, the
+  // same lines at the same moments whatever the replay's speed.
+  EXPECT_EQ(heard[0], heard[1]);
+  EXPECT_TRUE(std::is_sorted(heard[0].begin(), heard[0].end()));
+  for (const char* call : {"Green, green, green!", "Safety car, safety car.", "Pit lane.",
+                           "Out of the pits", "Last lap", "Checkered flag!"}) {
+    EXPECT_TRUE(std::any_of(heard[0].begin(), heard[0].end(),
+                            [&](const auto& line) { return line.second.find(call) != std::string::npos; }))
+        << call;
   }
   const engine::SessionRecord& slow = *runs[0];
   const engine::SessionRecord& fast = *runs[1];
