@@ -106,13 +106,18 @@ TopicSeverity line_topic_severity(std::string_view text, bool portuguese,
                                   std::span<const TopicSeverity> given) {
   const PhraseBook& book = phrase_book_for(portuguese);
   std::vector<Topic> topics;
+  topics.reserve(16);  // the given topics, the kinds' and the line's own, each few
   for (const TopicSeverity& record : given)
     topics.insert(topics.end(), record.topics.begin(), record.topics.end());
   // The gap claim is the first clause's that holds one.
   TextClaimKinds claims = claim_kinds_and_first_gap(text, portuguese);
   for (const LineClaimKind kind : claims.kinds) topics.push_back(kind_topic(kind));
 
-  const std::string padded = " " + lowercase_same_length(text) + " ";
+  std::string padded;
+  padded.reserve(text.size() + 2);
+  padded += ' ';
+  padded += lowercase_same_length(text);
+  padded += ' ';
   const PhraseSearchText padded_search = phrase_search_text(padded);
   const PhraseSearchText lower = phrase_search_text(std::string_view(padded).substr(1, padded.size() - 2));
   auto has = [&](std::span<const std::string_view> phrases) {
