@@ -72,6 +72,11 @@ std::optional<PhraseMatch> find_bounded(std::string_view text,
                                         std::span<const std::string_view> phrases) {
   std::optional<PhraseMatch> best;
   for (std::string_view phrase : phrases) {
+    // The first two bytes are the needle's own unless the second is the star
+    // of a two-byte phrase: most phrases end here.
+    if (pairs != nullptr && phrase.size() >= 2 && (phrase.size() > 2 || phrase[1] != '*') &&
+        !has_pair(*pairs, phrase.data()))
+      continue;
     const std::optional<PhraseMatch> match = first_match(text, pairs, phrase);
     if (!match) continue;
     if (!best || match->start < best->start ||
@@ -156,7 +161,10 @@ bool text_has_any_phrase(std::string_view text, std::span<const std::string_view
 }
 
 bool text_means_final_lap(const PhraseBook& book, std::string_view text) {
-  const std::string lower = base::to_lower(text);
+  return lower_means_final_lap(book, base::to_lower(text));
+}
+
+bool lower_means_final_lap(const PhraseBook& book, std::string_view lower) {
   return text_contains_any(lower, book.final_lap) && !text_contains_any(lower, book.last_lap_time);
 }
 
