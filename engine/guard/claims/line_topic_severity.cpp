@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/numbers.h"
+#include "base/unicode.h"
 #include "engine/guard/claims/check_in_sentences.h"
 #include "engine/guard/claims/claim_kinds.h"
 #include "engine/guard/text/advice_words.h"
@@ -129,7 +130,10 @@ TopicSeverity line_topic_severity(std::string_view text, bool portuguese,
   if (has(kCarSettingWords) || damage) topics.push_back(Topic::car);
   if (has(kPaceWords) || text_has_lap_time(text) || has(book.personal_best))
     topics.push_back(Topic::pace);
-  if (has(kRaceInfoWords) || text_means_final_lap(book, text)) topics.push_back(Topic::race_info);
+  // Lower-cased in full once for the final-lap and box tests.
+  const std::string full_lower = base::to_lower(text);
+  if (has(kRaceInfoWords) || lower_means_final_lap(book, full_lower))
+    topics.push_back(Topic::race_info);
   if (has(kStrategyWords) || has(book.stay_out) || has(book.pits_open))
     topics.push_back(Topic::strategy);
 
@@ -148,7 +152,7 @@ TopicSeverity line_topic_severity(std::string_view text, bool portuguese,
       check_in_only || (has(kPenaltyWords) && has(kPenaltyLiveWords) && !has(kPenaltyServedWords));
 
   std::uint8_t severity = 1;
-  if (advice_calls_box(text, book) || has(kLimiterWords) || has(book.must_stop) ||
+  if (advice_lower_calls_box(full_lower, book) || has(kLimiterWords) || has(book.must_stop) ||
       has(kUrgentWords) || heavy || finish || important)
     severity = 3;
   else if (topics.empty() && advice_move_praise(text, book))
