@@ -120,7 +120,8 @@ TopicSeverity line_topic_severity(std::string_view text, bool portuguese,
   padded += lowercase_same_length(text);
   padded += ' ';
   const PhraseSearchText padded_search = phrase_search_text(padded);
-  const PhraseSearchText lower = phrase_search_text(std::string_view(padded).substr(1, padded.size() - 2));
+  const PhraseSearchText lower =
+      phrase_search_text(std::string_view(padded).substr(1, padded.size() - 2));
   auto has = [&](std::span<const std::string_view> phrases) {
     return text_contains_any(padded_search, phrases);
   };
