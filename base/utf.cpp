@@ -239,6 +239,8 @@ Utf8Char utf8_char_before(std::string_view text, std::size_t pos) {
 
 std::vector<std::string_view> split_white_space(std::string_view text) {
   std::vector<std::string_view> pieces;
+  // Pieces are at least a byte apart: one allocation instead of one per doubling.
+  pieces.reserve((text.size() + 1) / 2);
   std::size_t start = text.size();  // no piece open
   for (std::size_t pos = 0; pos < text.size();) {
     const Step step = decode_at(text, pos);

@@ -1,7 +1,8 @@
 // The guard's queue review as the engineer runs it on every tick: 20 lines
 // waiting, half of them with radio topics, and the facts of a three-class
 // race at mid-distance. One case holds every line (the car brakes into a
-// corner), the other hands the best line to the final check.
+// corner), the other hands the best line to the final check. The counters
+// give the mean, the 99th percentile and the slowest call in microseconds.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -77,6 +78,7 @@ void report(benchmark::State& state, std::vector<double>& calls_us, std::int64_t
   for (const double us : calls_us) sum += us;
   state.counters["mean_us"] = sum / static_cast<double>(calls_us.size());
   state.counters["p99_us"] = percentile(calls_us, 0.99);
+  state.counters["max_us"] = *std::max_element(calls_us.begin(), calls_us.end());
   state.counters["allocs_per_call"] =
       benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
 }

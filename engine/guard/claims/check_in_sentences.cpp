@@ -19,16 +19,18 @@ bool holds_any(std::string_view text, std::span<const std::string_view> phrases)
   return false;
 }
 
+bool checks_in(std::string_view sentence, std::span<const std::string_view> check_in_words) {
+  const std::string lower = base::to_lower(sentence);
+  return holds_any(lower, check_in_words) || holds_any(lower, kAlwaysCheckIn);
+}
+
 }  // namespace
 
 std::vector<std::string> claims_are_you_ok_question(
     std::span<const std::string> sentences, std::span<const std::string_view> check_in_words) {
   std::vector<std::string> kept;
-  for (const std::string& sentence : sentences) {
-    const std::string lower = base::to_lower(sentence);
-    if (holds_any(lower, check_in_words) || holds_any(lower, kAlwaysCheckIn))
-      kept.push_back(sentence);
-  }
+  for (const std::string& sentence : sentences)
+    if (checks_in(sentence, check_in_words)) kept.push_back(sentence);
   return kept;
 }
 
@@ -44,6 +46,14 @@ std::optional<std::string> check_in_sentences(std::string_view text, bool portug
     joined += sentence;
   }
   return joined;
+}
+
+bool text_checks_on_driver(std::string_view text, bool portuguese) {
+  const std::span<const std::string_view> words = phrase_book_for(portuguese).check_in;
+  SentenceReader sentences{text};
+  while (const std::optional<std::string_view> sentence = guard_sentence_next(sentences))
+    if (checks_in(*sentence, words)) return true;
+  return false;
 }
 
 }  // namespace wendivalo::engine

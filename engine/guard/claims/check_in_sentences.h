@@ -23,4 +23,7 @@ std::vector<std::string> claims_are_you_ok_question(
 // language, joined with one blank; none when the line has none.
 std::optional<std::string> check_in_sentences(std::string_view text, bool portuguese);
 
+// Whether check_in_sentences finds any, without building them.
+bool text_checks_on_driver(std::string_view text, bool portuguese);
+
 }  // namespace wendivalo::engine

@@ -53,29 +53,33 @@ bool all_ascii(std::string_view text) {
 
 // The clause lower-cased twice over: with every byte offset kept, for the
 // word-bounded lists, and fully, for the plain substring tests. Both are the
-// same text for ASCII, which is most radio lines.
+// same text for ASCII, which is most radio lines. Each is prepared once for
+// the thirty-odd lists searched in it.
 struct LoweredClause {
-  std::string bounded;
-  std::string full;
-  bool ascii = true;
+  std::string bounded_text;
+  std::string full_text;
+  PhraseSearchText bounded;
+  PhraseSearchText contained;
 
-  std::string_view contained() const { return ascii ? bounded : full; }
+  explicit LoweredClause(std::string_view clause) : bounded_text(lowercase_same_length(clause)) {
+    bounded = phrase_search_text(bounded_text);
+    if (all_ascii(clause)) {
+      contained = bounded;
+    } else {
+      full_text = base::to_lower(clause);
+      contained = phrase_search_text(full_text);
+    }
+  }
+  LoweredClause(const LoweredClause&) = delete;  // the prepared texts view the strings
+  LoweredClause& operator=(const LoweredClause&) = delete;
 };
-
-LoweredClause lower_clause(std::string_view clause) {
-  LoweredClause lowered;
-  lowered.bounded = lowercase_same_length(clause);
-  lowered.ascii = all_ascii(clause);
-  if (!lowered.ascii) lowered.full = base::to_lower(clause);
-  return lowered;
-}
 
 bool bounded_any(const LoweredClause& clause, std::span<const std::string_view> phrases) {
   return find_phrase_at_word_bounds(clause.bounded, phrases).has_value();
 }
 
 bool contains_any(const LoweredClause& clause, std::span<const std::string_view> phrases) {
-  return text_contains_any(clause.contained(), phrases);
+  return text_contains_any(clause.contained, phrases);
 }
 
 bool tyre_state_said(const LoweredClause& clause, const ClaimPhraseTables& words) {
@@ -100,12 +104,14 @@ bool fuel_state_said(const LoweredClause& clause, const ClaimPhraseTables& words
 constexpr std::string_view kNoDamagePhrases[] = {"sem dano", "nenhum dano", "no new damage",
                                                  "no damage", "no further damage"};
 
-std::optional<ClaimGapSide> gap_side_of_lowered(std::string_view lower, const PhraseBook& book) {
-  if (text_contains_any(lower, book.faster) || text_contains_any(lower, book.slower) ||
-      text_contains_any(lower, book.per_lap) || guard_text_contains(book.best_word, lower))
+std::optional<ClaimGapSide> gap_side_of_lowered(const PhraseSearchText& prepared,
+                                                const PhraseBook& book) {
+  const std::string_view lower = prepared.text;
+  if (text_contains_any(prepared, book.faster) || text_contains_any(prepared, book.slower) ||
+      text_contains_any(prepared, book.per_lap) || guard_text_contains(book.best_word, lower))
     return std::nullopt;
-  const bool ahead = text_contains_any(lower, book.ahead);
-  const bool behind = text_contains_any(lower, book.behind);
+  const bool ahead = text_contains_any(prepared, book.ahead);
+  const bool behind = text_contains_any(prepared, book.behind);
   if (ahead == behind) return std::nullopt;
   const char separator = book.decimal_separator;
   for (std::string_view word : base::split_white_space(lower)) {
@@ -133,10 +139,14 @@ std::string_view line_claim_kind_name(LineClaimKind kind) { return kind_row(kind
 
 Topic kind_topic(LineClaimKind kind) { return kind_row(kind).topic; }
 
-std::vector<LineClaimKind> claim_kinds_of_clause(std::string_view clause, bool portuguese) {
+namespace {
+
+// The kinds of one clause; `gap`, when given, takes the clause's gap claim.
+std::vector<LineClaimKind> clause_kinds(std::string_view clause, bool portuguese,
+                                        std::optional<ClaimGapSide>* gap) {
   const ClaimPhraseTables& words = claim_phrase_tables(portuguese);
   const PhraseBook& book = phrase_book_for(portuguese);
-  const LoweredClause lower = lower_clause(clause);
+  const LoweredClause lower(clause);
   std::vector<LineClaimKind> kinds;
   if (bounded_any(lower, words.reach_lost_phrases) || bounded_any(lower, words.reach_kept_phrases))
     kinds.push_back(LineClaimKind::reach);
@@ -152,7 +162,9 @@ std::vector<LineClaimKind> claim_kinds_of_clause(std::string_view clause, bool p
   if (bounded_any(lower, words.box_call_phrases) || bounded_any(lower, words.stay_out_phrases) ||
       contains_any(lower, book.box_now) || contains_any(lower, book.stay_out))
     kinds.push_back(LineClaimKind::box);
-  if (gap_side_of_lowered(lower.contained(), book)) kinds.push_back(LineClaimKind::gap);
+  std::optional<ClaimGapSide> side = gap_side_of_lowered(lower.contained, book);
+  if (side) kinds.push_back(LineClaimKind::gap);
+  if (gap != nullptr) *gap = std::move(side);
   if (text_has_place_token(clause)) kinds.push_back(LineClaimKind::place);
   if (contains_any(lower, kNoDamagePhrases)) kinds.push_back(LineClaimKind::car_fine);
   if (contains_any(lower, book.passed)) kinds.push_back(LineClaimKind::pass);
@@ -162,19 +174,44 @@ std::vector<LineClaimKind> claim_kinds_of_clause(std::string_view clause, bool p
   return kinds;
 }
 
-std::vector<LineClaimKind> claim_kinds_of_text(std::string_view text, bool portuguese) {
+// The kinds of a line; `first_gap`, when given, takes the first clause's gap
+// claim. An empty piece holds no kind and no gap.
+std::vector<LineClaimKind> text_kinds(std::string_view text, bool portuguese,
+                                      std::optional<ClaimGapSide>* first_gap) {
   std::vector<LineClaimKind> kinds;
-  for (std::string_view sentence : guard_split_sentences(text)) {
-    for (std::string_view piece : clause_pieces(sentence)) {
+  SentenceReader sentences{text};
+  while (const std::optional<std::string_view> sentence = guard_sentence_next(sentences)) {
+    for (std::string_view piece : clause_pieces(*sentence)) {
       if (piece.empty()) continue;
-      for (LineClaimKind kind : claim_kinds_of_clause(piece, portuguese)) add_once(kinds, kind);
+      std::optional<ClaimGapSide> gap;
+      const bool gap_wanted = first_gap != nullptr && !first_gap->has_value();
+      for (LineClaimKind kind : clause_kinds(piece, portuguese, gap_wanted ? &gap : nullptr))
+        add_once(kinds, kind);
+      if (gap_wanted) *first_gap = std::move(gap);
     }
   }
   return kinds;
 }
 
+}  // namespace
+
+std::vector<LineClaimKind> claim_kinds_of_clause(std::string_view clause, bool portuguese) {
+  return clause_kinds(clause, portuguese, nullptr);
+}
+
+std::vector<LineClaimKind> claim_kinds_of_text(std::string_view text, bool portuguese) {
+  return text_kinds(text, portuguese, nullptr);
+}
+
+TextClaimKinds claim_kinds_and_first_gap(std::string_view text, bool portuguese) {
+  TextClaimKinds claims;
+  claims.kinds = text_kinds(text, portuguese, &claims.first_gap);
+  return claims;
+}
+
 std::optional<ClaimGapSide> claim_gap_side(std::string_view clause, const PhraseBook& book) {
-  return gap_side_of_lowered(base::to_lower(clause), book);
+  const std::string lower = base::to_lower(clause);
+  return gap_side_of_lowered(phrase_search_text(lower), book);
 }
 
 std::optional<double> claim_validity_s(std::span<const LineClaimKind> kinds, double age_s,

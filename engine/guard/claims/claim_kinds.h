@@ -63,6 +63,15 @@ struct ClaimGapSide {
   bool operator==(const ClaimGapSide&) const = default;
 };
 
+// The kinds of a line as claim_kinds_of_text gives them, with the gap claim
+// of its first clause that holds one, as claim_gap_side reads it (none when
+// no clause does); one pass over the clauses serves both.
+struct TextClaimKinds {
+  std::vector<LineClaimKind> kinds;
+  std::optional<ClaimGapSide> first_gap;
+};
+TextClaimKinds claim_kinds_and_first_gap(std::string_view text, bool portuguese);
+
 // The gap claim of a clause: exactly one of the book's ahead and behind
 // words, no comparison, rate or best-lap word, and a decimal number written
 // with the language's separator (trailing ",", ".", "!", "?" and "s" cut:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/numbers.h"
+#include "base/unicode.h"
 #include "engine/guard/claims/check_in_sentences.h"
 #include "engine/guard/claims/claim_kinds.h"
 #include "engine/guard/text/advice_words.h"
@@ -78,26 +79,18 @@ bool text_has_lap_time(std::string_view text) {
 
 // A "p" and a digit at the start or after a character that is neither an
 // ASCII letter nor a digit, or a place word.
-bool lower_names_place(std::string_view lower) {
+bool lower_names_place(const PhraseSearchText& prepared) {
+  const std::string_view lower = prepared.text;
   for (std::size_t i = 0; i + 1 < lower.size(); ++i)
     if (lower[i] == 'p' && ascii_digit(lower[i + 1]) &&
         (i == 0 || !ascii_letter_or_digit(lower[i - 1])))
       return true;
-  return text_contains_any(lower, kPlaceWords);
+  return text_contains_any(prepared, kPlaceWords);
 }
 
-bool lower_speaks_of_place_change(std::string_view lower, const PhraseBook& book) {
+bool lower_speaks_of_place_change(const PhraseSearchText& lower, const PhraseBook& book) {
   return text_contains_any(lower, book.gained) || text_contains_any(lower, book.lost) ||
          text_contains_any(lower, book.passed) || text_contains_any(lower, kPlaceChangeWords);
-}
-
-// The gap claim of the first clause that holds one, clauses cut as the
-// claim kinds of a line cut them.
-std::optional<ClaimGapSide> first_gap_claim(std::string_view text, const PhraseBook& book) {
-  for (const std::string_view sentence : guard_split_sentences(text))
-    for (const std::string_view clause : clause_pieces(sentence))
-      if (std::optional<ClaimGapSide> gap = claim_gap_side(clause, book)) return gap;
-  return std::nullopt;
 }
 
 // Whether the gap, read with "." or "," as decimal point, is at most a second.
@@ -108,26 +101,29 @@ bool gap_within_a_second(const ClaimGapSide& gap) {
   return value && *value <= 1.0;
 }
 
-// Whether a sentence of the line checks on the driver.
-bool text_checks_on_driver(std::string_view text, bool portuguese) {
-  return check_in_sentences(text, portuguese).has_value();
-}
-
 }  // namespace
 
 TopicSeverity line_topic_severity(std::string_view text, bool portuguese,
                                   std::span<const TopicSeverity> given) {
   const PhraseBook& book = phrase_book_for(portuguese);
   std::vector<Topic> topics;
+  topics.reserve(16);  // the given topics, the kinds' and the line's own, each few
   for (const TopicSeverity& record : given)
     topics.insert(topics.end(), record.topics.begin(), record.topics.end());
-  for (const LineClaimKind kind : claim_kinds_of_text(text, portuguese))
-    topics.push_back(kind_topic(kind));
+  // The gap claim is the first clause's that holds one.
+  TextClaimKinds claims = claim_kinds_and_first_gap(text, portuguese);
+  for (const LineClaimKind kind : claims.kinds) topics.push_back(kind_topic(kind));
 
-  const std::string padded = " " + lowercase_same_length(text) + " ";
-  const std::string_view lower = std::string_view(padded).substr(1, padded.size() - 2);
+  std::string padded;
+  padded.reserve(text.size() + 2);
+  padded += ' ';
+  padded += lowercase_same_length(text);
+  padded += ' ';
+  const PhraseSearchText padded_search = phrase_search_text(padded);
+  const PhraseSearchText lower =
+      phrase_search_text(std::string_view(padded).substr(1, padded.size() - 2));
   auto has = [&](std::span<const std::string_view> phrases) {
-    return text_contains_any(padded, phrases);
+    return text_contains_any(padded_search, phrases);
   };
 
   const bool damage = has(book.damage);
@@ -135,14 +131,17 @@ TopicSeverity line_topic_severity(std::string_view text, bool portuguese,
   if (has(kCarSettingWords) || damage) topics.push_back(Topic::car);
   if (has(kPaceWords) || text_has_lap_time(text) || has(book.personal_best))
     topics.push_back(Topic::pace);
-  if (has(kRaceInfoWords) || text_means_final_lap(book, text)) topics.push_back(Topic::race_info);
+  // Lower-cased in full once for the final-lap and box tests.
+  const std::string full_lower = base::to_lower(text);
+  if (has(kRaceInfoWords) || lower_means_final_lap(book, full_lower))
+    topics.push_back(Topic::race_info);
   if (has(kStrategyWords) || has(book.stay_out) || has(book.pits_open))
     topics.push_back(Topic::strategy);
 
   const bool finish = text_contains_any(lower, book.finish);
   const bool heavy = damage && has(kHeavyWords);
   const bool fight = text_contains_any(lower, book.attack) || text_contains_any(lower, book.defend);
-  const std::optional<ClaimGapSide> gap = first_gap_claim(text, book);
+  const std::optional<ClaimGapSide> gap = std::move(claims.first_gap);
   const bool check_in_only = text_checks_on_driver(text, portuguese) && !fight && !gap.has_value();
 
   if (finish) topics.push_back(Topic::race_info);
@@ -154,7 +153,7 @@ TopicSeverity line_topic_severity(std::string_view text, bool portuguese,
       check_in_only || (has(kPenaltyWords) && has(kPenaltyLiveWords) && !has(kPenaltyServedWords));
 
   std::uint8_t severity = 1;
-  if (advice_calls_box(text, book) || has(kLimiterWords) || has(book.must_stop) ||
+  if (advice_lower_calls_box(full_lower, book) || has(kLimiterWords) || has(book.must_stop) ||
       has(kUrgentWords) || heavy || finish || important)
     severity = 3;
   else if (topics.empty() && advice_move_praise(text, book))

@@ -276,7 +276,10 @@ bool advice_short_place_call(std::string_view text, const PhraseBook& book) {
 }
 
 bool advice_calls_box(std::string_view text, const PhraseBook& book) {
-  const std::string lower = base::to_lower(text);
+  return advice_lower_calls_box(base::to_lower(text), book);
+}
+
+bool advice_lower_calls_box(std::string_view lower, const PhraseBook& book) {
   if (text_contains_any(lower, book.box_now) ||
       text_contains_any(lower, {"box next lap", "box na próxima volta"}))
     return true;

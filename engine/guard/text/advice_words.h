@@ -68,6 +68,8 @@ bool advice_short_place_call(std::string_view text, const PhraseBook& book);
 // next lap" or "box na próxima volta" (conditions count: "box next lap if it
 // rains"), or else a box call for repairs (advice_box_for_reason).
 bool advice_calls_box(std::string_view text, const PhraseBook& book);
+// The same for a text already lower-cased in full (base::to_lower).
+bool advice_lower_calls_box(std::string_view lower, const PhraseBook& book);
 
 // Whether the text calls the driver in for a repair with no condition: among
 // its letter words (an apostrophe between letters stays in the word) are

@@ -16,12 +16,39 @@ bool bounded_after(std::string_view text, std::size_t pos) {
   return pos == text.size() || !is_word_char(base::utf8_char_at(text, pos).code_point);
 }
 
+std::size_t pair_slot(char first, char second) {
+  return (static_cast<std::size_t>(static_cast<unsigned char>(first) & 0x1f) << 5) |
+         (static_cast<unsigned char>(second) & 0x1f);
+}
+
+bool has_pair(const std::array<std::uint64_t, 16>& pairs, const char* at) {
+  const std::size_t slot = pair_slot(at[0], at[1]);
+  return (pairs[slot >> 6] >> (slot & 63)) & 1;
+}
+
+[[gnu::noinline]] bool has_later_pairs(const std::array<std::uint64_t, 16>& pairs,
+                                       std::string_view needle) {
+  for (std::size_t i = 2; i < needle.size(); ++i)
+    if (!has_pair(pairs, needle.data() + i - 1)) return false;
+  return true;
+}
+
+// False only when the needle surely does not occur in the prepared text; no
+// pairs (a plain text) rule nothing out. Most needles fail on their first
+// pair, so that one is tested inline.
+inline bool may_hold(const std::array<std::uint64_t, 16>* pairs, std::string_view needle) {
+  if (pairs == nullptr || needle.size() < 2) return true;
+  return has_pair(*pairs, needle.data()) && has_later_pairs(*pairs, needle);
+}
+
 // The first bounded occurrence of one phrase.
-std::optional<PhraseMatch> first_match(std::string_view text, std::string_view phrase) {
+std::optional<PhraseMatch> first_match(std::string_view text,
+                                       const std::array<std::uint64_t, 16>* pairs,
+                                       std::string_view phrase) {
   const bool prefix = !phrase.empty() && phrase.back() == '*';
   const std::string_view needle = prefix ? phrase.substr(0, phrase.size() - 1) : phrase;
   // An empty needle occurs everywhere without advancing the search.
-  if (needle.empty()) return std::nullopt;
+  if (needle.empty() || !may_hold(pairs, needle)) return std::nullopt;
   for (std::size_t at = text.find(needle); at != std::string_view::npos;
        at = text.find(needle, at + needle.size())) {
     if (!bounded_before(text, at)) continue;
@@ -40,7 +67,57 @@ std::optional<PhraseMatch> first_match(std::string_view text, std::string_view p
   return std::nullopt;
 }
 
+std::optional<PhraseMatch> find_bounded(std::string_view text,
+                                        const std::array<std::uint64_t, 16>* pairs,
+                                        std::span<const std::string_view> phrases) {
+  std::optional<PhraseMatch> best;
+  for (std::string_view phrase : phrases) {
+    // The first two bytes are the needle's own unless the second is the star
+    // of a two-byte phrase: most phrases end here.
+    if (pairs != nullptr && phrase.size() >= 2 && (phrase.size() > 2 || phrase[1] != '*') &&
+        !has_pair(*pairs, phrase.data()))
+      continue;
+    const std::optional<PhraseMatch> match = first_match(text, pairs, phrase);
+    if (!match) continue;
+    if (!best || match->start < best->start ||
+        (match->start == best->start && match->end > best->end))
+      best = match;
+  }
+  return best;
+}
+
+bool contains_any(std::string_view text, const std::array<std::uint64_t, 16>* pairs,
+                  std::span<const std::string_view> phrases) {
+  for (std::string_view phrase : phrases)
+    if (may_hold(pairs, phrase) && text.find(phrase) != std::string_view::npos) return true;
+  return false;
+}
+
+// Taking the pairs costs a few steps a byte and spares a search for nearly
+// every phrase, so it pays once the list is long beside the text.
+bool worth_preparing(std::string_view text, std::size_t phrase_count) {
+  return phrase_count * 8 > text.size();
+}
+
 }  // namespace
+
+PhraseSearchText phrase_search_text(std::string_view text) {
+  PhraseSearchText prepared{text, {}};
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    const std::size_t slot = pair_slot(text[i - 1], text[i]);
+    prepared.pairs[slot >> 6] |= std::uint64_t{1} << (slot & 63);
+  }
+  return prepared;
+}
+
+std::optional<PhraseMatch> find_phrase_at_word_bounds(const PhraseSearchText& text,
+                                                      std::span<const std::string_view> phrases) {
+  return find_bounded(text.text, &text.pairs, phrases);
+}
+
+bool text_contains_any(const PhraseSearchText& text, std::span<const std::string_view> phrases) {
+  return contains_any(text.text, &text.pairs, phrases);
+}
 
 std::string lowercase_same_length(std::string_view text) {
   std::string out;
@@ -73,15 +150,9 @@ std::string lowercase_same_length(std::string_view text) {
 
 std::optional<PhraseMatch> find_phrase_at_word_bounds(std::string_view text,
                                                       std::span<const std::string_view> phrases) {
-  std::optional<PhraseMatch> best;
-  for (std::string_view phrase : phrases) {
-    const std::optional<PhraseMatch> match = first_match(text, phrase);
-    if (!match) continue;
-    if (!best || match->start < best->start ||
-        (match->start == best->start && match->end > best->end))
-      best = match;
-  }
-  return best;
+  if (worth_preparing(text, phrases.size()))
+    return find_phrase_at_word_bounds(phrase_search_text(text), phrases);
+  return find_bounded(text, nullptr, phrases);
 }
 
 bool text_has_any_phrase(std::string_view text, std::span<const std::string_view> phrases) {
@@ -90,7 +161,10 @@ bool text_has_any_phrase(std::string_view text, std::span<const std::string_view
 }
 
 bool text_means_final_lap(const PhraseBook& book, std::string_view text) {
-  const std::string lower = base::to_lower(text);
+  return lower_means_final_lap(book, base::to_lower(text));
+}
+
+bool lower_means_final_lap(const PhraseBook& book, std::string_view lower) {
   return text_contains_any(lower, book.final_lap) && !text_contains_any(lower, book.last_lap_time);
 }
 
@@ -99,9 +173,9 @@ bool guard_text_contains(std::string_view phrase, std::string_view text) {
 }
 
 bool text_contains_any(std::string_view text, std::span<const std::string_view> phrases) {
-  for (std::string_view phrase : phrases)
-    if (guard_text_contains(phrase, text)) return true;
-  return false;
+  if (worth_preparing(text, phrases.size()))
+    return text_contains_any(phrase_search_text(text), phrases);
+  return contains_any(text, nullptr, phrases);
 }
 
 bool text_contains_any(std::string_view text, std::initializer_list<std::string_view> phrases) {

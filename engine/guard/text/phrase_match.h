@@ -7,7 +7,9 @@
 //   find_phrase_at_word_bounds("the car is undamaged", {"damage*"})  -> none
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -41,12 +43,29 @@ std::string lowercase_same_length(std::string_view text);
 std::optional<PhraseMatch> find_phrase_at_word_bounds(std::string_view text,
                                                       std::span<const std::string_view> phrases);
 
+// A text with the pairs of adjacent bytes it holds, taken once when many
+// phrase lists are searched in the same text: a phrase with a pair the text
+// lacks is passed over without a search. The text must outlive it.
+struct PhraseSearchText {
+  std::string_view text;
+  std::array<std::uint64_t, 16> pairs{};  // folded by the low five bits of each byte
+};
+
+PhraseSearchText phrase_search_text(std::string_view text);
+
+// The same answers as the plain overloads below and above, for the prepared text.
+std::optional<PhraseMatch> find_phrase_at_word_bounds(const PhraseSearchText& text,
+                                                      std::span<const std::string_view> phrases);
+bool text_contains_any(const PhraseSearchText& text, std::span<const std::string_view> phrases);
+
 // Whether the fully lower-cased text contains any phrase, anywhere.
 bool text_has_any_phrase(std::string_view text, std::span<const std::string_view> phrases);
 
 // Whether the text speaks of the race's final lap: it holds a final-lap phrase
 // of the book and no phrase of the previous lap's time ("your last lap was").
 bool text_means_final_lap(const PhraseBook& book, std::string_view text);
+// The same for a text already lower-cased in full (base::to_lower).
+bool lower_means_final_lap(const PhraseBook& book, std::string_view lower);
 
 // Plain byte-exact substring test.
 bool guard_text_contains(std::string_view phrase, std::string_view text);

@@ -51,6 +51,8 @@ bool is_text_word_char(char32_t c) { return c == '-' || c == '\'' || base::is_al
 
 std::vector<std::string_view> split_runs(std::string_view text, bool (*inside)(char32_t)) {
   std::vector<std::string_view> words;
+  // Runs are at least a byte apart: one allocation instead of one per doubling.
+  words.reserve((text.size() + 1) / 2);
   std::size_t start = text.size();  // no word open
   for (std::size_t pos = 0; pos < text.size();) {
     const base::Utf8Char c = base::utf8_char_at(text, pos);
