@@ -56,17 +56,19 @@ struct OtherCar {
 };
 
 std::vector<OtherCar> other_cars(const Facts& facts) {
+  // Every driver's first name, read once, to tell a shared one.
+  std::vector<std::string_view> first_names;
+  any_fact_line(facts, "drivers", [&](std::string_view other) {
+    first_names.push_back(first_name(other));
+    return false;
+  });
   std::vector<OtherCar> cars;
   for (const std::string_view line : claims_other_drivers(facts)) {
     OtherCar car{base::to_lower(line), {}, {}};
     if (text_char_count(surname(line)) >= 4) car.surname = base::to_lower(surname(line));
     const std::string_view first = first_name(line);
-    int sharing = 0;
-    any_fact_line(facts, "drivers", [&](std::string_view other) {
-      if (first_name(other) == first) ++sharing;
-      return sharing > 1;
-    });
-    if (first != line && text_char_count(first) >= 4 && sharing == 1)
+    if (first != line && text_char_count(first) >= 4 &&
+        std::count(first_names.begin(), first_names.end(), first) == 1)
       car.first_name = base::to_lower(first);
     cars.push_back(std::move(car));
   }
@@ -199,13 +201,17 @@ std::optional<std::string> claims_line_side_checks(std::string_view text, const 
 
 bool claims_side_phrase_in_text(std::span<const std::string_view> words, std::string_view text,
                                 std::string_view placeholder) {
-  for (const std::string_view word : words)
+  // Each place the placeholder stands, with a word and a separator just before.
+  for (std::size_t at = text.find(placeholder); at != std::string_view::npos;
+       at = text.find(placeholder, at + 1)) {
+    const std::string_view before = text.substr(0, at);
     for (const std::string_view separator : kSeparators) {
-      std::string phrase;
-      phrase.reserve(word.size() + separator.size() + placeholder.size());
-      phrase.append(word).append(separator).append(placeholder);
-      if (contains(text, phrase)) return true;
+      if (!before.ends_with(separator)) continue;
+      const std::string_view head = before.substr(0, before.size() - separator.size());
+      for (const std::string_view word : words)
+        if (head.ends_with(word)) return true;
     }
+  }
   return false;
 }
 
