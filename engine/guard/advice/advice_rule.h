@@ -13,7 +13,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <list>
 #include <optional>
 #include <span>
 #include <string>
@@ -62,8 +62,9 @@ struct AdviceRuleRun {
   // The line as the running rule received it; valid only while its gate runs.
   std::string_view line{};
 
-  // Pieces lower-cased so far, with their lower-cased copies.
-  std::deque<std::pair<std::string, std::string>> lowered{};
+  // Pieces lower-cased so far, with their lower-cased copies: a list, as it
+  // keeps its entries in place and costs nothing while a run lowers nothing.
+  std::list<std::pair<std::string, std::string>> lowered{};
 
   // Corner tips and lap calls.
   std::vector<std::string> corner_advice_flags{};  // sentences the finding doesn't back

@@ -21,7 +21,10 @@ bool final_check_run_advice(FinalCheckRun& run, const AdviceRule& rule,
   const AdviceRuleInput input = final_check_advice_input(run);
   AdviceRuleRun rule_run{input};
   const std::size_t logged = run.state.log.size();
-  std::optional<std::string> out = advice_run_rule(rule, rule_run, run.state.log, run.text);
+  // The rule takes the working text; a drop ends the check, so nothing reads
+  // it after one.
+  std::optional<std::string> out =
+      advice_run_rule(rule, rule_run, run.state.log, std::move(run.text));
   if (tag) {
     for (std::size_t i = logged; i < run.state.log.size(); ++i)
       run.state.log[i].tag = std::string(*tag);

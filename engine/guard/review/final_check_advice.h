@@ -18,8 +18,8 @@ namespace wendivalo::engine {
 AdviceRuleInput final_check_advice_input(const FinalCheckRun& run);
 
 // One rule over the working text, which takes what it leaves; false when it
-// dropped the line. With `tag`, every entry it logged carries that text
-// instead of the working text.
+// dropped the line (the working text is then spent). With `tag`, every entry it logged carries that
+// text instead of the working text.
 bool final_check_run_advice(FinalCheckRun& run, const AdviceRule& rule,
                             std::optional<std::string_view> tag = std::nullopt);
 

@@ -95,7 +95,7 @@ TEST(advice_run_rules, each_piece_is_lower_cased_once_per_run) {
   const AdviceRule rules[] = {kBoxSentences, kBoxSentences, kBoxSentences};
   EXPECT_EQ(advice_run_rules(rules, run, f.state.log, "Ça va. Push on.").text, "Ça va. Push on.");
   ASSERT_EQ(run.lowered.size(), 2u);
-  EXPECT_EQ(run.lowered[0].second, "ça va.");
+  EXPECT_EQ(run.lowered.front().second, "ça va.");
 }
 
 TEST(advice_rule_named, finds_a_rule_by_its_name) {
