@@ -105,13 +105,17 @@ bool gap_within_a_second(const ClaimGapSide& gap) {
 
 TopicSeverity line_topic_severity(std::string_view text, bool portuguese,
                                   std::span<const TopicSeverity> given) {
+  return line_topic_severity(text, portuguese, given, claim_kinds_and_first_gap(text, portuguese));
+}
+
+TopicSeverity line_topic_severity(std::string_view text, bool portuguese,
+                                  std::span<const TopicSeverity> given, TextClaimKinds claims) {
   const PhraseBook& book = phrase_book_for(portuguese);
   std::vector<Topic> topics;
   topics.reserve(16);  // the given topics, the kinds' and the line's own, each few
   for (const TopicSeverity& record : given)
     topics.insert(topics.end(), record.topics.begin(), record.topics.end());
   // The gap claim is the first clause's that holds one.
-  TextClaimKinds claims = claim_kinds_and_first_gap(text, portuguese);
   for (const LineClaimKind kind : claims.kinds) topics.push_back(kind_topic(kind));
 
   std::string padded;

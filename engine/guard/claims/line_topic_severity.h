@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 
+#include "engine/guard/claims/claim_kinds.h"
 #include "engine/guard/review/radio_levels.h"
 
 namespace wendivalo::engine {
@@ -22,5 +23,10 @@ namespace wendivalo::engine {
 // them outside makes the line outside.
 TopicSeverity line_topic_severity(std::string_view text, bool portuguese,
                                   std::span<const TopicSeverity> given);
+
+// The same with the line's claims as claim_kinds_and_first_gap gave them for
+// `text`, for a caller that has already classified it.
+TopicSeverity line_topic_severity(std::string_view text, bool portuguese,
+                                  std::span<const TopicSeverity> given, TextClaimKinds claims);
 
 }  // namespace wendivalo::engine

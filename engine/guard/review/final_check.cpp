@@ -1,8 +1,10 @@
 #include "engine/guard/review/final_check.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/features/feature_registry.h"
@@ -81,8 +83,12 @@ CheckedLine final_check_finish(FinalCheckRun& run) {
   checked.asked = line.asked;
   if (line.text != text) checked.template_text = line.text;
 
+  // One classification of the text serves the validity and the topics.
+  std::optional<TextClaimKinds> claims;
+  if (final_check_is_brain(run)) claims = claim_kinds_and_first_gap(text, portuguese);
   if (run.claim_validity_ran) {
-    std::vector<LineClaimKind> kinds = claim_kinds_of_text(text, portuguese);
+    std::vector<LineClaimKind> kinds =
+        claims ? claims->kinds : claim_kinds_of_text(text, portuguese);
     if (!place_valid) std::erase(kinds, LineClaimKind::place);
     LineClaimReport report = line_claim_report(text, run.facts, portuguese, kinds);
     const bool skip_gap = !report.gap_claims.empty() &&
@@ -103,7 +109,7 @@ CheckedLine final_check_finish(FinalCheckRun& run) {
     const std::span<const TopicSeverity> given =
         line.topic_severity ? std::span<const TopicSeverity>(&*line.topic_severity, 1)
                             : std::span<const TopicSeverity>();
-    checked.topic_severity = line_topic_severity(text, portuguese, given);
+    checked.topic_severity = line_topic_severity(text, portuguese, given, std::move(*claims));
   } else {
     if (line.topic_severity) {
       checked.topic_severity = *line.topic_severity;
