@@ -169,8 +169,13 @@ void append_sentence(std::string& out, std::string_view sentence) {
 
 ClaimCheckResult guard_check_claims(std::string_view text, const Facts& facts, bool portuguese,
                                     bool is_answer, bool may_add_gap_clause) {
-  const ClaimContext context = claim_context_new(facts, portuguese);
-  const PhraseBook& book = phrase_book_for(portuguese);
+  return guard_check_claims(text, claim_context_new(facts, portuguese), is_answer,
+                            may_add_gap_clause);
+}
+
+ClaimCheckResult guard_check_claims(std::string_view text, const ClaimContext& context,
+                                    bool is_answer, bool may_add_gap_clause) {
+  const PhraseBook& book = phrase_book_for(context.portuguese);
   ClaimCheckResult result;
   std::string out;
   const ClaimRival* remembered = nullptr;

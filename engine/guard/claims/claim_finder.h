@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "engine/guard/claims/claim_check_result.h"
+#include "engine/guard/claims/claim_context.h"
 #include "engine/records/facts.h"
 
 namespace wendivalo::engine {
@@ -22,6 +23,9 @@ namespace wendivalo::engine {
 // when it answers the driver's question; `may_add_gap_clause` lets a cut
 // "out of reach" be replaced by the real gap to that rival.
 ClaimCheckResult guard_check_claims(std::string_view text, const Facts& facts, bool portuguese,
+                                    bool is_answer, bool may_add_gap_clause);
+// The same with the claim context of the facts and language already built.
+ClaimCheckResult guard_check_claims(std::string_view text, const ClaimContext& context,
                                     bool is_answer, bool may_add_gap_clause);
 
 // The texts the final line check logs for the first reason: the cut text

@@ -20,5 +20,8 @@ namespace wendivalo::engine {
 // fact names it.
 RepairedText guard_repair_after_cut(const GuardState& state, double now_s, std::string_view before,
                                     std::string_view after, const Facts& facts);
+// The same with the claim context of the facts and the state's language.
+RepairedText guard_repair_after_cut(const GuardState& state, double now_s, std::string_view before,
+                                    std::string_view after, const ClaimContext& context);
 
 }  // namespace wendivalo::engine

@@ -62,8 +62,11 @@ std::vector<std::string_view> drivers_fact_surnames(std::string_view drivers) {
   return surnames;
 }
 
-LineClaimReport line_claim_report(std::string_view line, const Facts& facts, bool portuguese,
-                                  std::span<const LineClaimKind> kinds) {
+namespace {
+
+// `context`, when given, is the claim context of the facts and language.
+LineClaimReport claim_report(std::string_view line, const Facts& facts, bool portuguese,
+                             std::span<const LineClaimKind> kinds, const ClaimContext* context) {
   const PhraseBook& book = phrase_book_for(portuguese);
   const std::optional<std::string_view> drivers = fact_text(facts, "drivers");
   const std::vector<std::string_view> surnames =
@@ -83,7 +86,8 @@ LineClaimReport line_claim_report(std::string_view line, const Facts& facts, boo
     auto no_gap = [&book](std::string_view clause) { return !claim_gap_side(clause, book); };
     const std::string cut = advice_filter_clauses(line, book, no_gap);
     auto always = [](std::string_view) { return true; };
-    RepairedText repaired = repair_after_cut(line, cut, facts, portuguese, always);
+    RepairedText repaired = context ? repair_after_cut(line, cut, *context, always)
+                                    : repair_after_cut(line, cut, facts, portuguese, always);
     if (!base::trim_white_space(repaired.text).empty() && repaired.text != line)
       report.without_gaps = std::move(repaired.text);
   }
@@ -95,6 +99,18 @@ LineClaimReport line_claim_report(std::string_view line, const Facts& facts, boo
   }
   if (car_fine) report.car_fine_events = {"damage", "pit"};
   return report;
+}
+
+}  // namespace
+
+LineClaimReport line_claim_report(std::string_view line, const Facts& facts, bool portuguese,
+                                  std::span<const LineClaimKind> kinds) {
+  return claim_report(line, facts, portuguese, kinds, nullptr);
+}
+
+LineClaimReport line_claim_report(std::string_view line, const ClaimContext& context,
+                                  std::span<const LineClaimKind> kinds) {
+  return claim_report(line, context.facts, context.portuguese, kinds, &context);
 }
 
 }  // namespace wendivalo::engine

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/guard/claims/claim_context.h"
 #include "engine/guard/claims/claim_kinds.h"
 #include "engine/records/facts.h"
 
@@ -38,6 +39,9 @@ struct LineClaimReport {
 };
 
 LineClaimReport line_claim_report(std::string_view line, const Facts& facts, bool portuguese,
+                                  std::span<const LineClaimKind> kinds);
+// The same with the claim context of the facts and language already built.
+LineClaimReport line_claim_report(std::string_view line, const ClaimContext& context,
                                   std::span<const LineClaimKind> kinds);
 
 // For each line of the `drivers` fact, its last white-space word when that

@@ -130,7 +130,13 @@ bool drop_sentence(const Judged& j, std::string_view lower, std::string_view ori
 RepairedText repair_after_cut(std::string_view before, std::string_view after, const Facts& facts,
                               bool portuguese, PieceCheck topic_still_heard) {
   if (after == before) return RepairedText{std::string(after), {}};
-  const ClaimContext context = claim_context_new(facts, portuguese);
+  return repair_after_cut(before, after, claim_context_new(facts, portuguese), topic_still_heard);
+}
+
+RepairedText repair_after_cut(std::string_view before, std::string_view after,
+                              const ClaimContext& context, PieceCheck topic_still_heard) {
+  if (after == before) return RepairedText{std::string(after), {}};
+  const bool portuguese = context.portuguese;
   const std::vector<std::string_view> before_sentences = guard_split_sentences(before);
   const std::vector<std::string_view> after_sentences = guard_split_sentences(after);
   std::vector<std::string> before_lower;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/guard/claims/claim_context.h"
 #include "engine/guard/text/piece_check.h"
 #include "engine/records/facts.h"
 
@@ -29,5 +30,8 @@ struct RepairedText {
 // "weather") a bare advice call lost in the cut: the first no drops the call.
 RepairedText repair_after_cut(std::string_view before, std::string_view after, const Facts& facts,
                               bool portuguese, PieceCheck topic_still_heard);
+// The same with the claim context of the facts and language already built.
+RepairedText repair_after_cut(std::string_view before, std::string_view after,
+                              const ClaimContext& context, PieceCheck topic_still_heard);
 
 }  // namespace wendivalo::engine

@@ -37,6 +37,12 @@ FinalCheckRun final_check_run_start(GuardState& state, double now_s, QueuedLine&
                        .book = phrase_book_for(state.portuguese)};
 }
 
+const ClaimContext& final_check_claim_context(FinalCheckRun& run) {
+  if (!run.claim_context)
+    run.claim_context.emplace(claim_context_new(run.facts, run.state.portuguese));
+  return *run.claim_context;
+}
+
 std::optional<CheckedLine> guard_check_line(GuardState& state, double now_s, QueuedLine line,
                                             bool multiclass, std::string_view flag,
                                             const Facts& facts) {
@@ -90,7 +96,7 @@ CheckedLine final_check_finish(FinalCheckRun& run) {
     std::vector<LineClaimKind> kinds =
         claims ? claims->kinds : claim_kinds_of_text(text, portuguese);
     if (!place_valid) std::erase(kinds, LineClaimKind::place);
-    LineClaimReport report = line_claim_report(text, run.facts, portuguese, kinds);
+    LineClaimReport report = line_claim_report(text, final_check_claim_context(run), kinds);
     const bool skip_gap = !report.gap_claims.empty() &&
                           std::all_of(report.gap_claims.begin(), report.gap_claims.end(),
                                       [](const GapClaim& claim) { return !claim.rival.empty(); });

@@ -204,7 +204,7 @@ bool final_check_claims(FinalCheckRun& run) {
     const bool may_add_gap_clause = run.state.switches.gaps && !run.state.crawling &&
                                     !guard_under_fcy_not_last_lap(run.flag, run.facts);
     ClaimCheckResult checked =
-        guard_check_claims(run.text, run.facts, run.state.portuguese, answer, may_add_gap_clause);
+        guard_check_claims(run.text, final_check_claim_context(run), answer, may_add_gap_clause);
     if (!checked.reasons.empty()) {
       const ClaimReason first = checked.reasons.front();
       if (trims_empty(checked.text)) {
@@ -233,8 +233,8 @@ bool final_check_claims(FinalCheckRun& run) {
   }
 
   if (feature_on("pe.cut_rejudge") && !has_clip(run) && run.text != run.text_after_fill) {
-    RepairedText repaired =
-        guard_repair_after_cut(run.state, run.now_s, run.text_after_fill, run.text, run.facts);
+    RepairedText repaired = guard_repair_after_cut(run.state, run.now_s, run.text_after_fill,
+                                                   run.text, final_check_claim_context(run));
     if (trims_empty(repaired.text)) {
       log_decision(run, run.text, "dropped: a cut left nothing to stand on");
       return false;

@@ -7,9 +7,11 @@
 //   if (!final_check_place_rewrites(run)) return std::nullopt;  // dropped, logged
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/guard/claims/claim_context.h"
 #include "engine/guard/review/guard_state.h"
 #include "engine/guard/review/queued_line.h"
 #include "engine/guard/text/phrase_book.h"
@@ -24,14 +26,18 @@ struct FinalCheckRun {
   bool multiclass = false;
   std::string_view flag;  // the snapshot's session flag
   const Facts& facts;
-  const PhraseBook& book;  // of the state's language
-  std::string text{};           // the working text, once the first rules are done
+  const PhraseBook& book;         // of the state's language
+  std::string text{};             // the working text, once the first rules are done
   std::string text_after_fill{};  // the working text as the fill left it
   bool claim_validity_ran = false;
+  std::optional<ClaimContext> claim_context{};  // built on first use
 };
 
 FinalCheckRun final_check_run_start(GuardState& state, double now_s, QueuedLine& line,
                                     bool multiclass, std::string_view flag, const Facts& facts);
+
+// The claim context of the run's facts and language, built once per check.
+const ClaimContext& final_check_claim_context(FinalCheckRun& run);
 
 inline bool final_check_is_answer(const FinalCheckRun& run) { return run.line.kind == "answer"; }
 inline bool final_check_is_brain(const FinalCheckRun& run) { return run.line.kind == "brain"; }
