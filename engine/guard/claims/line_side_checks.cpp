@@ -25,15 +25,21 @@ bool contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
+// A text without `from` is kept as it is, with no copy made.
+void replace_in_place(std::string& text, std::string_view from, std::string_view to) {
+  if (contains(text, from)) text = base::replace_all(text, from, to);
+}
+
 std::string remove_all(std::string text, std::initializer_list<std::string_view> parts) {
-  for (const std::string_view part : parts) text = base::replace_all(text, part, "");
+  for (const std::string_view part : parts) replace_in_place(text, part, "");
   return text;
 }
 
 // Being under attack is defending.
 std::string read_attack_as_defend(std::string text) {
-  return base::replace_all(base::replace_all(text, "under attack", "defend"), "sob ataque",
-                           "defende");
+  replace_in_place(text, "under attack", "defend");
+  replace_in_place(text, "sob ataque", "defende");
+  return text;
 }
 
 std::string_view surname(std::string_view line) {
