@@ -19,7 +19,7 @@
 namespace {
 
 using namespace wendivalo;
-using bench::percentile;
+using bench::report_call_times;
 using bench::thread_cpu_us;
 
 const std::vector<std::string> kAnswer = {
@@ -54,14 +54,7 @@ void BM_answer_guard(benchmark::State& state) {
     allocs += base::alloc_count() - before;
     benchmark::DoNotOptimize(guard.queue);
   }
-  double mean = 0;
-  for (const double t : times) mean += t;
-  mean /= static_cast<double>(times.size());
-  state.counters["mean_us"] = mean;
-  state.counters["p99_us"] = percentile(times, 0.99);
-  state.counters["max_us"] = percentile(times, 1.0);
-  state.counters["allocs_per_review"] =
-      benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+  report_call_times(state, times, allocs, "allocs_per_review");
   state.counters["facts"] = static_cast<double>(facts.size());
   state.counters["said_chars"] =
       guard.queue.empty() ? 0.0 : static_cast<double>(guard.queue.back().text.size());

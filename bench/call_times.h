@@ -1,9 +1,12 @@
-// Timing helpers the benchmarks share: a percentile of per-call times and the
-// thread's own CPU clock.
+// Timing helpers the benchmarks share: a percentile of per-call times, the
+// thread's own CPU clock and the counters every per-call benchmark reports.
 #pragma once
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <vector>
 
@@ -22,6 +25,19 @@ inline double thread_cpu_us() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) * 1e-3;
+}
+
+// The mean, 99th percentile and slowest of the per-call times, and the
+// allocations per call under `allocs_name`; the times must not be empty.
+inline void report_call_times(benchmark::State& state, const std::vector<double>& calls_us,
+                              std::int64_t allocs, const char* allocs_name = "allocs_per_call") {
+  double sum = 0;
+  for (const double us : calls_us) sum += us;
+  state.counters["mean_us"] = sum / static_cast<double>(calls_us.size());
+  state.counters["p99_us"] = percentile(calls_us, 0.99);
+  state.counters["max_us"] = *std::max_element(calls_us.begin(), calls_us.end());
+  state.counters[allocs_name] =
+      benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace wendivalo::bench

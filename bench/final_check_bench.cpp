@@ -30,6 +30,7 @@
 namespace {
 
 using wendivalo::bench::percentile;
+using wendivalo::bench::report_call_times;
 using wendivalo::bench::thread_cpu_us;
 
 using namespace wendivalo;
@@ -77,14 +78,8 @@ struct Times {
 };
 
 void report(benchmark::State& state, const Times& times) {
-  double sum = 0;
-  for (const double us : times.calls_us) sum += us;
-  state.counters["mean_us"] = sum / static_cast<double>(times.calls_us.size());
+  report_call_times(state, times.calls_us, times.allocs);
   state.counters["p50_us"] = percentile(times.calls_us, 0.5);
-  state.counters["p99_us"] = percentile(times.calls_us, 0.99);
-  state.counters["max_us"] = *std::max_element(times.calls_us.begin(), times.calls_us.end());
-  state.counters["allocs_per_call"] =
-      benchmark::Counter(static_cast<double>(times.allocs), benchmark::Counter::kAvgIterations);
   state.counters["out_per_call"] =
       benchmark::Counter(times.results, benchmark::Counter::kAvgIterations);
   state.counters["facts"] = static_cast<double>(race_facts().size());

@@ -32,7 +32,7 @@
 
 namespace {
 
-using wendivalo::bench::percentile;
+using wendivalo::bench::report_call_times;
 
 using namespace wendivalo;
 
@@ -105,13 +105,7 @@ void timed_calls(benchmark::State& state, Call&& call, Reset&& reset) {
     state.SetIterationTime(seconds);
     reset();
   }
-  double sum = 0;
-  for (const double us : calls_us) sum += us;
-  state.counters["mean_us"] = sum / static_cast<double>(calls_us.size());
-  state.counters["p99_us"] = percentile(calls_us, 0.99);
-  state.counters["max_us"] = *std::max_element(calls_us.begin(), calls_us.end());
-  state.counters["allocs_per_call"] =
-      benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+  report_call_times(state, calls_us, allocs);
 }
 
 template <class Call>

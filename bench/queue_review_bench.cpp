@@ -20,7 +20,7 @@
 namespace {
 
 using namespace wendivalo;
-using wendivalo::bench::percentile;
+using wendivalo::bench::report_call_times;
 
 constexpr int kCalls = 2000;
 
@@ -73,16 +73,6 @@ engine::GuardState waiting_lines(double now_s) {
   return state;
 }
 
-void report(benchmark::State& state, std::vector<double>& calls_us, std::int64_t allocs) {
-  double sum = 0;
-  for (const double us : calls_us) sum += us;
-  state.counters["mean_us"] = sum / static_cast<double>(calls_us.size());
-  state.counters["p99_us"] = percentile(calls_us, 0.99);
-  state.counters["max_us"] = *std::max_element(calls_us.begin(), calls_us.end());
-  state.counters["allocs_per_call"] =
-      benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
-}
-
 template <bool Hand_over>
 void BM_guard_next_line(benchmark::State& state) {
   const Scene& scene = mid_race();
@@ -112,7 +102,7 @@ void BM_guard_next_line(benchmark::State& state) {
     calls_us.push_back(seconds * 1e6);
     state.SetIterationTime(seconds);
   }
-  report(state, calls_us, allocs);
+  report_call_times(state, calls_us, allocs);
   state.counters["facts"] = static_cast<double>(scene.facts.size());
   state.counters["said_share"] = static_cast<double>(said_count) / kCalls;
 }
@@ -140,7 +130,7 @@ void BM_answer_check_queued_line(benchmark::State& state) {
     calls_us.push_back(seconds * 1e6);
     state.SetIterationTime(seconds);
   }
-  report(state, calls_us, allocs);
+  report_call_times(state, calls_us, allocs);
 }
 
 BENCHMARK(BM_guard_next_line<false>)

@@ -84,11 +84,12 @@ void order_and_facts_step(GuardState& state, double now_s, const snapshot::GameS
     state.pit_lane_seen = seen;
   }
 
-  if (std::optional<std::string> damage = fact_copy(facts, "damage_t")) {
-    if (state.damage_seen && *state.damage_seen != *damage) {
-      note_change(state, state.damage_changed_at, now_s, "damage");
+  // Copied only when it moved, like the order.
+  if (const std::optional<std::string_view> damage = fact_text(facts, "damage_t")) {
+    if (!state.damage_seen || *state.damage_seen != *damage) {
+      if (state.damage_seen) note_change(state, state.damage_changed_at, now_s, "damage");
+      state.damage_seen = std::string(*damage);
     }
-    state.damage_seen = std::move(damage);
   }
 
   const std::string_view caution = fact_text(facts, "caution").value_or("");

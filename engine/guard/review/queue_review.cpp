@@ -102,7 +102,7 @@ std::optional<std::string_view> backup_drop_reason(const GuardState& state, doub
 
 void stage_backup(GuardState& state, double now_s, const Facts& facts) {
   // With no server to wait for, every candidate counts as old enough.
-  const double aged_s = state.brain_answers ? now_s : now_s + 4;
+  const double aged_s = state.brain_answers ? now_s : now_s + kBrainAnswerS;
   CandidateSplit split = candidates_drop_older_than_4s(std::move(state.waiting_candidates), aged_s,
                                                        feature_on("kn.guard"));
   state.waiting_candidates = std::move(split.staying);

@@ -162,7 +162,7 @@ CandidateSplit candidates_drop_older_than_4s(std::vector<WaitingCandidate> candi
                                              bool knowledge_guard) {
   return split_candidates(std::move(candidates), [&](const WaitingCandidate& waiting) {
     if (knowledge_guard && waiting.candidate.kind == "track_knowledge") return false;
-    return now_s - waiting.added_at >= 4;
+    return now_s - waiting.added_at >= kBrainAnswerS;
   });
 }
 

@@ -85,6 +85,9 @@ struct CandidateSplit {
 CandidateSplit candidates_drop_old_knowledge(std::vector<WaitingCandidate> candidates,
                                              double now_s);
 
+// How long a candidate waits for the server before the backup rules take it.
+inline constexpr double kBrainAnswerS = 4;
+
 // Candidates offered 4 s or more ago go, except, with `knowledge_guard`,
 // knowledge candidates.
 CandidateSplit candidates_drop_older_than_4s(std::vector<WaitingCandidate> candidates, double now_s,
