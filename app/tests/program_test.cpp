@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "base/testing/test_paths.h"
 #include "collector/recording/ktf_reader.h"
 #include "collector/records/session_record_json.h"
 #include "collector/testing/temp_folder.h"
@@ -40,7 +41,7 @@ namespace json = base::json;
 using collector::testing::TempFolder;
 using Clock = std::chrono::steady_clock;
 
-const std::string kSample = WENDIVALO_F1_SAMPLE;
+const std::string kSample = wendivalo::test_paths::f1_sample;
 
 struct ChildRun {
   int status = -1;  // the exit status, or -1 when the child did not exit normally
@@ -83,9 +84,10 @@ ChildRun run_program(const TempFolder& home, const std::vector<std::string>& ext
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  char* argv[] = {const_cast<char*>(WENDIVALO_PROGRAM), nullptr};
+  char* argv[] = {const_cast<char*>(wendivalo::test_paths::program), nullptr};
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, WENDIVALO_PROGRAM, &actions, nullptr, argv, envp.data());
+  const int spawned =
+      posix_spawn(&pid, wendivalo::test_paths::program, &actions, nullptr, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ChildRun result;
   EXPECT_EQ(spawned, 0);
@@ -292,9 +294,9 @@ TEST(wendivalo_program, a_replay_saves_the_same_session_and_says_the_same_lines_
   EXPECT_TRUE(std::is_sorted(heard[0].begin(), heard[0].end()));
   for (const char* call : {"Green, green, green!", "Safety car, safety car.", "Pit lane.",
                            "Out of the pits", "Last lap", "Checkered flag!"}) {
-    EXPECT_TRUE(std::any_of(heard[0].begin(), heard[0].end(),
-                            [&](const auto& line) { return line.second.find(call) != std::string::npos; }))
-        << call;
+    EXPECT_TRUE(std::any_of(heard[0].begin(), heard[0].end(), [&](const auto& line) {
+      return line.second.find(call) != std::string::npos;
+    })) << call;
   }
   const engine::SessionRecord& slow = *runs[0];
   const engine::SessionRecord& fast = *runs[1];

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/files.h"
+#include "base/testing/test_paths.h"
 #include "collector/collector_tick.h"
 #include "collector/engineer.h"
 #include "collector/loop_state.h"
@@ -56,7 +57,7 @@ collector::EngineerState replay_sample(
   state.engine = collector::engineer_state_new(folder, "", "en");
   state.engine.sessions_root = std::move(sessions_root);
   collector::CollectorConfig config;
-  config.replay = collector::ReplayConfig{WENDIVALO_F1_SAMPLE, 1e6};
+  config.replay = collector::ReplayConfig{wendivalo::test_paths::f1_sample, 1e6};
   auto setup = collector::replay_setup_with(state, *folder, config, std::nullopt, {});
   EXPECT_TRUE(setup) << setup.error();
   if (!setup) return std::move(state.engine);

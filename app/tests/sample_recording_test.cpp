@@ -10,6 +10,7 @@
 #include <string>
 #include <variant>
 
+#include "base/testing/test_paths.h"
 #include "collector/recording/ktf_reader.h"
 #include "f1/packet_decoder.h"
 #include "f1/state.h"
@@ -21,7 +22,8 @@ namespace {
 std::string code_text(const f1::F1EventCode& code) { return std::string(code.begin(), code.end()); }
 
 TEST(f1_sample_recording, replays_as_a_whole_race) {
-  const std::filesystem::path file = std::filesystem::path(WENDIVALO_F1_SAMPLE) / "f1.ktf";
+  const std::filesystem::path file =
+      std::filesystem::path(wendivalo::test_paths::f1_sample) / "f1.ktf";
   auto reader = collector::ktf_reader_open(file);
   ASSERT_TRUE(reader) << reader.error();
 
@@ -53,7 +55,8 @@ TEST(f1_sample_recording, replays_as_a_whole_race) {
     f1::f1_state_apply_packet(state, *packet);
 
     if (const auto* e = std::get_if<f1::F1Event>(&packet->body)) events.insert(code_text(e->code));
-    if (const auto* s = std::get_if<f1::F1Session>(&packet->body)) safety_car |= s->safety_car_status == 1;
+    if (const auto* s = std::get_if<f1::F1Session>(&packet->body))
+      safety_car |= s->safety_car_status == 1;
     if (std::holds_alternative<f1::F1FinalClassification>(packet->body)) classification = true;
     if (const auto* laps = std::get_if<f1::F1LapData>(&packet->body)) {
       // Places are 1..12 without gaps or repeats in every packet; the
@@ -89,9 +92,9 @@ TEST(f1_sample_recording, replays_as_a_whole_race) {
   for (const char* code : {"SSTA", "STLG", "LGOT", "SCAR", "OVTK", "FTLP", "CHQF", "SEND"}) {
     EXPECT_TRUE(events.count(code)) << code;
   }
-  for (const std::uint8_t id : {f1::kMotionId, f1::kSessionId, f1::kLapDataId, f1::kParticipantsId,
-                                f1::kCarTelemetryId, f1::kCarStatusId, f1::kCarDamageId,
-                                f1::kSessionHistoryId}) {
+  for (const std::uint8_t id :
+       {f1::kMotionId, f1::kSessionId, f1::kLapDataId, f1::kParticipantsId, f1::kCarTelemetryId,
+        f1::kCarStatusId, f1::kCarDamageId, f1::kSessionHistoryId}) {
     EXPECT_TRUE(packet_ids.count(id)) << int{id};
   }
 

@@ -9,13 +9,14 @@
 #include <string>
 
 #include "base/files.h"
+#include "base/testing/test_paths.h"
 #include "f1/packet_decoder.h"
 #include "f1/state.h"
 
 namespace wendivalo::collector::testing {
 
 inline const std::filesystem::path kF1Captures =
-    std::filesystem::path(WENDIVALO_SHARED_DATA) / "f1-2025";
+    std::filesystem::path(wendivalo::test_paths::shared_data) / "f1-2025";
 
 // Applies one capture file; false when it is absent or does not decode.
 inline bool f1_capture_apply(f1::F1State& state, const std::string& name) {

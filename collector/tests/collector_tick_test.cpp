@@ -19,6 +19,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/json_writer.h"
+#include "base/testing/test_paths.h"
 #include "collector/app_log.h"
 #include "collector/recording/ktf_reader.h"
 #include "collector/recording/ktf_writer.h"
@@ -133,8 +134,15 @@ TEST(collector_publish, place_is_the_class_place_fact_as_a_whole_number_to_255) 
     std::optional<std::uint8_t> want;
   };
   const Row rows[] = {
-      {"+7", 7}, {"7", 7},   {"0", 0},   {"255", 255},       {"7th", std::nullopt},
-      {"-1", std::nullopt}, {"300", std::nullopt}, {"", std::nullopt}, {" 7", std::nullopt},
+      {"+7", 7},
+      {"7", 7},
+      {"0", 0},
+      {"255", 255},
+      {"7th", std::nullopt},
+      {"-1", std::nullopt},
+      {"300", std::nullopt},
+      {"", std::nullopt},
+      {" 7", std::nullopt},
       {std::nullopt, std::nullopt},
   };
   for (const Row& row : rows) {
@@ -201,12 +209,12 @@ TEST(radio_lines_to_withdraw, takes_lines_said_in_the_30_s_up_to_now) {
     bool want;
   };
   const Row rows[] = {
-      {130.0, {"gap_ahead"}, true},     // exactly 30 s ago
-      {130.1, {"gap_ahead"}, false},    // 30.1 s ago
-      {100.0, {"gap_ahead"}, false},    // said at the same t
-      {99.0, {"gap_ahead"}, false},     // said after t
-      {110.0, {"fuel", "place"}, true}, // any key
-      {110.0, {"gap"}, false},          // exact text only
+      {130.0, {"gap_ahead"}, true},      // exactly 30 s ago
+      {130.1, {"gap_ahead"}, false},     // 30.1 s ago
+      {100.0, {"gap_ahead"}, false},     // said at the same t
+      {99.0, {"gap_ahead"}, false},      // said after t
+      {110.0, {"fuel", "place"}, true},  // any key
+      {110.0, {"gap"}, false},           // exact text only
       {110.0, {}, false},
   };
   for (const Row& row : rows) {
@@ -218,7 +226,8 @@ TEST(radio_lines_to_withdraw, takes_lines_said_in_the_30_s_up_to_now) {
 
 TEST(collector_publish, withdraws_lines_by_their_seq) {
   Rig rig;
-  publish_lines(rig, 100, {said(100, "gap ahead 1.2", {"gap_ahead"}), said(100, "fuel ok", {"fuel"})});
+  publish_lines(rig, 100,
+                {said(100, "gap ahead 1.2", {"gap_ahead"}), said(100, "fuel ok", {"fuel"})});
   publish_lines(rig, 115, {said(115, "gap ahead 0.9", {"gap_ahead"})});
   publish_lines(rig, 130, {}, {"gap_ahead"});
   EXPECT_EQ(rig.copy().withdrawn, (std::deque<std::uint64_t>{1, 3}));
@@ -240,7 +249,8 @@ TEST(moment_report_lines, holds_the_last_five_lines_oldest_first) {
     const int first = count > 5 ? count - 4 : 1;
     ASSERT_EQ(lines->items.size(), static_cast<std::size_t>(count - first + 1));
     for (std::size_t i = 0; i < lines->items.size(); ++i) {
-      EXPECT_EQ(lines->items[i].find("seq")->unsigned_integer, static_cast<std::uint64_t>(first) + i);
+      EXPECT_EQ(lines->items[i].find("seq")->unsigned_integer,
+                static_cast<std::uint64_t>(first) + i);
     }
   }
 }
@@ -266,7 +276,8 @@ TEST(collector_tick, takes_the_inboxes_and_the_moment_request) {
 }
 
 TEST(collector_tick, hands_the_queued_rest_answers_to_the_digest_in_order) {
-  const std::filesystem::path data = std::filesystem::path(WENDIVALO_SHARED_DATA) / "lmu";
+  const std::filesystem::path data =
+      std::filesystem::path(wendivalo::test_paths::shared_data) / "lmu";
   auto body = base::read_file(data / "rest-garage-getVehicleCondition.json");
   if (!body) GTEST_SKIP() << "the shared LMU REST bodies are not here: " << data;
   auto condition = base::json::parse(*body);
@@ -316,7 +327,8 @@ TEST(collector_tick, with_session_identity_off_the_tracker_gets_no_identity_and_
     EXPECT_EQ(rig.state.last_session_page->second, 1u);
   }
   FeatureSwitch off("sx.session_identity", false);
-  if (engine::feature_on("sx.session_identity")) GTEST_SKIP() << "WENDIVALO_FEATURES holds the switch on";
+  if (engine::feature_on("sx.session_identity"))
+    GTEST_SKIP() << "WENDIVALO_FEATURES holds the switch on";
   Rig rig;
   collector_tick(rig.state, before, 1.0);
   collector_tick(rig.state, after, 700.0);
@@ -385,8 +397,8 @@ TEST(session_save, reports_each_distinct_failure_text_once) {
   session_save(rig.state, closed);
   session_save(rig.state, closed);
   session_saves_finish(rig.state);
-  const std::string text_a =
-      "saving session: creating " + (tmp / "file-a" / "500-practice1").string() + ": Not a directory";
+  const std::string text_a = "saving session: creating " +
+                             (tmp / "file-a" / "500-practice1").string() + ": Not a directory";
   EXPECT_EQ(rig.copy().error, text_a);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0], "sessions|" + text_a);
@@ -462,7 +474,8 @@ TEST(session_folder_write, writes_samples_that_read_back_as_the_same_floats) {
   EXPECT_TRUE((*back)[1].empty());
   // A number that is not finite is written as 0 so the file stays readable.
   EXPECT_EQ((*back)[2][0][0], 0.0f);
-  auto record = session_record_from_json(base::read_file(tmp / "500-race1" / "session.json").value());
+  auto record =
+      session_record_from_json(base::read_file(tmp / "500-race1" / "session.json").value());
   ASSERT_TRUE(record) << record.error();
   EXPECT_EQ(*record, closed.record);
 }
@@ -486,7 +499,8 @@ TEST(session_folder_write, stops_at_the_first_failure_with_its_context) {
     auto written = session_folder_write(tmp.path(), closed.record, closed.samples);
     ASSERT_FALSE(written);
     std::string want = row.want_prefix;
-    for (std::size_t at; (at = want.find("{d}")) != std::string::npos;) want.replace(at, 3, dir.string());
+    for (std::size_t at; (at = want.find("{d}")) != std::string::npos;)
+      want.replace(at, 3, dir.string());
     EXPECT_EQ(written.error().substr(0, want.size()), want);
     EXPECT_EQ(std::filesystem::is_regular_file(dir / "session.json"), row.session_written);
     EXPECT_FALSE(std::filesystem::exists(dir / "samples.json"));
@@ -573,7 +587,8 @@ TEST(iracing_link_gone, closes_the_session_and_shows_the_link_gone) {
   EXPECT_TRUE(source.state.side_calls);
   EXPECT_FALSE(rig.state.tracker.open);
   session_saves_finish(rig.state);
-  auto saved = session_record_from_json(base::read_file(tmp / "sessions" / id / "session.json").value());
+  auto saved =
+      session_record_from_json(base::read_file(tmp / "sessions" / id / "session.json").value());
   ASSERT_TRUE(saved) << saved.error();
   EXPECT_EQ(saved->status, engine::SessionStatus::finished);
   const LiveStatus s = rig.copy();

@@ -76,9 +76,9 @@ std::vector<CornerChainOutcome> run_lines(const engine::Facts& facts, double t,
   std::vector<CornerChainOutcome> outcomes;
   for (const CoachLine& line : kCoachLines) {
     CornerChainMemory memory;
-    CornerChainOutcome out = engine::testing::corner_claims_chain(line.text, facts,
-                                                                  line.portuguese, memory);
-    SCOPED_TRACE(testing::Message() << "t " << t << ": " << line.text);
+    CornerChainOutcome out =
+        engine::testing::corner_claims_chain(line.text, facts, line.portuguese, memory);
+    SCOPED_TRACE(::testing::Message() << "t " << t << ": " << line.text);
     EXPECT_TRUE(base::utf8_valid(out.text)) << out.text;
     // An empty corner name said leaves its marks: a bare "()", a doubled
     // space, a space before a comma or stop.
@@ -120,11 +120,10 @@ std::pair<RaceRun, RaceRun> run_race() {
     for (snapshot::CarSnapshot& car : moved.cars) car.lap_distance_m *= scale;
     if (const snapshot::CarSnapshot* me = snapshot::player_car(moved); me && moved.player) {
       const snapshot::PlayerSnapshot& p = *moved.player;
-      engine::track_record_corner_passes(spa, step.t, "Spa", kSpaLapM,
-                                         static_cast<std::uint16_t>(me->laps + 1),
-                                         me->lap_distance_m, true, true,
-                                         {p.speed_kmh, p.brake, p.throttle, p.tc_active,
-                                          p.abs_active});
+      engine::track_record_corner_passes(
+          spa, step.t, "Spa", kSpaLapM, static_cast<std::uint16_t>(me->laps + 1),
+          me->lap_distance_m, true, true,
+          {p.speed_kmh, p.brake, p.throttle, p.tc_active, p.abs_active});
     }
     std::swap(digest.corners, spa);
     const engine::Facts spa_facts = engine::digest_build_facts(digest, moved);
@@ -185,7 +184,8 @@ TEST(corner_claims_sample_race, fifteen_lines_at_every_step) {
     written << m.race << " t " << m.t << "\n  in:  " << kCoachLines[m.line].text
             << "\n  out: " << out.text << "\n  cuts " << out.cuts << ", advice flags "
             << out.advice_flags << ", tips " << out.tips << ", refs " << out.refs << "\n";
-    SCOPED_TRACE(testing::Message() << m.race << " t " << m.t << ": " << kCoachLines[m.line].text);
+    SCOPED_TRACE(::testing::Message()
+                 << m.race << " t " << m.t << ": " << kCoachLines[m.line].text);
     EXPECT_EQ(out, m.expected) << out.text;
   }
   written.close();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "base/testing/test_paths.h"
 #include "collector/records/typed_lines.h"
 #include "engine/digest/facts/build_facts.h"
 #include "engine/digest/facts/tests/strategy_scenario.h"
@@ -158,7 +159,8 @@ TEST(decisions_fixture_race, admitted_and_checked_at_five_moments) {
       kNames, 25);
   ASSERT_EQ(moments.size(), decisions().size());
 
-  const std::string path = std::string(WENDIVALO_TEST_BINARY_DIR) + "/decisions_fixture_race.txt";
+  const std::string path =
+      std::string(wendivalo::test_paths::binary_dir) + "/decisions_fixture_race.txt";
   std::ofstream written(path);
   for (Moment& m : moments) {
     m.out = run_decision(*m.decision, m.facts, m.now_s, m.phase);

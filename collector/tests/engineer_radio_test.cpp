@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iterator>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -32,11 +32,11 @@ namespace {
 namespace json = base::json;
 
 // An engineer with a live status and a timeline file.
-struct Rig {
+struct RadioRig {
   testing::TempFolder tmp;
   std::shared_ptr<SessionFolder> folder = std::make_shared<SessionFolder>();
   EngineerState state;
-  explicit Rig(const char* language = "en") {
+  explicit RadioRig(const char* language = "en") {
     folder->status = std::make_shared<SharedLiveStatus>();
     folder->start = std::chrono::steady_clock::now();
     auto timeline = TimelineWriter::create(tmp / "timeline.jsonl");
@@ -129,7 +129,7 @@ EngineerStep step_at(EngineerState& state, double t,
 }
 
 TEST(engineer_step, a_step_without_events_still_runs_the_guard_stages) {
-  Rig rig;
+  RadioRig rig;
   for (double t = 0; t < 3; t += 0.25) step_at(rig.state, t, [](double c) { return race(c); });
   rig.state.gap_words.car_ahead = "stale";
   rig.state.guard.side_call_since = 1.0;
@@ -157,7 +157,7 @@ TEST(engineer_step, the_driver_counts_as_talking_only_with_the_switch_on) {
   for (const bool on : {true, false}) {
     SCOPED_TRACE(on);
     engine::InstalledSwitches switches{{"s2.reconsider_waiting", on}};
-    Rig rig;
+    RadioRig rig;
     rig.state.driver_talking = true;
     step_at(rig.state, 0, [](double c) { return race(c); });
     EXPECT_EQ(rig.state.guard.driver_talking, on);
@@ -172,13 +172,15 @@ TEST(engineer_step, a_question_in_flight_holds_the_lines_for_5_s) {
     bool talking;
   };
   const Row rows[] = {
-      {104.9, true, true, true},   {105.0, true, true, false}, {104.9, false, true, false},
+      {104.9, true, true, true},
+      {105.0, true, true, false},
+      {104.9, false, true, false},
       {104.9, true, false, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.t);
     engine::InstalledSwitches switches{{"s2.reconsider_waiting", row.switch_on}};
-    Rig rig;
+    RadioRig rig;
     rig.state.question_sent_at = 100.0;
     if (row.pending) rig.state.pending_question = PendingQuestion{};
     step_at(rig.state, row.t, [](double c) { return race(c); });
@@ -189,12 +191,13 @@ TEST(engineer_step, a_question_in_flight_holds_the_lines_for_5_s) {
 TEST(engineer_step, without_a_server_candidates_go_to_the_backup_rules_at_once) {
   for (const bool client : {false, true}) {
     SCOPED_TRACE(client);
-    Rig rig;
+    RadioRig rig;
     if (client) rig.state.send_error = [](const std::string&, const std::string&) {};
     // After the first step: its new session would reset the guard.
     step_at(rig.state, 9, [](double c) { return race(c); });
     rig.state.guard.waiting_candidates.push_back(engine::WaitingCandidate{
-        engine::EventCandidate{.id = "c1", .kind = "lap", .say = "Lap done.", .clip = std::nullopt, .t_s = 10},
+        engine::EventCandidate{
+            .id = "c1", .kind = "lap", .say = "Lap done.", .clip = std::nullopt, .t_s = 10},
         10});
     const EngineerStep step = step_at(rig.state, 10, [](double c) { return race(c); });
     EXPECT_EQ(rig.state.guard.brain_answers, client);
@@ -230,7 +233,7 @@ TEST(engineer_step, an_urgent_event_is_said_in_the_step_it_comes_before_any_othe
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Rig rig;
+    RadioRig rig;
     for (double t = 0; t < 10; t += 0.25) step_at(rig.state, t, [](double c) { return race(c); });
     // An info line waiting in the queue never goes first.
     rig.state.guard.queue.push_back(info_line(9.75, "Keep it clean, long race."));
@@ -263,7 +266,7 @@ TEST(engineer_step, an_urgent_event_is_said_in_the_step_it_comes_before_any_othe
 }
 
 TEST(engineer_step, a_call_the_driver_switched_off_is_not_said_and_the_timeline_says_why) {
-  Rig rig;
+  RadioRig rig;
   // After the first step: its new session would reset the log, not the switch.
   step_at(rig.state, 0, [](double c) { return race(c); });
   ASSERT_TRUE(engine::guard_apply_radio_command(rig.state.guard, 0.1, "spotter_off"));
@@ -284,12 +287,13 @@ TEST(engineer_step, a_call_the_driver_switched_off_is_not_said_and_the_timeline_
   EXPECT_TRUE(switched);
   bool why = false;
   for (const json::Value& g : guard)
-    why |= text_of(g, "what") == say && text_of(g, "outcome") == "dropped: the driver switched it off";
+    why |=
+        text_of(g, "what") == say && text_of(g, "outcome") == "dropped: the driver switched it off";
   EXPECT_TRUE(why);
 }
 
 TEST(engineer_step, a_guard_entry_naming_facts_carries_their_values) {
-  Rig rig;
+  RadioRig rig;
   const EngineerStep first = step_at(rig.state, 0, [](double c) { return race(c); });
   ASSERT_FALSE(first.facts.empty());
   const auto& [key, value] = *first.facts.begin();
@@ -313,7 +317,7 @@ TEST(engineer_step, a_guard_entry_naming_facts_carries_their_values) {
 }
 
 TEST(engineer_step, without_a_player_car_a_guard_entry_has_a_null_moment) {
-  Rig rig;
+  RadioRig rig;
   step_at(rig.state, 0, [](double c) { return race(c); });
   snapshot::GameSnapshot empty = race(0.25);
   empty.cars.clear();
@@ -331,7 +335,7 @@ TEST(engineer_step, without_a_player_car_a_guard_entry_has_a_null_moment) {
 }
 
 TEST(engineer_step, the_reviews_own_events_are_admitted_but_never_said) {
-  Rig rig;
+  RadioRig rig;
   step_at(rig.state, 0, [](double c) { return race(c); });
   const std::size_t waiting = rig.state.guard.waiting_candidates.size();
   rig.state.guard.made_events = {
@@ -342,12 +346,13 @@ TEST(engineer_step, the_reviews_own_events_are_admitted_but_never_said) {
   EXPECT_TRUE(rig.state.guard.made_events.empty());
   EXPECT_GT(rig.state.guard.waiting_candidates.size(), waiting);
   EXPECT_TRUE(step.lines.empty());
-  for (const json::Value& g : rig.entries("guard")) EXPECT_NE(text_of(g, "what"), "Slow car ahead!");
+  for (const json::Value& g : rig.entries("guard"))
+    EXPECT_NE(text_of(g, "what"), "Slow car ahead!");
   EXPECT_TRUE(rig.entries("radio_line").empty());
 }
 
 TEST(engineer_step, a_new_session_resets_the_guard_and_keeps_the_drivers_switches) {
-  Rig rig;
+  RadioRig rig;
   ASSERT_TRUE(engine::guard_apply_radio_command(rig.state.guard, 0, "gaps_off"));
   step_at(rig.state, 0, [](double c) { return race(c); });
   rig.state.guard.queue.push_back(info_line(0.1, "Old session line."));
@@ -360,7 +365,7 @@ TEST(engineer_step, a_new_session_resets_the_guard_and_keeps_the_drivers_switche
 }
 
 TEST(collector_tick, puts_the_lines_said_on_the_radio_feed_with_their_numbers) {
-  Rig rig;
+  RadioRig rig;
   for (double t = 0; t < 10; t += 0.25) collector_tick(rig.state, race(t), t);
   rig.state.radio_seq = 41;
   for (double t = 10; t < 14; t += 0.25) collector_tick(rig.state, safety_car(t), t);
@@ -415,7 +420,9 @@ TEST(radio_line_record_to_json, writes_the_keys_of_each_field_in_byte_order) {
   full.why = "tyres";
   full.template_text = "Box this lap, {gap_ahead} ahead.";
   full.values = {{"gap_ahead", "1.2"}};
-  full.life = LineLife{{GapClaim{"ahead", "Souza", "1.2"}}, "Box this lap.", {"gap", "box"},
+  full.life = LineLife{{GapClaim{"ahead", "Souza", "1.2"}},
+                       "Box this lap.",
+                       {"gap", "box"},
                        {"damage", "flag", "pit"}};
   full.tag = engine::TopicSeverity{{engine::Topic::strategy}, false, 3};
   full.withdrawn_at = 13;
@@ -453,9 +460,9 @@ TEST(radio_line_record_to_json, writes_the_keys_of_each_field_in_byte_order) {
 }
 
 TEST(radio_outcome_to_json, writes_the_reason_time_and_line) {
-  EXPECT_EQ(json::write_compact(
-                radio_outcome_to_json({"Gap {gap_ahead}.", "dropped: stale", 101.5})),
-            R"({"outcome":"dropped: stale","t_s":101.5,"what":"Gap {gap_ahead}."})");
+  EXPECT_EQ(
+      json::write_compact(radio_outcome_to_json({"Gap {gap_ahead}.", "dropped: stale", 101.5})),
+      R"({"outcome":"dropped: stale","t_s":101.5,"what":"Gap {gap_ahead}."})");
 }
 
 TEST(line_life_from_report, lists_what_ends_each_claim_once_and_in_order) {

@@ -16,6 +16,7 @@
 
 #include "base/files.h"
 #include "base/json.h"
+#include "base/testing/test_paths.h"
 #include "collector/testing/f1_captures.h"
 #include "engine/digest/digest_state.h"
 #include "engine/digest/digest_tick.h"
@@ -36,7 +37,7 @@ using engine::Facts;
 using engine::testing::facts_diff;
 using snapshot::GameSnapshot;
 
-const fs::path kData = fs::path(WENDIVALO_SHARED_DATA);
+const fs::path kData = fs::path(wendivalo::test_paths::shared_data);
 
 // What the engineer's step does with a snapshot: one digest tick, then the facts.
 Facts facts_of(const GameSnapshot& snap) {

@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempFolder;
 
-void write_text(const fs::path& path, std::string_view text) {
+void write_text_making_folders(const fs::path& path, std::string_view text) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << text;
 }
@@ -32,14 +32,18 @@ class ScopedHome {
  public:
   explicit ScopedHome(const char* value) {
     if (const char* old = ::getenv("HOME")) old_ = old;
-    if (value) ::setenv("HOME", value, 1);
-    else ::unsetenv("HOME");
+    if (value)
+      ::setenv("HOME", value, 1);
+    else
+      ::unsetenv("HOME");
   }
   ScopedHome(const ScopedHome&) = delete;
   ScopedHome& operator=(const ScopedHome&) = delete;
   ~ScopedHome() {
-    if (old_) ::setenv("HOME", old_->c_str(), 1);
-    else ::unsetenv("HOME");
+    if (old_)
+      ::setenv("HOME", old_->c_str(), 1);
+    else
+      ::unsetenv("HOME");
   }
 
  private:
@@ -73,11 +77,13 @@ TEST(lmu_process_matches, is_the_one_test_of_every_caller) {
       {"Le Mans Ultimate Dedicated.exe", true},  // a plain substring test
       {"lmu.exe", true},
       {"LMU.EXE", true},
-      {"lmu", false},             // the short name counts only whole
+      {"lmu", false},  // the short name counts only whole
       {"lmu.exe.bak", false},
       {"my-lmu.exe", false},
       {"Le Mans Ultimat", false},  // the kernel's 15-byte short name
-      {"\xFF" "Le Mans Ultimate", true},  // a broken byte does not hide the name
+      {"\xFF"
+       "Le Mans Ultimate",
+       true},  // a broken byte does not hide the name
       {std::string(64, 'x') + "LE MANS ULTIMATE.exe", true},  // longer than most names
       {"", false},
   };
@@ -118,7 +124,8 @@ TEST(vdf_library_path, reads_only_lines_whose_first_quoted_word_is_path) {
   const Row rows[] = {
       {"\t\t\"path\"\t\t\"D:\\\\SteamLibrary\"", "D:\\SteamLibrary"},
       {"\t\t\"path\"\t\t\"/home/ana/.local/share/Steam\"", "/home/ana/.local/share/Steam"},
-      {"\"path\" \"C:\\\\Program Files (x86)\\\\Steam\" trailing", "C:\\Program Files (x86)\\Steam"},
+      {"\"path\" \"C:\\\\Program Files (x86)\\\\Steam\" trailing",
+       "C:\\Program Files (x86)\\Steam"},
       {"\"path\"\"E:\\\\Games\"", "E:\\Games"},
       {"\"path\"  \"   \"  \"F:\\\\\"", "F:\\"},  // a blank piece is no piece
       {"\t\t\"label\"\t\t\"\"", std::nullopt},
@@ -151,13 +158,16 @@ TEST(steam_roots, tries_the_home_folders_only_when_home_is_set) {
 // library, and a second root naming the first one again.
 struct FakeHome {
   FakeHome() {
-    write_text(steam / "steamapps" / "libraryfolders.vdf",
-               "\"libraryfolders\"\r\n{\r\n\t\"0\"\r\n\t{\r\n\t\t\"path\"\t\t\"" + steam.string() +
-                   "\"\r\n\t\t\"label\"\t\t\"\"\r\n\t}\r\n\t\"1\"\r\n\t{\r\n\t\t\"path\"\t\t\"" +
-                   library.string() + "\"\r\n\t\t\"apps\"\r\n\t\t{\r\n\t\t\t\"2399420\"\t\t\"1\"\r\n"
-                   "\t\t}\r\n\t}\r\n}\r\n");
-    write_text(other_root / "steamapps" / "libraryfolders.vdf",
-               "\"path\" \"" + library.string() + "\"\n\"path\" \"" + steam.string() + "\"\n");
+    write_text_making_folders(
+        steam / "steamapps" / "libraryfolders.vdf",
+        "\"libraryfolders\"\r\n{\r\n\t\"0\"\r\n\t{\r\n\t\t\"path\"\t\t\"" + steam.string() +
+            "\"\r\n\t\t\"label\"\t\t\"\"\r\n\t}\r\n\t\"1\"\r\n\t{\r\n\t\t\"path\"\t\t\"" +
+            library.string() +
+            "\"\r\n\t\t\"apps\"\r\n\t\t{\r\n\t\t\t\"2399420\"\t\t\"1\"\r\n"
+            "\t\t}\r\n\t}\r\n}\r\n");
+    write_text_making_folders(
+        other_root / "steamapps" / "libraryfolders.vdf",
+        "\"path\" \"" + library.string() + "\"\n\"path\" \"" + steam.string() + "\"\n");
   }
   TempFolder home;
   fs::path steam = home / ".steam/steam";
@@ -177,8 +187,9 @@ TEST(steam_library_folders_under, takes_a_root_alone_when_its_file_is_missing_or
   TempFolder home;
   const fs::path missing = home / "missing", plain = home / "plain", broken = home / "broken";
   fs::create_directories(plain);
-  write_text(broken / "steamapps" / "libraryfolders.vdf", "\"path\" \"/elsewhere\xC3\"\n");
-  write_text(home / "file-root", "not a folder");
+  write_text_making_folders(broken / "steamapps" / "libraryfolders.vdf",
+                            "\"path\" \"/elsewhere\xC3\"\n");
+  write_text_making_folders(home / "file-root", "not a folder");
   const std::vector<fs::path> roots = {missing, plain, broken, home / "file-root"};
   std::vector<fs::path> want = {plain, broken};
   std::sort(want.begin(), want.end());
@@ -188,7 +199,7 @@ TEST(steam_library_folders_under, takes_a_root_alone_when_its_file_is_missing_or
 TEST(games_list_in, finds_games_by_manifest_file_and_running_process) {
   TempFolder root;
   const fs::path first = root / "lib1", second = root / "lib2";
-  write_text(second / "steamapps" / "appmanifest_2399420.acf", "\"AppState\" {}");
+  write_text_making_folders(second / "steamapps" / "appmanifest_2399420.acf", "\"AppState\" {}");
   // A directory of the manifest's name is no manifest.
   fs::create_directories(first / "steamapps" / "appmanifest_3059520.acf");
   const std::vector<fs::path> libraries = {first, second};
@@ -216,8 +227,8 @@ TEST(games_list_in, finds_games_by_manifest_file_and_running_process) {
 
 TEST(games_list, reads_the_steam_libraries_under_home) {
   FakeHome fake;
-  write_text(fake.library / "steamapps" / "appmanifest_2399420.acf", "x");
-  write_text(fake.other_root / "steamapps" / "appmanifest_266410.acf", "x");
+  write_text_making_folders(fake.library / "steamapps" / "appmanifest_2399420.acf", "x");
+  write_text_making_folders(fake.other_root / "steamapps" / "appmanifest_266410.acf", "x");
   {
     ScopedHome home(fake.home.path().c_str());
     const auto games = games_list(processes({"Le Mans Ultimate.exe"}));

@@ -63,7 +63,7 @@ TEST(setup_game_checks, le_mans_ultimate_rows) {
       {false, true, true, std::nullopt},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(testing::Message() << row.running << row.shm_connected << row.plugins_needed);
+    SCOPED_TRACE(::testing::Message() << row.running << row.shm_connected << row.plugins_needed);
     LiveStatus s;
     s.games = {game("lmu", true, row.running)};
     s.shm_connected = row.shm_connected;
@@ -173,7 +173,8 @@ TEST(setup_game_checks, iracing_rows) {
       {true, false, std::nullopt, check("iracing", S::unknown, H::waiting)},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(testing::Message() << row.running << row.connected << (row.setup ? int(*row.setup) : -1));
+    SCOPED_TRACE(::testing::Message()
+                 << row.running << row.connected << (row.setup ? int(*row.setup) : -1));
     LiveStatus s;
     s.games = {game("iracing", true, row.running)};
     IracingLink link;
@@ -262,18 +263,27 @@ TEST(game_setup_check_to_value, writes_every_key_in_order_with_nulls) {
 }
 
 TEST(game_setup_words, are_the_documented_words) {
-  const std::pair<S, const char*> states[] = {
-      {S::ok, "ok"},         {S::fixing, "fixing"},   {S::needs_restart, "needs_restart"},
-      {S::needs_user, "needs_user"}, {S::unknown, "unknown"}, {S::unread, "unread"}};
+  const std::pair<S, const char*> states[] = {{S::ok, "ok"},
+                                              {S::fixing, "fixing"},
+                                              {S::needs_restart, "needs_restart"},
+                                              {S::needs_user, "needs_user"},
+                                              {S::unknown, "unknown"},
+                                              {S::unread, "unread"}};
   for (const auto& [state, word] : states) EXPECT_EQ(game_setup_state_word(state), word);
-  const std::pair<H, const char*> hints[] = {
-      {H::waiting, "waiting"},           {H::setting_up, "setting_up"},
-      {H::ready, "ready"},               {H::lmu_check, "lmu_check"},
-      {H::lmu_plugins, "lmu_plugins"},   {H::f1_check, "f1_check"},
-      {H::f1_udp, "f1_udp"},             {H::f1_close, "f1_close"},
-      {H::f1_other_app, "f1_other_app"}, {H::f1_elsewhere, "f1_elsewhere"},
-      {H::f1_broadcast, "f1_broadcast"}, {H::f1_port, "f1_port"},
-      {H::ir_check, "ir_check"},         {H::ir_close, "ir_close"}};
+  const std::pair<H, const char*> hints[] = {{H::waiting, "waiting"},
+                                             {H::setting_up, "setting_up"},
+                                             {H::ready, "ready"},
+                                             {H::lmu_check, "lmu_check"},
+                                             {H::lmu_plugins, "lmu_plugins"},
+                                             {H::f1_check, "f1_check"},
+                                             {H::f1_udp, "f1_udp"},
+                                             {H::f1_close, "f1_close"},
+                                             {H::f1_other_app, "f1_other_app"},
+                                             {H::f1_elsewhere, "f1_elsewhere"},
+                                             {H::f1_broadcast, "f1_broadcast"},
+                                             {H::f1_port, "f1_port"},
+                                             {H::ir_check, "ir_check"},
+                                             {H::ir_close, "ir_close"}};
   for (const auto& [hint, word] : hints) EXPECT_EQ(game_setup_hint_word(hint), word);
 }
 

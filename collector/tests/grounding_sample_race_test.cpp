@@ -26,12 +26,12 @@ struct Said {
   bool portuguese = false;
 };
 
-struct Moment {
+struct SaidMoment {
   std::string_view when;
   std::vector<Said> lines;
 };
 
-void expect_grounded(const Moment& moment, const engine::Facts& facts) {
+void expect_grounded(const SaidMoment& moment, const engine::Facts& facts) {
   SCOPED_TRACE(moment.when);
   for (const Said& said : moment.lines) {
     SCOPED_TRACE(said.line);
@@ -56,7 +56,7 @@ TEST(grounding_sample_race, server_lines_at_three_moments) {
   }
   ASSERT_EQ(facts.size(), 3u);
 
-  const Moment moments[] = {
+  const SaidMoment moments[] = {
       {"first lap, P4",
        {
            {"You're P4, Tanaka is 0.1 behind.",

@@ -1,13 +1,12 @@
 // Kills a process that writes a recording, an answer log and a saved file in a
 // loop, at several moments, and reads what it left.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
@@ -19,11 +18,12 @@
 
 #include "base/files.h"
 #include "base/json.h"
+#include "base/testing/test_paths.h"
 #include "collector/recording/ktf_reader.h"
 #include "collector/recording/lz4_file_reader.h"
+#include "collector/testing/temp_folder.h"
 #include "collector/tests/lz4_tool.h"
 #include "collector/tests/recording_child_images.h"
-#include "collector/testing/temp_folder.h"
 
 extern char** environ;
 
@@ -42,7 +42,7 @@ class Child {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const std::string program = WENDIVALO_RECORDING_CHILD;
+    const std::string program = wendivalo::test_paths::recording_child;
     const std::string arg = folder.string();
     char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(arg.c_str()), nullptr};
     if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
@@ -164,7 +164,8 @@ TEST(killed_writer, leaves_whole_records_and_whole_saved_files) {
       EXPECT_TRUE(testing::lz4_tool_accepts(tmp / "api.jsonl.lz4"));
     }
   }
-  if (!lz4_tool) GTEST_SKIP() << "the lz4 command-line tool is not installed: frames checked by our reader only";
+  if (!lz4_tool)
+    GTEST_SKIP() << "the lz4 command-line tool is not installed: frames checked by our reader only";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "base/files.h"
 #include "base/json_writer.h"
+#include "base/testing/test_paths.h"
 #include "collector/testing/temp_folder.h"
 
 namespace wendivalo::collector {
@@ -27,12 +28,13 @@ void write_text(const fs::path& path, const std::string& text) {
 }
 
 std::uint64_t unix_now() {
-  return static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                        std::chrono::system_clock::now().time_since_epoch())
+                                        .count());
 }
 
 // A session folder (or none) beside a game install tree.
-struct Rig {
+struct CopyRig {
   TempFolder tmp;
   std::shared_ptr<SessionFolder> folder = std::make_shared<SessionFolder>();
   fs::path root = tmp / "Le Mans Ultimate";
@@ -40,7 +42,7 @@ struct Rig {
   fs::path results = lmu_results_dir(root);
   fs::path headers = root / "Support" / "SharedMemoryInterface";
 
-  explicit Rig(bool with_folder = true) {
+  explicit CopyRig(bool with_folder = true) {
     folder->start = std::chrono::steady_clock::now();
     folder->status = std::make_shared<SharedLiveStatus>();
     folder->started_unix = unix_now();
@@ -57,15 +59,18 @@ struct Rig {
       if (line.event == name) out.push_back(json::write_compact(line.data));
     return out;
   }
-  std::optional<bool> header_found() const { return live_status_snapshot(*folder->status).header_found; }
+  std::optional<bool> header_found() const {
+    return live_status_snapshot(*folder->status).header_found;
+  }
 };
 
 TEST(lmu_results_dir, is_the_results_log_folder_of_the_install) {
-  EXPECT_EQ(lmu_results_dir("/games/Le Mans Ultimate"), fs::path("/games/Le Mans Ultimate/UserData/Log/Results"));
+  EXPECT_EQ(lmu_results_dir("/games/Le Mans Ultimate"),
+            fs::path("/games/Le Mans Ultimate/UserData/Log/Results"));
 }
 
 TEST(lmu_header_copy, says_where_it_looked_when_the_interface_folder_is_missing) {
-  Rig rig;
+  CopyRig rig;
   struct Row {
     const char* name;
     std::optional<fs::path> root;
@@ -82,7 +87,7 @@ TEST(lmu_header_copy, says_where_it_looked_when_the_interface_folder_is_missing)
 }
 
 TEST(lmu_header_copy, copies_the_plain_files_and_names_them) {
-  Rig rig;
+  CopyRig rig;
   fs::create_directories(rig.headers / "Old");
   write_text(rig.headers / "Old" / "inner.h", "old");
   write_text(rig.headers / "SharedMemoryMap.hpp", "// map v1\n");
@@ -111,7 +116,7 @@ TEST(lmu_header_copy, copies_the_plain_files_and_names_them) {
 }
 
 TEST(lmu_header_copy, without_a_session_folder_only_notes_the_headers) {
-  Rig rig(false);
+  CopyRig rig(false);
   fs::create_directories(rig.headers);
   write_text(rig.headers / "SharedMemoryMap.hpp", "// map\n");
   ASSERT_TRUE(lmu_header_copy(rig.exe, rig.root, *rig.folder));
@@ -120,19 +125,21 @@ TEST(lmu_header_copy, without_a_session_folder_only_notes_the_headers) {
 }
 
 TEST(lmu_header_copy, fails_when_the_copies_cannot_be_made) {
-  Rig rig;
+  CopyRig rig;
   fs::create_directories(rig.headers);
   write_text(rig.headers / "SharedMemoryMap.hpp", "// map\n");
   write_text(*rig.folder->path / "SharedMemoryInterface", "a file in the way");
   auto r = lmu_header_copy(rig.exe, rig.root, *rig.folder);
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().rfind("creating " + (*rig.folder->path / "SharedMemoryInterface").string() + ": ", 0), 0u)
+  EXPECT_EQ(r.error().rfind(
+                "creating " + (*rig.folder->path / "SharedMemoryInterface").string() + ": ", 0),
+            0u)
       << r.error();
   EXPECT_TRUE(rig.events("header_copied").empty());
 }
 
 TEST(results_copy, copies_results_of_this_run_once_per_size) {
-  Rig rig;
+  CopyRig rig;
   CopiedResults copied;
   const fs::path old_race = rig.results / "2024_10_24_22_08_36-94R1.xml";
   write_text(old_race, "<old/>");
@@ -178,24 +185,26 @@ TEST(results_copy, does_nothing_without_a_folder_to_read_or_to_fill) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Rig rig(row.with_folder);
+    CopyRig rig(row.with_folder);
     if (row.results_exist) {
       write_text(rig.results / "race.xml", "<race/>");
     } else {
       fs::remove_all(rig.results);
     }
     CopiedResults copied;
-    ASSERT_TRUE(results_copy(row.with_results ? std::optional(rig.results) : std::nullopt, *rig.folder, copied));
+    ASSERT_TRUE(results_copy(row.with_results ? std::optional(rig.results) : std::nullopt,
+                             *rig.folder, copied));
     EXPECT_TRUE(copied.empty());
     EXPECT_TRUE(rig.events("result_file_copied").empty());
   }
 }
 
 TEST(results_copy, copies_the_games_real_result_files_byte_for_byte) {
-  const fs::path data = fs::path(WENDIVALO_SHARED_DATA) / "lmu";
+  const fs::path data = fs::path(wendivalo::test_paths::shared_data) / "lmu";
   const fs::path name = "2024_10_24_23_04_09-12P1.xml";
-  if (!fs::is_regular_file(data / name)) GTEST_SKIP() << "the shared LMU result files are not here: " << data;
-  Rig rig;
+  if (!fs::is_regular_file(data / name))
+    GTEST_SKIP() << "the shared LMU result files are not here: " << data;
+  CopyRig rig;
   fs::copy_file(data / name, rig.results / name);
   fs::last_write_time(rig.results / name, fs::file_time_type::clock::now());
   CopiedResults copied;

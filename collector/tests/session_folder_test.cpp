@@ -30,7 +30,7 @@ std::shared_ptr<SessionFolder> folder_at(const std::filesystem::path& path) {
   return folder;
 }
 
-std::string text_of(const std::filesystem::path& path) {
+std::string text_or_unreadable(const std::filesystem::path& path) {
   auto text = base::read_file(path);
   return text ? *text : std::string("<unreadable>");
 }
@@ -47,7 +47,7 @@ TEST(session_folder_make, takes_the_next_free_second) {
   EXPECT_EQ(made->path, root / "102-lmu");
   EXPECT_EQ(made->started_unix, 102u);
   EXPECT_TRUE(std::filesystem::is_directory(root / "102-lmu"));
-  EXPECT_EQ(text_of(root / "100-lmu" / "shm.ktf"), "another run's");
+  EXPECT_EQ(text_or_unreadable(root / "100-lmu" / "shm.ktf"), "another run's");
 
   auto free_one = session_folder_make(root, 200);  // free: taken as it is
   ASSERT_TRUE(free_one);
@@ -68,26 +68,29 @@ TEST(timeline_append, writes_t_ms_event_and_sorted_data) {
   auto folder = folder_at(tmp.path());
   folder->start = std::chrono::steady_clock::now() - std::chrono::milliseconds(1234);
   // Keys built out of order come out in byte order, at every depth.
-  json::Value data = json::make_object({{"synced", json::make_bool(true)},
-                                        {"bytes", json::make_unsigned(330000)},
-                                        {"inner", json::make_object({{"z", json::make_null()},
-                                                                     {"a", json::make_null()}})}});
+  json::Value data = json::make_object(
+      {{"synced", json::make_bool(true)},
+       {"bytes", json::make_unsigned(330000)},
+       {"inner", json::make_object({{"z", json::make_null()}, {"a", json::make_null()}})}});
   ASSERT_TRUE(timeline_append(*folder, "shm_connected", data));
   ASSERT_TRUE(timeline_append(*folder, "collector_stopped", json::make_object()));
-  EXPECT_EQ(text_of(tmp / "timeline.jsonl"), "") << "lines wait in the buffer";
+  EXPECT_EQ(text_or_unreadable(tmp / "timeline.jsonl"), "") << "lines wait in the buffer";
   ASSERT_TRUE(timeline_flush(*folder));
 
-  const std::string text = text_of(tmp / "timeline.jsonl");
+  const std::string text = text_or_unreadable(tmp / "timeline.jsonl");
   const std::size_t comma = text.find(',');
   ASSERT_NE(comma, std::string::npos);
   const std::uint64_t t_ms = std::stoull(text.substr(8, comma - 8));
   EXPECT_GE(t_ms, 1234u);
   EXPECT_LT(t_ms, 1234u + 5000u);
   const std::string rest = text.substr(comma);
-  EXPECT_EQ(rest.substr(0, rest.find('\n') + 1),
-            R"(,"event":"shm_connected","data":{"bytes":330000,"inner":{"a":null,"z":null},"synced":true}})"
-            "\n");
-  EXPECT_NE(text.find(R"(,"event":"collector_stopped","data":{}})" "\n"), std::string::npos);
+  EXPECT_EQ(
+      rest.substr(0, rest.find('\n') + 1),
+      R"(,"event":"shm_connected","data":{"bytes":330000,"inner":{"a":null,"z":null},"synced":true}})"
+      "\n");
+  EXPECT_NE(text.find(R"(,"event":"collector_stopped","data":{}})"
+                      "\n"),
+            std::string::npos);
   EXPECT_EQ(text.substr(0, 8), R"({"t_ms":)");
 }
 
@@ -119,7 +122,7 @@ TEST(collector_write_meta, writes_sorted_keys_with_two_blanks) {
     s.shm_synced = true;
   });
   ASSERT_TRUE(collector_write_meta(*folder));
-  EXPECT_EQ(text_of(tmp / "meta.json"),
+  EXPECT_EQ(text_or_unreadable(tmp / "meta.json"),
             "{\n"
             "  \"api\": \"http://127.0.0.1:6397\",\n"
             "  \"collector_version\": \"0.9.0\",\n"
@@ -169,7 +172,8 @@ TEST(collector_meta_json, names_the_sim_that_is_connected) {
 }
 
 TEST(file_errors, carry_their_context_and_cause) {
-  EXPECT_EQ(file_error_creating("/r/1-lmu", "Permission denied"), "creating /r/1-lmu: Permission denied");
+  EXPECT_EQ(file_error_creating("/r/1-lmu", "Permission denied"),
+            "creating /r/1-lmu: Permission denied");
   EXPECT_EQ(file_error_creating_name("timeline.jsonl", "No space left on device"),
             "creating timeline.jsonl: No space left on device");
   EXPECT_EQ(file_error_writing("/s/session.json.tmp", "Disk quota exceeded"),

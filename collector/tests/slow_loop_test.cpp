@@ -21,9 +21,10 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/json_writer.h"
+#include "base/testing/test_paths.h"
 #include "collector/lmu_rest.h"
-#include "collector/tests/lz4_tool.h"
 #include "collector/testing/temp_folder.h"
+#include "collector/tests/lz4_tool.h"
 
 namespace wendivalo::collector {
 namespace {
@@ -120,19 +121,20 @@ std::vector<GameEntry> no_games(std::span<const platform::ProcessInfo>) { return
 
 // A slow loop over a session folder in a temporary folder (or none), on a
 // clock the test moves.
-struct Rig {
+struct SlowLoopRig {
   TempFolder tmp;
   std::shared_ptr<SessionFolder> folder = std::make_shared<SessionFolder>();
   std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
   SlowClock::time_point now = SlowClock::now();
   SlowLoopState state;
 
-  explicit Rig(const std::string& url, bool with_folder = true) {
+  explicit SlowLoopRig(const std::string& url, bool with_folder = true) {
     folder->start = now;
     folder->status = std::make_shared<SharedLiveStatus>();
-    folder->started_unix = static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count());
+    folder->started_unix =
+        static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                       std::chrono::system_clock::now().time_since_epoch())
+                                       .count());
     std::optional<Lz4FileWriter> api_log;
     if (with_folder) {
       folder->path = tmp / "1700000000-lmu";
@@ -244,9 +246,9 @@ TEST(lmu_rest_get, reads_json_and_tells_statuses_from_no_answer) {
     std::optional<std::uint32_t> status;
   };
   const Row rows[] = {
-      {server.url(), kUsagePath, 0u},           // not JSON
+      {server.url(), kUsagePath, 0u},  // not JSON
       {server.url(), kGameStatePath, 503u},
-      {server.url(), kWeatherPath, 404u},       // the game's version does not offer it
+      {server.url(), kWeatherPath, 404u},  // the game's version does not offer it
       {"https://127.0.0.1:1", kGameStatePath, std::nullopt},  // only plain http
   };
   for (const Row& row : rows) {
@@ -267,7 +269,7 @@ TEST(slow_loop_pass, probes_once_a_second_until_the_api_answers_then_polls_from_
   ASSERT_TRUE(server.up());
   server.set(kGameStatePath, "starting", 503);  // the game still loading its API
   server.set(kSessionInfoPath, kSessionInfo);
-  Rig rig(server.url());
+  SlowLoopRig rig(server.url());
 
   rig.pass();
   for (int i = 0; i < 9; ++i) rig.pass();  // within the probe's second
@@ -308,7 +310,7 @@ TEST(slow_loop_pass, no_answer_takes_the_api_down_once_and_forgets_the_session) 
   server->set(kGameStatePath, kDriving);
   server->set(kSessionInfoPath, kSessionInfo);
   const std::string url = server->url();
-  Rig rig(url);
+  SlowLoopRig rig(url);
   rig.api_is_up();
   rig.pass();
   EXPECT_EQ(rig.state.drive_level, 2);
@@ -335,7 +337,7 @@ TEST(slow_loop_pass, a_request_that_hangs_counts_as_no_answer) {
   ASSERT_TRUE(server.up());
   server.set(kGameStatePath, kMenus);
   server.hang(kSessionInfoPath);
-  Rig rig(server.url());
+  SlowLoopRig rig(server.url());
   rig.api_is_up();
   rig.pass();
   EXPECT_FALSE(rig.status().api_up);
@@ -353,7 +355,7 @@ TEST(slow_loop_pass, reports_an_unavailable_endpoint_once_and_never_one_that_ans
   // getVehicleCondition and weather: 404, the game's version has none.
   server.set(kUsagePath, "<html>oops</html>");  // not JSON: status 0
   server.set(kPitstopPath, R"({"total":1.5})");
-  Rig rig(server.url());
+  SlowLoopRig rig(server.url());
   rig.state.extra_api = true;
   rig.state.drive_level = 2;
   rig.state.level_since = rig.now - 11s;
@@ -385,12 +387,13 @@ TEST(slow_loop_pass, writes_a_game_state_event_only_for_a_change_beyond_the_rest
   ASSERT_TRUE(server.up());
   server.set(kGameStatePath, kDriving);
   server.set(kSessionInfoPath, kSessionInfo);
-  Rig rig(server.url());
+  SlowLoopRig rig(server.url());
   rig.api_is_up();
   rig.pass();
   ASSERT_EQ(rig.events("game_state").size(), 1u);
-  EXPECT_EQ(compact(rig.events("game_state")[0]),
-            R"({"MultiStintState":"DRIVING","inMonitor":false,"isReplayActive":false,"playerVehicleLoaded":true})");
+  EXPECT_EQ(
+      compact(rig.events("game_state")[0]),
+      R"({"MultiStintState":"DRIVING","inMonitor":false,"isReplayActive":false,"playerVehicleLoaded":true})");
   EXPECT_EQ(rig.take_answers().size(), 2u);
 
   rig.all_due();
@@ -421,9 +424,12 @@ TEST(slow_loop_pass, writes_a_game_state_event_only_for_a_change_beyond_the_rest
   if (!testing::lz4_tool_present()) GTEST_SKIP() << "the lz4 tool is not installed";
   const std::vector<std::string> lines = api_log_lines(*rig.folder->path / "api.jsonl.lz4");
   std::vector<std::string> endpoints;
-  for (const std::string& line : lines) endpoints.push_back(compact(*parsed(line).find("endpoint")));
-  EXPECT_EQ(endpoints, (std::vector<std::string>{R"("/rest/sessions/GetGameState")", R"("/rest/watch/sessionInfo")",
-                                                 R"("/rest/sessions/GetGameState")", R"("/rest/sessions/GetGameState")"}));
+  for (const std::string& line : lines)
+    endpoints.push_back(compact(*parsed(line).find("endpoint")));
+  EXPECT_EQ(endpoints,
+            (std::vector<std::string>{
+                R"("/rest/sessions/GetGameState")", R"("/rest/watch/sessionInfo")",
+                R"("/rest/sessions/GetGameState")", R"("/rest/sessions/GetGameState")"}));
 }
 
 TEST(slow_loop_pass, forgets_the_session_when_the_game_state_fails_after_one_was_logged) {
@@ -431,7 +437,7 @@ TEST(slow_loop_pass, forgets_the_session_when_the_game_state_fails_after_one_was
   ASSERT_TRUE(server.up());
   server.set(kGameStatePath, kDriving);
   server.set(kSessionInfoPath, kSessionInfo);
-  Rig rig(server.url());
+  SlowLoopRig rig(server.url());
   rig.api_is_up();
   rig.pass();
   ASSERT_TRUE(rig.status().session_info);
@@ -478,7 +484,7 @@ TEST(slow_loop_pass, polls_the_optional_endpoints_by_setting_level_and_its_age) 
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     server.set(kGameStatePath, row.game_state);
-    Rig rig(server.url(), false);
+    SlowLoopRig rig(server.url(), false);
     rig.api_is_up();
     rig.state.extra_api = row.extra_api;
     rig.state.drive_level = row.level;
@@ -498,7 +504,7 @@ TEST(slow_loop_pass, a_new_drive_level_holds_the_optional_endpoints_back_from_th
   ASSERT_TRUE(server.up());
   server.set(kSessionInfoPath, kSessionInfo);
   server.set(kGameStatePath, kInMonitor);  // the level drops from 2 to 1
-  Rig rig(server.url(), false);
+  SlowLoopRig rig(server.url(), false);
   rig.api_is_up();
   rig.state.extra_api = true;
   rig.state.drive_level = 2;
@@ -523,7 +529,7 @@ TEST(slow_loop_pass, gentle_polling_slows_the_menus_and_staggers_the_optional_en
   ASSERT_TRUE(server.up());
   server.set(kSessionInfoPath, kSessionInfo);
   server.set(kGameStatePath, kMenus);
-  Rig rig(server.url(), false);
+  SlowLoopRig rig(server.url(), false);
   rig.api_is_up();
   rig.state.gentle = true;
   rig.state.extra_api = true;
@@ -545,7 +551,8 @@ TEST(slow_loop_pass, gentle_polling_slows_the_menus_and_staggers_the_optional_en
       {kStandingsPath, 800ms}, {kVehicleConditionPath, 1200ms}, {kUsagePath, 1600ms},
       {kPitstopPath, 2000ms},  {kWeatherPath, 2400ms},
   };
-  for (const auto& [path, after] : stagger) EXPECT_EQ(rig.state.due.at(std::string(path)), t0 + after) << path;
+  for (const auto& [path, after] : stagger)
+    EXPECT_EQ(rig.state.due.at(std::string(path)), t0 + after) << path;
   std::map<std::string_view, std::chrono::milliseconds> first_poll;
   for (int i = 0; i < 30; ++i) {
     rig.pass();
@@ -563,7 +570,7 @@ TEST(slow_loop_pass, logs_changed_answers_with_sorted_keys_and_standings_twice_a
   server.set(kGameStatePath, kInMonitor);
   server.set(kSessionInfoPath, R"({"zeta":1,"alpha":{"y":[{"b":2,"a":1}],"x":-0.5}})");
   server.set(kStandingsPath, R"([{"position":1,"driverName":"A. Driver"}])");
-  Rig rig(server.url());
+  SlowLoopRig rig(server.url());
   rig.api_is_up();
   rig.state.extra_api = true;
   rig.state.drive_level = 1;
@@ -589,17 +596,21 @@ TEST(slow_loop_pass, logs_changed_answers_with_sorted_keys_and_standings_twice_a
   ASSERT_EQ(lines.size(), 4u);
   std::vector<std::uint64_t> t_ms;
   for (const std::string& line : lines) t_ms.push_back(parsed(line).find("t_ms")->unsigned_integer);
-  EXPECT_EQ(lines[1], R"({"body":{"alpha":{"x":-0.5,"y":[{"a":1,"b":2}]},"zeta":1},"endpoint":"/rest/watch/sessionInfo","t_ms":)" +
-                          std::to_string(t_ms[1]) + "}");
-  EXPECT_EQ(lines[2], R"({"body":[{"driverName":"A. Driver","position":1}],"endpoint":"/rest/watch/standings","t_ms":)" +
-                          std::to_string(t_ms[2]) + "}");
+  EXPECT_EQ(
+      lines[1],
+      R"({"body":{"alpha":{"x":-0.5,"y":[{"a":1,"b":2}]},"zeta":1},"endpoint":"/rest/watch/sessionInfo","t_ms":)" +
+          std::to_string(t_ms[1]) + "}");
+  EXPECT_EQ(
+      lines[2],
+      R"({"body":[{"driverName":"A. Driver","position":1}],"endpoint":"/rest/watch/standings","t_ms":)" +
+          std::to_string(t_ms[2]) + "}");
   EXPECT_NE(lines[3].find("C. Driver"), std::string::npos);  // B. Driver came too soon
   EXPECT_GE(t_ms[3], t_ms[2] + 30'000);
   EXPECT_TRUE(testing::lz4_tool_accepts(*rig.folder->path / "api.jsonl.lz4"));
 }
 
 TEST(slow_loop_pass, passes_the_games_real_answers_on_unchanged) {
-  const fs::path data = fs::path(WENDIVALO_SHARED_DATA) / "lmu";
+  const fs::path data = fs::path(wendivalo::test_paths::shared_data) / "lmu";
   auto vehicle = base::read_file(data / "rest-garage-getVehicleCondition.json");
   auto pitstop = base::read_file(data / "rest-strategy-pitstop-estimate.json");
   if (!vehicle || !pitstop) GTEST_SKIP() << "the shared LMU REST bodies are not here: " << data;
@@ -609,7 +620,7 @@ TEST(slow_loop_pass, passes_the_games_real_answers_on_unchanged) {
   server.set(kSessionInfoPath, kSessionInfo);
   server.set(kVehicleConditionPath, *vehicle);
   server.set(kPitstopPath, *pitstop);
-  Rig rig(server.url());
+  SlowLoopRig rig(server.url());
   rig.api_is_up();
   rig.state.extra_api = true;
   rig.state.drive_level = 2;
@@ -620,7 +631,8 @@ TEST(slow_loop_pass, passes_the_games_real_answers_on_unchanged) {
   EXPECT_EQ(handed[std::string(kVehicleConditionPath)], compact(parsed(*vehicle)));
   EXPECT_EQ(handed[std::string(kPitstopPath)], compact(parsed(*pitstop)));
   // Whole-number floats keep their decimal point on the way through.
-  EXPECT_NE(handed[std::string(kVehicleConditionPath)].find(R"("fuelCapacity":110.0)"), std::string::npos);
+  EXPECT_NE(handed[std::string(kVehicleConditionPath)].find(R"("fuelCapacity":110.0)"),
+            std::string::npos);
 
   ASSERT_TRUE(slow_loop_finish(rig.state));
   if (!testing::lz4_tool_present()) GTEST_SKIP() << "the lz4 tool is not installed";
@@ -639,11 +651,12 @@ TEST(slow_loop_pass, keeps_at_most_64_answers_waiting) {
   ASSERT_TRUE(server.up());
   server.set(kGameStatePath, kMenus);
   server.set(kSessionInfoPath, kSessionInfo);
-  Rig rig(server.url(), false);
+  SlowLoopRig rig(server.url(), false);
   rig.api_is_up();
   {
     std::lock_guard<std::mutex> lock(rig.folder->rest_answers_mutex);
-    for (std::uint64_t i = 0; i < 63; ++i) rig.folder->rest_answers.emplace_back("old", json::make_unsigned(i));
+    for (std::uint64_t i = 0; i < 63; ++i)
+      rig.folder->rest_answers.emplace_back("old", json::make_unsigned(i));
   }
   rig.pass();
   auto answers = rig.take_answers();
@@ -657,10 +670,12 @@ TEST(slow_loop_pass, keeps_at_most_64_answers_waiting) {
 struct InstalledGame {
   fs::path root;
   fs::path exe;
-  explicit InstalledGame(const fs::path& under) : root(under / "Le Mans Ultimate"), exe(root / "Le Mans Ultimate.exe") {
+  explicit InstalledGame(const fs::path& under)
+      : root(under / "Le Mans Ultimate"), exe(root / "Le Mans Ultimate.exe") {
     fs::create_directories(root / "UserData" / "Log" / "Results");
     fs::create_directories(root / "Support" / "SharedMemoryInterface" / "old");
-    std::FILE* f = std::fopen((root / "Support" / "SharedMemoryInterface" / "SharedMemoryMap.hpp").c_str(), "w");
+    std::FILE* f = std::fopen(
+        (root / "Support" / "SharedMemoryInterface" / "SharedMemoryMap.hpp").c_str(), "w");
     if (f != nullptr) {
       std::fputs("// map\n", f);
       std::fclose(f);
@@ -674,7 +689,7 @@ struct InstalledGame {
 };
 
 TEST(slow_loop_pass, announces_the_game_copies_its_files_and_hints_at_the_plugin_once) {
-  Rig rig("http://127.0.0.1:1");  // no API
+  SlowLoopRig rig("http://127.0.0.1:1");  // no API
   InstalledGame game(rig.tmp.path());
   auto processes = std::make_shared<std::vector<platform::ProcessInfo>>(game.processes());
   rig.state.list_processes = [processes](std::vector<platform::ProcessInfo>& list) {
@@ -690,7 +705,8 @@ TEST(slow_loop_pass, announces_the_game_copies_its_files_and_hints_at_the_plugin
   EXPECT_EQ(compact(rig.events("game_started")[0]), R"({"exe":")" + game.exe.string() + R"("})");
   ASSERT_EQ(rig.events("header_copied").size(), 1u);
   EXPECT_EQ(compact(*rig.events("header_copied")[0].find("files")), R"(["SharedMemoryMap.hpp"])");
-  EXPECT_TRUE(fs::is_regular_file(*rig.folder->path / "SharedMemoryInterface" / "SharedMemoryMap.hpp"));
+  EXPECT_TRUE(
+      fs::is_regular_file(*rig.folder->path / "SharedMemoryInterface" / "SharedMemoryMap.hpp"));
   EXPECT_EQ(rig.state.results_dir, game.root / "UserData" / "Log" / "Results");
   auto meta = base::read_file(*rig.folder->path / "meta.json");
   ASSERT_TRUE(meta);
@@ -703,7 +719,8 @@ TEST(slow_loop_pass, announces_the_game_copies_its_files_and_hints_at_the_plugin
   EXPECT_TRUE(rig.status().plugins_needed);
   EXPECT_GT(rig.status().recorded_bytes, 0u);  // the timeline flushed a second ago
   ASSERT_EQ(rig.events("shm_missing").size(), 1u);
-  EXPECT_EQ(compact(rig.events("shm_missing")[0]), R"({"hint":"Enable Plugins in LMU and restart the game"})");
+  EXPECT_EQ(compact(rig.events("shm_missing")[0]),
+            R"({"hint":"Enable Plugins in LMU and restart the game"})");
   rig.pass(1s);
   EXPECT_EQ(rig.events("shm_missing").size(), 1u);
 
@@ -740,7 +757,7 @@ TEST(slow_loop_pass, makes_no_process_check_in_a_replay_and_no_copies_without_a_
   const Row rows[] = {{"replay", true, true, false}, {"no session folder", false, false, true}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Rig rig("http://127.0.0.1:1", row.with_folder);
+    SlowLoopRig rig("http://127.0.0.1:1", row.with_folder);
     rig.state.replay = row.replay;
     bool listed = false;
     rig.state.list_processes = [&game, &listed](std::vector<platform::ProcessInfo>& list) {
@@ -761,9 +778,10 @@ TEST(slow_loop_pass, makes_no_process_check_in_a_replay_and_no_copies_without_a_
 }
 
 TEST(slow_loop_pass, keeps_a_game_installed_between_full_scans_of_the_libraries) {
-  Rig rig("http://127.0.0.1:1", false);
+  SlowLoopRig rig("http://127.0.0.1:1", false);
   auto listed = std::make_shared<std::vector<GameEntry>>();
-  *listed = {{"lmu", "Le Mans Ultimate", true, true, false}, {"iracing", "iRacing", false, false, false}};
+  *listed = {{"lmu", "Le Mans Ultimate", true, true, false},
+             {"iracing", "iRacing", false, false, false}};
   rig.state.list_games = [listed](std::span<const platform::ProcessInfo>) { return *listed; };
   const auto installed = [&rig] {
     std::vector<bool> out;
@@ -775,7 +793,8 @@ TEST(slow_loop_pass, keeps_a_game_installed_between_full_scans_of_the_libraries)
 
   // A scan that misses the game's manifest, and a game that runs from
   // elsewhere: within a minute both count as installed.
-  *listed = {{"lmu", "Le Mans Ultimate", true, false, false}, {"iracing", "iRacing", false, false, true}};
+  *listed = {{"lmu", "Le Mans Ultimate", true, false, false},
+             {"iracing", "iRacing", false, false, true}};
   rig.pass(1s);
   EXPECT_EQ(installed(), (std::vector<bool>{true, true}));
   EXPECT_TRUE(rig.status().games[1].running);

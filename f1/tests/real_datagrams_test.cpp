@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/testing/test_paths.h"
 #include "f1/packet_decoder.h"
 
 namespace wendivalo::f1 {
@@ -17,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFolder = fs::path(WENDIVALO_SHARED_DATA) / "f1-2025";
+const fs::path kFolder = fs::path(wendivalo::test_paths::shared_data) / "f1-2025";
 
 class RealDatagrams : public ::testing::Test {
  protected:

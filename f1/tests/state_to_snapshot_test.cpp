@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/testing/test_paths.h"
 #include "f1/packet_decoder.h"
 #include "f1/testing/sample_race.h"
 #include "f1/tests/scenario.h"
@@ -140,11 +141,14 @@ TEST(f1_state_to_snapshot, ranks_red_flag_safety_car_chequered_flag_and_countdow
     std::uint8_t start_lights;
   };
   const Row rows[] = {
-      {"safety car", 1, false, false, true, 0, SessionPhase::full_course_yellow, SafetyCar::full, 0},
+      {"safety car", 1, false, false, true, 0, SessionPhase::full_course_yellow, SafetyCar::full,
+       0},
       {"virtual safety car", 2, false, false, true, 0, SessionPhase::full_course_yellow,
        SafetyCar::virtual_, 0},
-      {"formation lap", 3, false, false, false, 0, SessionPhase::formation, SafetyCar::formation, 0},
-      {"red flag over a safety car", 1, true, false, true, 0, SessionPhase::stopped, std::nullopt, 0},
+      {"formation lap", 3, false, false, false, 0, SessionPhase::formation, SafetyCar::formation,
+       0},
+      {"red flag over a safety car", 1, true, false, true, 0, SessionPhase::stopped, std::nullopt,
+       0},
       {"red flag over formation", 3, true, false, false, 0, SessionPhase::stopped, std::nullopt, 0},
       {"safety car over the flag", 1, false, true, true, 0, SessionPhase::full_course_yellow,
        SafetyCar::full, 0},
@@ -479,7 +483,7 @@ TEST(f1_state_to_snapshot, fills_the_players_car) {
   EXPECT_DOUBLE_EQ(fl.wear, 0.7);
   EXPECT_EQ(fl.brake_temp_c, 600);
   EXPECT_DOUBLE_EQ(fl.slip, double{0.3f});
-  EXPECT_EQ(fl.surface, 2);          // game surface 7
+  EXPECT_EQ(fl.surface, 2);           // game surface 7
   EXPECT_EQ(p.wheels[1].surface, 5);  // 1
   EXPECT_EQ(p.wheels[2].surface, 0);  // 12, past the table
   EXPECT_FALSE(fl.flat);
@@ -653,17 +657,18 @@ TEST(f1_state_to_snapshot, reports_penalties_contacts_flashbacks_and_tyre_sets) 
 // The recorded datagrams of one race frame at Melbourne (player car 19),
 // read in place from the shared data folder.
 TEST(f1_state_to_snapshot, reads_a_recorded_race_frame) {
-  const std::filesystem::path folder = std::filesystem::path(WENDIVALO_SHARED_DATA) / "f1-2025";
+  const std::filesystem::path folder =
+      std::filesystem::path(wendivalo::test_paths::shared_data) / "f1-2025";
   if (!std::filesystem::exists(folder / "02-lap-data.bin")) {
     GTEST_SKIP() << "no recorded F1 datagrams at " << folder.string();
   }
-  const char* files[] = {"03-event-SSTA.bin",  "03-event-STLG.bin",     "03-event-LGOT.bin",
-                         "03-event-FTLP.bin",  "03-event-COLL.bin",     "03-event-PENA.bin",
-                         "03-event-FLBK.bin",  "03-event-OVTK.bin",     "00-motion.bin",
-                         "01-session.bin",     "02-lap-data.bin",       "03-event-BUTN.bin",
-                         "04-participants.bin", "05-car-setups.bin",    "06-car-telemetry.bin",
-                         "07-car-status.bin",  "10-car-damage.bin",     "11-session-history.bin",
-                         "12-tyre-sets.bin",   "13-motion-ex.bin",      "15-lap-positions.bin"};
+  const char* files[] = {"03-event-SSTA.bin",   "03-event-STLG.bin", "03-event-LGOT.bin",
+                         "03-event-FTLP.bin",   "03-event-COLL.bin", "03-event-PENA.bin",
+                         "03-event-FLBK.bin",   "03-event-OVTK.bin", "00-motion.bin",
+                         "01-session.bin",      "02-lap-data.bin",   "03-event-BUTN.bin",
+                         "04-participants.bin", "05-car-setups.bin", "06-car-telemetry.bin",
+                         "07-car-status.bin",   "10-car-damage.bin", "11-session-history.bin",
+                         "12-tyre-sets.bin",    "13-motion-ex.bin",  "15-lap-positions.bin"};
   F1State state = f1_state_new();
   for (const char* name : files) {
     SCOPED_TRACE(name);

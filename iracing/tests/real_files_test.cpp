@@ -14,11 +14,10 @@
 #include "iracing/image.h"
 #include "iracing/session_info.h"
 #include "iracing/testing/image_encoder.h"
+#include "iracing/tests/shared_data_path.h"
 
 namespace wendivalo::iracing {
 namespace {
-
-const std::filesystem::path kData = std::filesystem::path(WENDIVALO_SHARED_DATA) / "iracing";
 
 std::optional<std::string> read_text(const std::string& name) {
   std::ifstream in(kData / name, std::ios::binary);

@@ -19,13 +19,12 @@
 #include "iracing/telemetry_snapshot.h"
 #include "iracing/testing/capture_json.h"
 #include "iracing/testing/image_encoder.h"
+#include "iracing/tests/shared_data_path.h"
 
 namespace wendivalo::iracing {
 namespace {
 
 namespace json = base::json;
-
-const std::filesystem::path kData = std::filesystem::path(WENDIVALO_SHARED_DATA) / "iracing";
 
 std::int32_t i32_at(const std::string& bytes, std::size_t at) {
   std::uint32_t v = 0;
@@ -208,7 +207,8 @@ TEST(iracing_telemetry_to_snapshot, real_three_class_session_lists_its_cars_and_
     EXPECT_EQ(car.place, 0);
     ++per_class[car.class_];
   }
-  EXPECT_EQ(per_class, (std::map<std::string, int>{{"GT3 Class", 20}, {"Dallara P217", 1}, {"GTP", 1}}));
+  EXPECT_EQ(per_class,
+            (std::map<std::string, int>{{"GT3 Class", 20}, {"Dallara P217", 1}, {"GTP", 1}}));
   const snapshot::CarSnapshot* me = snapshot::player_car(*snap);
   ASSERT_NE(me, nullptr);
   EXPECT_EQ(me->car_id, 11);

@@ -43,7 +43,7 @@ TEST(snapshot_set_f1_session_number, numbers_each_f1_session_type) {
 TEST(snapshot_set_f1_session_number, leaves_other_games_unchanged) {
   for (const Sim sim : {Sim::lmu, Sim::iracing}) {
     for (const std::uint8_t type : {0, 6, 9, 16}) {
-      SCOPED_TRACE(testing::Message() << sim_word(sim) << " type " << int{type});
+      SCOPED_TRACE(::testing::Message() << sim_word(sim) << " type " << int{type});
       EXPECT_EQ(snapshot_set_f1_session_number(snapshot_of(sim, type, 0)).session.session_number,
                 0);
       EXPECT_EQ(snapshot_set_f1_session_number(snapshot_of(sim, type, 4)).session.session_number,
@@ -123,8 +123,8 @@ TEST(track_limit_warnings, counts_left_rounded_up_and_in_all_rounded) {
       {10, 2, 0, std::nullopt, std::nullopt},  // no points yet: nothing said
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(testing::Message() << int{row.penalty_points} << "/" << int{row.per_warning}
-                                    << " with " << int{row.player_points});
+    SCOPED_TRACE(::testing::Message() << int{row.penalty_points} << "/" << int{row.per_warning}
+                                      << " with " << int{row.player_points});
     SessionSnapshot session;
     session.track_limit_penalty_points = row.penalty_points;
     session.track_limit_points_per_warning = row.per_warning;

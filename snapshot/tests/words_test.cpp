@@ -21,7 +21,7 @@ using Rows = std::initializer_list<std::pair<E, std::string_view>>;
 template <class E, class ToWord, class FromWord>
 void expect_words(Rows<E> rows, ToWord to_word, FromWord from_word) {
   for (const auto& [value, word] : rows) {
-    SCOPED_TRACE(testing::Message() << "\"" << word << "\"");
+    SCOPED_TRACE(::testing::Message() << "\"" << word << "\"");
     EXPECT_EQ(to_word(value), word);
     EXPECT_EQ(from_word(word), std::optional<E>{value});
   }

@@ -1,5 +1,4 @@
 #include "collector/records/ask_reply.h"
-#include "collector/testing/reply_pieces.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +10,15 @@
 #include <vector>
 
 #include "base/json_writer.h"
+#include "collector/records/tests/no_level.h"
+#include "collector/testing/reply_pieces.h"
 
 namespace wendivalo::collector {
 namespace {
 
 namespace json = base::json;
-constexpr std::uint8_t N = engine::kNoLevel;
 
-
-base::Result<AskAnswer> read(const std::string& text, std::size_t piece = 0) {
+base::Result<AskAnswer> read_ask(const std::string& text, std::size_t piece = 0) {
   ReplyStream reply = testing::reply_in_pieces(text, piece);
   return ask_answer_from_reply(reply);
 }
@@ -54,7 +53,7 @@ AskAnswer full_answer() {
 }
 
 TEST(ask_answer_from_reply, reads_every_field) {
-  auto a = read(kFullReply);
+  auto a = read_ask(kFullReply);
   ASSERT_TRUE(a) << a.error();
   EXPECT_EQ(*a, full_answer());
 }
@@ -64,11 +63,13 @@ TEST(ask_answer_from_reply, gives_the_same_record_or_error_a_byte_at_a_time) {
                                R"({"question":"q","command":"c"})"};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
-    auto whole = read(text);
-    auto bytes = read(text, 1);
+    auto whole = read_ask(text);
+    auto bytes = read_ask(text, 1);
     ASSERT_EQ(whole.has_value(), bytes.has_value());
-    if (whole) EXPECT_EQ(*whole, *bytes);
-    else EXPECT_EQ(whole.error(), bytes.error());
+    if (whole)
+      EXPECT_EQ(*whole, *bytes);
+    else
+      EXPECT_EQ(whole.error(), bytes.error());
   }
 }
 
@@ -88,22 +89,35 @@ TEST(ask_answer_from_reply, takes_defaults_and_null_for_the_optional_fields) {
       {R"({"question":"q","command":"","say":[],"watch":null,"at":null,"in_min":null,"minutes":null,)"
        R"("laps":null,"driver":null,"radio":null,"quiet_s":null})",
        answer([](AskAnswer&) {})},
-      {R"({"question":"q","command":"quiet","say":[],"quiet_s":45})",
-       answer([](AskAnswer& a) { a.command = "quiet"; a.quiet_s = 45.0; })},
-      {R"({"question":"q","command":"alarm","say":[],"in_min":1.5})",
-       answer([](AskAnswer& a) { a.command = "alarm"; a.in_min = 1.5; })},
-      {R"({"question":"q","command":"","say":[],"radio":{}})",
-       answer([](AskAnswer& a) { a.radio = engine::RadioLevels{2, {N, N, N, N, N, N, N}}; })},
-      {R"({"other":1,"say":["hi"],"command":"x","question":"q"})",
-       answer([](AskAnswer& a) { a.command = "x"; a.say = {"hi"}; })},
+      {R"({"question":"q","command":"quiet","say":[],"quiet_s":45})", answer([](AskAnswer& a) {
+         a.command = "quiet";
+         a.quiet_s = 45.0;
+       })},
+      {R"({"question":"q","command":"alarm","say":[],"in_min":1.5})", answer([](AskAnswer& a) {
+         a.command = "alarm";
+         a.in_min = 1.5;
+       })},
+      {R"({"question":"q","command":"","say":[],"radio":{}})", answer([](AskAnswer& a) {
+         a.radio = engine::RadioLevels{2, {N, N, N, N, N, N, N}};
+       })},
+      {R"({"other":1,"say":["hi"],"command":"x","question":"q"})", answer([](AskAnswer& a) {
+         a.command = "x";
+         a.say = {"hi"};
+       })},
       // The array form: at least the first three values, later ones default.
       {R"(["q","",[]])", answer([](AskAnswer&) {})},
       {R"(["q","watch",["ok"],"Car 7",null,null,null,null,null,null,null,5,["a"],[]])",
-       answer([](AskAnswer& a) { a.command = "watch"; a.say = {"ok"}; a.watch = "Car 7"; a.ms = 5; a.drop = {"a"}; })},
+       answer([](AskAnswer& a) {
+         a.command = "watch";
+         a.say = {"ok"};
+         a.watch = "Car 7";
+         a.ms = 5;
+         a.drop = {"a"};
+       })},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
-    auto a = read(row.text);
+    auto a = read_ask(row.text);
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ(*a, row.want);
   }
@@ -128,7 +142,8 @@ TEST(ask_answer_from_reply, refuses_the_whole_reply) {
       {R"({"question":"q","command":"","say":["a",1]})", "invalid type: integer `1`"},
       {R"({"question":"q","command":"","say":[],"quiet_s":"45"})", "expected a number"},
       // Levels that do not read fail the reply whatever the command.
-      {R"({"question":"q","command":"quiet","say":[],"radio":{"overall":"loud"}})", "unknown variant `loud`"},
+      {R"({"question":"q","command":"quiet","say":[],"radio":{"overall":"loud"}})",
+       "unknown variant `loud`"},
       {R"({"question":"q","command":"","say":[],"radio":"less"})", "expected an object"},
       {R"({"question":"q","command":"a","command":"b","say":[]})", "duplicate field `command`"},
       {R"(["q",""])", "invalid length 2, expected 3 to 14 values"},
@@ -138,7 +153,7 @@ TEST(ask_answer_from_reply, refuses_the_whole_reply) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
-    auto a = read(row.text);
+    auto a = read_ask(row.text);
     ASSERT_FALSE(a);
     EXPECT_NE(a.error().find(row.error_part), std::string::npos) << a.error();
   }
@@ -151,13 +166,14 @@ TEST(ask_answer_to_json, leaves_out_absent_and_empty_fields) {
   EXPECT_EQ(json::write_compact(ask_answer_to_json(bare)),
             R"({"question":"q","command":"","say":["a"],"ms":0})");
 
-  EXPECT_EQ(json::write_compact(ask_answer_to_json(full_answer())),
-            R"({"question":"how long until the alarm?","command":"radio_level","say":["Copy.","Less talk."],)"
-            R"("watch":"Car 7","at":"14:30","in_min":12.0,"minutes":20.5,"laps":3.0,"driver":"Okafor",)"
-            R"("radio":{"overall":"less","topics":{"tyres":"more"}},"quiet_s":45.0,)"
-            R"("ms":18446744073709551615,"drop":["pit-7","r12"],)"
-            R"("notes":[{"about":"knows","text":"likes short answers","keep_min":240.0},)"
-            R"({"about":"car","text":"understeer","keep_min":0.0}]})");
+  EXPECT_EQ(
+      json::write_compact(ask_answer_to_json(full_answer())),
+      R"({"question":"how long until the alarm?","command":"radio_level","say":["Copy.","Less talk."],)"
+      R"("watch":"Car 7","at":"14:30","in_min":12.0,"minutes":20.5,"laps":3.0,"driver":"Okafor",)"
+      R"("radio":{"overall":"less","topics":{"tyres":"more"}},"quiet_s":45.0,)"
+      R"("ms":18446744073709551615,"drop":["pit-7","r12"],)"
+      R"("notes":[{"about":"knows","text":"likes short answers","keep_min":240.0},)"
+      R"({"about":"car","text":"understeer","keep_min":0.0}]})");
 
   AskAnswer odd = bare;
   odd.quiet_s = std::nan("");
@@ -167,9 +183,9 @@ TEST(ask_answer_to_json, leaves_out_absent_and_empty_fields) {
 }
 
 TEST(ask_answer_to_json, reads_back_as_the_same_record) {
-  auto first = read(kFullReply);
+  auto first = read_ask(kFullReply);
   ASSERT_TRUE(first) << first.error();
-  auto again = read(json::write_compact(ask_answer_to_json(*first)));
+  auto again = read_ask(json::write_compact(ask_answer_to_json(*first)));
   ASSERT_TRUE(again) << again.error();
   EXPECT_EQ(*again, *first);
 }

@@ -6,17 +6,12 @@
 #include <string_view>
 
 #include "base/json.h"
+#include "collector/records/tests/json_doc.h"
 
 namespace wendivalo::collector {
 namespace {
 
 namespace json = base::json;
-
-json::Value doc(std::string_view text) {
-  auto v = json::parse(text);
-  EXPECT_TRUE(v) << v.error();
-  return v ? std::move(*v) : json::Value{};
-}
 
 // "<position>" or the error text, so one table covers all four sets.
 template <class E>
@@ -59,8 +54,8 @@ TEST(claim_words, read_known_words_by_position_and_every_other_word_as_other) {
 }
 
 TEST(claim_words, refuse_what_is_not_a_word) {
-  const std::string_view texts[] = {"3", "null", "true", R"(["gap"])", R"({"gap": 1})",
-                                    R"({"gap": null, "fuel": null})", "{}"};
+  const std::string_view texts[] = {
+      "3", "null", "true", R"(["gap"])", R"({"gap": 1})", R"({"gap": null, "fuel": null})", "{}"};
   for (std::string_view text : texts) {
     SCOPED_TRACE(text);
     const json::Value v = doc(text);
@@ -109,8 +104,10 @@ TEST(priority_read, takes_only_the_three_words) {
       {R"("engineer")", "1"},
       {R"({"urgent": null})", "2"},
       {R"("Urgent")",
-       "unknown variant `Urgent`, expected one of `info`, `engineer`, `urgent` at line 1, column 1"},
-      {R"("other")", "unknown variant `other`, expected one of `info`, `engineer`, `urgent` at line 1, column 1"},
+       "unknown variant `Urgent`, expected one of `info`, `engineer`, `urgent` at line 1, column "
+       "1"},
+      {R"("other")",
+       "unknown variant `other`, expected one of `info`, `engineer`, `urgent` at line 1, column 1"},
       {"2", "invalid type: integer `2`, expected a word at line 1, column 1"},
       {"null", "invalid type: null, expected a word at line 1, column 1"},
   };

@@ -1,23 +1,24 @@
 #include "collector/records/history_reply.h"
-#include "collector/testing/reply_pieces.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
+#include "collector/testing/reply_pieces.h"
+
 namespace wendivalo::collector {
 namespace {
 
 namespace json = base::json;
 
-base::Result<History> read(const std::string& text) {
+base::Result<History> read_history(const std::string& text) {
   ReplyStream reply = testing::reply_in_pieces(text);
   return history_from_reply(reply);
 }
 
 TEST(history_from_reply, reads_nested_records_in_object_and_array_form) {
-  auto h = read(R"({
+  auto h = read_history(R"({
     "last": {"lap_s": 92.5, "car": "GT3 A", "class": "GT3", "kind": "race", "date": "2024-05-01", "mood": 1},
     "best": [91],
     "loses": [{"corner": "T1", "loss_s": 0.3, "how": "slow_exit", "by": 4}, ["T5", 0.2, null, null]],
@@ -35,7 +36,8 @@ TEST(history_from_reply, reads_nested_records_in_object_and_array_form) {
   want.loses = {Loss{"T1", 0.3, "slow_exit", 4.0}, Loss{"T5", 0.2, std::nullopt, std::nullopt}};
   want.mistakes = {Mistake{"off:T3", 3, true}, Mistake{"track_limits", 2, false}};
   want.preferences = {"short answers"};
-  want.reference = Reference{12, 90.1,
+  want.reference = Reference{12,
+                             90.1,
                              {CornerPass{"T1", 4.2, 120.0, 95.5, std::nullopt, 180.0, true},
                               CornerPass{"T2", std::nullopt, std::nullopt, std::nullopt,
                                          std::nullopt, std::nullopt, false}}};
@@ -60,7 +62,7 @@ TEST(history_from_reply, takes_defaults_for_what_is_missing) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
-    auto h = read(row.text);
+    auto h = read_history(row.text);
     ASSERT_TRUE(h) << h.error();
     EXPECT_EQ(*h, row.want);
   }
@@ -80,11 +82,13 @@ TEST(history_from_reply, refuses_the_whole_reply_for_one_bad_record_at_any_depth
       {R"({"loses":null})", "invalid type: null, expected an array"},
       {R"({"mistakes":[{"key":"red_exit","times":3.5}]})", "invalid type: floating point `3.5`"},
       {R"({"mistakes":[{"key":"red_exit","times":-1}]})", "expected an unsigned 32-bit integer"},
-      {R"({"mistakes":[{"key":"red_exit","times":4294967296}]})", "expected an unsigned 32-bit integer"},
+      {R"({"mistakes":[{"key":"red_exit","times":4294967296}]})",
+       "expected an unsigned 32-bit integer"},
       {R"({"mistakes":[{"key":"red_exit","times":1,"here":null}]})", "invalid type: null"},
       {R"({"mistakes":[{"times":1}]})", "missing field `key`"},
       {R"({"reference":{"lap_s":90}})", "missing field `drivers`"},
-      {R"({"reference":{"drivers":3,"lap_s":90,"corners":[{"corner":"T1"},{"s":2}]}})", "missing field `corner`"},
+      {R"({"reference":{"drivers":3,"lap_s":90,"corners":[{"corner":"T1"},{"s":2}]}})",
+       "missing field `corner`"},
       {R"({"preferences":["a",null]})", "invalid type: null"},
       {R"({"last":{"lap_s":90},"last":null})", "duplicate field `last`"},
       {R"(["a"])", "invalid type: string"},
@@ -94,7 +98,7 @@ TEST(history_from_reply, refuses_the_whole_reply_for_one_bad_record_at_any_depth
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
-    auto h = read(row.text);
+    auto h = read_history(row.text);
     ASSERT_FALSE(h);
     EXPECT_NE(h.error().find(row.error_part), std::string::npos) << h.error();
   }
@@ -107,11 +111,9 @@ TEST(history_drop_fast_visits, drops_visits_quicker_than_300_kmh_over_the_layout
     bool kept;
   };
   const Row rows[] = {
-      {40.0, 5000, false},   // 5 km at 300 km/h takes 60 s
-      {59.99, 5000, false},
-      {60.0, 5000, true},    // exactly that time stays
-      {92.0, 5000, true},
-      {std::nullopt, 5000, true},
+      {40.0, 5000, false},                       // 5 km at 300 km/h takes 60 s
+      {59.99, 5000, false}, {60.0, 5000, true},  // exactly that time stays
+      {92.0, 5000, true},   {std::nullopt, 5000, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.lap_s.value_or(-1));

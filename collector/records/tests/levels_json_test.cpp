@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/json_writer.h"
+#include "collector/records/tests/no_level.h"
 
 namespace wendivalo::collector {
 namespace {
@@ -17,8 +18,6 @@ using engine::Level;
 using engine::LevelsWire;
 using engine::RadioLevels;
 using engine::Topic;
-
-constexpr std::uint8_t N = engine::kNoLevel;
 
 RadioLevels bytes(std::uint8_t overall, std::array<std::uint8_t, 7> topics) {
   return RadioLevels{overall, topics};
@@ -37,9 +36,11 @@ TEST(levels_wire_read, reads_words_strictly_and_skips_other_keys) {
   };
   const Row rows[] = {
       {"{}", {}},
-      {R"({"overall":"less","topics":{"tyres":"more"}})", {Level::less, {{Topic::tyres, Level::more}}}},
+      {R"({"overall":"less","topics":{"tyres":"more"}})",
+       {Level::less, {{Topic::tyres, Level::more}}}},
       // Inside the map a topic given twice keeps its later level.
-      {R"({"topics":{"pace":"more","pace":"less"}})", {Level::normal, {{Topic::pace, Level::less}}}},
+      {R"({"topics":{"pace":"more","pace":"less"}})",
+       {Level::normal, {{Topic::pace, Level::less}}}},
       {R"({"version":3,"overall":"more","extra":null,"extra":[1]})", {Level::more, {}}},
       {R"({"overall":{"only_important":null},"topics":{"race_info":{"normal":null}}})",
        {Level::only_important, {{Topic::race_info, Level::normal}}}},
@@ -83,7 +84,8 @@ TEST(levels_wire_from_json, packs_a_whole_text) {
   ASSERT_TRUE(levels) << levels.error();
   EXPECT_EQ(*levels, bytes(2, {N, N, N, N, N, N, N}));
 
-  levels = levels_wire_from_json(R"({"overall":"less","topics":{"strategy":"more","near_cars":"only_important"}})");
+  levels = levels_wire_from_json(
+      R"({"overall":"less","topics":{"strategy":"more","near_cars":"only_important"}})");
   ASSERT_TRUE(levels) << levels.error();
   EXPECT_EQ(*levels, bytes(1, {0, N, N, N, N, 3, N}));
 

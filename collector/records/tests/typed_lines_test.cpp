@@ -8,6 +8,7 @@
 
 #include "base/json.h"
 #include "base/json_writer.h"
+#include "collector/records/tests/json_doc.h"
 
 namespace wendivalo::collector {
 namespace {
@@ -15,12 +16,6 @@ namespace {
 namespace json = base::json;
 using engine::Priority;
 using engine::Topic;
-
-json::Value doc(std::string_view text) {
-  auto v = json::parse(text);
-  EXPECT_TRUE(v) << v.error();
-  return v ? std::move(*v) : json::Value{};
-}
 
 BrainDecision decision_of(std::string_view text) {
   auto d = brain_decision_read(doc(text));
@@ -47,7 +42,8 @@ TEST(brain_decision_read, fills_defaults_for_absent_keys) {
   EXPECT_EQ(line.why, std::nullopt);
   EXPECT_EQ(line.label, std::nullopt);
   ASSERT_EQ(d.claims.size(), 1u);
-  EXPECT_EQ(d.claims[0], (TypedLine{{}, Priority::engineer, Tone::neutral, Open::none, {}, std::nullopt}));
+  EXPECT_EQ(d.claims[0],
+            (TypedLine{{}, Priority::engineer, Tone::neutral, Open::none, {}, std::nullopt}));
 
   const Claim only_kind = *claim_read(doc(R"({"kind":"fuel"})"));
   EXPECT_EQ(only_kind, (Claim{Kind::fuel, "", "", Call::none, ""}));
@@ -65,7 +61,11 @@ TEST(brain_decision_read, reads_every_field) {
   })");
   EXPECT_EQ(d.drop, (std::vector<std::string>{"gap_ahead", "tyres"}));
   ASSERT_EQ(d.say.size(), 1u);
-  EXPECT_EQ(d.say[0], (BrainLine{{"gap_ahead"}, "Gap {gap}.", Priority::urgent, 12.0, "closing",
+  EXPECT_EQ(d.say[0], (BrainLine{{"gap_ahead"},
+                                 "Gap {gap}.",
+                                 Priority::urgent,
+                                 12.0,
+                                 "closing",
                                  Label{{Topic::near_cars}, 2}}));
   ASSERT_EQ(d.claims.size(), 1u);
   const TypedLine& typed = d.claims[0];
@@ -116,7 +116,8 @@ TEST(brain_line_read, reads_expiry_and_passes_over_other_keys) {
   EXPECT_EQ(line_of(R"({"text":"t","why":null})").why, std::nullopt);
   // Unknown keys hold anything, even twice: only the line's own keys count.
   const BrainLine plain = line_of(R"({"text":"t"})");
-  for (std::string_view extra : {R"("x":{"a":[1,{}]})", R"("x":[null])", R"("x":-3.5)", R"("x":1,"x":2)"}) {
+  for (std::string_view extra :
+       {R"("x":{"a":[1,{}]})", R"("x":[null])", R"("x":-3.5)", R"("x":1,"x":2)"}) {
     SCOPED_TRACE(extra);
     EXPECT_EQ(line_of(std::string(R"({"text":"t",)") + std::string(extra) + "}"), plain);
   }
@@ -171,7 +172,8 @@ TEST(brain_decision_to_json, writes_keys_in_byte_order_with_the_absent_rules) {
   };
   BrainLine bare;
   bare.text = "Push now.";
-  BrainLine full{{"b", "a"}, "Gap {gap}.", Priority::urgent, 12.0, "closing", Label{{Topic::pace, Topic::tyres}, 3}};
+  BrainLine full{{"b", "a"}, "Gap {gap}.", Priority::urgent,
+                 12.0,       "closing",    Label{{Topic::pace, Topic::tyres}, 3}};
   BrainLine endless = bare;
   endless.expires_s = std::numeric_limits<double>::infinity();
   const Row rows[] = {
@@ -181,7 +183,8 @@ TEST(brain_decision_to_json, writes_keys_in_byte_order_with_the_absent_rules) {
        R"({"because":"wear","call":"box","fact":"hot","kind":"tyre_state","subject":"fl"})"},
       {typed_line_to_json(TypedLine{}),
        R"({"claims":[],"covers":[],"open":"none","priority":"engineer","tone":"neutral"})"},
-      {typed_line_to_json(TypedLine{{"x"}, Priority::info, Tone::other, Open::nice, {Claim{}}, "because"}),
+      {typed_line_to_json(
+           TypedLine{{"x"}, Priority::info, Tone::other, Open::nice, {Claim{}}, "because"}),
        R"({"claims":[{"because":"","call":"none","fact":"","kind":"other","subject":""}],"covers":["x"],)"
        R"("open":"nice","priority":"info","tone":"other","why":"because"})"},
       {brain_decision_to_json(BrainDecision{}), R"({"drop":[],"say":[]})"},
@@ -203,12 +206,20 @@ TEST(brain_decision_to_json, writes_keys_in_byte_order_with_the_absent_rules) {
 
 TEST(brain_decision_to_json, reads_back_equal) {
   BrainDecision d;
-  d.say = {BrainLine{{"gap_ahead"}, "Gap {gap} to \"P3\".", Priority::urgent, 7.25, std::nullopt,
+  d.say = {BrainLine{{"gap_ahead"},
+                     "Gap {gap} to \"P3\".",
+                     Priority::urgent,
+                     7.25,
+                     std::nullopt,
                      Label{{Topic::near_cars, Topic::race_info}, 200}},
            BrainLine{{}, "Copy.", Priority::info, std::nullopt, "asked", std::nullopt}};
   d.drop = {"fuel", "tyres"};
-  d.claims = {TypedLine{{"fuel"}, Priority::urgent, Tone::praise, Open::listen,
-                        {Claim{Kind::check_in, "you", "P2", Call::hold, "fast"}, Claim{}}, std::nullopt}};
+  d.claims = {TypedLine{{"fuel"},
+                        Priority::urgent,
+                        Tone::praise,
+                        Open::listen,
+                        {Claim{Kind::check_in, "you", "P2", Call::hold, "fast"}, Claim{}},
+                        std::nullopt}};
   auto back = brain_decision_read(doc(json::write_compact(brain_decision_to_json(d))));
   ASSERT_TRUE(back) << back.error();
   EXPECT_EQ(*back, d);

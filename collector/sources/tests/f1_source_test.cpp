@@ -22,13 +22,14 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/json_writer.h"
+#include "base/testing/test_paths.h"
 #include "collector/engineer.h"
-#include "collector/recording/ktf_reader.h"
 #include "collector/live_status.h"
+#include "collector/recording/ktf_reader.h"
 #include "collector/session_folder.h"
+#include "collector/sources/udp_socket.h"
 #include "collector/testing/temp_folder.h"
 #include "collector/timeline_writer.h"
-#include "collector/sources/udp_socket.h"
 #include "f1/packet.h"
 #include "f1/testing/packet_encoder.h"
 #include "f1/testing/sample_packets.h"
@@ -44,8 +45,8 @@ using testing::TempFolder;
 // `n` consecutive ports on 127.0.0.1 that are free now, below the range the
 // system hands out for port 0.
 std::uint16_t free_ports(int n) {
-  std::mt19937 random(static_cast<unsigned>(::getpid()) ^ static_cast<unsigned>(
-                          LoopClock::now().time_since_epoch().count()));
+  std::mt19937 random(static_cast<unsigned>(::getpid()) ^
+                      static_cast<unsigned>(LoopClock::now().time_since_epoch().count()));
   for (int attempt = 0; attempt < 200; ++attempt) {
     auto base = static_cast<std::uint16_t>(20000 + random() % 10000);
     bool all = true;
@@ -74,15 +75,16 @@ void send_to(std::uint16_t port, std::span<const std::byte> bytes) {
 }
 
 std::optional<std::vector<std::byte>> real_datagram(const std::string& name) {
-  auto bytes = base::read_file(fs::path(WENDIVALO_SHARED_DATA) / "f1-2025" / name);
+  auto bytes = base::read_file(fs::path(wendivalo::test_paths::shared_data) / "f1-2025" / name);
   if (!bytes) return std::nullopt;
   const auto* p = reinterpret_cast<const std::byte*>(bytes->data());
   return std::vector<std::byte>(p, p + bytes->size());
 }
 
 #define REAL_DATAGRAM(var, name)                                                              \
-  auto var##_read = real_datagram(name);                                                     \
-  if (!var##_read) GTEST_SKIP() << "no " name " under " WENDIVALO_SHARED_DATA "/f1-2025"; \
+  auto var##_read = real_datagram(name);                                                      \
+  if (!var##_read)                                                                            \
+    GTEST_SKIP() << "no " name " under " << wendivalo::test_paths::shared_data << "/f1-2025"; \
   const std::vector<std::byte>& var = *var##_read
 
 std::vector<std::byte> encoded(std::uint16_t format, std::uint8_t id, std::uint64_t uid) {
@@ -101,8 +103,10 @@ std::vector<std::byte> button_event(std::uint16_t format) {
 }
 
 std::string settings_xml(const std::string& udp) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<hardware_settings_config version=\"3\">\r\n"
-         "  <motion>\r\n    " + udp + "\r\n  </motion>\r\n</hardware_settings_config>\r\n";
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<hardware_settings_config "
+         "version=\"3\">\r\n"
+         "  <motion>\r\n    " +
+         udp + "\r\n  </motion>\r\n</hardware_settings_config>\r\n";
 }
 
 std::string udp_element(bool enabled, const std::string& ip, std::uint16_t port,
@@ -232,45 +236,109 @@ TEST(f1_setup_status, decides_by_the_settings_the_game_and_the_ports) {
     const char* name;
     std::optional<f1::F1UdpSettings> settings;
     bool running;
-    std::vector<std::uint16_t> held;       // by another program
-    std::optional<std::uint16_t> bound;    // by the source itself
-    std::string want;                      // the status form
+    std::vector<std::uint16_t> held;     // by another program
+    std::optional<std::uint16_t> bound;  // by the source itself
+    std::string want;                    // the status form
   };
   auto want = [](const F1Setup& s) { return json::write_compact(f1_setup_to_value(s)); };
   const Row rows[] = {
       {"no settings", std::nullopt, false, {}, std::nullopt, want(F1SetupNotFound{})},
-      {"off, closed", settings(false, "127.0.0.1", 20777, 2025), false, {}, std::nullopt,
+      {"off, closed",
+       settings(false, "127.0.0.1", 20777, 2025),
+       false,
+       {},
+       std::nullopt,
        want(F1SetupTurnOn{at(0)})},
-      {"off, running", settings(false, "127.0.0.1", 20777, 2025), true, {}, std::nullopt,
+      {"off, running",
+       settings(false, "127.0.0.1", 20777, 2025),
+       true,
+       {},
+       std::nullopt,
        want(F1SetupCloseGame{})},
-      {"off, preferred taken", settings(false, "127.0.0.1", 20777, 2025), false, {at(0), at(1)},
-       std::nullopt, want(F1SetupTurnOn{at(2)})},
-      {"off, preferred is ours", settings(false, "127.0.0.1", 20777, 2025), false, {}, at(0),
+      {"off, preferred taken",
+       settings(false, "127.0.0.1", 20777, 2025),
+       false,
+       {at(0), at(1)},
+       std::nullopt,
+       want(F1SetupTurnOn{at(2)})},
+      {"off, preferred is ours",
+       settings(false, "127.0.0.1", 20777, 2025),
+       false,
+       {},
+       at(0),
        want(F1SetupTurnOn{at(0)})},
-      {"elsewhere", settings(true, "192.168.1.20", at(5), 2025), true, {}, std::nullopt,
+      {"elsewhere",
+       settings(true, "192.168.1.20", at(5), 2025),
+       true,
+       {},
+       std::nullopt,
        want(F1SetupElsewhere{"192.168.1.20", at(5), false})},
-      {"broadcasting from loopback", settings(true, "127.0.0.1", at(5), 2025, true), false, {},
-       std::nullopt, want(F1SetupElsewhere{"127.0.0.1", at(5), true})},
-      {"ready 2025 to localhost", settings(true, "localhost", at(3), 2025), true, {}, std::nullopt,
+      {"broadcasting from loopback",
+       settings(true, "127.0.0.1", at(5), 2025, true),
+       false,
+       {},
+       std::nullopt,
+       want(F1SetupElsewhere{"127.0.0.1", at(5), true})},
+      {"ready 2025 to localhost",
+       settings(true, "localhost", at(3), 2025),
+       true,
+       {},
+       std::nullopt,
        want(F1SetupReady{at(3)})},
-      {"ready 2026 to 127.0.0.5", settings(true, "127.0.0.5", at(3), 2026), false, {},
-       std::nullopt, want(F1SetupReady{at(3)})},
-      {"no format, closed", settings(true, "127.0.0.1", at(3), std::nullopt), false, {},
-       std::nullopt, want(F1SetupTurnOn{at(3)})},
-      {"no format, running", settings(true, "127.0.0.1", at(3), std::nullopt), true, {},
-       std::nullopt, want(F1SetupCloseGame{})},
-      {"format 2024, closed", settings(true, "127.0.0.1", at(3), 2024), false, {}, std::nullopt,
+      {"ready 2026 to 127.0.0.5",
+       settings(true, "127.0.0.5", at(3), 2026),
+       false,
+       {},
+       std::nullopt,
+       want(F1SetupReady{at(3)})},
+      {"no format, closed",
+       settings(true, "127.0.0.1", at(3), std::nullopt),
+       false,
+       {},
+       std::nullopt,
        want(F1SetupTurnOn{at(3)})},
-      {"format 2024, running", settings(true, "127.0.0.1", at(3), 2024), true, {}, std::nullopt,
+      {"no format, running",
+       settings(true, "127.0.0.1", at(3), std::nullopt),
+       true,
+       {},
+       std::nullopt,
        want(F1SetupCloseGame{})},
-      {"game's port is ours", settings(true, "127.0.0.1", at(3), 2025), true, {}, at(3),
+      {"format 2024, closed",
+       settings(true, "127.0.0.1", at(3), 2024),
+       false,
+       {},
+       std::nullopt,
+       want(F1SetupTurnOn{at(3)})},
+      {"format 2024, running",
+       settings(true, "127.0.0.1", at(3), 2024),
+       true,
+       {},
+       std::nullopt,
+       want(F1SetupCloseGame{})},
+      {"game's port is ours",
+       settings(true, "127.0.0.1", at(3), 2025),
+       true,
+       {},
+       at(3),
        want(F1SetupReady{at(3)})},
-      {"game's port taken", settings(true, "127.0.0.1", at(3), 2025), true, {at(3)}, std::nullopt,
+      {"game's port taken",
+       settings(true, "127.0.0.1", at(3), 2025),
+       true,
+       {at(3)},
+       std::nullopt,
        want(F1SetupOtherApp{at(3), at(0)})},
-      {"game's port is the preferred one, taken", settings(true, "127.0.0.1", at(0), 2025), true,
-       {at(0)}, std::nullopt, want(F1SetupOtherApp{at(0), at(1)})},
-      {"taken, ours further up", settings(true, "127.0.0.1", at(0), 2025), false, {at(0), at(1)},
-       at(2), want(F1SetupOtherApp{at(0), at(2)})},
+      {"game's port is the preferred one, taken",
+       settings(true, "127.0.0.1", at(0), 2025),
+       true,
+       {at(0)},
+       std::nullopt,
+       want(F1SetupOtherApp{at(0), at(1)})},
+      {"taken, ours further up",
+       settings(true, "127.0.0.1", at(0), 2025),
+       false,
+       {at(0), at(1)},
+       at(2),
+       want(F1SetupOtherApp{at(0), at(2)})},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -295,18 +363,21 @@ TEST(f1_setup_status, falls_back_to_the_preferred_port_after_twenty_taken) {
   taken_port.enabled = true;
   taken_port.format = 2025;
   taken_port.port = p;
-  EXPECT_EQ(json::write_compact(f1_setup_to_value(f1_setup_status(taken_port, true, p, std::nullopt))),
-            json::write_compact(f1_setup_to_value(F1SetupOtherApp{p, p})));
+  EXPECT_EQ(
+      json::write_compact(f1_setup_to_value(f1_setup_status(taken_port, true, p, std::nullopt))),
+      json::write_compact(f1_setup_to_value(F1SetupOtherApp{p, p})));
 }
 
 TEST(f1_setup_status, candidates_stop_at_the_last_port) {
   if (!udp_port_free(65535)) GTEST_SKIP() << "port 65535 is in use on this machine";
   f1::F1UdpSettings off;
-  EXPECT_EQ(json::write_compact(f1_setup_to_value(f1_setup_status(off, false, 65535, std::nullopt))),
-            R"({"state":"turn_on","port":65535})");
+  EXPECT_EQ(
+      json::write_compact(f1_setup_to_value(f1_setup_status(off, false, 65535, std::nullopt))),
+      R"({"state":"turn_on","port":65535})");
   UdpSocket held = hold(65535);
-  EXPECT_EQ(json::write_compact(f1_setup_to_value(f1_setup_status(off, false, 65535, std::nullopt))),
-            R"({"state":"turn_on","port":65535})")
+  EXPECT_EQ(
+      json::write_compact(f1_setup_to_value(f1_setup_status(off, false, 65535, std::nullopt))),
+      R"({"state":"turn_on","port":65535})")
       << "every candidate is 65535; none free gives the preferred port";
 }
 
@@ -344,11 +415,12 @@ TEST_F(F1SourceTest, telemetry_off_with_the_game_closed_is_turned_on_here) {
   start(p, true);
   pass();
   const std::string file_json = json::write_compact(json::make_text(settings_path().string()));
-  EXPECT_EQ(events(),
-            (std::vector<Event>{
-                {"f1_setup_turned_on", "{\"file\":" + file_json + ",\"port\":" + std::to_string(p) + "}"},
-                {"f1_setup", "{\"port\":" + std::to_string(p) + ",\"state\":\"ready\"}"},
-                {"f1_listening", port_data(p)}}));
+  EXPECT_EQ(
+      events(),
+      (std::vector<Event>{
+          {"f1_setup_turned_on", "{\"file\":" + file_json + ",\"port\":" + std::to_string(p) + "}"},
+          {"f1_setup", "{\"port\":" + std::to_string(p) + ",\"state\":\"ready\"}"},
+          {"f1_listening", port_data(p)}}));
   EXPECT_NE(settings_text().find(udp_element(true, "127.0.0.1", p)), std::string::npos)
       << settings_text();
   EXPECT_EQ(json::write_compact(f1_setup_to_value(link()->setup)),
@@ -381,9 +453,9 @@ TEST_F(F1SourceTest, a_port_held_by_another_program_moves_the_source_to_ours) {
   pass();
   const std::string ours = std::to_string(p + 1);
   EXPECT_EQ(events(),
-            (std::vector<Event>{
-                {"f1_setup", "{\"ours\":" + ours + ",\"port\":" + std::to_string(p) + ",\"state\":\"other_app\"}"},
-                {"f1_listening", "{\"port\":" + ours + "}"}}));
+            (std::vector<Event>{{"f1_setup", "{\"ours\":" + ours + ",\"port\":" +
+                                                 std::to_string(p) + ",\"state\":\"other_app\"}"},
+                                {"f1_listening", "{\"port\":" + ours + "}"}}));
   EXPECT_EQ(state_.f1.port, p + 1);
   EXPECT_EQ(link()->port, p + 1);
 }
@@ -395,7 +467,8 @@ TEST_F(F1SourceTest, telemetry_sent_elsewhere_keeps_the_preferred_port) {
   pass();
   EXPECT_EQ(events(),
             (std::vector<Event>{
-                {"f1_setup", R"({"broadcast":true,"ip":"192.168.1.20","port":20999,"state":"elsewhere"})"},
+                {"f1_setup",
+                 R"({"broadcast":true,"ip":"192.168.1.20","port":20999,"state":"elsewhere"})"},
                 {"f1_listening", port_data(p)}}));
   EXPECT_EQ(state_.f1.port, p);
 }
@@ -432,9 +505,8 @@ TEST_F(F1SourceTest, a_recheck_request_while_packets_flow_runs_the_check_next_pa
 
   folder_->status->with([](LiveStatus& s) { s.recheck_setup += 1; });
   pass();
-  EXPECT_EQ(named("f1_setup").back(),
-            "{\"broadcast\":false,\"ip\":\"10.0.0.9\",\"port\":" + std::to_string(p) +
-                ",\"state\":\"elsewhere\"}");
+  EXPECT_EQ(named("f1_setup").back(), "{\"broadcast\":false,\"ip\":\"10.0.0.9\",\"port\":" +
+                                          std::to_string(p) + ",\"state\":\"elsewhere\"}");
   pass();
   EXPECT_EQ(named("f1_setup").size(), 2u) << "a request is served once";
 }
@@ -588,7 +660,8 @@ TEST_F(F1SourceTest, a_datagram_ends_a_row_of_hiccups_and_other_errors_close_at_
   EXPECT_TRUE(state_.f1.socket);
 
   take(UdpReceiveError{UdpErrorClass::other, EBADF, "Bad file descriptor"});
-  EXPECT_EQ(named("f1_socket_error"), std::vector<std::string>{R"({"error":"Bad file descriptor"})"});
+  EXPECT_EQ(named("f1_socket_error"),
+            std::vector<std::string>{R"({"error":"Bad file descriptor"})"});
   EXPECT_FALSE(state_.f1.socket);
 }
 
@@ -607,7 +680,8 @@ TEST_F(F1SourceTest, a_refusal_reported_by_the_socket_is_a_hiccup) {
   ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&closed), sizeof closed), 0);
   ASSERT_EQ(::send(fd, "x", 1, 0), 1);
   pass();
-  EXPECT_EQ(named("f1_socket_hiccup"), std::vector<std::string>{R"({"error":"Connection refused"})"});
+  EXPECT_EQ(named("f1_socket_hiccup"),
+            std::vector<std::string>{R"({"error":"Connection refused"})"});
   EXPECT_TRUE(state_.f1.socket);
 }
 

@@ -95,7 +95,7 @@ class GameSide {
   platform::NamedEvent event_;
 };
 
-struct Event {
+struct LinkEvent {
   std::string event;
   std::string data;
 };
@@ -138,9 +138,9 @@ class iracing_source : public ::testing::Test {
   std::optional<IracingLink> link() {
     return status().with([](const LiveStatus& s) { return s.iracing; });
   }
-  std::vector<Event> events() {
+  std::vector<LinkEvent> events() {
     return status().with([](const LiveStatus& s) {
-      std::vector<Event> out;
+      std::vector<LinkEvent> out;
       // The engineer's radio entries come with the first data; only the
       // link's own events are read here.
       for (const TimelineLine& line : s.recent_events) {
@@ -152,7 +152,7 @@ class iracing_source : public ::testing::Test {
   }
   std::size_t count(const std::string& event) {
     std::size_t n = 0;
-    for (const Event& e : events()) n += e.event == event;
+    for (const LinkEvent& e : events()) n += e.event == event;
     return n;
   }
   bool pass() {
@@ -180,12 +180,19 @@ TEST_F(iracing_source, turns_the_switch_on_only_while_the_game_is_closed) {
     std::vector<std::string> want_events;
   };
   const Row rows[] = {
-      {"off, closed", off, false, IracingSetup::ready,
+      {"off, closed",
+       off,
+       false,
+       IracingSetup::ready,
        "[Graphics]\r\nfull=1\r\n[Misc]\r\nirsdkEnableMem=1 ; memory\r\n",
        {"iracing_telemetry_turned_on"}},
       {"off, running", off, true, IracingSetup::close_sim, off, {}},
-      {"on", "[Misc]\nirsdkEnableMem=1\n", false, IracingSetup::ready,
-       "[Misc]\nirsdkEnableMem=1\n", {}},
+      {"on",
+       "[Misc]\nirsdkEnableMem=1\n",
+       false,
+       IracingSetup::ready,
+       "[Misc]\nirsdkEnableMem=1\n",
+       {}},
       {"no app.ini", std::nullopt, false, IracingSetup::not_found, "", {}},
   };
   for (const Row& row : rows) {
@@ -222,7 +229,7 @@ TEST_F(iracing_source, turns_the_switch_on_only_while_the_game_is_closed) {
       EXPECT_EQ(*text, row.want_ini);
     }
     std::vector<std::string> names;
-    for (const Event& e : events()) names.push_back(e.event);
+    for (const LinkEvent& e : events()) names.push_back(e.event);
     EXPECT_EQ(names, row.want_events);
     if (wrote) {
       EXPECT_EQ(events()[0].data,
@@ -290,7 +297,7 @@ TEST_F(iracing_source, connects_on_the_first_data_and_records_it) {
   EXPECT_TRUE(state_.iracing.last_data);
   EXPECT_TRUE(state_.last_tick);
   EXPECT_TRUE(folder_->has_frames.load());
-  const std::vector<Event> seen = events();
+  const std::vector<LinkEvent> seen = events();
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[1].event, "iracing_connected");
   EXPECT_EQ(seen[1].data, R"({"track":"Red Bull Ring"})");

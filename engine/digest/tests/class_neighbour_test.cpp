@@ -13,7 +13,7 @@ namespace {
 using snapshot::SessionKind;
 using snapshot::Sim;
 
-snapshot::CarSnapshot car(std::int32_t id, std::string class_, std::uint8_t class_place) {
+snapshot::CarSnapshot class_car(std::int32_t id, std::string class_, std::uint8_t class_place) {
   snapshot::CarSnapshot c;
   c.car_id = id;
   c.class_ = std::move(class_);
@@ -24,17 +24,18 @@ snapshot::CarSnapshot car(std::int32_t id, std::string class_, std::uint8_t clas
 TEST(is_class_neighbour, the_cars_one_class_place_either_side) {
   snapshot::GameSnapshot snap;
   snap.session.session_kind = SessionKind::race;
-  snapshot::CarSnapshot me = car(1, "GT3", 5);
+  snapshot::CarSnapshot me = class_car(1, "GT3", 5);
   me.is_player = true;
   struct Row {
     snapshot::CarSnapshot candidate;
     bool want;
   };
   const Row rows[] = {
-      {car(2, "GT3", 4), true},  {car(2, "GT3", 6), true},  {car(2, "GT3", 3), false},
-      {car(2, "GT3", 7), false}, {car(2, "GT3", 5), false}, {car(2, "LMP2", 4), false},
-      {car(2, "gt3", 4), false},  // class names compare byte for byte
-      {car(1, "GT3", 4), false},  // the player's own car
+      {class_car(2, "GT3", 4), true},  {class_car(2, "GT3", 6), true},
+      {class_car(2, "GT3", 3), false}, {class_car(2, "GT3", 7), false},
+      {class_car(2, "GT3", 5), false}, {class_car(2, "LMP2", 4), false},
+      {class_car(2, "gt3", 4), false},  // class names compare byte for byte
+      {class_car(1, "GT3", 4), false},  // the player's own car
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message()
@@ -43,9 +44,9 @@ TEST(is_class_neighbour, the_cars_one_class_place_either_side) {
   }
 
   // Places are compared without wrapping: 0 against 1 is one apart, 255 and 0 are not.
-  EXPECT_TRUE(is_class_neighbour(car(1, "GT3", 1), snap, car(2, "GT3", 0)));
-  EXPECT_FALSE(is_class_neighbour(car(1, "GT3", 255), snap, car(2, "GT3", 0)));
-  EXPECT_TRUE(is_class_neighbour(car(1, "GT3", 255), snap, car(2, "GT3", 254)));
+  EXPECT_TRUE(is_class_neighbour(class_car(1, "GT3", 1), snap, class_car(2, "GT3", 0)));
+  EXPECT_FALSE(is_class_neighbour(class_car(1, "GT3", 255), snap, class_car(2, "GT3", 0)));
+  EXPECT_TRUE(is_class_neighbour(class_car(1, "GT3", 255), snap, class_car(2, "GT3", 254)));
 }
 
 // A car out of the race keeps its place in the order; it is nobody's rival.
@@ -67,10 +68,10 @@ TEST(is_class_neighbour, never_a_car_out_of_the_race) {
     snap.sim = Sim::f1;
     snap.session.session_kind = SessionKind::race;
     for (const std::uint8_t place : {4, 6}) {
-      snapshot::CarSnapshot other = car(2, "F1", place);
+      snapshot::CarSnapshot other = class_car(2, "F1", place);
       other.status = row.status;
       other.in_garage = row.status == CarStatus::dnf;  // where F1 25 parks a retired car
-      EXPECT_EQ(is_class_neighbour(car(1, "F1", 5), snap, other), row.want);
+      EXPECT_EQ(is_class_neighbour(class_car(1, "F1", 5), snap, other), row.want);
     }
   }
 }
@@ -97,9 +98,9 @@ TEST(is_class_neighbour, a_car_in_its_garage_outside_a_race) {
     snapshot::GameSnapshot snap;
     snap.sim = row.sim;
     snap.session.session_kind = row.kind;
-    snapshot::CarSnapshot parked = car(2, "F1", 3);
+    snapshot::CarSnapshot parked = class_car(2, "F1", 3);
     parked.in_garage = true;
-    EXPECT_EQ(is_class_neighbour(car(1, "F1", 4), snap, parked), row.want);
+    EXPECT_EQ(is_class_neighbour(class_car(1, "F1", 4), snap, parked), row.want);
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/digest/digest_gaps.h"
 #include "engine/digest/digest_state.h"
+#include "engine/digest/tests/scene_track.h"
 #include "engine/features/tests/installed_switches.h"
 
 namespace wendivalo::engine {
@@ -19,12 +20,10 @@ using snapshot::CarSnapshot;
 using snapshot::SessionKind;
 using snapshot::Sim;
 
-constexpr double kLapM = 5000;
-constexpr double kNow = 1000;
-
 std::optional<std::string> no_environment(const char*) { return std::nullopt; }
 
-CarSnapshot car(std::int32_t id, std::string class_, std::uint8_t class_place, double lap_m = 0) {
+CarSnapshot rival_car(std::int32_t id, std::string class_, std::uint8_t class_place,
+                      double lap_m = 0) {
   CarSnapshot c;
   c.car_id = id;
   c.class_ = std::move(class_);
@@ -47,11 +46,11 @@ struct RaceFixture {
   RaceFixture() {
     snap.session.session_kind = SessionKind::race;
     snap.session.track_length_m = kLapM;
-    CarSnapshot me = car(3, "GT3", 3, 1000);
+    CarSnapshot me = rival_car(3, "GT3", 3, 1000);
     me.is_player = true;
     me.best_lap_s = 100.0;
-    snap.cars = {car(4, "GT3", 4, 500), car(6, "LMP2", 2, 1200), me, car(2, "GT3", 2, 1500),
-                 car(5, "GT3", 5, 100)};
+    snap.cars = {rival_car(4, "GT3", 4, 500), rival_car(6, "LMP2", 2, 1200), me,
+                 rival_car(2, "GT3", 2, 1500), rival_car(5, "GT3", 5, 100)};
     state.last_tick_at = kNow;
   }
   const CarSnapshot& me() const { return snap.cars[2]; }

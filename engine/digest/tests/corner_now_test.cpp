@@ -10,6 +10,7 @@
 
 #include "engine/digest/corner_now_tip.h"
 #include "engine/digest/digest_state.h"
+#include "engine/digest/tests/best_pass.h"
 #include "engine/features/tests/installed_switches.h"
 #include "engine/verdicts/corner_passes.h"
 
@@ -24,8 +25,6 @@ constexpr double kSpaLapM = 6982;
 constexpr std::size_t kLesCombes = 1;  // 2140 to 2310 m; Bruxelles starts at 2780 m
 constexpr double kStraightM = 2570;    // 210 m before Bruxelles: 4.2 s at 180 km/h
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
-
-const BookPass kBest{100, 50, 80, 150, 0, 0};
 
 // The Spa book with Les Combes just driven `loss_s` slower than its best,
 // braking `early_m` metres earlier than on the best pass.
@@ -308,9 +307,17 @@ TEST(digest_corner_now_tip, in_a_race_coaches_only_a_quiet_lap) {
       {"the lap after the pit lap", 7, [](DigestState& d, GameSnapshot&) { d.last_pit_lap = 6; },
        true},
       {"race tip on lap 9, now lap 11", 11,
-       [](DigestState& d, GameSnapshot&) { d.moment.coaching_done = true; d.moment.coaching_lap = 9; }, false},
+       [](DigestState& d, GameSnapshot&) {
+         d.moment.coaching_done = true;
+         d.moment.coaching_lap = 9;
+       },
+       false},
       {"race tip on lap 9, now lap 12", 12,
-       [](DigestState& d, GameSnapshot&) { d.moment.coaching_done = true; d.moment.coaching_lap = 9; }, true},
+       [](DigestState& d, GameSnapshot&) {
+         d.moment.coaching_done = true;
+         d.moment.coaching_lap = 9;
+       },
+       true},
       {"recovering with damage", 5, [](DigestState&, GameSnapshot& s) { s.player->dents[0] = 1; },
        true},
       {"after a hit: an incident", 5,

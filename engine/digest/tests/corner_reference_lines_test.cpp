@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/digest/digest_state.h"
+#include "engine/digest/tests/scene_track.h"
 #include "engine/features/tests/installed_switches.h"
 
 namespace wendivalo::engine {
@@ -14,7 +15,6 @@ namespace {
 
 constexpr const char* kNote =
     " (measured against his own best pass: not a distance to brake at, and not a marker)";
-constexpr double kLapM = 5000;
 
 using Lines = std::vector<std::string>;
 
@@ -45,13 +45,19 @@ TEST(digest_corner_reference_lines, one_line_per_known_reading) {
   CornerComparison recent_only;
   recent_only.brake_recent = -3;
   const Row rows[] = {
-      {"only the slowest point", 2, slow_middle,
+      {"only the slowest point",
+       2,
+       slow_middle,
        {"{corner_3_min_kmh} km/h slower at the slowest point"}},
-      {"the recent laps carry the note without a brake line", 0, recent_only,
+      {"the recent laps carry the note without a brake line",
+       0,
+       recent_only,
        {std::string("on the recent laps {corner_1_brake3_m} m later than on your best, on "
                     "average") +
         kNote}},
-      {"every reading, the note once", 11, everything,
+      {"every reading, the note once",
+       11,
+       everything,
        {std::string("brakes {corner_12_brake_m} m earlier than on your best") + kNote,
         "on the recent laps {corner_12_brake3_m} m earlier than on your best, on average",
         "{corner_12_min_kmh} km/h faster at the slowest point",
@@ -99,10 +105,11 @@ TEST_F(CornerReferenceLines, against_the_fastest_in_class_and_the_rival) {
   state.reference_laps.rival_latest.emplace("Bo", RefLap{"Bo", corner_trace(2010), 102, false});
 
   const Facts ahead{{"driver_ahead", "Lee"}, {"driver_behind", "Bo"}};
-  EXPECT_EQ(digest_corner_reference_lines(state, 0, CornerComparison{}, ahead),
-            (Lines{"Kim (fastest in class) brakes about {corner_1_ref_m} m later than your last lap",
-                   "{driver_ahead} (the car ahead) brakes about {corner_1_rival_m} m earlier than "
-                   "your last lap"}));
+  EXPECT_EQ(
+      digest_corner_reference_lines(state, 0, CornerComparison{}, ahead),
+      (Lines{"Kim (fastest in class) brakes about {corner_1_ref_m} m later than your last lap",
+             "{driver_ahead} (the car ahead) brakes about {corner_1_rival_m} m earlier than "
+             "your last lap"}));
 
   const Facts behind{{"driver_ahead", "Nobody"}, {"driver_behind", "Lee"}};
   EXPECT_EQ(digest_corner_reference_lines(state, 0, CornerComparison{}, behind).back(),

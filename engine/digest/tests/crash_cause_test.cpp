@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/digest/tests/scene_track.h"
 #include "snapshot/testing/scenario_builder.h"
 
 namespace wendivalo::engine {
@@ -18,8 +19,6 @@ using snapshot::CarStatus;
 using snapshot::GameSnapshot;
 using snapshot::Sim;
 using snapshot::testing::ScenarioBuilder;
-
-constexpr double kLapM = 5000;
 
 // A drive at 10 steps a second (step k at t = k / 10) from t = 5: full
 // throttle, a lift, the brake with the wheel turned, and a spin (the heading
@@ -125,8 +124,8 @@ TEST(CrashCauseTest, FindsTheCauseOnlyForTheWholePattern) {
       {"lift at 95 km/h", with([](Script& s) { s.speed = 95; }), 1300, false},
       {"wheel nearly straight", with([](Script& s) { s.steering = -0.05; }), 1300, false},
       {"wheel turned left", with([](Script& s) { s.steering = -0.2; }), 1300, true},
-      {"throttle not open before the lift",
-       with([](Script& s) { s.throttle_before_lift = 0.4; }), 1300, false},
+      {"throttle not open before the lift", with([](Script& s) { s.throttle_before_lift = 0.4; }),
+       1300, false},
       {"never braked", with([](Script& s) { s.brake_k = 200; }), 1300, false},
       {"new hit at 11.0", with([](Script& s) { s.hit_k = 110; }), 1300, false},
       {"hit 3.5 s before the last straight sample", with([](Script& s) { s.hit_k = 79; }), 1300,
@@ -160,8 +159,8 @@ TEST(CrashCauseTest, CarFollowedIsAheadOnAtLeastHalfTheLift) {
   const Case cases[] = {
       {"Kim on 6 of 10", [](int k) { return k >= 100 && k < 106 ? "Kim" : nullptr; }, "Kim"},
       {"Kim on 4 of 10", [](int k) { return k >= 100 && k < 104 ? "Kim" : nullptr; }, std::nullopt},
-      {"Kim on 4, Lou on 6 after",
-       [](int k) -> const char* { return k < 104 ? "Kim" : "Lou"; }, "Lou"},
+      {"Kim on 4, Lou on 6 after", [](int k) -> const char* { return k < 104 ? "Kim" : "Lou"; },
+       "Lou"},
       {"5 each: the name first seen last",
        [](int k) -> const char* { return k < 105 ? "Kim" : "Lou"; }, "Lou"},
       {"Kim alternating with Lou, 5 each, Kim first",
@@ -214,9 +213,7 @@ TEST(CrashCauseTest, OneSearchPerSpinWhileTheCarSlidesOrCrawls) {
 
 TEST(CrashCauseTest, StandingCarMeasuresNoSlip) {
   CrashRun run(Script{});
-  run.run(50, 120, [](int, GameSnapshot& snap, bool&) {
-    snap.player->position = {100, 0, 100};
-  });
+  run.run(50, 120, [](int, GameSnapshot& snap, bool&) { snap.player->position = {100, 0, 100}; });
   EXPECT_FALSE(run.watch.spinning);
   ASSERT_GT(run.watch.trace.size(), 0u);
   for (std::size_t i = 0; i < run.watch.trace.size(); ++i) {
@@ -343,8 +340,8 @@ TEST(CornerAtDistanceTest, From30mBeforeTo60mAfter) {
     const char* name;
   };
   const Case cases[] = {
-      {969, nullptr}, {970, "First"},  {1150, "First"},  {1160, "First"},
-      {1161, "Second"}, {1260, "Second"}, {1261, nullptr}, {4920, "Over the line"},
+      {969, nullptr},   {970, "First"},         {1150, "First"}, {1160, "First"},
+      {1161, "Second"}, {1260, "Second"},       {1261, nullptr}, {4920, "Over the line"},
       {4919, nullptr},  {100, "Over the line"}, {101, nullptr},
   };
   for (const Case& c : cases) {

@@ -20,7 +20,7 @@ using snapshot::GameSnapshot;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-CarSnapshot car(std::string driver, std::string team, std::int32_t id) {
+CarSnapshot team_car(std::string driver, std::string team, std::int32_t id) {
   CarSnapshot c;
   c.driver = std::move(driver);
   c.team = std::move(team);
@@ -36,7 +36,7 @@ GameSnapshot field_with_player() {
   s.session.session_kind = snapshot::SessionKind::race;
   s.session.phase = snapshot::SessionPhase::green;
   s.player.emplace();
-  CarSnapshot me = car("Me Myself", "Blue Team", 0);
+  CarSnapshot me = team_car("Me Myself", "Blue Team", 0);
   me.is_player = true;
   me.best_lap_s = 100;
   me.laps = 5;
@@ -65,14 +65,14 @@ TEST(digest_pit_box_state, names_a_standing_team_mate_only) {
   for (const Case& c : cases) {
     GameSnapshot s = field_with_player();
     CarSnapshot* subject = &s.cars[0];
-    if (!c.is_own_car) subject = &s.cars.emplace_back(car("Ann Moss", c.team, 1));
+    if (!c.is_own_car) subject = &s.cars.emplace_back(team_car("Ann Moss", c.team, 1));
     subject->in_pits = c.in_pits;
     subject->speed_kmh = c.kmh;
     EXPECT_EQ(digest_pit_box_state(DigestState{}, s, false), c.want) << c.what;
   }
 
   GameSnapshot s = field_with_player();
-  s.cars.push_back(car("Ann Moss", "Blue Team", 1));
+  s.cars.push_back(team_car("Ann Moss", "Blue Team", 1));
   s.cars[1].in_pits = true;
   EXPECT_EQ(digest_pit_box_state(DigestState{}, s, true), "Nosso box tá ocupado, o Ann tá nele.");
   // Without a team nobody shares our box.
@@ -95,11 +95,33 @@ TEST(digest_fuel_for_answer, counts_laps_from_minutes_and_adds_the_margin) {
   };
   const char* const none_yet = "No fuel use measured yet, give me a lap.";
   const std::vector<Case> cases = {
-      {"minutes at the best recent lap", {95.2, 94.8, 96.0}, 90, 10, {}, 1, 2.5, {},
+      {"minutes at the best recent lap",
+       {95.2, 94.8, 96.0},
+       90,
+       10,
+       {},
+       1,
+       2.5,
+       {},
        "10 minutes is about 7 laps: 20 liters."},
-      {"NaN laps ignored", {kNaN, 94.8}, {}, 10, {}, 1, 2.5, {},
+      {"NaN laps ignored",
+       {kNaN, 94.8},
+       {},
+       10,
+       {},
+       1,
+       2.5,
+       {},
        "10 minutes is about 7 laps: 20 liters."},
-      {"best lap when no lap is recent", {}, 100, 10, {}, 0, 2, {}, "10 minutes is about 6 laps: 12 liters."},
+      {"best lap when no lap is recent",
+       {},
+       100,
+       10,
+       {},
+       0,
+       2,
+       {},
+       "10 minutes is about 6 laps: 12 liters."},
       {"laps before any timed lap", {}, {}, {}, 5, 0, 2, {}, "5 laps: 10 liters."},
       {"laps win over minutes", {94.8}, {}, 10, 3, 0, 2, {}, "3 laps: 6 liters."},
       {"no lap time for minutes", {}, {}, 10, {}, 0, 2.5, {}, none_yet},
@@ -130,7 +152,7 @@ TEST(digest_fuel_for_answer, counts_laps_from_minutes_and_adds_the_margin) {
 // A rival `metres` ahead of the player (100 s laps on 1000 m: 1 m is 0.1 s).
 GameSnapshot with_rival(double metres, const char* driver = "Kim Lee") {
   GameSnapshot s = field_with_player();
-  CarSnapshot rival = car(driver, "Red Team", 1);
+  CarSnapshot rival = team_car(driver, "Red Team", 1);
   rival.laps = s.cars[0].laps;
   rival.lap_distance_m = s.cars[0].lap_distance_m + metres;
   rival.class_place = 3;

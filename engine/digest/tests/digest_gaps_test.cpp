@@ -17,13 +17,13 @@ namespace {
 
 using snapshot::CarSnapshot;
 
-constexpr double kLapM = 1000;
+constexpr double kShortLapM = 1000;
 
 CarSnapshot at_progress(std::int32_t id, double progress) {
   CarSnapshot c;
   c.car_id = id;
   c.laps = static_cast<std::int16_t>(std::floor(progress));
-  c.lap_distance_m = (progress - c.laps) * kLapM;
+  c.lap_distance_m = (progress - c.laps) * kShortLapM;
   return c;
 }
 
@@ -54,22 +54,22 @@ void expect_gap(const Gap& got, std::uint8_t kind, double value) {
 TEST(digest_gap_between, estimate_measured_and_untrusted_trail) {
   {
     GapFixture f;
-    expect_gap(digest_gap_between(f.state, f.me, f.rival, kLapM), kGapEstimated, 65.0);
+    expect_gap(digest_gap_between(f.state, f.me, f.rival, kShortLapM), kGapEstimated, 65.0);
   }
   {
     GapFixture f;
     f.trail_passed(20);
-    expect_gap(digest_gap_between(f.state, f.me, f.rival, kLapM), kGapMeasured, 20.0);
+    expect_gap(digest_gap_between(f.state, f.me, f.rival, kShortLapM), kGapMeasured, 20.0);
     // Car order changes only whose lap is the reference; the trail is the car ahead's.
     f.rival.best_lap_s = 10.0;
-    expect_gap(digest_gap_between(f.state, f.rival, f.me, kLapM), kGapMeasured, 20.0);
+    expect_gap(digest_gap_between(f.state, f.rival, f.me, kShortLapM), kGapMeasured, 20.0);
     f.rival.best_lap_s = 5.0;  // 20 s is more than 3 × 3.25 + 1
-    expect_gap(digest_gap_between(f.state, f.rival, f.me, kLapM), kGapEstimated, 3.25);
+    expect_gap(digest_gap_between(f.state, f.rival, f.me, kShortLapM), kGapEstimated, 3.25);
   }
   {
     GapFixture f;
     f.trail_passed(300);  // more than 3 × 65 + 1
-    expect_gap(digest_gap_between(f.state, f.me, f.rival, kLapM), kGapEstimated, 65.0);
+    expect_gap(digest_gap_between(f.state, f.me, f.rival, kShortLapM), kGapEstimated, 65.0);
   }
   {
     // No lap time of the player's: the game's gaps to the leader.
@@ -77,15 +77,15 @@ TEST(digest_gap_between, estimate_measured_and_untrusted_trail) {
     f.me.best_lap_s.reset();
     f.me.time_behind_leader_s = 30.5;
     f.rival.time_behind_leader_s = 10.0;
-    expect_gap(digest_gap_between(f.state, f.me, f.rival, kLapM), kGapFromGame, 20.5);
+    expect_gap(digest_gap_between(f.state, f.me, f.rival, kShortLapM), kGapFromGame, 20.5);
     f.me.last_lap_s = 90.0;
-    expect_gap(digest_gap_between(f.state, f.me, f.rival, kLapM), kGapEstimated, 58.5);
+    expect_gap(digest_gap_between(f.state, f.me, f.rival, kShortLapM), kGapEstimated, 58.5);
   }
   {
     GapFixture f;
     f.me = at_progress(0, 11.9);
     f.rival = at_progress(1, 13.0);
-    expect_gap(digest_gap_between(f.state, f.me, f.rival, kLapM), kGapNone, 1.1);
+    expect_gap(digest_gap_between(f.state, f.me, f.rival, kShortLapM), kGapNone, 1.1);
   }
 }
 
@@ -186,51 +186,51 @@ TEST(digest_reconciled_gap, the_game_wins_after_something_recent) {
   {
     InstalledSwitches s{{"pe.gap_reconcile", false}};
     ReconcileFixture f(1.4);
-    expect_gap(digest_reconciled_gap(f.state, f.me, f.rival, kLapM), kGapMeasured, 1.4);
+    expect_gap(digest_reconciled_gap(f.state, f.me, f.rival, kShortLapM), kGapMeasured, 1.4);
   }
   {
     ReconcileFixture f(1.4);  // measured and contradicted: no usable gap
-    expect_gap(digest_reconciled_gap(f.state, f.me, f.rival, kLapM), kGapNone, 1.0);
+    expect_gap(digest_reconciled_gap(f.state, f.me, f.rival, kShortLapM), kGapNone, 1.0);
   }
   {
     ReconcileFixture f(0);  // estimated: the game's figure
-    expect_gap(digest_reconciled_gap(f.state, f.me, f.rival, kLapM), kGapFromGame, 1.0);
+    expect_gap(digest_reconciled_gap(f.state, f.me, f.rival, kShortLapM), kGapFromGame, 1.0);
     f.me.time_behind_next_s = 1.25;  // 0.15 apart: kept
-    expect_gap(digest_reconciled_gap(f.state, f.me, f.rival, kLapM), kGapEstimated, 1.4);
+    expect_gap(digest_reconciled_gap(f.state, f.me, f.rival, kShortLapM), kGapEstimated, 1.4);
     f.me.time_behind_next_s = std::nan("");
-    expect_gap(digest_reconciled_gap(f.state, f.me, f.rival, kLapM), kGapEstimated, 1.4);
+    expect_gap(digest_reconciled_gap(f.state, f.me, f.rival, kShortLapM), kGapEstimated, 1.4);
   }
   {
     // Not next to each other, or a place unknown: unchanged.
     ReconcileFixture f(1.4);
     f.rival.place = 3;
-    expect_gap(digest_reconciled_gap(f.state, f.me, f.rival, kLapM), kGapMeasured, 1.4);
+    expect_gap(digest_reconciled_gap(f.state, f.me, f.rival, kShortLapM), kGapMeasured, 1.4);
     f.me.place = 1;
     f.rival.place = 0;
-    expect_gap(digest_reconciled_gap(f.state, f.me, f.rival, kLapM), kGapMeasured, 1.4);
+    expect_gap(digest_reconciled_gap(f.state, f.me, f.rival, kShortLapM), kGapMeasured, 1.4);
   }
   {
     // The other car behind: its own gap to the car ahead counts.
     ReconcileFixture f(0);
     f.rival.place = 6;
     f.rival.time_behind_next_s = 0.7;
-    expect_gap(digest_reconciled_gap(f.state, f.me, f.rival, kLapM), kGapFromGame, 0.7);
+    expect_gap(digest_reconciled_gap(f.state, f.me, f.rival, kShortLapM), kGapFromGame, 0.7);
   }
   {
     // Nothing recent: the off is 20 s old; then the player's off, then a
     // place change 10 s ago count.
     ReconcileFixture f(1.4);
     f.state.rival_offs_confirmed[1].last_at = 980;
-    expect_gap(digest_reconciled_gap(f.state, f.me, f.rival, kLapM), kGapMeasured, 1.4);
+    expect_gap(digest_reconciled_gap(f.state, f.me, f.rival, kShortLapM), kGapMeasured, 1.4);
     f.state.last_off = LastOff{985, 985.5, "T2", false};
-    expect_gap(digest_reconciled_gap(f.state, f.me, f.rival, kLapM), kGapNone, 1.0);
+    expect_gap(digest_reconciled_gap(f.state, f.me, f.rival, kShortLapM), kGapNone, 1.0);
     f.state.last_off.reset();
     f.state.race_place_ring.push_back({989, 4});  // 11 s ago
     f.state.race_place_ring.push_back({990, 3});
-    expect_gap(digest_reconciled_gap(f.state, f.me, f.rival, kLapM), kGapMeasured, 1.4);
+    expect_gap(digest_reconciled_gap(f.state, f.me, f.rival, kShortLapM), kGapMeasured, 1.4);
     f.state.race_place_ring.push_back({991, 4});
     f.state.race_place_ring.push_back({995, 3});
-    expect_gap(digest_reconciled_gap(f.state, f.me, f.rival, kLapM), kGapNone, 1.0);
+    expect_gap(digest_reconciled_gap(f.state, f.me, f.rival, kShortLapM), kGapNone, 1.0);
   }
 }
 
@@ -261,14 +261,14 @@ TEST(digest_gap_trend_word, change_a_lap_against_the_threshold) {
     InstalledSwitches s{{"sk.gap_interval", row.interval}};
     TrendFixture f(row.rate, row.lap_s);
     snapshot::GameSnapshot snap;
-    snap.session.track_length_m = kLapM;
+    snap.session.track_length_m = kShortLapM;
     EXPECT_EQ(digest_gap_trend_word(f.state, f.me, f.rival, snap), row.want);
   }
 }
 
 TEST(digest_gap_trend_word, none_without_samples_lap_or_a_near_gap) {
   snapshot::GameSnapshot snap;
-  snap.session.track_length_m = kLapM;
+  snap.session.track_length_m = kShortLapM;
   TrendFixture f(-0.2, 60);
   f.state.gap_samples.clear();
   EXPECT_EQ(digest_gap_trend_word(f.state, f.me, f.rival, snap), std::nullopt);
@@ -293,7 +293,7 @@ struct ReachFixture : GapFixture {
   explicit ReachFixture(double gap_s) {
     rival = at_progress(1, 12.30 + gap_s / 100);
     snap.session.session_kind = snapshot::SessionKind::race;
-    snap.session.track_length_m = kLapM;
+    snap.session.track_length_m = kShortLapM;
   }
   std::optional<ReachVerdict> reach(std::optional<double> laps_left) const {
     return digest_rival_reach(state, me, rival, snap, laps_left);

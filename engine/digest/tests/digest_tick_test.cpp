@@ -26,7 +26,7 @@ using snapshot::SessionPhase;
 using snapshot::Sim;
 using snapshot::testing::ScenarioBuilder;
 
-CarSnapshot& me_of(GameSnapshot& snap) {
+CarSnapshot& player_of(GameSnapshot& snap) {
   auto it = std::find_if(snap.cars.begin(), snap.cars.end(),
                          [](const CarSnapshot& c) { return c.is_player; });
   return *it;
@@ -46,7 +46,7 @@ class DigestTick : public ::testing::Test {
 
   void tick(double t, const Edit& edit) {
     GameSnapshot snap = base_;
-    edit(snap, me_of(snap));
+    edit(snap, player_of(snap));
     digest_tick(*state_, t, snap);
   }
   // A snapshot at `laps` completed laps with the last lap time given.
@@ -67,7 +67,7 @@ class DigestTick : public ::testing::Test {
 void drive_until(ScenarioBuilder& b, DigestState& state, int laps, const Edit& edit) {
   while (b.laps(0) < laps) {
     snapshot::testing::ScenarioFrame f = b.step(0.5);
-    edit(f.snapshot, me_of(f.snapshot));
+    edit(f.snapshot, player_of(f.snapshot));
     digest_tick(state, f.t, f.snapshot);
   }
 }
@@ -134,7 +134,7 @@ TEST(DigestTickStart, start_class_place_from_grid_places) {
     EXPECT_EQ(state->start_class_place, expected) << row.grid[0] << " " << int(row.phase);
 
     // Taken once; a race stops before the run record.
-    me_of(snap).qualifying_place = 1;
+    player_of(snap).qualifying_place = 1;
     digest_tick(*state, 2, snap);
     EXPECT_EQ(state->start_class_place, expected);
     EXPECT_EQ(state->lap_follows,
@@ -473,7 +473,8 @@ TEST_F(DigestTick, penalty_details_from_the_results_lines) {
 // that of a scan of every line: the last penalty stands, and a stream
 // rewritten from its start is read again whole.
 TEST_F(DigestTick, penalty_lines_read_as_they_grow) {
-  const std::string first = R"(<Penalty Driver="Me" Penalty="Stop/Go" Time="10" Reason="Speeding">)";
+  const std::string first =
+      R"(<Penalty Driver="Me" Penalty="Stop/Go" Time="10" Reason="Speeding">)";
   const std::string other = R"(<Penalty Driver="Kim" Penalty="Time" Time="5" Reason="Cutting">)";
   const std::string second = R"(<Penalty Driver="Me" Penalty="Time" Time="5" Reason="Cutting">)";
   const auto tick_lines = [&](double t, std::vector<std::string> lines) {
@@ -497,7 +498,7 @@ TEST(DigestTickPenalty, penalty_details_from_the_game_notices) {
   b.add_player("Me", {100});
   b.add_car("Kim", {101});
   GameSnapshot snap = b.step(1).snapshot;
-  CarSnapshot& me = me_of(snap);
+  CarSnapshot& me = player_of(snap);
   me.penalty_count = 1;
   const auto mine = static_cast<std::uint8_t>(me.car_id);
   snap.penalty_events = {

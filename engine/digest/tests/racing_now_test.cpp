@@ -48,7 +48,7 @@ TEST(digest_recent_places_lost, against_the_last_place_held_10_s) {
   }
 }
 
-struct Moment {
+struct RacingMoment {
   SessionKind kind = SessionKind::race;
   SessionPhase phase = SessionPhase::green;
   bool in_car = true;
@@ -56,7 +56,7 @@ struct Moment {
   bool start_hold = false;
 };
 
-GameSnapshot moment_snapshot(const Moment& m) {
+GameSnapshot moment_snapshot(const RacingMoment& m) {
   GameSnapshot snap;
   snap.session.session_kind = m.kind;
   snap.session.phase = m.phase;
@@ -73,7 +73,7 @@ GameSnapshot moment_snapshot(const Moment& m) {
 
 TEST(digest_racing_now, by_phase_driver_and_start_hold) {
   struct Row {
-    Moment m;
+    RacingMoment m;
     bool want;
   };
   const Row rows[] = {

@@ -10,6 +10,7 @@
 
 #include "base/files.h"
 #include "base/json.h"
+#include "base/testing/test_paths.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -51,7 +52,7 @@ std::string usage_body(std::string_view driver, const std::vector<Lap>& laps) {
 
 std::optional<json::Value> shared_answer(const char* file) {
   base::Result<std::string> text =
-      base::read_file(std::filesystem::path(WENDIVALO_SHARED_DATA) / "lmu" / file);
+      base::read_file(std::filesystem::path(wendivalo::test_paths::shared_data) / "lmu" / file);
   if (!text) return std::nullopt;
   return parsed(*text);
 }
@@ -127,7 +128,8 @@ TEST(rest_ingest_lmu_state, reads_the_games_own_answers) {
       shared_answer("rest-garage-getVehicleCondition.json");
   const std::optional<json::Value> estimate = shared_answer("rest-strategy-pitstop-estimate.json");
   if (!condition || !estimate)
-    GTEST_SKIP() << "shared test data not found under " << WENDIVALO_SHARED_DATA << "/lmu";
+    GTEST_SKIP() << "shared test data not found under " << wendivalo::test_paths::shared_data
+                 << "/lmu";
   RestState rest;
   // brakeCondition [1.0, 1.0, 1.0, 1.0], vehicleDamage 0.0, suspensionDamage
   // [0.0, 0.0, 0.0, 0.0], tireCondition [1.0, 1.0, 1.0, 1.0].

@@ -17,8 +17,8 @@ namespace {
 using snapshot::CarSnapshot;
 using snapshot::GameSnapshot;
 
-CarSnapshot car(std::string driver, std::int32_t id, std::uint8_t class_place,
-                std::string class_ = "GT3") {
+CarSnapshot named_car(std::string driver, std::int32_t id, std::uint8_t class_place,
+                      std::string class_ = "GT3") {
   CarSnapshot c;
   c.driver = std::move(driver);
   c.vehicle = "Team " + std::to_string(id) + " #" + std::to_string(id + 10);
@@ -36,12 +36,12 @@ GameSnapshot race() {
   GameSnapshot s;
   s.session.session_kind = snapshot::SessionKind::race;
   s.session.track_length_m = 1000;
-  CarSnapshot me = car("Me", 0, 3);
+  CarSnapshot me = named_car("Me", 0, 3);
   me.is_player = true;
   s.cars.push_back(me);
-  s.cars.push_back(car("First", 1, 1));
-  s.cars.push_back(car("Prototype", 2, 1, "LMP2"));
-  s.cars.push_back(car("Second", 3, 2));
+  s.cars.push_back(named_car("First", 1, 1));
+  s.cars.push_back(named_car("Prototype", 2, 1, "LMP2"));
+  s.cars.push_back(named_car("Second", 3, 2));
   s.cars[1].lap_distance_m = 530;  // 3.0 s ahead of the player
   s.cars[3].lap_distance_m = 508;  // 0.8 s ahead of the player, 2.2 s behind First
   return s;

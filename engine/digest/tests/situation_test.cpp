@@ -13,6 +13,7 @@
 #include "engine/digest/digest_state.h"
 #include "engine/digest/digest_tick.h"
 #include "engine/digest/facts/build_facts.h"
+#include "engine/digest/tests/scene_track.h"
 #include "snapshot/testing/scenario_builder.h"
 
 namespace wendivalo::engine {
@@ -21,8 +22,6 @@ namespace {
 using snapshot::GameSnapshot;
 using snapshot::SessionKind;
 using snapshot::SessionPhase;
-
-constexpr double kNow = 1000;
 
 // One moment, described by what the tests read; the defaults are a clean
 // race lap with no car near.

@@ -19,7 +19,7 @@ using snapshot::PitState;
 using snapshot::SessionKind;
 using snapshot::SessionPhase;
 
-constexpr double kLapM = 5100;
+constexpr double kFieldLapM = 5100;
 
 CarSnapshot car(std::int32_t id, std::string class_, std::uint8_t class_place, std::int16_t laps,
                 double lap_distance_m) {
@@ -39,7 +39,7 @@ GameSnapshot race(std::vector<CarSnapshot> others, SessionPhase phase = SessionP
   GameSnapshot snap;
   snap.session.session_kind = SessionKind::race;
   snap.session.phase = phase;
-  snap.session.track_length_m = kLapM;
+  snap.session.track_length_m = kFieldLapM;
   snap.player.emplace();
   CarSnapshot me = car(0, "GT3", 3, 5, 0);
   me.is_player = true;
@@ -241,8 +241,8 @@ TEST(tick_field_pass, trails_are_sized_for_the_kept_stretch_once_the_tick_rate_s
     for (int i = 0; i < ticks; ++i) {
       for (CarSnapshot& c : snap.cars) {
         c.lap_distance_m += 5;
-        if (c.lap_distance_m >= kLapM) {
-          c.lap_distance_m -= kLapM;
+        if (c.lap_distance_m >= kFieldLapM) {
+          c.lap_distance_m -= kFieldLapM;
           ++c.laps;
         }
       }
@@ -357,8 +357,8 @@ TEST(tick_field_pass, refined_edge_rule_reads_the_edge_of_the_last_100_m) {
       pass(f.state, f.snap, i * 0.1);
     }
     const auto& ring = f.state.edge_samples[4].samples;
-    EXPECT_NEAR(ring.front().distance_m, 5 * kLapM + 1112, 1e-6);
-    EXPECT_NEAR(ring.back().distance_m, 5 * kLapM + 1210, 1e-6);
+    EXPECT_NEAR(ring.front().distance_m, 5 * kFieldLapM + 1112, 1e-6);
+    EXPECT_NEAR(ring.back().distance_m, 5 * kFieldLapM + 1210, 1e-6);
     f.rival().lap_distance_m = 0;
     pass(f.state, f.snap, 4);
     EXPECT_EQ(f.state.edge_samples[4].samples.size(), 1u);

@@ -7,14 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/digest/tests/best_pass.h"
 #include "engine/features/tests/installed_switches.h"
 
 namespace wendivalo::engine {
 namespace {
 
 using Notes = std::vector<SkillNote>;
-
-const BookPass kBest{100, 50, 80, 150, 0, 0};
 
 constexpr const char* kSpots = "passing spots here: La Source and Les Combes and Bus Stop";
 constexpr const char* kKerbs = "track: the Bus Stop kerbs are high";

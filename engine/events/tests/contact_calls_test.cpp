@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/events/event_stream.h"
+#include "engine/events/tests/update_step.h"
 #include "engine/features/tests/installed_switches.h"
 
 namespace wendivalo::engine {
@@ -23,7 +24,6 @@ namespace {
 using snapshot::GameSnapshot;
 using snapshot::SessionPhase;
 
-constexpr double kDt = 0.25;
 constexpr auto info = Priority::info;
 constexpr auto engineer = Priority::engineer;
 constexpr auto urgent = Priority::urgent;

@@ -15,6 +15,7 @@
 
 #include "engine/events/event_stream.h"
 #include "engine/events/tests/event_lines.h"
+#include "engine/events/tests/player_car.h"
 #include "engine/features/tests/installed_switches.h"
 #include "snapshot/testing/scenario_builder.h"
 
@@ -58,8 +59,6 @@ GameSnapshot lap_moment(SessionKind kind = SessionKind::race) {
   snap.cars.push_back(me);
   return snap;
 }
-
-CarSnapshot& me_of(GameSnapshot& snap) { return snap.cars.front(); }
 
 // The snapshot after crossing the line into `laps` with a lap of `lap_s`.
 GameSnapshot after_lap(GameSnapshot snap, std::int16_t laps, std::optional<double> lap_s) {

@@ -26,7 +26,7 @@ using snapshot::Sim;
 using snapshot::testing::ScenarioBuilder;
 using snapshot::testing::ScenarioFrame;
 
-constexpr double kDt = 0.2;
+constexpr double kScenarioDt = 0.2;
 
 // A word of the sentence that a number turned into when it was not one.
 bool has_non_number_word(const std::string& say) {
@@ -120,7 +120,7 @@ struct Checked {
 void check_step(const std::vector<RaceEvent>& events, const SpotterState& before,
                 const char* language, double t, Checked& checked) {
   for (const RaceEvent& e : events) {
-    SCOPED_TRACE(testing::Message() << language << " t " << t << " " << e.kind << ": " << e.say);
+    SCOPED_TRACE(::testing::Message() << language << " t " << t << " " << e.kind << ": " << e.say);
     ++checked.events;
     EXPECT_FALSE(e.kind.empty());
     EXPECT_FALSE(e.say.empty());
@@ -138,7 +138,7 @@ TEST(race_events_property, random_races_say_finished_sentences_and_clear_only_ca
   std::uniform_real_distribution<double> unit(0, 1);
   Checked checked;
   for (int scenario = 0; scenario < 12; ++scenario) {
-    SCOPED_TRACE(testing::Message() << "scenario " << scenario);
+    SCOPED_TRACE(::testing::Message() << "scenario " << scenario);
     const Sim sim = scenario % 3 == 0 ? Sim::f1 : Sim::lmu;
     ScenarioBuilder race(sim);
     const double length = 2500 + unit(rng) * 4000;
@@ -183,9 +183,9 @@ TEST(race_events_property, random_races_say_finished_sentences_and_clear_only_ca
       check_step(race_events_step(en, f.t, f.snapshot), en_before, "en", f.t, checked);
       check_step(race_events_step(pt, f.t, f.snapshot), pt_before, "pt", f.t, checked);
     };
-    for (const ScenarioFrame& f : race.run(5, kDt)) feed(f);
+    for (const ScenarioFrame& f : race.run(5, kScenarioDt)) feed(f);
     race.phase(SessionPhase::formation);
-    for (const ScenarioFrame& f : race.run(15, kDt)) feed(f);
+    for (const ScenarioFrame& f : race.run(15, kScenarioDt)) feed(f);
     race.phase(SessionPhase::green);
     const double fcy_at = green_s * unit(rng);
     double run = 0;
@@ -194,7 +194,7 @@ TEST(race_events_property, random_races_say_finished_sentences_and_clear_only_ca
     while (run < green_s) {
       if (!fcy_done && run >= fcy_at) {
         race.phase(SessionPhase::full_course_yellow);
-        for (const ScenarioFrame& f : race.run(15, kDt)) feed(f);
+        for (const ScenarioFrame& f : race.run(15, kScenarioDt)) feed(f);
         race.phase(SessionPhase::green);
         fcy_done = true;
       }
@@ -202,11 +202,11 @@ TEST(race_events_property, random_races_say_finished_sentences_and_clear_only_ca
         race.flashback(3 + unit(rng) * 8);
         rewound = true;
       }
-      feed(race.step(kDt));
-      run += kDt;
+      feed(race.step(kScenarioDt));
+      run += kScenarioDt;
     }
     race.phase(SessionPhase::checkered);
-    for (const ScenarioFrame& f : race.run(length / 40, kDt)) feed(f);
+    for (const ScenarioFrame& f : race.run(length / 40, kScenarioDt)) feed(f);
   }
   EXPECT_GT(checked.events, 100);
   EXPECT_GT(checked.clears, 0) << "the scenarios do reach the clears";

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/testing/test_paths.h"
 #include "engine/events/pit_penalty_calls.h"
 #include "engine/features/tests/installed_switches.h"
 
@@ -29,7 +30,8 @@ snapshot::CarSnapshot player_named(std::string name, std::int32_t car_id = 7) {
 // The lines of a shared results file that contain `marker`, as the game
 // adapter hands them over; none when the shared data is absent.
 std::optional<Lines> shared_lines(const char* file, std::string_view marker) {
-  std::ifstream in(std::filesystem::path(WENDIVALO_SHARED_DATA) / "lmu" / file, std::ios::binary);
+  std::ifstream in(std::filesystem::path(wendivalo::test_paths::shared_data) / "lmu" / file,
+                   std::ios::binary);
   if (!in) return std::nullopt;
   Lines out;
   for (std::string line; std::getline(in, line);)
@@ -37,8 +39,10 @@ std::optional<Lines> shared_lines(const char* file, std::string_view marker) {
   return out;
 }
 
-#define SKIP_WITHOUT_SHARED_DATA(lines) \
-  if (!(lines)) GTEST_SKIP() << "shared test data not found under " << WENDIVALO_SHARED_DATA << "/lmu"
+#define SKIP_WITHOUT_SHARED_DATA(lines)                                                     \
+  if (!(lines))                                                                             \
+  GTEST_SKIP() << "shared test data not found under " << wendivalo::test_paths::shared_data \
+               << "/lmu"
 
 // What the collectors must match: every line of every snapshot checked
 // against the set.
@@ -196,10 +200,12 @@ TEST(lmu_incident_contact, names_the_other_car_from_either_side) {
       {"player reports, tag cut", tagged, true, IncidentContact{"Rui Lima", 0.42}},
       {"player reports, tag kept", tagged, false, IncidentContact{"Rui Lima#1234", 0.42}},
       {"the other reports",
-       "<Incident>Rui Lima(18) reported contact (375.85) with another vehicle Ana Souza(4)</Incident>",
+       "<Incident>Rui Lima(18) reported contact (375.85) with another vehicle Ana "
+       "Souza(4)</Incident>",
        true, IncidentContact{"Rui Lima", 375.85}},
       {"the other, tagged, reports",
-       "<Incident>Rui Lima#99(18) reported contact (5) with another vehicle Ana Souza(4)</Incident>",
+       "<Incident>Rui Lima#99(18) reported contact (5) with another vehicle Ana "
+       "Souza(4)</Incident>",
        true, IncidentContact{"Rui Lima", 5}},
       {"neither is the player",
        "<Incident>Rui Lima(18) reported contact (5) with another vehicle Bo Dias(2)</Incident>",
@@ -207,8 +213,8 @@ TEST(lmu_incident_contact, names_the_other_car_from_either_side) {
       {"object hit by the player",
        "<Incident et=\"133.0\">Ana Souza(0) reported contact (1053.01) with Immovable</Incident>",
        true, IncidentContact{std::nullopt, 1053.01}},
-      {"object hit by another", "<Incident>Rui Lima(18) reported contact (96.59) with Wheel</Incident>",
-       true, std::nullopt},
+      {"object hit by another",
+       "<Incident>Rui Lima(18) reported contact (96.59) with Wheel</Incident>", true, std::nullopt},
       {"magnitude unreadable",
        "<Incident>Ana Souza(4) reported contact (big) with another vehicle Rui Lima(18)</Incident>",
        true, std::nullopt},
@@ -243,7 +249,8 @@ TEST(incident_contacts_collect, reads_each_line_once_and_remembers_lines_without
   SeenLines seen;
   EXPECT_TRUE(incident_contacts_collect({other}, seen, player).empty());
   EXPECT_TRUE(seen.lines.contains(other));
-  const std::vector<IncidentContact> got = incident_contacts_collect({other, mine, mine}, seen, player);
+  const std::vector<IncidentContact> got =
+      incident_contacts_collect({other, mine, mine}, seen, player);
   EXPECT_EQ(got, (std::vector<IncidentContact>{{std::nullopt, 7}}));  // a repeated line counts once
   EXPECT_TRUE(incident_contacts_collect({other, mine, mine}, seen, player).empty());
   // A new stream holding only lines already met gives nothing either.
@@ -303,14 +310,13 @@ TEST(incident_contacts_collect, reads_the_contacts_of_a_real_race_for_chosen_pla
   ASSERT_EQ(lines->size(), 124u);  // grep -c '<Incident' 2024_10_24_22_08_36-94R1.xml
   struct Row {
     std::string player;
-    std::size_t contacts;   // grep -cF '>NAME(N) reported contact' + grep -cF 'another vehicle NAME(N)<'
-    std::size_t no_partner; // grep -F '>NAME(N) reported contact' | grep -vc 'another vehicle'
+    std::size_t
+        contacts;  // grep -cF '>NAME(N) reported contact' + grep -cF 'another vehicle NAME(N)<'
+    std::size_t no_partner;  // grep -F '>NAME(N) reported contact' | grep -vc 'another vehicle'
   };
   const Row rows[] = {
-      {"Mikhail Deev", 22 + 10, 11},
-      {"Markus Doerschmidt", 5 + 5, 0},
-      {"Jan 295", 13 + 13, 0},
-      {"Stefan Tapper", 4 + 4, 0},
+      {"Mikhail Deev", 22 + 10, 11}, {"Markus Doerschmidt", 5 + 5, 0},
+      {"Jan 295", 13 + 13, 0},       {"Stefan Tapper", 4 + 4, 0},
       {"Nobody Here", 0, 0},
   };
   for (const Row& row : rows) {
@@ -326,7 +332,8 @@ TEST(incident_contacts_collect, reads_the_contacts_of_a_real_race_for_chosen_pla
   SeenLines seen;
   const auto got = incident_contacts_collect(*lines, seen, player_named("Markus Doerschmidt"));
   ASSERT_FALSE(got.empty());
-  // The first: "Markus Doerschmidt(3) reported contact (763.89) with another vehicle Brice Francois(6)".
+  // The first: "Markus Doerschmidt(3) reported contact (763.89) with another vehicle Brice
+  // Francois(6)".
   EXPECT_EQ(got.front(), (IncidentContact{"Brice Francois", 763.89}));
 
   const auto practice = shared_lines("2024_10_24_23_04_09-12P1.xml", "<Incident");
@@ -366,7 +373,8 @@ TEST(incident_contacts_collect, reading_from_the_remembered_place_equals_a_full_
       {"a new stream as long as the old, its last line read before",
        {first(30), joined(Lines(r.begin() + 30, r.begin() + 59), {r[29]}), first(70)}},
       {"a stream emptied and refilled", {first(20), {}, first(10), first(25)}},
-      {"the stream rewritten at the same length", {first(10), Lines(r.begin() + 10, r.begin() + 20)}},
+      {"the stream rewritten at the same length",
+       {first(10), Lines(r.begin() + 10, r.begin() + 20)}},
   };
   const std::string players[] = {"Mikhail Deev", "Brice Francois", "Timo Inomy"};
   for (const std::string& player : players) {

@@ -11,6 +11,7 @@
 
 #include "engine/events/event_stream.h"
 #include "engine/events/tests/event_lines.h"
+#include "engine/events/tests/player_car.h"
 #include "engine/features/tests/installed_switches.h"
 
 namespace wendivalo::engine {
@@ -25,8 +26,8 @@ using snapshot::SessionPhase;
 using snapshot::Sim;
 using snapshot::YellowState;
 
-RaceEvent ev(const char* kind, Priority priority, std::string say,
-             std::optional<std::string> clip = std::nullopt, double t = 1) {
+RaceEvent session_ev(const char* kind, Priority priority, std::string say,
+                     std::optional<std::string> clip = std::nullopt, double t = 1) {
   return RaceEvent{t, kind, priority, std::move(say), std::move(clip)};
 }
 
@@ -57,8 +58,6 @@ GameSnapshot moment(SessionKind kind = SessionKind::race,
   return snap;
 }
 
-CarSnapshot& me_of(GameSnapshot& snap) { return snap.cars.front(); }
-
 TEST(session_opening_call, says_the_session_or_the_return_to_a_running_race) {
   struct Row {
     const char* name;
@@ -76,35 +75,36 @@ TEST(session_opening_call, says_the_session_or_the_return_to_a_running_race) {
        "Brookvale Raceway",
        300,
        false,
-       {ev("back_in_car", Priority::engineer, "Back in the car. P4, 40 minutes left.")}},
+       {session_ev("back_in_car", Priority::engineer, "Back in the car. P4, 40 minutes left.")}},
       {"joined under the caution, Portuguese",
        SessionKind::race,
        SessionPhase::full_course_yellow,
        "Brookvale Raceway",
        300,
        true,
-       {ev("back_in_car", Priority::engineer, "De volta ao carro. P4, faltam 40 minutos.")}},
+       {session_ev("back_in_car", Priority::engineer,
+                   "De volta ao carro. P4, faltam 40 minutos.")}},
       {"200 s is still the start",
        SessionKind::race,
        SessionPhase::green,
        "Brookvale Raceway",
        200,
        false,
-       {ev("session_start", Priority::info, "40 minutes of racing at Brookvale Raceway.")}},
+       {session_ev("session_start", Priority::info, "40 minutes of racing at Brookvale Raceway.")}},
       {"the guide's name of the track",
        SessionKind::practice,
        SessionPhase::green,
        "Circuit de Spa-Francorchamps",
        300,
        false,
-       {ev("session_start", Priority::info, "40 minutes of practice at Spa.")}},
+       {session_ev("session_start", Priority::info, "40 minutes of practice at Spa.")}},
       {"the guide's name, Portuguese",
        SessionKind::practice,
        SessionPhase::green,
        "Circuit de Spa-Francorchamps",
        300,
        true,
-       {ev("session_start", Priority::info, "40 minutos de treino em Spa.")}},
+       {session_ev("session_start", Priority::info, "40 minutos de treino em Spa.")}},
       {"unknown kind",
        SessionKind::unknown,
        SessionPhase::green,
@@ -146,12 +146,12 @@ TEST(session_opening_call, waits_for_the_driver_with_start_in_car) {
     snap.session.time_left_s = 3540;
     session_opening_call(detector, 61, snap, events);
     const std::vector<RaceEvent> want =
-        wait ? std::vector<RaceEvent>{ev("session_start", Priority::info,
-                                         "59 minutes of practice at Brookvale Raceway.",
-                                         std::nullopt, 61)}
-             : std::vector<RaceEvent>{ev("session_start", Priority::info,
-                                         "60 minutes of practice at Brookvale Raceway.",
-                                         std::nullopt, 0)};
+        wait ? std::vector<RaceEvent>{session_ev("session_start", Priority::info,
+                                                 "59 minutes of practice at Brookvale Raceway.",
+                                                 std::nullopt, 61)}
+             : std::vector<RaceEvent>{session_ev("session_start", Priority::info,
+                                                 "60 minutes of practice at Brookvale Raceway.",
+                                                 std::nullopt, 0)};
     EXPECT_EVENTS(events, want);
   }
 }
@@ -175,12 +175,12 @@ TEST(session_phase_calls, calls_each_phase_change) {
   const std::vector<Row> rows{
       {.name = "green after the caution",
        .from = SessionPhase::full_course_yellow,
-       .want = {ev("green_flag", Priority::urgent, "Green, green, green!", "green_flag")}},
+       .want = {session_ev("green_flag", Priority::urgent, "Green, green, green!", "green_flag")}},
       {.name = "green after the formation, Portuguese",
        .from = SessionPhase::formation,
        .pt = true,
-       .want = {ev("green_flag", Priority::urgent, "Bandeira verde! Vai, vai, vai!",
-                   "green_flag")}},
+       .want = {session_ev("green_flag", Priority::urgent, "Bandeira verde! Vai, vai, vai!",
+                           "green_flag")}},
       {.name = "green after the countdown in practice",
        .kind = SessionKind::practice,
        .from = SessionPhase::countdown},
@@ -190,71 +190,74 @@ TEST(session_phase_calls, calls_each_phase_change) {
        .from = SessionPhase::green,
        .to = SessionPhase::full_course_yellow,
        .safety_car = SafetyCar::full,
-       .want = {ev("safety_car", Priority::urgent,
-                   "Safety car, safety car. No overtaking, stay close behind it.", "safety_car")}},
+       .want = {session_ev("safety_car", Priority::urgent,
+                           "Safety car, safety car. No overtaking, stay close behind it.",
+                           "safety_car")}},
       {.name = "pace car",
        .from = SessionPhase::green,
        .to = SessionPhase::full_course_yellow,
        .safety_car = SafetyCar::pace,
-       .want = {ev("pace_car", Priority::urgent, "Caution, caution. Pace car's out, no overtaking.",
-                   "pace_car")}},
+       .want = {session_ev("pace_car", Priority::urgent,
+                           "Caution, caution. Pace car's out, no overtaking.", "pace_car")}},
       {.name = "virtual safety car",
        .from = SessionPhase::green,
        .to = SessionPhase::full_course_yellow,
        .safety_car = SafetyCar::virtual_,
-       .want = {ev("vsc", Priority::urgent, "VSC, VSC. Keep the delta positive, no overtaking.",
-                   "vsc")}},
+       .want = {session_ev("vsc", Priority::urgent,
+                           "VSC, VSC. Keep the delta positive, no overtaking.", "vsc")}},
       {.name = "caution with the pits open by the data",
        .from = SessionPhase::green,
        .to = SessionPhase::full_course_yellow,
        .state = YellowState::pits_open,
-       .want = {ev("fcy", Priority::urgent, "Full course yellow. Slow down, no overtaking.",
-                   "fcy_plain")}},
+       .want = {session_ev("fcy", Priority::urgent, "Full course yellow. Slow down, no overtaking.",
+                           "fcy_plain")}},
       {.name = "caution, the data not trusted",
        .from = SessionPhase::green,
        .to = SessionPhase::full_course_yellow,
        .state = YellowState::pits_open,
        .pits_from_data = false,
-       .want = {ev("fcy", Priority::urgent,
-                   "Full course yellow. Slow down, no overtaking, pits closed.", "fcy")}},
+       .want = {session_ev("fcy", Priority::urgent,
+                           "Full course yellow. Slow down, no overtaking, pits closed.", "fcy")}},
       {.name = "caution with the pits closed, Portuguese",
        .from = SessionPhase::green,
        .to = SessionPhase::full_course_yellow,
        .pt = true,
        .state = YellowState::pits_closed,
-       .want = {ev("fcy", Priority::urgent,
-                   "Amarela em toda a pista! Reduz, sem ultrapassagem, box fechado.", "fcy")}},
+       .want = {session_ev("fcy", Priority::urgent,
+                           "Amarela em toda a pista! Reduz, sem ultrapassagem, box fechado.",
+                           "fcy")}},
       {.name = "caution, the pits open, Portuguese",
        .from = SessionPhase::green,
        .to = SessionPhase::full_course_yellow,
        .pt = true,
        .state = YellowState::pits_open,
-       .want = {ev("fcy", Priority::urgent, "Amarela em toda a pista! Reduz, sem ultrapassagem.",
-                   "fcy_plain")}},
+       .want = {session_ev("fcy", Priority::urgent,
+                           "Amarela em toda a pista! Reduz, sem ultrapassagem.", "fcy_plain")}},
       {.name = "formation, Portuguese",
        .from = SessionPhase::countdown,
        .to = SessionPhase::formation,
        .pt = true,
-       .want = {ev("formation", Priority::engineer,
-                   "Volta de apresentação. Aquece os pneus e segura a posição.", "formation"),
-                ev("grid_order", Priority::engineer, "Fila 2, P4.")}},
+       .want = {session_ev("formation", Priority::engineer,
+                           "Volta de apresentação. Aquece os pneus e segura a posição.",
+                           "formation"),
+                session_ev("grid_order", Priority::engineer, "Fila 2, P4.")}},
       {.name = "practice flag on track",
        .kind = SessionKind::practice,
        .from = SessionPhase::green,
        .to = SessionPhase::checkered,
-       .want = {ev("session_flag", Priority::engineer,
-                   "Checkered flag. Finish this lap, then box.")}},
+       .want = {session_ev("session_flag", Priority::engineer,
+                           "Checkered flag. Finish this lap, then box.")}},
       {.name = "practice flag in the pits",
        .kind = SessionKind::practice,
        .from = SessionPhase::green,
        .to = SessionPhase::checkered,
        .in_pits = true,
-       .want = {ev("session_flag", Priority::engineer, "Checkered flag. Session's over.")}},
+       .want = {session_ev("session_flag", Priority::engineer, "Checkered flag. Session's over.")}},
       {.name = "leader's flag",
        .from = SessionPhase::green,
        .to = SessionPhase::checkered,
-       .want = {ev("leader_flag", Priority::engineer,
-                   "Leader has the flag. Last lap, bring it home.")}},
+       .want = {session_ev("leader_flag", Priority::engineer,
+                           "Leader has the flag. Last lap, bring it home.")}},
       // 90 s laps: 8 s from the line.
       {.name = "leader's flag with our line 8 s away",
        .from = SessionPhase::green,
@@ -265,8 +268,8 @@ TEST(session_phase_calls, calls_each_phase_change) {
        .to = SessionPhase::checkered,
        .last_lap_left = false,
        .lap_fraction = 82.0 / 90.0,
-       .want = {ev("leader_flag", Priority::engineer,
-                   "Leader has the flag. Last lap, bring it home.")}},
+       .want = {session_ev("leader_flag", Priority::engineer,
+                           "Leader has the flag. Last lap, bring it home.")}},
       {.name = "retired",
        .from = SessionPhase::green,
        .to = SessionPhase::checkered,
@@ -275,8 +278,8 @@ TEST(session_phase_calls, calls_each_phase_change) {
        .from = SessionPhase::green,
        .to = SessionPhase::checkered,
        .status = CarStatus::finished,
-       .want = {ev("checkered", Priority::engineer,
-                   "Checkered flag! You finish P4, from P6. Best lap 1:29.5.")}},
+       .want = {session_ev("checkered", Priority::engineer,
+                           "Checkered flag! You finish P4, from P6. Best lap 1:29.5.")}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -381,10 +384,10 @@ TEST(session_phase_calls, grid_slot_on_the_formation_lap) {
     snap.sim = row.sim;
     std::vector<RaceEvent> events;
     session_phase_calls(detector, 1, snap, events);
-    std::vector<RaceEvent> want{
-        ev("formation", Priority::engineer,
-           "Formation lap. Get some heat in the tires and hold your position.", "formation")};
-    if (row.want) want.push_back(ev("grid_order", Priority::engineer, *row.want));
+    std::vector<RaceEvent> want{session_ev(
+        "formation", Priority::engineer,
+        "Formation lap. Get some heat in the tires and hold your position.", "formation")};
+    if (row.want) want.push_back(session_ev("grid_order", Priority::engineer, *row.want));
     EXPECT_EVENTS(events, want);
   }
 }
@@ -406,21 +409,21 @@ TEST(session_pit_state_calls, last_lap_of_the_caution_and_pits_open_for_us) {
        YellowState::pits_open,
        0,
        false,
-       {ev("pits_open", Priority::engineer, "Pits open.", "pits_open")}},
+       {session_ev("pits_open", Priority::engineer, "Pits open.", "pits_open")}},
       {"pits open, Portuguese",
        SessionKind::race,
        YellowState::pits_closed,
        YellowState::pits_open,
        0,
        true,
-       {ev("pits_open", Priority::engineer, "Box aberto.", "pits_open")}},
+       {session_ev("pits_open", Priority::engineer, "Box aberto.", "pits_open")}},
       {"lead lap while on it",
        SessionKind::race,
        YellowState::pits_closed,
        YellowState::lead_lap,
        0,
        false,
-       {ev("pits_open", Priority::engineer, "Pits open.", "pits_open")}},
+       {session_ev("pits_open", Priority::engineer, "Pits open.", "pits_open")}},
       {"lead lap for a lapped car",
        SessionKind::race,
        YellowState::pits_closed,
@@ -441,23 +444,23 @@ TEST(session_pit_state_calls, last_lap_of_the_caution_and_pits_open_for_us) {
        YellowState::pits_open,
        1,
        false,
-       {ev("pits_open", Priority::engineer, "Pits open.", "pits_open")}},
+       {session_ev("pits_open", Priority::engineer, "Pits open.", "pits_open")}},
       {"green at the end of the lap",
        SessionKind::race,
        YellowState::pits_open,
        YellowState::last_lap,
        0,
        false,
-       {ev("fcy_last_lap", Priority::engineer,
-           "Green at the end of this lap. Warm the tires and brakes.", "fcy_last_lap")}},
+       {session_ev("fcy_last_lap", Priority::engineer,
+                   "Green at the end of this lap. Warm the tires and brakes.", "fcy_last_lap")}},
       {"green at the end of the lap, Portuguese",
        SessionKind::race,
        YellowState::pits_open,
        YellowState::last_lap,
        0,
        true,
-       {ev("fcy_last_lap", Priority::engineer, "Verde no fim dessa volta. Aquece pneus e freios.",
-           "fcy_last_lap")}},
+       {session_ev("fcy_last_lap", Priority::engineer,
+                   "Verde no fim dessa volta. Aquece pneus e freios.", "fcy_last_lap")}},
       {"last lap already said",
        SessionKind::race,
        YellowState::last_lap,
@@ -503,11 +506,12 @@ TEST(session_driver_calls, radio_check_then_back_in_the_car_after_20_s_out) {
   EXPECT_EQ(at(30, false), DriverPresence::out_of_car);
   EXPECT_EQ(at(40, false), DriverPresence::out_of_car);
   EXPECT_EQ(at(55, true), DriverPresence::in_car);  // out for 25 s
-  EXPECT_EVENTS(events,
-                (std::vector<RaceEvent>{
-                    ev("in_car", Priority::info, "Radio check. Starting P4.", std::nullopt, 0),
-                    ev("back_in_car", Priority::engineer, "Back in the car. P4, 40 minutes left.",
-                       std::nullopt, 55)}));
+  EXPECT_EVENTS(
+      events,
+      (std::vector<RaceEvent>{
+          session_ev("in_car", Priority::info, "Radio check. Starting P4.", std::nullopt, 0),
+          session_ev("back_in_car", Priority::engineer, "Back in the car. P4, 40 minutes left.",
+                     std::nullopt, 55)}));
 
   snap.player.reset();
   EXPECT_EQ(at(60, true), DriverPresence::no_car);
@@ -523,8 +527,9 @@ TEST(session_driver_calls, radio_check_names_the_session_outside_races) {
   snap.session.session_number = 2;
   std::vector<RaceEvent> events;
   session_driver_calls(detector, 1, snap, events);
-  EXPECT_EVENTS(events,
-                (std::vector<RaceEvent>{ev("in_car", Priority::info, "Rádio ok. Treino 2, P4.")}));
+  EXPECT_EVENTS(
+      events,
+      (std::vector<RaceEvent>{session_ev("in_car", Priority::info, "Rádio ok. Treino 2, P4.")}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "engine/events/event_detector.h"
 #include "engine/events/event_stream.h"
+#include "engine/events/tests/update_step.h"
 #include "engine/features/tests/installed_switches.h"
 
 namespace wendivalo::engine {
@@ -24,10 +25,6 @@ using snapshot::GameSnapshot;
 using snapshot::SessionKind;
 using snapshot::SessionPhase;
 using snapshot::SpotterSide;
-
-// Updates come every quarter second, a step exactly representable, so the
-// 1 s and 4 s thresholds fall on exact updates.
-constexpr double kDt = 0.25;
 
 // Another car placed in the player's frame: lateral > 0 left, longitudinal > 0
 // ahead. The player sits at the origin heading along +z.
@@ -41,7 +38,7 @@ struct Other {
   snapshot::CarStatus status = snapshot::CarStatus::running;
 };
 
-struct Moment {
+struct SpotterMoment {
   std::vector<Other> others;
   SessionKind kind = SessionKind::race;
   std::int32_t session_number = 1;
@@ -52,7 +49,7 @@ struct Moment {
   std::optional<SpotterSide> indicator;
 };
 
-GameSnapshot snapshot_of(const Moment& m) {
+GameSnapshot snapshot_of(const SpotterMoment& m) {
   GameSnapshot snap;
   snap.session.session_kind = m.kind;
   snap.session.session_number = m.session_number;
@@ -82,7 +79,7 @@ GameSnapshot snapshot_of(const Moment& m) {
 }
 
 GameSnapshot with_cars(std::vector<Other> others) {
-  Moment m;
+  SpotterMoment m;
   m.others = std::move(others);
   return snapshot_of(m);
 }
@@ -98,7 +95,7 @@ void PrintTo(const Call& c, std::ostream* os) { *os << "{" << c.t << ", " << c.k
 // Steps the spotter from `from` to `to` inclusive; the green is taken to have
 // begun long before unless the script says otherwise.
 std::vector<Call> run(SpotterState& state, double from, double to,
-                      const std::function<Moment(double)>& script) {
+                      const std::function<SpotterMoment(double)>& script) {
   std::vector<Call> calls;
   for (int i = 0; from + i * kDt <= to; ++i) {
     const double t = from + i * kDt;
@@ -130,7 +127,7 @@ TEST(spotter, one_car_on_the_left_is_called_and_cleared_only_after_a_long_stay) 
     SCOPED_TRACE(row.name);
     SpotterState state = green_long_ago();
     const auto calls = run(state, 8, 25, [&](double t) {
-      Moment m;
+      SpotterMoment m;
       if (t >= 10) m.others.push_back({1, 3, t < row.alongside_until ? 1 : row.then_longitudinal});
       return m;
     });
@@ -144,7 +141,7 @@ TEST(spotter, three_wide_and_clear_all) {
     SCOPED_TRACE("a car joins on the right while the left is called");
     SpotterState state = green_long_ago();
     const auto calls = run(state, 8, 35, [](double t) {
-      Moment m;
+      SpotterMoment m;
       const bool level = t < 30;
       if (t >= 10) m.others.push_back({1, 3, level ? 1.0 : -10});
       if (t >= 20) m.others.push_back({2, -3, level ? -1.0 : -10});
@@ -157,7 +154,7 @@ TEST(spotter, three_wide_and_clear_all) {
     SCOPED_TRACE("both sides at once for two seconds");
     SpotterState state = green_long_ago();
     const auto calls = run(state, 8, 20, [](double t) {
-      Moment m;
+      SpotterMoment m;
       if (t >= 10) {
         const double lon = t < 12 ? 0.5 : -12;
         m.others = {{1, 2.5, lon}, {2, -2.5, lon}};
@@ -173,7 +170,7 @@ TEST(spotter, a_side_with_an_episode_holds_its_car_over_a_wider_box) {
     SCOPED_TRACE("1 m across with no episode is inside the car, not alongside");
     SpotterState state = green_long_ago();
     EXPECT_TRUE(run(state, 10, 14, [](double) {
-                  Moment m;
+                  SpotterMoment m;
                   m.others.push_back({1, 1.0, 1});
                   return m;
                 }).empty());
@@ -183,7 +180,7 @@ TEST(spotter, a_side_with_an_episode_holds_its_car_over_a_wider_box) {
     SCOPED_TRACE("the same 1 m keeps an open episode");
     SpotterState state = green_long_ago();
     const auto calls = run(state, 10, 20, [](double t) {
-      Moment m;
+      SpotterMoment m;
       m.others.push_back({1, t < 10.5 ? 3.0 : 1.0, 1});
       return m;
     });
@@ -214,7 +211,7 @@ TEST(spotter, which_cars_open_an_episode) {
     SCOPED_TRACE(row.name);
     SpotterState state = green_long_ago();
     const auto calls = run(state, 10, 13, [&](double) {
-      Moment m;
+      SpotterMoment m;
       m.others.push_back(row.car);
       return m;
     });
@@ -225,14 +222,14 @@ TEST(spotter, which_cars_open_an_episode) {
 TEST(spotter, quiet_moments_drop_episodes_without_a_clear) {
   struct Row {
     const char* name;
-    std::function<void(Moment&)> quiet;
+    std::function<void(SpotterMoment&)> quiet;
   };
   const std::vector<Row> rows = {
-      {"40 km/h", [](Moment& m) { m.player_kmh = 40; }},
-      {"pit lane", [](Moment& m) { m.in_pit_lane = true; }},
-      {"red flag", [](Moment& m) { m.phase = SessionPhase::stopped; }},
+      {"40 km/h", [](SpotterMoment& m) { m.player_kmh = 40; }},
+      {"pit lane", [](SpotterMoment& m) { m.in_pit_lane = true; }},
+      {"red flag", [](SpotterMoment& m) { m.phase = SessionPhase::stopped; }},
       {"no heading and no indicator",
-       [](Moment& m) {
+       [](SpotterMoment& m) {
          m.heading = {0, 0};
        }},
   };
@@ -242,7 +239,7 @@ TEST(spotter, quiet_moments_drop_episodes_without_a_clear) {
     // Called at 11, quiet at 16, then the car is gone: its clear would have
     // been due after 6 s alongside.
     const auto calls = run(state, 8, 25, [&](double t) {
-      Moment m;
+      SpotterMoment m;
       if (t >= 10 && t < 16.25) m.others.push_back({1, 3, 1});
       if (t >= 16.25) m.others.push_back({1, 3, -10});
       if (t == 16) row.quiet(m);
@@ -256,7 +253,7 @@ TEST(spotter, quiet_moments_drop_episodes_without_a_clear) {
 TEST(spotter, the_first_five_seconds_of_every_green_are_silent) {
   SpotterState state;
   auto script = [](double t) {
-    Moment m;
+    SpotterMoment m;
     m.phase = t < 100 ? SessionPhase::countdown : SessionPhase::green;
     m.others.push_back({1, 3, 1});
     return m;
@@ -264,7 +261,7 @@ TEST(spotter, the_first_five_seconds_of_every_green_are_silent) {
   EXPECT_EQ(run(state, 95, 110, script), (std::vector<Call>{{106, "car_left"}}));
   // A full-course yellow keeps the green's clock; a stop restarts it.
   auto restart = [](double t) {
-    Moment m;
+    SpotterMoment m;
     m.others.push_back({1, 3, 1});
     m.phase = t < 120 ? SessionPhase::full_course_yellow
                       : (t < 121 ? SessionPhase::stopped : SessionPhase::green);
@@ -279,7 +276,7 @@ TEST(spotter, cars_driving_through_the_player_silence_practice_sessions) {
   // Three updates with a car inside the player's car, then a real car alongside.
   auto script = [](SessionKind kind, std::int32_t number) {
     return [=](double t) {
-      Moment m;
+      SpotterMoment m;
       m.kind = kind;
       m.session_number = number;
       if (t >= 10 && t <= 10.5) m.others.push_back({5, 0.5, 1});
@@ -318,7 +315,7 @@ TEST(spotter, the_games_own_indicator) {
     SCOPED_TRACE("both sides for a second, then nothing for a second");
     SpotterState state = green_long_ago();
     const auto calls = run(state, 8, 15, [](double t) {
-      Moment m;
+      SpotterMoment m;
       m.heading = {0, 0};
       m.indicator = t >= 10 && t <= 11 ? SpotterSide::cars_both_sides : SpotterSide::clear;
       return m;
@@ -329,7 +326,7 @@ TEST(spotter, the_games_own_indicator) {
     SCOPED_TRACE("the indicator wins over the geometry");
     SpotterState state = green_long_ago();
     const auto calls = run(state, 8, 25, [](double t) {
-      Moment m;
+      SpotterMoment m;
       m.others.push_back({1, 3, 1});  // on the left by position
       m.indicator = t >= 10 && t < 16 ? SpotterSide::two_cars_right : SpotterSide::clear;
       return m;
@@ -393,7 +390,7 @@ TEST(spotter, random_fields_never_clear_a_side_that_was_not_called) {
     SpotterState state = green_long_ago();
     for (int step = 0; step < 400; ++step) {
       const double t = step * kDt;
-      Moment m;
+      SpotterMoment m;
       if (unit(rng) < 0.01) m.player_kmh = 30;
       if (unit(rng) < 0.05) m.indicator = static_cast<SpotterSide>(unit(rng) * 6);
       for (std::size_t i = 0; i < cars.size(); ++i) {
@@ -408,7 +405,7 @@ TEST(spotter, random_fields_never_clear_a_side_that_was_not_called) {
       }
       const SpotterState before = state;
       for (std::string_view kind : spotter_events(state, t, snapshot_of(m))) {
-        SCOPED_TRACE(testing::Message() << "scenario " << scenario << " t " << t);
+        SCOPED_TRACE(::testing::Message() << "scenario " << scenario << " t " << t);
         EXPECT_TRUE(kind != "clear_left" || before.left.called);
         EXPECT_TRUE(kind != "clear_right" || before.right.called);
         EXPECT_TRUE(kind != "clear_all" || before.left.called || before.right.called);
@@ -426,7 +423,7 @@ TEST(spotter, a_standing_start_is_quiet_for_five_seconds_after_the_lights) {
   std::vector<Call> calls;
   for (int i = 0; i * kDt <= 20; ++i) {
     const double t = i * kDt;
-    Moment m;
+    SpotterMoment m;
     const bool lights = t >= 3 && t < 8;
     m.phase = lights ? SessionPhase::countdown : SessionPhase::green;
     m.player_kmh = t < 8 ? 0 : 150;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/events/event_stream.h"
+#include "engine/events/tests/update_step.h"
 #include "engine/features/tests/installed_switches.h"
 
 namespace wendivalo::engine {
@@ -19,8 +20,6 @@ namespace {
 using snapshot::GameSnapshot;
 using snapshot::SessionPhase;
 using snapshot::Sim;
-
-constexpr double kDt = 0.25;
 
 struct Car {
   std::int32_t id = 7;
@@ -215,7 +214,7 @@ TEST(local_yellow_calls, looks_ahead_1500_m_at_most_and_six_tenths_of_the_lap) {
        {call(1, "local_yellow", "Yellow, sector 1. Car stopped, 1,100 meters ahead. Careful.")}},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(testing::Message() << row.lap_m << " " << row.ahead_m);
+    SCOPED_TRACE(::testing::Message() << row.lap_m << " " << row.ahead_m);
     Scene scene = flag_on(1);
     scene.lap_m = row.lap_m;
     scene.my_distance_m = 100;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/testing/test_paths.h"
 #include "engine/tests/child_run.h"
 
 namespace {
@@ -31,14 +32,17 @@ ChildRun run_child(const char* program, std::optional<std::string> features,
 // here fails at once on a missing replay folder (and, without a Documents
 // folder, writes nothing).
 TEST(wendivalo_program, starts_with_well_formed_switches) {
-  const std::optional<std::string> rows[] = {std::nullopt, " s14.f1 = on ,, ir.iracing=on, ra.levels=off"};
+  const std::optional<std::string> rows[] = {std::nullopt,
+                                             " s14.f1 = on ,, ir.iracing=on, ra.levels=off"};
   for (const auto& features : rows) {
     SCOPED_TRACE(features.value_or("(unset)"));
-    const ChildRun r = run_child(WENDIVALO_PROGRAM, features,
-                                 {"HOME=", "XDG_DOCUMENTS_DIR=", "WENDIVALO_REPLAY=/nonexistent/wendivalo-replay"});
+    const ChildRun r = run_child(
+        wendivalo::test_paths::program, features,
+        {"HOME=", "XDG_DOCUMENTS_DIR=", "WENDIVALO_REPLAY=/nonexistent/wendivalo-replay"});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.err.find("WENDIVALO_FEATURES"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("[app] the collector stopped on an error: replay: no shm.ktf"), std::string::npos)
+    EXPECT_NE(r.err.find("[app] the collector stopped on an error: replay: no shm.ktf"),
+              std::string::npos)
         << r.err;
   }
 }
@@ -55,7 +59,7 @@ TEST(wendivalo_program, stops_on_a_malformed_environment_variable) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.features);
-    const ChildRun r = run_child(WENDIVALO_PROGRAM, row.features);
+    const ChildRun r = run_child(wendivalo::test_paths::program, row.features);
     EXPECT_NE(r.status, 0);
     EXPECT_EQ(r.err, row.err);
     EXPECT_EQ(r.out, "") << "nothing is answered before the stop";
@@ -63,7 +67,7 @@ TEST(wendivalo_program, stops_on_a_malformed_environment_variable) {
 }
 
 TEST(wendivalo_program, stops_on_a_broken_embedded_table) {
-  const ChildRun r = run_child(WENDIVALO_BROKEN_TABLE_PROBE, std::nullopt);
+  const ChildRun r = run_child(wendivalo::test_paths::broken_table_probe, std::nullopt);
   EXPECT_NE(r.status, 0);
   EXPECT_EQ(r.err, "features.json: ab.first twice\n");
   EXPECT_EQ(r.out, "");

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/knowledge/tests/car_knowledge_fixture.h"
 #include "engine/features/feature_registry.h"
+#include "engine/knowledge/tests/car_knowledge_fixture.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -17,7 +17,7 @@ namespace {
 using snapshot::Sim;
 using Word = std::optional<std::string_view>;
 
-constexpr std::string_view kRows = R"json([
+constexpr std::string_view kSystemRowsJson = R"json([
   {"game": "iracing", "car": "BMW M4 GT3", "system": "tc", "present": true,
    "higher_is": "more", "min": 1, "max": 9, "off_at": 10, "conf": "V"},
   {"game": "iracing", "car": "BMW M4 GT3", "system": "abs", "present": true,
@@ -33,7 +33,7 @@ std::map<std::string, std::string> sorted(const Facts& facts) {
 }
 
 TEST(cars_kb_control_facts, writes_the_setting_scale_and_way_of_a_dial_on_its_scale) {
-  const std::vector<Row> table = car_systems_from_text(kRows);
+  const std::vector<Row> table = car_systems_from_text(kSystemRowsJson);
   ASSERT_EQ(table.size(), 4u);
   using Map = std::map<std::string, std::string>;
   struct Case {
@@ -99,7 +99,8 @@ TEST(facts_tc_scale, gives_a_word_only_on_a_more_scale) {
 
   // A "less" scale from the table gives no word.
   Facts facts;
-  cars_kb_control_facts(car_systems_from_text(kRows), "Mercedes-AMG GT3 2020", 3, 3, facts);
+  cars_kb_control_facts(car_systems_from_text(kSystemRowsJson), "Mercedes-AMG GT3 2020", 3, 3,
+                        facts);
   EXPECT_EQ(facts_tc_scale(facts, 3), Word{});
 }
 

@@ -6,17 +6,15 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/knowledge/tests/car_knowledge_fixture.h"
 #include "engine/digest/digest_state.h"
+#include "engine/knowledge/tests/car_knowledge_fixture.h"
+#include "engine/knowledge/tests/control_words.h"
 
 namespace wendivalo::engine {
 namespace {
 
 using snapshot::Sim;
 
-constexpr std::string_view kForward =
-    "a higher number moves the brake bias forward (more of the braking on the front axle, "
-    "stable on entry), a lower one rearward";
 constexpr std::string_view kIracingLine =
     "car control: the game does not give the live setting here, so never say what it is now, "
     "only which way it goes";

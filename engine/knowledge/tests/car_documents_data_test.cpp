@@ -19,7 +19,9 @@
 #include "engine/knowledge/car_controls_entry.h"
 #include "engine/knowledge/cars_kb.h"
 #include "engine/knowledge/internal/car_knowledge_resources.h"
+#include "engine/knowledge/tests/car_documents.h"
 #include "engine/knowledge/tests/car_knowledge_fixture.h"
+#include "engine/knowledge/tests/control_words.h"
 #include "engine/records/facts.h"
 
 namespace wendivalo::engine {
@@ -28,13 +30,6 @@ namespace {
 namespace json = base::json;
 using car_fixture::player_in;
 using snapshot::Sim;
-
-const CarKnowledge* document(std::string_view id) {
-  for (const CarKnowledge& car : cars_kb()) {
-    if (car.id == id) return &car;
-  }
-  return nullptr;
-}
 
 std::vector<json::Value> document_values() {
   std::vector<json::Value> values;
@@ -275,10 +270,6 @@ TEST(car_documents_data, tc_words_and_direction_facts_follow_the_documents) {
     EXPECT_EQ(fact_text(facts, "kb_abs_more"), c.abs_more);
   }
 }
-
-constexpr std::string_view kForward =
-    "a higher number moves the brake bias forward (more of the braking on the front axle, "
-    "stable on entry), a lower one rearward";
 
 std::vector<std::string> control_lines(const snapshot::GameSnapshot& snap, const Facts& facts) {
   const DigestState digest;

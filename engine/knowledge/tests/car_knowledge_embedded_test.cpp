@@ -13,6 +13,7 @@
 #include "engine/knowledge/cars_kb.h"
 #include "engine/knowledge/control_direction.h"
 #include "engine/knowledge/internal/car_knowledge_resources.h"
+#include "engine/knowledge/tests/car_documents.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -36,13 +37,6 @@ TEST(car_knowledge_embedded, the_car_system_table_reads_whole) {
   ASSERT_TRUE(doc) << doc.error();
   ASSERT_EQ(doc->kind, base::json::Kind::array);
   EXPECT_EQ(car_systems().size(), doc->items.size());
-}
-
-const CarKnowledge* document(std::string_view id) {
-  for (const CarKnowledge& car : cars_kb()) {
-    if (car.id == id) return &car;
-  }
-  return nullptr;
 }
 
 TEST(car_knowledge_embedded, holds_the_documents_the_engine_names) {

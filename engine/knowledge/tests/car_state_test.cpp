@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/features/tests/installed_switches.h"
 #include "engine/digest/digest_state.h"
+#include "engine/features/tests/installed_switches.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -44,8 +44,11 @@ const std::string kEngineHot =
 
 TEST(car_state_entry, is_empty_without_player_detail) {
   snapshot::GameSnapshot snap;
-  const Facts facts{{"front_brake_c", "400"}, {"rear_brake_c", "350"}, {"tc", "3"},
-                    {"abs", "2"},             {"fuel_l", "40"}};
+  const Facts facts{{"front_brake_c", "400"},
+                    {"rear_brake_c", "350"},
+                    {"tc", "3"},
+                    {"abs", "2"},
+                    {"fuel_l", "40"}};
   EXPECT_TRUE(run(snap, facts).empty());
 }
 
@@ -71,9 +74,10 @@ TEST(car_state_entry, calls_the_engine_hot_above_110_or_on_the_games_flag) {
     bool overheating;
     bool want;
   };
-  const Row rows[] = {{110.0, false, false}, {110.5, false, true}, {0, true, true}, {90, false, false}};
+  const Row rows[] = {
+      {110.0, false, false}, {110.5, false, true}, {0, true, true}, {90, false, false}};
   for (const Row& row : rows) {
-    SCOPED_TRACE(testing::Message() << row.water_c << " C, flag " << row.overheating);
+    SCOPED_TRACE(::testing::Message() << row.water_c << " C, flag " << row.overheating);
     snapshot::GameSnapshot snap = car();
     snap.player->water_temp_c = row.water_c;
     snap.player->overheating = row.overheating;
@@ -91,35 +95,63 @@ TEST(car_state_entry, gives_the_if_asked_lines_from_the_facts) {
   };
   using snapshot::Sim;
   const Row rows[] = {
-      {"brakes, pads fine", Sim::lmu, {{"front_brake_c", "400"}, {"rear_brake_c", "350"}, {"brakes_pct", "80"}},
+      {"brakes, pads fine",
+       Sim::lmu,
+       {{"front_brake_c", "400"}, {"rear_brake_c", "350"}, {"brakes_pct", "80"}},
        "if asked: brakes {front_brake_c} C front, {rear_brake_c} C rear"},
-      {"brakes, pads worn", Sim::lmu, {{"front_brake_c", "400"}, {"rear_brake_c", "350"}, {"brakes_pct", "79.5"}},
-       "if asked: brakes {front_brake_c} C front, {rear_brake_c} C rear, {brakes_pct} percent of the pads left"},
-      {"brakes, pads not a number", Sim::lmu,
+      {"brakes, pads worn",
+       Sim::lmu,
+       {{"front_brake_c", "400"}, {"rear_brake_c", "350"}, {"brakes_pct", "79.5"}},
+       "if asked: brakes {front_brake_c} C front, {rear_brake_c} C rear, {brakes_pct} percent of "
+       "the pads left"},
+      {"brakes, pads not a number",
+       Sim::lmu,
        {{"front_brake_c", "400"}, {"rear_brake_c", "350"}, {"brakes_pct", "worn"}},
        "if asked: brakes {front_brake_c} C front, {rear_brake_c} C rear"},
       {"one brake only", Sim::lmu, {{"front_brake_c", "400"}}, std::nullopt},
-      {"pressures", Sim::lmu, {{"front_psi", "27.1"}, {"rear_psi", "26.9"}},
+      {"pressures",
+       Sim::lmu,
+       {{"front_psi", "27.1"}, {"rear_psi", "26.9"}},
        "if asked: tyre pressures {front_psi} psi front, {rear_psi} psi rear (hot)"},
-      {"F1 assists by name", Sim::f1, {{"tc", "1"}, {"abs", "0"}},
-       "if asked: TC medium and ABS off (the game's assists: TC off, medium or full, ABS off or on)"},
-      {"F1 full TC", Sim::f1, {{"tc", "5"}, {"abs", "+1"}},
+      {"F1 assists by name",
+       Sim::f1,
+       {{"tc", "1"}, {"abs", "0"}},
+       "if asked: TC medium and ABS off (the game's assists: TC off, medium or full, ABS off or "
+       "on)"},
+      {"F1 full TC",
+       Sim::f1,
+       {{"tc", "5"}, {"abs", "+1"}},
        "if asked: TC full and ABS on (the game's assists: TC off, medium or full, ABS off or on)"},
-      {"F1 TC off", Sim::f1, {{"tc", "0"}, {"abs", "2"}},
+      {"F1 TC off",
+       Sim::f1,
+       {{"tc", "0"}, {"abs", "2"}},
        "if asked: TC off and ABS on (the game's assists: TC off, medium or full, ABS off or on)"},
-      {"F1 TC not a whole number", Sim::f1, {{"tc", "-1"}, {"abs", "0"}}, "if asked: TC {tc}, ABS {abs}"},
-      {"F1 ABS above a byte", Sim::f1, {{"tc", "1"}, {"abs", "256"}}, "if asked: TC {tc}, ABS {abs}"},
-      {"numbers elsewhere", Sim::iracing, {{"tc", "1"}, {"abs", "0"}}, "if asked: TC {tc}, ABS {abs}"},
-      {"every setting", Sim::lmu,
+      {"F1 TC not a whole number",
+       Sim::f1,
+       {{"tc", "-1"}, {"abs", "0"}},
+       "if asked: TC {tc}, ABS {abs}"},
+      {"F1 ABS above a byte",
+       Sim::f1,
+       {{"tc", "1"}, {"abs", "256"}},
+       "if asked: TC {tc}, ABS {abs}"},
+      {"numbers elsewhere",
+       Sim::iracing,
+       {{"tc", "1"}, {"abs", "0"}},
+       "if asked: TC {tc}, ABS {abs}"},
+      {"every setting",
+       Sim::lmu,
        {{"tc", "4"}, {"abs", "2"}, {"tc_slip", "3"}, {"tc_cut", "5"}, {"motor_map", "1"}},
        "if asked: TC {tc}, TC slip {tc_slip}, TC cut {tc_cut}, ABS {abs}, motor map {motor_map}"},
       {"TC without ABS", Sim::lmu, {{"tc", "4"}, {"tc_slip", "3"}}, std::nullopt},
       {"fuel alone", Sim::lmu, {{"fuel_l", "40"}}, "if asked: fuel {fuel_l} L in the tank"},
-      {"fuel in full", Sim::lmu,
+      {"fuel in full",
+       Sim::lmu,
        {{"fuel_l", "40"}, {"fuel_lap_l", "3.1"}, {"fuel_race_l", "55"}, {"fuel_from", "practice"}},
        "if asked: fuel {fuel_l} L in the tank, {fuel_lap_l} L a lap, about {fuel_race_l} L to the "
        "flag (measured in {fuel_from}; the race's figure has a lap of margin)"},
-      {"fuel to the flag", Sim::lmu, {{"fuel_l", "40"}, {"fuel_race_l", "55"}},
+      {"fuel to the flag",
+       Sim::lmu,
+       {{"fuel_l", "40"}, {"fuel_race_l", "55"}},
        "if asked: fuel {fuel_l} L in the tank, about {fuel_race_l} L to the flag"},
   };
   for (const Row& row : rows) {
@@ -154,8 +186,9 @@ TEST(car_state_entry, words_the_way_of_the_tc_and_abs_numbers) {
   };
   const Row rows[] = {
       {{{"tc", "3"}, {"tc_max", "11"}, {"tc_dir", "less"}},
-       {{false, "if asked: TC {tc} of {tc_max} on this car, a LOWER number is more TC on this car, "
-                "1 is the most"}}},
+       {{false,
+         "if asked: TC {tc} of {tc_max} on this car, a LOWER number is more TC on this car, "
+         "1 is the most"}}},
       {{{"tc", "3"}, {"tc_max", "11"}, {"tc_dir", "Less"}},
        {{false, "if asked: TC {tc} of {tc_max} on this car, a higher number is more TC"}}},
       {{{"abs", "3"}, {"abs_max", "11"}, {"abs_dir", "more"}},
@@ -188,10 +221,10 @@ TEST(car_state_entry, words_the_pressure_correction_for_the_next_run) {
       {base, SkillNote{false, start + "fronts in it, rears in it"}},
       {with({{"psi_front_way", "down"}}),
        SkillNote{true, start + "fronts about {psi_front_change} psi over the middle, take that "
-                                   "out cold, rears in it"}},
+                               "out cold, rears in it"}},
       {with({{"psi_rear_way", "up"}}),
        SkillNote{true, start + "fronts in it, rears about {psi_rear_change} psi under the "
-                                   "middle, add that cold"}},
+                               "middle, add that cold"}},
       {Facts{{"run_front_psi", "28.4"}, {"psi_front_way", "down"}}, std::nullopt},
   };
   for (const Row& row : rows) {
@@ -206,18 +239,26 @@ TEST(car_state_entry, gives_its_lines_in_order) {
   snapshot::GameSnapshot snap = car();
   snap.player->wheels[1].flat = true;
   snap.player->overheating = true;
-  const Facts facts{{"front_brake_c", "400"}, {"rear_brake_c", "350"}, {"front_psi", "27"},
-                    {"rear_psi", "27"},       {"tc", "3"},             {"abs", "2"},
-                    {"fuel_l", "40"},         {"tc_max", "11"},        {"tc_dir", "more"},
-                    {"abs_max", "12"},        {"abs_dir", "less"},     {"run_front_psi", "28"},
+  const Facts facts{{"front_brake_c", "400"},
+                    {"rear_brake_c", "350"},
+                    {"front_psi", "27"},
+                    {"rear_psi", "27"},
+                    {"tc", "3"},
+                    {"abs", "2"},
+                    {"fuel_l", "40"},
+                    {"tc_max", "11"},
+                    {"tc_dir", "more"},
+                    {"abs_max", "12"},
+                    {"abs_dir", "less"},
+                    {"run_front_psi", "28"},
                     {"psi_target_lo", "26"}};
   const Lines lines = run(snap, facts);
   std::vector<std::string> starts;
   for (const SkillNote& line : lines) starts.push_back(line.text.substr(0, 20));
   const std::vector<std::string> want{
-      "front right tyre is ", "engine running hot, ", "if asked: brakes {fr", "if asked: tyre press",
-      "if asked: TC {tc}, A", "if asked: fuel {fuel", "if asked: TC {tc} of", "if asked: ABS {abs} ",
-      "setup for the next r",
+      "front right tyre is ", "engine running hot, ", "if asked: brakes {fr",
+      "if asked: tyre press", "if asked: TC {tc}, A", "if asked: fuel {fuel",
+      "if asked: TC {tc} of", "if asked: ABS {abs} ", "setup for the next r",
   };
   EXPECT_EQ(starts, want);
 }

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/digest/digest_state.h"
+#include "engine/knowledge/tests/fresh_thread.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -17,12 +18,6 @@ constexpr const char* kMistakes =
 constexpr const char* kSpread =
     "your last five laps are {stint_spread} s apart, early in the stint {stint_spread0} s, "
     "{stint_min} minutes in: consistency is slipping, reset, the same marks every lap";
-
-// The news gate remembers per thread; a fresh thread starts with no record.
-template <class F>
-void on_fresh_thread(F&& f) {
-  std::thread(std::forward<F>(f)).join();
-}
 
 std::vector<SkillNote> ask(const Facts& facts, std::string_view occasion, double time_s) {
   snapshot::GameSnapshot snap;

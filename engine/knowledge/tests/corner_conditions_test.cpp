@@ -7,9 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/features/tests/installed_switches.h"
-#include "engine/knowledge/tests/knowledge_entry_fixture.h"
 #include "engine/digest/digest_state.h"
+#include "engine/features/tests/installed_switches.h"
+#include "engine/knowledge/tests/fresh_thread.h"
+#include "engine/knowledge/tests/knowledge_entry_fixture.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -18,28 +19,21 @@ using snapshot::SessionKind;
 using testing::fixture_library;
 using testing::spa_moment;
 
-// The memo is per thread: each scenario runs on a fresh one.
-template <class F>
-void on_fresh_thread(F&& f) {
-  std::thread(std::forward<F>(f)).join();
-}
-
 ConditionNote note(std::string label, std::vector<std::int64_t> turns, std::string condition,
                    std::optional<std::string> finding, std::string text, std::string conf = "S",
                    std::string track = "spa") {
-  return ConditionNote{std::move(track), std::move(label),  std::move(turns),
-                       std::move(condition), std::move(finding), std::move(text),
-                       std::move(conf)};
+  return ConditionNote{std::move(track),   std::move(label), std::move(turns), std::move(condition),
+                       std::move(finding), std::move(text),  std::move(conf)};
 }
 
-struct Moment {
+struct ConditionsMoment {
   snapshot::GameSnapshot snap = spa_moment(SessionKind::practice, 0);
   Facts facts;
   DigestState digest;
   std::string_view occasion;
 };
 
-std::vector<SkillNote> ask(const Moment& m, const std::vector<ConditionNote>& notes) {
+std::vector<SkillNote> ask(const ConditionsMoment& m, const std::vector<ConditionNote>& notes) {
   return corner_conditions_entry(EntryContext{m.snap, m.facts, m.digest, m.occasion},
                                  fixture_library(), notes);
 }
@@ -75,7 +69,13 @@ TEST(corner_conditions_entry, reads_the_conditions_of_the_moment) {
   };
   const Row rows[] = {
       {"rain", 0.05, {}, 0, false, true, 600, {"wet"}},
-      {"a damp track admits the wet notes", 0.04, {{"wet_pct", "30"}}, 0, false, true, 600,
+      {"a damp track admits the wet notes",
+       0.04,
+       {{"wet_pct", "30"}},
+       0,
+       false,
+       true,
+       600,
        {"wet", "damp"}},
       {"a wet line", 0, {{"wet_pct", "50"}}, 0, false, true, 600, {"wet"}},
       {"wet tyres", 0, {{"on_wets", "yes"}}, 0, false, true, 600, {"wet"}},
@@ -89,7 +89,13 @@ TEST(corner_conditions_entry, reads_the_conditions_of_the_moment) {
       {"night by the clock alone", 0, {{"night", "yes"}}, 0, false, false, 600, {"night"}},
       {"wind of 7.9 m/s", 0, {}, 7.9, false, true, 600, {}},
       {"wind of 8 m/s", 0, {}, 8, false, true, 600, {"wind"}},
-      {"everything at once", 0.3, {{"track_c", "9"}, {"night", "yes"}}, 12, true, true, 600,
+      {"everything at once",
+       0.3,
+       {{"track_c", "9"}, {"night", "yes"}},
+       12,
+       true,
+       true,
+       600,
        {"wet", "cold", "night", "wind"}},
       {"before 40 s of session", 0.5, {}, 0, false, true, 39.9, {}},
       {"at 40 s of session", 0.5, {}, 0, false, true, 40, {"wet"}},
@@ -98,7 +104,7 @@ TEST(corner_conditions_entry, reads_the_conditions_of_the_moment) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     InstalledSwitches switches{{"sk.night_by_headlights", row.by_headlights}};
-    Moment m;
+    ConditionsMoment m;
     m.snap.session.raining = row.raining;
     m.snap.session.wind_speed = row.wind;
     m.snap.session.time_s = row.time_s;
@@ -111,11 +117,12 @@ TEST(corner_conditions_entry, reads_the_conditions_of_the_moment) {
 }
 
 TEST(corner_conditions_entry, words_a_line_from_the_note) {
-  Moment m;
+  ConditionsMoment m;
   m.snap.session.raining = 0.5;
   const auto lines = ask(m, {note("T1", {1}, "wet", std::nullopt, "Spray hides the car ahead...")});
-  EXPECT_EQ(lines, (std::vector<SkillNote>{
-                       {false, "wet, La Source (turn 1): Spray hides the car ahead"}}));
+  EXPECT_EQ(
+      lines,
+      (std::vector<SkillNote>{{false, "wet, La Source (turn 1): Spray hides the car ahead"}}));
   m.snap.session.track_name = "Nowhere Raceway";
   EXPECT_TRUE(ask(m, {note("T1", {1}, "wet", std::nullopt, "x")}).empty());
 }
@@ -148,14 +155,14 @@ TEST(corner_conditions_entry, joins_the_note_with_the_last_lap) {
        "wet, turns 5 to 6" + lost + "Brake later"},
       {"1,600 m ahead", brake_later, 600, "", std::nullopt},
       {"1,500 m ahead", brake_later, 700, "", "wet, turns 5 to 6: Brake later"},
-      {"a note without turns has no distance", note("T5-6", {}, "wet", std::nullopt, "Easy."),
-       2100, "x\t5\tbrake_later", std::nullopt},
+      {"a note without turns has no distance", note("T5-6", {}, "wet", std::nullopt, "Easy."), 2100,
+       "x\t5\tbrake_later", std::nullopt},
       {"a label the document lacks", note("T99", {99}, "wet", std::nullopt, "Lost."), 0,
        "x\t99\tbrake_later", std::nullopt},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Moment m;
+    ConditionsMoment m;
     m.snap = spa_moment(SessionKind::race, row.car_m);
     m.snap.session.raining = 0.5;
     if (!row.fixes.empty()) m.facts["corner_fixes"] = row.fixes;
@@ -195,7 +202,7 @@ TEST(corner_conditions_entry, places_the_corner_where_the_digest_measured_it_fir
         row.located ? std::optional<GuideCornerSpan>(GuideCornerSpan{300, 350}) : std::nullopt,
         "Les Combes", row.label, "chicane", true, false});
     guide.corners.push_back(GuideCorner{GuideCornerSpan{310, 360}, "Later", "5", "", false, false});
-    Moment m;
+    ConditionsMoment m;
     m.snap.session.raining = 0.5;
     m.digest.corners.guide = &guide;
     EXPECT_EQ(ask(m, {combes}).size(), row.want ? 1u : 0u);
@@ -211,7 +218,8 @@ TEST(corner_conditions_entry, keeps_one_note_per_corner_and_condition) {
   };
   const Row rows[] = {
       {"two sourced notes: the earlier stays",
-       {note("T1", {1}, "wet", std::nullopt, "First."), note("T1", {1}, "wet", std::nullopt, "Second.")},
+       {note("T1", {1}, "wet", std::nullopt, "First."),
+        note("T1", {1}, "wet", std::nullopt, "Second.")},
        "",
        "wet, La Source (turn 1): First"},
       {"a verified note replaces a sourced one",
@@ -232,7 +240,7 @@ TEST(corner_conditions_entry, keeps_one_note_per_corner_and_condition) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Moment m;
+    ConditionsMoment m;
     m.snap.session.raining = 0.5;
     if (!row.fixes.empty()) m.facts["corner_fixes"] = row.fixes;
     const auto lines = ask(m, row.notes);
@@ -243,11 +251,12 @@ TEST(corner_conditions_entry, keeps_one_note_per_corner_and_condition) {
 
 TEST(corner_conditions_entry, answers_four_lines_news_then_lost_then_nearest) {
   on_fresh_thread([] {
-    Moment m;  // practice, 600 s, car at the start line
+    ConditionsMoment m;  // practice, 600 s, car at the start line
     m.occasion = "clear";
     m.snap.session.raining = 0.5;
-    m.facts = {{"track_c", "10"},
-               {"corner_fixes", "Les Combes\t5-6\tbrake_later\nBruxelles\t8\tmore_speed\nx\t9\texit\n"}};
+    m.facts = {
+        {"track_c", "10"},
+        {"corner_fixes", "Les Combes\t5-6\tbrake_later\nBruxelles\t8\tmore_speed\nx\t9\texit\n"}};
     const std::vector<ConditionNote> notes = {
         note("T2-4", {2, 3, 4}, "wet", std::nullopt, "Eau Rouge in the wet."),  // 1,200 m
         note("T5-6", {5, 6}, "wet", "brake_later", "Combes lost."),             // 2,200 m, lost
@@ -295,7 +304,7 @@ TEST(corner_conditions_entry, is_news_for_a_corner_just_ahead_on_a_clear_lap) {
   for (const Row& row : rows) {
     on_fresh_thread([&] {
       SCOPED_TRACE(row.name);
-      Moment m;
+      ConditionsMoment m;
       m.snap = spa_moment(SessionKind::practice, row.car_m);
       m.snap.session.raining = 0.5;
       m.snap.player->headlights = true;
@@ -315,7 +324,7 @@ TEST(corner_conditions_entry, is_news_for_a_corner_just_ahead_on_a_clear_lap) {
 
 TEST(corner_conditions_entry, the_same_news_is_not_news_again_after_20_s) {
   on_fresh_thread([] {
-    Moment m;
+    ConditionsMoment m;
     m.occasion = "clear";
     m.snap.session.raining = 0.5;
     const std::vector<ConditionNote> notes = {note("T1", {1}, "wet", std::nullopt, "Wet.", "V")};
@@ -341,9 +350,10 @@ TEST(corner_condition_memo_news, answers_from_the_first_clock_it_saw) {
       double now;
       bool want;
     };
-    for (const Ask& a : {Ask{"spa|practice|T1|night", 100, true}, Ask{"spa|practice|T1|night", 120, true},
-                         Ask{"spa|practice|T1|night", 121, false}, Ask{"spa|practice|T1|night", 80, true},
-                         Ask{"spa|practice|T1|night", 79, false}, Ask{"spa|race|T1|night", 5000, true}}) {
+    for (const Ask& a :
+         {Ask{"spa|practice|T1|night", 100, true}, Ask{"spa|practice|T1|night", 120, true},
+          Ask{"spa|practice|T1|night", 121, false}, Ask{"spa|practice|T1|night", 80, true},
+          Ask{"spa|practice|T1|night", 79, false}, Ask{"spa|race|T1|night", 5000, true}}) {
       SCOPED_TRACE(std::string(a.key) + " " + std::to_string(a.now));
       EXPECT_EQ(corner_condition_memo_news(a.key, a.now), a.want);
     }
@@ -363,10 +373,10 @@ TEST(corner_fixes_parse, reads_turns_and_fix_words_line_by_line) {
        "x\t12-13\tsmoother\r\nx\t +5 \t\r\n",
        {{12, {"smoother"}}, {5, {""}}}},
       {"no third field", "x\t7", {{7, {""}}}},
-      {"pieces kept as they are, a fourth field ignored", "x\t7\ta, b\textra",
-       {{7, {"a", " b"}}}},
+      {"pieces kept as they are, a fourth field ignored", "x\t7\ta, b\textra", {{7, {"a", " b"}}}},
       {"lines that give no turn are skipped",
-       "no tab here\nx\tT1\tbrake_later\nx\t-3\texit\nx\t99999999999999999999\texit\nx\t\tx\nx\t4\tok",
+       "no tab "
+       "here\nx\tT1\tbrake_later\nx\t-3\texit\nx\t99999999999999999999\texit\nx\t\tx\nx\t4\tok",
        {{4, {"ok"}}}},
       {"a carriage return without a line feed stays", "x\t1\ta\r", {{1, {"a\r"}}}},
       {"blank lines", "\n\n", {}},

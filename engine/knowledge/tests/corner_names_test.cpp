@@ -20,7 +20,7 @@ TrackCorner make(std::vector<std::int64_t> turns, std::optional<std::string> nam
   return c;
 }
 
-struct Row {
+struct CornerNameRow {
   std::string name;
   TrackCorner corner;
   std::string with_switch_on;
@@ -28,7 +28,7 @@ struct Row {
 };
 
 TEST(corner_spoken_name, says_famous_names_and_numbers_for_the_rest) {
-  const Row rows[] = {
+  const CornerNameRow rows[] = {
       {"famous with turns", make({2, 3, 4}, "Eau Rouge", true), "Eau Rouge (turns 2 to 4)",
        "Eau Rouge (turns 2 to 4)"},
       {"famous without turns", make({}, "Eau Rouge", true), "Eau Rouge", "Eau Rouge"},
@@ -41,7 +41,7 @@ TEST(corner_spoken_name, says_famous_names_and_numbers_for_the_rest) {
       {"unnamed, label only", make({}, std::nullopt, false, "T5"), "T5", "T5"},
       {"nothing but the id", make({}, std::nullopt, false), "c07", "c07"},
   };
-  for (const Row& row : rows) {
+  for (const CornerNameRow& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(corner_spoken_name(row.corner), row.with_switch_on);
     const InstalledSwitches off{{"nr.corner_names", false}};

@@ -1,14 +1,15 @@
 #include "engine/knowledge/rule_selection.h"
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "engine/knowledge/tests/rules_fixture.h"
 #include "engine/digest/digest_state.h"
 #include "engine/features/feature_registry.h"
+#include "engine/knowledge/tests/rules_fixture.h"
+#include "engine/knowledge/tests/rules_moment.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -21,20 +22,6 @@ using snapshot::SessionKind;
 using snapshot::SessionPhase;
 using snapshot::Sim;
 using snapshot::YellowState;
-
-GameSnapshot moment(Sim sim, SessionKind kind = SessionKind::race) {
-  GameSnapshot s;
-  s.sim = sim;
-  s.session.session_kind = kind;
-  s.session.phase = SessionPhase::green;
-  snapshot::CarSnapshot other;
-  snapshot::CarSnapshot me;
-  me.is_player = true;
-  s.cars = {other, me};
-  if (sim == Sim::iracing) s.player.emplace().race_state.emplace();
-  if (sim == Sim::f1) s.player.emplace().f1_car.emplace();
-  return s;
-}
 
 snapshot::CarSnapshot& me(GameSnapshot& s) { return s.cars[1]; }
 
@@ -52,8 +39,9 @@ RuleSelection select(const GameSnapshot& s, const Facts& facts, const DigestStat
 TEST(select_game_rules, a_pit_speeding_stop_go_in_a_race) {
   const Facts facts = {{"penalties", "1"}};
   const DigestState digest = with_penalty("Stop/Go", "Speeding In Pitlane");
-  EXPECT_EQ(select(moment(Sim::lmu), facts, digest),
-            (RuleSelection{{"pen_stop_go", true}, {"pit_speeding", false}, {"dq_unserved", false}}));
+  EXPECT_EQ(
+      select(moment(Sim::lmu), facts, digest),
+      (RuleSelection{{"pen_stop_go", true}, {"pit_speeding", false}, {"dq_unserved", false}}));
   // dq_unserved applies in practice and race only.
   EXPECT_EQ(select(moment(Sim::lmu, SessionKind::qualifying), facts, digest),
             (RuleSelection{{"pen_stop_go", true}, {"pit_speeding", false}}));
@@ -78,31 +66,85 @@ TEST(select_game_rules, penalty_kind_and_reason) {
   const Row rows[] = {
       {"f1 drive-through count", Sim::f1, std::nullopt, 1, 1, 5, {{"pen_drive_through", true}}},
       {"f1 stop-go count", Sim::f1, std::nullopt, 0, 1, 5, {{"pen_stop_go", true}}},
-      {"f1 time count", Sim::f1, std::nullopt, 0, 0, 5,
+      {"f1 time count",
+       Sim::f1,
+       std::nullopt,
+       0,
+       0,
+       5,
        {{"pen_time", true}, {"pen_serve_in_pit", true}}},
       {"f1 nothing counted", Sim::f1, std::nullopt, 0, 0, 0, {}},
       // The digest's kind comes first; an empty kind falls back to the counts.
-      {"record before counts", Sim::f1, PenaltyDetails{"Time Penalty", 0, ""}, 1, 0, 0,
+      {"record before counts",
+       Sim::f1,
+       PenaltyDetails{"Time Penalty", 0, ""},
+       1,
+       0,
+       0,
        {{"pen_time", true}, {"pen_serve_in_pit", true}}},
-      {"empty kind", Sim::f1, PenaltyDetails{"", 0, "Collision"}, 0, 1, 0,
-       {{"pen_stop_go", true}}},
-      {"iracing stop-go", Sim::iracing, PenaltyDetails{"Stop/Go", 0, ""}, 0, 0, 0,
+      {"empty kind", Sim::f1, PenaltyDetails{"", 0, "Collision"}, 0, 1, 0, {{"pen_stop_go", true}}},
+      {"iracing stop-go",
+       Sim::iracing,
+       PenaltyDetails{"Stop/Go", 0, ""},
+       0,
+       0,
+       0,
        {{"pen_stop_and_go", true}}},
-      {"lmu time", Sim::lmu, PenaltyDetails{"Time Penalty", 0, ""}, 0, 0, 0,
+      {"lmu time",
+       Sim::lmu,
+       PenaltyDetails{"Time Penalty", 0, ""},
+       0,
+       0,
+       0,
        {{"pen_time", true}, {"dq_unserved", false}}},
-      {"kind compared exactly", Sim::lmu, PenaltyDetails{"stop/go", 0, ""}, 0, 0, 0,
+      {"kind compared exactly",
+       Sim::lmu,
+       PenaltyDetails{"stop/go", 0, ""},
+       0,
+       0,
+       0,
        {{"dq_unserved", false}}},
-      {"speed alone", Sim::lmu, PenaltyDetails{"Drive Thru", 0, "Speeding at the green"}, 0, 0, 0,
+      {"speed alone",
+       Sim::lmu,
+       PenaltyDetails{"Drive Thru", 0, "Speeding at the green"},
+       0,
+       0,
+       0,
        {{"pen_drive_through", true}, {"start_speed", false}, {"dq_unserved", false}}},
-      {"track limits", Sim::lmu, PenaltyDetails{"Drive Thru", 0, "Track Limits"}, 0, 0, 0,
+      {"track limits",
+       Sim::lmu,
+       PenaltyDetails{"Drive Thru", 0, "Track Limits"},
+       0,
+       0,
+       0,
        {{"pen_drive_through", true}, {"tl_race_points", false}, {"dq_unserved", false}}},
-      {"cut in f1", Sim::f1, PenaltyDetails{"Time Penalty", 0, "Corner cutting"}, 0, 0, 0,
+      {"cut in f1",
+       Sim::f1,
+       PenaltyDetails{"Time Penalty", 0, "Corner cutting"},
+       0,
+       0,
+       0,
        {{"pen_time", true}, {"pen_serve_in_pit", true}, {"tl_warnings", false}}},
-      {"jump and illegal pass", Sim::lmu, PenaltyDetails{"", 0, "Jump start, illegal pass"}, 0, 0,
-       0, {{"false_start_jump", false}, {"pen_illegal_pass", false}, {"dq_unserved", false}}},
-      {"blue", Sim::lmu, PenaltyDetails{"", 0, "Ignored BLUE flags"}, 0, 0, 0,
+      {"jump and illegal pass",
+       Sim::lmu,
+       PenaltyDetails{"", 0, "Jump start, illegal pass"},
+       0,
+       0,
+       0,
+       {{"false_start_jump", false}, {"pen_illegal_pass", false}, {"dq_unserved", false}}},
+      {"blue",
+       Sim::lmu,
+       PenaltyDetails{"", 0, "Ignored BLUE flags"},
+       0,
+       0,
+       0,
        {{"blue_default_off", false}, {"dq_unserved", false}}},
-      {"f1 safety car", Sim::f1, PenaltyDetails{"", 0, "Safety car infringement"}, 0, 0, 0,
+      {"f1 safety car",
+       Sim::f1,
+       PenaltyDetails{"", 0, "Safety car infringement"},
+       0,
+       0,
+       0,
        {{"sc_infractions", false}}},
   };
   const Facts facts = {{"penalties", "2"}};
@@ -153,8 +195,7 @@ TEST(select_game_rules, stewards_flags_need_the_iracing_race_state) {
     RuleSelection want;
   };
   const Row rows[] = {
-      {{{"ir_black_flag", "yes"}},
-       {{"flag_black_unfurled", true}, {"pen_black_three_laps", true}}},
+      {{{"ir_black_flag", "yes"}}, {{"flag_black_unfurled", true}, {"pen_black_three_laps", true}}},
       {{{"ir_repair_flag", ""}}, {{"flag_meatball", true}}},
       {{{"ir_incidents_left", "4"}}, {{"dq_incident_limit", true}}},
       {{{"ir_incidents_left", "4.5"}}, {}},
@@ -182,22 +223,54 @@ TEST(select_game_rules, full_course_yellow_by_game) {
     RuleSelection want;
   };
   const Row rows[] = {
-      {"lmu pits closed", Sim::lmu, YellowState::pits_closed, std::nullopt, "",
+      {"lmu pits closed",
+       Sim::lmu,
+       YellowState::pits_closed,
+       std::nullopt,
+       "",
        {{"flag_fcy", true}, {"vsc_fcy_procedure", true}, {"vsc_fcy_pits", true}}},
-      {"lmu last lap", Sim::lmu, YellowState::last_lap, std::nullopt, "fight",
+      {"lmu last lap",
+       Sim::lmu,
+       YellowState::last_lap,
+       std::nullopt,
+       "fight",
        {{"flag_fcy", true}, {"vsc_fcy_procedure", true}, {"vsc_fcy_end", true}}},
-      {"lmu pending", Sim::lmu, YellowState::pending, std::nullopt, "",
+      {"lmu pending",
+       Sim::lmu,
+       YellowState::pending,
+       std::nullopt,
+       "",
        {{"flag_fcy", true}, {"vsc_fcy_procedure", true}}},
-      {"iracing", Sim::iracing, YellowState::none, SafetyCar::pace, "",
+      {"iracing",
+       Sim::iracing,
+       YellowState::none,
+       SafetyCar::pace,
+       "",
        {{"flag_yellow_fcy", true}, {"sc_pace_car", true}}},
       {"f1 virtual", Sim::f1, YellowState::none, SafetyCar::virtual_, "pit", {{"vsc_pace", true}}},
-      {"f1 formation", Sim::f1, YellowState::none, SafetyCar::formation, "",
+      {"f1 formation",
+       Sim::f1,
+       YellowState::none,
+       SafetyCar::formation,
+       "",
        {{"start_formation", true}}},
-      {"f1 no word, pit", Sim::f1, YellowState::none, std::nullopt, "pit",
+      {"f1 no word, pit",
+       Sim::f1,
+       YellowState::none,
+       std::nullopt,
+       "pit",
        {{"sc_delta", true}, {"sc_infractions", true}, {"sc_pit_entry", true}}},
-      {"f1 full, fight", Sim::f1, YellowState::none, SafetyCar::full, "fight",
+      {"f1 full, fight",
+       Sim::f1,
+       YellowState::none,
+       SafetyCar::full,
+       "fight",
        {{"sc_delta", true}, {"sc_infractions", true}}},
-      {"f1 full, garage", Sim::f1, YellowState::none, SafetyCar::full, "garage",
+      {"f1 full, garage",
+       Sim::f1,
+       YellowState::none,
+       SafetyCar::full,
+       "garage",
        {{"sc_delta", true}, {"sc_infractions", true}, {"sc_pit_entry", true}}},
   };
   for (const Row& row : rows) {
@@ -324,12 +397,13 @@ TEST(rules_knowledge_facts, the_games_figures_by_session) {
   GameSnapshot ir_dq = moment(Sim::iracing);
   me(ir_dq).status = CarStatus::dq;
   const Row rows[] = {
-      {"iracing race", moment(Sim::iracing),
-       {{"kb_serve_laps", "3"}, {"kb_repair_laps", "3"}}},
+      {"iracing race", moment(Sim::iracing), {{"kb_serve_laps", "3"}, {"kb_repair_laps", "3"}}},
       // The meatball rule is for races; the black flag serves in every session.
-      {"iracing qualifying", moment(Sim::iracing, SessionKind::qualifying),
+      {"iracing qualifying",
+       moment(Sim::iracing, SessionKind::qualifying),
        {{"kb_serve_laps", "3"}}},
-      {"iracing disqualified", ir_dq,
+      {"iracing disqualified",
+       ir_dq,
        {{"kb_serve_laps", "3"}, {"kb_repair_laps", "3"}, {"kb_leave_s", "30"}}},
       {"lmu race", moment(Sim::lmu), {{"kb_dq_min", "7"}, {"kb_tl_points", "3"}}},
       {"lmu practice", moment(Sim::lmu, SessionKind::practice), {{"kb_dq_min", "7"}}},
@@ -343,7 +417,8 @@ TEST(rules_knowledge_facts, the_games_figures_by_session) {
 }
 
 TEST(rules_knowledge_facts, keeps_keys_already_written) {
-  const Facts facts = facts_for(moment(Sim::iracing), {{"kb_serve_laps", "2"}, {"gap_ahead", "1.2"}});
+  const Facts facts =
+      facts_for(moment(Sim::iracing), {{"kb_serve_laps", "2"}, {"gap_ahead", "1.2"}});
   EXPECT_EQ(facts, (Facts{{"kb_serve_laps", "2"}, {"kb_repair_laps", "3"}, {"gap_ahead", "1.2"}}));
 }
 

@@ -15,10 +15,11 @@
 
 #include "base/json.h"
 #include "base/resources.h"
+#include "engine/digest/digest_state.h"
 #include "engine/knowledge/internal/rules_resources.h"
 #include "engine/knowledge/rule_selection.h"
 #include "engine/knowledge/rules_knowledge.h"
-#include "engine/digest/digest_state.h"
+#include "engine/knowledge/tests/rules_moment.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -31,7 +32,7 @@ using snapshot::Sim;
 
 constexpr std::array<std::string_view, 3> kFiles = {"f1.json", "iracing.json", "lmu.json"};
 
-const GameKnowledge& document(std::string_view id) {
+const GameKnowledge& rules_document(std::string_view id) {
   for (const GameKnowledge& doc : game_rules_table().documents)
     if (doc.id == id) return doc;
   ADD_FAILURE() << "no document " << id;
@@ -310,13 +311,13 @@ TEST(rules_data, three_documents_with_their_rule_counts) {
     total += doc.rules.size();
   }
   EXPECT_EQ(ids, (std::vector<std::string>{"f1", "iracing", "lmu"}));
-  EXPECT_EQ(document("f1").rules.size(), 79u);
-  EXPECT_EQ(document("iracing").rules.size(), 86u);
-  EXPECT_EQ(document("lmu").rules.size(), 77u);
+  EXPECT_EQ(rules_document("f1").rules.size(), 79u);
+  EXPECT_EQ(rules_document("iracing").rules.size(), 86u);
+  EXPECT_EQ(rules_document("lmu").rules.size(), 77u);
   EXPECT_EQ(total, 242u);
-  EXPECT_EQ(game_rules_for(Sim::f1), &document("f1"));
-  EXPECT_EQ(game_rules_for(Sim::iracing), &document("iracing"));
-  EXPECT_EQ(game_rules_for(Sim::lmu), &document("lmu"));
+  EXPECT_EQ(game_rules_for(Sim::f1), &rules_document("f1"));
+  EXPECT_EQ(game_rules_for(Sim::iracing), &rules_document("iracing"));
+  EXPECT_EQ(game_rules_for(Sim::lmu), &rules_document("lmu"));
 }
 
 std::size_t items(const base::json::Value& v, std::string_view key) {
@@ -343,7 +344,7 @@ TEST(rules_data, the_reader_keeps_everything_written) {
     ASSERT_TRUE(raw.has_value()) << raw.error();
     const base::json::Value* id = raw->find("id");
     ASSERT_NE(id, nullptr);
-    const GameKnowledge& doc = document(id->text);
+    const GameKnowledge& doc = rules_document(id->text);
     const base::json::Value* rules = raw->find("rules");
     ASSERT_NE(rules, nullptr);
     ASSERT_EQ(doc.rules.size(), rules->items.size());
@@ -373,7 +374,7 @@ TEST(rules_data, the_reader_keeps_everything_written) {
 TEST(rules_data, every_rule_id_with_its_topic_and_sessions) {
   std::size_t total = 0;
   for (const DocumentRows& doc : every_rule_id()) {
-    const GameKnowledge& kept = document(doc.game);
+    const GameKnowledge& kept = rules_document(doc.game);
     ASSERT_EQ(kept.rules.size(), doc.rows.size()) << doc.game;
     total += doc.rows.size();
     for (std::size_t i = 0; i < doc.rows.size(); ++i) {
@@ -618,7 +619,7 @@ TEST(rules_data, the_rows_the_engine_reads) {
        {{"Time to leave the racing line and exit the session", "s", 30.0, 'V'}}}};
   for (const TellingRow& row : rows) {
     SCOPED_TRACE(std::string(row.game) + " " + std::string(row.id));
-    const GameRule* rule = find_game_rule(document(row.game), row.id);
+    const GameRule* rule = find_game_rule(rules_document(row.game), row.id);
     ASSERT_NE(rule, nullptr);
     EXPECT_EQ(rule->title, row.title);
     EXPECT_EQ(rule->sessions, row.sessions);
@@ -663,19 +664,6 @@ TEST(rules_data, core_rules_are_in_every_document) {
     for (std::string_view id : core_rule_ids(sim))
       EXPECT_NE(find_game_rule(*doc, id), nullptr) << doc->id << " " << id;
   }
-}
-
-GameSnapshot moment(Sim sim, SessionKind kind = SessionKind::race) {
-  GameSnapshot s;
-  s.sim = sim;
-  s.session.session_kind = kind;
-  s.session.phase = SessionPhase::green;
-  snapshot::CarSnapshot me;
-  me.is_player = true;
-  s.cars = {snapshot::CarSnapshot{}, me};
-  if (sim == Sim::iracing) s.player.emplace().race_state.emplace();
-  if (sim == Sim::f1) s.player.emplace().f1_car.emplace();
-  return s;
 }
 
 TEST(rules_data, the_games_figures_become_facts) {

@@ -20,7 +20,7 @@ using Lines = std::vector<SkillNote>;
 constexpr std::string_view kNoLapLimit =
     ": this game's lap limit to serve it is not known: never say in how many laps";
 
-GameSnapshot moment(Sim sim, SessionKind kind = SessionKind::race) {
+GameSnapshot solo_moment(Sim sim, SessionKind kind = SessionKind::race) {
   GameSnapshot s;
   s.sim = sim;
   s.session.session_kind = kind;
@@ -71,11 +71,11 @@ TEST(rules_entry, a_pit_speeding_stop_go_with_no_occasion) {
       {false, "rule, Track-limit points in a race: Points add up to an automatic drive-through"},
       {false, "rule, Local (sector) yellow flag: Slow down in the yellow sector"},
   };
-  EXPECT_EQ(entry(moment(Sim::lmu), {{"penalties", "1"}}, digest, ""), want);
+  EXPECT_EQ(entry(solo_moment(Sim::lmu), {{"penalties", "1"}}, digest, ""), want);
 }
 
 TEST(rules_entry, an_f1_drive_through_names_no_lap_limit) {
-  GameSnapshot s = moment(Sim::f1);
+  GameSnapshot s = solo_moment(Sim::f1);
   s.player->f1_car->unserved_drive_throughs = 1;
   const Lines full = {
       {true,
@@ -109,7 +109,7 @@ TEST(rules_entry, an_f1_drive_through_names_no_lap_limit) {
 TEST(rules_entry, an_iracing_drive_through_serves_in_the_facts_laps) {
   DigestState digest;
   digest.penalty_details = PenaltyDetails{"Drive Thru", 0, ""};
-  const GameSnapshot s = moment(Sim::iracing);
+  const GameSnapshot s = solo_moment(Sim::iracing);
   const Lines with = entry(s, {{"penalties", "1"}, {"kb_serve_laps", "3"}}, digest, "pit");
   ASSERT_FALSE(with.empty());
   EXPECT_EQ(with[0],
@@ -147,7 +147,7 @@ TEST(rules_entry, an_iracing_drive_through_serves_in_the_facts_laps) {
 TEST(rules_entry, each_call_quotes_the_live_numbers_it_is_given) {
   DigestState digest;
   digest.penalty_details = PenaltyDetails{"Drive Thru", 0, ""};
-  const GameSnapshot s = moment(Sim::iracing);
+  const GameSnapshot s = solo_moment(Sim::iracing);
   constexpr std::string_view kQuoted = "within {kb_serve_laps} laps";
   const Lines three = entry(s, {{"penalties", "1"}, {"kb_serve_laps", "3"}}, digest, "pit");
   ASSERT_FALSE(three.empty());
@@ -161,12 +161,12 @@ TEST(rules_entry, each_call_quotes_the_live_numbers_it_is_given) {
 TEST(rules_entry, nothing_without_a_document_or_a_rule_that_matters) {
   const std::array<std::string_view, 1> f1_only = {rules_testing::kF1Rules};
   const GameRulesTable table = game_rules_table_from_texts(f1_only);
-  const GameSnapshot lmu = moment(Sim::lmu);
+  const GameSnapshot lmu = solo_moment(Sim::lmu);
   EXPECT_EQ(rules_entry(table, EntryContext{lmu, {{"penalties", "1"}}, {}, ""}), Lines{});
   // An occasion with nothing selected gives no core lines either.
-  EXPECT_EQ(entry(moment(Sim::lmu), {}, {}, "clear"), Lines{});
+  EXPECT_EQ(entry(solo_moment(Sim::lmu), {}, {}, "clear"), Lines{});
   // Core rules outside the session are left out.
-  EXPECT_EQ(entry(moment(Sim::lmu, SessionKind::qualifying), {}, {}, ""),
+  EXPECT_EQ(entry(solo_moment(Sim::lmu, SessionKind::qualifying), {}, {}, ""),
             (Lines{{false,
                     "rule, Drive-through penalty: Drive through the pit lane without "
                     "stopping at the box; to serve it: Set the pit menu to serve it"},

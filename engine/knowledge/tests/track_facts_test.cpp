@@ -20,8 +20,8 @@ TEST(knowledge_number_text, whole_within_a_twentieth_else_one_decimal) {
     double value;
     std::string_view want;
   };
-  const Row rows[] = {{23.0, "23"},  {22.96, "23"}, {22.9, "22.9"}, {60, "60"},
-                      {24.97, "25"}, {24.94, "24.9"}, {0.04, "0"},  {-0.04, "0"},
+  const Row rows[] = {{23.0, "23"},    {22.96, "23"},   {22.9, "22.9"}, {60, "60"},
+                      {24.97, "25"},   {24.94, "24.9"}, {0.04, "0"},    {-0.04, "0"},
                       {-7.26, "-7.3"}, {4, "4"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.value);
@@ -29,7 +29,7 @@ TEST(knowledge_number_text, whole_within_a_twentieth_else_one_decimal) {
   }
 }
 
-const char* kLayouts = R"("layouts": [{"id": "gp", "length_m": {"v": 5000}, "primary": true}])";
+const char* kGpLayout = R"("layouts": [{"id": "gp", "length_m": {"v": 5000}, "primary": true}])";
 
 Facts facts_for(const std::string& document, Facts facts = {},
                 const snapshot::GameSnapshot& snap = ring_snapshot(5000, 0)) {
@@ -45,14 +45,18 @@ TEST(track_knowledge_facts, writes_trusted_pit_figures) {
     Facts want;
   };
   const Row rows[] = {
-      {"green loss, V", R"("race": {"pit_loss_s": {"green": {"v": 22.9, "conf": "V"}}})",
+      {"green loss, V",
+       R"("race": {"pit_loss_s": {"green": {"v": 22.9, "conf": "V"}}})",
        {{"kb_pit_loss_s", "22.9"}}},
       {"green loss, U", R"("race": {"pit_loss_s": {"green": {"v": 22.9, "conf": "U"}}})", {}},
-      {"rounds up to whole", R"("race": {"pit_loss_s": {"green": {"v": 24.97, "conf": "S"}}})",
+      {"rounds up to whole",
+       R"("race": {"pit_loss_s": {"green": {"v": 24.97, "conf": "S"}}})",
        {{"kb_pit_loss_s", "25"}}},
-      {"one decimal", R"("race": {"pit_loss_s": {"green": {"v": 24.94, "conf": "S"}}})",
+      {"one decimal",
+       R"("race": {"pit_loss_s": {"green": {"v": 24.94, "conf": "S"}}})",
        {{"kb_pit_loss_s", "24.9"}}},
-      {"all three", R"("race": {"pit_loss_s": {"green": {"v": 23, "conf": "V"}, "safety_car": {"v": 12.04, "conf": "S"}},
+      {"all three",
+       R"("race": {"pit_loss_s": {"green": {"v": 23, "conf": "V"}, "safety_car": {"v": 12.04, "conf": "S"}},
                                 "pit_lane": {"speed_limit_kph": {"v": 60, "conf": "S"}}})",
        {{"kb_pit_loss_s", "23"}, {"kb_pit_loss_sc_s", "12"}, {"kb_pit_limit_kph", "60"}}},
   };
@@ -85,8 +89,8 @@ TEST(track_knowledge_facts, leaves_corners_alone_with_kn_offer_off) {
 }
 
 TEST(track_knowledge_facts, writes_nothing_when_switched_off_or_on_an_unknown_track) {
-  const std::string document = ring_document(
-      kTurns + R"(, "race": {"pit_loss_s": {"green": {"v": 22.9, "conf": "V"}}})");
+  const std::string document =
+      ring_document(kTurns + R"(, "race": {"pit_loss_s": {"green": {"v": 22.9, "conf": "V"}}})");
   const Facts earlier = {{"corners", "T9"}};
   {
     const InstalledSwitches off{{"sk.track_knowledge", false}, {"kn.offer", true}};
@@ -100,7 +104,7 @@ TEST(track_knowledge_facts, writes_nothing_when_switched_off_or_on_an_unknown_tr
 
 // The one coaching corner, 1,000 m ahead of a car at the start line.
 std::string coaching_corner(std::string_view by_class) {
-  return ring_document(std::string(kLayouts) +
+  return ring_document(std::string(kGpLayout) +
                        R"(, "corners": [{"id": "c1", "turns": [1], "distance_m": {"v": 1000},
                           "braking": {"level": "heavy", "note": "Brake hard."}, "by_class": )" +
                        std::string(by_class) + "}]");

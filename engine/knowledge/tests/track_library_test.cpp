@@ -70,7 +70,7 @@ const char* kIndex = R"([
   {"id": "brands_hatch", "aliases": [{"sim": "iracing", "key": "montmelo"}]}
 ])";
 
-const TrackLibrary& fixture_library() {
+const TrackLibrary& indexed_library() {
   static const TrackLibrary library =
       track_library_add_index(track_library_from_documents(kDocuments), kIndex);
   return library;
@@ -126,7 +126,7 @@ TEST(track_lookup, alias_map_then_index_map_then_whole_words) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(look(fixture_library(), row.sim, row.name), row.want);
+    EXPECT_EQ(look(indexed_library(), row.sim, row.name), row.want);
   }
 }
 
@@ -188,16 +188,25 @@ TEST(track_library_add_index, skips_what_it_cannot_read_and_keeps_keys_as_stored
     EXPECT_EQ(lmu == library.index_map.end() ? 0 : lmu->second.size(), row.keys);
   }
   const TrackLibrary library = track_library_add_index(
-      TrackLibrary{}, R"([{"id": " b ", "aliases": [{"sim": "lmu", "key": "  Not Folded  ", "layout": 7}]}])");
+      TrackLibrary{},
+      R"([{"id": " b ", "aliases": [{"sim": "lmu", "key": "  Not Folded  ", "layout": 7}]}])");
   EXPECT_EQ(library.index_map.at("lmu").at("Not Folded"),
             (std::vector<TrackIndexAlias>{{"b", ""}}));
 }
 
 TEST(track_library_from_documents, skips_bad_texts_and_keeps_the_order_of_the_rest) {
   const std::vector<std::string> texts = {
-      "", "not json", "[]", "null", R"({"id": "first"})", R"({"id": "  "})",
-      R"({"id": 12})", R"({"name": "no id"})", R"({"id": "second"} trailing)",
-      R"({"id": " third ", "sims": []})", "{\"id\": \"bad\xff\"}",
+      "",
+      "not json",
+      "[]",
+      "null",
+      R"({"id": "first"})",
+      R"({"id": "  "})",
+      R"({"id": 12})",
+      R"({"name": "no id"})",
+      R"({"id": "second"} trailing)",
+      R"({"id": " third ", "sims": []})",
+      "{\"id\": \"bad\xff\"}",
   };
   const TrackLibrary library = track_library_from_documents(texts);
   ASSERT_EQ(library.documents.size(), 2u);

@@ -57,7 +57,7 @@ constexpr std::string_view kIds[] = {
 
 // The embedded texts of these documents, in the order above; a missing file
 // leaves its slot empty so the reader drops it and the count test fails.
-std::vector<std::string_view> group_texts() {
+std::vector<std::string_view> group_b_texts() {
   std::vector<std::string_view> texts;
   for (std::string_view id : kIds) {
     const std::string path = "documents/" + std::string(id) + ".json";
@@ -66,16 +66,16 @@ std::vector<std::string_view> group_texts() {
   return texts;
 }
 
-const TrackLibrary& group_library() {
+const TrackLibrary& group_b_library() {
   static const TrackLibrary library = [] {
-    const std::vector<std::string_view> texts = group_texts();
+    const std::vector<std::string_view> texts = group_b_texts();
     return track_library_from_documents(std::span<const std::string_view>(texts));
   }();
   return library;
 }
 
 TEST(tracks_group_b_data, every_document_loads_with_its_id) {
-  const TrackLibrary& library = group_library();
+  const TrackLibrary& library = group_b_library();
   ASSERT_EQ(library.documents.size(), std::size(kIds));
   for (std::size_t i = 0; i < std::size(kIds); ++i) {
     EXPECT_EQ(library.documents[i].id, kIds[i]);
@@ -84,7 +84,7 @@ TEST(tracks_group_b_data, every_document_loads_with_its_id) {
 
 TEST(tracks_group_b_data, counts_of_aliases_layouts_corners_and_pit_loss) {
   std::size_t aliases = 0, layouts = 0, corners = 0, green = 0, safety_car = 0;
-  for (const TrackKnowledge& doc : group_library().documents) {
+  for (const TrackKnowledge& doc : group_b_library().documents) {
     SCOPED_TRACE(doc.id);
     aliases += doc.aliases.size();
     layouts += doc.layouts.size();
@@ -100,7 +100,7 @@ TEST(tracks_group_b_data, counts_of_aliases_layouts_corners_and_pit_loss) {
 }
 
 TEST(tracks_group_b_data, documents_are_well_formed) {
-  for (const TrackKnowledge& doc : group_library().documents) {
+  for (const TrackKnowledge& doc : group_b_library().documents) {
     SCOPED_TRACE(doc.id);
     EXPECT_TRUE(doc.summary.has_value());
     EXPECT_NE(doc.name, doc.id);
@@ -148,7 +148,7 @@ TEST(tracks_group_b_data, documents_are_well_formed) {
 }
 
 TEST(tracks_group_b_data, fixed_names) {
-  const TrackLibrary& library = group_library();
+  const TrackLibrary& library = group_b_library();
   const auto find = [&](std::string_view id) {
     return std::find_if(library.documents.begin(), library.documents.end(),
                         [&](const TrackKnowledge& d) { return d.id == id; });
@@ -175,7 +175,7 @@ TEST(tracks_group_b_data, fixed_names) {
 // each alias finds its own document and the first layout under that name.
 TEST(tracks_group_b_data, every_alias_finds_its_document_in_the_embedded_base) {
   const TrackLibrary& embedded = track_library_embedded();
-  for (const TrackKnowledge& doc : group_library().documents) {
+  for (const TrackKnowledge& doc : group_b_library().documents) {
     for (const TrackAlias& alias : doc.aliases) {
       SCOPED_TRACE(doc.id + ": " + alias.name);
       const auto match = track_lookup(embedded, Sim::iracing, alias.name);
@@ -189,7 +189,7 @@ TEST(tracks_group_b_data, every_alias_finds_its_document_in_the_embedded_base) {
 }
 
 TEST(tracks_group_b_data, brands_hatch_is_found_by_whole_words) {
-  for (const TrackLibrary* library : {&group_library(), &track_library_embedded()}) {
+  for (const TrackLibrary* library : {&group_b_library(), &track_library_embedded()}) {
     const auto match = track_lookup(*library, Sim::iracing, "Brands Hatch");
     ASSERT_TRUE(match.has_value());
     EXPECT_EQ(match->document->id, "brands_hatch");

@@ -27,8 +27,8 @@ struct Call {
 void expect_answers(const char* key, std::initializer_list<Call> calls) {
   int i = 0;
   for (const Call& call : calls) {
-    SCOPED_TRACE(testing::Message() << key << " call " << i++ << ": figure " << call.figure
-                                    << ", level " << call.level);
+    SCOPED_TRACE(::testing::Message() << key << " call " << i++ << ": figure " << call.figure
+                                      << ", level " << call.level);
     EXPECT_EQ(tyre_management_memo(key, call.figure, call.level), call.want);
   }
 }
@@ -203,7 +203,7 @@ TEST(tyre_management_lines, f1_life_line_when_the_set_ends_two_laps_short) {
       {"3", "30", true},  {"x", "30", false}, {"5", "", false},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(testing::Message() << row.age << " " << row.laps_left);
+    SCOPED_TRACE(::testing::Message() << row.age << " " << row.laps_left);
     digest_news_gate_forget_all();
     const Facts facts{
         {"f1_tyre_age", row.age}, {"f1_tyre_life", "10"}, {"laps_left", row.laps_left}};
@@ -239,7 +239,7 @@ TEST(tyre_management_lines, f1_wear_is_said_once_per_level_and_set) {
   };
   std::thread([&] {
     for (const Build& build : builds) {
-      SCOPED_TRACE(testing::Message() << "age " << build.age << ", wear " << build.wear);
+      SCOPED_TRACE(::testing::Message() << "age " << build.age << ", wear " << build.wear);
       const Facts facts{{"f1_tyre_age", build.age},
                         {"f1_worst_wear_pct", build.wear},
                         {"f1_worst_tyre", "rear left"}};

@@ -15,12 +15,12 @@ namespace {
 constexpr const char* kTail = ". For when he talks about it; a stop call is the car finding's";
 
 // Contact 30 s ago on lap 7, still on lap 7, P4 in the class, no damage.
-struct Scene {
+struct IncidentScene {
   DigestState digest;
   snapshot::GameSnapshot snapshot;
   Facts facts;
 
-  Scene() {
+  IncidentScene() {
     digest.last_tick_at = 1000;
     IncidentCost& incident = digest.incident.emplace();
     incident.started_at = 970;
@@ -45,7 +45,7 @@ struct Scene {
 
 TEST(incident_cost_finding, contact_with_places_lost_and_no_damage) {
   InstalledSwitches s{{"s2.incident_cost", true}};
-  Scene scene;
+  IncidentScene scene;
   scene.facts = {{"incident_places", "2"},
                  {"incident_from_place", "4"},
                  {"class_place", "6"},
@@ -69,7 +69,7 @@ TEST(incident_cost_finding, contact_with_places_lost_and_no_damage) {
 
 TEST(incident_cost_finding, spin_with_light_damage_defending_and_leading) {
   InstalledSwitches s{{"s2.incident_cost", true}};
-  Scene scene;
+  IncidentScene scene;
   scene.incident().started_at = 900;
   scene.incident().hit = false;
   scene.incident().slow = true;
@@ -113,7 +113,7 @@ TEST(incident_cost_finding, age_and_three_minute_window) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.started_ago);
-    Scene scene;
+    IncidentScene scene;
     scene.incident().started_at = 1000 - row.started_ago;
     scene.incident().last_at = 1000 - row.last_ago;
     const std::string want = row.age == std::string("<none>")
@@ -168,7 +168,7 @@ TEST(incident_cost_finding, kind_and_cost_parts) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    Scene scene;
+    IncidentScene scene;
     scene.incident().hit = row.hit;
     scene.incident().slow = row.slow;
     scene.incident().base_found = row.measured;
@@ -224,7 +224,7 @@ TEST(incident_cost_finding, car_part) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    Scene scene;
+    IncidentScene scene;
     scene.dents()[5] = row.dent;
     scene.car().laps = row.laps;
     scene.facts = row.facts;
@@ -255,12 +255,12 @@ TEST(incident_cost_finding, next_part) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    Scene scene;
+    IncidentScene scene;
     scene.car().class_place = row.class_place;
     scene.facts = row.facts;
     EXPECT_TRUE(scene.says(std::string(" Next: ") + row.want + kTail)) << scene.note();
   }
-  Scene scene;
+  IncidentScene scene;
   scene.facts = {{"gap_behind", "1.49"}, {"gap_ahead", "0.5"}};
   EXPECT_TRUE(scene.says(std::string(" Next: ") + defend +
                          "the next one to catch is {driver_ahead}, {gap_ahead} ahead" + kTail))
@@ -270,16 +270,16 @@ TEST(incident_cost_finding, next_part) {
 TEST(incident_cost_finding, none_without_switch_incident_or_player) {
   {
     InstalledSwitches s{{"s2.incident_cost", false}};
-    EXPECT_EQ(Scene().note(), "<none>");
+    EXPECT_EQ(IncidentScene().note(), "<none>");
   }
   InstalledSwitches s{{"s2.incident_cost", true}};
-  Scene no_incident;
+  IncidentScene no_incident;
   no_incident.digest.incident.reset();
   EXPECT_EQ(no_incident.note(), "<none>");
-  Scene no_telemetry;
+  IncidentScene no_telemetry;
   no_telemetry.snapshot.player.reset();
   EXPECT_EQ(no_telemetry.note(), "<none>");
-  Scene no_car;
+  IncidentScene no_car;
   no_car.car().is_player = false;
   EXPECT_EQ(no_car.note(), "<none>");
 }

@@ -5,12 +5,13 @@
 namespace wendivalo::engine {
 namespace {
 
-Finding finding(std::string skill, std::string note, std::string now = "now text") {
+Finding novelty_finding(std::string skill, std::string note, std::string now = "now text") {
   return Finding{std::move(skill), std::move(note), std::move(now), {}, {}, {}, {}};
 }
 
 TEST(moment_gap_note, says_first_call_then_nothing_while_nothing_changes) {
-  const std::vector<Finding> findings = {finding("pace", "Gap {gap_ahead} to {driver_ahead}")};
+  const std::vector<Finding> findings = {
+      novelty_finding("pace", "Gap {gap_ahead} to {driver_ahead}")};
   const Facts facts = {{"gap_ahead", "1.2"}, {"driver_ahead", "Lima"}, {"fuel_laps", "8"}};
   std::optional<NoveltySnapshot> kept;
   EXPECT_EQ(moment_gap_note(kept, findings, facts), "first call");
@@ -22,12 +23,12 @@ TEST(moment_gap_note, says_first_call_then_nothing_while_nothing_changes) {
   EXPECT_EQ(kept->findings.at({"pace", "Gap {gap_ahead} to {driver_ahead}"}), stored);
   EXPECT_EQ(moment_gap_note(kept, findings, facts), std::nullopt);
   EXPECT_EQ(moment_gap_note(kept, {}, facts), std::nullopt);
-  EXPECT_EQ(moment_gap_note(kept, {finding("pace", "Fuel {fuel_laps}", "Fuel 8")}, facts),
+  EXPECT_EQ(moment_gap_note(kept, {novelty_finding("pace", "Fuel {fuel_laps}", "Fuel 8")}, facts),
             "new pace: Fuel 8");
   // The same text under another skill is another finding.
-  EXPECT_EQ(
-      moment_gap_note(kept, {finding("fight", "Gap {gap_ahead} to {driver_ahead}", "G")}, facts),
-      "new fight: G");
+  EXPECT_EQ(moment_gap_note(
+                kept, {novelty_finding("fight", "Gap {gap_ahead} to {driver_ahead}", "G")}, facts),
+            "new fight: G");
 }
 
 TEST(moment_gap_note, counts_a_fact_as_moved_past_its_noise_floor) {
@@ -58,7 +59,8 @@ TEST(moment_gap_note, counts_a_fact_as_moved_past_its_noise_floor) {
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.key) + " " + std::string(row.before) + " -> " +
                  std::string(row.now));
-    const std::vector<Finding> findings = {finding("s", "Now {" + std::string(row.key) + "}")};
+    const std::vector<Finding> findings = {
+        novelty_finding("s", "Now {" + std::string(row.key) + "}")};
     Facts before, now;
     if (!row.before.empty()) before.emplace(row.key, row.before);
     if (!row.now.empty()) now.emplace(row.key, row.now);
@@ -70,8 +72,8 @@ TEST(moment_gap_note, counts_a_fact_as_moved_past_its_noise_floor) {
 
 TEST(moment_gap_note, walks_findings_in_order_and_facts_in_key_order) {
   const std::vector<Finding> findings = {
-      finding("plain", "No facts here"),
-      finding("pace", "{z_gap} {a_fuel} {b_word} {not a key} {}"),
+      novelty_finding("plain", "No facts here"),
+      novelty_finding("pace", "{z_gap} {a_fuel} {b_word} {not a key} {}"),
   };
   Facts facts = {{"z_gap", "1"}, {"a_fuel", "5"}, {"b_word", "x"}, {"not a key", "1"}};
   std::optional<NoveltySnapshot> kept;
@@ -91,7 +93,7 @@ TEST(moment_gap_note, walks_findings_in_order_and_facts_in_key_order) {
   // A new finding ahead of a moved one speaks first; storing again forgets
   // findings that are gone.
   facts["z_gap"] = "3";
-  const std::vector<Finding> next = {finding("car", "Damage", "Damage now"), findings[1]};
+  const std::vector<Finding> next = {novelty_finding("car", "Damage", "Damage now"), findings[1]};
   EXPECT_EQ(moment_gap_note(kept, next, facts), "new car: Damage now");
   hashmap_collect_moments(kept, next, facts);
   EXPECT_EQ(kept->findings.size(), 2u);
@@ -99,8 +101,8 @@ TEST(moment_gap_note, walks_findings_in_order_and_facts_in_key_order) {
 }
 
 TEST(hashmap_collect_moments, keeps_the_last_of_findings_that_share_skill_and_text) {
-  const std::vector<Finding> findings = {finding("pace", "Gap {gap_ahead}"),
-                                         finding("pace", "Gap {gap_ahead}")};
+  const std::vector<Finding> findings = {novelty_finding("pace", "Gap {gap_ahead}"),
+                                         novelty_finding("pace", "Gap {gap_ahead}")};
   std::optional<NoveltySnapshot> kept;
   hashmap_collect_moments(kept, findings, Facts{{"gap_ahead", "2.0"}});
   ASSERT_EQ(kept->findings.size(), 1u);

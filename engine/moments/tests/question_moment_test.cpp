@@ -10,6 +10,7 @@
 #include "engine/digest/rivals_around.h"
 #include "engine/features/tests/installed_switches.h"
 #include "engine/moments/target_verdicts.h"
+#include "engine/moments/tests/moment_finding.h"
 #include "engine/moments/tests/ticked_race.h"
 #include "engine/records/field_readings.h"
 #include "engine/verdicts/track_guides.h"
@@ -33,14 +34,6 @@ snapshot::CarSnapshot gt3(std::int32_t id, std::string driver, std::uint8_t plac
   car.best_lap_sectors = std::array<double, 3>{best_s * 0.3, best_s * 0.4, best_s * 0.3};
   car.last_lap_sectors = car.best_lap_sectors;
   return car;
-}
-
-Finding finding(std::string skill, std::string note) {
-  Finding f;
-  f.skill = std::move(skill);
-  f.note = std::move(note);
-  f.now = f.note;
-  return f;
 }
 
 // Spa in a race: the player second in his class, a hit 40 s ago, a history

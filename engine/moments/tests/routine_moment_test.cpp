@@ -12,6 +12,7 @@
 #include "engine/digest/facts/damage_finding.h"
 #include "engine/features/tests/installed_switches.h"
 #include "engine/moments/findings_filters.h"
+#include "engine/moments/tests/moment_finding.h"
 #include "engine/moments/tests/ticked_race.h"
 #include "snapshot/testing/scenario_builder.h"
 
@@ -19,14 +20,6 @@ namespace wendivalo::engine {
 namespace {
 
 using snapshot::testing::ScenarioBuilder;
-
-Finding finding(std::string skill, std::string note) {
-  Finding f;
-  f.skill = std::move(skill);
-  f.now = note;
-  f.note = std::move(note);
-  return f;
-}
 
 // A two-car race on one snapshot whose player car, digest and base context
 // the test scripts call by call.

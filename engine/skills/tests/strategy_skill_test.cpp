@@ -28,7 +28,7 @@ Facts busy_green_moment() {
   };
 }
 
-const SkillNote kWindowOpen{
+const SkillNote kWindowOpenNote{
     true,
     "pit window open, box by lap {box_by_lap}; a stop now puts you out in P{rejoin_class_place}, "
     "{rejoin_gap_ahead} behind {rejoin_ahead}"};
@@ -72,7 +72,7 @@ TEST(skill_strategy, keeps_its_order_under_green_and_under_the_yellow) {
 
   Notes green = notes_after_the_stop({one_more_stop});
   green.insert(green.begin() + 1, kStopCost);
-  green.insert(green.begin(), kWindowOpen);
+  green.insert(green.begin(), kWindowOpenNote);
   EXPECT_EQ(skill_strategy(busy_green_moment()), green);
 
   // Under the yellow the caution call stands in for the window, the stop's

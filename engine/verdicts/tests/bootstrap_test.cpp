@@ -20,8 +20,8 @@ using snapshot::SessionPhase;
 
 TEST(BootstrapRandom, MatchesTheIndependentGenerator) {
   BootstrapRandom uniforms;
-  for (double expected : {0.052790873358508184, 0.33112028100185353, 0.6573173557412489,
-                          0.48996040400604546}) {
+  for (double expected :
+       {0.052790873358508184, 0.33112028100185353, 0.6573173557412489, 0.48996040400604546}) {
     EXPECT_EQ(bootstrap_uniform(uniforms), expected);
   }
   BootstrapRandom normals;
@@ -45,19 +45,27 @@ TEST(RangeBootstrap, MatchesGoldenAnswersAroundEachChange) {
   const std::vector<double> three{1.0, 1.2, 1.4};
   const std::vector<double> six{0.8, 1.9, 1.1, 1.6, 0.7, 2.4};
   const Case cases[] = {
-      {three, true, 0.719, RangeSide::above},   {three, true, 0.72, RangeSide::unclear},
-      {three, true, 1.663, RangeSide::unclear}, {three, true, 1.664, RangeSide::below},
-      {three, false, 0.936, RangeSide::above},  {three, false, 0.937, RangeSide::unclear},
-      {three, false, 1.486, RangeSide::unclear}, {three, false, 1.487, RangeSide::below},
-      {six, true, 0.354, RangeSide::above},     {six, true, 0.355, RangeSide::unclear},
-      {six, true, 2.521, RangeSide::unclear},   {six, true, 2.522, RangeSide::below},
+      {three, true, 0.719, RangeSide::above},
+      {three, true, 0.72, RangeSide::unclear},
+      {three, true, 1.663, RangeSide::unclear},
+      {three, true, 1.664, RangeSide::below},
+      {three, false, 0.936, RangeSide::above},
+      {three, false, 0.937, RangeSide::unclear},
+      {three, false, 1.486, RangeSide::unclear},
+      {three, false, 1.487, RangeSide::below},
+      {six, true, 0.354, RangeSide::above},
+      {six, true, 0.355, RangeSide::unclear},
+      {six, true, 2.521, RangeSide::unclear},
+      {six, true, 2.522, RangeSide::below},
       // The Part's own examples.
-      {three, true, 1.19, RangeSide::unclear},  {three, true, 0.2, RangeSide::above},
-      {three, true, 3.0, RangeSide::below},     {{2.0, 2.0, 2.0}, false, 1.9, RangeSide::above},
+      {three, true, 1.19, RangeSide::unclear},
+      {three, true, 0.2, RangeSide::above},
+      {three, true, 3.0, RangeSide::below},
+      {{2.0, 2.0, 2.0}, false, 1.9, RangeSide::above},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.values.size() << " values, noisy " << c.noisy << ", value "
-                                    << c.value);
+    SCOPED_TRACE(::testing::Message()
+                 << c.values.size() << " values, noisy " << c.noisy << ", value " << c.value);
     EXPECT_EQ(digest_range_bootstrap(c.values, c.value, c.noisy), c.expected);
     // Seeded afresh on every call.
     EXPECT_EQ(digest_range_bootstrap(c.values, c.value, c.noisy), c.expected);
@@ -70,7 +78,8 @@ TEST(RangeBootstrap, NeedsThreeFiniteValues) {
   EXPECT_EQ(digest_range_bootstrap(std::vector<double>{1.0, 1.2}, 0.0, false), std::nullopt);
   EXPECT_EQ(digest_range_bootstrap(std::vector<double>{}, 0.0, true), std::nullopt);
   // A broken sample is no measurement: it neither counts nor spoils the sort.
-  EXPECT_EQ(digest_range_bootstrap(std::vector<double>{1.0, nan, 1.2, inf}, 0.0, false), std::nullopt);
+  EXPECT_EQ(digest_range_bootstrap(std::vector<double>{1.0, nan, 1.2, inf}, 0.0, false),
+            std::nullopt);
   EXPECT_EQ(digest_range_bootstrap(std::vector<double>{1.0, nan, 1.2, 1.4}, 0.2, true),
             RangeSide::above);
   EXPECT_EQ(digest_range_bootstrap(std::vector<double>{1.0, 1.2, 1.4}, nan, true), std::nullopt);
@@ -98,10 +107,11 @@ TEST(PlacesBootstrap, MatchesGoldenCounts) {
       {{25.00172}, {22.0, 22.0, 22.0}, {}, 3.0, {0, 1, 1}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.gaps.size() << " gaps, first "
-                                    << (c.gaps.empty() ? 0.0 : c.gaps[0]));
-    const StandingTimes standing =
-        c.standing.empty() ? StandingTimes{c.fixed} : StandingTimes{std::span<const double>(c.standing)};
+    SCOPED_TRACE(::testing::Message()
+                 << c.gaps.size() << " gaps, first " << (c.gaps.empty() ? 0.0 : c.gaps[0]));
+    const StandingTimes standing = c.standing.empty()
+                                       ? StandingTimes{c.fixed}
+                                       : StandingTimes{std::span<const double>(c.standing)};
     EXPECT_EQ(digest_places_bootstrap(c.gaps, c.lanes, standing), c.expected);
   }
 }
@@ -143,23 +153,31 @@ Field field() {
   f.player = car(1, 3);
   f.player.is_player = true;
   f.snapshot.cars.push_back(f.player);
-  f.snapshot.cars.push_back(car(2, 2));   // ahead in class
-  f.snapshot.cars.push_back(car(3, 4));   // 5 s
-  f.snapshot.cars.push_back(car(4, 5));   // 12 s
-  f.snapshot.cars.push_back(car(5, 6));   // 30 s
+  f.snapshot.cars.push_back(car(2, 2));  // ahead in class
+  f.snapshot.cars.push_back(car(3, 4));  // 5 s
+  f.snapshot.cars.push_back(car(4, 5));  // 12 s
+  f.snapshot.cars.push_back(car(5, 6));  // 30 s
   return f;
 }
 
 std::optional<double> gap_by_id(const CarSnapshot& c) {
   switch (c.car_id) {
-    case 2: return 3.0;
-    case 3: return 5.0;
-    case 4: return 12.0;
-    case 5: return 30.0;
-    case 6: return 1.0;
-    case 7: return 2.0;
-    case 8: return 4.0;
-    default: return std::nullopt;
+    case 2:
+      return 3.0;
+    case 3:
+      return 5.0;
+    case 4:
+      return 12.0;
+    case 5:
+      return 30.0;
+    case 6:
+      return 1.0;
+    case 7:
+      return 2.0;
+    case 8:
+      return 4.0;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -211,7 +229,8 @@ TEST(UndercutRange, RangeFromThePlacesBootstrap) {
   const std::vector<double> lanes{21.0, 22.0, 23.5};
   const std::vector<double> standing{3.0, 2.5, 4.0};
   // Two lane losses are too few to draw from.
-  EXPECT_FALSE(digest_undercut_range(two_lanes, standing, behind, f.snapshot, f.player, std::nullopt));
+  EXPECT_FALSE(
+      digest_undercut_range(two_lanes, standing, behind, f.snapshot, f.player, std::nullopt));
 
   // The golden case 5, 12, 30 s behind: two places in every draw.
   const std::optional<RejoinEstimate> e =
@@ -249,8 +268,8 @@ TEST(UndercutRange, NoEstimateWithoutItsInputs) {
 TEST(UndercutRange, TiesPickTheLaterAheadAndTheEarlierBehind) {
   InstalledSwitches off{{"sk.undercut_range", false}};
   Field f = field();
-  const std::vector<CarBehind> behind{{10.0, car(3, 4)}, {10.0, car(4, 5)}, {25.0, car(5, 6)},
-                                      {25.0, car(6, 7)}};
+  const std::vector<CarBehind> behind{
+      {10.0, car(3, 4)}, {10.0, car(4, 5)}, {25.0, car(5, 6)}, {25.0, car(6, 7)}};
   const std::vector<double> lanes{22.0};
   const std::vector<double> standing{3.0};
   const std::optional<RejoinEstimate> e =

@@ -7,14 +7,15 @@
 #include <string_view>
 
 #include "engine/verdicts/corner_passes.h"
+#include "engine/verdicts/tests/synthetic_lap.h"
+#include "engine/verdicts/tests/verdict_test_values.h"
 
 namespace wendivalo::engine {
 namespace {
 
-constexpr std::string_view kSpa = "Spa-Francorchamps";
-constexpr double kSpaLapM = 6982;
+using testing::kSpaLapM;
 
-CornerBook spa_book() {
+CornerBook fresh_spa_book() {
   CornerBook book;
   corner_book_set_track(book, kSpa, kSpaLapM);
   return book;
@@ -27,7 +28,7 @@ std::string text(std::optional<std::string_view> name) {
 std::string text(const GuideCorner* corner) { return corner ? corner->name : "none"; }
 
 TEST(corner_book_set_track, takes_the_located_corners_of_a_matching_guide) {
-  const CornerBook book = spa_book();
+  const CornerBook book = fresh_spa_book();
   ASSERT_NE(book.guide, nullptr);
   EXPECT_EQ(book.guide->name, "Spa");
   ASSERT_EQ(book.corners.size(), 7u);
@@ -93,7 +94,7 @@ TEST(corner_book_set_track, rebuilds_only_when_the_name_changes) {
 }
 
 TEST(corner_lookups, find_the_corners_around_the_car_at_spa) {
-  const CornerBook book = spa_book();
+  const CornerBook book = fresh_spa_book();
   struct Row {
     double d;
     std::string_view near, next, next_braking, previous, nearest;
@@ -151,9 +152,9 @@ TEST(is_turn_label, accepts_t_and_digits_only) {
     std::string_view text;
     bool want;
   };
-  const Row rows[] = {{"T1", true},   {"T12", true}, {"T", false},  {"t1", false},
-                      {"T1a", false}, {"1", false},  {"", false},   {"T 1", false},
-                      {"T١", false},  // a non-ASCII digit
+  const Row rows[] = {{"T1", true},     {"T12", true},  {"T", false},
+                      {"t1", false},    {"T1a", false}, {"1", false},
+                      {"", false},      {"T 1", false}, {"T١", false},  // a non-ASCII digit
                       {"Turn 1", false}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);

@@ -11,11 +11,11 @@
 #include "engine/features/tests/installed_switches.h"
 #include "engine/verdicts/corner_passes.h"
 #include "engine/verdicts/tests/synthetic_lap.h"
+#include "engine/verdicts/tests/verdict_test_values.h"
 
 namespace wendivalo::engine {
 namespace {
 
-constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 constexpr double kTick = 5000;  // the book's latest tick in the hand-made books
 
 std::string describe(const std::optional<PassDiff>& diff) {
@@ -325,8 +325,8 @@ TEST(collect_corner_rows, compares_the_latest_inputs_with_the_best) {
   book.recent_passes[2] = {pass(103, 60, 78, 147), pass(101, 60, 78, 147)};
   book.best_pass[3].reset();
 
-  const std::vector<CornerLossRow> rows = collect_corner_rows_indexed(
-      book, 0, 4, track_latest_segments_sum(book), false);
+  const std::vector<CornerLossRow> rows =
+      collect_corner_rows_indexed(book, 0, 4, track_latest_segments_sum(book), false);
   ASSERT_EQ(rows.size(), 4u);
   const std::vector<CornerDetailRow> details = collect_corner_rows(book, rows);
   ASSERT_EQ(details.size(), 3u);  // corner 3 has no best pass

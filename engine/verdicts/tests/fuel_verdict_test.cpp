@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <optional>
-#include <cstdint>
 #include <string_view>
+
+#include "engine/verdicts/tests/verdict_test_values.h"
 
 namespace wendivalo::engine {
 namespace {
-
-constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 
 TEST(fuel_whole_laps, floors_and_caps) {
   struct Row {
@@ -46,14 +46,22 @@ TEST(verdict_fuel, names_the_limiting_tank_and_the_worse_state) {
   };
   const Tank none;
   const Row rows[] = {
-      {"equal tanks: fuel", FuelTank{20.0, 0.5}, FuelTank{20.0, 0.5}, true, 10, "fuel", 20, "enough",
-       "enough", "enough"},
+      {"equal tanks: fuel", FuelTank{20.0, 0.5}, FuelTank{20.0, 0.5}, true, 10, "fuel", 20,
+       "enough", "enough", "enough"},
       {"energy lower by a tenth", FuelTank{20.2, 0.5}, FuelTank{20.1, 0.5}, true, 10, "energy", 20,
        "enough", "enough", "enough"},
       {"tight", FuelTank{10.4, 0.5}, none, true, 10, "fuel", 10, "tight", "tight", {}},
       {"short", FuelTank{9.9, 0.5}, none, true, 10, "fuel", 9, "short", "short", {}},
-      {"enough at the reserve", FuelTank{10.5, 0.5}, none, true, 10, "fuel", 10, "enough",
-       "enough", {}},
+      {"enough at the reserve",
+       FuelTank{10.5, 0.5},
+       none,
+       true,
+       10,
+       "fuel",
+       10,
+       "enough",
+       "enough",
+       {}},
       {"NaN laps read short", FuelTank{kNan, 0.5}, none, true, 10, "fuel", 0, "short", "short", {}},
       {"energy only", none, FuelTank{12.0, 0.5}, true, 12, "energy", 12, "tight", {}, "tight"},
       {"the worse tank decides", FuelTank{30, 1}, FuelTank{11, 0.5}, true, 12, "energy", 11,

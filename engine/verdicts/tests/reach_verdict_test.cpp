@@ -5,11 +5,10 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/verdicts/tests/verdict_test_values.h"
+
 namespace wendivalo::engine {
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST(reach_verdict, weighs_the_gain_against_the_gap_over_the_laps_left) {
   struct Row {
@@ -29,14 +28,14 @@ TEST(reach_verdict, weighs_the_gain_against_the_gap_over_the_laps_left) {
       // z = -1.3: Φ = 0.0968.
       {"out of reach", 1.28, 0, 4, 0, ReachVerdict{"out_of_reach", 0.1, 0, 4}},
       {"margin adds to the gap", 0.5, 0.15, 4, 0.6, ReachVerdict{"none", 0.5, 0.15, 4}},
-      {"a NaN margin counts as 0", 0.5, 0.15, 4, kNaN, ReachVerdict{"reachable", 0.84, 0.15, 4}},
+      {"a NaN margin counts as 0", 0.5, 0.15, 4, kNan, ReachVerdict{"reachable", 0.84, 0.15, 4}},
       {"a negative margin counts as 0", 0.5, 0.15, 4, -3, ReachVerdict{"reachable", 0.84, 0.15, 4}},
       {"negative zero gap", -0.0, 0, 10, 0, ReachVerdict{"none", 0.5, 0, 10}},
       {"gain rounded half away", 0.4, 0.125, 2.5, 0, ReachVerdict{"none", 0.74, 0.13, 2.5}},
       {"fraction of a lap left", 0.4, 0, 0.25, 0, ReachVerdict{"none", 0.5, 0, 0.25}},
       {"no laps left", 0.4, 0, 0, 0, std::nullopt},
-      {"NaN laps", 0.4, 0, kNaN, 0, std::nullopt},
-      {"NaN gap", kNaN, 0, 10, 0, std::nullopt},
+      {"NaN laps", 0.4, 0, kNan, 0, std::nullopt},
+      {"NaN gap", kNan, 0, 10, 0, std::nullopt},
       {"negative gap", -0.1, 0, 10, 0, std::nullopt},
       {"infinite gap", kInf, 0, 10, 0, std::nullopt},
   };

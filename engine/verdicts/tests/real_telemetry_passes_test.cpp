@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/testing/test_paths.h"
 #include "engine/verdicts/corner_lookups.h"
 #include "engine/verdicts/corner_passes.h"
 #include "engine/verdicts/slip_episodes.h"
@@ -22,7 +23,7 @@ namespace wendivalo::engine {
 namespace {
 
 const std::filesystem::path kFile =
-    std::filesystem::path(WENDIVALO_SHARED_DATA) / "iracing" / "valid_test_file.ibt";
+    std::filesystem::path(wendivalo::test_paths::shared_data) / "iracing" / "valid_test_file.ibt";
 
 // The file keeps the shared-memory header; its rows follow one another.
 constexpr std::size_t kRowsAt = 53764;
@@ -51,7 +52,8 @@ std::vector<std::byte> image_of_row(const std::vector<std::byte>& file, std::siz
 
 TEST(real_telemetry_passes, go_through_the_cutting_and_the_slip_watch) {
   const auto file = read_file();
-  if (!file) GTEST_SKIP() << "shared test data not found: " << kFile << " (set WENDIVALO_SHARED_DATA)";
+  if (!file)
+    GTEST_SKIP() << "shared test data not found: " << kFile << " (set WENDIVALO_SHARED_DATA)";
   ASSERT_EQ(file->size(), kRowsAt + kRowCount * kRowLength);
 
   iracing::IracingState state = iracing::iracing_state_new(false);

@@ -155,8 +155,10 @@ TEST(ReferenceLapsUpdate, ANewTrackOrClassEmptiesEverything) {
     race.car(0).last_lap_s = 100.0;
     race.tick(refs);
     ASSERT_TRUE(refs.ours);
-    if (change == 0) race.snap.session.track_name = "Other Ring";
-    else race.car(0).class_ = "LMP2";
+    if (change == 0)
+      race.snap.session.track_name = "Other Ring";
+    else
+      race.car(0).class_ = "LMP2";
     race.tick(refs);
     EXPECT_FALSE(refs.ours);
     EXPECT_FALSE(refs.fastest[0]);
@@ -263,7 +265,8 @@ TEST(CornerReadTrace, ReadsBrakeApexAndThrottle) {
   Trace apex_first;  // the slowest point opens the window: nothing before it
   for (double d = 2000; d < 2300; d += 5) apex_first.push_back({d, 80 + (d - 2000)});
   Trace no_pick_up;  // never more than 2.5 km/h faster from one point to the next
-  for (double d = 1800; d < 2400; d += 5) no_pick_up.push_back({d, d < 2150 ? 250 - (d - 1800) * 0.4 : 110 + (d - 2150) * 0.4});
+  for (double d = 1800; d < 2400; d += 5)
+    no_pick_up.push_back({d, d < 2150 ? 250 - (d - 1800) * 0.4 : 110 + (d - 2150) * 0.4});
   const Trace adjacent{{1900, 250}, {2000, 100}, {2100, 180}};
   Trace pit = corner_trace(2000, 2150, 90, 2200);
   pit[0].distance_m = std::nan("");
@@ -344,13 +347,13 @@ TEST(ReferenceCornerBeyondNoise, ComparesBrakePointsInOneZone) {
     std::optional<bool> beyond;  // absent: no result
   };
   const Case cases[] = {
-      {2040, true, true}, {2035, true, true}, {2034, true, false}, {2015, false, true},
-      {2014, false, false}, {1960, true, true}, {2060, true, true}, {2061, true, std::nullopt},
-      {1939, true, std::nullopt},
+      {2040, true, true},  {2035, true, true},         {2034, true, false},
+      {2015, false, true}, {2014, false, false},       {1960, true, true},
+      {2060, true, true},  {2061, true, std::nullopt}, {1939, true, std::nullopt},
   };
   const CornerSpan t1{2100, 2200};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.ref_brake_m << " noise " << c.noise_on);
+    SCOPED_TRACE(::testing::Message() << c.ref_brake_m << " noise " << c.noise_on);
     InstalledSwitches s{{"sk.ref_noise", c.noise_on}};
     ReferenceLaps refs;
     refs.ours = lap("Me", 101.0, corner_trace(2000, 2150, 90, 2200, 1));

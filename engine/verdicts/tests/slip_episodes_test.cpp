@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/verdicts/tests/verdict_test_values.h"
+
 namespace wendivalo::engine {
 namespace {
-
-constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 
 SlipReadings locking(double slip = -0.3) { return {150, 0.8, 0, 0, {slip, -0.05, -0.05, -0.05}}; }
 SlipReadings spinning(double slip = 0.3) { return {120, 0, 1, 0, {0.01, 0.01, slip, 0.02}}; }

@@ -6,11 +6,10 @@
 #include <limits>
 #include <vector>
 
+#include "engine/verdicts/tests/verdict_test_values.h"
+
 namespace wendivalo::engine {
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST(stats, the_two_medians_differ_for_an_even_count) {
   struct Row {
@@ -37,9 +36,9 @@ TEST(stats, the_two_medians_differ_for_an_even_count) {
 TEST(stats, a_nan_sorts_last_and_is_not_dropped) {
   // Total order: +NaN after +inf, so it shifts the middle instead of being
   // skipped (the verdicts' median drops it, these do not).
-  EXPECT_EQ(digest_median(std::vector<double>{kNaN, 1, 2}), 2.0);
-  EXPECT_EQ(median_value(std::vector<double>{kNaN, 3, 1, 2}), 3.0);
-  EXPECT_TRUE(std::isnan(*digest_median(std::vector<double>{1, kNaN})));
+  EXPECT_EQ(digest_median(std::vector<double>{kNan, 1, 2}), 2.0);
+  EXPECT_EQ(median_value(std::vector<double>{kNan, 3, 1, 2}), 3.0);
+  EXPECT_TRUE(std::isnan(*digest_median(std::vector<double>{1, kNan})));
 }
 
 }  // namespace

@@ -11,12 +11,10 @@
 
 #include "base/fold_accents.h"
 #include "engine/features/tests/installed_switches.h"
+#include "engine/verdicts/tests/verdict_test_values.h"
 
 namespace wendivalo::engine {
 namespace {
-
-constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
-constexpr std::string_view kSpa = "Spa-Francorchamps";
 
 // "in X", "before X" or "none", so a failing row reads plainly.
 std::string describe(const std::optional<GuideCornerAt>& at) {
@@ -107,11 +105,11 @@ TEST(track_guide_table, data_is_sound) {
 
 TEST(track_guide_table, dash_corners_are_named_by_their_turns) {
   const auto table = track_guide_table();
-  EXPECT_EQ(table[2].corners[6].name, "Turn 8-10");   // Monza
-  EXPECT_EQ(table[9].corners[0].name, "Turn 1-2");    // Interlagos
-  EXPECT_EQ(table[15].corners[0].name, "Turn 2");     // Laguna Seca
-  EXPECT_EQ(table[1].corners[5].name, "");            // Spa: no turn numbers either
-  EXPECT_TRUE(table[20].corners[17].famous);          // Nordschleife keeps its flags
+  EXPECT_EQ(table[2].corners[6].name, "Turn 8-10");  // Monza
+  EXPECT_EQ(table[9].corners[0].name, "Turn 1-2");   // Interlagos
+  EXPECT_EQ(table[15].corners[0].name, "Turn 2");    // Laguna Seca
+  EXPECT_EQ(table[1].corners[5].name, "");           // Spa: no turn numbers either
+  EXPECT_TRUE(table[20].corners[17].famous);         // Nordschleife keeps its flags
 }
 
 TEST(track_guide_for, every_alias_finds_its_own_guide) {
@@ -174,9 +172,13 @@ TEST(track_guide_for, f1_names_match_only_the_f1_guide) {
     bool f1;
   };
   const Row rows[] = {
-      {"f1:Melbourne", true},   {"f1:MELBOURNE", true},       {"f1:mElBoUrNe", true},
+      {"f1:Melbourne", true},
+      {"f1:MELBOURNE", true},
+      {"f1:mElBoUrNe", true},
       {"F1:Melbourne", false},  // the prefix is case-sensitive
-      {"f1:Melbourne Park", false}, {"f1:Monza", false},     {"f1:", false},
+      {"f1:Melbourne Park", false},
+      {"f1:Monza", false},
+      {"f1:", false},
       {"f1", false},
   };
   for (const Row& row : rows) {
@@ -215,14 +217,10 @@ TEST(track_guide_corners, trusts_distances_only_within_two_percent) {
     std::size_t want;
   };
   const Row rows[] = {
-      {13624, 10},
-      {13400, 10},           // 1.6 % short
-      {13000, 0},            // 4.6 % short
-      {13624 * 1.0199, 10},  // just inside the band
-      {13624 * 1.0201, 0},
-      {0, 0},
-      {-13624, 0},
-      {kNan, 0},
+      {13624, 10},          {13400, 10},  // 1.6 % short
+      {13000, 0},                         // 4.6 % short
+      {13624 * 1.0199, 10},               // just inside the band
+      {13624 * 1.0201, 0},  {0, 0},      {-13624, 0}, {kNan, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.lap_m);
@@ -235,7 +233,7 @@ TEST(track_guide_corners, trusts_distances_only_within_two_percent) {
 
 TEST(track_guide_corners, lists_located_corners_in_guide_order) {
   const std::vector<GuideCornerStart> want = {
-      {"La Source", 140}, {"Les Combes", 2140}, {"Bruxelles", 2780},      {"Pouhon", 3580},
+      {"La Source", 140}, {"Les Combes", 2140}, {"Bruxelles", 2780},        {"Pouhon", 3580},
       {"Fagnes", 4240},   {"Stavelot", 4730},   {"Bus Stop chicane", 6380},
   };
   EXPECT_EQ(track_guide_corners("Circuit de Spa-Francorchamps", 6900), want);
@@ -275,7 +273,7 @@ TEST(track_guide_corner_at, finds_the_corner_in_or_ahead_with_wrapping) {
       {"Interlagos", 4273, 2270, 300, "in Pinheirinho"},
       {"Le Mans", 13624, 11000, 500, "before Porsche Curves"},
       {"Le Mans", 13624, 12500, 300, "in Porsche Curves"},
-      {"Le Mans", 13000, 12500, 300, "none"},  // outside the 2 % band
+      {"Le Mans", 13000, 12500, 300, "none"},   // outside the 2 % band
       {"Silverstone", 5891, 100, 300, "none"},  // no lap length in the guide
       {"Nowhere", 5000, 100, 300, "none"},
       {kSpa, 6982, kNan, 300, "none"},

@@ -8,11 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/verdicts/tests/verdict_test_values.h"
+
 namespace wendivalo::engine {
 namespace {
-
-constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST(verdict_median, drops_values_that_are_not_finite_and_means_the_two_middles) {
   struct Row {

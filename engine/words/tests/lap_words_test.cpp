@@ -9,15 +9,13 @@
 #include <string_view>
 
 #include "engine/features/tests/installed_switches.h"
+#include "engine/words/tests/words_contexts.h"
 #include "engine/words/tests/words_rows.h"
 
 namespace wendivalo::engine {
 namespace {
 
-WordsContext single(bool pt) { return {pt, false}; }
-WordsContext multi(bool pt) { return {pt, true}; }
-
-struct Row {
+struct LapRow {
   const char* what;
   bool no_labels;      // w2.no_labels
   bool speak_recheck;  // nr.speak_recheck
@@ -25,7 +23,7 @@ struct Row {
   std::string_view en, pt;
 };
 
-void check(const Row& row) {
+void check_lap_row(const LapRow& row) {
   InstalledSwitches switches{{"w2.no_labels", row.no_labels},
                              {"nr.speak_recheck", row.speak_recheck}};
   expect_words({row.what, row.say, row.en, row.pt});
@@ -44,7 +42,7 @@ std::function<std::string(bool)> lap_report(std::int16_t lap, std::uint8_t place
 constexpr double kNoFuel = std::numeric_limits<double>::quiet_NaN();
 
 TEST(lap_words, say_every_sentence_in_both_languages) {
-  const Row rows[] = {
+  const LapRow rows[] = {
       // The lap report turns with the lap number; its time keeps the point.
       {"lap 6, labels", false, true, lap_report(6, 0, kNoFuel), "Lap 6: 1:32.4.",
        "Volta 6: 1:32.4."},
@@ -122,17 +120,19 @@ TEST(lap_words, say_every_sentence_in_both_languages) {
        },
        "Checkered flag! You finish P5.", "Bandeira quadriculada! Você terminou em P5."},
       {"result with the last lap, start unknown", true, true,
-       [](bool pt) { return words_checkered_result(multi(pt), 2, false, 9, std::nullopt, "1:33.0"); },
+       [](bool pt) {
+         return words_checkered_result(multi(pt), 2, false, 9, std::nullopt, "1:33.0");
+       },
        "Checkered flag! You finish P2 in class. Last lap 1:33.0.",
        "Bandeira quadriculada! Você terminou em P2 na classe. Última volta 1:33,0."},
   };
-  for (const Row& row : rows) check(row);
+  for (const LapRow& row : rows) check_lap_row(row);
 }
 
 // Lap numbers and fuel laps straight from the game: every value picks a row.
 TEST(lap_words, any_lap_number_or_fuel_value_picks_a_form) {
   const double inf = std::numeric_limits<double>::infinity();
-  const Row rows[] = {
+  const LapRow rows[] = {
       {"lap 0", false, true, lap_report(0, 0, kNoFuel), "Lap 0: 1:32.4.", "Volta 0: 1:32.4."},
       {"lap -1", false, true, lap_report(-1, 0, kNoFuel), "Lap -1 in 1:32.4.",
        "Volta -1 em 1:32.4."},
@@ -142,7 +142,9 @@ TEST(lap_words, any_lap_number_or_fuel_value_picks_a_form) {
       {"highest lap", false, true, lap_report(32767, 255, kNoFuel), "1:32.4, lap 32767. P255.",
        "1:32.4 na volta 32767. P255."},
       {"fuel not a number", true, true,
-       [](bool pt) { return words_lap_done({pt, false}, 8, "1:32.4", false, 0, false, true, kNoFuel); },
+       [](bool pt) {
+         return words_lap_done({pt, false}, 8, "1:32.4", false, 0, false, true, kNoFuel);
+       },
        "Lap 8 in 1:32.4. Less than a lap of fuel left.",
        "Volta 8 em 1:32.4. Menos de uma volta de combustível."},
       {"negative fuel", true, true, lap_report(8, 0, -inf),
@@ -156,7 +158,7 @@ TEST(lap_words, any_lap_number_or_fuel_value_picks_a_form) {
        "Checkered flag! You finish P1, from P2. Best lap .",
        "Bandeira quadriculada! Você terminou em P1, largou em P2. Melhor volta ."},
   };
-  for (const Row& row : rows) check(row);
+  for (const LapRow& row : rows) check_lap_row(row);
 }
 
 }  // namespace

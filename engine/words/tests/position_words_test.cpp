@@ -6,13 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/words/tests/words_contexts.h"
 #include "engine/words/tests/words_rows.h"
 
 namespace wendivalo::engine {
 namespace {
-
-// Single-class context in the asked language.
-WordsContext single(bool pt) { return {pt, false}; }
 
 TEST(position_words, places_lost_gained_and_moved_up) {
   const WordsRow rows[] = {
@@ -72,8 +70,8 @@ TEST(position_words, all_position_lines) {
   EXPECT_TRUE(words_all_position_lines({false, false}, 3, 2).empty());
   // The last place the type holds still ends the list.
   const std::vector<std::string> top = words_all_position_lines({false, false}, 254, 255);
-  EXPECT_EQ(top, (std::vector<std::string>{"P254 now.", "Dropped to P254.",
-                                           "Nice move, P255.", "Down to P255."}));
+  EXPECT_EQ(top, (std::vector<std::string>{"P254 now.", "Dropped to P254.", "Nice move, P255.",
+                                           "Down to P255."}));
   EXPECT_EQ(words_all_position_lines({false, false}, 0, 255).size(), 512u);
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/testing/test_paths.h"
 #include "base/unicode.h"
 #include "base/utf.h"
 #include "engine/features/tests/installed_switches.h"
@@ -109,7 +110,8 @@ TEST(names_radio_name, follows_the_two_switches) {
 
 // The driver names in the shared iRacing captures, by a plain line scan.
 Names shared_driver_names(bool& found) {
-  const std::filesystem::path dir = std::filesystem::path(WENDIVALO_SHARED_DATA) / "iracing";
+  const std::filesystem::path dir =
+      std::filesystem::path(wendivalo::test_paths::shared_data) / "iracing";
   Names names;
   found = false;
   for (const char* file : {"sessioninfo-teams.yaml", "valid_test_file.session-info.yaml",
@@ -139,7 +141,8 @@ Names shared_driver_names(bool& found) {
 TEST(names_radio_name, says_real_driver_names_as_a_spotter_would) {
   bool found = false;
   const Names names = shared_driver_names(found);
-  if (!found) GTEST_SKIP() << "shared iRacing data not found under " << WENDIVALO_SHARED_DATA;
+  if (!found)
+    GTEST_SKIP() << "shared iRacing data not found under " << wendivalo::test_paths::shared_data;
   ASSERT_GE(names.size(), 20u);
   for (const std::string& name : names) {
     SCOPED_TRACE(name);

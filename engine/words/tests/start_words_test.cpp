@@ -9,15 +9,13 @@
 #include <string_view>
 
 #include "engine/features/tests/installed_switches.h"
+#include "engine/words/tests/words_contexts.h"
 #include "engine/words/tests/words_rows.h"
 
 namespace wendivalo::engine {
 namespace {
 
-WordsContext single(bool pt) { return {pt, false}; }
-WordsContext multi(bool pt) { return {pt, true}; }
-
-struct Row {
+struct StartRow {
   const char* what;
   bool start_words;      // w2.start_words
   bool grid_order_kept;  // s1.grid_order_kept
@@ -25,14 +23,14 @@ struct Row {
   std::string_view en, pt;
 };
 
-void check(const Row& row) {
+void check_start_row(const StartRow& row) {
   InstalledSwitches switches{{"w2.start_words", row.start_words},
                              {"s1.grid_order_kept", row.grid_order_kept}};
   expect_words({row.what, row.say, row.en, row.pt});
 }
 
 TEST(start_words, say_every_sentence_in_both_languages) {
-  const Row rows[] = {
+  const StartRow rows[] = {
       {"green flag", true, true, words_green_flag, "Green, green, green!",
        "Bandeira verde! Vai, vai, vai!"},
       {"safety car", true, true, words_safety_car,
@@ -69,8 +67,8 @@ TEST(start_words, say_every_sentence_in_both_languages) {
        [](bool pt) { return words_session_start(pt, "Race", "Spa", true, 20.0f); },
        "Session at Spa, 20 minutes.", "Sessão em Spa, 20 minutos."},
       {"no time", true, true,
-       [](bool pt) { return words_session_start(pt, "race", "Spa", false, 45.0f); },
-       "Race at Spa.", "Corrida em Spa."},
+       [](bool pt) { return words_session_start(pt, "race", "Spa", false, 45.0f); }, "Race at Spa.",
+       "Corrida em Spa."},
       {"test day without time", true, true,
        [](bool pt) { return words_session_start(pt, "testday", "Monza", false, 0.0f); },
        "Test day at Monza.", "Dia de testes em Monza."},
@@ -170,13 +168,13 @@ TEST(start_words, say_every_sentence_in_both_languages) {
       {"off pole 1.25 ties to even", true, true, [](bool pt) { return words_off_pole(pt, 1.25); },
        "1.2 off pole.", "1,2 da pole."},
   };
-  for (const Row& row : rows) check(row);
+  for (const StartRow& row : rows) check_start_row(row);
 }
 
 // Names the caller passes blank or as punctuation keep the fixed words; the
 // extremes of every number arrive as digits.
 TEST(start_words, blank_names_and_extreme_values_keep_the_sentence) {
-  const Row rows[] = {
+  const StartRow rows[] = {
       {"blank beside, punctuation ahead", false, true,
        [](bool pt) { return words_grid_slot(single(pt), 3, 2, "   ", "..."); },
        "Row 2, P3, beside    , ... ahead.", "Fila 2, P3, ao lado do    , ... à frente."},
@@ -191,21 +189,21 @@ TEST(start_words, blank_names_and_extreme_values_keep_the_sentence) {
        "P0 in class, row 0.", "P0 na classe, fila 0."},
       {"largest session number", true, true,
        [](bool pt) {
-         return words_radio_check(single(pt), "practice",
-                                  std::numeric_limits<std::int32_t>::max(), 255, false);
+         return words_radio_check(single(pt), "practice", std::numeric_limits<std::int32_t>::max(),
+                                  255, false);
        },
        "Radio check. Practice 2147483647, P255.", "Rádio ok. Treino 2147483647, P255."},
       {"negative session number", true, true,
        [](bool pt) {
-         return words_radio_check(single(pt), "practice",
-                                  std::numeric_limits<std::int32_t>::min(), 255, false);
+         return words_radio_check(single(pt), "practice", std::numeric_limits<std::int32_t>::min(),
+                                  255, false);
        },
        "Radio check. Practice, P255.", "Rádio ok. Treino, P255."},
       {"session start with minutes not a number", true, true,
        [](bool pt) { return words_session_start(pt, "race", "", true, std::nanf("")); },
        "0 minutes of racing at .", "0 minutos de corrida em ."},
   };
-  for (const Row& row : rows) check(row);
+  for (const StartRow& row : rows) check_start_row(row);
 }
 
 TEST(start_words, grid_neighbours_joins_the_names_it_is_given) {

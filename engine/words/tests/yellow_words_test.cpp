@@ -14,14 +14,14 @@
 namespace wendivalo::engine {
 namespace {
 
-struct Row {
+struct YellowRow {
   const char* what;
   bool corner_known;  // s1.incident_corner_known
   std::function<std::string(bool pt)> say;
   std::string_view en, pt;
 };
 
-void check(const Row& row) {
+void check_yellow_row(const YellowRow& row) {
   InstalledSwitches switches{{"s1.incident_corner_known", row.corner_known}};
   expect_words({row.what, row.say, row.en, row.pt});
 }
@@ -38,7 +38,7 @@ const IncidentSpot kBridge =
     spot("Bridge", "9", true, SpotPlacement::before, SpotSide::right, true);
 
 TEST(yellow_words, say_every_sentence_in_both_languages) {
-  const Row rows[] = {
+  const YellowRow rows[] = {
       {"yellow in our sector", true, [](bool pt) { return words_local_yellow(pt, 2, true); },
        "Yellow flag, sector 2. Careful.", "Amarela no setor 2! Cuidado."},
       {"yellow ahead", true, [](bool pt) { return words_local_yellow(pt, 3, false); },
@@ -71,7 +71,8 @@ TEST(yellow_words, say_every_sentence_in_both_languages) {
       {"stopped at a turn, ahead", true,
        [](bool pt) {
          return words_yellow_slow_car_at(
-             pt, 2, false, 1234, spot("Pouhon", "5", false, SpotPlacement::at, SpotSide::none, true));
+             pt, 2, false, 1234,
+             spot("Pouhon", "5", false, SpotPlacement::at, SpotSide::none, true));
        },
        "Yellow ahead, turn 5. Car stopped, 1,250 meters up the road. Careful.",
        "Amarela à frente, curva 5. Carro parado, a 1250 metros. Cuidado."},
@@ -95,10 +96,12 @@ TEST(yellow_words, say_every_sentence_in_both_languages) {
 
       {"stopped car at 480 m", true,
        [](bool pt) { return words_stopped_car_ahead(pt, 480, kBridge); },
-       "Car stopped ahead, on the right, 500 meters.", "Carro parado à frente, à direita, 500 metros."},
+       "Car stopped ahead, on the right, 500 meters.",
+       "Carro parado à frente, à direita, 500 metros."},
       {"stopped car at 520 m", true,
        [](bool pt) { return words_stopped_car_ahead(pt, 520, kBridge); },
-       "Car stopped ahead, on the right, 500 meters.", "Carro parado à frente, à direita, 500 metros."},
+       "Car stopped ahead, on the right, 500 meters.",
+       "Carro parado à frente, à direita, 500 metros."},
       {"stopped car at 540 m names the corner", true,
        [](bool pt) { return words_stopped_car_ahead(pt, 540, kBridge); },
        "Car stopped ahead, before Bridge, on the right, 550 meters.",
@@ -121,7 +124,7 @@ TEST(yellow_words, say_every_sentence_in_both_languages) {
       {"blue flag", true, words_blue_flag, "Blue flag. Faster car behind.",
        "Bandeira azul. Carro mais rápido atrás."},
   };
-  for (const Row& row : rows) check(row);
+  for (const YellowRow& row : rows) check_yellow_row(row);
 }
 
 // Distances, sectors and spot fields as the game may send them: every value
@@ -129,15 +132,14 @@ TEST(yellow_words, say_every_sentence_in_both_languages) {
 TEST(yellow_words, any_distance_sector_or_spot_keeps_the_sentence) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  const IncidentSpot unknown = spot("", "", false, static_cast<SpotPlacement>(255),
-                                    static_cast<SpotSide>(255), false);
-  const Row rows[] = {
+  const IncidentSpot unknown =
+      spot("", "", false, static_cast<SpotPlacement>(255), static_cast<SpotSide>(255), false);
+  const YellowRow rows[] = {
       {"distance not a number", true, [=](bool pt) { return words_slow_car_ahead(pt, nan); },
        "Slow car ahead, 50 meters!", "Carro lento à frente, 50 metros!"},
       {"negative distance", true, [=](bool pt) { return words_slow_car_ahead(pt, -inf); },
        "Slow car ahead, 50 meters!", "Carro lento à frente, 50 metros!"},
-      {"endless distance", true,
-       [=](bool pt) { return words_yellow_slow_car(pt, 255, true, inf); },
+      {"endless distance", true, [=](bool pt) { return words_yellow_slow_car(pt, 255, true, inf); },
        "Yellow, sector 255. Slow car 4294967,295 meters ahead. Careful.",
        "Amarela no setor 255. Carro lento a 4294967295 metros. Cuidado."},
       {"side and placement out of range", true,
@@ -152,7 +154,7 @@ TEST(yellow_words, any_distance_sector_or_spot_keeps_the_sentence) {
       {"punctuation for a name", true, [](bool pt) { return words_give_place_back(pt, "-- ?"); },
        "Yellow! Give the place back to ?.", "Amarela! Devolve a posição pro ?."},
   };
-  for (const Row& row : rows) check(row);
+  for (const YellowRow& row : rows) check_yellow_row(row);
 }
 
 }  // namespace

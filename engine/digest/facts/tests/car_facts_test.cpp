@@ -13,6 +13,7 @@
 #include "engine/digest/digest_state.h"
 #include "engine/digest/facts/tests/fact_rows_text.h"
 #include "engine/digest/facts/tests/facts_diff.h"
+#include "engine/digest/facts/tests/no_value.h"
 #include "engine/features/tests/installed_switches.h"
 
 namespace wendivalo::engine {
@@ -25,8 +26,6 @@ using testing::FactRows;
 using testing::facts_diff;
 using testing::keys_of;
 using testing::rows_of;
-
-constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 
 struct Fixture {
   DigestState digest;

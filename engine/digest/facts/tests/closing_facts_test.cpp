@@ -22,12 +22,12 @@ using testing::FactRows;
 using testing::facts_diff;
 
 // A GT car in a lap race, mid-lap, nothing wrong with it.
-struct Fixture {
+struct ClosingFixture {
   DigestState digest;
   snapshot::GameSnapshot snapshot;
   std::optional<double> laps_left = 10;
 
-  Fixture() {
+  ClosingFixture() {
     snapshot.session.session_kind = SessionKind::race;
     snapshot.session.phase = SessionPhase::green;
     snapshot.session.track_length_m = 5000;
@@ -73,16 +73,16 @@ Facts box_facts_of(const Facts& facts) {
 
 // The damage builder's verdicts: a broken suspension always boxes, a lap to
 // go always stays out, plain dents without measured laps give no call.
-void dented(Fixture& f) { f.player().dents[2] = 1; }
-void suspension_broken(Fixture& f) {
+void dented(ClosingFixture& f) { f.player().dents[2] = 1; }
+void suspension_broken(ClosingFixture& f) {
   dented(f);
   f.digest.car_condition.suspension_damage = {{0.4, 0, 0, 0}};
 }
-void dented_last_lap(Fixture& f) {
+void dented_last_lap(ClosingFixture& f) {
   dented(f);
   f.laps_left = 1;
 }
-void time_penalties(Fixture& f, std::int16_t count, const char* kind) {
+void time_penalties(ClosingFixture& f, std::int16_t count, const char* kind) {
   f.car().penalty_count = count;
   f.digest.penalty_details = PenaltyDetails{kind, 5, "Track Limits"};
 }
@@ -91,106 +91,182 @@ TEST(facts_closing, box_reasons) {
   struct Row {
     const char* what;
     Switches on;
-    void (*setup)(Fixture&);
+    void (*setup)(ClosingFixture&);
     const char* given;  // facts of earlier groups
     const char* want;   // the box facts
   };
-  const auto nothing = [](Fixture&) {};
-  const auto one_time = [](Fixture& f) { time_penalties(f, 1, "Time"); };
-  const auto one_time_early = [](Fixture& f) {
+  const auto nothing = [](ClosingFixture&) {};
+  const auto one_time = [](ClosingFixture& f) { time_penalties(f, 1, "Time"); };
+  const auto one_time_early = [](ClosingFixture& f) {
     time_penalties(f, 1, "Time");
     f.digest.early_penalty_clock = 10;
   };
   const Row rows[] = {
       {"nothing", {}, nothing, "", ""},
-      {"flat and asked", {}, [](Fixture& f) {
+      {"flat and asked",
+       {},
+       [](ClosingFixture& f) {
          f.player().wheels[0].flat = true;
          f.car().pit_state = PitState::requested;
-       }, "", "box_reason=yes;box_why=flat,asked;tyre_flat=yes"},
-      {"detached wheel, entering", {}, [](Fixture& f) {
+       },
+       "",
+       "box_reason=yes;box_why=flat,asked;tyre_flat=yes"},
+      {"detached wheel, entering",
+       {},
+       [](ClosingFixture& f) {
          f.player().wheels[3].detached = true;
          f.car().pit_state = PitState::entering;
-       }, "", "box_reason=yes;box_why=flat,asked;tyre_flat=yes"},
-      {"stopped is not asking", {}, [](Fixture& f) { f.car().pit_state = PitState::stopped; }, "",
+       },
+       "",
+       "box_reason=yes;box_why=flat,asked;tyre_flat=yes"},
+      {"stopped is not asking",
+       {},
+       [](ClosingFixture& f) { f.car().pit_state = PitState::stopped; },
+       "",
        ""},
-      {"verdict box", {}, suspension_broken, "",
+      {"verdict box",
+       {},
+       suspension_broken,
+       "",
        "box_reason=yes;box_why=repair;box_for_repair_only=yes"},
-      {"verdict box, driver asked", {}, [](Fixture& f) {
+      {"verdict box, driver asked",
+       {},
+       [](ClosingFixture& f) {
          suspension_broken(f);
          f.car().pit_state = PitState::requested;
-       }, "", "box_reason=yes;box_why=repair,asked"},
+       },
+       "",
+       "box_reason=yes;box_why=repair,asked"},
       {"no call yet", {}, dented, "", ""},
       {"verdict stay, a lap to go", {}, dented_last_lap, "", "repair_stay_out=yes"},
       {"no verdict, a lap to go", {.verdict = false}, dented_last_lap, "", "repair_stay_out=yes"},
-      {"no verdict, a lap to go, flat", {.verdict = false}, [](Fixture& f) {
+      {"no verdict, a lap to go, flat",
+       {.verdict = false},
+       [](ClosingFixture& f) {
          dented_last_lap(f);
          f.player().wheels[1].flat = true;
-       }, "", "box_reason=yes;box_why=flat,repair;tyre_flat=yes"},
-      {"no verdict, a lap to go, no stay-out rule", {.verdict = false, .stay_at_flag = false},
-       dented_last_lap, "", "box_reason=yes;box_why=repair;box_for_repair_only=yes"},
-      {"no verdict, 10 laps left", {.verdict = false}, dented, "",
+       },
+       "",
+       "box_reason=yes;box_why=flat,repair;tyre_flat=yes"},
+      {"no verdict, a lap to go, no stay-out rule",
+       {.verdict = false, .stay_at_flag = false},
+       dented_last_lap,
+       "",
        "box_reason=yes;box_why=repair;box_for_repair_only=yes"},
-      {"no verdict, stay-out already written", {.verdict = false}, dented, "repair_stay_out=yes",
+      {"no verdict, 10 laps left",
+       {.verdict = false},
+       dented,
+       "",
+       "box_reason=yes;box_why=repair;box_for_repair_only=yes"},
+      {"no verdict, stay-out already written",
+       {.verdict = false},
+       dented,
+       "repair_stay_out=yes",
        "repair_stay_out=yes"},
-      {"no verdict, timed race, clock run out", {.verdict = false}, [](Fixture& f) {
+      {"no verdict, timed race, clock run out",
+       {.verdict = false},
+       [](ClosingFixture& f) {
          dented(f);
          f.snapshot.session.end_time_s = 3600;
          f.snapshot.session.time_left_s = 0;
          f.laps_left = std::nullopt;
-       }, "", "repair_stay_out=yes"},
-      {"no verdict, leader finished", {.verdict = false}, [](Fixture& f) {
+       },
+       "",
+       "repair_stay_out=yes"},
+      {"no verdict, leader finished",
+       {.verdict = false},
+       [](ClosingFixture& f) {
          dented(f);
          f.laps_left = std::nullopt;
          f.digest.leader_finished = true;
-       }, "", "repair_stay_out=yes"},
+       },
+       "",
+       "repair_stay_out=yes"},
       // 14 - (12 + 1) = 1.
-      {"box by lap 14 after 12 laps", {}, nothing, "box_by_lap=14",
+      {"box by lap 14 after 12 laps",
+       {},
+       nothing,
+       "box_by_lap=14",
        "box_reason=yes;box_why=last_lap"},
-      {"box by lap 14 after 11 laps", {}, [](Fixture& f) { f.car().laps = 11; }, "box_by_lap=14",
+      {"box by lap 14 after 11 laps",
+       {},
+       [](ClosingFixture& f) { f.car().laps = 11; },
+       "box_by_lap=14",
        ""},
       {"box by lap not a number", {}, nothing, "box_by_lap=soon", ""},
-      {"caution open and free", {}, [](Fixture& f) {
-         f.snapshot.session.phase = SessionPhase::full_course_yellow;
-       }, "caution_pits=open;caution_stop=free", "box_reason=yes;box_why=strategy"},
-      {"caution open and free, undercut on", {}, [](Fixture& f) {
-         f.snapshot.session.phase = SessionPhase::full_course_yellow;
-       }, "caution_pits=open;caution_stop=free;undercut_ahead=on",
+      {"caution open and free",
+       {},
+       [](ClosingFixture& f) { f.snapshot.session.phase = SessionPhase::full_course_yellow; },
+       "caution_pits=open;caution_stop=free",
        "box_reason=yes;box_why=strategy"},
-      {"caution closed, undercut on", {}, [](Fixture& f) {
-         f.snapshot.session.phase = SessionPhase::full_course_yellow;
-       }, "caution_pits=closed;caution_stop=free;undercut_ahead=on", ""},
+      {"caution open and free, undercut on",
+       {},
+       [](ClosingFixture& f) { f.snapshot.session.phase = SessionPhase::full_course_yellow; },
+       "caution_pits=open;caution_stop=free;undercut_ahead=on",
+       "box_reason=yes;box_why=strategy"},
+      {"caution closed, undercut on",
+       {},
+       [](ClosingFixture& f) { f.snapshot.session.phase = SessionPhase::full_course_yellow; },
+       "caution_pits=closed;caution_stop=free;undercut_ahead=on",
+       ""},
       {"green, caution words ignored", {}, nothing, "caution_pits=open;caution_stop=free", ""},
       {"green, cover box", {}, nothing, "cover=box", "box_reason=yes;box_why=strategy"},
       {"green, undercut on", {}, nothing, "undercut_ahead=on", "box_reason=yes;box_why=strategy"},
       {"one time penalty", {}, one_time, "", ""},
-      {"one time penalty, game's word", {},
-       [](Fixture& f) { time_penalties(f, 1, "Time Penalty"); }, "", ""},
-      {"one time penalty, rule off", {.time_at_flag = false}, one_time, "",
+      {"one time penalty, game's word",
+       {},
+       [](ClosingFixture& f) { time_penalties(f, 1, "Time Penalty"); },
+       "",
+       ""},
+      {"one time penalty, rule off",
+       {.time_at_flag = false},
+       one_time,
+       "",
        "box_reason=yes;box_why=penalty"},
-      {"two time penalties", {}, [](Fixture& f) { time_penalties(f, 2, "Time"); }, "",
+      {"two time penalties",
+       {},
+       [](ClosingFixture& f) { time_penalties(f, 2, "Time"); },
+       "",
        "box_reason=yes;box_why=penalty"},
-      {"one stop-go", {}, [](Fixture& f) { time_penalties(f, 1, "Stop/Go"); }, "",
+      {"one stop-go",
+       {},
+       [](ClosingFixture& f) { time_penalties(f, 1, "Stop/Go"); },
+       "",
        "box_reason=yes;box_why=penalty"},
       {"penalty held before the green", {}, one_time_early, "", ""},
-      {"early penalty, not held: the time rule waits for the green", {.held = false},
-       one_time_early, "", "box_reason=yes;box_why=penalty"},
+      {"early penalty, not held: the time rule waits for the green",
+       {.held = false},
+       one_time_early,
+       "",
+       "box_reason=yes;box_why=penalty"},
       {"early penalty, before-green off", {.before_green = false}, one_time_early, "", ""},
-      {"every reason", {}, [](Fixture& f) {
+      {"every reason",
+       {},
+       [](ClosingFixture& f) {
          f.player().wheels[0].flat = true;
          dented(f);
          f.car().pit_state = PitState::entering;
          f.car().penalty_count = 2;
-       }, "box_by_lap=13;cover=box",
+       },
+       "box_by_lap=13;cover=box",
        "box_reason=yes;box_why=flat,repair,asked,last_lap,strategy,penalty;tyre_flat=yes"},
-      {"practice", {}, [](Fixture& f) {
+      {"practice",
+       {},
+       [](ClosingFixture& f) {
          f.snapshot.session.session_kind = SessionKind::practice;
          f.player().wheels[0].flat = true;
          f.car().penalty_count = 2;
-       }, "", ""},
-      {"no telemetry", {}, [](Fixture& f) {
+       },
+       "",
+       ""},
+      {"no telemetry",
+       {},
+       [](ClosingFixture& f) {
          f.snapshot.player.reset();
          f.car().penalty_count = 2;
-       }, "", ""},
+       },
+       "",
+       ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -202,7 +278,7 @@ TEST(facts_closing, box_reasons) {
                         {"s1.penalty_held", row.on.held},
                         {"s4.stay_out_holds", false},
                         {"s4.fresh_stay_out", false}};
-    Fixture f;
+    ClosingFixture f;
     row.setup(f);
     EXPECT_EQ(facts_diff(box_facts_of(f.run(row.given)), fact_rows(row.want), {}, /*exact=*/true),
               "");
@@ -227,14 +303,14 @@ TEST(facts_closing, pit_entry_passed) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    Fixture f;
+    ClosingFixture f;
     if (row.box_m >= 0) f.digest.pit_box_lap_m = row.box_m;
     f.snapshot.session.track_length_m = row.lap_m;
     f.car().lap_distance_m = row.at_m;
     f.car().speed_kmh = row.kmh;
-    EXPECT_EQ(facts_diff(f.run(), row.passed ? fact_rows("pit_entry_passed=yes") : FactRows{}, {},
-                         true),
-              "");
+    EXPECT_EQ(
+        facts_diff(f.run(), row.passed ? fact_rows("pit_entry_passed=yes") : FactRows{}, {}, true),
+        "");
     f.snapshot.session.session_kind = SessionKind::qualifying;
     EXPECT_EQ(facts_diff(f.run(), {}, {}, true), "");
   }
@@ -266,7 +342,7 @@ TEST(facts_closing, history) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     InstalledSwitches s{{"s7.history", row.on}};
-    Fixture f;
+    ClosingFixture f;
     f.snapshot.session.session_kind = SessionKind::practice;
     History& h = f.digest.history.emplace();
     if (row.last_s > 0) h.last = visit(row.last_s);
@@ -305,7 +381,7 @@ TEST(facts_closing, reference_corner_deltas) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     InstalledSwitches s{{"s7.reference", row.on}};
-    Fixture f;
+    ClosingFixture f;
     f.snapshot.session.track_name = "Circuit de Spa-Francorchamps";
     f.snapshot.session.track_length_m = row.lap_m;
     Reference& r = f.digest.reference_best.emplace();
@@ -353,7 +429,7 @@ TEST(facts_closing, own_loss_and_incident) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     InstalledSwitches s{{"s2.incident_cost", row.on}};
-    Fixture f;
+    ClosingFixture f;
     f.snapshot.session.session_kind = SessionKind::practice;
     IncidentCost& incident = f.digest.incident.emplace();
     incident.last_at = 1000 - row.ago_s;
@@ -364,7 +440,7 @@ TEST(facts_closing, own_loss_and_incident) {
     EXPECT_EQ(facts_diff(f.run(), fact_rows(row.want), {}, true), "");
   }
 
-  Fixture f;
+  ClosingFixture f;
   f.digest.last_incident_at = 987.34;
   EXPECT_EQ(facts_diff(f.run(), fact_rows("own_loss_t=987.3"), {}, true), "");
   InstalledSwitches off{{"s3.trend_own_loss", false}};

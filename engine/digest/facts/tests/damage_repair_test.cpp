@@ -14,11 +14,13 @@
 
 #include "base/files.h"
 #include "base/json.h"
+#include "base/testing/test_paths.h"
 #include "engine/digest/digest_state.h"
 #include "engine/digest/facts/fact_values.h"
 #include "engine/digest/facts/stop_facts.h"
 #include "engine/digest/facts/tests/fact_rows_text.h"
 #include "engine/digest/facts/tests/facts_diff.h"
+#include "engine/digest/facts/tests/no_value.h"
 #include "engine/digest/rest_ingest.h"
 #include "engine/features/tests/installed_switches.h"
 
@@ -30,20 +32,18 @@ using testing::facts_diff;
 using testing::keys_of;
 using testing::rows_of;
 
-constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
-
 std::optional<double> known(double v) {
   if (std::isnan(v)) return std::nullopt;
   return v;
 }
 
-struct Fixture {
+struct RepairFixture {
   DigestState digest;
   snapshot::CarSnapshot car;
   snapshot::PlayerSnapshot player;
   Facts facts;
 
-  Fixture() {
+  RepairFixture() {
     car.is_player = true;
     car.laps = 5;
     player.dents[0] = 1;
@@ -114,7 +114,7 @@ TEST(digest_damage_repair, reads_panels_car_damage_suspension_and_repair_time) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    Fixture f;
+    RepairFixture f;
     f.player.dents = row.dents;
     f.digest.car_condition.vehicle_damage = known(row.vehicle_damage);
     if (!std::isnan(row.fr))
@@ -158,14 +158,14 @@ TEST(digest_damage_repair, costs_the_stop_and_the_damage_to_the_flag) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    Fixture f;
+    RepairFixture f;
     for (const auto& [key, value] : rows_of(row.given)) fact_set(f.facts, key, value);
     f.digest.car_condition.pit_total = known(row.whole_s);
     f.digest.car_condition.pit_damage = known(row.repair_s);
     EXPECT_EQ(facts_diff(f.run(row.laps_left), rows_of(row.want), keys_of(row.absent)), "");
   }
   // Laps left that are not a number count as unknown.
-  Fixture f;
+  RepairFixture f;
   fact_set(f.facts, "last_vs_best", "1.5");
   EXPECT_EQ(facts_diff(f.run(kNone), {}, {"damage_cost_s", "break_even_s"}), "");
   Facts nan_laps = f.facts;
@@ -199,7 +199,7 @@ TEST(digest_damage_repair, measures_the_damage_on_the_newest_clean_lap) {
     const InstalledSwitches rule{{"s4.damage_clean_lap", row.clean_lap_rule},
                                  {"pe.repair_verdict", false},
                                  {"s4.stay_out_holds", false}};
-    Fixture f;
+    RepairFixture f;
     f.car.best_lap_s = 100;
     f.digest.first_lap_s = row.first_lap_s;
     f.digest.last_hit_at = 200;
@@ -227,7 +227,7 @@ TEST(digest_damage_repair, the_measured_cost_replaces_the_lap_against_the_best) 
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.rival_after_s);
-    Fixture f;
+    RepairFixture f;
     DamagePace& pace = f.digest.damage_pace;
     pace.baseline = DamageBaseline{100, SectorTimes{30, 35, 35}, {{1, 100}, {2, 100}}};
     pace.laps_after = {101.5};
@@ -238,7 +238,7 @@ TEST(digest_damage_repair, the_measured_cost_replaces_the_lap_against_the_best) 
   }
   // Switched off, the lap against the best stands.
   const InstalledSwitches off{{"pe.repair_verdict", false}, {"s4.damage_proven", false}};
-  Fixture f;
+  RepairFixture f;
   f.digest.damage_pace.baseline = DamageBaseline{100, std::nullopt, {}};
   f.digest.damage_pace.laps_after = {101.5};
   fact_set(f.facts, "last_vs_best", "0.9");
@@ -256,7 +256,7 @@ TEST(digest_damage_repair, a_dented_car_drives_after_clean_laps_that_show_stayin
     SCOPED_TRACE(std::to_string(row.clean_laps_since_hit) + (row.dented_drives ? " on" : " off"));
     const InstalledSwitches sw{{"pe.repair_verdict", false},
                                {"s4.dented_drives", row.dented_drives}};
-    Fixture f;
+    RepairFixture f;
     f.player.dents = {2, 0, 0, 0, 0, 0, 0, 0};
     f.digest.last_hit_at = 100;
     f.digest.car_condition.pit_damage = 41.6;  // a stop of 62 s at the floor
@@ -283,7 +283,7 @@ TEST(digest_damage_repair, a_fresh_light_hit_is_no_reason_to_box) {
     SCOPED_TRACE(std::string(row.verdict_on ? "verdict" : "no verdict") +
                  (row.heavy ? ", heavy" : ", light"));
     const InstalledSwitches sw{{"pe.repair_verdict", row.verdict_on}};
-    Fixture f;
+    RepairFixture f;
     f.digest.last_hit_at = 250;
     f.lap(200, 101, false);
     f.lap(300, 108, true);
@@ -294,7 +294,7 @@ TEST(digest_damage_repair, a_fresh_light_hit_is_no_reason_to_box) {
 
 TEST(digest_damage_repair, writes_the_verdict_and_holds_it_across_laps) {
   const InstalledSwitches s{{"s4.damage_proven", false}};
-  Fixture f;
+  RepairFixture f;
   f.digest.damage_pace.laps_after = {102, 102, 102};  // three laps measured since the hit
   fact_set(f.facts, "pit_loss_s", "15");
   const auto step = [&f](std::int16_t lap, const char* last_vs_best) {
@@ -339,18 +339,18 @@ TEST(digest_damage_repair, writes_the_verdict_and_holds_it_across_laps) {
 TEST(digest_damage_repair, a_said_box_call_holds_until_a_new_fact) {
   const InstalledSwitches s{{"s4.damage_proven", false}};
   const auto fixture = [] {
-    Fixture f;
+    RepairFixture f;
     f.digest.damage_pace.laps_after = {102, 102, 102};
     fact_set(f.facts, "pit_loss_s", "25");  // with 11 laps left a box call above 2.5 s a lap
     return f;
   };
-  const auto call = [](Fixture& f, std::int16_t lap, const char* last_vs_best) {
+  const auto call = [](RepairFixture& f, std::int16_t lap, const char* last_vs_best) {
     f.car.laps = lap;
     fact_set(f.facts, "last_vs_best", last_vs_best);
     const Facts got = f.run(11);
     return std::string(fact_text(got, "repair_verdict").value_or("-"));
   };
-  Fixture f = fixture();
+  RepairFixture f = fixture();
   EXPECT_EQ(call(f, 5, "3.0"), "box");
   f.digest.repair_mark = 300;  // the box call was said
   EXPECT_EQ(call(f, 6, "2.6"), "box");
@@ -363,7 +363,7 @@ TEST(digest_damage_repair, a_said_box_call_holds_until_a_new_fact) {
   EXPECT_EQ(call(f, 8, "2.4"), "stay");
 
   // A stop since the call is a new fact, and stays one after the car leaves.
-  Fixture g = fixture();
+  RepairFixture g = fixture();
   EXPECT_EQ(call(g, 5, "3.0"), "box");
   g.digest.repair_mark = 300;
   EXPECT_EQ(call(g, 5, "2.4"), "box");
@@ -380,7 +380,7 @@ TEST(digest_damage_repair, a_said_box_call_holds_until_a_new_fact) {
 TEST(digest_damage_repair, reads_the_games_condition_and_stop_estimate) {
   const auto read = [](const char* file) -> std::optional<base::json::Value> {
     const base::Result<std::string> text =
-        base::read_file(std::filesystem::path(WENDIVALO_SHARED_DATA) / "lmu" / file);
+        base::read_file(std::filesystem::path(wendivalo::test_paths::shared_data) / "lmu" / file);
     if (!text) return std::nullopt;
     base::Result<base::json::Value> doc = base::json::parse(*text);
     if (!doc) return std::nullopt;
@@ -389,9 +389,10 @@ TEST(digest_damage_repair, reads_the_games_condition_and_stop_estimate) {
   const auto condition = read("rest-garage-getVehicleCondition.json");
   const auto estimate = read("rest-strategy-pitstop-estimate.json");
   if (!condition || !estimate)
-    GTEST_SKIP() << "shared test data not found under " << WENDIVALO_SHARED_DATA << "/lmu";
+    GTEST_SKIP() << "shared test data not found under " << wendivalo::test_paths::shared_data
+                 << "/lmu";
   const InstalledSwitches s{{"pe.repair_verdict", false}};
-  Fixture f;
+  RepairFixture f;
   // An undamaged car (vehicleDamage 0, suspensionDamage all 0) whose stop
   // would take 2.0 s of fuel and no repairs.
   rest_ingest_lmu_state(f.digest.car_condition, "/rest/garage/getVehicleCondition", *condition);

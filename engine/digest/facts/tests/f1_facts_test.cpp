@@ -19,11 +19,11 @@ using testing::facts_diff;
 
 // A race: the player third on mediums 10 laps old, cars second and fourth
 // with no tyre data, an undamaged car with no tread readings.
-struct Fixture {
+struct F1Fixture {
   DigestState digest;
   snapshot::GameSnapshot snap;
 
-  Fixture() {
+  F1Fixture() {
     snap.session.session_kind = snapshot::SessionKind::race;
     snap.cars.resize(3);
     snap.cars[0].place = 2;
@@ -74,57 +74,70 @@ struct Fixture {
 TEST(facts_f1, writes_each_fact_under_its_condition) {
   struct Row {
     const char* name;
-    void (*setup)(Fixture&);
-    const char* want;  // besides f1_tyre_age=10
+    void (*setup)(F1Fixture&);
+    const char* want;      // besides f1_tyre_age=10
     bool on_wets = false;  // already in the map from the tyre facts
   };
   const Row rows[] = {
-      {"nothing to say", [](Fixture&) {}, ""},
+      {"nothing to say", [](F1Fixture&) {}, ""},
       {"two parts hurt",
-       [](Fixture& f) {
+       [](F1Fixture& f) {
          f.f1().front_left_wing_damage = 30;
          f.f1().rear_wing_damage = 30;
          f.f1().floor_damage = 3;
        },
        "f1_part=front left wing;f1_part_pct=30;f1_parts_hurt=2;f1_part2=rear wing;"
        "f1_part2_pct=30"},
-      {"one part hurt", [](Fixture& f) { f.f1().diffuser_damage = 5; },
+      {"one part hurt", [](F1Fixture& f) { f.f1().diffuser_damage = 5; },
        "f1_part=diffuser;f1_part_pct=5;f1_parts_hurt=1"},
-      {"4 percent is not hurt", [](Fixture& f) { f.f1().sidepod_damage = 4; }, ""},
+      {"4 percent is not hurt", [](F1Fixture& f) { f.f1().sidepod_damage = 4; }, ""},
       {"gearbox and engine at the line",
-       [](Fixture& f) {
+       [](F1Fixture& f) {
          f.f1().gearbox_damage = 24;
          f.f1().engine_damage = 25;
        },
        "f1_engine_pct=25"},
       {"worn unit, the later of a tie",
-       [](Fixture& f) { f.f1().engine_wear = {40, 10, 59, 0, 60, 60}; },
+       [](F1Fixture& f) { f.f1().engine_wear = {40, 10, 59, 0, 60, 60}; },
        "f1_unit=turbocharger;f1_unit_wear_pct=60"},
-      {"unit at 50", [](Fixture& f) { f.f1().engine_wear = {50, 49, 0, 0, 0, 0}; },
+      {"unit at 50", [](F1Fixture& f) { f.f1().engine_wear = {50, 49, 0, 0, 0, 0}; },
        "f1_unit=MGU-H;f1_unit_wear_pct=50"},
-      {"unit below 50", [](Fixture& f) { f.f1().engine_wear = {49, 49, 49, 49, 49, 49}; }, ""},
+      {"unit below 50", [](F1Fixture& f) { f.f1().engine_wear = {49, 49, 49, 49, 49, 49}; }, ""},
       {"faults",
-       [](Fixture& f) {
+       [](F1Fixture& f) {
          f.f1().drs_fault = f.f1().ers_fault = f.f1().engine_blown = f.f1().engine_seized = true;
        },
        "f1_drs_fault=yes;f1_ers_fault=yes;f1_engine_blown=yes;f1_engine_seized=yes"},
-      {"blisters below 15", [](Fixture& f) { f.f1().tyre_blisters = {14, 14, 14, 14}; }, ""},
+      {"blisters below 15",
+       [](F1Fixture& f) {
+         f.f1().tyre_blisters = {14, 14, 14, 14};
+       },
+       ""},
       {"blister tie names the later wheel",
-       [](Fixture& f) { f.f1().tyre_blisters = {20, 3, 0, 20}; },
+       [](F1Fixture& f) {
+         f.f1().tyre_blisters = {20, 3, 0, 20};
+       },
        "f1_blister_wheel=rear right;f1_blister_pct=20"},
       {"life of the first fitted set",
-       [](Fixture& f) {
+       [](F1Fixture& f) {
          f.set("hard", 10, false, false, 30);
          f.set("medium", 10, true, true, 22);
          f.set("soft", 10, true, true, 12);
        },
        "f1_tyre_life=22"},
-      {"fitted set without a life", [](Fixture& f) { f.set("medium", 10, true, true, 0); }, ""},
-      {"treads all gone", [](Fixture& f) { f.treads({0.04, 0.04, 0.04, 0.04}); }, ""},
-      {"worst tread, the earlier of a tie", [](Fixture& f) { f.treads({0.80, 0.75, 0.75, 0.90}); },
+      {"fitted set without a life", [](F1Fixture& f) { f.set("medium", 10, true, true, 0); }, ""},
+      {"treads all gone",
+       [](F1Fixture& f) {
+         f.treads({0.04, 0.04, 0.04, 0.04});
+       },
+       ""},
+      {"worst tread, the earlier of a tie",
+       [](F1Fixture& f) {
+         f.treads({0.80, 0.75, 0.75, 0.90});
+       },
        "f1_worst_wear_pct=25;f1_worst_tyre=front right"},
       {"warnings and penalties",
-       [](Fixture& f) {
+       [](F1Fixture& f) {
          f.f1().warnings = 2;
          f.f1().corner_cutting_warnings = 1;
          f.f1().penalty_s = 5;
@@ -133,67 +146,78 @@ TEST(facts_f1, writes_each_fact_under_its_condition) {
        },
        "f1_warnings=2;f1_cut_warnings=1;f1_time_penalty_s=5;f1_unserved=2"},
       {"pit window",
-       [](Fixture& f) { f.f1().pit_window = snapshot::F1PitWindow{18, 24, 7}; },
+       [](F1Fixture& f) {
+         f.f1().pit_window = snapshot::F1PitWindow{18, 24, 7};
+       },
        "f1_pit_ideal_lap=18;f1_pit_latest_lap=24;f1_pit_rejoin=7"},
       {"fresh sets, dry",
-       [](Fixture& f) {
+       [](F1Fixture& f) {
          f.garage();
-         f.set("soft", 3, true);                 // scrubbed
+         f.set("soft", 3, true);  // scrubbed
          f.set("hard", 0, true, /*fitted=*/true);
        },
        "f1_fresh_sets=2 soft"},
       {"fresh sets, raining",
-       [](Fixture& f) {
+       [](F1Fixture& f) {
          f.garage();
          f.snap.session.raining = 0.2;
        },
        "f1_fresh_sets=2 soft, 1 inter"},
       {"fresh sets, rain forecast",
-       [](Fixture& f) {
+       [](F1Fixture& f) {
          f.garage();
          f.forecast({10, 40});
        },
        "f1_fresh_sets=2 soft, 1 inter"},
       {"fresh sets, a little rain forecast",
-       [](Fixture& f) {
+       [](F1Fixture& f) {
          f.garage();
          f.forecast({39});
        },
        "f1_fresh_sets=2 soft"},
-      {"fresh sets, on wets", [](Fixture& f) { f.garage(); }, "f1_fresh_sets=2 soft, 1 inter",
+      {"fresh sets, on wets", [](F1Fixture& f) { f.garage(); }, "f1_fresh_sets=2 soft, 1 inter",
        true},
-      {"only wet sets in the dry", [](Fixture& f) { f.set("wet", 0, true); }, ""},
+      {"only wet sets in the dry", [](F1Fixture& f) { f.set("wet", 0, true); }, ""},
       {"fastest lap ours",
-       [](Fixture& f) { f.f1().fastest_lap = snapshot::F1FastestLap{"A. Driver", 83.46, true}; },
+       [](F1Fixture& f) {
+         f.f1().fastest_lap = snapshot::F1FastestLap{"A. Driver", 83.46, true};
+       },
        "f1_fastest_driver=A. Driver;f1_fastest_lap=1:23.5;f1_fastest_ours=yes"},
       {"fastest lap of another",
-       [](Fixture& f) { f.f1().fastest_lap = snapshot::F1FastestLap{"B. Driver", 65.2, false}; },
+       [](F1Fixture& f) {
+         f.f1().fastest_lap = snapshot::F1FastestLap{"B. Driver", 65.2, false};
+       },
        "f1_fastest_driver=B. Driver;f1_fastest_lap=1:05.2"},
       {"fastest lap without a driver",
-       [](Fixture& f) { f.f1().fastest_lap = snapshot::F1FastestLap{"", 65.2, true}; }, ""},
+       [](F1Fixture& f) {
+         f.f1().fastest_lap = snapshot::F1FastestLap{"", 65.2, true};
+       },
+       ""},
       {"fastest driver without a time",
-       [](Fixture& f) { f.f1().fastest_lap = snapshot::F1FastestLap{"B. Driver", 0, false}; },
+       [](F1Fixture& f) {
+         f.f1().fastest_lap = snapshot::F1FastestLap{"B. Driver", 0, false};
+       },
        "f1_fastest_driver=B. Driver"},
-      {"ahead on the same tyres 4 laps older", [](Fixture& f) { f.tyres(0, "medium", 14); }, ""},
-      {"ahead on the same tyres 5 laps older", [](Fixture& f) { f.tyres(0, "medium", 15); },
+      {"ahead on the same tyres 4 laps older", [](F1Fixture& f) { f.tyres(0, "medium", 14); }, ""},
+      {"ahead on the same tyres 5 laps older", [](F1Fixture& f) { f.tyres(0, "medium", 15); },
        "f1_ahead_tyre=medium;f1_ahead_tyre_age=15"},
-      {"ahead 5 laps younger", [](Fixture& f) { f.tyres(0, "medium", 5); },
+      {"ahead 5 laps younger", [](F1Fixture& f) { f.tyres(0, "medium", 5); },
        "f1_ahead_tyre=medium;f1_ahead_tyre_age=5"},
       {"both neighbours on other compounds",
-       [](Fixture& f) {
+       [](F1Fixture& f) {
          f.tyres(0, "soft", 10);
          f.tyres(2, "hard", 2);
        },
        "f1_ahead_tyre=soft;f1_ahead_tyre_age=10;f1_behind_tyre=hard;f1_behind_tyre_age=2"},
-      {"neighbour compound unnamed", [](Fixture& f) { f.tyres(0, "", 30); }, ""},
+      {"neighbour compound unnamed", [](F1Fixture& f) { f.tyres(0, "", 30); }, ""},
       {"our compound unknown",
-       [](Fixture& f) {
+       [](F1Fixture& f) {
          f.snap.cars[1].tyres.reset();
          f.tyres(0, "soft", 10);
        },
        ""},
       {"leading: a car of unknown place is not ahead",
-       [](Fixture& f) {
+       [](F1Fixture& f) {
          f.snap.cars[1].place = 1;
          f.snap.cars[0].place = 0;
          f.tyres(0, "soft", 10);
@@ -202,14 +226,14 @@ TEST(facts_f1, writes_each_fact_under_its_condition) {
        },
        "f1_behind_tyre=hard;f1_behind_tyre_age=2"},
       {"our place unknown",
-       [](Fixture& f) {
+       [](F1Fixture& f) {
          f.snap.cars[1].place = 0;
          f.snap.cars[0].place = 1;
          f.tyres(0, "soft", 10);
        },
        ""},
       {"practice: no pit window or neighbours",
-       [](Fixture& f) {
+       [](F1Fixture& f) {
          f.snap.session.session_kind = snapshot::SessionKind::practice;
          f.f1().pit_window = snapshot::F1PitWindow{18, 24, 7};
          f.tyres(0, "soft", 10);
@@ -218,7 +242,7 @@ TEST(facts_f1, writes_each_fact_under_its_condition) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Fixture f;
+    F1Fixture f;
     row.setup(f);
     Facts before;
     std::string want = "f1_tyre_age=10;" + std::string(row.want);
@@ -231,7 +255,7 @@ TEST(facts_f1, writes_each_fact_under_its_condition) {
 }
 
 TEST(facts_f1, nothing_for_the_other_games_or_without_telemetry) {
-  Fixture f;
+  F1Fixture f;
   f.snap.player->f1_car.reset();
   EXPECT_TRUE(f.build().empty());
   f.snap.player.reset();

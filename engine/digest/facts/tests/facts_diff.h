@@ -45,8 +45,8 @@ inline std::string facts_diff(const Facts& got, const FactRows& want,
   if (exact) {
     std::vector<std::string> extra;
     for (const auto& [key, value] : got) {
-      const bool wanted =
-          std::any_of(want.begin(), want.end(), [&](const auto& row) { return row.first == key; });
+      const bool wanted = std::any_of(want.begin(), want.end(),
+                                      [key = key](const auto& row) { return row.first == key; });
       if (!wanted) extra.push_back("extra " + key + " = " + shown(value) + "\n");
     }
     std::sort(extra.begin(), extra.end());

@@ -28,11 +28,11 @@ snapshot::CarSnapshot car(std::int32_t id, const char* driver, const char* class
 
 // A race in class GT3: the leader, the car ahead, the player in third, the
 // car behind, and a faster car of another class.
-struct Fixture {
+struct LapFixture {
   DigestState digest;
   snapshot::GameSnapshot snapshot;
 
-  Fixture() {
+  LapFixture() {
     snapshot.session.session_kind = snapshot::SessionKind::race;
     auto& cars = snapshot.cars;
     cars.push_back(car(10, "Jonas van Berg", "GT3", 1, 96.0));
@@ -66,9 +66,9 @@ struct Fixture {
   }
 };
 
-struct Case {
+struct LapCase {
   const char* name;
-  void (*setup)(Fixture&);
+  void (*setup)(LapFixture&);
   const char* want;  // the whole map
 };
 
@@ -77,40 +77,41 @@ constexpr const char* kSectorsBase =
     "sector_ahead=0.5;sector_ahead_no=1;sector_ahead_driver=Berg";
 
 TEST(LapFactsTest, SectorComparisons) {
-  const Case cases[] = {
+  const LapCase cases[] = {
       // Equal losses in all three sectors: the last one wins.
-      {"race", [](Fixture&) {}, kSectorsBase},
+      {"race", [](LapFixture&) {}, kSectorsBase},
       {"qualifying has no car ahead facts",
-       [](Fixture& f) { f.snapshot.session.session_kind = snapshot::SessionKind::qualifying; },
+       [](LapFixture& f) { f.snapshot.session.session_kind = snapshot::SessionKind::qualifying; },
        "sector_loss=0.2;sector_no=3;sector_gap=0.4;sector_gap_no=1;"
        "sector_gap_driver=Jonas van Berg"},
       {"an off of 2.5 s is no sector loss",
-       [](Fixture& f) { (*f.me().last_lap_sectors)[1] = 44.25; },
+       [](LapFixture& f) { (*f.me().last_lap_sectors)[1] = 44.25; },
        "sector_gap=0.4;sector_gap_no=1;sector_gap_driver=Jonas van Berg;"
        "sector_ahead=0.5;sector_ahead_no=1;sector_ahead_driver=Berg"},
-      {"the class gap has no upper bound", [](Fixture& f) { (*f.me().best_lap_sectors)[1] = 44.3; },
+      {"the class gap has no upper bound",
+       [](LapFixture& f) { (*f.me().best_lap_sectors)[1] = 44.3; },
        "sector_loss=0.2;sector_no=3;sector_gap=2.9;sector_gap_no=2;"
        "sector_gap_driver=Jonas van Berg;sector_ahead=0.5;sector_ahead_no=1;"
        "sector_ahead_driver=Berg"},
       {"a missing sector time never wins",
-       [](Fixture& f) { (*f.me().last_lap_sectors)[2] = std::nan(""); },
+       [](LapFixture& f) { (*f.me().last_lap_sectors)[2] = std::nan(""); },
        "sector_loss=0.2;sector_no=2;sector_gap=0.4;sector_gap_no=1;"
        "sector_gap_driver=Jonas van Berg;sector_ahead=0.5;sector_ahead_no=1;"
        "sector_ahead_driver=Berg"},
-      {"the player is the class's fastest", [](Fixture& f) { f.me().best_lap_s = 95.0; },
+      {"the player is the class's fastest", [](LapFixture& f) { f.me().best_lap_s = 95.0; },
        "sector_loss=0.2;sector_no=3;sector_ahead=0.5;sector_ahead_no=1;sector_ahead_driver=Berg"},
-      {"8 % slower is not comparable", [](Fixture& f) { f.me().best_lap_s = 96.0 * 1.08; },
+      {"8 % slower is not comparable", [](LapFixture& f) { f.me().best_lap_s = 96.0 * 1.08; },
        "sector_loss=0.2;sector_no=3;sector_ahead=0.5;sector_ahead_no=1;sector_ahead_driver=Berg"},
       {"an equal loss to a later car replaces",
-       [](Fixture& f) { (*f.ahead().last_lap_sectors)[0] = 29.6; },
+       [](LapFixture& f) { (*f.ahead().last_lap_sectors)[0] = 29.6; },
        "sector_loss=0.2;sector_no=3;sector_gap=0.4;sector_gap_no=1;"
        "sector_gap_driver=Jonas van Berg;sector_ahead=0.5;sector_ahead_no=1;"
        "sector_ahead_driver=Kahn"},
-      {"a name of one word is given whole", [](Fixture& f) { f.leader().driver = "Berg"; },
+      {"a name of one word is given whole", [](LapFixture& f) { f.leader().driver = "Berg"; },
        "sector_loss=0.2;sector_no=3;sector_gap=0.4;sector_gap_no=1;sector_gap_driver=Berg;"
        "sector_ahead=0.5;sector_ahead_no=1;sector_ahead_driver=Berg"},
       {"the class leader has nobody ahead",
-       [](Fixture& f) {
+       [](LapFixture& f) {
          f.me().class_place = 1;
          f.leader().class_place = 0;  // unknown, not ahead
          f.ahead().class_place = 0;
@@ -118,14 +119,14 @@ TEST(LapFactsTest, SectorComparisons) {
        "sector_loss=0.2;sector_no=3;sector_gap=0.4;sector_gap_no=1;"
        "sector_gap_driver=Jonas van Berg"},
       {"no sector times of the player",
-       [](Fixture& f) {
+       [](LapFixture& f) {
          f.me().last_lap_sectors.reset();
          f.me().best_lap_sectors.reset();
        },
        ""},
   };
-  for (const Case& c : cases) {
-    Fixture f;
+  for (const LapCase& c : cases) {
+    LapFixture f;
     c.setup(f);
     EXPECT_EQ(facts_diff(f.sectors(), fact_rows(c.want), {}, true), "") << c.name;
   }
@@ -133,7 +134,7 @@ TEST(LapFactsTest, SectorComparisons) {
 
 TEST(LapFactsTest, CarAheadFactsFollowTheirSwitch) {
   const InstalledSwitches off{{"nr3.losing_fact", false}};
-  Fixture f;
+  LapFixture f;
   EXPECT_EQ(facts_diff(f.sectors(), {}, {"sector_ahead", "sector_ahead_no", "sector_ahead_driver"}),
             "");
 }
@@ -142,46 +143,46 @@ constexpr const char* kLapsBase =
     "class_best_lap=1:36.0;last_lap=1:37.5;best_lap=1:37.0;best_delta_ahead=0.5;"
     "best_delta_behind=0.8;last_vs_best=0.5";
 
-void add_delta(Fixture& f, double at, std::int16_t lap, double delta) {
+void add_delta(LapFixture& f, double at, std::int16_t lap, double delta) {
   f.digest.delta_ring.push_back(DeltaSample{at, lap, delta});
 }
 
 TEST(LapFactsTest, LapTimesAndLosses) {
-  const Case cases[] = {
-      {"base", [](Fixture&) {}, kLapsBase},
+  const LapCase cases[] = {
+      {"base", [](LapFixture&) {}, kLapsBase},
       {"traffic filed 59 s ago",
-       [](Fixture& f) {
+       [](LapFixture& f) {
          f.digest.traffic_lap = TrafficLap{true, 1.26, 2, 941};
        },
        "traffic_loss_s=1.3;traffic_cars=2;class_best_lap=1:36.0;last_lap=1:37.5;best_lap=1:37.0;"
        "best_delta_ahead=0.5;best_delta_behind=0.8;last_vs_best=0.5"},
       {"traffic filed 60 s ago",
-       [](Fixture& f) {
+       [](LapFixture& f) {
          f.digest.traffic_lap = TrafficLap{true, 1.26, 2, 940};
        },
        kLapsBase},
-      {"the first lap is still the best", [](Fixture& f) { f.digest.first_lap_s = 97.0004; },
+      {"the first lap is still the best", [](LapFixture& f) { f.digest.first_lap_s = 97.0004; },
        "class_best_lap=1:36.0;last_lap=1:37.5;best_lap=1:37.0"},
       {"the later of two cars a place ahead",
-       [](Fixture& f) { f.snapshot.cars.push_back(car(13, "Ivo Sand", "GT3", 2, 95.8)); },
+       [](LapFixture& f) { f.snapshot.cars.push_back(car(13, "Ivo Sand", "GT3", 2, 95.8)); },
        "class_best_lap=1:35.8;last_lap=1:37.5;best_lap=1:37.0;best_delta_ahead=1.2;"
        "best_delta_behind=0.8;last_vs_best=0.5"},
       {"differences under the limits",
-       [](Fixture& f) {
+       [](LapFixture& f) {
          f.ahead().best_lap_s = 96.96;
          f.digest.recent_laps = {97.29};
        },
        "class_best_lap=1:36.0;last_lap=1:37.3;best_lap=1:37.0;best_delta_behind=0.8"},
-      {"unknown class places have no neighbours", [](Fixture& f) { f.me().class_place = 0; },
+      {"unknown class places have no neighbours", [](LapFixture& f) { f.me().class_place = 0; },
        "class_best_lap=1:36.0;last_lap=1:37.5;best_lap=1:37.0;last_vs_best=0.5"},
       {"no laps of the player",
-       [](Fixture& f) {
+       [](LapFixture& f) {
          f.me().best_lap_s.reset();
          f.digest.recent_laps.clear();
        },
        "class_best_lap=1:36.0"},
       {"a NaN best lap never is the class best",
-       [](Fixture& f) {
+       [](LapFixture& f) {
          f.leader().best_lap_s = std::nan("");
          f.ahead().best_lap_s.reset();
        },
@@ -189,7 +190,7 @@ TEST(LapFactsTest, LapTimesAndLosses) {
        "last_vs_best=0.5"},
       // -0.4, +0.3, +1.9 in the lap in progress: 2.3 lost; lap 4's -3 is another lap.
       {"time lost in the lap",
-       [](Fixture& f) {
+       [](LapFixture& f) {
          add_delta(f, 990, 4, -3.0);
          add_delta(f, 995, 5, -0.4);
          add_delta(f, 997, 5, std::nan(""));
@@ -199,14 +200,14 @@ TEST(LapFactsTest, LapTimesAndLosses) {
        "class_best_lap=1:36.0;last_lap=1:37.5;best_lap=1:37.0;best_delta_ahead=0.5;"
        "best_delta_behind=0.8;last_vs_best=0.5;time_lost_s=2"},
       {"the newest delta 2 s old",
-       [](Fixture& f) {
+       [](LapFixture& f) {
          add_delta(f, 995, 5, -0.4);
          add_delta(f, 998, 5, 1.9);
        },
        kLapsBase},
   };
-  for (const Case& c : cases) {
-    Fixture f;
+  for (const LapCase& c : cases) {
+    LapFixture f;
     c.setup(f);
     EXPECT_EQ(facts_diff(f.laps(), fact_rows(c.want), {}, true), "") << c.name;
   }

@@ -21,11 +21,11 @@ using testing::facts_diff;
 
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 
-struct Fixture {
+struct RestFixture {
   DigestState digest;
   snapshot::GameSnapshot snapshot;
 
-  Fixture() {
+  RestFixture() {
     snapshot.session.session_kind = snapshot::SessionKind::race;
     snapshot.session.end_time_s = 3600;
     snapshot.session.time_s = 1800;
@@ -60,7 +60,7 @@ TEST(digest_rest_facts, rest_forecast_and_readings) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    Fixture f;
+    RestFixture f;
     f.snapshot.session.end_time_s = row.length_s;
     RestState& rest = f.digest.car_condition;
     rest.weather["RACE"] = {WeatherNode{row.node_at, row.chance, "light_rain"}};
@@ -86,18 +86,26 @@ TEST(digest_rest_facts, game_forecast_stands_over_rest) {
   // The REST forecast alone gives 50 % in 15 min with "overcast".
   constexpr std::string_view kRest = "rain_chance_pct=50;rain_in_min=15;sky_later=overcast";
   const Row rows[] = {
-      {"equal chances: the later sample", {s(0, 10), s(5, 20), s(10, 40), s(15, 40)},
-       "rain_chance_pct=40;rain_in_min=15;sky_later=light rain;rain_now_pct=10", ""},
-      {"past an hour ahead is ignored", {s(0, 0), s(5, 20), s(61, 90), s(30, 0)},
-       "rain_chance_pct=20;rain_in_min=5;sky_later=light rain", ""},
-      {"no chance anywhere keeps the REST forecast", {s(0, 0), s(5, 0), s(10, 0), s(15, 0)}, "",
+      {"equal chances: the later sample",
+       {s(0, 10), s(5, 20), s(10, 40), s(15, 40)},
+       "rain_chance_pct=40;rain_in_min=15;sky_later=light rain;rain_now_pct=10",
        ""},
-      {"an unknown sky is left out", {s(0, 0), s(5, 30, F1Weather::unknown), s(70, 0), s(80, 0)},
-       "rain_chance_pct=30;rain_in_min=5", "sky_later"},
+      {"past an hour ahead is ignored",
+       {s(0, 0), s(5, 20), s(61, 90), s(30, 0)},
+       "rain_chance_pct=20;rain_in_min=5;sky_later=light rain",
+       ""},
+      {"no chance anywhere keeps the REST forecast",
+       {s(0, 0), s(5, 0), s(10, 0), s(15, 0)},
+       "",
+       ""},
+      {"an unknown sky is left out",
+       {s(0, 0), s(5, 30, F1Weather::unknown), s(70, 0), s(80, 0)},
+       "rain_chance_pct=30;rain_in_min=5",
+       "sky_later"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    Fixture f;
+    RestFixture f;
     f.digest.car_condition.weather["RACE"] = {WeatherNode{0.75, 50, "overcast"}};
     f.snapshot.session.forecast.assign(row.samples.begin(), row.samples.end());
     EXPECT_EQ(facts_diff(f.run(), fact_rows(kRest, row.want, row.gone), {}, true), "");

@@ -84,7 +84,7 @@ Facts rival_facts(const Race& r, Facts facts = {}, EnvironmentReader env = no_en
   return facts;
 }
 
-constexpr std::string_view kBase =
+constexpr std::string_view kRivalBase =
     "driver_ahead=Ann;driver_behind=Di;gap_ahead=3.0;gap_behind=3.0;best_lap_ahead=2:05.0;"
     "stops_ahead=0;stops_behind=0";
 
@@ -96,7 +96,7 @@ TEST(digest_rival_facts, cases) {
   struct Case {
     const char* name;
     std::function<void(Race&)> change;
-    std::string_view want_changes;  // on top of kBase
+    std::string_view want_changes;  // on top of kRivalBase
     std::string_view gone = {};     // base keys that must be missing
     std::string_view given = {};    // facts already in the map
   };
@@ -260,7 +260,7 @@ TEST(digest_rival_facts, cases) {
       const std::size_t eq = item.find('=');
       given.emplace(std::string(item.substr(0, eq)), std::string(item.substr(eq + 1)));
     });
-    EXPECT_EQ(facts_diff(rival_facts(r, given), fact_rows(kBase, c.want_changes, c.gone), {},
+    EXPECT_EQ(facts_diff(rival_facts(r, given), fact_rows(kRivalBase, c.want_changes, c.gone), {},
                          /*exact=*/true),
               "");
   }
@@ -278,7 +278,7 @@ TEST(digest_rival_facts, switches_off) {
   // Without per-lap gaps the rate comes from the oldest sample (-0.7 s over
   // 403 s: -0.1 s a minute, 0.2 s a lap), and the fresh hold holds nothing.
   EXPECT_EQ(facts_diff(rival_facts(r, {{"laps_left", "1"}}),
-                       fact_rows(kBase,
+                       fact_rows(kRivalBase,
                                  "gap_ahead=3.3;gap_behind=3.3;laps_left=1;trend_ahead=closing;"
                                  "close_rate_ahead=0.2;catch_laps_ahead=16"),
                        {}, /*exact=*/true),
@@ -305,9 +305,9 @@ TEST(digest_rival_facts, claims_shadow_needs_exactly_one) {
   for (const Env& e : envs) {
     const Facts got = rival_facts(Race{}, {}, e.read);
     if (e.ids) {
-      EXPECT_EQ(facts_diff(got, fact_rows(kBase, "id_ahead=11;id_behind=44"), {}, true), "");
+      EXPECT_EQ(facts_diff(got, fact_rows(kRivalBase, "id_ahead=11;id_behind=44"), {}, true), "");
     } else {
-      EXPECT_EQ(facts_diff(got, fact_rows(kBase), {}, true), "");
+      EXPECT_EQ(facts_diff(got, fact_rows(kRivalBase), {}, true), "");
     }
   }
 }

@@ -16,11 +16,11 @@ using testing::fact_rows;
 using testing::facts_diff;
 
 // A player car with telemetry, no penalty and no rules block.
-struct Fixture {
+struct RulesFixture {
   DigestState digest;
   snapshot::GameSnapshot snap;
 
-  Fixture() {
+  RulesFixture() {
     snap.cars.resize(2);
     snap.cars[1].is_player = true;
     snap.player.emplace();
@@ -53,21 +53,22 @@ TEST(facts_rules, writes_each_fact_under_its_condition) {
   constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
   struct Row {
     const char* name;
-    void (*setup)(Fixture&);
-    const char* want;  // besides penalties=0, which a row may change
+    void (*setup)(RulesFixture&);
+    const char* want;      // besides penalties=0, which a row may change
     const char* off = "";  // the one switch of the group turned off
   };
   const Row rows[] = {
-      {"nothing to say", [](Fixture&) {}, ""},
-      {"track limits", [](Fixture& f) { f.track_limits(12, 4, 5); }, "tl_left=2;tl_total=3"},
-      {"no points yet", [](Fixture& f) { f.track_limits(12, 4, 0); }, ""},
-      {"no limit given", [](Fixture& f) { f.track_limits(0, 4, 5); }, ""},
-      {"no cost per warning", [](Fixture& f) { f.track_limits(12, 0, 5); }, ""},
-      {"over the limit", [](Fixture& f) { f.track_limits(12, 4, 13); }, "tl_left=0;tl_total=3"},
-      {"half a warning rounds up", [](Fixture& f) { f.track_limits(10, 4, 1); },
+      {"nothing to say", [](RulesFixture&) {}, ""},
+      {"track limits", [](RulesFixture& f) { f.track_limits(12, 4, 5); }, "tl_left=2;tl_total=3"},
+      {"no points yet", [](RulesFixture& f) { f.track_limits(12, 4, 0); }, ""},
+      {"no limit given", [](RulesFixture& f) { f.track_limits(0, 4, 5); }, ""},
+      {"no cost per warning", [](RulesFixture& f) { f.track_limits(12, 0, 5); }, ""},
+      {"over the limit", [](RulesFixture& f) { f.track_limits(12, 4, 13); },
+       "tl_left=0;tl_total=3"},
+      {"half a warning rounds up", [](RulesFixture& f) { f.track_limits(10, 4, 1); },
        "tl_left=3;tl_total=3"},
       {"iRacing everything",
-       [](Fixture& f) {
+       [](RulesFixture& f) {
          snapshot::RaceState& race = f.iracing(12, 17);
          race.black_flag = true;
          race.repair_flag = true;
@@ -77,48 +78,50 @@ TEST(facts_rules, writes_each_fact_under_its_condition) {
        },
        "ir_incidents=12;ir_incident_limit=17;ir_incidents_left=5;ir_black_flag=yes;"
        "ir_repair_flag=yes;ir_repair_s=30;ir_fast_repairs=0;ir_tyre_sets_left=3"},
-      {"iRacing over the limit", [](Fixture& f) { f.iracing(19, 17); },
+      {"iRacing over the limit", [](RulesFixture& f) { f.iracing(19, 17); },
        "ir_incidents=19;ir_incident_limit=17;ir_incidents_left=0"},
-      {"iRacing without a limit", [](Fixture& f) { f.iracing(4, std::nullopt); },
+      {"iRacing without a limit", [](RulesFixture& f) { f.iracing(4, std::nullopt); },
        "ir_incidents=4"},
-      {"iRacing limit 0", [](Fixture& f) { f.iracing(4, 0); }, "ir_incidents=4"},
-      {"iRacing repair time not a number", [](Fixture& f) { f.iracing(0, {}).repair_s = kNan; },
-       "ir_incidents=0"},
+      {"iRacing limit 0", [](RulesFixture& f) { f.iracing(4, 0); }, "ir_incidents=4"},
+      {"iRacing repair time not a number",
+       [](RulesFixture& f) { f.iracing(0, {}).repair_s = kNan; }, "ir_incidents=0"},
       {"penalty before its details, held back",
-       [](Fixture& f) {
+       [](RulesFixture& f) {
          f.snap.cars[1].penalty_count = 1;
          f.digest.early_penalty_clock = 3;
        },
        ""},
       {"held back with details still says nothing",
-       [](Fixture& f) {
+       [](RulesFixture& f) {
          f.penalty(1, "Time", 5);
          f.digest.early_penalty_clock = 3;
        },
        ""},
       {"early penalty counted without the switch",
-       [](Fixture& f) {
+       [](RulesFixture& f) {
          f.snap.cars[1].penalty_count = 1;
          f.digest.early_penalty_clock = 3;
        },
        "penalties=1", "s1.before_green"},
-      {"stop-and-go", [](Fixture& f) { f.penalty(1, "Stop/Go", 10); },
+      {"stop-and-go", [](RulesFixture& f) { f.penalty(1, "Stop/Go", 10); },
        "penalties=1;penalty_what=10-second stop-and-go;stop_go_s=10"},
-      {"stop-and-go without its switch", [](Fixture& f) { f.penalty(1, "Stop/Go", 10); },
+      {"stop-and-go without its switch", [](RulesFixture& f) { f.penalty(1, "Stop/Go", 10); },
        "penalties=1;penalty_what=10-second stop-and-go", "s1.stop_go_seconds"},
-      {"time penalty", [](Fixture& f) { f.penalty(1, "Time", 5, "Track Limits"); },
+      {"time penalty", [](RulesFixture& f) { f.penalty(1, "Time", 5, "Track Limits"); },
        "penalties=1;penalty_what=5-second time penalty for track limits;"
        "penalty_added_at_flag_s=5"},
-      {"time penalty in the other wording", [](Fixture& f) { f.penalty(1, "Time Penalty", 5); },
+      {"time penalty in the other wording",
+       [](RulesFixture& f) { f.penalty(1, "Time Penalty", 5); },
        "penalties=1;penalty_what=5-second time penalty;penalty_added_at_flag_s=5"},
-      {"time penalty without its switch", [](Fixture& f) { f.penalty(1, "Time", 5); },
+      {"time penalty without its switch", [](RulesFixture& f) { f.penalty(1, "Time", 5); },
        "penalties=1;penalty_what=5-second time penalty", "s1.time_penalty_at_flag"},
-      {"two penalties", [](Fixture& f) { f.penalty(2, "Time", 5); },
+      {"two penalties", [](RulesFixture& f) { f.penalty(2, "Time", 5); },
        "penalties=2;penalty_what=5-second time penalty"},
-      {"time penalty without seconds", [](Fixture& f) { f.penalty(1, "Time", kNan); },
+      {"time penalty without seconds", [](RulesFixture& f) { f.penalty(1, "Time", kNan); },
        "penalties=1;penalty_what=time penalty"},
-      {"details but none outstanding", [](Fixture& f) { f.penalty(0, "Time", 5); }, ""},
-      {"drive-through", [](Fixture& f) { f.penalty(1, "Drive Thru", 0, "Speeding in pit lane"); },
+      {"details but none outstanding", [](RulesFixture& f) { f.penalty(0, "Time", 5); }, ""},
+      {"drive-through",
+       [](RulesFixture& f) { f.penalty(1, "Drive Thru", 0, "Speeding in pit lane"); },
        "penalties=1;penalty_what=drive-through for pit-lane speeding"},
   };
   for (const Row& row : rows) {
@@ -127,14 +130,14 @@ TEST(facts_rules, writes_each_fact_under_its_condition) {
     const InstalledSwitches switches{{"s1.before_green", on("s1.before_green")},
                                      {"s1.stop_go_seconds", on("s1.stop_go_seconds")},
                                      {"s1.time_penalty_at_flag", on("s1.time_penalty_at_flag")}};
-    Fixture f;
+    RulesFixture f;
     row.setup(f);
     EXPECT_EQ(facts_diff(f.build(), fact_rows("penalties=0", row.want), {}, /*exact=*/true), "");
   }
 }
 
 TEST(facts_rules, nothing_without_the_player_telemetry) {
-  Fixture f;
+  RulesFixture f;
   f.penalty(1, "Time", 5);
   f.track_limits(12, 4, 5);
   f.snap.player.reset();

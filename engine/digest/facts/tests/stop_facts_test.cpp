@@ -20,12 +20,12 @@ using testing::facts_diff;
 
 // A green race: the player ("Me", GT3, third in class) has done 5 laps with
 // 20 l of a 60 l tank; no fuel or energy use is known yet.
-struct Fixture {
+struct StopFixture {
   DigestState digest;
   snapshot::GameSnapshot snap;
   std::optional<double> laps_left = 12;
 
-  Fixture() {
+  StopFixture() {
     snap.session.session_kind = SessionKind::race;
     snap.session.phase = SessionPhase::green;
     snapshot::CarSnapshot& me = add_car("Me", 3);
@@ -94,14 +94,13 @@ TEST(facts_stops, stop_arithmetic_and_caution_stop) {
       {"caution: tank reaches the flag", 36, 60, 3, 10, kYellow, kNone,
        "stops_left=0;caution_stop=none;caution_pits=closed"},
       {"caution without a known tank", 20, 60, 0, 12, kYellow, kNone, "caution_pits=closed"},
-      {"caution with a tank of unknown size", 20, 0, 3, 12, kYellow, kNone,
-       "caution_pits=closed"},
+      {"caution with a tank of unknown size", 20, 0, 3, 12, kYellow, kNone, "caution_pits=closed"},
       {"caution with a tank of unknown size that reaches the flag", 39, 0, 3, 12, kYellow, kNone,
        "stops_left=0;caution_stop=none;caution_pits=closed"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Fixture f;
+    StopFixture f;
     f.snap.player->fuel = row.fuel;
     f.snap.player->fuel_capacity = row.capacity;
     if (row.use > 0) f.digest.fuel_lap_use.use_per_lap = row.use;
@@ -127,7 +126,7 @@ TEST(facts_stops, energy_store_counts_like_a_tank) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Fixture f;
+    StopFixture f;
     f.snap.player->fuel = 36;
     f.digest.fuel_lap_use.use_per_lap = 3;
     f.snap.player->virtual_energy = 0.25F;
@@ -139,7 +138,7 @@ TEST(facts_stops, energy_store_counts_like_a_tank) {
     EXPECT_EQ(facts_diff(f.stops(), fact_rows("stops=0", row.want), {}, true), "");
   }
   InstalledSwitches any_car{{"s4.ve_only_with_a_tank", false}};
-  Fixture f;
+  StopFixture f;
   f.snap.player->fuel = 36;
   f.digest.fuel_lap_use.use_per_lap = 3;
   f.snap.player->virtual_energy = 0.25F;
@@ -164,7 +163,7 @@ TEST(facts_stops, caution_pits_follow_the_yellow_state) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.want);
-    Fixture f;
+    StopFixture f;
     f.snap.session.phase = SessionPhase::full_course_yellow;
     f.snap.session.yellow_state = row.state;
     f.me().laps_behind_leader = row.laps_down;
@@ -173,7 +172,7 @@ TEST(facts_stops, caution_pits_follow_the_yellow_state) {
 }
 
 TEST(facts_stops, pit_loss_from_the_class_stops) {
-  Fixture f;
+  StopFixture f;
   f.me().pit_stops = 1;
   f.digest.last_pit_lap = 3;
   f.snap.player->in_pit_lane = true;
@@ -200,9 +199,8 @@ TEST(facts_stops, pit_loss_from_the_class_stops) {
 
   // Outside races only the lane time and the stop count since the last stop.
   f.snap.session.session_kind = SessionKind::practice;
-  EXPECT_EQ(facts_diff(f.stops(), fact_rows("since_stop=2;in_pit_lane=yes;pit_lane_s=25"), {},
-                       true),
-            "");
+  EXPECT_EQ(
+      facts_diff(f.stops(), fact_rows("since_stop=2;in_pit_lane=yes;pit_lane_s=25"), {}, true), "");
 }
 
 TEST(facts_stops, laps_since_the_last_stop) {
@@ -213,14 +211,14 @@ TEST(facts_stops, laps_since_the_last_stop) {
   const Row rows[] = {{std::nullopt, ""}, {0, ""}, {1, "since_stop=4"}, {9, "since_stop=0"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.want);
-    Fixture f;
+    StopFixture f;
     f.digest.last_pit_lap = row.pit_lap;
     EXPECT_EQ(facts_diff(f.stops(), fact_rows("stops=0", row.want), {}, true), "");
   }
 }
 
 TEST(facts_stops, class_rivals_ahead_that_must_still_stop) {
-  Fixture f;
+  StopFixture f;
   f.me().class_place = 5;
   const auto rival = [&f](const char* driver, std::uint8_t place, double energy_laps) {
     snapshot::CarSnapshot& car = f.add_car(driver, place);
@@ -263,11 +261,9 @@ TEST(facts_stint, consistency_of_a_long_stint) {
   constexpr SessionKind kRace = SessionKind::race;
   const Row rows[] = {
       {"mistakes", 45, 2, 0.2, false, kRace, true, "stint_min=45;stint_mistakes=4"},
-      {"spread", 45, 0, 1.6, false, kRace, true,
-       "stint_min=45;stint_spread=1.6;stint_spread0=0.2"},
+      {"spread", 45, 0, 1.6, false, kRace, true, "stint_min=45;stint_spread=1.6;stint_spread0=0.2"},
       {"spread in a mixed field", 45, 0, 1.6, true, kRace, true, ""},
-      {"mistakes in a mixed field", 45, 2, 0.2, true, kRace, true,
-       "stint_min=45;stint_mistakes=4"},
+      {"mistakes in a mixed field", 45, 2, 0.2, true, kRace, true, "stint_min=45;stint_mistakes=4"},
       {"a 38-minute stint", 38, 2, 1.6, false, kRace, true, ""},
       {"steady", 45, 0, 0.2, false, kRace, true, ""},
       {"practice", 45, 2, 1.6, false, SessionKind::practice, true, ""},
@@ -276,15 +272,15 @@ TEST(facts_stint, consistency_of_a_long_stint) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     InstalledSwitches switches{{"sk.consistency", row.switch_on}};
-    Fixture f;
+    StopFixture f;
     f.snap.session.session_kind = row.kind;
     if (row.other_class) f.add_car("Prototype", 1).class_ = "LMP2";
     f.digest.stint_started_at = 100;
     f.digest.last_tick_at = 100 + row.minutes * 60;
     // The first lap of a stint is never clean; then 11 clean laps, the first
     // five within 0.2 s.
-    const double laps[] = {130, 100.0, 100.2, 100.1, 100.0, 100.2, 100.1,
-                           100.0, 100.0, 100.0, 100.0, 100.0};
+    const double laps[] = {130,   100.0, 100.2, 100.1, 100.0, 100.2,
+                           100.1, 100.0, 100.0, 100.0, 100.0, 100.0};
     for (std::size_t i = 0; i < std::size(laps); ++i)
       f.digest.stint_laps.push_back({laps[i], 0, i > 0});
     f.digest.stint_laps[10].lap_s += row.late_spread;

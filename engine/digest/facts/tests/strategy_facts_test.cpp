@@ -18,12 +18,12 @@ using testing::facts_diff;
 // A green race: the player ("Me", GT3, third in class) half way round lap 11
 // of a 1000 m track with a 100 s best lap, so a car 10 m back is 1 s behind.
 // The facts of the earlier groups are in `before`.
-struct Fixture {
+struct StrategyFixture {
   DigestState digest;
   snapshot::GameSnapshot snap;
   std::string before;
 
-  Fixture() {
+  StrategyFixture() {
     snap.session.session_kind = snapshot::SessionKind::race;
     snap.session.phase = snapshot::SessionPhase::green;
     snap.session.track_length_m = 1000;
@@ -70,17 +70,21 @@ TEST(facts_strategy, rejoin_place_and_neighbours) {
     const char* want;
   };
   const Row rows[] = {
-      {"two pass during the stop", {5, 12, 31}, kBefore,
+      {"two pass during the stop",
+       {5, 12, 31},
+       kBefore,
        "rejoin_class_place=5;rejoin_ahead=B;rejoin_gap_ahead=16 seconds;rejoin_behind=C;"
        "rejoin_gap_behind=3.0"},
-      {"nobody within the loss", {30, 45}, kBefore,
+      {"nobody within the loss",
+       {30, 45},
+       kBefore,
        "rejoin_class_place=3;rejoin_behind=A;rejoin_gap_behind=2.0"},
       {"nobody behind", {}, kBefore, "rejoin_class_place=3"},
       {"no pit loss known", {5, 12, 31}, "", ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Fixture f;
+    StrategyFixture f;
     f.before = row.before;
     f.stops().losses = {20};
     f.stops().stationary = {8};
@@ -104,13 +108,12 @@ TEST(facts_strategy, rejoin_range_is_the_same_on_every_build) {
        "rejoin_sure=yes;rejoin_ahead=B;rejoin_gap_ahead=16 seconds;rejoin_behind=C;"
        "rejoin_gap_behind=3.0",
        ""},
-      {"a car level with the loss", 28,
-       "pit_loss_s=28;rejoin_place_best=5;rejoin_place_worst=6",
+      {"a car level with the loss", 28, "pit_loss_s=28;rejoin_place_best=5;rejoin_place_worst=6",
        "rejoin_sure;rejoin_ahead;rejoin_gap_ahead;rejoin_behind;rejoin_gap_behind"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Fixture f;
+    StrategyFixture f;
     f.before = "pit_loss_s=28";
     f.stops().losses = {20, 20, 20};
     f.stops().stationary = {8, 8, 8};
@@ -130,27 +133,27 @@ TEST(facts_strategy, class_rivals_in_the_pit_lane) {
   // Standing 22 s and lane 20 s: a rival rejoins 42 s further back.
   struct Row {
     const char* name;
-    void (*setup)(Fixture&);
+    void (*setup)(StrategyFixture&);
     const char* want;
   };
   const Row rows[] = {
-      {"one rival ahead", [](Fixture& f) { f.pitting("A", 2, 8.4); },
+      {"one rival ahead", [](StrategyFixture& f) { f.pitting("A", 2, 8.4); },
        "pitting=A;pitting_gap=8.4;pitting_rejoin=behind;pitting_rejoin_gap=34 seconds"},
-      {"one rival far ahead", [](Fixture& f) { f.pitting("A", 1, 45); },
+      {"one rival far ahead", [](StrategyFixture& f) { f.pitting("A", 1, 45); },
        "pitting=A;pitting_gap=45 seconds;pitting_rejoin=ahead;pitting_rejoin_gap=3.0"},
-      {"rejoining level", [](Fixture& f) { f.pitting("A", 1, 42.3); },
+      {"rejoining level", [](StrategyFixture& f) { f.pitting("A", 1, 42.3); },
        "pitting=A;pitting_gap=42 seconds;pitting_rejoin=level"},
-      {"a rival behind", [](Fixture& f) { f.pitting("A", 5, -3.5); },
+      {"a rival behind", [](StrategyFixture& f) { f.pitting("A", 5, -3.5); },
        "pitting=A;pitting_gap=3.5;pitting_rejoin=behind;pitting_rejoin_gap=46 seconds"},
-      {"no entry gap", [](Fixture& f) { f.pitting("A", 2, std::nullopt); }, "pitting=A"},
+      {"no entry gap", [](StrategyFixture& f) { f.pitting("A", 2, std::nullopt); }, "pitting=A"},
       {"two rivals",
-       [](Fixture& f) {
+       [](StrategyFixture& f) {
          f.pitting("A", 2, 8.4);
          f.pitting("B", 4, -2);
        },
        "pitting=A and B"},
       {"not counted",
-       [](Fixture& f) {
+       [](StrategyFixture& f) {
          f.pitting("Three away", 6, 1);
          f.pitting("Garage", 2, 1).in_garage = true;
          f.pitting("No lap", 2, 1).laps = 0;
@@ -161,7 +164,7 @@ TEST(facts_strategy, class_rivals_in_the_pit_lane) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Fixture f;
+    StrategyFixture f;
     f.stops().losses = {20};
     f.stops().stationary = {22};
     row.setup(f);
@@ -169,7 +172,7 @@ TEST(facts_strategy, class_rivals_in_the_pit_lane) {
   }
 
   // Without a lane time only the names.
-  Fixture f;
+  StrategyFixture f;
   f.pitting("A", 2, 8.4);
   EXPECT_EQ(facts_diff(f.build(), fact_rows("pitting=A"), {}, true), "");
 }
@@ -182,59 +185,114 @@ TEST(facts_strategy, undercut_cover_and_overcut) {
     bool ranged;
     std::vector<double> gains;
     const char* before;  // changes to kBefore
-    void (*setup)(Fixture&);
+    void (*setup)(StrategyFixture&);
     const char* want;
   };
-  const auto nothing = [](Fixture&) {};
-  const auto behind_pitting = [](Fixture& f) {
+  const auto nothing = [](StrategyFixture&) {};
+  const auto behind_pitting = [](StrategyFixture& f) {
     f.snap.cars[2].in_pits = true;
     f.digest.pit_entry_gaps[f.snap.cars[2].car_id] = -3.5;
   };
-  const auto ahead_pitting = [](Fixture& f) { f.snap.cars[1].in_pits = true; };
+  const auto ahead_pitting = [](StrategyFixture& f) { f.snap.cars[1].in_pits = true; };
   const Row rows[] = {
       {"undercut on", false, {1.4, 1.4}, "", nothing, "tyre_gain_s=1.4;undercut_ahead=on"},
       {"gap too big", false, {1.4, 1.4}, "gap_ahead=1.6", nothing, "tyre_gain_s=1.4"},
       {"window closed", false, {1.4, 1.4}, "window_lap=20;laps_done=18", nothing, ""},
-      {"window opens a lap ahead", false, {1.4, 1.4}, "window_lap=20;laps_done=19", nothing,
+      {"window opens a lap ahead",
+       false,
+       {1.4, 1.4},
+       "window_lap=20;laps_done=19",
+       nothing,
        "tyre_gain_s=1.4;undercut_ahead=on"},
       {"no window", false, {1.4, 1.4}, "window_lap=", nothing, ""},
       {"one gain", false, {1.4}, "", nothing, ""},
-      {"car ahead has stopped more", false, {1.4, 1.4}, "",
-       [](Fixture& f) { f.snap.cars[1].pit_stops = 1; }, "tyre_gain_s=1.4"},
-      {"no car of that name", false, {1.4, 1.4}, "driver_ahead=Nobody", nothing,
+      {"car ahead has stopped more",
+       false,
+       {1.4, 1.4},
+       "",
+       [](StrategyFixture& f) { f.snap.cars[1].pit_stops = 1; },
        "tyre_gain_s=1.4"},
-      {"cover safe", false, {1.0, 1.0}, "", behind_pitting,
+      {"no car of that name", false, {1.4, 1.4}, "driver_ahead=Nobody", nothing, "tyre_gain_s=1.4"},
+      {"cover safe",
+       false,
+       {1.0, 1.0},
+       "",
+       behind_pitting,
        "tyre_gain_s=1.0;pitting=Behind;cover=safe;cover_laps=3"},
-      {"cover box", false, {4.0, 4.0}, "", behind_pitting,
+      {"cover box",
+       false,
+       {4.0, 4.0},
+       "",
+       behind_pitting,
        "tyre_gain_s=4.0;undercut_ahead=on;pitting=Behind;cover=box"},
-      {"cover with no gain", false, {-0.5, 0}, "", behind_pitting,
+      {"cover with no gain",
+       false,
+       {-0.5, 0},
+       "",
+       behind_pitting,
        "tyre_gain_s=0.0;pitting=Behind;cover=safe"},
-      {"follow the car ahead in", false, {1.0, 1.0}, "", ahead_pitting,
+      {"follow the car ahead in",
+       false,
+       {1.0, 1.0},
+       "",
+       ahead_pitting,
        "tyre_gain_s=1.0;pitting=Ahead;overcut=follow"},
-      {"stay out", false, {0.1, 0.1}, "", ahead_pitting,
+      {"stay out",
+       false,
+       {0.1, 0.1},
+       "",
+       ahead_pitting,
        "tyre_gain_s=0.1;pitting=Ahead;overcut=stay"},
       {"range: two gains are too few", true, {1.4, 1.4}, "", nothing, ""},
-      {"range: undercut on", true, {1.4, 1.4, 1.4}, "gap_ahead=0.5", nothing,
+      {"range: undercut on",
+       true,
+       {1.4, 1.4, 1.4},
+       "gap_ahead=0.5",
+       nothing,
        "tyre_gain_s=1.4;undercut_ahead=on"},
-      {"range: undercut close", true, {1.4, 1.4, 1.4}, "gap_ahead=1.2", nothing,
+      {"range: undercut close",
+       true,
+       {1.4, 1.4, 1.4},
+       "gap_ahead=1.2",
+       nothing,
        "tyre_gain_s=1.4;undercut_ahead=close"},
       {"range: undercut off", true, {1.4, 1.4, 1.4}, "gap_ahead=3", nothing, "tyre_gain_s=1.4"},
-      {"range: cover safe", true, {1.0, 1.0, 1.0}, "gap_ahead=9", behind_pitting,
+      {"range: cover safe",
+       true,
+       {1.0, 1.0, 1.0},
+       "gap_ahead=9",
+       behind_pitting,
        "tyre_gain_s=1.0;pitting=Behind;cover=safe;cover_laps=3"},
-      {"range: cover close", true, {3.0, 3.0, 3.0}, "gap_ahead=9", behind_pitting,
+      {"range: cover close",
+       true,
+       {3.0, 3.0, 3.0},
+       "gap_ahead=9",
+       behind_pitting,
        "tyre_gain_s=3.0;pitting=Behind;cover=close"},
-      {"range: cover box", true, {4.0, 4.0, 4.0}, "gap_ahead=9", behind_pitting,
+      {"range: cover box",
+       true,
+       {4.0, 4.0, 4.0},
+       "gap_ahead=9",
+       behind_pitting,
        "tyre_gain_s=4.0;pitting=Behind;cover=box"},
-      {"range: follow", true, {1.0, 1.0, 1.0}, "", ahead_pitting,
+      {"range: follow",
+       true,
+       {1.0, 1.0, 1.0},
+       "",
+       ahead_pitting,
        "tyre_gain_s=1.0;pitting=Ahead;overcut=follow"},
-      {"range: stay", true, {0, 0, 0}, "", ahead_pitting, "tyre_gain_s=0.0;pitting=Ahead;overcut=stay"},
-      {"range: unclear", true, {0.1, 0.1, 0.1}, "", ahead_pitting,
-       "tyre_gain_s=0.1;pitting=Ahead"},
+      {"range: stay",
+       true,
+       {0, 0, 0},
+       "",
+       ahead_pitting,
+       "tyre_gain_s=0.0;pitting=Ahead;overcut=stay"},
+      {"range: unclear", true, {0.1, 0.1, 0.1}, "", ahead_pitting, "tyre_gain_s=0.1;pitting=Ahead"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     InstalledSwitches switches{{"sk.undercut_range", row.ranged}};
-    Fixture f;
+    StrategyFixture f;
     f.add_car("Ahead", 2, -2);
     f.add_car("Behind", 4, 2);
     f.stops().gains = row.gains;
@@ -245,7 +303,7 @@ TEST(facts_strategy, undercut_cover_and_overcut) {
 }
 
 TEST(facts_strategy, nothing_outside_green) {
-  Fixture f;
+  StrategyFixture f;
   f.snap.session.phase = snapshot::SessionPhase::full_course_yellow;
   f.before = "pit_loss_s=28;window_lap=10;laps_done=10;driver_ahead=A;gap_ahead=0.5";
   f.stops().losses = {20};

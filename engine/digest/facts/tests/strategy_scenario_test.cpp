@@ -20,7 +20,6 @@ using testing::facts_diff;
 using testing::kRaceLaps;
 using testing::kTankL;
 using testing::kUseL;
-using testing::Race;
 using testing::run_race;
 
 TEST(strategy_scenario, stop_sums_agree_with_the_script) {
@@ -28,7 +27,7 @@ TEST(strategy_scenario, stop_sums_agree_with_the_script) {
                              {"pe.impact_ladder", false},
                              {"s4.heavy_by_dents", false},
                              {"s3.facts_plausible", true}};
-  const Race r = run_race();
+  const testing::Race r = run_race();
   const Facts facts = digest_build_facts(r.digest, r.snapshot);
 
   const snapshot::CarSnapshot& me = *snapshot::player_car(r.snapshot);

@@ -23,12 +23,12 @@ const BookPass kBest{100, 50, 80, 150, 0, 0};
 
 // Three located corners of a 6982 m lap; the car at 6900 m. Every corner has
 // a 10 s best and a latest time that ended at the book's latest tick.
-struct Fixture {
+struct TrackFixture {
   std::vector<GuideCorner> guide;
   DigestState digest;
   snapshot::GameSnapshot snapshot;
 
-  Fixture() {
+  TrackFixture() {
     guide = {
         GuideCorner{GuideCornerSpan{140, 270}, "La Source", "1", "hairpin", true, true},
         GuideCorner{GuideCornerSpan{1000, 1200}, "Kemmel", "", "fast", false, false},
@@ -64,7 +64,7 @@ struct Fixture {
   }
 };
 
-constexpr std::string_view kBase =
+constexpr std::string_view kTrackBase =
     "passing_spots=La Source\nLes Combes;next_spot=La Source;save_corner=Kemmel;"
     "next_brake_m=222;corner_fixes=La Source\t1\t\nKemmel\t\t\nLes Combes\t5-7\t";
 
@@ -102,14 +102,14 @@ TEST(digest_track_facts, losses_readings_and_fixes_per_corner) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    Fixture f;
+    TrackFixture f;
     f.book();
     f.loss(0, row.loss_s, row.brake_m);
     f.digest.corners.last_pass[0]->min_kmh = row.min_kmh;
     f.snapshot.session.wetness_avg = row.wetness;
     Facts start;
     if (row.untimed) start.emplace("untimed_lap", "yes");
-    EXPECT_EQ(facts_diff(f.run(start), fact_rows(kBase, row.want), {}, true), "");
+    EXPECT_EQ(facts_diff(f.run(start), fact_rows(kTrackBase, row.want), {}, true), "");
   }
 }
 
@@ -128,13 +128,13 @@ TEST(digest_track_facts, switches_and_missing_lap_length) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     InstalledSwitches s{{row.off, false}};
-    Fixture f;
+    TrackFixture f;
     f.book();
     f.snapshot.session.track_length_m = row.lap_m;
-    EXPECT_EQ(facts_diff(f.run(), fact_rows(kBase, "", row.gone), {}, true), "");
+    EXPECT_EQ(facts_diff(f.run(), fact_rows(kTrackBase, "", row.gone), {}, true), "");
   }
   // No corners at all: nothing.
-  Fixture empty;
+  TrackFixture empty;
   EXPECT_EQ(facts_diff(empty.run(), {}, {}, true), "");
 }
 
@@ -154,26 +154,58 @@ TEST(digest_track_facts, slips_spins_and_offs) {
   };
   const SlipEpisode spin{"Les Combes", 0.4, 900, SlipKind::spin, SlipAxle::rear};
   const std::vector<Row> rows = {
-      {"front lock-up without a corner", {lock(nullptr, SlipAxle::front)}, {}, -1, 0, false, -1,
+      {"front lock-up without a corner",
+       {lock(nullptr, SlipAxle::front)},
+       {},
+       -1,
+       0,
+       false,
+       -1,
        "slip_kind=lock;slip_what=locking the fronts;slip_s=0.4"},
-      {"wheelspin again at Les Combes", {spin}, {spin}, -1, 0, false, -1,
+      {"wheelspin again at Les Combes",
+       {spin},
+       {spin},
+       -1,
+       0,
+       false,
+       -1,
        "slip_kind=spin;slip_what=spinning the rears out of Les Combes;slip_s=0.4;slip_again=yes;"
        "corner_fixes=La Source\t1\t\nKemmel\t\t\nLes Combes\t5-7\tsmoother"},
-      {"rears lock one place a lap", {lock("La Source", SlipAxle::rear)},
-       {lock("La Source", SlipAxle::rear)}, -1, 0, false, -1,
+      {"rears lock one place a lap",
+       {lock("La Source", SlipAxle::rear)},
+       {lock("La Source", SlipAxle::rear)},
+       -1,
+       0,
+       false,
+       -1,
        "slip_kind=lock;slip_what=locking the rears into La Source;slip_s=0.4;slip_again=yes;"
        "lock_habit=rears;corner_fixes=La Source\t1\tless_pressure\nKemmel\t\t\nLes Combes\t5-7\t"},
-      {"fronts at one place a lap are no habit", {lock("Kemmel", SlipAxle::front)},
-       {lock("Kemmel", SlipAxle::front)}, -1, 0, false, -1,
+      {"fronts at one place a lap are no habit",
+       {lock("Kemmel", SlipAxle::front)},
+       {lock("Kemmel", SlipAxle::front)},
+       -1,
+       0,
+       false,
+       -1,
        "slip_kind=lock;slip_what=locking the fronts into Kemmel;slip_s=0.4;slip_again=yes;"
        "corner_fixes=La Source\t1\t\nKemmel\t\tless_pressure\nLes Combes\t5-7\t"},
       {"fronts at two places a lap",
        {lock("Kemmel", SlipAxle::front), lock("Les Combes", SlipAxle::front)},
-       {lock("Kemmel", SlipAxle::front), lock("Les Combes", SlipAxle::front)}, -1, 0, false, -1,
+       {lock("Kemmel", SlipAxle::front), lock("Les Combes", SlipAxle::front)},
+       -1,
+       0,
+       false,
+       -1,
        "slip_kind=lock;slip_what=locking the fronts into Les Combes;slip_s=0.4;slip_again=yes;"
        "lock_habit=fronts;"
        "corner_fixes=La Source\t1\t\nKemmel\t\t\nLes Combes\t5-7\tless_pressure"},
-      {"a spin a minute ago", {}, {}, 60, 0, false, -1,
+      {"a spin a minute ago",
+       {},
+       {},
+       60,
+       0,
+       false,
+       -1,
        "spin_corner=Kemmel;spin_behind=Kim;"
        "corner_fixes=La Source\t1\t\nKemmel\t\tbrake_earlier\nLes Combes\t5-7\t"},
       {"a spin 90 s ago is old", {}, {}, 90, 0, false, -1, ""},
@@ -184,7 +216,7 @@ TEST(digest_track_facts, slips_spins_and_offs) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    Fixture f;
+    TrackFixture f;
     f.book();
     f.digest.slip_laps.last_lap = row.last_lap;
     f.digest.slip_laps.lap_before = row.lap_before;
@@ -196,12 +228,12 @@ TEST(digest_track_facts, slips_spins_and_offs) {
       const double last = 1000 - row.off_ago_s;
       f.digest.last_off = LastOff{last - row.off_length_s, last, "Les Combes", row.off_serious};
     }
-    EXPECT_EQ(facts_diff(f.run(), fact_rows(kBase, row.want), {}, true), "");
+    EXPECT_EQ(facts_diff(f.run(), fact_rows(kTrackBase, row.want), {}, true), "");
   }
 }
 
 TEST(digest_track_facts, only_the_first_twelve_corners_get_keys) {
-  Fixture f;
+  TrackFixture f;
   f.guide.clear();
   for (int i = 0; i < 14; ++i) {
     const double at = 100 + 400.0 * i;
@@ -233,7 +265,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 TEST(digest_track_facts, guide_names_and_labels) {
-  Fixture f;
+  TrackFixture f;
   TrackGuide g;
   g.name = "Testring";
   g.corners = {
@@ -246,13 +278,12 @@ TEST(digest_track_facts, guide_names_and_labels) {
   g.notes = {"overtake into T11, or T1 (T1 again)", "Arnage"};
   f.digest.corners.guide = &g;
   const Facts got = f.run();
-  EXPECT_EQ(facts_diff(got,
-                       fact_rows("corners=Lesmo 1\nLesmo 2\nAscari\nSource\nT6\nT7\nT8-10\n"
-                                 "Lesmo 1 e 2\nLesmo 1 and 2;"
-                                 "track_turns=T1\nT11\nT6\nT7;"
-                                 "corner_turns=Lesmo 1\t6\tmedium\nLesmo 2\t7\tmedium\n"
-                                 "Ascari\t8-10\tchicane;"
-                                 "corner_famous=Ascari")),
+  EXPECT_EQ(facts_diff(got, fact_rows("corners=Lesmo 1\nLesmo 2\nAscari\nSource\nT6\nT7\nT8-10\n"
+                                      "Lesmo 1 e 2\nLesmo 1 and 2;"
+                                      "track_turns=T1\nT11\nT6\nT7;"
+                                      "corner_turns=Lesmo 1\t6\tmedium\nLesmo 2\t7\tmedium\n"
+                                      "Ascari\t8-10\tchicane;"
+                                      "corner_famous=Ascari")),
             "");
   const std::vector<std::string> others = lines_of(got.at("other_corners"));
   const auto has = [&](std::string_view name) {

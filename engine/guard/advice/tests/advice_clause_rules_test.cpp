@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/guard/advice/tests/rule_outcome.h"
+
 namespace wendivalo::engine {
 namespace {
 
@@ -25,12 +27,7 @@ TEST(advice_line_rules, run_in_the_line_rules_order) {
   EXPECT_EQ(names, order);
 }
 
-struct Outcome {
-  std::optional<std::string> text;
-  std::vector<GuardLogEntry> log;
-};
-
-Outcome run_line_rules(const Facts& facts, std::string line) {
+RuleOutcome run_line_rules(const Facts& facts, std::string line) {
   GuardState state = guard_state_new(false);
   const AdviceRuleInput input{
       .facts = facts, .state = state, .now_s = 7, .book = phrase_book_for(false)};
@@ -41,7 +38,7 @@ Outcome run_line_rules(const Facts& facts, std::string line) {
 
 TEST(advice_line_rules, the_first_rule_that_condemns_a_sentence_takes_it) {
   // Both the last-lap rule and the practice rule would take the box call.
-  const Outcome box =
+  const RuleOutcome box =
       run_line_rules({{"leader_flag", ""}, {"session_kind", "practice"}}, "Box this lap.");
   EXPECT_FALSE(box.text);
   const std::vector<GuardLogEntry> box_log{
@@ -49,7 +46,7 @@ TEST(advice_line_rules, the_first_rule_that_condemns_a_sentence_takes_it) {
   EXPECT_EQ(box.log, box_log);
 
   // A corner loss in a fight, without its fix, goes for want of the fix.
-  const Outcome loss = run_line_rules({{"gap_ahead", "0.8"}}, "You lose {corner_loss} there.");
+  const RuleOutcome loss = run_line_rules({{"gap_ahead", "0.8"}}, "You lose {corner_loss} there.");
   EXPECT_FALSE(loss.text);
   const std::vector<GuardLogEntry> loss_log{
       {"You lose {corner_loss} there.", "dropped: corner tip without the fix", 7}};
@@ -57,7 +54,7 @@ TEST(advice_line_rules, the_first_rule_that_condemns_a_sentence_takes_it) {
 }
 
 TEST(advice_line_rules, a_cut_line_goes_on_and_a_later_drop_ends_it) {
-  const Outcome out =
+  const RuleOutcome out =
       run_line_rules({{"leader_flag", ""}, {"gap_ahead", "0.8"}}, "Box this lap. TC down one.");
   EXPECT_FALSE(out.text);
   const std::vector<GuardLogEntry> want{

@@ -77,17 +77,17 @@ std::set<std::string, std::less<>> table_reasons() {
   return reasons;
 }
 
-struct Outcome {
+struct TableRunOutcome {
   std::optional<std::string> text;  // nothing when dropped
   std::vector<std::string> reasons;
   std::vector<std::string> faults;
 };
 
 // Rule by rule, so that a change a rule makes without logging is caught.
-Outcome run_all_tables(const Line& line, const Facts& facts, GuardState& state, double now_s,
-                       std::string_view phase,
-                       const std::set<std::string, std::less<>>& known_reasons) {
-  Outcome out;
+TableRunOutcome run_all_tables(const Line& line, const Facts& facts, GuardState& state,
+                               double now_s, std::string_view phase,
+                               const std::set<std::string, std::less<>>& known_reasons) {
+  TableRunOutcome out;
   const AdviceRuleInput input{.facts = facts,
                               .state = state,
                               .now_s = now_s,
@@ -180,7 +180,7 @@ TEST(advice_rules_fixture_race, every_table_over_every_step_of_the_race) {
         const double now_s = r.digest.last_tick_at;
         for (const Line& line : kLines) {
           GuardState& state = line.portuguese ? portuguese : english;
-          Outcome out = run_all_tables(line, facts, state, now_s, phase, reasons);
+          TableRunOutcome out = run_all_tables(line, facts, state, now_s, phase, reasons);
           ++runs;
           for (const std::string& fault : out.faults)
             faults.push_back("step " + std::to_string(step) + " '" + std::string(line.text) + "' " +
@@ -228,14 +228,14 @@ TEST(advice_rules_fixture_race, every_table_over_every_step_of_the_race) {
   const std::string path = ::testing::TempDir() + "advice_rules_fixture_race.txt";
   std::ofstream written(path);
   // outcome[moment][line], moments in race order
-  std::vector<std::vector<Outcome>> outcome;
+  std::vector<std::vector<TableRunOutcome>> outcome;
   for (Moment& moment : moments) {
     written << "== " << moment.name << " (step " << moment.step << ", " << moment.phase
             << ", gap_behind " << fact_text(moment.facts, "gap_behind").value_or("-")
             << ", caution_pits " << fact_text(moment.facts, "caution_pits").value_or("-") << ")\n";
     auto& row = outcome.emplace_back();
     for (const Line& line : kLines) {
-      Outcome out =
+      TableRunOutcome out =
           run_all_tables(line, moment.facts, moment.state, moment.now_s, moment.phase, reasons);
       EXPECT_TRUE(out.faults.empty()) << moment.name << ": " << line.text;
       EXPECT_EQ(run_harness(line, moment.facts, moment.state, moment.now_s, moment.phase), out.text)
@@ -249,7 +249,7 @@ TEST(advice_rules_fixture_race, every_table_over_every_step_of_the_race) {
   written.close();
   RecordProperty("outcomes", path);
 
-  const auto at = [&](std::string_view name, std::size_t line) -> const Outcome& {
+  const auto at = [&](std::string_view name, std::size_t line) -> const TableRunOutcome& {
     return outcome[static_cast<std::size_t>(&moment_named(name) - moments.data())][line];
   };
   // Saying the pits are closed while they are open.

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "engine/features/tests/installed_switches.h"
+#include "engine/guard/advice/tests/advice_texts.h"
 
 namespace wendivalo::engine {
 namespace {
 
 constexpr double kNow = 42;
 
-struct Row {
+struct RuleRow {
   std::string_view rule;
   Facts facts;
   std::string line;
@@ -27,7 +28,7 @@ struct Row {
   const QueuedLine* queued = nullptr;
 };
 
-void expect_row(const Row& row, GuardState state = guard_state_new(false),
+void expect_row(const RuleRow& row, GuardState state = guard_state_new(false),
                 std::span<const AdviceRule> table = advice_final_check_sentence_rules()) {
   SCOPED_TRACE(std::string(row.rule) + ": " + row.line);
   const AdviceRule* rule = advice_rule_named(table, row.rule);
@@ -48,12 +49,10 @@ void expect_row(const Row& row, GuardState state = guard_state_new(false),
   EXPECT_EQ(log, want_log);
 }
 
-const Facts kRace{{"session_kind", "race"}};
-
 TEST(advice_final_check_sentence_rules, each_rule_keeps_cuts_or_drops_with_its_reason) {
   const Facts pit{{"in_pit_lane", "yes"}};
   const Facts spots{{"passing_spots", "Turn 1\nTurn 8"}, {"next_spot", "Turn 1"}};
-  const Row rows[] = {
+  const RuleRow rows[] = {
       {"pit_lane_box_call", pit, "Box this lap. Tyres look good.", "Tyres look good."},
       {"pit_lane_box_call", pit, "Box now!", std::nullopt, "dropped: already in the pit lane"},
       {"pit_lane_box_call", pit, "Box nessa volta!", std::nullopt,
@@ -185,7 +184,7 @@ TEST(advice_final_check_sentence_rules, each_rule_keeps_cuts_or_drops_with_its_r
        "He's dropping back behind, defend while he's dropping back.",
        "He's dropping back behind, defend while he's dropping back."},
   };
-  for (const Row& row : rows) expect_row(row);
+  for (const RuleRow& row : rows) expect_row(row);
 }
 
 TEST(advice_final_check_sentence_rules, switches_and_rule_tags_close_the_gates) {
@@ -319,7 +318,7 @@ TEST(advice_final_check_sentence_filters, each_filter_keeps_cuts_or_drops_with_i
                       {"corners", "Harbour Hairpin (T1)"}};
   state.corner_tips.push_back(
       {"Harbour Hairpin", "Harbour Hairpin\t1\tbrake_later,exit", 0, 2});  // brake later
-  const Row rows[] = {
+  const RuleRow rows[] = {
       {"check_in_once", {}, "You OK? Gap 1.2.", "Gap 1.2."},  // a shorter line goes unlogged
       {"check_in_once", {}, "All good?", std::nullopt, "dropped: already asked if OK"},
       {"check_in_once", {{"heavy_hit", "yes"}}, "All good?", "All good?"},  // 60 s after a hit
@@ -355,7 +354,7 @@ TEST(advice_final_check_sentence_filters, each_filter_keeps_cuts_or_drops_with_i
        true},
       {"attack_after_incident", {}, "Attack him.", "Attack him."},
   };
-  for (const Row& row : rows) expect_row(row, state, advice_final_check_sentence_filters());
+  for (const RuleRow& row : rows) expect_row(row, state, advice_final_check_sentence_filters());
   state.said.front().t_s = kNow - 180;
   expect_row({"check_in_once", {}, "All good?", "All good?"}, state,
              advice_final_check_sentence_filters());
@@ -370,19 +369,19 @@ TEST(advice_final_check_sentence_filters, a_cars_act_is_held_to_the_picked_lines
   clip.clip = "souza.ogg";
   constexpr std::string_view kCut =
       "cut: a sentence about a car's act that is not true of that car now";
-  const Row rows[] = {
+  const RuleRow rows[] = {
       {"stale_subject", ahead, "Souza is pitting. Keep it tidy.", "Keep it tidy.", kCut},
       {"stale_subject", ahead, "Souza is pitting.", std::nullopt,
        "dropped: the car it is about is not the one there now"},
       {"stale_subject", pitting, "Souza is pitting. Keep it tidy.",
        "Souza is pitting. Keep it tidy."},
   };
-  for (Row row : rows) {
+  for (RuleRow row : rows) {
     row.queued = &brain;
     expect_row(row, guard_state_new(false), advice_final_check_sentence_filters());
   }
   // Without the picked line, with a clip, or for an answer the rule stays out.
-  Row row{"stale_subject", ahead, "Souza is pitting.", "Souza is pitting."};
+  RuleRow row{"stale_subject", ahead, "Souza is pitting.", "Souza is pitting."};
   expect_row(row, guard_state_new(false), advice_final_check_sentence_filters());
   row.queued = &clip;
   expect_row(row, guard_state_new(false), advice_final_check_sentence_filters());
@@ -396,7 +395,7 @@ TEST(advice_final_check_sentence_filters, an_attack_call_needs_a_closing_gap) {
   const Facts closing{{"trend_ahead", "closing"}};
   const Facts spot{{"next_spot", "Harbour Hairpin"}};
   constexpr std::string_view kCut = "attack call cut: no closing gap";
-  const Row rows[] = {
+  const RuleRow rows[] = {
       {"attack_without_evidence", opening, "Attack him, fuel is fine.", "Fuel is fine.", kCut},
       {"attack_without_evidence", closing, "Attack him, fuel is fine.",
        "Attack him, fuel is fine."},
@@ -414,7 +413,7 @@ TEST(advice_final_check_sentence_filters, an_attack_call_needs_a_closing_gap) {
        false,
        "answer"},
   };
-  for (const Row& row : rows)
+  for (const RuleRow& row : rows)
     expect_row(row, guard_state_new(false), advice_final_check_sentence_filters());
 }
 
@@ -460,7 +459,7 @@ bool driver_stays_for_test(AdviceRuleRun& run) { return run.input.facts.contains
 
 TEST(advice_box_call_already_made_rule, box_calls_go_while_the_driver_stays_out) {
   constexpr AdviceRule rule = advice_box_call_already_made_rule(driver_stays_for_test);
-  const Row rows[] = {
+  const RuleRow rows[] = {
       {"box_call_already_made",
        {{"stays", "1"}},
        "Box next lap if it rains. Push.",
@@ -480,7 +479,7 @@ TEST(advice_box_call_already_made_rule, box_calls_go_while_the_driver_stays_out)
        "answer"},
       {"box_call_already_made", {}, "Box this lap.", "Box this lap."},
   };
-  for (const Row& row : rows) expect_row(row, guard_state_new(false), {&rule, 1});
+  for (const RuleRow& row : rows) expect_row(row, guard_state_new(false), {&rule, 1});
 }
 
 TEST(advice_final_check_sentence_filters, repeated_advice_reads_the_picked_line) {

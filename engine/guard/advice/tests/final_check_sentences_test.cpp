@@ -7,23 +7,14 @@
 #include <vector>
 
 #include "engine/features/tests/installed_switches.h"
+#include "engine/guard/advice/tests/advice_texts.h"
 #include "engine/guard/text/sentences.h"
 
 namespace wendivalo::engine {
 namespace {
 
-const PhraseBook& en = phrase_book_for(false);
-const PhraseBook& pt = phrase_book_for(true);
-
-struct Row {
-  const char* text;
-  const char* want;
-};
-
-const Facts kRace{{"session_kind", "race"}};
-
 TEST(advice_box_reason_check, box_calls_without_a_stay_out_go_in_a_race) {
-  const Row english[] = {
+  const TextRow english[] = {
       {"Box this lap.", ""},
       {"Box this lap or stay out.", "Box this lap or stay out."},
       {"Box next lap. Tyres are fine.", "Tyres are fine."},
@@ -32,16 +23,16 @@ TEST(advice_box_reason_check, box_calls_without_a_stay_out_go_in_a_race) {
       {"No box for now.", "No box for now."},
       {"Tyres are fine.  Push.", "Tyres are fine.  Push."},  // nothing went: byte for byte
   };
-  for (const Row& row : english)
+  for (const TextRow& row : english)
     EXPECT_EQ(advice_box_reason_check(row.text, kRace, en), row.want) << row.text;
-  const Row portuguese[] = {
+  const TextRow portuguese[] = {
       {"Box nessa volta. Pneus bons.", "Pneus bons."},
       {"Box nessa volta ou fica na pista.", "Box nessa volta ou fica na pista."},
       {"Box na próxima volta.", ""},
       {"Box por enquanto.", ""},
       {"Sem box por enquanto.", "Sem box por enquanto."},
   };
-  for (const Row& row : portuguese)
+  for (const TextRow& row : portuguese)
     EXPECT_EQ(advice_box_reason_check(row.text, kRace, pt), row.want) << row.text;
 }
 
@@ -109,7 +100,7 @@ TEST(advice_box_in_pit_lane_check, box_calls_go_while_in_the_pit_lane) {
 
 TEST(advice_stale_spot_check, an_attack_naming_a_spot_other_than_the_next_goes) {
   const Facts facts{{"passing_spots", "Turn 1\r\nTurn 4\nTurn 8"}, {"next_spot", "Turn 1"}};
-  const Row rows[] = {
+  const TextRow rows[] = {
       {"Attack into Turn 8.", ""},
       {"Attack into Turn 4. Gap 0.8.", "Gap 0.8."},
       {"Attack into Turn 1.", "Attack into Turn 1."},  // the "\r" is no part of the name
@@ -117,7 +108,7 @@ TEST(advice_stale_spot_check, an_attack_naming_a_spot_other_than_the_next_goes) 
       {"Defend into Turn 8.", ""},
       {"Turn 8 is bumpy.", "Turn 8 is bumpy."},  // no attack or defend call
   };
-  for (const Row& row : rows)
+  for (const TextRow& row : rows)
     EXPECT_EQ(advice_stale_spot_check(row.text, facts, en), row.want) << row.text;
   EXPECT_EQ(advice_stale_spot_check("Ataca na Turn 8.", facts, pt), "");
   EXPECT_EQ(advice_stale_spot_check("Attack into Turn 8.", Facts{{"passing_spots", "Turn 8"}}, en),
@@ -150,7 +141,7 @@ TEST(facts_corner_measured, a_fix_list_or_a_corner_loss_or_delta_key) {
 
 TEST(advice_unmeasured_corner_check, corner_claims_go_where_no_corner_is_measured) {
   const Facts facts{{"drivers", "Ana Souza\nBo Lima"}, {"corners", "Les Combes (T5)\nT1"}};
-  const Row rows[] = {
+  const TextRow rows[] = {
       {"You lose time in turn 5.", ""},
       {"You lose time in turn 5. Push.", "Push."},
       {"Attack him in turn 5.", "Attack him in turn 5."},
@@ -165,7 +156,7 @@ TEST(advice_unmeasured_corner_check, corner_claims_go_where_no_corner_is_measure
       {"Brake later into turn 5.", ""},  // a reading of the data
       {"Turn 5a is slower.", "Turn 5a is slower."},
   };
-  for (const Row& row : rows)
+  for (const TextRow& row : rows)
     EXPECT_EQ(advice_unmeasured_corner_check(row.text, facts), row.want) << row.text;
   EXPECT_EQ(advice_unmeasured_corner_check("Perde tempo na curva 4.", facts), "");
   EXPECT_EQ(advice_unmeasured_corner_check("A curva 4 tá pior também.", facts), "");
@@ -264,18 +255,18 @@ struct RepeatFixture {
 
 TEST(advice_cut_repeated_clauses, a_touch_call_loses_only_its_repeated_clauses) {
   const RepeatFixture f{"Brake later into turn one."};
-  const Row rows[] = {
+  const TextRow rows[] = {
       // no sentence pass: a short stub stays
       {"Brake later into turn one, push hard. Fuel is fine.", "Push hard. Fuel is fine."},
       {"Brake later into turn one.", ""},
       {"and keep it tidy; fuel is fine", "and keep it tidy; fuel is fine"},
   };
-  for (const Row& row : rows) EXPECT_EQ(f.cut(row.text), row.want) << row.text;
+  for (const TextRow& row : rows) EXPECT_EQ(f.cut(row.text), row.want) << row.text;
 }
 
 TEST(advice_drop_repeated_advice, a_stub_left_by_a_repeat_goes_unless_it_is_a_box_call) {
   const RepeatFixture f{"Brake later into turn one."};
-  const Row rows[] = {
+  const TextRow rows[] = {
       {"Brake later into turn one, and push hard now.", ""},
       {"Brake later into turn one, push hard. Fuel is fine.", "Fuel is fine."},
       {"Brake later into turn one, box this lap.", "Box this lap."},
@@ -284,7 +275,7 @@ TEST(advice_drop_repeated_advice, a_stub_left_by_a_repeat_goes_unless_it_is_a_bo
        "Then keep the tyres cool in the esses."},
       {"Keep the tyres cool.  Fuel is fine.", "Keep the tyres cool.  Fuel is fine."},
   };
-  for (const Row& row : rows) EXPECT_EQ(f.run(row.text), row.want) << row.text;
+  for (const TextRow& row : rows) EXPECT_EQ(f.run(row.text), row.want) << row.text;
 }
 
 }  // namespace

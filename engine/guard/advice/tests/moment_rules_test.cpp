@@ -13,12 +13,12 @@
 namespace wendivalo::engine {
 namespace {
 
-constexpr double kNow = 200;
+constexpr double kMomentNow = 200;
 constexpr std::string_view kYellow = "full_course_yellow";
 
 const AdviceRule& kGapYellow = kGapUnderYellowRule;
 const AdviceRule& kLapTime = kLapTimeInPitLaneRule;
-const AdviceRule& kPraise = kPraiseUnderAttackRule;
+const AdviceRule& kPraiseUnderAttack = kPraiseUnderAttackRule;
 const AdviceRule& kAttack = kAttackCarAheadFarRule;
 const AdviceRule& kPits = kBoxWithPitsClosedRule;
 const AdviceRule& kTrend = kGapTrendUnderYellowRule;
@@ -26,7 +26,7 @@ const AdviceRule& kRepair = kRepairNotStoppedRule;
 const AdviceRule& kRestart = kRestartBeforeLastCautionLapRule;
 const AdviceRule& kDefend = kDefendWhileLetByRule;
 
-struct Row {
+struct MomentRow {
   const AdviceRule& rule;
   std::string_view phase;
   Facts facts;
@@ -41,14 +41,14 @@ struct Row {
 // Unchanged when `want` is the line: nothing logged; else one entry with the
 // line as handed in and the cut reason, or the drop reason when `want` is
 // nothing.
-void expect_row(const Row& row, const std::vector<std::string>* rules_off = nullptr) {
+void expect_row(const MomentRow& row, const std::vector<std::string>* rules_off = nullptr) {
   SCOPED_TRACE(std::string(row.rule.name) + " | " + std::string(row.line));
   GuardState state = guard_state_new(row.portuguese);
   state.pit_stopped = row.stopped;
   state.faster_car_call_at = row.let_by_warned_at;
   const AdviceRuleInput input{.facts = row.facts,
                               .state = state,
-                              .now_s = kNow,
+                              .now_s = kMomentNow,
                               .book = phrase_book_for(row.portuguese),
                               .portuguese = row.portuguese,
                               .kind = row.kind,
@@ -59,9 +59,9 @@ void expect_row(const Row& row, const std::vector<std::string>* rules_off = null
   EXPECT_EQ(advice_run_rule(row.rule, run, log, std::string(row.line)), row.want);
   std::vector<GuardLogEntry> want_log;
   if (!row.want)
-    want_log.push_back({std::string(row.line), std::string(row.rule.drop_reason), kNow});
+    want_log.push_back({std::string(row.line), std::string(row.rule.drop_reason), kMomentNow});
   else if (*row.want != row.line)
-    want_log.push_back({std::string(row.line), std::string(row.rule.cut_reason), kNow});
+    want_log.push_back({std::string(row.line), std::string(row.rule.cut_reason), kMomentNow});
   EXPECT_EQ(log, want_log);
 }
 
@@ -76,7 +76,7 @@ TEST(moment_rules, log_their_own_reasons_in_their_own_mode) {
   const Texts rows[] = {
       {kGapYellow, clause, "dropped: a gap under the yellow", "gap cut: under the yellow"},
       {kLapTime, clause, "dropped: a lap time in the pit lane", "lap time cut: in the pit lane"},
-      {kPraise, clause, "dropped: praise while he is under attack",
+      {kPraiseUnderAttack, clause, "dropped: praise while he is under attack",
        "praise cut: he is under attack"},
       {kAttack, clause, "dropped: attack call, car ahead too far",
        "attack call cut: car ahead too far"},
@@ -104,7 +104,7 @@ TEST(moment_rules, the_phase_rules_cut_gaps_lap_times_and_praise) {
   const Facts last_lap{{"caution", "last_lap"}};
   const Facts race{{"session_kind", "race"}};
   const Facts practice{{"session_kind", "practice"}};
-  const Row rows[] = {
+  const MomentRow rows[] = {
       {kGapYellow, kYellow, drivers, "Tarvo is 1.2 ahead, stay patient", "Stay patient."},
       {kGapYellow, kYellow, last_lap, "Tarvo is 1.2 ahead, stay patient",
        "Tarvo is 1.2 ahead, stay patient"},
@@ -129,26 +129,26 @@ TEST(moment_rules, the_phase_rules_cut_gaps_lap_times_and_praise) {
       {kLapTime, "green", practice, "Box done. Last lap 1:31.2.", "Box done. Last lap 1:31.2.",
        false, true},
       {kLapTime, "green", race, "Box feito. Melhor volta!", "Box feito.", true, true},
-      {kPraise,
+      {kPraiseUnderAttack,
        "green",
        {{"gap_behind", "0,8"}},
        "Nice move! Keep the door shut.",
        "Keep the door shut."},
-      {kPraise,
+      {kPraiseUnderAttack,
        "green",
        {{"gap_behind", "1.0"}},
        "Nice move! Keep the door shut.",
        "Nice move! Keep the door shut."},
-      {kPraise, "green", {}, "Nice move!", "Nice move!"},
-      {kPraise, "green", {{"gap_behind", "0.4"}}, "Nice move!", std::nullopt},
-      {kPraise,
+      {kPraiseUnderAttack, "green", {}, "Nice move!", "Nice move!"},
+      {kPraiseUnderAttack, "green", {{"gap_behind", "0.4"}}, "Nice move!", std::nullopt},
+      {kPraiseUnderAttack,
        "green",
        {{"gap_behind", "0.4"}},
        "Boa manobra! Fecha a porta.",
        "Fecha a porta.",
        true},
   };
-  for (const Row& row : rows) expect_row(row);
+  for (const MomentRow& row : rows) expect_row(row);
 }
 
 TEST(moment_rules, the_final_check_rules_follow_the_moment) {
@@ -158,7 +158,7 @@ TEST(moment_rules, the_final_check_rules_follow_the_moment) {
   const Facts last_lap{{"caution", "last_lap"}};
   const Facts let_by{{"let_by", "Ana Rossi"}};
   const std::string_view attack = "Attack him into turn 1, tyres are good";
-  const Row rows[] = {
+  const MomentRow rows[] = {
       {kAttack, "green", {{"gap_ahead", "1.5"}}, attack, attack},
       {kAttack, "green", far, attack, "Tyres are good."},
       {kAttack, "green", {}, attack, "Tyres are good."},
@@ -183,15 +183,22 @@ TEST(moment_rules, the_final_check_rules_follow_the_moment) {
       {kRestart, kYellow, last_lap, "Clean restart, stay close", "Clean restart, stay close"},
       {kRestart, "green", {}, "Clean restart, stay close", "Clean restart, stay close"},
       {kDefend, "green", let_by, "You'll recover the time, let him by", "Let him by.", false, false,
-       kNow - 9.9},
+       kMomentNow - 9.9},
       {kDefend, "green", let_by, "You'll recover the time, let him by",
-       "You'll recover the time, let him by", false, false, kNow - 10},
-      {kDefend, "green", {}, "Defend, let him by", "Defend, let him by", false, false, kNow - 1},
+       "You'll recover the time, let him by", false, false, kMomentNow - 10},
+      {kDefend,
+       "green",
+       {},
+       "Defend, let him by",
+       "Defend, let him by",
+       false,
+       false,
+       kMomentNow - 1},
       {kDefend, "green", let_by, "Defend, let him by", "Defend, let him by"},
       {kDefend, "green", let_by, "Fecha a porta, deixa passar", "Deixa passar.", true, false,
-       kNow - 1},
+       kMomentNow - 1},
   };
-  for (const Row& row : rows) expect_row(row);
+  for (const MomentRow& row : rows) expect_row(row);
 }
 
 TEST(moment_rules, switches_and_rule_tags_leave_the_line_whole) {
@@ -220,7 +227,7 @@ TEST(moment_rules, switches_and_rule_tags_leave_the_line_whole) {
                 "Defend, let him by",
                 false,
                 false,
-                kNow - 1});
+                kMomentNow - 1});
   }
 }
 
@@ -251,11 +258,11 @@ TEST(moment_rules, the_tables_keep_the_callers_order) {
 
 TEST(moment_rules, in_the_final_check_the_first_drop_ends_the_run) {
   GuardState state = guard_state_new(false);
-  state.faster_car_call_at = kNow - 2;
+  state.faster_car_call_at = kMomentNow - 2;
   const Facts facts{{"gap_ahead", "2.4"}, {"caution_pits", "closed"}, {"let_by", "Ana Rossi"}};
   const AdviceRuleInput input{.facts = facts,
                               .state = state,
-                              .now_s = kNow,
+                              .now_s = kMomentNow,
                               .book = phrase_book_for(false),
                               .kind = "brain",
                               .phase = kYellow};
@@ -272,25 +279,25 @@ TEST(moment_rules, in_the_final_check_the_first_drop_ends_the_run) {
   EXPECT_EQ(dropped.dropped_by->name, "attack_car_ahead_far");
   EXPECT_EQ(state.log,
             (std::vector<GuardLogEntry>{
-                {"Attack and defend", "dropped: attack call, car ahead too far", kNow}}));
+                {"Attack and defend", "dropped: attack call, car ahead too far", kMomentNow}}));
 
   const AdviceRunResult cut = check(
       "Attack him, box this lap, he's catching you, clean restart, cover the inside, "
       "stay calm");
   EXPECT_EQ(cut.text, "Stay calm.");
-  EXPECT_EQ(
-      state.log,
-      (std::vector<GuardLogEntry>{
-          {"Attack him, box this lap, he's catching you, clean restart, cover the inside, "
-           "stay calm",
-           "attack call cut: car ahead too far", kNow},
-          {"Box this lap, he's catching you, clean restart, cover the inside, stay calm.",
-           "box call cut: the pits are closed", kNow},
-          {"He's catching you, clean restart, cover the inside, stay calm.",
-           "gap trend cut: full-course yellow", kNow},
-          {"Clean restart, cover the inside, stay calm.", "restart cut: not the caution's last lap",
-           kNow},
-          {"Cover the inside, stay calm.", "defend call cut: a faster car to let by", kNow}}));
+  EXPECT_EQ(state.log,
+            (std::vector<GuardLogEntry>{
+                {"Attack him, box this lap, he's catching you, clean restart, cover the inside, "
+                 "stay calm",
+                 "attack call cut: car ahead too far", kMomentNow},
+                {"Box this lap, he's catching you, clean restart, cover the inside, stay calm.",
+                 "box call cut: the pits are closed", kMomentNow},
+                {"He's catching you, clean restart, cover the inside, stay calm.",
+                 "gap trend cut: full-course yellow", kMomentNow},
+                {"Clean restart, cover the inside, stay calm.",
+                 "restart cut: not the caution's last lap", kMomentNow},
+                {"Cover the inside, stay calm.", "defend call cut: a faster car to let by",
+                 kMomentNow}}));
 }
 
 TEST(moment_rules, in_the_phase_rules_each_rule_cuts_what_the_one_before_left) {
@@ -299,7 +306,7 @@ TEST(moment_rules, in_the_phase_rules_each_rule_cuts_what_the_one_before_left) {
   const Facts facts{{"session_kind", "race"}, {"gap_behind", "0.5"}};
   const AdviceRuleInput input{.facts = facts,
                               .state = state,
-                              .now_s = kNow,
+                              .now_s = kMomentNow,
                               .book = phrase_book_for(false),
                               .kind = "brain",
                               .phase = kYellow};
@@ -308,13 +315,14 @@ TEST(moment_rules, in_the_phase_rules_each_rule_cuts_what_the_one_before_left) {
       advice_run_rules(advice_phase_rules(), run, state.log,
                        "He's 1.2 behind, box done. Last lap 1:31.2. Nice move! Stay in line.");
   EXPECT_EQ(result.text, "Box done. Stay in line.");
-  EXPECT_EQ(state.log,
-            (std::vector<GuardLogEntry>{
-                {"He's 1.2 behind, box done. Last lap 1:31.2. Nice move! Stay in line.",
-                 "gap cut: under the yellow", kNow},
-                {"Box done. Last lap 1:31.2. Nice move! Stay in line.",
-                 "lap time cut: in the pit lane", kNow},
-                {"Box done. Nice move! Stay in line.", "praise cut: he is under attack", kNow}}));
+  EXPECT_EQ(
+      state.log,
+      (std::vector<GuardLogEntry>{
+          {"He's 1.2 behind, box done. Last lap 1:31.2. Nice move! Stay in line.",
+           "gap cut: under the yellow", kMomentNow},
+          {"Box done. Last lap 1:31.2. Nice move! Stay in line.", "lap time cut: in the pit lane",
+           kMomentNow},
+          {"Box done. Nice move! Stay in line.", "praise cut: he is under attack", kMomentNow}}));
 }
 
 }  // namespace

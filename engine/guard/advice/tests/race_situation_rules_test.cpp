@@ -11,6 +11,7 @@
 
 #include "engine/features/tests/installed_switches.h"
 #include "engine/guard/advice/advice_clause_rules.h"
+#include "engine/guard/advice/tests/rule_outcome.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -25,23 +26,18 @@ const AdviceRule& kRaceMath = kRaceMathOtherCarRule;
 const AdviceRule& kExplanation = kUnbackedExplanationRule;
 const AdviceRule& kTrackLimits = kTrackLimitsOneMoreRule;
 
-constexpr double kNow = 110;
+constexpr double kSituationNow = 110;
 
-struct Outcome {
-  std::optional<std::string> text;
-  std::vector<GuardLogEntry> log;
-};
-
-Outcome run(const AdviceRule& rule, const GuardState& state, const Facts& facts,
-            std::string_view line) {
+RuleOutcome run(const AdviceRule& rule, const GuardState& state, const Facts& facts,
+                std::string_view line) {
   const AdviceRuleInput input{.facts = facts,
                               .state = state,
-                              .now_s = kNow,
+                              .now_s = kSituationNow,
                               .book = phrase_book_for(state.portuguese),
                               .portuguese = state.portuguese,
                               .kind = "brain"};
   AdviceRuleRun rule_run{input};
-  Outcome out;
+  RuleOutcome out;
   out.text = advice_run_rule(rule, rule_run, out.log, std::string(line));
   return out;
 }
@@ -51,17 +47,17 @@ Outcome run(const AdviceRule& rule, const GuardState& state, const Facts& facts,
 // nothing.
 void expect_outcome(const AdviceRule& rule, const GuardState& state, const Facts& facts,
                     std::string_view line, std::optional<std::string_view> want) {
-  const Outcome out = run(rule, state, facts, line);
+  const RuleOutcome out = run(rule, state, facts, line);
   EXPECT_EQ(out.text, want);
   std::vector<GuardLogEntry> log;
   if (!want)
-    log.push_back({std::string(line), std::string(rule.drop_reason), kNow});
+    log.push_back({std::string(line), std::string(rule.drop_reason), kSituationNow});
   else if (*want != line)
-    log.push_back({std::string(line), std::string(rule.cut_reason), kNow});
+    log.push_back({std::string(line), std::string(rule.cut_reason), kSituationNow});
   EXPECT_EQ(out.log, log);
 }
 
-struct Row {
+struct SituationRow {
   const AdviceRule& rule;
   bool portuguese;
   Facts facts;
@@ -69,8 +65,9 @@ struct Row {
   std::optional<std::string_view> want;
 };
 
-void run_rows(std::span<const Row> rows, const GuardState& english, const GuardState& portuguese) {
-  for (const Row& row : rows) {
+void run_rows(std::span<const SituationRow> rows, const GuardState& english,
+              const GuardState& portuguese) {
+  for (const SituationRow& row : rows) {
     SCOPED_TRACE(std::string(row.rule.name) + " | " + std::string(row.line));
     expect_outcome(row.rule, row.portuguese ? portuguese : english, row.facts, row.line, row.want);
   }
@@ -114,7 +111,7 @@ TEST(race_situation_rules, outside_a_race_whole_sentences_go) {
   const Facts qualifying{{"session_kind", "qualifying"}};
   const Facts race{{"session_kind", "race"}};
   const Facts spaced{{"session_kind", "race "}};  // spaces count
-  const Row rows[] = {
+  const SituationRow rows[] = {
       {kGap, false, practice, "Box this lap. Gap is {gap_ahead}.", "Box this lap."},
       {kGap, false, race, "Box this lap. Gap is {gap_ahead}.", "Box this lap. Gap is {gap_ahead}."},
       {kGap, false, {}, "Box this lap. Gap is {gap_ahead}.", "Box this lap. Gap is {gap_ahead}."},
@@ -162,7 +159,7 @@ TEST(race_situation_rules, last_lap_call_goes_once_said) {
   GuardState en = guard_state_new(false);
   GuardState pt = guard_state_new(true);
   en.last_lap_said = pt.last_lap_said = true;
-  const Row rows[] = {
+  const SituationRow rows[] = {
       {kLastLap, false, {}, "Last lap, bring it home.", std::nullopt},
       {kLastLap, false, {}, "Your last lap was {last_lap}.", "Your last lap was {last_lap}."},
       {kLastLap,
@@ -186,7 +183,7 @@ TEST(race_situation_rules, praise_goes_only_for_a_finish_below_the_start) {
   const Facts below{{"class_place", "5"}, {"start_class_place", "+3"}};
   const Facts level{{"class_place", "3"}, {"start_class_place", "3"}};
   const Facts unread{{"class_place", "5"}, {"start_class_place", "256"}};
-  const Row rows[] = {
+  const SituationRow rows[] = {
       {kPraise, false, below, "Great race, chequered flag, P{class_place}.",
        "Chequered flag, P{class_place}."},
       {kPraise, false, below, "Great race!", std::nullopt},  // a finish phrase and praise
@@ -204,7 +201,7 @@ TEST(race_situation_rules, praise_goes_only_for_a_finish_below_the_start) {
 
 TEST(race_situation_rules, race_math_stays_with_its_rival) {
   const Facts facts{{"drivers", "Lee Jonas\nKai Brandt"}, {"leader_driver", "Kai Brandt"}};
-  const Row rows[] = {
+  const SituationRow rows[] = {
       {kRaceMath, false, facts, "The leader is {leader_gap} up the road.",
        "The leader is {leader_gap} up the road."},
       {kRaceMath, false, facts, "Jonas leads, {leader_gap} to him. Keep pushing.", "Keep pushing."},
@@ -216,7 +213,7 @@ TEST(race_situation_rules, race_math_stays_with_its_rival) {
 }
 
 TEST(race_situation_rules, explanations_need_a_fact) {
-  const Row rows[] = {
+  const SituationRow rows[] = {
       {kExplanation, false, {}, "TC holds the rear, keep pushing.", "Keep pushing."},
       {kExplanation,
        false,
@@ -238,7 +235,7 @@ TEST(race_situation_rules, explanations_need_a_fact) {
 TEST(race_situation_rules, one_more_only_on_the_last_warning) {
   const auto left = [](std::string_view n) { return Facts{{"tl_left", std::string(n)}}; };
   const std::string_view line = "Track limits, one more and it's a penalty.";
-  const Row rows[] = {
+  const SituationRow rows[] = {
       {kTrackLimits, false, left("3"), line, "Track limits."},
       {kTrackLimits, false, left("+3"), line, "Track limits."},
       {kTrackLimits, false, left("2"), "One more and it's a penalty.", std::nullopt},
@@ -303,7 +300,7 @@ TEST(race_situation_rules, in_the_line_rules_the_first_drop_ends_the_review) {
   GuardState state = guard_state_new(false);
   const Facts practice{{"session_kind", "practice"}};
   const AdviceRuleInput input{
-      .facts = practice, .state = state, .now_s = kNow, .book = phrase_book_for(false)};
+      .facts = practice, .state = state, .now_s = kSituationNow, .book = phrase_book_for(false)};
   const auto review = [&](std::string line) {
     state.log.clear();
     AdviceRuleRun run{input};
@@ -316,22 +313,24 @@ TEST(race_situation_rules, in_the_line_rules_the_first_drop_ends_the_review) {
   EXPECT_FALSE(dropped.text);
   ASSERT_NE(dropped.dropped_by, nullptr);
   EXPECT_EQ(dropped.dropped_by->name, "place_change_outside_race");
-  EXPECT_EQ(state.log,
-            (std::vector<GuardLogEntry>{{"Up to P3, attack him, gap closing!",
-                                         "dropped: places won or lost outside a race", kNow}}));
+  EXPECT_EQ(state.log, (std::vector<GuardLogEntry>{{"Up to P3, attack him, gap closing!",
+                                                    "dropped: places won or lost outside a race",
+                                                    kSituationNow}}));
 
   // Each rule cuts the line the one before left, and logs that line.
   const AdviceRunResult cut =
       review("Up to P3. Attack him. Gap closing. TC holds the rear, keep pushing.");
   EXPECT_EQ(cut.text, "Keep pushing.");
-  EXPECT_EQ(state.log,
-            (std::vector<GuardLogEntry>{
-                {"Up to P3. Attack him. Gap closing. TC holds the rear, keep pushing.",
-                 "place change cut: not a race", kNow},
-                {"Attack him. Gap closing. TC holds the rear, keep pushing.",
-                 "fight cut: not a race", kNow},
-                {"Gap closing. TC holds the rear, keep pushing.", "gap cut: not a race", kNow},
-                {"TC holds the rear, keep pushing.", "explanation cut: no fact behind it", kNow}}));
+  EXPECT_EQ(
+      state.log,
+      (std::vector<GuardLogEntry>{
+          {"Up to P3. Attack him. Gap closing. TC holds the rear, keep pushing.",
+           "place change cut: not a race", kSituationNow},
+          {"Attack him. Gap closing. TC holds the rear, keep pushing.", "fight cut: not a race",
+           kSituationNow},
+          {"Gap closing. TC holds the rear, keep pushing.", "gap cut: not a race", kSituationNow},
+          {"TC holds the rear, keep pushing.", "explanation cut: no fact behind it",
+           kSituationNow}}));
 }
 
 }  // namespace

@@ -6,13 +6,12 @@
 #include <vector>
 
 #include "engine/features/tests/installed_switches.h"
+#include "engine/guard/advice/tests/advice_texts.h"
 #include "engine/guard/claims/tests/corner_facts_fixture.h"
 #include "engine/verdicts/fix_kinds.h"
 
 namespace wendivalo::engine {
 namespace {
-
-const PhraseBook& en = phrase_book_for(false);
 
 TEST(advice_drop_let_by_sentences, traffic_sentences_go) {
   EXPECT_EQ(advice_drop_let_by_sentences("Let him by. Push.", {}, en), "Push.");

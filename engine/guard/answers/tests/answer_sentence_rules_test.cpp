@@ -13,7 +13,7 @@ namespace wendivalo::engine {
 namespace {
 
 using Strings = std::vector<std::string>;
-constexpr double kNow = 300;
+constexpr double kRuleNow = 300;
 
 struct Chain {
   Strings kept;
@@ -26,7 +26,7 @@ Chain chain(std::string_view line, const Facts& facts, bool race_over = false,
             std::string_view question = "how's it going") {
   GuardState state = guard_state_new(false);
   state.race_over = race_over;
-  AnswerReview review = answer_review_start(state, kNow, question, facts);
+  AnswerReview review = answer_review_start(state, kRuleNow, question, facts);
   Chain out;
   out.kept = answer_sentence_rules(review, line);
   for (const GuardLogEntry& entry : guard_log_take(state)) out.reasons.push_back(entry.reason);
@@ -101,7 +101,7 @@ TEST(answer_sentence_rules, placeholders_stay_for_the_checks_after_the_fill) {
 
 TEST(answer_sentence_rules, an_english_word_in_a_portuguese_answer_is_cut) {
   GuardState state = guard_state_new(true);
-  answer_guard(state, kNow, "como tá o pneu",
+  answer_guard(state, kRuleNow, "como tá o pneu",
                std::vector<std::string>{"Os pneus tão bons. Push agora."},
                {{"session_kind", "race"}});
   ASSERT_EQ(state.queue.size(), 1u);

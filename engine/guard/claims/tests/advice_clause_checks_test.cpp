@@ -8,13 +8,11 @@
 #include <vector>
 
 #include "engine/features/tests/installed_switches.h"
+#include "engine/guard/claims/tests/phrase_books.h"
 #include "engine/guard/text/clause_filter.h"
 
 namespace wendivalo::engine {
 namespace {
-
-const PhraseBook& kEn = kPhraseBookEnglish;
-const PhraseBook& kPt = kPhraseBookPortuguese;
 
 const Facts kTrack{{"corners", "Eau Rouge\nT4\nTarzan\r\nCurva do Sol"},
                    {"drivers", "Ana Souza\nIvo Trask"}};

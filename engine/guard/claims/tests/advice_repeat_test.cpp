@@ -12,7 +12,7 @@
 namespace wendivalo::engine {
 namespace {
 
-constexpr double kNow = 2000;
+constexpr double kRepeatNow = 2000;
 
 struct Fixture {
   Facts facts{{"drivers", "Ana Souza\nBo Lima"}};
@@ -21,7 +21,7 @@ struct Fixture {
   std::vector<AdviceRecord> records;
 
   void said(double age_s, std::string text) {
-    const std::deque<SaidLine> lines{{kNow - age_s, std::move(text)}};
+    const std::deque<SaidLine> lines{{kRepeatNow - age_s, std::move(text)}};
     for (AdviceRecord& record : advice_repeat_records(lines, surnames))
       records.push_back(std::move(record));
   }
@@ -29,7 +29,7 @@ struct Fixture {
   bool repeated(std::string_view sentence, bool skip = false, bool answer = false) const {
     const PhraseBook& book = phrase_book_for(false);
     const AdviceRepeatContext context{skip,    answer,   book.check_in, book.let_by, surnames,
-                                      records, sentence, facts,         kNow,        corners};
+                                      records, sentence, facts,         kRepeatNow,  corners};
     return guard_advice_repeated(context, sentence);
   }
 };
@@ -38,7 +38,7 @@ TEST(advice_repeat_records, one_record_per_sentence_of_each_heard_line) {
   Fixture f;
   f.said(30, "Brake later into turn one. Souza is closing!");
   ASSERT_EQ(f.records.size(), 2u);
-  EXPECT_EQ(f.records[0], (AdviceRecord{"brake later into turn one", kNow - 30,
+  EXPECT_EQ(f.records[0], (AdviceRecord{"brake later into turn one", kRepeatNow - 30,
                                         "Brake later into turn one. Souza is closing!"}));
   EXPECT_EQ(f.records[1].key, "is closing");
 }

@@ -9,15 +9,11 @@
 
 #include "engine/features/tests/installed_switches.h"
 #include "engine/guard/claims/tests/claim_outcome_text.h"
+#include "engine/guard/claims/tests/session_facts.h"
 #include "engine/guard/text/phrase_match.h"
 
 namespace wendivalo::engine {
 namespace {
-
-Facts session(Facts facts, bool race) {
-  if (race) facts.emplace("session_kind", "race");
-  return facts;
-}
 
 TEST(check_box_claim, calls_need_a_reason_for_the_sentence_topics) {
   struct Row {
@@ -84,7 +80,8 @@ TEST(check_box_claim, calls_need_a_reason_for_the_sentence_topics) {
     const Facts facts = session(row.facts, row.race);
     const ClaimContext context = claim_context_new(facts, row.portuguese);
     const std::string lower = lowercase_same_length(row.clause);
-    EXPECT_EQ(claim_outcome_text(check_box_claim(lower, context, row.topics, row.is_answer)), row.want)
+    EXPECT_EQ(claim_outcome_text(check_box_claim(lower, context, row.topics, row.is_answer)),
+              row.want)
         << row.clause << " / topics " << row.topics.size() << " / answer " << row.is_answer;
   }
 }
@@ -137,7 +134,8 @@ TEST(check_fuel_claim, statements_match_the_fuel_verdicts) {
     const Facts facts = session(row.facts, row.race);
     const ClaimContext context = claim_context_new(facts, row.portuguese);
     const std::string lower = lowercase_same_length(row.clause);
-    EXPECT_EQ(claim_outcome_text(check_fuel_claim(lower, context, row.previous_short_clause)), row.want)
+    EXPECT_EQ(claim_outcome_text(check_fuel_claim(lower, context, row.previous_short_clause)),
+              row.want)
         << row.clause << " / before: " << row.previous_short_clause;
   }
 }

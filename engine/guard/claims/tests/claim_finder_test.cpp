@@ -24,7 +24,7 @@ Facts race_facts() {
           {"tyre_band", "window"}};
 }
 
-struct Case {
+struct FinderCase {
   const char* name;
   const char* line;
   bool portuguese;
@@ -35,7 +35,7 @@ struct Case {
 
 TEST(guard_check_claims, holds_each_sentence_to_the_facts_and_rebuilds_what_is_left) {
   const Facts facts = race_facts();
-  const Case cases[] = {
+  const FinderCase cases[] = {
       // Nothing fails: the very bytes come back, "; " and double blanks too.
       {"backed",
        "Gap is 1.4;  keep pushing  .  Tyres in the window!",
@@ -102,7 +102,7 @@ TEST(guard_check_claims, holds_each_sentence_to_the_facts_and_rebuilds_what_is_l
        {R::reach_claim}},
       {"reach alone", "He's out of reach.", false, true, "Orwen 1.4 ahead.", {R::reach_claim}},
   };
-  for (const Case& c : cases) {
+  for (const FinderCase& c : cases) {
     const ClaimCheckResult result =
         guard_check_claims(c.line, facts, c.portuguese, false, c.may_add_gap_clause);
     EXPECT_EQ(result.text, c.text) << c.name;

@@ -26,7 +26,7 @@ ClaimChangeTimes changed(E event, double at, ClaimChangeTimes times = never()) {
   return times;
 }
 
-struct ClauseCase {
+struct ExpiryCase {
   std::string_view clause;
   double age;
   ClaimChangeTimes times;
@@ -35,7 +35,7 @@ struct ClauseCase {
 
 TEST(guard_validity_expired_kinds, cuts_the_first_expired_kind_life_before_events) {
   const double line_time = 100.0;
-  const ClauseCase cases[] = {
+  const ExpiryCase cases[] = {
       // A life strictly exceeded.
       {"tyres are still cold", 45.0, never(), {}},
       {"tyres are still cold", 45.5, never(), {{code(K::tyre), kClaimOutlived}}},
@@ -72,7 +72,7 @@ TEST(guard_validity_expired_kinds, cuts_the_first_expired_kind_life_before_event
       {"tyres are still cold", -50.0, never(), {}},
       {"tyres are still cold", -50.0, changed(E::pit, 100.5), {{code(K::tyre), code(E::pit)}}},
   };
-  for (const ClauseCase& c : cases) {
+  for (const ExpiryCase& c : cases) {
     std::vector<ExpiredClaim> log;
     ValidityContext context{.portuguese = false,
                             .age = c.age,

@@ -13,10 +13,10 @@ namespace wendivalo::engine {
 namespace {
 
 using Refs = std::vector<CornerAdviceRef>;
-using Kinds = std::vector<FixKind>;
+using FixKinds = std::vector<FixKind>;
 using Sentences = std::vector<std::string>;
 
-const Kinds kHairpinFixes{FixKind::brake_later, FixKind::exit};
+const FixKinds kHairpinFixes{FixKind::brake_later, FixKind::exit};
 
 Facts refs_facts() {
   Facts facts = testing::corner_facts_fixture();
@@ -33,7 +33,7 @@ TEST(claims_corner_driver_refs, one_corner_advised_and_no_rival) {
       {"Brake later into Harbour Hairpin.",
        {{"Harbour Hairpin", kHairpinFixes, 0, {FixKind::brake_later}}}},
       {"Good lap. Turn 8: work on the exit, brake later.",
-       {{"Moinho", Kinds{FixKind::brake_later}, 1, {FixKind::exit, FixKind::brake_later}}}},
+       {{"Moinho", FixKinds{FixKind::brake_later}, 1, {FixKind::exit, FixKind::brake_later}}}},
       // The guide's "T1" is the hairpin's own turn, not a second corner.
       {"Brake later into T1.", {{"Harbour Hairpin", kHairpinFixes, 0, {FixKind::brake_later}}}},
       {"Lighthouse Bend: carry more speed.",
@@ -57,7 +57,7 @@ TEST(claims_corner_driver_refs, corner_without_finding_from_the_list_has_empty_f
   const InstalledSwitches switches{{"nr.speak_recheck", true}};
   EXPECT_EQ(claims_corner_driver_refs("Lighthouse Bend: carry more speed.", refs_facts(),
                                       phrase_book_for(false)),
-            (Refs{{"Lighthouse Bend", Kinds{}, 0, {FixKind::more_speed}}}));
+            (Refs{{"Lighthouse Bend", FixKinds{}, 0, {FixKind::more_speed}}}));
 }
 
 // The track's extra corners are kept between calls: a step whose `corners`

@@ -7,7 +7,7 @@
 namespace wendivalo::engine {
 namespace {
 
-struct Row {
+struct CornerWordsRow {
   std::string sentence;
   std::string name;
   std::string turns;
@@ -15,13 +15,13 @@ struct Row {
   std::string want;
 };
 
-std::string rewritten(const Row& row) {
+std::string rewritten(const CornerWordsRow& row) {
   const std::size_t at = row.sentence.find(row.name);
   return claims_corner_number_words(row.sentence, at, row.name.size(), row.turns, row.portuguese);
 }
 
 TEST(claims_corner_number_words, english) {
-  const Row rows[] = {
+  const CornerWordsRow rows[] = {
       {"Brake later into the Mill.", "Mill", "8", false, "Brake later into turn 8."},
       {"The Mill is where you lose time.", "Mill", "8", false, "Turn 8 is where you lose time."},
       {"Mill: brake later.", "Mill", "8", false, "Turn 8: brake later."},
@@ -33,14 +33,14 @@ TEST(claims_corner_number_words, english) {
       {"Brake later into the Mill.", "Mill", "1-2-3", false, "Brake later into the Mill."},
       {"Brake later into the Mill.", "Mill", "", false, "Brake later into the Mill."},
   };
-  for (const Row& row : rows) {
+  for (const CornerWordsRow& row : rows) {
     SCOPED_TRACE(row.sentence + " / " + row.turns);
     EXPECT_EQ(rewritten(row), row.want);
   }
 }
 
 TEST(claims_corner_number_words, portuguese_articles_agree_with_curva) {
-  const Row rows[] = {
+  const CornerWordsRow rows[] = {
       {"Freia mais tarde no Moinho.", "Moinho", "8", true, "Freia mais tarde na curva 8."},
       {"Pelo Moinho, tudo certo.", "Moinho", "8", true, "Pela curva 8, tudo certo."},
       {"Moinho: freia mais tarde.", "Moinho", "8", true, "Curva 8: freia mais tarde."},
@@ -57,7 +57,7 @@ TEST(claims_corner_number_words, portuguese_articles_agree_with_curva) {
       {"Vai, Moinho!", "Moinho", "8", true, "Vai, a curva 8!"},
       {"Tudo certo na Junção.", "Junção", "12", true, "Tudo certo na curva 12."},
   };
-  for (const Row& row : rows) {
+  for (const CornerWordsRow& row : rows) {
     SCOPED_TRACE(row.sentence + " / " + row.turns);
     EXPECT_EQ(rewritten(row), row.want);
   }

@@ -9,14 +9,14 @@
 namespace wendivalo::engine {
 namespace {
 
-struct Row {
+struct MendRow {
   std::string_view text;
   std::string_view want;
 };
 
 TEST(claims_mend_driver_names, stretched_or_doubled_short_surnames_become_the_driver) {
   constexpr std::string_view kDrivers = "Teodor Vask\nVaskos Amari\nLia Pereira\n";
-  const Row rows[] = {
+  const MendRow rows[] = {
       {"Vaskel is close", "Teodor Vask is close"},
       {"behind Vasko, push", "behind Teodor Vask, push"},
       {"Vask Vask pits", "Teodor Vask pits"},
@@ -26,7 +26,7 @@ TEST(claims_mend_driver_names, stretched_or_doubled_short_surnames_become_the_dr
       {"Vaskovic pits", "Vaskovic pits"},
       {"so  Vaskel", "so  Vask"},  // the empty piece is a prefix of every name
   };
-  for (const Row& row : rows)
+  for (const MendRow& row : rows)
     EXPECT_EQ(claims_mend_driver_names(row.text, kDrivers, ""), row.want) << row.text;
   EXPECT_EQ(claims_mend_driver_names("pereira, is close", "Lia pereira", ""), "Pereira, is close");
 
@@ -37,7 +37,7 @@ TEST(claims_mend_driver_names, stretched_or_doubled_short_surnames_become_the_dr
 
 TEST(claims_mend_driver_names, capitalised_words_near_a_long_name_word_become_it) {
   constexpr std::string_view kDrivers = "Ilse Brenholt\nNils Dravik\nÉmile Żurawski";
-  const Row rows[] = {
+  const MendRow rows[] = {
       {"Branhold is close", "Brenholt is close"},
       {"Dravok pits", "Dravik pits"},
       {"Drovok pits", "Drovok pits"},
@@ -45,7 +45,7 @@ TEST(claims_mend_driver_names, capitalised_words_near_a_long_name_word_become_it
       {"dravok pits", "dravok pits"},
       {"Emile and Żurawsky", "Émile and Żurawski"},  // characters, not bytes
   };
-  for (const Row& row : rows)
+  for (const MendRow& row : rows)
     EXPECT_EQ(claims_mend_driver_names(row.text, kDrivers, "GT3\nHypercars"), row.want) << row.text;
   EXPECT_EQ(claims_mend_driver_names("Hypercar pits", "Ana Hypercars", ""), "Hypercars pits");
   EXPECT_EQ(claims_mend_driver_names("Hypercar pits", "Ana Hypercars", "LMP2\nHypercar"),

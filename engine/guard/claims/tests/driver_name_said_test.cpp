@@ -9,16 +9,16 @@
 namespace wendivalo::engine {
 namespace {
 
-constexpr std::string_view kField = "Teo Varnell\nAna Lind\nRui Lind\n";
+constexpr std::string_view kFieldNames = "Teo Varnell\nAna Lind\nRui Lind\n";
 
-struct Row {
+struct SaidRow {
   std::string_view text;
   std::string_view with_switch;
   std::string_view without_switch;
 };
 
 TEST(claims_driver_name_said, says_a_unique_first_name_in_radio_form) {
-  const Row rows[] = {
+  const SaidRow rows[] = {
       {"Teo is 1.2 ahead", "Varnell is 1.2 ahead", "Varnell is 1.2 ahead"},
       {"Teo Varnell is 1.2 ahead", "Varnell is 1.2 ahead", "Varnell is 1.2 ahead"},
       {"Ana is closing", "Ana Lind is closing", "Lind is closing"},
@@ -28,8 +28,8 @@ TEST(claims_driver_name_said, says_a_unique_first_name_in_radio_form) {
   };
   for (const bool on : {true, false}) {
     InstalledSwitches switches{{"pe.name_said", on}};
-    for (const Row& row : rows)
-      EXPECT_EQ(claims_driver_name_said(row.text, kField),
+    for (const SaidRow& row : rows)
+      EXPECT_EQ(claims_driver_name_said(row.text, kFieldNames),
                 on ? row.with_switch : row.without_switch)
           << row.text << " switch " << on;
   }

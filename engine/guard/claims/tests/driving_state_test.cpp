@@ -12,7 +12,7 @@ using snapshot::CarStatus;
 using snapshot::SessionPhase;
 
 // One player car on track at speed in a green session; rows change one thing.
-struct Row {
+struct DrivingRow {
   std::string name;
   bool player_car = true;
   SessionPhase phase = SessionPhase::green;
@@ -24,7 +24,7 @@ struct Row {
   std::string want;
 };
 
-snapshot::GameSnapshot build(const Row& row) {
+snapshot::GameSnapshot build(const DrivingRow& row) {
   snapshot::GameSnapshot snap;
   snap.session.phase = row.phase;
   snap.session.in_realtime = row.in_car;
@@ -45,37 +45,46 @@ snapshot::GameSnapshot build(const Row& row) {
 
 TEST(snapshot_driving_state, follows_the_rules_in_order) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const Row rows[] = {
+  const DrivingRow rows[] = {
       {.name = "on track", .want = "driving"},
       {.name = "no player car", .player_car = false, .want = "menus"},
       {.name = "phase unknown", .phase = SessionPhase::unknown, .want = "menus"},
-      {.name = "no player car beats finished", .player_car = false,
-       .status = CarStatus::finished, .want = "menus"},
+      {.name = "no player car beats finished",
+       .player_car = false,
+       .status = CarStatus::finished,
+       .want = "menus"},
       {.name = "finished", .status = CarStatus::finished, .want = "over"},
       {.name = "dnf in garage", .status = CarStatus::dnf, .in_garage = true, .want = "over"},
-      {.name = "checkered in garage", .phase = SessionPhase::checkered, .in_garage = true,
+      {.name = "checkered in garage",
+       .phase = SessionPhase::checkered,
+       .in_garage = true,
        .want = "over"},
-      {.name = "checkered out of car", .phase = SessionPhase::checkered, .in_car = false,
+      {.name = "checkered out of car",
+       .phase = SessionPhase::checkered,
+       .in_car = false,
        .want = "over"},
       {.name = "checkered driving", .phase = SessionPhase::checkered, .want = "driving"},
       {.name = "in garage", .in_garage = true, .want = "garage"},
       {.name = "no telemetry", .telemetry = false, .want = "garage"},
       {.name = "out of car", .in_car = false, .want = "garage"},
-      {.name = "garage beats paused", .phase = SessionPhase::paused, .in_garage = true,
+      {.name = "garage beats paused",
+       .phase = SessionPhase::paused,
+       .in_garage = true,
        .want = "garage"},
       {.name = "paused at speed", .phase = SessionPhase::paused, .want = "stopped"},
       {.name = "slow", .speed_kmh = 4.9, .want = "stopped"},
       {.name = "exactly 5", .speed_kmh = 5.0, .want = "driving"},
       {.name = "speed not a number", .speed_kmh = nan, .want = "driving"},
-      {.name = "red flag, standing", .phase = SessionPhase::stopped, .speed_kmh = 0.0,
+      {.name = "red flag, standing",
+       .phase = SessionPhase::stopped,
+       .speed_kmh = 0.0,
        .want = "stopped"},
   };
-  for (const Row& row : rows) {
+  for (const DrivingRow& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(driving_state_word(snapshot_driving_state(build(row))), row.want);
   }
 }
-
 
 }  // namespace
 }  // namespace wendivalo::engine

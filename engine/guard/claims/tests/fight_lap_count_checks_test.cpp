@@ -8,15 +8,11 @@
 
 #include "engine/features/tests/installed_switches.h"
 #include "engine/guard/claims/tests/claim_outcome_text.h"
+#include "engine/guard/claims/tests/session_facts.h"
 #include "engine/guard/text/phrase_match.h"
 
 namespace wendivalo::engine {
 namespace {
-
-Facts session(Facts facts, bool race) {
-  if (race) facts.emplace("session_kind", "race");
-  return facts;
-}
 
 TEST(check_fight_claim, needs_the_car_in_range_or_in_reach) {
   struct Row {
@@ -50,7 +46,8 @@ TEST(check_fight_claim, needs_the_car_in_range_or_in_reach) {
     facts.emplace("drivers", "Ivo Trask");
     const ClaimContext context = claim_context_new(facts, row.portuguese);
     const std::string lower = lowercase_same_length(row.clause);
-    EXPECT_EQ(claim_outcome_text(check_fight_claim(row.clause, lower, context)), row.want) << row.clause;
+    EXPECT_EQ(claim_outcome_text(check_fight_claim(row.clause, lower, context)), row.want)
+        << row.clause;
   }
 }
 
@@ -117,9 +114,12 @@ TEST(check_best_lap_claim, reads_the_car_behind_and_skips_other_cars) {
   const ClaimRival* trask = claim_rival_named(context, "trask");
   const ClaimRival* orwen = claim_rival_named(context, "orwen");
   ASSERT_TRUE(trask != nullptr && orwen != nullptr);
-  EXPECT_EQ(claim_outcome_text(check_best_lap_claim("his best is 0.3 slower", context, orwen)), "keep");
-  EXPECT_EQ(claim_outcome_text(check_best_lap_claim("his best is 0.3 quicker", context, orwen)), "cut 9");
-  EXPECT_EQ(claim_outcome_text(check_best_lap_claim("his best is 9.9 quicker", context, trask)), "keep");
+  EXPECT_EQ(claim_outcome_text(check_best_lap_claim("his best is 0.3 slower", context, orwen)),
+            "keep");
+  EXPECT_EQ(claim_outcome_text(check_best_lap_claim("his best is 0.3 quicker", context, orwen)),
+            "cut 9");
+  EXPECT_EQ(claim_outcome_text(check_best_lap_claim("his best is 9.9 quicker", context, trask)),
+            "keep");
 }
 
 TEST(check_count_claim, places_in_words) {

@@ -6,12 +6,10 @@
 #include <string_view>
 
 #include "engine/features/tests/installed_switches.h"
+#include "engine/guard/claims/tests/phrase_books.h"
 
 namespace wendivalo::engine {
 namespace {
-
-const PhraseBook& kEn = phrase_book_for(false);
-const PhraseBook& kPt = phrase_book_for(true);
 
 TEST(claims_tc_limit_said, cut_only_when_tc_is_below_its_top) {
   InstalledSwitches on{{"ptt.read_the_data", true}};

@@ -14,13 +14,13 @@ namespace {
 
 const PhraseBook& english() { return phrase_book_for(false); }
 
-struct Case {
+struct GroundingCase {
   std::string_view text;
   std::optional<std::string> grounded;
 };
 
-void expect_grounded(const Facts& facts, const std::vector<Case>& cases) {
-  for (const Case& c : cases)
+void expect_grounded(const Facts& facts, const std::vector<GroundingCase>& cases) {
+  for (const GroundingCase& c : cases)
     EXPECT_EQ(claims_ground_line(c.text, facts, english()), c.grounded) << c.text;
 }
 

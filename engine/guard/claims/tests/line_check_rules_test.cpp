@@ -8,13 +8,11 @@
 #include <vector>
 
 #include "engine/features/tests/installed_switches.h"
+#include "engine/guard/claims/tests/phrase_books.h"
 #include "engine/guard/text/clause_filter.h"
 
 namespace wendivalo::engine {
 namespace {
-
-const PhraseBook& kEn = kPhraseBookEnglish;
-const PhraseBook& kPt = kPhraseBookPortuguese;
 
 TEST(line_check_rules, a_practice_line_loses_its_place_clause_then_its_gap) {
   const Facts facts{{"session_kind", "practice"}};

@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "engine/features/tests/installed_switches.h"
+#include "engine/guard/claims/tests/phrase_books.h"
 
 namespace wendivalo::engine {
 namespace {
-
-const PhraseBook& en = phrase_book_for(false);
 
 WaitingCandidate waiting(std::string_view id, std::string_view kind) {
   WaitingCandidate waiting;

@@ -13,19 +13,20 @@
 namespace wendivalo::engine {
 namespace {
 
-struct Case {
+struct SideCase {
   std::string_view text;
   std::optional<std::string> checked;  // nothing: rejected
 };
 
-void expect_checked(const Facts& facts, const std::vector<Case>& cases, bool portuguese = false) {
-  for (const Case& c : cases)
+void expect_checked(const Facts& facts, const std::vector<SideCase>& cases,
+                    bool portuguese = false) {
+  for (const SideCase& c : cases)
     EXPECT_EQ(claims_line_side_checks(c.text, facts, phrase_book_for(portuguese), true), c.checked)
         << c.text;
 }
 
-Case passes(std::string_view text) { return {text, std::string(text)}; }
-Case rejects(std::string_view text) { return {text, std::nullopt}; }
+SideCase passes(std::string_view text) { return {text, std::string(text)}; }
+SideCase rejects(std::string_view text) { return {text, std::nullopt}; }
 
 TEST(claims_line_side_checks, rejects_defending_against_the_car_ahead_or_attacking_the_one_behind) {
   expect_checked({}, {rejects("Defend from {driver_ahead}"), passes("Defend from {driver_behind}"),

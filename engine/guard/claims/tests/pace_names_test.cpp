@@ -30,14 +30,14 @@ Facts lap_facts(std::initializer_list<std::pair<const std::string, std::string>>
   return facts;
 }
 
-struct Row {
+struct PaceRow {
   std::string_view text;
   Facts facts;
   std::optional<std::string_view> want;
 };
 
-void expect_rows(std::initializer_list<Row> rows, const PhraseBook& phrases) {
-  for (const Row& row : rows)
+void expect_rows(std::initializer_list<PaceRow> rows, const PhraseBook& phrases) {
+  for (const PaceRow& row : rows)
     EXPECT_EQ(claims_pace_names_check(row.text, row.facts, phrases), row.want) << row.text;
 }
 
@@ -83,17 +83,17 @@ TEST(claims_pace_names_check, a_comparison_must_hold_by_a_twentieth) {
 TEST(claims_pace_names_check, first_names_and_deltas_count_only_with_the_switch) {
   const Facts behind_him = lap_facts({{"best_lap_ahead", "1:32.50"}});
   const Facts ahead_of_him = lap_facts({{"best_lap_ahead", "1:32.00"}});
-  const Row on_rows[] = {
+  const PaceRow on_rows[] = {
       {"you're quicker than Ivo", lap_facts(), kBackwards},
       {"he's quicker than you {best_delta_ahead}", behind_him, kBackwards},
       {"he's quicker than you {best_delta_ahead}", ahead_of_him, std::nullopt},
       {"he's quicker than you {best_delta_ahead} {best_delta_behind}", behind_him, std::nullopt},
   };
-  for (const Row& row : on_rows)
+  for (const PaceRow& row : on_rows)
     EXPECT_EQ(claims_pace_names_check(row.text, row.facts, phrase_book_for(false)), row.want)
         << row.text;
   InstalledSwitches off{{"s3.pace_names", false}};
-  for (const Row& row : on_rows)
+  for (const PaceRow& row : on_rows)
     EXPECT_EQ(claims_pace_names_check(row.text, row.facts, phrase_book_for(false)), std::nullopt)
         << row.text;
   EXPECT_EQ(claims_pace_names_check("your best {last_lap}", lap_facts(), phrase_book_for(false)),

@@ -24,7 +24,7 @@ Facts race_facts(std::initializer_list<std::pair<const std::string, std::string>
   return facts;
 }
 
-struct Row {
+struct ReachRow {
   std::string_view clause;
   Facts facts;
   bool portuguese = false;
@@ -39,8 +39,8 @@ const ClaimRival* rival_by_key(const ClaimContext& context, std::string_view key
 }
 
 template <class Check>
-void run_rows(const std::vector<Row>& rows, Check check) {
-  for (const Row& row : rows) {
+void run_rows(const std::vector<ReachRow>& rows, Check check) {
+  for (const ReachRow& row : rows) {
     SCOPED_TRACE(row.clause);
     const ClaimContext context = claim_context_new(row.facts, row.portuguese);
     const ClaimRival* remembered = rival_by_key(context, row.remembered);
@@ -56,7 +56,7 @@ TEST(check_reach_claim, verdicts_rivals_and_clauses_not_checked) {
                                        {"leader_driver", "Ivo Trask"},
                                        {"leader_gain", "0.5"},
                                        {"leader_pace", "0.2"}});
-  const std::vector<Row> rows = {
+  const std::vector<ReachRow> rows = {
       {"He's out of reach", practice, false, "", "keep"},
       {"He's out of reach", race_facts({{"reach_ahead", "out_of_reach"}}), false, "", "keep"},
       {"He's out of reach", race_facts({{"reach_ahead", "reachable"}}), false, "",
@@ -99,7 +99,7 @@ TEST(check_reach_claim, verdicts_rivals_and_clauses_not_checked) {
 TEST(check_trend_claim, trend_facts_filler_and_gaps_not_spoken_of) {
   Facts practice = race_facts({{"trend_behind", "opening"}});
   practice["session_kind"] = "practice";
-  const std::vector<Row> rows = {
+  const std::vector<ReachRow> rows = {
       {"he's closing", practice, false, "pereira", "keep"},
       {"The car behind is closing", race_facts({{"trend_behind", "closing"}}), false, "", "keep"},
       {"Pereira's closing", race_facts({{"trend_behind", "closing"}}), false, "", "keep"},

@@ -29,7 +29,7 @@ namespace {
 // Car 1 to car 39; the player, Ana Reis, runs seventh of fourteen in GT3
 // between Sutherland (ahead) and Teixeira (behind), with Azevedo five places
 // further back.
-constexpr std::string_view kField[] = {
+constexpr std::string_view kFieldDrivers[] = {
     "Marco Bellini",    "Tom Whitfield",      "Kenji Mori",      "Lucas Ferreira",
     "Rafael Moura",     "Oliver Grant",       "Sven Dahl",       "Bruno Cardoso",
     "Paul Becker",      "Diego Prado",        "Hugo Lind",       "Felipe Nunes",
@@ -121,13 +121,13 @@ constexpr Line kLines[] = {
     {yellow, true, {}, "Bandeira amarela, o Caio tá a 0,7 atrás, segura a posição."},
 };
 
-struct Outcome {
+struct JourneyOutcome {
   std::optional<std::string> text;  // nothing when the line was rejected
   std::vector<std::string> reasons;
 };
 
-Outcome run_line(const Line& line, const Facts& facts, double now_s) {
-  Outcome out;
+JourneyOutcome run_line(const Line& line, const Facts& facts, double now_s) {
+  JourneyOutcome out;
   const PhraseBook& book = phrase_book_for(line.portuguese);
   std::optional<std::string> grounded = claims_ground_line(line.text, facts, book);
   if (!grounded) {
@@ -167,7 +167,7 @@ TEST(rival_line_journey, server_lines_about_rivals_through_a_multiclass_race) {
           times.push_back(r.digest.last_tick_at);
         }
       },
-      kField, kCars);
+      kFieldDrivers, kCars);
   ASSERT_EQ(facts.size(), std::size(kSteps));
   ASSERT_EQ(fact_text(facts[fight], "driver_ahead"), "Emma Sutherland");
   ASSERT_EQ(fact_text(facts[fight], "driver_behind"), "Caio Teixeira");
@@ -177,7 +177,7 @@ TEST(rival_line_journey, server_lines_about_rivals_through_a_multiclass_race) {
   const std::string path = ::testing::TempDir() + "rival_line_journey.txt";
   std::ofstream written(path);
   for (const Line& line : kLines) {
-    Outcome out = run_line(line, facts[line.moment], times[line.moment]);
+    JourneyOutcome out = run_line(line, facts[line.moment], times[line.moment]);
     written << "step " << kSteps[line.moment] << (line.portuguese ? " pt" : " en")
             << (line.gain_age_s ? " gain " + std::to_string(*line.gain_age_s) + " s ago" : "")
             << "\n  in:  " << line.text << "\n  out: " << out.text.value_or("(dropped)") << "\n";

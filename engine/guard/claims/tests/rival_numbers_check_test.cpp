@@ -40,14 +40,14 @@ std::string hidden(std::string_view number) {
   return out;
 }
 
-struct Case {
+struct RivalNumberCase {
   std::string_view sentence;
   std::string_view question;
   std::optional<std::string> want;  // nothing: the sentence is cut
 };
 
-void expect_cases(const Facts& facts, std::initializer_list<Case> cases) {
-  for (const Case& c : cases)
+void expect_cases(const Facts& facts, std::initializer_list<RivalNumberCase> cases) {
+  for (const RivalNumberCase& c : cases)
     EXPECT_EQ(claims_rival_numbers_check(c.sentence, c.question, facts), c.want)
         << c.sentence << " | " << c.question;
 }

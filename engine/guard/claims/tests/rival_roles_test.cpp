@@ -14,7 +14,7 @@ namespace {
 using Roles = std::vector<std::string_view>;
 
 // The driver runs sixth; every role's gain is known.
-const Facts kField{
+const Facts kRoleField{
     {"leader_gain", "0.9"},    {"leader_driver", "Nils Orwen"},  {"leader_place", "1"},
     {"podium_gain", "0.5"},    {"podium_driver", "Ana Kessick"}, {"podium_place", "3"},
     {"two_ahead_gain", "0.3"}, {"two_ahead_place", "4"},         {"three_ahead_gain", "0.4"},
@@ -43,7 +43,8 @@ TEST(claims_rival_roles, names_a_role_by_word_driver_placeholder_or_place) {
       {"two places up", {}},  // no word names the cars two and three up
       {"nice lap", {}},
   };
-  for (const Row& row : rows) EXPECT_EQ(claims_rival_roles(row.text, kField), row.want) << row.text;
+  for (const Row& row : rows)
+    EXPECT_EQ(claims_rival_roles(row.text, kRoleField), row.want) << row.text;
 
   // Without its gain a lap a role is named by nothing.
   const Facts no_gains{{"leader_driver", "Nils Orwen"}, {"two_ahead_place", "4"}};

@@ -14,21 +14,21 @@ using Numbers = std::vector<RivalNumber>;
 using Mentions = std::vector<RivalMention>;
 
 // name, gap, gap2, place, last, best, then columns 6 to 14 (sectors 12 to 14).
-const Facts kField{{"field_gaps",
-                    "Ana Souza\t1.4\t0.9\t3\t-1.5\t91.8\tx\t\t\t\t\t\t-0.2\t0.1\tz\r\n"
-                    "Rui Kessick\t2.5\t\t1\n"
-                    "Solo\n"},
-                   {"driver_ahead", "Ana Souza"},
-                   {"leader_driver", "Ana Souza"},
-                   {"leader_gap", "-1.4"},
-                   {"leader_gain", "0.3"},
-                   {"leader_pace", "0.5"},
-                   {"leader_lap", "1:31.5"},
-                   {"podium_driver", "Ana Souza"},
-                   {"podium_gain", "bad"}};
+const Facts kGapField{{"field_gaps",
+                       "Ana Souza\t1.4\t0.9\t3\t-1.5\t91.8\tx\t\t\t\t\t\t-0.2\t0.1\tz\r\n"
+                       "Rui Kessick\t2.5\t\t1\n"
+                       "Solo\n"},
+                      {"driver_ahead", "Ana Souza"},
+                      {"leader_driver", "Ana Souza"},
+                      {"leader_gap", "-1.4"},
+                      {"leader_gain", "0.3"},
+                      {"leader_pace", "0.5"},
+                      {"leader_lap", "1:31.5"},
+                      {"podium_driver", "Ana Souza"},
+                      {"podium_gain", "bad"}};
 
 TEST(claims_rival_table, rows_columns_and_role_numbers) {
-  const std::vector<RivalNumbers> table = claims_rival_table(kField);
+  const std::vector<RivalNumbers> table = claims_rival_table(kGapField);
   ASSERT_EQ(table.size(), 3u);
   const RivalNumbers& ana = table[0];
   EXPECT_EQ(ana.name, "Ana Souza");
@@ -59,7 +59,7 @@ TEST(claims_rival_table, rows_columns_and_role_numbers) {
   EXPECT_TRUE(table[2].numbers.empty());
 
   const InstalledSwitches off{{"s3.rival_race_math", false}};
-  EXPECT_EQ(claims_rival_table(kField)[0].numbers,
+  EXPECT_EQ(claims_rival_table(kGapField)[0].numbers,
             (Numbers{{2, 0.9}, {3, 3}, {4, 1.5}, {5, 91.8}, {12, 0.2}, {13, 0.1}}));
 }
 
@@ -69,7 +69,7 @@ TEST(claims_rival_table, without_field_gaps_is_empty) {
 }
 
 TEST(claims_rival_table_kept, built_again_only_when_its_facts_change) {
-  Facts facts = kField;
+  Facts facts = kGapField;
   const auto first = claims_rival_table_kept(facts);
   facts["gap_ahead"] = "1.0";  // a fact the table does not read
   EXPECT_EQ(claims_rival_table_kept(facts), first);

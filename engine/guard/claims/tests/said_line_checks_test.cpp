@@ -8,7 +8,7 @@
 namespace wendivalo::engine {
 namespace {
 
-constexpr double kNow = 1000;
+constexpr double kSaidNow = 1000;
 using Phrases = std::vector<std::string_view>;
 
 TEST(said_line_since_has_phrase, from_the_time_on_with_one_phrase) {
@@ -22,9 +22,10 @@ TEST(said_line_since_has_phrase, from_the_time_on_with_one_phrase) {
 
 TEST(said_line_in_window_has_phrase, only_lines_younger_than_the_window) {
   const Phrases fuel{"fuel"};
-  EXPECT_TRUE(said_line_in_window_has_phrase(kNow, 30, fuel, {kNow - 29.9, "FUEL is fine"}));
-  EXPECT_FALSE(said_line_in_window_has_phrase(kNow, 30, fuel, {kNow - 30, "Fuel is fine"}));
-  EXPECT_FALSE(said_line_in_window_has_phrase(kNow, 30, fuel, {kNow - 1, "Box now"}));
+  EXPECT_TRUE(
+      said_line_in_window_has_phrase(kSaidNow, 30, fuel, {kSaidNow - 29.9, "FUEL is fine"}));
+  EXPECT_FALSE(said_line_in_window_has_phrase(kSaidNow, 30, fuel, {kSaidNow - 30, "Fuel is fine"}));
+  EXPECT_FALSE(said_line_in_window_has_phrase(kSaidNow, 30, fuel, {kSaidNow - 1, "Box now"}));
 }
 
 TEST(said_tyre_state_recently, a_tyre_state_said_within_120_s) {
@@ -39,12 +40,12 @@ TEST(said_tyre_state_recently, a_tyre_state_said_within_120_s) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.text);
-    EXPECT_EQ(said_tyre_state_recently(kNow, {kNow - row.age_s, row.text}), row.want);
+    EXPECT_EQ(said_tyre_state_recently(kSaidNow, {kSaidNow - row.age_s, row.text}), row.want);
   }
 }
 
 TEST(word_run_matches_set, a_whole_run_of_letters_and_digits_as_written) {
-  const SaidLine line{kNow, "Passed Souza-2 into T3, don't"};
+  const SaidLine line{kSaidNow, "Passed Souza-2 into T3, don't"};
   EXPECT_TRUE(word_run_matches_set("Souza", line));
   EXPECT_TRUE(word_run_matches_set("T3", line));
   EXPECT_TRUE(word_run_matches_set("t", line));  // "don't" is two runs

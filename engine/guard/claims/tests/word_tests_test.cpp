@@ -10,7 +10,7 @@
 namespace wendivalo::engine {
 namespace {
 
-using Names = std::vector<std::string_view>;
+using NameViews = std::vector<std::string_view>;
 
 TEST(fold_longest_matching_word, keeps_the_longest_word_found_in_the_reference) {
   const std::string_view reference = "Circuit de Spa-Francorchamps";
@@ -30,8 +30,8 @@ TEST(fold_longest_matching_word, keeps_the_longest_word_found_in_the_reference) 
 }
 
 TEST(word_not_turn_or_known_name, drops_turns_and_names) {
-  const Names drivers = {"Blanc", ""};  // an empty name matches nothing
-  const Names places = {"Raidillon"};
+  const NameViews drivers = {"Blanc", ""};  // an empty name matches nothing
+  const NameViews places = {"Raidillon"};
   const struct {
     std::string_view word;
     bool kept;
@@ -82,7 +82,7 @@ TEST(long_word_in_text, four_characters_or_more_lower_cased) {
 }
 
 TEST(last_word_in_word_list, the_last_word_lower_cased_in_the_list) {
-  const Names list = {"souza", "li"};
+  const NameViews list = {"souza", "li"};
   EXPECT_TRUE(last_word_in_word_list("", list, "passed SOUZA"));
   EXPECT_FALSE(last_word_in_word_list("passed SOUZA", list, "passed SOUZA"));
   EXPECT_FALSE(last_word_in_word_list("", list, "passed Li"));  // two characters
@@ -114,12 +114,12 @@ TEST(text_names_relative_position, a_car_put_on_the_wrong_side) {
 
 TEST(heard_clause_is_advice, advice_phrases_or_a_known_name) {
   const PhraseBook& en = phrase_book_for(false);
-  const Names names = {"souza", ""};
+  const NameViews names = {"souza", ""};
   EXPECT_TRUE(heard_clause_is_advice(en, names, "ATTACK into turn one"));
   EXPECT_TRUE(heard_clause_is_advice(en, names, "Brake later at the hairpin"));
   EXPECT_TRUE(heard_clause_is_advice(en, names, "Stay out"));
   EXPECT_TRUE(heard_clause_is_advice(en, names, "Watch Souza"));
-  EXPECT_FALSE(heard_clause_is_advice(en, Names{"Souza"}, "Watch Souza"));  // names as written
+  EXPECT_FALSE(heard_clause_is_advice(en, NameViews{"Souza"}, "Watch Souza"));  // names as written
   EXPECT_FALSE(heard_clause_is_advice(en, names, "Fuel is fine"));
   EXPECT_TRUE(heard_clause_is_advice(phrase_book_for(true), names, "Defende a linha"));
 }

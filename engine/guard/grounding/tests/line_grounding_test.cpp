@@ -5,16 +5,13 @@
 #include <span>
 #include <string_view>
 
+#include "engine/guard/grounding/tests/grounding_rows.h"
+
 namespace wendivalo::engine {
 namespace {
 
-struct Row {
-  std::string_view text;
-  std::string_view want;
-};
-
-void expect_rows(std::span<const Row> rows, const Facts& facts) {
-  for (const Row& row : rows) {
+void expect_rows(std::span<const GroundingRow> rows, const Facts& facts) {
+  for (const GroundingRow& row : rows) {
     SCOPED_TRACE(row.text);
     EXPECT_EQ(ground_line_numbers(row.text, facts, kPhraseBookEnglish), row.want);
   }
@@ -22,7 +19,7 @@ void expect_rows(std::span<const Row> rows, const Facts& facts) {
 
 TEST(ground_line_numbers, reads_places_in_class_and_fuel_as_energy) {
   const Facts energy{{"class_place", "2"}, {"energy_laps", "6"}};
-  const Row rows[] = {
+  const GroundingRow rows[] = {
       {"You're P4 overall, {place}", "You're P4 overall, {place}"},
       {"You're {place}", "You're {class_place}"},
       {"{fuel_laps} laps left", "{energy_laps} laps left"},
@@ -44,7 +41,7 @@ TEST(ground_line_numbers, keeps_the_digits_of_labels_whole) {
                     {"track_turns", "Turn 1\nTurn 10"},
                     {"laps_left", "10"},
                     {"gap_behind", "0.8"}};
-  const Row rows[] = {
+  const GroundingRow rows[] = {
       {"LMP2 car behind, P3", "LMP2 car behind, P{class_place}"},
       {"Turn 10 is where he's losing 0.8", "Turn 10 is where he's losing {gap_behind}"},
       {"Turn 1, then 10 laps left", "Turn 1, then {laps_left} laps left"},
@@ -59,7 +56,7 @@ TEST(ground_line_numbers, keeps_the_digits_of_labels_whole) {
                       {"last_lap", "1:37.3"},
                       {"gap_ahead", "0.3"},
                       {"laps_left", "7"}};
-  const Row number_rows[] = {
+  const GroundingRow number_rows[] = {
       {"Last lap 1:37.3. Car 7 ahead by 0.3", "Last lap {last_lap}. Car 7 ahead by {gap_ahead}"},
       {"7 laps left", "7 laps left"},
       {"3.", "3."},
@@ -72,7 +69,7 @@ TEST(ground_line_numbers, runs_every_step_in_order) {
   const Facts facts{{"class_place", "3"},    {"last_lap", "1:35.0"}, {"gap_ahead", "1.4"},
                     {"laps_left", "12"},     {"podium_place", "3"},  {"best_lap", "1:34.6"},
                     {"front_tyre_c", "86.0"}};
-  const Row rows[] = {
+  const GroundingRow rows[] = {
       {"You're P three", "You're P{class_place}"},
       {"Last lap 95", "Last lap {last_lap}"},  // read as 1:35.0
       {"Gap 1,4, best 1:34.63", "Gap {gap_ahead}, best {best_lap}"},

@@ -12,20 +12,20 @@
 namespace wendivalo::engine {
 namespace {
 
-struct Row {
+struct WordingRow {
   std::string_view line;
   std::string_view want;
 };
 
-void expect_rows(std::span<const Row> rows, const PhraseBook& book) {
-  for (const Row& row : rows) {
+void expect_rows(std::span<const WordingRow> rows, const PhraseBook& book) {
+  for (const WordingRow& row : rows) {
     SCOPED_TRACE(row.line);
     EXPECT_EQ(fix_line_wording(row.line, book), row.want);
   }
 }
 
 TEST(fix_line_wording, english_lines_keep_points_and_english_words) {
-  const Row rows[] = {
+  const WordingRow rows[] = {
       {"Gap 1.5 seconds, P3.", "Gap 1.5 seconds, P3."},
       {"the second lap, 1 second", "the second lap, 1 second"},
       {"Just 1 minutes left, 1 laps to go.",
@@ -40,7 +40,7 @@ TEST(fix_line_wording, english_lines_keep_points_and_english_words) {
 }
 
 TEST(fix_line_wording, decimal_comma_seconds_and_the_books_pairs) {
-  const Row rows[] = {
+  const WordingRow rows[] = {
       {"Diferença 1.5 seconds", "Diferença 1,5 segundos"},
       {"1.5 second", "1,5 segundo"},
       {"P3. 4 carros", "P3. 4 carros"},
@@ -54,7 +54,7 @@ TEST(fix_line_wording, decimal_comma_seconds_and_the_books_pairs) {
 }
 
 TEST(fix_line_wording, portuguese_english_words_corners_and_turns) {
-  const Row rows[] = {
+  const WordingRow rows[] = {
       {"Staying out. Staying out, staying out this lap",
        "Fica na pista. Fica na pista, ficar na pista this lap"},
       {"Stay out", "Fica na pista"},
@@ -89,7 +89,7 @@ TEST(fix_line_wording, portuguese_english_words_corners_and_turns) {
 }
 
 TEST(fix_line_wording, portuguese_terms_on_word_bounds_with_their_case) {
-  const Row rows[] = {
+  const WordingRow rows[] = {
       {"Mantém a pit window, tyres frias", "Mantém a janela de box, pneus frias"},
       {"Tyre-wear alto", "Tyre-wear alto"},  // "-" is no bound
       {"Blue flag!", "Bandeira azul!"},
@@ -111,7 +111,7 @@ TEST(fix_line_wording, portuguese_terms_on_word_bounds_with_their_case) {
 }
 
 TEST(fix_line_wording, portuguese_metres_commas_singular_and_plural_verb) {
-  const Row rows[] = {
+  const WordingRow rows[] = {
       {"150 m", "150 metros"},
       {"150 m, depois 20 m.", "150 metros, depois 20 metros."},
       {"150 mph, a m, 150 ms", "150 mph, a m, 150 ms"},
@@ -137,7 +137,7 @@ TEST(fix_line_wording, portuguese_metres_commas_singular_and_plural_verb) {
 
 TEST(fix_line_wording, without_portuguese_words_only_the_grammar_steps_run) {
   const InstalledSwitches off{{"w2.pt_words", false}};
-  const Row rows[] = {
+  const WordingRow rows[] = {
       {"Staying out. turn 3, Corner 7, tyres", "Staying out. turn 3, Corner 7, tyres"},
       {"150 m", "150 metros"},
       {"1 voltas", "1 volta"},

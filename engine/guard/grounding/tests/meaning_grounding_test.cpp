@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,15 +15,15 @@
 namespace wendivalo::engine {
 namespace {
 
-struct Row {
+struct MeaningRow {
   std::string_view text;
   Facts facts;
   std::string_view want;
   bool portuguese = false;
 };
 
-void expect_rows(std::span<const Row> rows) {
-  for (const Row& row : rows) {
+void expect_rows(std::span<const MeaningRow> rows) {
+  for (const MeaningRow& row : rows) {
     SCOPED_TRACE(row.text);
     EXPECT_EQ(ground_numbers_by_meaning(row.text, row.facts, phrase_book_for(row.portuguese)),
               row.want);
@@ -57,7 +58,7 @@ TEST(numeric_fact_keys, keeps_the_tie_order) {
 }
 
 TEST(ground_numbers_by_meaning, binds_numbers_that_a_fact_of_the_same_meaning_backs) {
-  const Row rows[] = {
+  const MeaningRow rows[] = {
       {"Gap is 1.4 seconds", {{"gap_ahead", "1.4"}}, "Gap is {gap_ahead} seconds"},
       {"Gap is 1.4 seconds", {{"gap_ahead", "1.5"}}, "Gap is 1.4 seconds"},
       {"Gap is 1.4 seconds", {}, "Gap is 1.4 seconds"},
@@ -100,7 +101,7 @@ TEST(ground_numbers_by_meaning, binds_numbers_that_a_fact_of_the_same_meaning_ba
 }
 
 TEST(ground_numbers_by_meaning, meaning_rows_are_won_by_distance) {
-  const Row rows[] = {
+  const MeaningRow rows[] = {
       {"Fronts at 87°",
        {{"hottest_tyre_c", "88.5"}, {"front_tyre_c", "86.0"}},
        "Fronts at {front_tyre_c}°"},
@@ -164,7 +165,7 @@ TEST(ground_numbers_by_meaning, meaning_over_value) {
       {"best_lap", "1:36.0"}, {"best_lap_ahead", "1:35.3"}, {"driver_ahead", "Marco Silva"}};
   const Facts same_best{
       {"best_lap", "1:35.3"}, {"best_lap_ahead", "1:35.3"}, {"driver_ahead", "Marco Silva"}};
-  const Row rows[] = {
+  const MeaningRow rows[] = {
       // A place is no count of anything else.
       {"You're up to P3", race, "You're up to P3"},
       // A lap time said as the driver's binds only his own.

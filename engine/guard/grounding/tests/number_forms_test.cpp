@@ -4,16 +4,13 @@
 
 #include <string_view>
 
+#include "engine/guard/grounding/tests/grounding_rows.h"
+
 namespace wendivalo::engine {
 namespace {
 
-struct Row {
-  std::string_view text;
-  std::string_view want;
-};
-
 TEST(round_lap_times_to_tenths, rounds_times_with_two_or_more_decimals) {
-  const Row rows[] = {
+  const GroundingRow rows[] = {
       {"1:23.456", "1:23.5"},
       {"1:59.96", "2:00.0"},  // the seconds carry into the minute
       {"9:59.99", "10:00.0"},
@@ -31,14 +28,14 @@ TEST(round_lap_times_to_tenths, rounds_times_with_two_or_more_decimals) {
       {"1:234.5", "1:234.5"},
       {"", ""},
   };
-  for (const Row& row : rows) {
+  for (const GroundingRow& row : rows) {
     SCOPED_TRACE(row.text);
     EXPECT_EQ(round_lap_times_to_tenths(row.text), row.want);
   }
 }
 
 TEST(normalize_number_text, takes_commas_between_digits_as_decimal_points) {
-  const Row rows[] = {
+  const GroundingRow rows[] = {
       {"Gap 1,4 e caindo", "Gap 1.4 e caindo"},
       {"voltas 3,4 e 5", "voltas 3.4 e 5"},  // always decimal between digits
       {"P3, 4", "P3, 4"},
@@ -46,7 +43,7 @@ TEST(normalize_number_text, takes_commas_between_digits_as_decimal_points) {
       {",5 e 5,", ",5 e 5,"},
       {"melhor 1:23,456", "melhor 1:23.5"},  // the comma goes first, then the time
   };
-  for (const Row& row : rows) {
+  for (const GroundingRow& row : rows) {
     SCOPED_TRACE(row.text);
     EXPECT_EQ(normalize_number_text(row.text), row.want);
   }

@@ -2,18 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string_view>
+
+#include "engine/guard/grounding/tests/grounding_rows.h"
 
 namespace wendivalo::engine {
 namespace {
 
-struct Row {
-  std::string_view text;
-  std::string_view want;
-};
-
-void expect_rows(std::span<const Row> rows, const Facts& facts) {
-  for (const Row& row : rows) {
+void expect_place_rows(std::span<const GroundingRow> rows, const Facts& facts) {
+  for (const GroundingRow& row : rows) {
     SCOPED_TRACE(row.text);
     EXPECT_EQ(ground_places(row.text, facts), row.want);
   }
@@ -21,7 +19,7 @@ void expect_rows(std::span<const Row> rows, const Facts& facts) {
 
 TEST(ground_places, binds_place_tokens_by_their_digits_as_text) {
   const Facts facts{{"class_place", "3"}, {"start_class_place", "3"}, {"place", "12"}};
-  const Row rows[] = {
+  const GroundingRow rows[] = {
       {"P3 now", "P{class_place} now"},  // the first key in order wins
       {"(P3), hold it", "(P{class_place}), hold it"},
       {"P3P4", "P3P4"},  // a letter after the digits: neither is a token
@@ -38,7 +36,7 @@ TEST(ground_places, binds_place_tokens_by_their_digits_as_text) {
       {"P", "P"},
       {"", ""},
   };
-  expect_rows(rows, facts);
+  expect_place_rows(rows, facts);
   EXPECT_EQ(ground_places("P3 now", Facts{}), "P3 now");
   EXPECT_EQ(ground_places("P3", Facts{{"class_place", "03"}}), "P3");
 }
@@ -56,7 +54,7 @@ TEST(ground_places, binds_only_a_place_of_the_car_spoken_of) {
                  {"two_ahead_driver", "Rui Tavares"},
                  {"driver_ahead", "Tom Quist"},
                  {"drivers", "Ivo Bexley\nTom Quist\nRui Tavares\nLia Moss"}};
-  const Row rows[] = {
+  const GroundingRow rows[] = {
       {"You're up to P3", "You're up to P3"},
       {"P3 is yours", "P3 is yours"},
       {"You're P5, Tavares is P3.", "You're P{class_place}, Tavares is P{podium_place}."},
@@ -81,7 +79,7 @@ TEST(ground_places, binds_only_a_place_of_the_car_spoken_of) {
       {"P9 overall", "P{place} overall"},
       {"Boa, você tá P5", "Boa, você tá P{class_place}"},
   };
-  expect_rows(rows, p5);
+  expect_place_rows(rows, p5);
 
   // A number ending a driver's name is no surname: "2 laps" names nobody.
   const Facts numbered{{"class_place", "7"}, {"drivers", "Driver 2\nDriver 17"}};

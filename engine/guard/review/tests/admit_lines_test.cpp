@@ -10,13 +10,14 @@
 
 #include "engine/features/tests/installed_switches.h"
 #include "engine/guard/review/queue_sweeps.h"
+#include "engine/guard/review/tests/review_lines.h"
 
 namespace wendivalo::engine {
 namespace {
 
-constexpr double kNow = 200;
+constexpr double kAdmitNow = 200;
 
-QueuedLine waiting(std::string text, std::string kind = "brain", bool must_say = false) {
+QueuedLine waiting_line(std::string text, std::string kind = "brain", bool must_say = false) {
   QueuedLine line;
   line.text = std::move(text);
   line.kind = std::move(kind);
@@ -27,7 +28,7 @@ QueuedLine waiting(std::string text, std::string kind = "brain", bool must_say =
   return line;
 }
 
-void offer(GuardState& state, std::string id, std::string kind, double at = kNow - 1,
+void offer(GuardState& state, std::string id, std::string kind, double at = kAdmitNow - 1,
            std::string say = "") {
   WaitingCandidate w;
   w.candidate.id = std::move(id);
@@ -46,13 +47,7 @@ BrainLine passing(std::string key = "e1", std::string text = "Box this lap.") {
   return line;
 }
 
-std::vector<std::string> texts(const std::vector<QueuedLine>& queue) {
-  std::vector<std::string> out;
-  for (const QueuedLine& line : queue) out.push_back(line.text);
-  return out;
-}
-
-std::vector<std::string> reasons(const GuardState& state) {
+std::vector<std::string> tagged_reasons(const GuardState& state) {
   std::vector<std::string> out;
   for (const GuardLogEntry& entry : state.log) out.push_back(entry.tag + " | " + entry.reason);
   return out;
@@ -62,27 +57,28 @@ std::vector<std::string> reasons(const GuardState& state) {
 // never taken aside, and the others are.
 GuardState with_queue() {
   GuardState state = guard_state_default();
-  state.queue = {waiting("Tyres are fine."), waiting("Copy that.", "answer"),
-                 waiting("Lap time coming.", "brain", true), waiting("Fuel is fine.")};
+  state.queue = {waiting_line("Tyres are fine."), waiting_line("Copy that.", "answer"),
+                 waiting_line("Lap time coming.", "brain", true), waiting_line("Fuel is fine.")};
   return state;
 }
 
 TEST(guard_admit_lines, without_a_new_line_the_waiting_brain_lines_come_back_last) {
   const InstalledSwitches switches{{"ra.levels", false}};
   GuardState empty = with_queue();
-  guard_admit_lines(empty, kNow, kNow, {}, {}, Facts{});
+  guard_admit_lines(empty, kAdmitNow, kAdmitNow, {}, {}, Facts{});
 
   // Every line dropped by the rules replaces nothing either.
   GuardState all_dropped = with_queue();
-  offer(all_dropped, "e1", "tyres_worn", kNow - 13);
+  offer(all_dropped, "e1", "tyres_worn", kAdmitNow - 13);
   const BrainLine old[] = {passing()};
-  guard_admit_lines(all_dropped, kNow, kNow, old, {}, Facts{});
+  guard_admit_lines(all_dropped, kAdmitNow, kAdmitNow, old, {}, Facts{});
 
   const std::vector<std::string> want{"Copy that.", "Lap time coming.", "Tyres are fine.",
                                       "Fuel is fine."};
   EXPECT_EQ(texts(empty.queue), want);
   EXPECT_EQ(texts(all_dropped.queue), want);
-  EXPECT_EQ(reasons(all_dropped), std::vector<std::string>{"Box this lap. | dropped: old news"});
+  EXPECT_EQ(tagged_reasons(all_dropped),
+            std::vector<std::string>{"Box this lap. | dropped: old news"});
   EXPECT_TRUE(all_dropped.waiting_candidates.empty());
   EXPECT_FALSE(all_dropped.admitting_at);
 }
@@ -90,15 +86,15 @@ TEST(guard_admit_lines, without_a_new_line_the_waiting_brain_lines_come_back_las
 TEST(guard_admit_lines, a_new_line_replaces_the_waiting_ones_keeping_their_checks) {
   const InstalledSwitches switches{{"ra.levels", false}};
   GuardState state = guard_state_default();
-  state.queue = {waiting("Box this lap. You OK?"), waiting("You OK?"), waiting("Tyres are fine."),
-                 waiting("Copy that.", "answer")};
+  state.queue = {waiting_line("Box this lap. You OK?"), waiting_line("You OK?"),
+                 waiting_line("Tyres are fine."), waiting_line("Copy that.", "answer")};
   offer(state, "e1", "tyres_worn");
   const BrainLine say[] = {passing()};
-  guard_admit_lines(state, kNow, kNow, say, {}, Facts{});
+  guard_admit_lines(state, kAdmitNow, kAdmitNow, say, {}, Facts{});
 
   EXPECT_EQ(texts(state.queue),
             (std::vector<std::string>{"Copy that.", "Box this lap.", "You OK?", "You OK?"}));
-  EXPECT_EQ(reasons(state),
+  EXPECT_EQ(tagged_reasons(state),
             (std::vector<std::string>{
                 "Box this lap. You OK? | cut: only the check on the driver, the rest went stale",
                 "Tyres are fine. | dropped: replaced by a newer line"}));
@@ -112,7 +108,7 @@ TEST(guard_admit_lines, a_new_line_replaces_the_waiting_ones_keeping_their_check
   EXPECT_EQ(cut.expires_at, 260);
   EXPECT_EQ(cut.kind, "brain");
   EXPECT_EQ(cut.priority, Priority::engineer);
-  EXPECT_EQ(state.queue[3], waiting("You OK?"));
+  EXPECT_EQ(state.queue[3], waiting_line("You OK?"));
 }
 
 TEST(guard_admit_lines, knowledge_lines_neither_go_nor_replace_while_guarded) {
@@ -135,12 +131,12 @@ TEST(guard_admit_lines, knowledge_lines_neither_go_nor_replace_while_guarded) {
     const InstalledSwitches switches{{"ra.levels", false}, {"kn.guard", row.guard}};
     GuardState state = guard_state_default();
     state.knowledge_texts = {"Old knowledge.", knowledge};
-    state.queue = {waiting("Old knowledge."), waiting("Tyres are fine.")};
+    state.queue = {waiting_line("Old knowledge."), waiting_line("Tyres are fine.")};
     offer(state, "k1", "track_knowledge");
     offer(state, "e1", "tyres_worn");
     std::vector<BrainLine> say{passing("k1", knowledge)};
     if (row.with_other_line) say.push_back(passing());
-    guard_admit_lines(state, kNow, kNow, say, {}, Facts{});
+    guard_admit_lines(state, kAdmitNow, kAdmitNow, say, {}, Facts{});
     EXPECT_EQ(texts(state.queue), row.want);
   }
 }
@@ -159,14 +155,15 @@ TEST(guard_admit_lines, the_drop_list_settles_all_but_the_must_say_candidates) {
     SCOPED_TRACE(std::string(row.kind) + (row.contact_felt ? " felt" : ""));
     const InstalledSwitches switches{{"w2.contact_felt", row.contact_felt}};
     GuardState state = guard_state_default();
-    offer(state, "e1", row.kind, kNow - 1, "Said once.");
+    offer(state, "e1", row.kind, kAdmitNow - 1, "Said once.");
     offer(state, "e2", "tyres_worn");
-    offer(state, "e1", row.kind, kNow - 1, "Said twice.");
+    offer(state, "e1", row.kind, kAdmitNow - 1, "Said twice.");
     const std::string drop[] = {"e1", "e9"};
-    guard_admit_lines(state, kNow, kNow, {}, drop, Facts{});
+    guard_admit_lines(state, kAdmitNow, kAdmitNow, {}, drop, Facts{});
     EXPECT_EQ(state.waiting_candidates.size(), row.goes ? 1U : 3U);
-    EXPECT_EQ(reasons(state), row.goes ? std::vector<std::string>{"Said once. | dropped by brain"}
-                                       : std::vector<std::string>{});
+    EXPECT_EQ(tagged_reasons(state), row.goes
+                                         ? std::vector<std::string>{"Said once. | dropped by brain"}
+                                         : std::vector<std::string>{});
   }
 }
 
@@ -180,20 +177,20 @@ TEST(guard_admit_lines, queues_a_passed_line_with_the_facts_of_its_making) {
   line.priority = Priority::urgent;
   line.why = "stint";
   const BrainLine say[] = {line};
-  guard_admit_lines(state, kNow, kNow - 3, say, {}, facts);
+  guard_admit_lines(state, kAdmitNow, kAdmitNow - 3, say, {}, facts);
 
   ASSERT_EQ(state.queue.size(), 1U);
   const QueuedLine& q = state.queue[0];
-  EXPECT_EQ(q.facts_at, kNow - 3);
+  EXPECT_EQ(q.facts_at, kAdmitNow - 3);
   EXPECT_EQ(q.subjects, (std::vector<LineSubject>{{"driver_ahead", "Ana Souza"}}));
   EXPECT_EQ(q.made_flag, "green");
   EXPECT_EQ(q.place_said, "4");
   EXPECT_EQ(q.place_move, kNoPlaceMove);
   EXPECT_EQ(q.why, "stint");
   EXPECT_EQ(q.kind, "brain");
-  EXPECT_EQ(q.made_at, kNow);
+  EXPECT_EQ(q.made_at, kAdmitNow);
   // A place line waits at least 45 s, so the place can settle.
-  EXPECT_EQ(q.expires_at, kNow + 45);
+  EXPECT_EQ(q.expires_at, kAdmitNow + 45);
   EXPECT_EQ(q.priority, Priority::engineer);
   EXPECT_FALSE(q.urgent);
   EXPECT_FALSE(state.admitting_at);
@@ -202,12 +199,12 @@ TEST(guard_admit_lines, queues_a_passed_line_with_the_facts_of_its_making) {
 TEST(guard_admit_lines, each_line_of_a_decision_starts_afresh) {
   const InstalledSwitches switches{{"ra.levels", false}};
   GuardState state = guard_state_default();
-  offer(state, "e1", "tyres_worn", kNow - 13);
+  offer(state, "e1", "tyres_worn", kAdmitNow - 13);
   offer(state, "e2", "tyres_worn");
   const BrainLine say[] = {passing("e1"), passing("e2", "Box\uE005 this lap.\uE00B")};
-  guard_admit_lines(state, kNow, kNow, say, {}, Facts{});
+  guard_admit_lines(state, kAdmitNow, kAdmitNow, say, {}, Facts{});
   EXPECT_EQ(texts(state.queue), std::vector<std::string>{"Box this lap."});
-  EXPECT_EQ(reasons(state), std::vector<std::string>{"Box this lap. | dropped: old news"});
+  EXPECT_EQ(tagged_reasons(state), std::vector<std::string>{"Box this lap. | dropped: old news"});
 }
 
 TEST(guard_queued_brain_line, validity_priority_and_fights) {
@@ -241,10 +238,10 @@ TEST(guard_queued_brain_line, validity_priority_and_fights) {
     line.text = row.text;
     line.priority = row.priority;
     line.expires_s = row.expires_s;
-    LineRuleRun run = line_rule_run_start(state, kNow, line, facts);
+    LineRuleRun run = line_rule_run_start(state, kAdmitNow, line, facts);
     run.fight = row.fight;
     const QueuedLine q = guard_queued_brain_line(run);
-    EXPECT_EQ(q.expires_at, kNow + row.life_s);
+    EXPECT_EQ(q.expires_at, kAdmitNow + row.life_s);
     EXPECT_EQ(q.priority, row.want);
     EXPECT_FALSE(q.urgent);
   }
@@ -252,16 +249,16 @@ TEST(guard_queued_brain_line, validity_priority_and_fights) {
 
 TEST(guard_cut_stale_keep_check, queues_only_a_line_with_a_check) {
   GuardState state = guard_state_new(true);
-  EXPECT_TRUE(guard_cut_stale_keep_check(state, kNow, waiting("Box agora. Tudo bem?")));
-  EXPECT_FALSE(guard_cut_stale_keep_check(state, kNow, waiting("Box agora.")));
+  EXPECT_TRUE(guard_cut_stale_keep_check(state, kAdmitNow, waiting_line("Box agora. Tudo bem?")));
+  EXPECT_FALSE(guard_cut_stale_keep_check(state, kAdmitNow, waiting_line("Box agora.")));
   EXPECT_EQ(texts(state.queue), std::vector<std::string>{"Tudo bem?"});
   EXPECT_EQ(state.log.size(), 1U);
 }
 
 TEST(queue_split_knowledge, takes_the_replaceable_brain_lines) {
-  const std::vector<QueuedLine> lines{waiting("Known."), waiting("Plain."),
-                                      waiting("Must.", "brain", true), waiting("Asked.", "answer"),
-                                      waiting("Made.", "fallback")};
+  const std::vector<QueuedLine> lines{
+      waiting_line("Known."), waiting_line("Plain."), waiting_line("Must.", "brain", true),
+      waiting_line("Asked.", "answer"), waiting_line("Made.", "fallback")};
   const std::string known[] = {"Known."};
   const QueueSplit guarded = queue_split_knowledge(lines, true, known);
   const QueueSplit open = queue_split_knowledge(lines, false, known);

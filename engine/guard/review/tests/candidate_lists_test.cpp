@@ -11,7 +11,7 @@
 namespace wendivalo::engine {
 namespace {
 
-WaitingCandidate waiting(std::string id, std::string kind, double at = 0) {
+WaitingCandidate waiting_candidate(std::string id, std::string kind, double at = 0) {
   WaitingCandidate w;
   w.candidate.id = std::move(id);
   w.candidate.kind = std::move(kind);
@@ -28,8 +28,8 @@ std::vector<std::string> ids(const WaitingCandidates& candidates) {
 using Ids = std::vector<std::string>;
 
 WaitingCandidates four() {
-  return {waiting("e1", "lap"), waiting("e2", "tyres_worn"), waiting("e3", "track_limits"),
-          waiting("e1", "gap")};
+  return {waiting_candidate("e1", "lap"), waiting_candidate("e2", "tyres_worn"),
+          waiting_candidate("e3", "track_limits"), waiting_candidate("e1", "gap")};
 }
 
 TEST(guard_candidates_drop, removes_listed_keys_exactly_and_keeps_the_order) {
@@ -62,7 +62,8 @@ TEST(guard_candidates_drop_covered, keeps_a_track_limits_warning_the_line_speaks
       {"Mind the limits", {}},
   };
   for (const Row& row : rows) {
-    WaitingCandidates candidates = {waiting("e2", "tyres_worn"), waiting("e3", "track_limits")};
+    WaitingCandidates candidates = {waiting_candidate("e2", "tyres_worn"),
+                                    waiting_candidate("e3", "track_limits")};
     const std::string covers[] = {"e2", "e3"};
     guard_candidates_drop_covered(candidates, covers, row.line);
     EXPECT_EQ(ids(candidates), row.want) << row.line;
@@ -75,9 +76,10 @@ TEST(guard_candidates_drop_covered, keeps_a_track_limits_warning_the_line_speaks
 TEST(guard_candidates_drop_covered_events, keeps_kinds_said_whatever_the_levels) {
   // "lap" is always said, a puncture is said whatever the levels; a worn tyre
   // is neither, and "e5" is not covered.
-  WaitingCandidates candidates = {waiting("e1", "lap"), waiting("e2", "tyres_worn"),
-                                  waiting("e3", "puncture_rear"), waiting("e4", "gap"),
-                                  waiting("e5", "tyres_worn")};
+  WaitingCandidates candidates = {
+      waiting_candidate("e1", "lap"), waiting_candidate("e2", "tyres_worn"),
+      waiting_candidate("e3", "puncture_rear"), waiting_candidate("e4", "gap"),
+      waiting_candidate("e5", "tyres_worn")};
   const std::string covers[] = {"e1", "e2", "e3", "e4"};
   guard_candidates_drop_covered_events(candidates, covers);
   EXPECT_EQ(ids(candidates), (Ids{"e1", "e3", "e5"}));
@@ -90,7 +92,7 @@ TEST(guard_candidates_extend_events, adds_what_the_switches_keep_at_now) {
   events[2].id = "e9", events[2].kind = "track_limits";
   events[3].id = "e10", events[3].kind = "lap";
 
-  WaitingCandidates all = {waiting("e1", "lap", 3)};
+  WaitingCandidates all = {waiting_candidate("e1", "lap", 3)};
   guard_candidates_extend_events(all, events, RadioSwitches{}, 12.5);
   EXPECT_EQ(ids(all), (Ids{"e1", "e7", "e8", "e9", "e10"}));
   EXPECT_EQ(all.back().added_at, 12.5);
@@ -130,9 +132,10 @@ TEST(radio_switches_keep_kind, holds_back_what_the_driver_switched_off) {
 }
 
 TEST(covered_candidate_tests, look_only_at_covered_keys) {
-  const WaitingCandidates offered = {waiting("e1", "track_knowledge"),
-                                     waiting("e2", "position_gained"), waiting("e3", "fuel_low"),
-                                     waiting("e4", "contact_felt"), waiting("e5", "positions")};
+  const WaitingCandidates offered = {
+      waiting_candidate("e1", "track_knowledge"), waiting_candidate("e2", "position_gained"),
+      waiting_candidate("e3", "fuel_low"), waiting_candidate("e4", "contact_felt"),
+      waiting_candidate("e5", "positions")};
   struct Row {
     Ids covers;
     bool knowledge, position, must_say;

@@ -12,7 +12,7 @@
 namespace wendivalo::engine {
 namespace {
 
-constexpr double kNow = 200;
+constexpr double kClaimsNow = 200;
 
 using Switches = std::vector<std::pair<const char*, bool>>;
 
@@ -25,24 +25,24 @@ struct Picked {
   std::string flag = "green";
 
   FinalCheckRun run() {
-    FinalCheckRun started = final_check_run_start(state, kNow, line, false, flag, facts);
+    FinalCheckRun started = final_check_run_start(state, kClaimsNow, line, false, flag, facts);
     started.text = line.text;
     started.text_after_fill = line.text;
     return started;
   }
 };
 
-QueuedLine brain(std::string text) {
+QueuedLine queued_brain(std::string text) {
   QueuedLine line;
   line.text = std::move(text);
   line.kind = "brain";
-  line.made_at = kNow - 2;
+  line.made_at = kClaimsNow - 2;
   return line;
 }
 
 std::vector<GuardLogEntry> logged(std::initializer_list<std::pair<std::string, std::string>> list) {
   std::vector<GuardLogEntry> entries;
-  for (const auto& [tag, reason] : list) entries.push_back({tag, reason, kNow});
+  for (const auto& [tag, reason] : list) entries.push_back({tag, reason, kClaimsNow});
   return entries;
 }
 
@@ -86,7 +86,7 @@ TEST(final_check_fill, removes_what_cannot_be_filled_and_logs_against_the_lines_
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    Picked picked{.line = brain(row.text), .facts = row.facts};
+    Picked picked{.line = queued_brain(row.text), .facts = row.facts};
     picked.line.clip = row.clip;
     picked.line.kind = row.kind;
     FinalCheckRun run = picked.run();
@@ -101,7 +101,7 @@ TEST(final_check_fill, removes_what_cannot_be_filled_and_logs_against_the_lines_
   }
 
   // The working text may already be shorter than the line's own text.
-  Picked picked{.line = brain("Gap {gap_behind}, push. Gap {gap_ahead}.")};
+  Picked picked{.line = queued_brain("Gap {gap_behind}, push. Gap {gap_ahead}.")};
   FinalCheckRun run = picked.run();
   run.text = "Push. Gap {gap_ahead}.";
   ASSERT_TRUE(final_check_fill(run));
@@ -147,7 +147,7 @@ TEST(final_check_reach_math, holds_catch_forecasts_of_brain_lines_to_the_race_ma
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    Picked picked{.line = brain(row.text), .facts = row.facts};
+    Picked picked{.line = queued_brain(row.text), .facts = row.facts};
     picked.line.kind = row.kind;
     FinalCheckRun run = picked.run();
     const bool kept = final_check_reach_math(run);
@@ -160,7 +160,7 @@ TEST(final_check_reach_math, holds_catch_forecasts_of_brain_lines_to_the_race_ma
 
   // With the claim finder on, it judges such words instead.
   const InstalledSwitches finder_on{{"pe.claim_kinds", true}};
-  Picked picked{.line = brain("The leader is out of reach."), .facts = no_place};
+  Picked picked{.line = queued_brain("The leader is out of reach."), .facts = no_place};
   FinalCheckRun run = picked.run();
   EXPECT_TRUE(final_check_reach_math(run));
   EXPECT_EQ(run.text, "The leader is out of reach.");
@@ -169,17 +169,17 @@ TEST(final_check_reach_math, holds_catch_forecasts_of_brain_lines_to_the_race_ma
 
 TEST(final_check_memory_words, the_unasked_line_and_place_move_stand_when_a_later_rule_drops) {
   const Facts sides{{"driver_ahead", "Kai Brandt"}, {"driver_behind", "Lee Jonas"}};
-  Picked picked{.line = brain("Jonas is 2.4 ahead."), .facts = sides};
+  Picked picked{.line = queued_brain("Jonas is 2.4 ahead."), .facts = sides};
   picked.line.place_move = kPlaceGained;
   FinalCheckRun run = picked.run();
   EXPECT_FALSE(final_check_memory_words(run));
-  EXPECT_EQ(picked.state.unasked_said_at, kNow);
-  EXPECT_EQ(picked.state.last_move_call, (MoveCall{kNow, true}));
+  EXPECT_EQ(picked.state.unasked_said_at, kClaimsNow);
+  EXPECT_EQ(picked.state.last_move_call, (MoveCall{kClaimsNow, true}));
   EXPECT_EQ(picked.state.log,
             logged({{"Jonas is 2.4 ahead.", "dropped as said: a rival named on the wrong side"}}));
 
   // An asked line is no unasked line; a line with no place move leaves the call.
-  Picked asked{.line = brain("Keep it tidy."), .facts = sides};
+  Picked asked{.line = queued_brain("Keep it tidy."), .facts = sides};
   asked.line.asked = true;
   FinalCheckRun asked_run = asked.run();
   EXPECT_TRUE(final_check_memory_words(asked_run));
@@ -189,12 +189,12 @@ TEST(final_check_memory_words, the_unasked_line_and_place_move_stand_when_a_late
 
 TEST(final_check_memory_words, an_unasked_line_the_claim_finder_drops_was_still_heard_as_unasked) {
   const InstalledSwitches switches{{"pe.claim_kinds", true}};
-  Picked picked{.line = brain("No damage."),
+  Picked picked{.line = queued_brain("No damage."),
                 .facts = {{"session_kind", "race"}, {"dents_now", "1"}}};
   FinalCheckRun run = picked.run();
   ASSERT_TRUE(final_check_memory_words(run));
   EXPECT_FALSE(final_check_claims(run));
-  EXPECT_EQ(picked.state.unasked_said_at, kNow);
+  EXPECT_EQ(picked.state.unasked_said_at, kClaimsNow);
   EXPECT_EQ(picked.state.log,
             logged({{"No damage.", "dropped: a claim on the car's state no verdict backs"}}));
 }
@@ -203,7 +203,7 @@ TEST(final_check_memory_words, reach_words_the_race_cannot_keep_go_while_the_fin
   for (const bool finder : {false, true}) {
     SCOPED_TRACE(finder);
     const InstalledSwitches switches{{"pe.claim_kinds", finder}};
-    Picked picked{.line = brain("Gap 8.3, you won't catch him this lap.")};
+    Picked picked{.line = queued_brain("Gap 8.3, you won't catch him this lap.")};
     FinalCheckRun run = picked.run();
     ASSERT_TRUE(final_check_memory_words(run));
     if (finder) {
@@ -261,10 +261,10 @@ TEST(final_check_memory_words, the_time_left_just_said_is_cut) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     const InstalledSwitches switches(row.switches);
-    Picked picked{.line = brain(row.text)};
+    Picked picked{.line = queued_brain(row.text)};
     picked.line.kind = row.kind;
     if (row.minutes) picked.facts["time_left_min"] = *row.minutes;
-    picked.state.time_left_said = TimedText{kNow - row.said_ago, "10"};
+    picked.state.time_left_said = TimedText{kClaimsNow - row.said_ago, "10"};
     FinalCheckRun run = picked.run();
     const bool kept = final_check_memory_words(run);
     EXPECT_EQ(kept, row.want.has_value());
@@ -282,12 +282,12 @@ TEST(final_check_claims, the_claim_finder_judges_answers_but_not_clips) {
   const InstalledSwitches switches{{"pe.claim_validity", false}};
   const Facts dented{{"session_kind", "race"}, {"dents_now", "1"}};
   for (const std::string kind : {"brain", "answer"}) {
-    Picked picked{.line = brain("No damage."), .facts = dented};
+    Picked picked{.line = queued_brain("No damage."), .facts = dented};
     picked.line.kind = kind;
     FinalCheckRun run = picked.run();
     EXPECT_FALSE(final_check_claims(run)) << kind;
   }
-  Picked clip{.line = brain("No damage."), .facts = dented};
+  Picked clip{.line = queued_brain("No damage."), .facts = dented};
   clip.line.clip = "fine.ogg";
   FinalCheckRun run = clip.run();
   EXPECT_TRUE(final_check_claims(run));
@@ -317,7 +317,7 @@ TEST(final_check_claims, an_unbacked_out_of_reach_becomes_the_gap_unless_gaps_ma
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    Picked picked{.line = brain(std::string(kText)), .facts = race, .flag = row.flag};
+    Picked picked{.line = queued_brain(std::string(kText)), .facts = race, .flag = row.flag};
     picked.state.switches.gaps = row.gaps;
     picked.state.crawling = row.crawling;
     FinalCheckRun run = picked.run();
@@ -344,7 +344,7 @@ TEST(final_check_claims, the_first_expired_claim_picks_the_words) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
-    Picked picked{.line = brain(row.text)};
+    Picked picked{.line = queued_brain(row.text)};
     picked.line.made_at = 100;
     picked.state.pit_changed_at = 110;
     FinalCheckRun run =
@@ -362,7 +362,7 @@ TEST(final_check_claims, the_first_expired_claim_picks_the_words) {
 
   // A clip or an answer skips the validity by age.
   for (const bool answer : {false, true}) {
-    Picked picked{.line = brain("He's closing.")};
+    Picked picked{.line = queued_brain("He's closing.")};
     picked.line.made_at = 100;
     if (answer)
       picked.line.kind = "answer";
@@ -379,7 +379,7 @@ TEST(final_check_claims, the_first_expired_claim_picks_the_words) {
 
 TEST(final_check_claims, a_cut_is_judged_again_only_when_the_text_changed_after_the_fill) {
   const InstalledSwitches switches{{"pe.claim_kinds", false}, {"pe.claim_validity", false}};
-  Picked picked{.line = brain("Front wing damage, box this lap.")};
+  Picked picked{.line = queued_brain("Front wing damage, box this lap.")};
   FinalCheckRun run = picked.run();
   run.text = "Box this lap.";  // an earlier rule cut the damage
   EXPECT_FALSE(final_check_claims(run));
@@ -387,8 +387,8 @@ TEST(final_check_claims, a_cut_is_judged_again_only_when_the_text_changed_after_
             logged({{"Box this lap.", "dropped: a cut left nothing to stand on"}}));
 
   // Heard of the damage 50 s ago: the call stands on it.
-  Picked heard{.line = brain("Front wing damage, box this lap.")};
-  heard.state.said.push_back({kNow - 50, "Front wing damage."});
+  Picked heard{.line = queued_brain("Front wing damage, box this lap.")};
+  heard.state.said.push_back({kClaimsNow - 50, "Front wing damage."});
   FinalCheckRun heard_run = heard.run();
   heard_run.text = "Box this lap.";
   EXPECT_TRUE(final_check_claims(heard_run));
@@ -396,14 +396,14 @@ TEST(final_check_claims, a_cut_is_judged_again_only_when_the_text_changed_after_
   EXPECT_TRUE(heard.state.log.empty());
 
   // Unchanged since the fill: not judged again.
-  Picked unchanged{.line = brain("Box this lap.")};
+  Picked unchanged{.line = queued_brain("Box this lap.")};
   FinalCheckRun unchanged_run = unchanged.run();
   EXPECT_TRUE(final_check_claims(unchanged_run));
   EXPECT_EQ(unchanged_run.text, "Box this lap.");
   EXPECT_TRUE(unchanged.state.log.empty());
 
   // A clip skips it.
-  Picked clip{.line = brain("Front wing damage, box this lap.")};
+  Picked clip{.line = queued_brain("Front wing damage, box this lap.")};
   clip.line.clip = "box.ogg";
   FinalCheckRun clip_run = clip.run();
   clip_run.text = "Box this lap.";
@@ -425,27 +425,27 @@ TEST(final_check_remember_calls, remembers_the_pit_call_the_line_makes) {
   const PitCallHeld before{.t_s = 10, .call = kCallStayOut, .caution = "x", .damage = "d"};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
-    Picked picked{.line = brain(row.text), .facts = {{"caution", "pits_closed"}}};
+    Picked picked{.line = queued_brain(row.text), .facts = {{"caution", "pits_closed"}}};
     picked.state.pit_call_held = before;
     FinalCheckRun run = picked.run();
     final_check_remember_calls(run);
     if (row.call) {
       ASSERT_TRUE(picked.state.pit_call_held);
-      EXPECT_EQ(picked.state.pit_call_held->t_s, kNow);
+      EXPECT_EQ(picked.state.pit_call_held->t_s, kClaimsNow);
       EXPECT_EQ(picked.state.pit_call_held->call, *row.call);
       EXPECT_EQ(picked.state.pit_call_held->caution, "pits_closed");
     } else {
       EXPECT_EQ(picked.state.pit_call_held, before);
     }
-    EXPECT_EQ(picked.state.said_times, std::deque<double>{kNow});
+    EXPECT_EQ(picked.state.said_times, std::deque<double>{kClaimsNow});
   }
 
   // A repair call is remembered with the damage it was made for.
-  Picked repair{.line = brain("Box next lap for repairs."),
+  Picked repair{.line = queued_brain("Box next lap for repairs."),
                 .facts = {{"box_for_repair_only", "yes"}, {"damage_pct", "20"}}};
   FinalCheckRun repair_run = repair.run();
   final_check_remember_calls(repair_run);
-  EXPECT_EQ(repair.state.repair_box_call, (TimedText{kNow, "-|-|-|20|-|-|-|-|-"}));
+  EXPECT_EQ(repair.state.repair_box_call, (TimedText{kClaimsNow, "-|-|-|20|-|-|-|-|-"}));
   EXPECT_EQ(repair.state.pit_call_held->damage, "-|-|-|20|-|-|-|-|-");
 }
 
@@ -454,14 +454,14 @@ TEST(final_check_remember_calls, the_finish_only_once_the_race_is_over) {
     for (const std::string text :
          {"That's the chequered flag, race over.", "P{start_class_place} at the start."}) {
       SCOPED_TRACE(text);
-      Picked picked{.line = brain(text)};
+      Picked picked{.line = queued_brain(text)};
       picked.state.race_over = over;
       FinalCheckRun run = picked.run();
       final_check_remember_calls(run);
       EXPECT_EQ(picked.state.finish_said, over);
     }
   }
-  Picked other{.line = brain("Keep it tidy.")};
+  Picked other{.line = queued_brain("Keep it tidy.")};
   other.state.race_over = true;
   FinalCheckRun run = other.run();
   final_check_remember_calls(run);
@@ -480,17 +480,18 @@ TEST(final_check_remember_calls, the_time_left_said) {
   const TimedText earlier{5, "40"};
   const Row rows[] = {
       {"placeholder", "{time_left_min} minutes left.", "10 minutes left.", std::nullopt, "10",
-       TimedText{kNow, "10"}},
+       TimedText{kClaimsNow, "10"}},
       {"no fact", "{time_left_min} minutes left.", "Minutes left.", std::nullopt, std::nullopt,
        std::nullopt},
       {"the maker's reason", "Keep it tidy.", "Keep it tidy.", "rule: time_left", "10",
-       TimedText{kNow, "10"}},
-      {"in digits", "Ten to go.", "10 minutes left.", std::nullopt, "10", TimedText{kNow, "10"}},
+       TimedText{kClaimsNow, "10"}},
+      {"in digits", "Ten to go.", "10 minutes left.", std::nullopt, "10",
+       TimedText{kClaimsNow, "10"}},
       {"other minutes", "Ten to go.", "110 minutes left.", std::nullopt, "10", earlier},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    Picked picked{.line = brain(row.template_text)};
+    Picked picked{.line = queued_brain(row.template_text)};
     picked.line.why = row.why;
     if (row.minutes) picked.facts["time_left_min"] = *row.minutes;
     picked.state.time_left_said = earlier;

@@ -10,17 +10,16 @@
 #include "engine/guard/claims/tests/corner_facts_fixture.h"
 #include "engine/guard/review/final_check.h"
 #include "engine/guard/review/pit_call_hold.h"
+#include "engine/guard/review/tests/review_lines.h"
 
 namespace wendivalo::engine {
 namespace {
 
 constexpr double kNow = 1000;
-constexpr std::string_view kYellow = "full_course_yellow";
-
 using Step = bool (*)(FinalCheckRun&);
 using Setup = void (*)(GuardState&);
 
-struct Case {
+struct StepCase {
   std::string_view rule;
   Step step;
   std::string text;  // the working text
@@ -37,14 +36,14 @@ struct Case {
   bool portuguese = false;
 };
 
-struct Outcome {
+struct StepOutcome {
   bool kept = false;
   std::string text{};
   GuardState state;
 };
 
-Outcome run_step(const Case& c) {
-  Outcome out{.kept = false, .text = {}, .state = guard_state_new(c.portuguese)};
+StepOutcome run_step_case(const StepCase& c) {
+  StepOutcome out{.kept = false, .text = {}, .state = guard_state_new(c.portuguese)};
   if (c.setup) c.setup(out.state);
   QueuedLine line;
   line.text = c.line_text.empty() ? c.text : c.line_text;
@@ -65,21 +64,15 @@ Outcome run_step(const Case& c) {
   return out;
 }
 
-std::vector<std::string> reasons_of(const GuardState& state) {
-  std::vector<std::string> reasons;
-  for (const GuardLogEntry& entry : state.log) reasons.push_back(entry.reason);
-  return reasons;
-}
-
-void run_cases(std::initializer_list<Case> cases) {
-  for (const Case& c : cases) {
+void run_cases(std::initializer_list<StepCase> cases) {
+  for (const StepCase& c : cases) {
     SCOPED_TRACE(std::string(c.rule) + ": " + c.text);
-    const Outcome out = run_step(c);
+    const StepOutcome out = run_step_case(c);
     EXPECT_EQ(out.kept, c.want.has_value());
     if (c.want && out.kept) {
       EXPECT_EQ(out.text, *c.want);
     }
-    EXPECT_EQ(reasons_of(out.state), c.reasons);
+    EXPECT_EQ(reasons(out.state), c.reasons);
     // A rule logs the working text as it stood when it acted.
     if (c.reasons.size() == 1 && !out.state.log.empty()) {
       EXPECT_EQ(out.state.log.front().tag, c.text);

@@ -11,7 +11,7 @@
 namespace wendivalo::engine {
 namespace {
 
-constexpr double kNow = 1000;
+constexpr double kPlaceNow = 1000;
 
 using Step = bool (*)(FinalCheckRun&);
 
@@ -34,7 +34,7 @@ struct Outcome {
 
 Outcome run_step(Step step, Scene scene) {
   FinalCheckRun run{.state = scene.state,
-                    .now_s = kNow,
+                    .now_s = kPlaceNow,
                     .line = scene.line,
                     .multiclass = scene.multiclass,
                     .flag = scene.flag,
@@ -50,13 +50,13 @@ QueuedLine line_of(std::string text, std::string kind = "brain") {
   QueuedLine line;
   line.text = std::move(text);
   line.kind = std::move(kind);
-  line.made_at = kNow - 1;
-  line.expires_at = kNow + 30;
+  line.made_at = kPlaceNow - 1;
+  line.expires_at = kPlaceNow + 30;
   return line;
 }
 
 std::vector<GuardLogEntry> one_entry(std::string tag, std::string reason) {
-  return {GuardLogEntry{std::move(tag), std::move(reason), kNow}};
+  return {GuardLogEntry{std::move(tag), std::move(reason), kPlaceNow}};
 }
 
 TEST(final_check_line_rewrites, a_bare_place_heard_otherwise_becomes_the_move) {
@@ -84,7 +84,7 @@ TEST(final_check_line_rewrites, a_bare_place_heard_otherwise_becomes_the_move) {
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.heard) + " -> " + row.place + " " + row.flag);
     Scene scene{.line = line_of("P{class_place}."), .facts = {{"class_place", row.place}}};
-    scene.state.place_heard = TimedText{kNow - 60, row.heard};
+    scene.state.place_heard = TimedText{kPlaceNow - 60, row.heard};
     scene.flag = row.flag;
     scene.multiclass = row.multiclass;
     const Outcome out = run_step(final_check_line_rewrites, scene);
@@ -100,7 +100,7 @@ TEST(final_check_line_rewrites, a_bare_place_heard_otherwise_becomes_the_move) {
   }
   // Only a brain line, and only a bare place ("P4 in class." is one).
   Scene fallback{.line = line_of("P{class_place}.", "fallback"), .facts = {{"class_place", "6"}}};
-  fallback.state.place_heard = TimedText{kNow - 60, "9"};
+  fallback.state.place_heard = TimedText{kPlaceNow - 60, "9"};
   EXPECT_EQ(run_step(final_check_line_rewrites, fallback).line, fallback.line);
   Scene longer = fallback;
   longer.line = line_of("P{class_place}, keep pushing.");
@@ -133,13 +133,13 @@ TEST(final_check_line_rewrites, a_place_in_qualifying_is_for_now_just_after_a_la
     SCOPED_TRACE(row.text + " " + std::to_string(row.lap_age_s));
     Scene scene{.line = line_of(row.text, "fallback"), .facts = {{"session_kind", row.session}}};
     scene.state.portuguese = row.portuguese;
-    scene.state.lap_changed_at = kNow - row.lap_age_s;
+    scene.state.lap_changed_at = kPlaceNow - row.lap_age_s;
     EXPECT_EQ(run_step(final_check_line_rewrites, scene).line.text, row.want);
   }
   Scene no_lap{.line = line_of(two, "fallback"), .facts = {{"session_kind", "qualifying"}}};
   EXPECT_EQ(run_step(final_check_line_rewrites, no_lap).line.text, two);
   const InstalledSwitches off{{"s3.place_for_now", false}};
-  no_lap.state.lap_changed_at = kNow - 1;
+  no_lap.state.lap_changed_at = kPlaceNow - 1;
   EXPECT_EQ(run_step(final_check_line_rewrites, no_lap).line.text, two);
 }
 
@@ -189,8 +189,9 @@ TEST(final_check_line_rewrites, a_maker_reason_the_race_undid_drops_the_line) {
     SCOPED_TRACE(row.why);
     Scene scene{.line = line_of("Contact there, all OK?", "fallback")};
     scene.line.why = row.why;
-    if (row.rewind_age_s) scene.state.rewind_at = kNow - *row.rewind_age_s;
-    if (row.faster_call_age_s) scene.state.urgent_faster_call_at = kNow - *row.faster_call_age_s;
+    if (row.rewind_age_s) scene.state.rewind_at = kPlaceNow - *row.rewind_age_s;
+    if (row.faster_call_age_s)
+      scene.state.urgent_faster_call_at = kPlaceNow - *row.faster_call_age_s;
     const Outcome out = run_step(final_check_line_rewrites, scene);
     EXPECT_EQ(out.kept, std::string_view(row.reason).empty());
     if (!out.kept) {
@@ -250,10 +251,10 @@ TEST(final_check_line_rewrites, a_place_change_is_judged_again_against_the_place
     SCOPED_TRACE(row.what);
     const InstalledSwitches switches{{"s3.stale_move_plain", row.stale_plain}};
     Scene scene{.line = line_of("Great move!", row.kind)};
-    scene.line.made_at = kNow - row.age_s;
+    scene.line.made_at = kPlaceNow - row.age_s;
     scene.line.place_move = row.move;
     scene.line.place_said = "6";
-    if (row.heard) scene.state.place_heard = TimedText{kNow - 30, *row.heard};
+    if (row.heard) scene.state.place_heard = TimedText{kPlaceNow - 30, *row.heard};
     if (row.fact) scene.facts.emplace("class_place", *row.fact);
     if (row.fact && *row.fact == "x") scene.line.place_said.reset();
     if (row.fact && *row.fact == "7") scene.line.place_said = "7";
@@ -340,7 +341,7 @@ TEST(final_check_once_rules, in_class_is_said_once_in_ten_minutes) {
     SCOPED_TRACE(row.text);
     Scene scene{.line = line_of(row.text)};
     scene.state.portuguese = row.portuguese;
-    scene.state.said.push_back({kNow - row.heard_age_s, row.heard});
+    scene.state.said.push_back({kPlaceNow - row.heard_age_s, row.heard});
     const Outcome out = run_step(final_check_once_rules, scene);
     EXPECT_TRUE(out.kept);
     EXPECT_EQ(out.text, row.want);
@@ -350,7 +351,7 @@ TEST(final_check_once_rules, in_class_is_said_once_in_ten_minutes) {
 
 TEST(final_check_once_rules, the_driver_is_asked_if_he_is_ok_once) {
   Scene scene{.line = line_of("You OK? Gap is 1.2.")};
-  scene.state.said.push_back({kNow - 100, "Big hit. You OK?"});
+  scene.state.said.push_back({kPlaceNow - 100, "Big hit. You OK?"});
   Outcome out = run_step(final_check_once_rules, scene);
   EXPECT_TRUE(out.kept);
   EXPECT_EQ(out.text, "Gap is 1.2.");
@@ -366,7 +367,7 @@ TEST(final_check_once_rules, the_driver_is_asked_if_he_is_ok_once) {
   EXPECT_FALSE(out.kept);
   EXPECT_EQ(out.state.log, one_entry("All good?", "dropped: already asked if OK"));
 
-  scene.state.said.front().t_s = kNow - 180;
+  scene.state.said.front().t_s = kPlaceNow - 180;
   EXPECT_TRUE(run_step(final_check_once_rules, scene).kept);
 }
 
@@ -396,7 +397,7 @@ TEST(final_check_repeats, a_line_heard_word_for_word_or_as_the_same_news_goes) {
     SCOPED_TRACE(row.what);
     Scene scene{.line = line_of(row.text)};
     scene.line.urgent = row.urgent;
-    scene.state.said.push_back({kNow - row.heard_age_s, row.heard});
+    scene.state.said.push_back({kPlaceNow - row.heard_age_s, row.heard});
     const Outcome out = run_step(final_check_repeats, scene);
     EXPECT_EQ(out.kept, std::string_view(row.reason).empty());
     if (!out.kept) {
@@ -409,7 +410,7 @@ TEST(final_check_repeats, a_line_heard_word_for_word_or_as_the_same_news_goes) {
     Scene scene{.line = line_of("Última volta, P12. Traz pra casa.")};
     scene.state.portuguese = true;
     scene.state.last_lap_said = said_before;
-    scene.state.said.push_back({kNow - 60, "Caímos pra P12."});
+    scene.state.said.push_back({kPlaceNow - 60, "Caímos pra P12."});
     EXPECT_EQ(run_step(final_check_repeats, scene).kept, !said_before);
   }
 }
@@ -419,39 +420,39 @@ TEST(final_check_repeats, a_place_just_heard_is_not_said_again) {
   // A bare place call of the place heard.
   Scene scene{.line = line_of("P4.", "fallback")};
   scene.line.place_said = "4";
-  scene.state.place_heard = TimedText{kNow - 60, "4"};
+  scene.state.place_heard = TimedText{kPlaceNow - 60, "4"};
   Outcome out = run_step(final_check_repeats, scene);
   EXPECT_FALSE(out.kept);
   EXPECT_EQ(out.state.log, one_entry("P4.", "dropped: position already heard"));
 
   // Another place was heard: the line says it, and it becomes the place heard.
-  scene.state.place_heard = TimedText{kNow - 60, "5"};
+  scene.state.place_heard = TimedText{kPlaceNow - 60, "5"};
   out = run_step(final_check_repeats, scene);
   EXPECT_TRUE(out.kept);
   EXPECT_EQ(out.text, "P4.");
-  EXPECT_EQ(out.state.place_heard, (TimedText{kNow, "4"}));
+  EXPECT_EQ(out.state.place_heard, (TimedText{kPlaceNow, "4"}));
 
   // Just heard: the move to it goes too, silently.
   Scene move{.line = line_of("Great move, up to P{class_place} now! Push."),
              .facts = {{"class_place", "4"}}};
-  move.state.place_heard = TimedText{kNow - 5, "4"};
+  move.state.place_heard = TimedText{kPlaceNow - 5, "4"};
   out = run_step(final_check_repeats, move);
   EXPECT_TRUE(out.kept);
   EXPECT_EQ(out.text, "Push.");
   EXPECT_TRUE(out.state.log.empty());
   // Heard a while after the line was made is no longer just heard.
-  move.state.place_heard = TimedText{kNow - 20, "4"};
+  move.state.place_heard = TimedText{kPlaceNow - 20, "4"};
   EXPECT_EQ(run_step(final_check_repeats, move).text, move.line.text);
   // Without s3.pass_once a brain line with no place said is no place line.
   {
     const InstalledSwitches off{{"s3.pass_once", false}};
     Scene bare{.line = line_of("P{class_place}."), .facts = {{"class_place", "4"}}};
-    bare.state.place_heard = TimedText{kNow - 5, "4"};
+    bare.state.place_heard = TimedText{kPlaceNow - 5, "4"};
     EXPECT_TRUE(run_step(final_check_repeats, bare).kept);
   }
   // A last-lap line is no place line.
   Scene last{.line = line_of("P{class_place}, {last_lap}."), .facts = {{"class_place", "4"}}};
-  last.state.place_heard = TimedText{kNow - 5, "4"};
+  last.state.place_heard = TimedText{kPlaceNow - 5, "4"};
   EXPECT_TRUE(run_step(final_check_repeats, last).kept);
 }
 
@@ -469,7 +470,7 @@ TEST(final_check_repeats, a_place_already_said_goes_from_every_line_but_the_brai
     SCOPED_TRACE(std::string(row.kind) + " " + std::to_string(row.heard_age_s));
     Scene scene{.line = line_of("Holding fourth place.", row.kind)};
     scene.line.place_said = "4";
-    scene.state.place_heard = TimedText{kNow - row.heard_age_s, "4"};
+    scene.state.place_heard = TimedText{kPlaceNow - row.heard_age_s, "4"};
     const Outcome out = run_step(final_check_repeats, scene);
     EXPECT_EQ(out.kept, row.kept);
     if (!row.kept) {
@@ -505,7 +506,8 @@ TEST(final_check_repeats, a_short_place_line_gets_the_gap_of_a_close_fight) {
     Scene scene{.line = line_of(row.text, row.kind), .facts = fight};
     scene.flag = row.flag;
     if (row.clip) scene.line.clip = "p5";
-    if (row.place_changed_age_s) scene.state.place_changed_at = kNow - *row.place_changed_age_s;
+    if (row.place_changed_age_s)
+      scene.state.place_changed_at = kPlaceNow - *row.place_changed_age_s;
     const Outcome out = run_step(final_check_repeats, scene);
     EXPECT_TRUE(out.kept);
     EXPECT_EQ(out.text, row.gap_added ? std::string(row.text) + " Souza, 0.8 ahead." : row.text);
@@ -522,13 +524,13 @@ TEST(final_check_repeats, a_short_place_line_gets_the_gap_of_a_close_fight) {
 TEST(final_check_repeats, the_place_said_becomes_the_place_heard) {
   Scene scene{.line = line_of("P{class_place} now.", "fallback"), .facts = {{"class_place", "7"}}};
   scene.line.place_said = "6";
-  EXPECT_EQ(run_step(final_check_repeats, scene).state.place_heard, (TimedText{kNow, "7"}));
+  EXPECT_EQ(run_step(final_check_repeats, scene).state.place_heard, (TimedText{kPlaceNow, "7"}));
   scene.facts = {};
   scene.working = "P6 now.";
-  EXPECT_EQ(run_step(final_check_repeats, scene).state.place_heard, (TimedText{kNow, "6"}));
+  EXPECT_EQ(run_step(final_check_repeats, scene).state.place_heard, (TimedText{kPlaceNow, "6"}));
   scene.line.text = "Sixth now.";
   scene.facts = {{"class_place", "7"}};
-  EXPECT_EQ(run_step(final_check_repeats, scene).state.place_heard, (TimedText{kNow, "6"}));
+  EXPECT_EQ(run_step(final_check_repeats, scene).state.place_heard, (TimedText{kPlaceNow, "6"}));
   scene.line.place_said.reset();
   EXPECT_EQ(run_step(final_check_repeats, scene).state.place_heard, std::nullopt);
 }

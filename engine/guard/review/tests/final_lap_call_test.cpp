@@ -9,7 +9,7 @@
 namespace wendivalo::engine {
 namespace {
 
-WaitingCandidate candidate(std::string id, std::string kind) {
+WaitingCandidate lap_candidate(std::string id, std::string kind) {
   WaitingCandidate w;
   w.candidate.id = std::move(id);
   w.candidate.kind = std::move(kind);
@@ -20,8 +20,8 @@ TEST(guard_final_lap_call_unbacked, holds_until_something_shows_the_flag) {
   const Facts none;
   const Facts flag{{"leader_flag", "yes"}};
   const Facts push{{"timed_laps", "0"}, {"lap_kind", "push"}};
-  const std::vector<WaitingCandidate> offered = {candidate("e4", "last_lap"),
-                                                 candidate("e5", "lap")};
+  const std::vector<WaitingCandidate> offered = {lap_candidate("e4", "last_lap"),
+                                                 lap_candidate("e5", "lap")};
   const std::vector<std::string> covers_flag = {"e4"};
   const std::vector<std::string> covers_other = {"e5", "e9"};
   const PhraseBook& en = phrase_book_for(false);

@@ -5,7 +5,7 @@
 namespace wendivalo::engine {
 namespace {
 
-Facts field(const char* gap_ahead, const char* gap_behind) {
+Facts gap_field(const char* gap_ahead, const char* gap_behind) {
   Facts facts{{"driver_ahead", "Ana Souza"},
               {"driver_behind", "Luca Rossi"},
               {"drivers", "Ana Souza\nLuca Rossi\nLi Bo\nMax Weber"}};
@@ -35,18 +35,19 @@ TEST(guard_gap_lines_check, adds_the_nearer_fight_when_no_rival_is_named) {
   };
   const GuardState state = guard_state_default();
   for (const Case& c : cases)
-    EXPECT_EQ(guard_gap_lines_check(state, 100, c.text, field(c.gap_ahead, c.gap_behind)), c.want)
+    EXPECT_EQ(guard_gap_lines_check(state, 100, c.text, gap_field(c.gap_ahead, c.gap_behind)),
+              c.want)
         << c.text << " " << c.gap_ahead << " " << c.gap_behind;
 }
 
 TEST(guard_gap_lines_check, passes_over_a_driver_named_lately_and_speaks_the_language) {
   GuardState state = guard_state_new(true);
-  EXPECT_EQ(guard_gap_lines_check(state, 100, "P5.", field("0.8", "1.2")),
+  EXPECT_EQ(guard_gap_lines_check(state, 100, "P5.", gap_field("0.8", "1.2")),
             "P5. Souza a 0,8 na frente.");
   state.said.push_back(SaidLine{75, "Souza está perto."});
-  EXPECT_EQ(guard_gap_lines_check(state, 100, "P5.", field("0.8", "1.2")),
+  EXPECT_EQ(guard_gap_lines_check(state, 100, "P5.", gap_field("0.8", "1.2")),
             "P5. Rossi a 1,2 atrás.");
-  EXPECT_EQ(guard_gap_lines_check(state, 100, "P5.", field("0.8", "")), "P5.");
+  EXPECT_EQ(guard_gap_lines_check(state, 100, "P5.", gap_field("0.8", "")), "P5.");
   EXPECT_EQ(guard_gap_lines_check(state, 100, "P5.", {}), "P5.");
   EXPECT_EQ(guard_gap_lines_check(state, 100, "P5.", {{"gap_ahead", "0.5"}}), "P5.")
       << "no driver ahead";

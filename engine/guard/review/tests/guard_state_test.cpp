@@ -11,8 +11,8 @@
 namespace wendivalo::engine {
 namespace {
 
-QueuedLine line_of(std::string kind, std::string text, bool asked = false,
-                   std::optional<std::string> clip = std::nullopt) {
+QueuedLine state_line(std::string kind, std::string text, bool asked = false,
+                      std::optional<std::string> clip = std::nullopt) {
   QueuedLine line;
   line.kind = std::move(kind);
   line.text = std::move(text);
@@ -33,7 +33,7 @@ GuardState busy_state() {
   s.lap_changed_at = 90;
   s.place_changed_at = 95;
   s.order_changed_at = 95;
-  s.queue.push_back(line_of("brain", "Box this lap."));
+  s.queue.push_back(state_line("brain", "Box this lap."));
   s.said.push_back(SaidLine{80, "P3."});
   s.log.push_back(GuardLogEntry{"P3.", "spoken: urgent", 80});
   EventCandidate lap;
@@ -211,8 +211,8 @@ TEST(queued_line_set_priority, urgent_exactly_when_the_priority_is) {
 
 TEST(guard_queued_line_texts, lists_brain_lines_filled_or_as_written) {
   GuardState s = guard_state_default();
-  s.queue = {line_of("brain", "P{class_place}"), line_of("answer", "P{class_place}", true),
-             line_of("fallback", "Keep going."), line_of("brain", "Gap {gap_ahead}.")};
+  s.queue = {state_line("brain", "P{class_place}"), state_line("answer", "P{class_place}", true),
+             state_line("fallback", "Keep going."), state_line("brain", "Gap {gap_ahead}.")};
   const Facts placed{{"class_place", "3"}, {"gap_ahead", "1.4"}};
   EXPECT_EQ(guard_queued_line_texts(s, placed), (std::vector<std::string>{"P3", "Gap 1.4."}));
   EXPECT_EQ(guard_queued_line_texts(s, Facts{}),
@@ -222,16 +222,18 @@ TEST(guard_queued_line_texts, lists_brain_lines_filled_or_as_written) {
 TEST(guard_queue_plain_texts, lists_lines_that_fill_without_clip_or_gap) {
   GuardState s = guard_state_default();
   s.queue = {
-      line_of("spotter", "Car left.", false, "car_left"),    line_of("brain", "Gap {gap_ahead}."),
-      line_of("brain", "Only {laps_left} laps left."),  // no such fact
-      line_of("answer", "You're P{class_place}.", true),     line_of("brain", "Tyres are fine."),
-      line_of("brain", "Closing on the {gap_behind_trend}"),  // "{gap_" anywhere
+      state_line("spotter", "Car left.", false, "car_left"),
+      state_line("brain", "Gap {gap_ahead}."),
+      state_line("brain", "Only {laps_left} laps left."),  // no such fact
+      state_line("answer", "You're P{class_place}.", true),
+      state_line("brain", "Tyres are fine."),
+      state_line("brain", "Closing on the {gap_behind_trend}"),  // "{gap_" anywhere
   };
   const Facts facts{{"class_place", "3"}, {"gap_ahead", "1.4"}, {"gap_behind_trend", "x"}};
   EXPECT_EQ(guard_queue_plain_texts(s, facts),
             (std::vector<PlainQueuedText>{{"You're P3.", true}, {"Tyres are fine.", false}}));
   // Each keeps its line's priority.
-  s.queue = {line_of("brain", "Tyres are fine.")};
+  s.queue = {state_line("brain", "Tyres are fine.")};
   s.queue[0].priority = Priority::engineer;
   EXPECT_EQ(guard_queue_plain_texts(s, facts),
             (std::vector<PlainQueuedText>{{"Tyres are fine.", false, Priority::engineer}}));

@@ -11,7 +11,7 @@
 namespace wendivalo::engine {
 namespace {
 
-QueuedLine line_of(std::string kind, std::string text) {
+QueuedLine engineer_line(std::string kind, std::string text) {
   QueuedLine line;
   line.kind = std::move(kind);
   line.text = std::move(text);
@@ -129,9 +129,9 @@ TEST(guard_time_to_next_brake_point, wraps_the_lap_and_skips_stale_points) {
 }
 
 TEST(guard_line_ready, busy_moments_and_must_say) {
-  QueuedLine brain = line_of("brain", "Good pace.");
-  QueuedLine answer = line_of("answer", "Copy.");
-  QueuedLine must = line_of("brain", "Box now.");
+  QueuedLine brain = engineer_line("brain", "Good pace.");
+  QueuedLine answer = engineer_line("answer", "Copy.");
+  QueuedLine must = engineer_line("brain", "Box now.");
   must.must_say = true;
   struct Case {
     const char* what;
@@ -169,11 +169,11 @@ TEST(guard_line_ready, busy_moments_and_must_say) {
 TEST(guard_line_ready, pit_lane_holds_rejoin_claims_and_unlabelled_lines) {
   ReadyConditions pit = calm();
   pit.pit_lane_driving = true;
-  const QueuedLine rejoin = line_of("brain", "You're out in P4, push now.");
-  const QueuedLine brain = line_of("brain", "Good stop.");
-  QueuedLine in_car = line_of("fallback", "Radio check.");
+  const QueuedLine rejoin = engineer_line("brain", "You're out in P4, push now.");
+  const QueuedLine brain = engineer_line("brain", "Good stop.");
+  QueuedLine in_car = engineer_line("fallback", "Radio check.");
   in_car.why = "rule: in_car";
-  const QueuedLine fallback = line_of("fallback", "Radio check.");
+  const QueuedLine fallback = engineer_line("fallback", "Radio check.");
   EXPECT_FALSE(ready(pit, rejoin));
   EXPECT_TRUE(ready(pit, brain));
   EXPECT_TRUE(ready(pit, in_car));
@@ -189,24 +189,24 @@ TEST(guard_line_ready, pit_lane_holds_rejoin_claims_and_unlabelled_lines) {
 TEST(guard_line_ready, spaces_place_lines_of_the_same_direction) {
   ReadyConditions c = calm();
   c.last_place_line = MoveCall{100, true};
-  QueuedLine gained = line_of("brain", "Up one.");
+  QueuedLine gained = engineer_line("brain", "Up one.");
   gained.place_move = kPlaceGained;
   QueuedLine lost = gained;
   lost.place_move = kPlaceLost;
   EXPECT_FALSE(ready(c, gained, 108));
   EXPECT_TRUE(ready(c, gained, 110));
   EXPECT_TRUE(ready(c, lost, 108));
-  EXPECT_TRUE(ready(c, line_of("brain", "Good pace."), 108));
+  EXPECT_TRUE(ready(c, engineer_line("brain", "Good pace."), 108));
 }
 
 TEST(guard_line_gaps_ready, needs_a_settled_place_and_still_gaps) {
-  const QueuedLine place = line_of("brain", "P{class_place} now.");
-  QueuedLine placed = line_of("brain", "Nice move.");
+  const QueuedLine place = engineer_line("brain", "P{class_place} now.");
+  QueuedLine placed = engineer_line("brain", "Nice move.");
   placed.place_said = "3";
   QueuedLine lap_line = placed;
   lap_line.text = "Lap {last_lap}.";
-  const QueuedLine ahead = line_of("brain", "Gap {gap_ahead}.");
-  const QueuedLine behind = line_of("brain", "Gap {gap_behind}.");
+  const QueuedLine ahead = engineer_line("brain", "Gap {gap_ahead}.");
+  const QueuedLine behind = engineer_line("brain", "Gap {gap_behind}.");
   QueuedLine must_ahead = ahead;
   must_ahead.must_say = true;
   EXPECT_FALSE(guard_line_gaps_ready(false, true, false, {}, place));

@@ -7,11 +7,12 @@
 
 #include "engine/features/tests/installed_switches.h"
 #include "engine/guard/review/line_rule_run.h"
+#include "engine/guard/review/tests/review_lines.h"
 
 namespace wendivalo::engine {
 namespace {
 
-constexpr double kNow = 200;
+constexpr double kCandidatesNow = 200;
 
 struct Offered {
   const char* id;
@@ -36,7 +37,7 @@ struct Row {
   std::optional<std::string> pass_call{};  // a place gained called 5 s ago
 };
 
-WaitingCandidate offered(std::string id, std::string kind, double at, std::string say = "") {
+WaitingCandidate offered_at(std::string id, std::string kind, double at, std::string say = "") {
   WaitingCandidate w;
   w.candidate.id = std::move(id);
   w.candidate.kind = std::move(kind);
@@ -45,22 +46,15 @@ WaitingCandidate offered(std::string id, std::string kind, double at, std::strin
   return w;
 }
 
-BrainLine brain(std::vector<std::string> covers, std::string text) {
-  BrainLine line;
-  line.covers = std::move(covers);
-  line.text = std::move(text);
-  return line;
-}
-
 GuardState state_for(const Row& row) {
   GuardState state = guard_state_new(row.portuguese);
   for (const Offered& o : row.offered)
-    state.waiting_candidates.push_back(offered(o.id, o.kind, kNow - o.age_s, o.say));
+    state.waiting_candidates.push_back(offered_at(o.id, o.kind, kCandidatesNow - o.age_s, o.say));
   state.candidate_keys_taken = row.taken;
   state.last_lap_said = row.last_lap_said;
   state.finished = row.finished;
   state.finish_said = row.finish_said;
-  if (row.pass_call) state.recent_gained.push_back({kNow - 5, *row.pass_call});
+  if (row.pass_call) state.recent_gained.push_back({kCandidatesNow - 5, *row.pass_call});
   return state;
 }
 
@@ -69,11 +63,11 @@ void expect_row(const Row& row, bool (*group)(LineRuleRun&)) {
   const InstalledSwitches switches{row.switches};
   GuardState state = state_for(row);
   const BrainLine line = brain(row.covers, row.text);
-  LineRuleRun run = line_rule_run_start(state, kNow, line, row.facts);
+  LineRuleRun run = line_rule_run_start(state, kCandidatesNow, line, row.facts);
   const bool kept = group(run);
   EXPECT_EQ(kept ? std::optional<std::string>(run.text) : std::nullopt, row.want);
   EXPECT_EQ(state.log.empty() ? "" : state.log.back().reason, row.reason);
-  for (const GuardLogEntry& entry : state.log) EXPECT_EQ(entry.t_s, kNow);
+  for (const GuardLogEntry& entry : state.log) EXPECT_EQ(entry.t_s, kCandidatesNow);
 }
 
 TEST(line_rules_candidates, each_rule_keeps_cuts_or_drops_with_its_reason) {
@@ -247,9 +241,9 @@ TEST(line_rules_candidates, each_rule_keeps_cuts_or_drops_with_its_reason) {
 TEST(line_rules_candidates, old_news_takes_its_candidates_out) {
   GuardState state = guard_state_default();
   for (const char* id : {"e1", "e2", "e3"})
-    state.waiting_candidates.push_back(offered(id, "tyres_worn", kNow - 13));
+    state.waiting_candidates.push_back(offered_at(id, "tyres_worn", kCandidatesNow - 13));
   const BrainLine line = brain({"e1", "e3"}, "Tyres are fine.");
-  LineRuleRun run = line_rule_run_start(state, kNow, line, Facts{});
+  LineRuleRun run = line_rule_run_start(state, kCandidatesNow, line, Facts{});
   EXPECT_FALSE(line_rules_candidates(run));
   ASSERT_EQ(state.waiting_candidates.size(), 1U);
   EXPECT_EQ(state.waiting_candidates[0].candidate.id, "e2");
@@ -257,10 +251,10 @@ TEST(line_rules_candidates, old_news_takes_its_candidates_out) {
 
 TEST(line_rules_candidates, spoken_candidates_are_read_after_the_lap_time_goes_in) {
   GuardState state = guard_state_default();
-  state.waiting_candidates.push_back(offered("l1", "lap", kNow - 1));
+  state.waiting_candidates.push_back(offered_at("l1", "lap", kCandidatesNow - 1));
   const BrainLine line = brain({"l1"}, "Good lap, P{class_place}.");
   const Facts facts{{"last_lap", "1:32.4"}};
-  LineRuleRun run = line_rule_run_start(state, kNow, line, facts);
+  LineRuleRun run = line_rule_run_start(state, kCandidatesNow, line, facts);
   ASSERT_TRUE(line_rules_candidates(run));
   ASSERT_EQ(run.spoken.size(), 1U);
   EXPECT_EQ(run.spoken[0].candidate.id, "l1");
@@ -269,10 +263,10 @@ TEST(line_rules_candidates, spoken_candidates_are_read_after_the_lap_time_goes_i
 TEST(line_rule_run_start, works_out_the_line_once) {
   GuardState state = guard_state_default();
   for (const char* id : {"e2", "e9", "e1"})
-    state.waiting_candidates.push_back(offered(id, "tyres_worn", kNow));
+    state.waiting_candidates.push_back(offered_at(id, "tyres_worn", kCandidatesNow));
   const BrainLine covering = brain({"e1", "e2", "e7"}, "P\uE003 \uE00Bnow\uE00C.");
   const Facts facts{{"session_kind", "practice"}, {"best_lap", "1:31.0"}, {"last_lap", "1:31.0"}};
-  const LineRuleRun run = line_rule_run_start(state, kNow, covering, facts);
+  const LineRuleRun run = line_rule_run_start(state, kCandidatesNow, covering, facts);
   EXPECT_EQ(run.text, "P now.");  // every private-use character goes
   EXPECT_FALSE(run.proactive);
   ASSERT_EQ(run.covered.size(), 2U);
@@ -281,7 +275,8 @@ TEST(line_rule_run_start, works_out_the_line_once) {
   EXPECT_TRUE(run.not_race);
 
   const BrainLine proactive = brain({"e7"}, "Push.");
-  const LineRuleRun other = line_rule_run_start(state, kNow, proactive, Facts{{"last_lap", "1"}});
+  const LineRuleRun other =
+      line_rule_run_start(state, kCandidatesNow, proactive, Facts{{"last_lap", "1"}});
   EXPECT_TRUE(other.proactive);
   EXPECT_FALSE(other.last_is_best);
   EXPECT_FALSE(other.not_race);
@@ -293,7 +288,7 @@ TEST(line_rules_session_car, cut_in_order_and_stop_at_the_first_drop) {
   {
     GuardState state = guard_state_default();
     const BrainLine line = brain({}, "Attack him. The gap is closing. Tyres are fine.");
-    LineRuleRun run = line_rule_run_start(state, kNow, line, practice);
+    LineRuleRun run = line_rule_run_start(state, kCandidatesNow, line, practice);
     ASSERT_TRUE(line_rules_session_car(run));
     EXPECT_EQ(run.text, "Tyres are fine.");
     ASSERT_EQ(state.log.size(), 2U);
@@ -303,7 +298,7 @@ TEST(line_rules_session_car, cut_in_order_and_stop_at_the_first_drop) {
   {
     GuardState state = guard_state_default();
     const BrainLine line = brain({}, "You lost a place.");
-    LineRuleRun run = line_rule_run_start(state, kNow, line, practice);
+    LineRuleRun run = line_rule_run_start(state, kCandidatesNow, line, practice);
     EXPECT_FALSE(line_rules_session_car(run));
     ASSERT_EQ(state.log.size(), 1U);
     EXPECT_EQ(state.log[0].reason, "dropped: places won or lost outside a race");
@@ -311,7 +306,7 @@ TEST(line_rules_session_car, cut_in_order_and_stop_at_the_first_drop) {
   {
     GuardState state = guard_state_default();
     const BrainLine line = brain({}, "Attack him. The gap is closing.");
-    LineRuleRun run = line_rule_run_start(state, kNow, line, race);
+    LineRuleRun run = line_rule_run_start(state, kCandidatesNow, line, race);
     ASSERT_TRUE(line_rules_session_car(run));
     EXPECT_EQ(run.text, line.text);
     EXPECT_TRUE(state.log.empty());

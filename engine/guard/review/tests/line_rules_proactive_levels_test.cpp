@@ -8,27 +8,21 @@
 #include "engine/features/tests/installed_switches.h"
 #include "engine/guard/review/line_rule_run.h"
 #include "engine/guard/review/line_rule_spoken.h"
+#include "engine/guard/review/tests/review_lines.h"
 #include "engine/guard/text/phrase_book.h"
 
 namespace wendivalo::engine {
 namespace {
 
-constexpr double kNow = 1000;
+constexpr double kProactiveNow = 1000;
 
-WaitingCandidate offered(std::string id, std::string kind, double at = kNow - 2) {
+WaitingCandidate offered(std::string id, std::string kind, double at = kProactiveNow - 2) {
   WaitingCandidate out;
   out.candidate.id = std::move(id);
   out.candidate.kind = std::move(kind);
   out.candidate.say = "event";
   out.added_at = at;
   return out;
-}
-
-BrainLine brain(std::vector<std::string> covers, std::string text) {
-  BrainLine line;
-  line.covers = std::move(covers);
-  line.text = std::move(text);
-  return line;
 }
 
 // One line through the group, with the run built the way the first rules
@@ -43,7 +37,8 @@ struct Judged {
   std::optional<TopicSeverity> topic_severity;
 };
 
-Judged judge(GuardState& state, const Facts& facts, const BrainLine& line, double now = kNow) {
+Judged judge(GuardState& state, const Facts& facts, const BrainLine& line,
+             double now = kProactiveNow) {
   LineRuleRun run{.state = state,
                   .now_s = now,
                   .line = line,
@@ -60,14 +55,8 @@ Judged judge(GuardState& state, const Facts& facts, const BrainLine& line, doubl
           run.fight, run.kept_call, run.topic_severity};
 }
 
-Judged judge(GuardState& state, const Facts& facts, std::string text, double now = kNow) {
+Judged judge(GuardState& state, const Facts& facts, std::string text, double now = kProactiveNow) {
   return judge(state, facts, brain({}, std::move(text)), now);
-}
-
-std::vector<std::string> reasons(const GuardState& state) {
-  std::vector<std::string> out;
-  for (const GuardLogEntry& entry : state.log) out.push_back(entry.reason);
-  return out;
 }
 
 std::vector<std::string> waiting_ids(const GuardState& state) {
@@ -103,17 +92,17 @@ TEST(line_rules_proactive_levels, cooldown_by_level) {
     InstalledSwitches switches{{"ra.levels", row.levels_on}};
     GuardState state = guard_state_new(false);
     state.radio_levels = levels(row.overall);
-    state.proactive_at = kNow - row.since;
+    state.proactive_at = kProactiveNow - row.since;
     const Judged judged = judge(state, kGapFacts, "Gap {gap_ahead} to the car ahead.");
     if (row.cooled) {
       EXPECT_FALSE(judged.passed);
       EXPECT_EQ(reasons(state), std::vector<std::string>{"dropped: proactive cooldown"});
-      EXPECT_EQ(state.proactive_at, kNow - row.since);
+      EXPECT_EQ(state.proactive_at, kProactiveNow - row.since);
     } else {
       // Past the cooldown, the line starts a new one (the level rule may
       // still drop it at only_important).
       EXPECT_EQ(std::ranges::count(reasons(state), "dropped: proactive cooldown"), 0);
-      EXPECT_EQ(state.proactive_at, kNow);
+      EXPECT_EQ(state.proactive_at, kProactiveNow);
     }
   }
 }
@@ -141,7 +130,7 @@ TEST(line_rules_proactive_levels, what_goes_past_the_cooldown) {
     SCOPED_TRACE(row.text);
     InstalledSwitches switches{{"ra.levels", false}};
     GuardState state = guard_state_new(row.portuguese);
-    state.proactive_at = kNow - 5;
+    state.proactive_at = kProactiveNow - 5;
     const Judged judged = judge(state, row.facts, row.text);
     EXPECT_EQ(judged.passed, row.passed);
     if (!row.passed) {
@@ -154,7 +143,7 @@ TEST(line_rules_proactive_levels, an_insight_goes_past_only_after_a_line_without
   InstalledSwitches switches{{"ra.levels", false}};
   const Facts facts{{"gap_change_ahead", "0.2"}};
   GuardState state = guard_state_new(false);
-  state.proactive_at = kNow - 5;
+  state.proactive_at = kProactiveNow - 5;
   state.proactive_pending = true;
   EXPECT_FALSE(judge(state, facts, "Gap change {gap_change_ahead} a lap.").passed);
 
@@ -169,14 +158,14 @@ TEST(line_rules_proactive_levels, an_important_line_goes_past_with_chosen_levels
     InstalledSwitches switches{{"ra.levels", true}};
     GuardState state = guard_state_new(false);
     state.radio_levels = levels(Level::less);
-    state.proactive_at = kNow - 5;
+    state.proactive_at = kProactiveNow - 5;
     EXPECT_TRUE(judge(state, facts, "You ok?").passed);
   }
   {
     InstalledSwitches switches{{"ra.levels", false}};
     GuardState state = guard_state_new(false);
     state.radio_levels = levels(Level::less);
-    state.proactive_at = kNow - 5;
+    state.proactive_at = kProactiveNow - 5;
     EXPECT_FALSE(judge(state, facts, "You ok?").passed);
   }
 }
@@ -186,7 +175,7 @@ TEST(line_rules_proactive_levels, the_check_on_the_driver_goes_through_the_coold
   const Facts facts{{"incident", "yes"}};
   GuardState state = guard_state_new(false);
   state.radio_levels = levels(Level::less);
-  state.proactive_at = kNow - 5;
+  state.proactive_at = kProactiveNow - 5;
   const Judged judged = judge(state, facts, "Tyres look tired. You ok?");
   EXPECT_TRUE(judged.passed);
   EXPECT_EQ(judged.text, "You ok?");
@@ -202,10 +191,10 @@ TEST(line_rules_proactive_levels, a_cooldown_drop_marks_the_place_heard_with_cho
     InstalledSwitches switches{{"ra.levels", levels_on}};
     GuardState state = guard_state_new(false);
     state.radio_levels = levels(Level::less);
-    state.proactive_at = kNow - 5;
+    state.proactive_at = kProactiveNow - 5;
     EXPECT_FALSE(judge(state, facts, "P{class_place}, keep it clean.").passed);
     if (levels_on) {
-      EXPECT_EQ(state.place_heard, (TimedText{kNow, "4"}));
+      EXPECT_EQ(state.place_heard, (TimedText{kProactiveNow, "4"}));
     } else {
       EXPECT_EQ(state.place_heard, std::nullopt);
     }
@@ -264,7 +253,8 @@ TEST(line_rules_proactive_levels, same_driver_within_the_window) {
   for (const Row row : {Row{30, true}, Row{44.9, true}, Row{45, false}}) {
     SCOPED_TRACE(row.named_ago);
     GuardState state = guard_state_new(false);
-    state.proactive_keys = {{kNow - 400, "Teo Varnell"}, {kNow - row.named_ago, "Ana Rossi"}};
+    state.proactive_keys = {{kProactiveNow - 400, "Teo Varnell"},
+                            {kProactiveNow - row.named_ago, "Ana Rossi"}};
     const Judged judged = judge(state, facts, "{driver_ahead} is {gap_ahead} ahead.");
     EXPECT_EQ(judged.passed, !row.dropped);
     // The entry too old to matter is gone either way.
@@ -275,8 +265,8 @@ TEST(line_rules_proactive_levels, same_driver_within_the_window) {
                 std::vector<std::string>{"dropped: same driver talked about recently"});
       EXPECT_EQ(state.proactive_at, std::nullopt);
     } else {
-      EXPECT_EQ(state.proactive_keys.back(), (TimedText{kNow, "Ana Rossi"}));
-      EXPECT_EQ(state.proactive_at, kNow);
+      EXPECT_EQ(state.proactive_keys.back(), (TimedText{kProactiveNow, "Ana Rossi"}));
+      EXPECT_EQ(state.proactive_at, kProactiveNow);
       EXPECT_FALSE(state.proactive_pending);
     }
   }
@@ -289,7 +279,7 @@ TEST(line_rules_proactive_levels, spoken_candidates_after_the_candidate_rules) {
   const Facts facts{{"best_lap", "1:40.2"}, {"last_lap", "1:40.2"}};
   const BrainLine line = brain({"e1", "e2", "e3"}, "{best_lap}, out of the pits.");
   LineRuleRun run{.state = state,
-                  .now_s = kNow,
+                  .now_s = kProactiveNow,
                   .line = line,
                   .facts = facts,
                   .book = phrase_book_for(false),
@@ -347,7 +337,7 @@ TEST(line_rules_proactive_levels, a_knowledge_line_within_a_minute_of_the_last) 
     SCOPED_TRACE(row.since);
     GuardState state = guard_state_new(false);
     state.waiting_candidates = {offered("k1", "track_knowledge"), offered("e2", "lap")};
-    state.knowledge_at = kNow - row.since;
+    state.knowledge_at = kProactiveNow - row.since;
     const BrainLine line = brain({"k1"}, "Turn 6 is bumpy on the inside.");
     const Judged judged = judge(state, {}, line);
     EXPECT_EQ(judged.passed, !row.dropped);
@@ -482,7 +472,7 @@ TEST(line_rules_proactive_levels, a_level_drop_marks_the_place_and_lets_the_topi
   const Judged judged = judge(state, {{"class_place", "5"}}, line);
   EXPECT_FALSE(judged.passed);
   EXPECT_EQ(reasons(state), std::vector<std::string>{"dropped: under the driver's level"});
-  EXPECT_EQ(state.place_heard, (TimedText{kNow, "5"}));
+  EXPECT_EQ(state.place_heard, (TimedText{kProactiveNow, "5"}));
   EXPECT_EQ(waiting_ids(state), std::vector<std::string>{"e2"});
 }
 
@@ -507,20 +497,20 @@ namespace {
 TEST(line_rules_proactive_levels, a_line_covering_a_candidate_skips_the_proactive_rules) {
   InstalledSwitches switches{{"ra.levels", false}};
   GuardState state = guard_state_new(false);
-  state.proactive_at = kNow - 5;
+  state.proactive_at = kProactiveNow - 5;
   state.waiting_candidates = {offered("e1", "pit_exit")};
   // No fact behind it and inside the cooldown, yet it speaks for a candidate.
   const Judged judged = judge(state, {}, brain({"e1"}, "Out of the pits now."));
   EXPECT_TRUE(judged.passed);
   EXPECT_TRUE(state.log.empty());
-  EXPECT_EQ(state.proactive_at, kNow - 5);
+  EXPECT_EQ(state.proactive_at, kProactiveNow - 5);
 }
 
 TEST(line_rules_proactive_levels, knowledge_spacing_needs_its_switch) {
   InstalledSwitches switches{{"ra.levels", false}, {"kn.guard", false}};
   GuardState state = guard_state_new(false);
   state.waiting_candidates = {offered("k1", "track_knowledge")};
-  state.knowledge_at = kNow - 10;
+  state.knowledge_at = kProactiveNow - 10;
   const Judged judged = judge(state, {}, brain({"k1"}, "Turn 6 is bumpy on the inside."));
   EXPECT_TRUE(judged.passed);
   EXPECT_TRUE(judged.knowledge);

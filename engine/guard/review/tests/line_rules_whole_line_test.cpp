@@ -17,7 +17,7 @@ struct Logged {
   std::string_view reason;
 };
 
-struct Row {
+struct WholeLineRow {
   std::string_view name;
   bool portuguese = false;
   std::string_view server_text;  // the line as the server sent it
@@ -34,7 +34,7 @@ struct Row {
   std::vector<Logged> log{};
 };
 
-void expect_row(const Row& row) {
+void expect_whole_line(const WholeLineRow& row) {
   SCOPED_TRACE(row.name);
   GuardState state = guard_state_new(row.portuguese);
   state.said.assign(row.said.begin(), row.said.end());
@@ -64,8 +64,8 @@ void expect_row(const Row& row) {
   }
 }
 
-void expect_rows(const std::vector<Row>& rows) {
-  for (const Row& row : rows) expect_row(row);
+void expect_rows(const std::vector<WholeLineRow>& rows) {
+  for (const WholeLineRow& row : rows) expect_whole_line(row);
 }
 
 constexpr std::string_view kRaceOver = "dropped: race is over";
@@ -392,12 +392,12 @@ TEST(line_rules_whole_line, no_yielding_to_a_class_rival) {
 
 TEST(line_rules_whole_line, the_first_refusal_ends_the_run) {
   // Over, proactive, and yielding to a rival: only the first rule speaks.
-  expect_row({.name = "race over and a yield",
-              .server_text = "Give way to Brandt.",
-              .facts = {{"rivals", "Kai Brandt"}},
-              .proactive = true,
-              .race_over = true,
-              .log = {{"Give way to Brandt.", kRaceOver}}});
+  expect_whole_line({.name = "race over and a yield",
+                     .server_text = "Give way to Brandt.",
+                     .facts = {{"rivals", "Kai Brandt"}},
+                     .proactive = true,
+                     .race_over = true,
+                     .log = {{"Give way to Brandt.", kRaceOver}}});
 }
 
 TEST(line_rules_whole_line, switched_off_rules_are_skipped) {

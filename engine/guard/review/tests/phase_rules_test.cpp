@@ -11,6 +11,7 @@
 #include "engine/features/tests/installed_switches.h"
 #include "engine/guard/advice/moment_rules.h"
 #include "engine/guard/claims/line_fact_tests.h"
+#include "engine/guard/review/tests/review_lines.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -33,13 +34,7 @@ struct PhaseCase {
   std::vector<std::string_view> reasons;
 };
 
-std::vector<std::string_view> reasons_of(const GuardState& state) {
-  std::vector<std::string_view> reasons;
-  for (const GuardLogEntry& entry : state.log) reasons.push_back(entry.reason);
-  return reasons;
-}
-
-void run_cases(const std::vector<PhaseCase>& cases) {
+void run_phase_cases(const std::vector<PhaseCase>& cases) {
   for (const PhaseCase& c : cases) {
     GuardState state = guard_state_default();
     state.pit_stopped = c.pit_stopped;
@@ -54,11 +49,9 @@ void run_cases(const std::vector<PhaseCase>& cases) {
   }
 }
 
-constexpr std::string_view kYellow = "full_course_yellow";
-
 TEST(guard_phase_rules, gap_under_the_yellow) {
   const Facts drivers{{"drivers", "Ana Quorvel\nLeo Brandt"}};
-  run_cases({
+  run_phase_cases({
       {"gap clause cut",
        "Quorvel is 1.2 ahead, stay patient",
        drivers,
@@ -128,7 +121,7 @@ TEST(guard_phase_rules, gap_under_the_yellow) {
 
 TEST(guard_phase_rules, lap_time_in_the_pit_lane) {
   const Facts race{{"session_kind", "race"}};
-  run_cases({
+  run_phase_cases({
       {"lap time clause cut",
        "Your lap was 1:32.4, box is done.",
        race,
@@ -197,7 +190,7 @@ TEST(guard_phase_rules, lap_time_in_the_pit_lane) {
 }
 
 TEST(guard_phase_rules, praise_under_attack) {
-  run_cases({
+  run_phase_cases({
       {"0,8 behind",
        "Nice move! Keep the door shut.",
        {{"gap_behind", "0,8"}},

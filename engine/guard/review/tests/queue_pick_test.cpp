@@ -7,6 +7,7 @@
 #include "engine/guard/review/honest_fallback.h"
 #include "engine/guard/review/queue_review.h"
 #include "engine/guard/review/queue_review_steps.h"
+#include "engine/guard/review/tests/review_lines.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -48,7 +49,7 @@ snapshot::GameSnapshot snapshot_of(const Moment& m) {
   return snap;
 }
 
-QueuedLine line_of(std::string kind, std::string text, Priority priority = Priority::engineer) {
+QueuedLine green_line(std::string kind, std::string text, Priority priority = Priority::engineer) {
   QueuedLine line;
   line.kind = std::move(kind);
   line.text = std::move(text);
@@ -57,12 +58,6 @@ QueuedLine line_of(std::string kind, std::string text, Priority priority = Prior
   line.expires_at = 1000;
   queued_line_set_priority(line, priority);
   return line;
-}
-
-GuardState green_state() {
-  GuardState state = guard_state_default();
-  state.session_flag = "green";
-  return state;
 }
 
 TEST(guard_calm_moment, each_rule_in_order) {
@@ -110,12 +105,12 @@ TEST(guard_calm_moment, each_rule_in_order) {
 }
 
 TEST(guard_pick_line, priority_then_answer_then_must_say_then_expiry_then_later) {
-  QueuedLine info = line_of("brain", "Info.", Priority::info);
-  QueuedLine engineer = line_of("brain", "Engineer.");
-  QueuedLine answer = line_of("answer", "Answer.");
-  QueuedLine must = line_of("brain", "Must.");
+  QueuedLine info = green_line("brain", "Info.", Priority::info);
+  QueuedLine engineer = green_line("brain", "Engineer.");
+  QueuedLine answer = green_line("answer", "Answer.");
+  QueuedLine must = green_line("brain", "Must.");
   must.must_say = true;
-  QueuedLine soon = line_of("brain", "Soon.");
+  QueuedLine soon = green_line("brain", "Soon.");
   soon.expires_at = 10;
   struct Case {
     const char* what;
@@ -157,7 +152,7 @@ TEST(guard_next_line, four_lines_in_30_s_hold_info_lines_but_not_an_answer) {
   GuardState state = green_state();
   state.said_times = {70, 80, 90, 95};
   state.last_said_at = 95;
-  state.queue = {line_of("fallback", "Info line.", Priority::info)};
+  state.queue = {green_line("fallback", "Info line.", Priority::info)};
   EXPECT_FALSE(guard_next_line(state, 100, snapshot_of({}), {}));
   EXPECT_FALSE(guard_next_line(state, 100.0, snapshot_of({}), {}));
   // Once the oldest is past 30 s the budget has room; the info spacing (30 s
@@ -167,8 +162,8 @@ TEST(guard_next_line, four_lines_in_30_s_hold_info_lines_but_not_an_answer) {
   state = green_state();
   state.said_times = {70, 80, 90, 95};
   state.last_said_at = 95;
-  state.queue = {line_of("fallback", "Info line.", Priority::info),
-                 line_of("answer", "Copy that.")};
+  state.queue = {green_line("fallback", "Info line.", Priority::info),
+                 green_line("answer", "Copy that.")};
   const auto said = guard_next_line(state, 100, snapshot_of({}), {});
   ASSERT_TRUE(said);
   EXPECT_EQ(said->text, "Copy that.");
@@ -177,7 +172,7 @@ TEST(guard_next_line, four_lines_in_30_s_hold_info_lines_but_not_an_answer) {
 TEST(guard_next_line, an_answer_out_of_the_car_needs_no_calm_moment) {
   for (const bool busy : {false, true}) {
     GuardState state = green_state();
-    state.queue = {line_of("answer", "Copy that.")};
+    state.queue = {green_line("answer", "Copy that.")};
     const auto said = guard_next_line(state, 100, snapshot_of({.in_car = false, .busy = busy}), {});
     EXPECT_EQ(said.has_value(), !busy) << busy;
   }
@@ -187,7 +182,7 @@ TEST(guard_next_line, the_gap_after_the_last_line) {
   for (const double last : {96.1, 96.0}) {
     GuardState state = green_state();
     state.last_said_at = last;
-    state.queue = {line_of("fallback", "Engineer line.")};
+    state.queue = {green_line("fallback", "Engineer line.")};
     EXPECT_EQ(guard_next_line(state, 100, snapshot_of({}), {}).has_value(), last == 96.0) << last;
   }
 }
@@ -207,7 +202,7 @@ TEST(guard_next_line, alongside_8_s_and_side_call_2_s) {
     GuardState state = green_state();
     state.side_call_since = c.alongside;
     state.fight_hold_mark_at = c.side_call;
-    state.queue = {line_of("fallback", "Engineer line.")};
+    state.queue = {green_line("fallback", "Engineer line.")};
     EXPECT_EQ(guard_next_line(state, 100, snapshot_of({}), {}).has_value(), c.said)
         << c.alongside.value_or(-1) << " " << c.side_call.value_or(-1);
   }
@@ -217,10 +212,10 @@ TEST(guard_next_line, the_driver_talking_holds_all_but_answers) {
   GuardState state = green_state();
   state.driver_talking = true;
   state.wait_since = 90;
-  state.queue = {line_of("fallback", "Engineer line.")};
+  state.queue = {green_line("fallback", "Engineer line.")};
   EXPECT_FALSE(guard_next_line(state, 100, snapshot_of({}), {}));
   EXPECT_FALSE(state.wait_since);
-  state.queue.push_back(line_of("answer", "Copy that."));
+  state.queue.push_back(green_line("answer", "Copy that."));
   const auto said = guard_next_line(state, 100, snapshot_of({}), {});
   ASSERT_TRUE(said);
   EXPECT_EQ(said->text, "Copy that.");
@@ -230,7 +225,7 @@ TEST(guard_next_line, the_braking_gate_lets_a_line_go_after_12_s) {
   const std::string text(70, 'a');  // 3.5 s to say
   GuardState state = green_state();
   state.lap_points = {LapPoint{1150, 3, 4}};  // 150 m ahead at 180 km/h: 3 s
-  state.queue = {line_of("fallback", text)};
+  state.queue = {green_line("fallback", text)};
   Moment moment{.kmh = 180};
   EXPECT_FALSE(guard_next_line(state, 100, snapshot_of(moment), {}));
   EXPECT_EQ(state.wait_since, 100);
@@ -240,7 +235,7 @@ TEST(guard_next_line, the_braking_gate_lets_a_line_go_after_12_s) {
   // An answer never waits for the straight.
   state = green_state();
   state.lap_points = {LapPoint{1150, 3, 4}};
-  state.queue = {line_of("answer", text)};
+  state.queue = {green_line("answer", text)};
   EXPECT_TRUE(guard_next_line(state, 100, snapshot_of(moment), {}));
 }
 
@@ -260,7 +255,7 @@ TEST(guard_next_line, one_hold_adds_time_to_brain_lines_and_waits_out_side_calls
     GuardState state = green_state();
     state.lap_points = {LapPoint{1200, 3, 4}};
     state.spotter_busy = c.spotter_busy;
-    state.queue = {line_of(c.kind, text)};
+    state.queue = {green_line(c.kind, text)};
     EXPECT_EQ(guard_next_line(state, 100, snapshot_of(moment), {}).has_value(), c.said)
         << c.kind << " " << c.spotter_busy;
   }
@@ -269,14 +264,14 @@ TEST(guard_next_line, one_hold_adds_time_to_brain_lines_and_waits_out_side_calls
 TEST(guard_next_line, answers_wait_for_calm_when_they_may_be_silent) {
   const InstalledSwitches switches{{"s3.answer_never_silent", false}};
   GuardState state = green_state();
-  state.queue = {line_of("answer", "Copy that.")};
+  state.queue = {green_line("answer", "Copy that.")};
   EXPECT_FALSE(guard_next_line(state, 100, snapshot_of({.in_car = false}), {}));
 }
 
 TEST(guard_next_line, the_fight_hold_lasts_3_s_and_lets_answers_through) {
   GuardState state = green_state();
   state.spotter_busy = true;
-  state.queue = {line_of("fallback", "Engineer line."), line_of("answer", "Copy that.")};
+  state.queue = {green_line("fallback", "Engineer line."), green_line("answer", "Copy that.")};
   state.fight_hold_mark_at = 97;  // 3 s ago: past the 2 s side-call gate
   const auto said = guard_next_line(state, 100, snapshot_of({}), {});
   ASSERT_TRUE(said);
@@ -287,7 +282,7 @@ TEST(guard_next_line, the_fight_hold_lasts_3_s_and_lets_answers_through) {
   state.spotter_busy = true;
   state.fight_hold_mark_at = 97;
   state.fight_hold_since = 99;
-  state.queue = {line_of("fallback", "Engineer line.")};
+  state.queue = {green_line("fallback", "Engineer line.")};
   EXPECT_FALSE(guard_next_line(state, 101.9, snapshot_of({}), {}));
   EXPECT_EQ(state.fight_hold_since, 99);
   EXPECT_TRUE(guard_next_line(state, 102, snapshot_of({}), {}));
@@ -297,7 +292,7 @@ TEST(guard_next_line, an_important_line_waiting_sets_budget_and_gap_to_4) {
   GuardState state = green_state();
   state.radio_levels.overall = static_cast<std::uint8_t>(Level::only_important);
   state.last_said_at = 95;  // 5 s: short of the level's 10 s
-  QueuedLine urgent = line_of("fallback", "Engineer line.");
+  QueuedLine urgent = green_line("fallback", "Engineer line.");
   urgent.topic_severity = TopicSeverity{{Topic::car}, false, 3};
   state.queue = {urgent};
   EXPECT_TRUE(guard_next_line(state, 100, snapshot_of({}), {}));
@@ -306,23 +301,23 @@ TEST(guard_next_line, an_important_line_waiting_sets_budget_and_gap_to_4) {
 TEST(answer_check_queued_line, a_dropped_answer_becomes_the_honest_fallback) {
   GuardState state = green_state();
   // The final check drops a line whose placeholder the facts cannot fill.
-  QueuedLine answer = line_of("answer", "Gap is {gap_ahead}.");
+  QueuedLine answer = green_line("answer", "Gap is {gap_ahead}.");
   const auto said = answer_check_queued_line(state, 100, answer, false, "green", {});
   ASSERT_TRUE(said);
   EXPECT_EQ(said->text, answer_honest_fallback(false));
   EXPECT_EQ(state.played_memory.size(), 1U);
   // Not an answer: nothing stands in for it.
-  EXPECT_FALSE(answer_check_queued_line(state, 100, line_of("brain", "Gap is {gap_ahead}."), false,
-                                        "green", {}));
+  EXPECT_FALSE(answer_check_queued_line(state, 100, green_line("brain", "Gap is {gap_ahead}."),
+                                        false, "green", {}));
   EXPECT_EQ(answer_honest_fallback(true), "Ainda não tenho isso.");
 }
 
 TEST(answer_check_queued_line, spotter_calls_leave_no_played_memory) {
   GuardState state = green_state();
   ASSERT_TRUE(
-      answer_check_queued_line(state, 100, line_of("spotter", "Car left."), false, "green", {}));
+      answer_check_queued_line(state, 100, green_line("spotter", "Car left."), false, "green", {}));
   EXPECT_TRUE(state.played_memory.empty());
-  ASSERT_TRUE(answer_check_queued_line(state, 101, line_of("fallback", "Keep it tidy."), false,
+  ASSERT_TRUE(answer_check_queued_line(state, 101, green_line("fallback", "Keep it tidy."), false,
                                        "green", {}));
   ASSERT_EQ(state.played_memory.size(), 1U);
   EXPECT_EQ(state.played_memory[0].t_s, 101);

@@ -7,6 +7,7 @@
 
 #include "engine/features/tests/installed_switches.h"
 #include "engine/guard/review/queue_review_steps.h"
+#include "engine/guard/review/tests/review_lines.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -31,7 +32,7 @@ snapshot::GameSnapshot on_straight(double kmh = 200) {
   return snap;
 }
 
-QueuedLine line_of(std::string kind, std::string text, double made_at = 0) {
+QueuedLine review_line(std::string kind, std::string text, double made_at = 0) {
   QueuedLine line;
   line.kind = std::move(kind);
   line.text = std::move(text);
@@ -42,13 +43,7 @@ QueuedLine line_of(std::string kind, std::string text, double made_at = 0) {
   return line;
 }
 
-std::vector<std::string> reasons(const GuardState& state) {
-  std::vector<std::string> out;
-  for (const GuardLogEntry& entry : state.log) out.push_back(entry.reason);
-  return out;
-}
-
-bool logged(const GuardState& state, std::string_view tag, std::string_view reason) {
+bool was_logged(const GuardState& state, std::string_view tag, std::string_view reason) {
   for (const GuardLogEntry& entry : state.log)
     if (entry.tag == tag && entry.reason == reason) return true;
   return false;
@@ -65,13 +60,6 @@ WaitingCandidate candidate(std::string id, std::string kind, std::string say, do
                           at};
 }
 
-// A state that has just reviewed a green snapshot, so the phase memory holds.
-GuardState green_state() {
-  GuardState state = guard_state_default();
-  state.session_flag = "green";
-  return state;
-}
-
 TEST(guard_next_line, empty_queue_and_no_candidates_say_nothing) {
   GuardState state = green_state();
   state.wait_since = 3;
@@ -83,7 +71,7 @@ TEST(guard_next_line, empty_queue_and_no_candidates_say_nothing) {
 
 TEST(guard_next_line, says_a_waiting_line_at_a_calm_moment) {
   GuardState state = green_state();
-  state.queue.push_back(line_of("fallback", "Keep it tidy.", 9));
+  state.queue.push_back(review_line("fallback", "Keep it tidy.", 9));
   const auto said = guard_next_line(state, 10, on_straight(), {});
   ASSERT_TRUE(said);
   EXPECT_EQ(said->text, "Keep it tidy.");
@@ -105,11 +93,11 @@ TEST(guard_next_line, stage_a_and_b_settle_the_candidates) {
   };
   const Facts facts{{"time_left_min", "12"}, {"class_place", "3"}};
   guard_next_line(state, 100, on_straight(), facts);
-  EXPECT_TRUE(logged(state, "Brake early for turn one.",
-                     "dropped: the brain never answered the knowledge candidate"));
-  EXPECT_TRUE(logged(state, "12 minutes left.", "dropped: the time left was just said"));
-  EXPECT_TRUE(logged(state, "Up to P4.", "dropped by fallback"));
-  EXPECT_TRUE(logged(state, "Something else.", "dropped by fallback"));
+  EXPECT_TRUE(was_logged(state, "Brake early for turn one.",
+                         "dropped: the brain never answered the knowledge candidate"));
+  EXPECT_TRUE(was_logged(state, "12 minutes left.", "dropped: the time left was just said"));
+  EXPECT_TRUE(was_logged(state, "Up to P4.", "dropped by fallback"));
+  EXPECT_TRUE(was_logged(state, "Something else.", "dropped by fallback"));
   ASSERT_EQ(state.waiting_candidates.size(), 2U);  // the younger knowledge and the fresh lap
   EXPECT_EQ(state.candidate_keys_taken, (std::vector<std::string>{"t1", "p1", "p2", "x1"}));
 }
@@ -178,9 +166,9 @@ TEST(guard_next_line, phase_change_drops_lines_and_green_clears_said_times) {
   GuardState state = guard_state_default();
   state.session_flag = "countdown";
   state.said_times = {90, 95};
-  state.queue = {line_of("fallback", "Countdown line.", 95)};
+  state.queue = {review_line("fallback", "Countdown line.", 95)};
   state.queue[0].made_flag = "countdown";
-  QueuedLine start = line_of("fallback", "Radio check.", 95);
+  QueuedLine start = review_line("fallback", "Radio check.", 95);
   start.made_flag = "countdown";
   start.why = "rule: in_car";
   state.queue.push_back(start);
@@ -188,17 +176,17 @@ TEST(guard_next_line, phase_change_drops_lines_and_green_clears_said_times) {
   guard_next_line(state, 100, on_straight(), {});
   EXPECT_EQ(state.session_flag, "green");
   EXPECT_TRUE(state.said_times.empty());
-  EXPECT_TRUE(logged(state, "Countdown line.", "dropped: session phase changed"));
+  EXPECT_TRUE(was_logged(state, "Countdown line.", "dropped: session phase changed"));
   ASSERT_EQ(state.queue.size(), 1U);
   EXPECT_EQ(state.queue[0].text, "Radio check.");
 }
 
 TEST(guard_next_line, must_say_outlives_expiry_only_beside_a_car) {
   GuardState state = green_state();
-  QueuedLine must = line_of("fallback", "Box, box.", 50);
+  QueuedLine must = review_line("fallback", "Box, box.", 50);
   must.must_say = true;
   must.expires_at = 70;
-  state.queue = {must, line_of("fallback", "Old news.", 10)};
+  state.queue = {must, review_line("fallback", "Old news.", 10)};
   state.queue[1].expires_at = 100;
   state.side_call_since = 99;
   guard_next_line(state, 100, on_straight(), {});
@@ -208,7 +196,7 @@ TEST(guard_next_line, must_say_outlives_expiry_only_beside_a_car) {
   state.log.clear();
   state.driver_talking = true;
   guard_next_line(state, 101, on_straight(), {});
-  EXPECT_TRUE(logged(state, "Box, box.", "dropped: expired before a quiet moment"));
+  EXPECT_TRUE(was_logged(state, "Box, box.", "dropped: expired before a quiet moment"));
 }
 
 TEST(guard_next_line, place_lines_that_came_back_or_moved_on) {
@@ -228,7 +216,7 @@ TEST(guard_next_line, place_lines_that_came_back_or_moved_on) {
     state.place_heard = TimedText{0, "5"};
     state.class_place_seen = TimedText{0, c.place_now};
     state.order_seen = OrderSeen{std::nullopt, std::nullopt, std::string(c.place_now)};
-    QueuedLine line = line_of("fallback", "Place line P{class_place}.", 90);
+    QueuedLine line = review_line("fallback", "Place line P{class_place}.", 90);
     line.place_said = c.move == kPlaceGained ? "4" : "5";
     line.place_move = c.move;
     state.queue = {line};
@@ -247,7 +235,7 @@ TEST(guard_next_line, a_stale_place_line_keeps_its_check_on_the_driver) {
   GuardState state = green_state();
   state.driver_talking = true;
   state.place_heard = TimedText{0, "5"};
-  QueuedLine line = line_of("fallback", "You OK? Down to P{class_place}.", 90);
+  QueuedLine line = review_line("fallback", "You OK? Down to P{class_place}.", 90);
   line.place_said = "6";
   line.place_move = kPlaceLost;
   state.queue = {line};
@@ -264,7 +252,7 @@ TEST(guard_next_line, a_last_lap_line_lasts_30_s_after_the_lap_changed) {
     state.driver_talking = true;
     state.player_lap = 2;
     state.lap_changed_at = changed_at;
-    state.queue = {line_of("fallback", "Last lap {last_lap}.", 70)};
+    state.queue = {review_line("fallback", "Last lap {last_lap}.", 70)};
     guard_next_line(state, 100, on_straight(), {});
     EXPECT_EQ(state.queue.size(), changed_at == 70.0 ? 1U : 0U) << changed_at;
   }
@@ -274,9 +262,9 @@ TEST(guard_next_line, the_finish_call_says_the_place) {
   GuardState state = green_state();
   state.driver_talking = true;
   state.finished = true;
-  QueuedLine line = line_of("fallback", "Up to P{class_place}.", 90);
+  QueuedLine line = review_line("fallback", "Up to P{class_place}.", 90);
   line.place_move = kPlaceGained;
-  state.queue = {line, line_of("fallback", "Cool down lap.", 90)};
+  state.queue = {line, review_line("fallback", "Cool down lap.", 90)};
   guard_next_line(state, 100, on_straight(), {{"class_place", "3"}});
   EXPECT_EQ(state.finish_place_said, "3");
   EXPECT_EQ(reasons(state), std::vector<std::string>{"dropped: the finish call says the place"});
@@ -287,30 +275,32 @@ TEST(guard_next_line, gaps_off_drops_gap_lines_but_not_answers) {
   GuardState state = green_state();
   state.driver_talking = true;
   state.switches.gaps = false;
-  state.queue = {line_of("answer", "{gap_ahead} to him.", 95),
-                 line_of("brain", "{gap_ahead} to the car ahead.", 95)};
+  state.queue = {review_line("answer", "{gap_ahead} to him.", 95),
+                 review_line("brain", "{gap_ahead} to the car ahead.", 95)};
   guard_next_line(state, 100, on_straight(), {});
   // The answer stays for the pick (and is said); only the brain line is dropped.
   ASSERT_FALSE(state.log.empty());
   EXPECT_EQ(state.log[0].tag, "{gap_ahead} to the car ahead.");
   EXPECT_EQ(state.log[0].reason, "dropped: the driver switched gaps off");
-  EXPECT_FALSE(logged(state, "{gap_ahead} to him.", "dropped: the driver switched gaps off"));
+  EXPECT_FALSE(was_logged(state, "{gap_ahead} to him.", "dropped: the driver switched gaps off"));
 }
 
 TEST(guard_next_line, under_the_level_keeps_only_the_check_on_the_driver) {
   GuardState state = green_state();
   state.driver_talking = true;
   state.radio_levels.overall = static_cast<std::uint8_t>(Level::only_important);
-  QueuedLine mixed = line_of("fallback", "You OK? {driver_ahead} is {gap_ahead} ahead.", 95);
+  QueuedLine mixed = review_line("fallback", "You OK? {driver_ahead} is {gap_ahead} ahead.", 95);
   mixed.topic_severity = TopicSeverity{{Topic::near_cars}, false, 1};
-  QueuedLine low = line_of("fallback", "Gap is steady, P{class_place}.", 95);
+  QueuedLine low = review_line("fallback", "Gap is steady, P{class_place}.", 95);
   low.topic_severity = TopicSeverity{{Topic::near_cars}, false, 1};
   state.queue = {mixed, low};
   guard_next_line(state, 100, on_straight(),
                   {{"class_place", "4"}, {"gap_ahead", "1.5"}, {"driver_ahead", "Alves"}});
-  EXPECT_TRUE(logged(state, "You OK? {driver_ahead} is {gap_ahead} ahead.",
-                     "cut: only the check on the driver, the rest is under the driver's level"));
-  EXPECT_TRUE(logged(state, "Gap is steady, P{class_place}.", "dropped: under the driver's level"));
+  EXPECT_TRUE(
+      was_logged(state, "You OK? {driver_ahead} is {gap_ahead} ahead.",
+                 "cut: only the check on the driver, the rest is under the driver's level"));
+  EXPECT_TRUE(
+      was_logged(state, "Gap is steady, P{class_place}.", "dropped: under the driver's level"));
   ASSERT_EQ(state.queue.size(), 1U);
   EXPECT_EQ(state.queue[0].text, "You OK?");
   EXPECT_EQ(state.queue[0].topic_severity, (TopicSeverity{{Topic::car}, false, 3}));

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/guard/review/tests/review_lines.h"
+
 namespace wendivalo::engine {
 namespace {
 
-QueuedLine line_of(std::string text, std::string flag = "green") {
+QueuedLine flagged_line(std::string text, std::string flag = "green") {
   QueuedLine line;
   line.text = std::move(text);
   line.made_flag = std::move(flag);
@@ -17,16 +19,10 @@ QueuedLine line_of(std::string text, std::string flag = "green") {
 }
 
 QueuedLine place_line(std::uint8_t move, std::string place, std::string text = "P{class_place}") {
-  QueuedLine line = line_of(std::move(text));
+  QueuedLine line = flagged_line(std::move(text));
   line.place_move = move;
   line.place_said = std::move(place);
   return line;
-}
-
-std::vector<std::string> texts(const std::vector<QueuedLine>& lines) {
-  std::vector<std::string> out;
-  for (const QueuedLine& line : lines) out.push_back(line.text);
-  return out;
 }
 
 TEST(queue_sweeps, empty_lists_split_into_nothing) {
@@ -36,11 +32,11 @@ TEST(queue_sweeps, empty_lists_split_into_nothing) {
 }
 
 TEST(queue_split_phase_changed, keeps_pre_start_carry_start_lines_and_knowledge) {
-  QueuedLine start = line_of("Radio check.", "before_start");
+  QueuedLine start = flagged_line("Radio check.", "before_start");
   start.why = "rule: session_start";
-  const std::vector<QueuedLine> lines{line_of("Same.", "green"), line_of("Formation.", "formation"),
-                                      start, line_of("Knowledge.", "countdown"),
-                                      line_of("Countdown.", "countdown")};
+  const std::vector<QueuedLine> lines{
+      flagged_line("Same.", "green"), flagged_line("Formation.", "formation"), start,
+      flagged_line("Knowledge.", "countdown"), flagged_line("Countdown.", "countdown")};
   const std::vector<std::string> knowledge{"Knowledge."};
   QueueSplit split = queue_split_phase_changed(lines, "countdown", knowledge, true);
   EXPECT_EQ(texts(split.going), std::vector<std::string>{"Same."});
@@ -53,7 +49,7 @@ TEST(queue_split_phase_changed, keeps_pre_start_carry_start_lines_and_knowledge)
 }
 
 TEST(queue_split_stale, expiry_reached_goes_unless_must_say_beside_a_car) {
-  QueuedLine due = line_of("Due.");
+  QueuedLine due = flagged_line("Due.");
   due.expires_at = 100;
   QueuedLine must = due;
   must.text = "Must.";
@@ -100,7 +96,7 @@ TEST(queue_split_place_sweeps, heard_and_current_places) {
   }
   // A line that says the place it is at now, and a line without a place, stay.
   EXPECT_TRUE(queue_split_place_came_back({place_line(kPlaceLost, "4")}, "4", 4, 4).going.empty());
-  EXPECT_TRUE(queue_split_moved_on({line_of("Gap.")}, "4", 5, 4, true).going.empty());
+  EXPECT_TRUE(queue_split_moved_on({flagged_line("Gap.")}, "4", 5, 4, true).going.empty());
 }
 
 TEST(queue_split_moved_on, a_last_lap_line_goes_only_once_the_lap_is_stale) {
@@ -110,12 +106,12 @@ TEST(queue_split_moved_on, a_last_lap_line_goes_only_once_the_lap_is_stale) {
 }
 
 TEST(queue_split_gap_lines, answers_and_must_say_keep_their_gaps) {
-  QueuedLine answer = line_of("{gap_ahead} to him.");
+  QueuedLine answer = flagged_line("{gap_ahead} to him.");
   answer.kind = "answer";
-  QueuedLine must = line_of("{gap_behind} behind.");
+  QueuedLine must = flagged_line("{gap_behind} behind.");
   must.must_say = true;
-  const QueueSplit split =
-      queue_split_gap_lines({answer, must, line_of("{gap_ahead} ahead."), line_of("Fine.")});
+  const QueueSplit split = queue_split_gap_lines(
+      {answer, must, flagged_line("{gap_ahead} ahead."), flagged_line("Fine.")});
   EXPECT_EQ(texts(split.going), std::vector<std::string>{"{gap_ahead} ahead."});
   EXPECT_EQ(split.staying.size(), 3U);
 }
@@ -132,7 +128,7 @@ TEST(queue_refill_and_check, severity_against_the_levels) {
       {0, 0, true, false},  {2, 1, false, false}, {2, 0, false, true},
   };
   for (const Case& c : cases) {
-    QueuedLine line = line_of("Nice move!");
+    QueuedLine line = flagged_line("Nice move!");
     line.kind = "fallback";
     line.topic_severity = TopicSeverity{{}, c.outside, c.severity};
     RadioLevels levels = kRadioLevelsDefault;
@@ -141,7 +137,7 @@ TEST(queue_refill_and_check, severity_against_the_levels) {
         << int(c.level) << " " << int(c.severity) << " " << c.outside;
   }
   // A topic's own level wins over the overall one.
-  QueuedLine tyres = line_of("Nice move!");
+  QueuedLine tyres = flagged_line("Nice move!");
   tyres.kind = "fallback";
   tyres.topic_severity = TopicSeverity{{Topic::tyres}, false, 1};
   RadioLevels levels = kRadioLevelsDefault;
@@ -150,7 +146,7 @@ TEST(queue_refill_and_check, severity_against_the_levels) {
   // Answers and lines without topics never go.
   QueuedLine answer = tyres;
   answer.kind = "answer";
-  QueuedLine plain = line_of("Nice move!");
+  QueuedLine plain = flagged_line("Nice move!");
   EXPECT_TRUE(queue_refill_and_check({answer, plain}, {}, false, levels).going.empty());
 }
 

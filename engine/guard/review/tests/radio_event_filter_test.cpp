@@ -24,7 +24,7 @@ RaceEvent event(std::string kind, std::string say, Priority priority = Priority:
   return e;
 }
 
-EventCandidate candidate(std::string id, std::string kind) {
+EventCandidate event_candidate(std::string id, std::string kind) {
   EventCandidate c;
   c.id = std::move(id);
   c.kind = std::move(kind);
@@ -104,15 +104,15 @@ TEST(guard_filter_events_by_radio_switches, holds_back_what_the_driver_switched_
 TEST(guard_filter_events_by_radio_switches, keeps_the_candidates_the_switches_let_through) {
   GuardState state = guard_state_new(false);
   state.switches = {.limits = false, .spotter = false};
-  state.waiting_candidates = {{candidate("e1", "gap_ahead"), 150}};
+  state.waiting_candidates = {{event_candidate("e1", "gap_ahead"), 150}};
   const std::vector<EventCandidate> step = {
-      candidate("e2", "car_right"), candidate("e3", "tyres_worn"), candidate("e4", "track_limits"),
-      candidate("e5", "local_yellow")};
+      event_candidate("e2", "car_right"), event_candidate("e3", "tyres_worn"),
+      event_candidate("e4", "track_limits"), event_candidate("e5", "local_yellow")};
   EXPECT_TRUE(guard_filter_events_by_radio_switches(state, 200, {}, step).empty());
   EXPECT_EQ(state.waiting_candidates,
-            (std::vector<WaitingCandidate>{{candidate("e1", "gap_ahead"), 150},
-                                           {candidate("e3", "tyres_worn"), 200},
-                                           {candidate("e5", "local_yellow"), 200}}));
+            (std::vector<WaitingCandidate>{{event_candidate("e1", "gap_ahead"), 150},
+                                           {event_candidate("e3", "tyres_worn"), 200},
+                                           {event_candidate("e5", "local_yellow"), 200}}));
   EXPECT_TRUE(state.log.empty());  // candidates are held back silently
 }
 
@@ -194,10 +194,10 @@ TEST(guard_forget_covered_candidates, forgets_only_after_the_driver_chose_his_le
     GuardState state = guard_state_new(false);
     state.radio_levels = row.levels;
     // "lap" is always said and a puncture whatever the levels; "e4" is not covered.
-    state.waiting_candidates = {{candidate("e1", "lap"), 1},
-                                {candidate("e2", "tyres_worn"), 1},
-                                {candidate("e3", "puncture_rear"), 1},
-                                {candidate("e4", "tyres_worn"), 1}};
+    state.waiting_candidates = {{event_candidate("e1", "lap"), 1},
+                                {event_candidate("e2", "tyres_worn"), 1},
+                                {event_candidate("e3", "puncture_rear"), 1},
+                                {event_candidate("e4", "tyres_worn"), 1}};
     const std::string covered[] = {"e1", "e2", "e3", "e9"};
     guard_forget_covered_candidates(state, covered);
     std::vector<std::string> kept;

@@ -4,6 +4,7 @@
 
 #include "engine/features/tests/installed_switches.h"
 #include "engine/guard/review/queue_sweeps.h"
+#include "engine/guard/review/tests/review_lines.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -15,12 +16,6 @@ QueuedLine line(const char* text, const char* kind, double made_at, bool must_sa
   l.made_at = made_at;
   l.must_say = must_say;
   return l;
-}
-
-std::vector<std::string> texts(const std::vector<QueuedLine>& lines) {
-  std::vector<std::string> out;
-  for (const QueuedLine& l : lines) out.push_back(l.text);
-  return out;
 }
 
 const std::vector<QueuedLine> kQueue{

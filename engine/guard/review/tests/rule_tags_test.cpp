@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/testing/test_paths.h"
 #include "engine/tests/child_run.h"
 
 namespace wendivalo::engine {
@@ -84,7 +85,8 @@ TEST(guard_rule_on, reads_the_environment_once_per_process) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const ChildRun r = run_child(WENDIVALO_GUARD_RULE_PROBE, {{"WENDIVALO_GUARD_OFF", row.value}});
+    const ChildRun r =
+        run_child(wendivalo::test_paths::guard_rule_probe, {{"WENDIVALO_GUARD_OFF", row.value}});
     ASSERT_EQ(r.status, 0) << r.err;
     std::string want;
     for (const GuardRuleTag tag : kGuardRuleTags) {

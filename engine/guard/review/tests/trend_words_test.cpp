@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/features/tests/installed_switches.h"
+#include "engine/guard/review/tests/review_lines.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -40,13 +41,7 @@ struct TrendCase {
   bool portuguese = false;
 };
 
-std::vector<std::string_view> reasons_of(const GuardState& state) {
-  std::vector<std::string_view> reasons;
-  for (const GuardLogEntry& entry : state.log) reasons.push_back(entry.reason);
-  return reasons;
-}
-
-void run_cases(const std::vector<TrendCase>& cases) {
+void run_trend_cases(const std::vector<TrendCase>& cases) {
   for (const TrendCase& c : cases) {
     const InstalledSwitches switches(c.switches);
     GuardState state = guard_state_new(c.portuguese);
@@ -59,7 +54,7 @@ const std::string_view kCut = kTrendWordCut;
 const std::string_view kFix = kTrendWordCorrected;
 
 TEST(guard_trend_words_check, lines_without_a_trend_phrase) {
-  run_cases({
+  run_trend_cases({
       {"first clause capitalised",
        "  gap 1.2 seconds.",
        field(),
@@ -79,7 +74,7 @@ TEST(guard_trend_words_check, lines_without_a_trend_phrase) {
 
 TEST(guard_trend_words_check, which_car_a_clause_is_about) {
   const Facts opening = field({{"trend_ahead", "opening"}});
-  run_cases({
+  run_trend_cases({
       // "1.5" stays one clause and the next one is about Quorvel through it.
       {"car carried to the next clause",
        "Gap to Quorvel is 1.5, closing.",
@@ -141,7 +136,7 @@ TEST(guard_trend_words_check, which_car_a_clause_is_about) {
 
 TEST(guard_trend_words_check, no_live_trend_cuts_the_phrase) {
   const Facts unknown = field();  // no trend facts at all
-  run_cases({
+  run_trend_cases({
       {"clause cut to nothing closes the line",
        "Watch {driver_ahead}, closing.",
        unknown,
@@ -173,7 +168,7 @@ TEST(guard_trend_words_check, no_live_trend_cuts_the_phrase) {
 TEST(guard_trend_words_check, wrong_trend_corrected) {
   const Facts opening = field({{"trend_ahead", "opening"}});
   const Facts closing = field({{"trend_ahead", "closing"}});
-  run_cases({
+  run_trend_cases({
       {"right trend, words after it",
        "Gap 1.2. Quorvel is closing fast on you.",
        closing,
@@ -262,7 +257,7 @@ TEST(guard_trend_words_check, wrong_trend_corrected) {
 }
 
 TEST(guard_trend_words_check, side_phrase_for_a_phrase_ending_its_clause) {
-  run_cases({
+  run_trend_cases({
       {"car ahead closing",
        "Gap 1.2. he's closing.",
        field({{"trend_ahead", "closing"}}),

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/testing/test_paths.h"
 #include "base/words.h"
 #include "engine/guard/review/guard_state.h"
 #include "engine/guard/review/tests/admit_and_check.h"
@@ -310,7 +311,7 @@ std::vector<Case> cases() {
 
 TEST(unbacked_numbers, never_reach_a_checked_line) {
   std::size_t controls_said = 0;
-  const std::string path = std::string(WENDIVALO_TEST_BINARY_DIR) + "/unbacked_numbers.txt";
+  const std::string path = std::string(wendivalo::test_paths::binary_dir) + "/unbacked_numbers.txt";
   std::ofstream written(path);
   const std::vector<Case> all = cases();
   for (const Case& c : all) {

@@ -18,8 +18,8 @@ using Views = std::vector<std::string_view>;
 constexpr std::string_view kDrop = "dropped: test rule";
 constexpr std::string_view kCut = "cut: test rule";
 
-const PhraseBook* const kEn = &kPhraseBookEnglish;
-const PhraseBook* const kPt = &kPhraseBookPortuguese;
+const PhraseBook* const kEnBook = &kPhraseBookEnglish;
+const PhraseBook* const kPtBook = &kPhraseBookPortuguese;
 
 bool holds_gap(std::string_view piece) { return piece.find("{gap_ahead}") != piece.npos; }
 const auto kBreaksGap = [](std::string_view piece) { return holds_gap(piece); };
@@ -57,12 +57,12 @@ TEST(clause_filter, clause_mode_worked_examples) {
     std::optional<std::string_view> want;  // none: dropped
   };
   const Row rows[] = {
-      {kEn, "Gap is {gap_ahead}, and he's closing. Push now!", "He's closing. Push now!"},
-      {kEn, "box this lap, {gap_ahead} to him", "Box this lap."},
-      {kEn, "P3; keep it up", "P3; keep it up"},
-      {kPt, "Tá {gap_ahead}, e ele tá vindo.", "Ele tá vindo."},
-      {kEn, "{gap_ahead} to him.", std::nullopt},
-      {kEn, "Gap is {gap_ahead}, and keep pushing; tyres look good",
+      {kEnBook, "Gap is {gap_ahead}, and he's closing. Push now!", "He's closing. Push now!"},
+      {kEnBook, "box this lap, {gap_ahead} to him", "Box this lap."},
+      {kEnBook, "P3; keep it up", "P3; keep it up"},
+      {kPtBook, "Tá {gap_ahead}, e ele tá vindo.", "Ele tá vindo."},
+      {kEnBook, "{gap_ahead} to him.", std::nullopt},
+      {kEnBook, "Gap is {gap_ahead}, and keep pushing; tyres look good",
        "Keep pushing, tyres look good."},
   };
   for (const Row& row : rows) expect_both_forms(row.line, row.book, row.want);
@@ -95,7 +95,7 @@ TEST(clause_filter, gives_the_line_back_byte_for_byte_when_nothing_goes) {
       "Wait...\ngo\u00A0now",
       "ßtraße, e então",
   };
-  for (const PhraseBook* book : {kEn, kPt, static_cast<const PhraseBook*>(nullptr)}) {
+  for (const PhraseBook* book : {kEnBook, kPtBook, static_cast<const PhraseBook*>(nullptr)}) {
     for (const std::string_view line : lines) {
       SCOPED_TRACE(testing::Message() << (book == nullptr ? "sentences " : "clauses ") << line);
       std::vector<GuardLogEntry> log;
@@ -114,15 +114,15 @@ TEST(clause_filter, one_cut_rebuilds_every_sentence_of_the_line) {
   std::vector<GuardLogEntry> log;
   const std::string_view line =
       "Gap {gap_ahead};  box now. and then push,   tyres ok ;ish. stay out";
-  EXPECT_EQ(filter_gap(log, line, kEn), "Box now. Then push, tyres ok ;ish. Stay out.");
+  EXPECT_EQ(filter_gap(log, line, kEnBook), "Box now. Then push, tyres ok ;ish. Stay out.");
   EXPECT_EQ(log, (std::vector<GuardLogEntry>{{std::string(line), std::string(kCut), 12.5}}));
 
   // The cut may come last: the sentences before it are rebuilt all the same.
-  EXPECT_EQ(filter_gap(log, "so close; P3. really, {gap_ahead}?!", kEn), "Close, P3. Really?!");
+  EXPECT_EQ(filter_gap(log, "so close; P3. really, {gap_ahead}?!", kEnBook), "Close, P3. Really?!");
 }
 
 TEST(clause_filter, every_clause_gone_drops_the_line_and_logs_it_as_handed_in) {
-  for (const PhraseBook* book : {kEn, static_cast<const PhraseBook*>(nullptr)}) {
+  for (const PhraseBook* book : {kEnBook, static_cast<const PhraseBook*>(nullptr)}) {
     std::vector<GuardLogEntry> log;
     const std::string_view line = "{gap_ahead}.  {gap_ahead}, {gap_ahead}!";
     EXPECT_EQ(filter_gap(log, line, book), std::nullopt);
@@ -130,15 +130,15 @@ TEST(clause_filter, every_clause_gone_drops_the_line_and_logs_it_as_handed_in) {
   }
   // A sentence of marks alone has no clause and goes with the rest.
   std::vector<GuardLogEntry> log;
-  EXPECT_EQ(filter_gap(log, "... {gap_ahead}.", kEn), std::nullopt);
+  EXPECT_EQ(filter_gap(log, "... {gap_ahead}.", kEnBook), std::nullopt);
 }
 
 TEST(clause_filter, logs_the_line_as_this_rule_received_it) {
   std::vector<GuardLogEntry> log;
-  std::optional<std::string> line = filter_gap(log, "Box now, {gap_ahead}. Push", kEn);
+  std::optional<std::string> line = filter_gap(log, "Box now, {gap_ahead}. Push", kEnBook);
   ASSERT_TRUE(line);
   const auto breaks_push = [](std::string_view clause) { return clause == "Push"; };
-  line = advice_clause_filter(log, 13, std::move(*line), kEn, breaks_push, kDrop, "cut: push");
+  line = advice_clause_filter(log, 13, std::move(*line), kEnBook, breaks_push, kDrop, "cut: push");
   EXPECT_EQ(line, "Box now.");
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[1], (GuardLogEntry{"Box now. Push.", "cut: push", 13}));
@@ -151,20 +151,20 @@ TEST(clause_filter, takes_a_leading_joiner_off_rebuilt_sentences_only) {
     std::string_view want;
   };
   const Row rows[] = {
-      {kEn, "Andy is close.", "Andy is close."},
-      {kEn, "And then push", "Then push."},
-      {kEn, "So close", "Close."},
-      {kEn, "BUT keep going!", "Keep going!"},
-      {kEn, "Sooner or later", "Sooner or later."},
-      {kEn, "and", "And."},
-      {kEn, "and and push", "And push."},  // only the first
-      {kEn, "push, and go", "Push, and go."},
-      {kEn, "e depois ataca", "E depois ataca."},  // not an English joiner
-      {kPt, "E depois ataca", "Depois ataca."},
-      {kPt, "Então ataca", "Ataca."},
-      {kPt, "ENTÃO ataca", "Ataca."},
-      {kPt, "Mas é agora", "É agora."},
-      {kPt, "Ele tá perto", "Ele tá perto."},
+      {kEnBook, "Andy is close.", "Andy is close."},
+      {kEnBook, "And then push", "Then push."},
+      {kEnBook, "So close", "Close."},
+      {kEnBook, "BUT keep going!", "Keep going!"},
+      {kEnBook, "Sooner or later", "Sooner or later."},
+      {kEnBook, "and", "And."},
+      {kEnBook, "and and push", "And push."},  // only the first
+      {kEnBook, "push, and go", "Push, and go."},
+      {kEnBook, "e depois ataca", "E depois ataca."},  // not an English joiner
+      {kPtBook, "E depois ataca", "Depois ataca."},
+      {kPtBook, "Então ataca", "Ataca."},
+      {kPtBook, "ENTÃO ataca", "Ataca."},
+      {kPtBook, "Mas é agora", "É agora."},
+      {kPtBook, "Ele tá perto", "Ele tá perto."},
   };
   for (const Row& row : rows) {
     std::vector<GuardLogEntry> log;
@@ -174,7 +174,7 @@ TEST(clause_filter, takes_a_leading_joiner_off_rebuilt_sentences_only) {
   }
   // A joiner that a cut leaves at the front goes too.
   std::vector<GuardLogEntry> log;
-  EXPECT_EQ(filter_gap(log, "{gap_ahead}, so then push.", kEn), "Then push.");
+  EXPECT_EQ(filter_gap(log, "{gap_ahead}, so then push.", kEnBook), "Then push.");
 }
 
 TEST(clause_filter, end_marks_empty_pieces_and_decimal_commas) {
@@ -190,7 +190,7 @@ TEST(clause_filter, end_marks_empty_pieces_and_decimal_commas) {
   for (const Row& row : rows) {
     std::vector<GuardLogEntry> log;
     SCOPED_TRACE(row.line);
-    EXPECT_EQ(filter_gap(log, row.line, kEn), row.want);
+    EXPECT_EQ(filter_gap(log, row.line, kEnBook), row.want);
   }
 }
 
@@ -202,7 +202,7 @@ TEST(clause_filter, asks_the_check_once_per_piece_in_order) {
     return holds_gap(piece);
   };
   std::vector<GuardLogEntry> log;
-  EXPECT_EQ(advice_clause_filter(log, 0, std::string(line), kEn, record, kDrop, kCut),
+  EXPECT_EQ(advice_clause_filter(log, 0, std::string(line), kEnBook, record, kDrop, kCut),
             "A, B, C. D! E.");
   EXPECT_EQ(seen, (Views{"A", "B", "C", "D", "{gap_ahead}", "E"}));
 
@@ -230,7 +230,7 @@ TEST(clause_filter, rebuilds_a_sentence_of_many_clauses) {
     if (i != 66) want += (want.empty() ? "C" : ", c") + std::to_string(i);
   }
   std::vector<GuardLogEntry> log;
-  EXPECT_EQ(filter_gap(log, line, kEn), want + ".");
+  EXPECT_EQ(filter_gap(log, line, kEnBook), want + ".");
 }
 
 TEST(clause_filter, upper_cases_the_first_character_with_the_full_mapping) {
@@ -240,17 +240,17 @@ TEST(clause_filter, upper_cases_the_first_character_with_the_full_mapping) {
     std::string_view want;
   };
   const Row rows[] = {
-      {kEn, "ßtraße ahead", "SStraße ahead."},
-      {kEn, "and ßtraße", "SStraße."},
-      {kEn, "istanbul", "Istanbul."},            // root rules: no dotted capital
-      {kPt, "e İzmir", "İzmir."},                // 'İ' lowers to two characters
-      {kEn, "\u0130 and go", "\u0130 and go."},  // ... and is no joiner
-      {kEn, "\u1E9Eo close", "\u1E9Eo close."},  // 'ẞ' lowers to 'ß', 3 bytes to 2
-      {kEn, "\u212A so", "\u212A so."},          // Kelvin sign lowers to 'k'
-      {kPt, "então ǆ", "Ǆ."},                    // one character, upper not title
-      {kEn, "\u0149 hold", "\u02BCN hold."},     // 'ŉ' becomes two characters
-      {kEn, "\xC3 push", "\xC3 push."},          // a broken byte stays as it is
-      {kEn, "{driver_ahead} close", "{driver_ahead} close."},
+      {kEnBook, "ßtraße ahead", "SStraße ahead."},
+      {kEnBook, "and ßtraße", "SStraße."},
+      {kEnBook, "istanbul", "Istanbul."},            // root rules: no dotted capital
+      {kPtBook, "e İzmir", "İzmir."},                // 'İ' lowers to two characters
+      {kEnBook, "\u0130 and go", "\u0130 and go."},  // ... and is no joiner
+      {kEnBook, "\u1E9Eo close", "\u1E9Eo close."},  // 'ẞ' lowers to 'ß', 3 bytes to 2
+      {kEnBook, "\u212A so", "\u212A so."},          // Kelvin sign lowers to 'k'
+      {kPtBook, "então ǆ", "Ǆ."},                    // one character, upper not title
+      {kEnBook, "\u0149 hold", "\u02BCN hold."},     // 'ŉ' becomes two characters
+      {kEnBook, "\xC3 push", "\xC3 push."},          // a broken byte stays as it is
+      {kEnBook, "{driver_ahead} close", "{driver_ahead} close."},
   };
   for (const Row& row : rows) {
     std::vector<GuardLogEntry> log;
@@ -278,13 +278,14 @@ TEST(leading_joiner_size, matches_the_whole_lower_cased_text) {
       "and then", "AND then", "And", "and",      "andy",   "But so",      "so",
       "So ",      "sob",      "",    "E depois", "e",      "Então ataca", "ENTÃO ataca",
       "então",    "Mas é",    "ele", "İ e",      "\u212A", "\xC3 and",    "Σo "};
-  for (const PhraseBook* book : {kEn, kPt}) {
+  for (const PhraseBook* book : {kEnBook, kPtBook}) {
     for (const std::string_view text : texts) {
       SCOPED_TRACE(text);
       EXPECT_EQ(leading_joiner_size(text, book->joiners), reference(text, book->joiners));
     }
   }
-  EXPECT_EQ(leading_joiner_size("ENTÃO ataca", kPt->joiners), std::string_view("ENTÃO ").size());
+  EXPECT_EQ(leading_joiner_size("ENTÃO ataca", kPtBook->joiners),
+            std::string_view("ENTÃO ").size());
 }
 
 TEST(rebuilt_clause_sentence, finishes_kept_clauses_like_the_filter) {
