@@ -442,6 +442,47 @@ TEST(unbacked_numbers, a_place_word_after_pra_or_e_backs_nothing) {
   }
 }
 
+// The driver's own place said as an ordinal is said, with the live place.
+TEST(unbacked_numbers, the_drivers_place_as_an_ordinal_is_said) {
+  const FixedCase rows[] = {
+      {"Você é quinto, segura o ritmo.", true, false, {}},
+      {"You're fifth, keep it clean.", false, false, {}},
+  };
+  const std::string_view want[] = {"Você é P5, segura o ritmo.", "You're P5, keep it clean."};
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const EarOutcome out = run_fixed(rows[i]);
+    ASSERT_EQ(out.said.size(), 1u) << rows[i].text << "\n" << testing::ear_outcome_text(out);
+    EXPECT_EQ(out.said[0].text, want[i]);
+  }
+}
+
+// A gap in words ("um segundo e meio") is 1.5: with the gap at 1.4 it backs
+// nothing; at 1.5 it is said, bound to the gap.
+TEST(unbacked_numbers, a_gap_in_words_with_a_half) {
+  const auto run = [](std::string_view text, bool portuguese, std::string_view gap) {
+    Facts facts = race_moment();
+    facts["driver_ahead"] = "Lars Dahl";
+    facts["gap_ahead"] = std::string(gap);
+    GuardState state = guard_state_new(portuguese);
+    testing::EarMoment at;
+    at.now_s = 300;
+    const BrainLine line[] = {testing::brain_line(std::string(text))};
+    return admit_and_check(state, at, line, {}, facts);
+  };
+  const EarOutcome wrong = run("Dahl a um segundo e meio à frente.", true, "1.4");
+  EXPECT_TRUE(wrong.said.empty()) << testing::ear_outcome_text(wrong);
+  EXPECT_TRUE(logged(wrong, "rejected: number not from live data"))
+      << testing::ear_outcome_text(wrong);
+  const EarOutcome english = run("Dahl a second and a half up the road.", false, "1.4");
+  EXPECT_TRUE(english.said.empty()) << testing::ear_outcome_text(english);
+
+  const EarOutcome right = run("Dahl a um segundo e meio à frente.", true, "1.5");
+  ASSERT_EQ(right.queued.size(), 1u) << testing::ear_outcome_text(right);
+  EXPECT_EQ(right.queued[0], "{driver_ahead} a {gap_ahead} segundos à frente.");
+  ASSERT_EQ(right.said.size(), 1u) << testing::ear_outcome_text(right);
+  EXPECT_EQ(right.said[0].text, "Dahl a 1,5 segundos à frente.");
+}
+
 // "a second" and "uma volta" count one: said where no fact backs it, the
 // line is rejected; the articles elsewhere change nothing.
 TEST(unbacked_numbers, an_article_before_a_unit_counts_one) {
