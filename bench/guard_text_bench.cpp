@@ -2,8 +2,10 @@
 // (one allocation per call), the phrase search that the rules run over a
 // line, and the clause filter with one rule, when it cuts and when it does
 // not (the common case: most rules leave a line alone), the box-call word
-// test on a two-sentence line, with and without a call, and the wording fix
-// that every line goes through just before it is said.
+// test on a two-sentence line, with and without a call, the wording fix
+// that every line goes through just before it is said, and the number-word
+// test that line rule 6 runs on every clause of a line (one allocation: the
+// lower-cased copy).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include "engine/guard/text/phrase_book.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/sentences.h"
+#include "engine/guard/text/spoken_numbers.h"
 
 namespace {
 
@@ -38,6 +41,25 @@ void count_allocs(benchmark::State& state, std::int64_t before) {
 
 bool holds_gap(std::string_view clause) { return clause.find("{gap_ahead}") != clause.npos; }
 bool holds_pit(std::string_view clause) { return clause.find("{pit_") != clause.npos; }
+
+// Clauses as rule 6 reads them: placeholders taken out, no number left; the
+// first two hold words only an idiom or a rate keeps from counting ("one
+// more", "mais uma volta", "  a lap").
+constexpr std::string_view kCheckedClause =
+    "He's closing  a lap on you and the tyres are still in the window, one more push";
+constexpr std::string_view kCheckedClausePt =
+    "Você é  , uma boa volta, segura o ritmo que ele tá a  de você, mais uma volta assim";
+constexpr std::string_view kPlainClause =
+    "Good job on that stint, keep it tidy through the last sector and stay patient behind";
+
+void BM_text_says_number(benchmark::State& state, std::string_view clause) {
+  const std::int64_t before = base::alloc_count();
+  for (auto _ : state) benchmark::DoNotOptimize(engine::text_says_number(clause));
+  count_allocs(state, before);
+}
+BENCHMARK_CAPTURE(BM_text_says_number, en, kCheckedClause);
+BENCHMARK_CAPTURE(BM_text_says_number, pt, kCheckedClausePt);
+BENCHMARK_CAPTURE(BM_text_says_number, no_number_word, kPlainClause);
 
 void BM_split_sentences(benchmark::State& state) {
   const std::int64_t before = base::alloc_count();

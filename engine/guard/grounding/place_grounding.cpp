@@ -11,6 +11,7 @@
 #include "base/unicode.h"
 #include "base/utf.h"
 #include "engine/guard/text/phrase_match.h"
+#include "engine/guard/text/place_ordinals.h"
 #include "engine/guard/text/sentences.h"
 #include "engine/guard/text/spoken_numbers.h"
 #include "engine/guard/text/text_trims.h"
@@ -175,7 +176,7 @@ std::pair<std::size_t, std::size_t> clause_around(std::string_view lower_sentenc
 struct PlaceLookup {
   std::string_view text;
   const Facts& facts;
-  std::string lower;
+  std::string lower;  // the text lower-cased, same length
   std::vector<std::string_view> sentences;
   std::optional<LowerNames> names;
 
@@ -191,7 +192,6 @@ struct PlaceLookup {
 
   PlaceSubject subject_at(std::size_t at) {
     if (!names) {
-      lower = lowercase_same_length(text);
       sentences = guard_split_sentences(text);
       names.emplace(LowerNames{facts, {}, {}});
     }
@@ -216,31 +216,58 @@ std::span<const std::string_view> place_fact_keys() { return kPlaceKeys; }
 std::span<const std::string_view> prompt_example_surnames() { return kExampleSurnames; }
 
 std::string ground_places(std::string_view text, const Facts& facts) {
-  if (facts.empty() || text.find('P') == std::string_view::npos) return std::string(text);
-  PlaceLookup lookup{text, facts, {}, {}, {}};
+  if (facts.empty()) return std::string(text);
+  PlaceLookup lookup{text, facts, lowercase_same_length(text), {}, {}};
+  const std::vector<PlaceOrdinal> ordinals = place_ordinals(lookup.lower);
+  if (ordinals.empty() && text.find('P') == std::string_view::npos) return std::string(text);
   std::optional<bool> overall;
   std::string out;
   out.reserve(text.size() + 16);
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t found = text.find('P', pos);
-    if (found == std::string_view::npos) break;
-    out.append(text, pos, found + 1 - pos);
-    pos = found + 1;
-    if (alphanumeric_before(text, found)) continue;
-    std::size_t end = pos;
-    while (end < text.size() && is_ascii_digit(text[end])) ++end;
-    if (end == pos || alphanumeric_at(text, end)) continue;
-    const std::string_view digits = text.substr(pos, end - pos);
-    std::optional<std::string_view> key = lookup.key_for(found, digits);
-    if (!key) continue;
-    if (*key == "place") {
+  const auto write_key = [&](std::string_view key) {
+    if (key == "place") {
       if (!overall) overall = text_says_overall(text);
       if (!*overall) key = "class_place";
     }
-    out += '{';
-    out += *key;
+    out += "P{";
+    out += key;
     out += '}';
+  };
+  std::size_t pos = 0;
+  std::size_t next_ordinal = 0;
+  while (pos < text.size()) {
+    const std::size_t found = text.find('P', pos);
+    if (next_ordinal < ordinals.size() && ordinals[next_ordinal].from <= found) {
+      // An ordinal said as a place ("terceiro", "em quinto lugar", "the third
+      // place") is written as the place it says, "P{class_place}", with the
+      // article and the place noun that went with it.
+      const PlaceOrdinal& ordinal = ordinals[next_ordinal++];
+      if (ordinal.from < pos) continue;
+      const std::optional<std::string_view> key =
+          lookup.key_for(ordinal.at, std::to_string(ordinal.place));
+      if (!key) continue;
+      out.append(text, pos, ordinal.from - pos);
+      write_key(*key);
+      pos = ordinal.end;
+      continue;
+    }
+    if (found == std::string_view::npos) break;
+    out.append(text, pos, found - pos);
+    pos = found + 1;
+    if (alphanumeric_before(text, found)) {
+      out += 'P';
+      continue;
+    }
+    std::size_t end = pos;
+    while (end < text.size() && is_ascii_digit(text[end])) ++end;
+    const std::optional<std::string_view> key =
+        end == pos || alphanumeric_at(text, end)
+            ? std::nullopt
+            : lookup.key_for(found, text.substr(pos, end - pos));
+    if (!key) {
+      out += 'P';
+      continue;
+    }
+    write_key(*key);
     pos = end;
   }
   out.append(text, pos);

@@ -6,6 +6,8 @@
 //   facts {class_place: "5", podium_place: "3"}:
 //       ground_places("You're up to P3", facts)           -> "You're up to P3" (not his place)
 //       ground_places("The podium is P3", facts)          -> "The podium is P{podium_place}"
+//       ground_places("Você é quinto, segura", facts)     -> "Você é P{class_place}, segura"
+//       ground_places("Você é terceiro, segura", facts)   -> "Você é terceiro, segura"
 //   names_prompt_example_driver("Becker is closing", facts with other names) -> true
 #pragma once
 
@@ -29,7 +31,10 @@ std::span<const std::string_view> place_fact_keys();
 // it in its sentence or in its clause; after a rival's name, a driver
 // placeholder, "leader" or "podium" only that rival's place fact serves, and
 // after "he" or a car whose place the facts lack, none. `place` is written `class_place` unless the
-// text says "overall". Empty facts change nothing.
+// text says "overall". An ordinal said as a place ("é terceiro", "em quinto
+// lugar", "you're third", "the third place") binds the same way and is
+// written "P{key}" in place of the ordinal, its article and its place noun;
+// one that binds nothing stays as it was said. Empty facts change nothing.
 std::string ground_places(std::string_view text, const Facts& facts);
 
 // The surnames the server's prompt uses as examples of rivals' names.

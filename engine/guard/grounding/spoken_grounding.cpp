@@ -9,10 +9,13 @@
 #include "base/numbers.h"
 #include "base/unicode.h"
 #include "base/utf.h"
+#include "base/words.h"
 #include "engine/guard/grounding/meaning_tables.h"
 #include "engine/guard/text/minutes_seconds.h"
 #include "engine/guard/text/phrase_match.h"
+#include "engine/guard/text/place_ordinals.h"
 #include "engine/guard/text/spoken_numbers.h"
+#include "engine/guard/text/text_trims.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -25,6 +28,12 @@ constexpr std::string_view kUnitWords[] = {" minute", " second", " lap",    " pl
 // Lower-casing this much of what follows a run is enough to test the words.
 constexpr std::size_t kTailLength = 16;
 
+// The units of an amount said with its unit ("a second", "um segundo e
+// meio"): written after the digits, a half read into the number.
+constexpr std::string_view kEnglishAmountUnits[] = {"second",  "minute",  "hour",  "lap",
+                                                    "seconds", "minutes", "hours", "laps"};
+constexpr std::string_view kPortugueseAmountUnits[] = {"segundo",  "minuto",  "hora",  "volta",
+                                                       "segundos", "minutos", "horas", "voltas"};
 bool is_word_char(char32_t c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= 0x80 && base::is_alphabetic(c));
 }
@@ -196,6 +205,203 @@ bool ends_with_lap_word(std::string_view out) {
   return lower_word(out.substr(out.size() - 4)) == "lap ";
 }
 
+bool is_ascii_letter(char c) {
+  const char lower = base::ascii_lower(c);
+  return lower >= 'a' && lower <= 'z';
+}
+
+// Whether "a" after `out` reads as "per": a number, a placeholder or a unit
+// stands before it ("0.4 a lap", "{fuel_lap_l} a lap", "s a lap").
+bool per_unit_after(std::string_view out) {
+  if (!out.ends_with(' ')) return false;
+  out.remove_suffix(1);
+  if (out.empty()) return false;
+  if (is_ascii_digit(out.back()) || out.back() == '}') return true;
+  std::size_t start = out.size();
+  while (start > 0 && is_ascii_letter(out[start - 1])) --start;
+  // The "s" of "he's" is no unit.
+  if (start > 0 && (out[start - 1] == '\'' || out.substr(0, start).ends_with("\u2019")))
+    return false;
+  return start < out.size() && is_per_unit_word(lower_word(out.substr(start)));
+}
+
+// "a", "an", "um", "uma", "half", "meio" and "meia" begin with these.
+bool may_begin_amount(char c) {
+  const char lower = base::ascii_lower(c);
+  return lower == 'a' || lower == 'u' || lower == 'h' || lower == 'm';
+}
+
+// An amount said with its unit: "a second", "half a lap", "um segundo e
+// meio", "two and a half seconds". The tokens [first, last] say it.
+struct SpokenAmount {
+  std::size_t last = 0;
+  std::vector<std::string> candidates;
+  std::string_view unit;  // as written
+  bool half = false;      // a half was read into the number: no part of it stands alone
+};
+
+// Reads the tokens of an amount from token k on: blanks and words in turn,
+// lower-cased.
+struct AmountReader {
+  std::span<const TextToken> tokens;
+
+  bool blank(std::size_t k) const { return k < tokens.size() && tokens[k].text == " "; }
+  std::optional<std::string> word(std::size_t k) const {
+    if (k >= tokens.size() || !tokens[k].word) return std::nullopt;
+    return lower_word(tokens[k].text);
+  }
+  bool word_is(std::size_t k, std::string_view want) const {
+    const std::optional<std::string> w = word(k);
+    return w && *w == want;
+  }
+
+  // " and a half" or " e meio" / " e meia" from token k on: the last token.
+  std::optional<std::size_t> half_at(std::size_t k) const {
+    if (!blank(k)) return std::nullopt;
+    if (word_is(k + 1, "and") && blank(k + 2) && word_is(k + 3, "a") && blank(k + 4) &&
+        word_is(k + 5, "half"))
+      return k + 5;
+    if (word_is(k + 1, "e") && blank(k + 2) && (word_is(k + 3, "meio") || word_is(k + 3, "meia")))
+      return k + 3;
+    return std::nullopt;
+  }
+
+  // A unit word at token k + 1 after a blank at k, of one language, singular
+  // only when `singular`.
+  bool unit_at(std::size_t k, bool english, bool singular) const {
+    if (!blank(k)) return false;
+    const std::optional<std::string> w = word(k + 1);
+    if (!w) return false;
+    const std::span<const std::string_view> units =
+        english ? std::span<const std::string_view>(kEnglishAmountUnits)
+                : std::span<const std::string_view>(kPortugueseAmountUnits);
+    const auto it = std::find(units.begin(), units.end(), *w);
+    if (it == units.end()) return false;
+    return !singular || static_cast<std::size_t>(it - units.begin()) < units.size() / 2;
+  }
+  bool any_unit_at(std::size_t k) const {
+    return unit_at(k, true, false) || unit_at(k, false, false);
+  }
+
+  // "second" or "segundo" at token u as the ordinal of a thing after it.
+  bool ordinal_second(std::size_t u) const {
+    const std::optional<std::string> w = word(u);
+    if (!w || (*w != "second" && *w != "segundo") || !blank(u + 1)) return false;
+    const std::optional<std::string> thing = word(u + 2);
+    return thing && is_ordinal_second_before(*thing);
+  }
+};
+
+std::string amount_text(double value) {
+  std::string text = base::format_rounded(value, 1);
+  if (text.ends_with(".0")) text.resize(text.size() - 2);
+  return text;
+}
+
+// The candidates of an amount of `value`: its digits, and for a whole
+// number of seconds its tenths too ("1", "1.0"), as gaps are written.
+std::vector<std::string> amount_candidates(double value, std::string_view unit) {
+  std::vector<std::string> out{amount_text(value)};
+  const bool seconds = unit.starts_with("second") || unit.starts_with("segundo");
+  if (seconds && out.front().find('.') == std::string::npos) out.push_back(out.front() + ".0");
+  return out;
+}
+
+// "a"/"an"/"um"/"uma" before a unit, "half" or "meio"/"meia" before one,
+// "a" and "um" with a half after the unit if one is said: the amount that
+// starts at token j, or none. `out` is the line written so far.
+std::optional<SpokenAmount> article_amount(std::span<const TextToken> tokens, std::size_t j,
+                                           std::string_view out) {
+  const AmountReader r{tokens};
+  const std::optional<std::string> first = r.word(j);
+  if (!first) return std::nullopt;
+  const bool english_article = *first == "a" || *first == "an";
+  const bool portuguese_article = *first == "um" || *first == "uma";
+  double value = 1;
+  std::size_t unit = j + 2;
+  if (english_article || portuguese_article) {
+    if (!r.unit_at(j + 1, english_article, true) || r.ordinal_second(j + 2)) return std::nullopt;
+    if (english_article && per_unit_after(out)) return std::nullopt;
+  } else if (*first == "half") {
+    value = 0.5;
+    if ((r.word_is(j + 2, "a") || r.word_is(j + 2, "an")) && r.unit_at(j + 3, true, true))
+      unit = j + 4;
+    else if (!r.unit_at(j + 1, true, false))
+      return std::nullopt;
+  } else if (*first == "meio" || *first == "meia") {
+    value = 0.5;
+    if (!r.unit_at(j + 1, false, false)) return std::nullopt;
+  } else {
+    return std::nullopt;
+  }
+  SpokenAmount amount;
+  amount.last = unit;
+  amount.unit = tokens[unit].text;
+  amount.half = value == 0.5;
+  if (!amount.half) {
+    if (const std::optional<std::size_t> half = r.half_at(unit + 1)) {
+      value = 1.5;
+      amount.last = *half;
+      amount.half = true;
+    }
+  }
+  amount.candidates = amount_candidates(value, lower_word(amount.unit));
+  return amount;
+}
+
+// A run of number words [j, i] with its unit after it, and a half said
+// before the unit ("two and a half seconds") or after it ("dois segundos e
+// meio"); none when no unit follows.
+std::optional<SpokenAmount> run_amount(std::span<const TextToken> tokens, std::size_t i,
+                                       std::span<const std::string> candidates) {
+  const AmountReader r{tokens};
+  SpokenAmount amount;
+  std::size_t unit = i + 2;
+  if (const std::optional<std::size_t> half = r.half_at(i + 1); half && r.any_unit_at(*half + 1)) {
+    amount.half = true;
+    unit = *half + 2;
+  } else if (!r.any_unit_at(i + 1)) {
+    return std::nullopt;
+  }
+  amount.last = unit;
+  amount.unit = tokens[unit].text;
+  if (!amount.half) {
+    if (const std::optional<std::size_t> half = r.half_at(unit + 1)) {
+      amount.half = true;
+      amount.last = *half;
+    }
+  }
+  for (const std::string& candidate : candidates) {
+    if (candidate.find(':') != std::string::npos) continue;
+    if (!amount.half) {
+      amount.candidates.push_back(candidate);
+    } else if (candidate.find('.') == std::string::npos) {
+      if (const std::optional<double> whole = base::parse_double(candidate))
+        amount.candidates.push_back(amount_text(*whole + 0.5));
+    }
+  }
+  const std::string unit_lower = lower_word(amount.unit);
+  if (!amount.half && (unit_lower.starts_with("second") || unit_lower.starts_with("segundo"))) {
+    const std::size_t whole = amount.candidates.size();
+    for (std::size_t c = 0; c < whole; ++c)
+      if (amount.candidates[c].find('.') == std::string::npos)
+        amount.candidates.push_back(amount.candidates[c] + ".0");
+  }
+  if (amount.candidates.empty()) return std::nullopt;
+  return amount;
+}
+
+// The digits and the unit that stand for a backed amount; a unit said of
+// more than one is written in the plural ("1.5 segundos").
+std::string amount_written(std::string_view digits, std::string_view unit) {
+  std::string out(digits);
+  out += ' ';
+  out += unit;
+  const bool one = digits == "1" || digits == "1.0";
+  if (!one && !unit.ends_with('s') && !unit.ends_with('S')) out += 's';
+  return out;
+}
+
 }  // namespace
 
 std::vector<TextToken> text_tokens(std::string_view line) {
@@ -332,11 +538,39 @@ std::vector<double> field_gap_numbers(const Facts& facts) {
 std::string ground_spoken_numbers(std::string_view line, const Facts& facts) {
   const std::vector<TextToken> tokens = text_tokens(line);
   const Backing backing{facts};
+  // "you're tenth" is a place, not a tenth of a second: the places of the
+  // line are read once, when a "tenth" asks.
+  std::optional<std::vector<PlaceOrdinal>> places;
+  const auto said_as_place = [&](const TextToken& token) {
+    if (!places) places = place_ordinals(lowercase_same_length(line));
+    const auto at = static_cast<std::size_t>(token.text.data() - line.data());
+    return std::any_of(places->begin(), places->end(),
+                       [&](const PlaceOrdinal& p) { return p.at == at; });
+  };
   std::string out;
   out.reserve(line.size() + 8);
   std::size_t j = 0;
+  // An amount said with an article or a half is written whole when a fact
+  // backs it, else kept whole: no part of it may be grounded alone ("um
+  // segundo e meio" is not "1 segundo e meio").
+  const auto write_amount = [&](const SpokenAmount& amount,
+                                std::optional<std::string_view> backed) {
+    if (backed) {
+      out += amount_written(*backed, amount.unit);
+    } else {
+      for (std::size_t k = j; k <= amount.last; ++k) out += tokens[k].text;
+    }
+    j = amount.last + 1;
+  };
   while (j < tokens.size()) {
     const TextToken& first = tokens[j];
+    // The words that may begin such an amount are four letters at most.
+    if (first.word && first.text.size() <= 4 && may_begin_amount(first.text[0])) {
+      if (const std::optional<SpokenAmount> amount = article_amount(tokens, j, out)) {
+        write_amount(*amount, backing.first_backed_candidate(amount->candidates));
+        continue;
+      }
+    }
     if (!first.word || !is_number_word(lower_word(first.text))) {
       out += first.text;
       ++j;
@@ -394,12 +628,24 @@ std::string ground_spoken_numbers(std::string_view line, const Facts& facts) {
       j = i + 1;
       continue;
     }
+    if (const std::optional<SpokenAmount> amount = run_amount(tokens, i, candidates)) {
+      const std::optional<std::string_view> backed =
+          backing.first_backed_candidate(amount->candidates);
+      if (backed || amount->half) {
+        write_amount(*amount, backed);
+        continue;
+      }
+    }
+    if (words.size() == 1 && words[0] == "tenth" && said_as_place(first)) {
+      copy_run();
+      continue;
+    }
     if (words.size() == 1 && words[0] == "one" &&
         !(out.ends_with("P ") || ends_with_lap_word(out) || !bare)) {
       copy_run();
       continue;
     }
-    if (words.size() == 1 && words[0] == "half" && !tail.starts_with(" a sec")) {
+    if (words.size() == 1 && words[0] == "half") {
       copy_run();
       continue;
     }

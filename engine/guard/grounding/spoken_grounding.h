@@ -7,6 +7,8 @@
 //       -> "Last lap 1:23.4"
 //   facts {class_place: "3"}:   ground_spoken_numbers("You're P three") -> "You're P3"
 //   ground_spoken_numbers("Sector two is slow", {}) -> "Sector 2 is slow" (a label)
+//   facts {gap_ahead: "1.5"}:  ground_spoken_numbers("Dahl a um segundo e meio")
+//       -> "Dahl a 1.5 segundos"
 //   spoken_number_candidates({"one", "twenty"}) -> {"1:20"}
 #pragma once
 
@@ -33,7 +35,12 @@ struct TextToken {
 std::vector<TextToken> text_tokens(std::string_view line);
 
 // The line with every run of number words that a fact backs (or that is a
-// sector label) written as its digits.
+// sector label) written as its digits. An amount said with its unit and an
+// article or a half ("a second", "half a lap", "uma volta", "um segundo e
+// meio", "two and a half seconds") is read whole, the unit written after the
+// digits ("1.5 segundos"), and kept as written when no fact backs it; "a"
+// after a number, a placeholder or a unit is "per" ("{close_rate_ahead} a
+// lap"), and "tenth" said as a place ("you're tenth") is no tenth.
 std::string ground_spoken_numbers(std::string_view line, const Facts& facts);
 
 // The digit texts the words of one run may stand for, in order: "0.5",

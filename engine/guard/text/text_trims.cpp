@@ -78,18 +78,32 @@ std::vector<std::string_view> split_alnum_words(std::string_view text) {
 
 void string_push_char(std::string& text, char32_t c) { base::append_utf8(text, c); }
 
+namespace {
+
+constexpr bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The character at `pos`; ASCII takes no decoding, as most lines are ASCII.
+base::Utf8Char char_at_fast(std::string_view text, std::size_t pos) {
+  const auto byte = static_cast<unsigned char>(text[pos]);
+  if (byte < 0x80) return {byte, 1, true};
+  return base::utf8_char_at(text, pos);
+}
+
+}  // namespace
+
 std::optional<std::string_view> alpha_word_next(AlphaWordReader& reader) {
   const std::string_view text = reader.text;
   std::size_t start = text.size();  // no word open
   while (reader.pos < text.size()) {
     const std::size_t pos = reader.pos;
-    const base::Utf8Char c = base::utf8_char_at(text, pos);
-    bool inside = base::is_alphabetic(c.code_point);
+    const base::Utf8Char c = char_at_fast(text, pos);
+    bool inside = c.code_point < 0x80 ? is_ascii_letter(static_cast<char>(c.code_point))
+                                      : base::is_alphabetic(c.code_point);
     if (!inside && start != text.size() && is_apostrophe(c.code_point)) {
       // Only a letter after the apostrophe keeps it; a word opened before it
       // ends in a letter, since an apostrophe is never kept at a word's end.
       const std::size_t next = pos + c.length;
-      inside = next < text.size() && base::is_alphabetic(base::utf8_char_at(text, next).code_point);
+      inside = next < text.size() && base::is_alphabetic(char_at_fast(text, next).code_point);
     }
     reader.pos += c.length;
     if (inside && start == text.size()) start = pos;

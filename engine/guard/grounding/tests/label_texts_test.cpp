@@ -42,6 +42,10 @@ TEST(text_without_labels, takes_out_names_and_label_numbers) {
       {"Turn 6 is slippery", {{"corners", "T3-5"}}, "Turn 6 is slippery"},
       {"Turn4 is slippery", {{"corners", "T3-5"}}, "Turn4 is slippery"},
       {"Curva 5 outra vez", {{"corners", "T5 Ascari"}}, "Curva  outra vez"},
+      // The "s" of "he's" or "that's" is no sector: the number stays.
+      {"He's 2 behind", {{"sector_no", "2"}}, "He's 2 behind"},
+      {"That's 2 laps completed", {{"sector_gap_no", "2"}}, "That's 2 laps completed"},
+      {"Lost 0.3 in s 2", {{"sector_no", "2"}}, "Lost 0.3 in s "},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);

@@ -35,6 +35,34 @@ TEST(ground_line_numbers, reads_places_in_class_and_fuel_as_energy) {
             "{fuel_laps} laps left");
 }
 
+// Numbers said in words and places said as ordinals reach the grounding by
+// meaning as digits and places do; "'s" before a small number is no sector.
+TEST(ground_line_numbers, numbers_in_words_ordinals_and_apostrophe_s) {
+  const Facts facts{{"gap_ahead", "1.5"}, {"driver_ahead", "Lars Dahl"},
+                    {"class_place", "5"}, {"gap_behind", "2.0"},
+                    {"laps_done", "2"},   {"sector_no", "1"}};
+  const GroundingRow portuguese[] = {
+      {"Dahl a um segundo e meio à frente.", "Dahl a {gap_ahead} segundos à frente."},
+      {"Você é quinto, segura o ritmo.", "Você é P{class_place}, segura o ritmo."},
+      {"Você é terceiro, segura o ritmo.", "Você é terceiro, segura o ritmo."},
+  };
+  for (const GroundingRow& row : portuguese) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(ground_line_numbers(row.text, facts, kPhraseBookPortuguese), row.want);
+  }
+  const GroundingRow english[] = {
+      {"You're fifth, Dahl a second and a half up.",
+       "You're P{class_place}, Dahl {gap_ahead} seconds up."},
+      {"He's 2 behind", "He's {gap_behind} behind"},
+      {"That's 2 laps completed", "That's {laps_done} laps completed"},
+  };
+  expect_rows(english, facts);
+  const Facts slower{{"gap_ahead", "1.4"}, {"driver_ahead", "Lars Dahl"}, {"laps_left", "1"}};
+  EXPECT_EQ(
+      ground_line_numbers("Dahl a um segundo e meio à frente.", slower, kPhraseBookPortuguese),
+      "Dahl a um segundo e meio à frente.");
+}
+
 TEST(ground_line_numbers, keeps_the_digits_of_labels_whole) {
   const Facts facts{{"class_place", "3"},
                     {"classes", "GT3\nLMP2"},

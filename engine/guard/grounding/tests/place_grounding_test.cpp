@@ -90,6 +90,47 @@ TEST(ground_places, binds_only_a_place_of_the_car_spoken_of) {
   EXPECT_EQ(ground_places("You're up to P3", p3), "You're up to P{class_place}");
 }
 
+// An ordinal said as a place binds like "P" and digits: to the place fact of
+// the car spoken of, its article and place noun with it; any other stays a
+// word (and line rule 6 rejects it as a number no fact backs).
+TEST(ground_places, binds_ordinals_said_as_places) {
+  const Facts p5{{"class_place", "5"},
+                 {"place", "9"},
+                 {"start_class_place", "7"},
+                 {"podium_place", "3"},
+                 {"podium_driver", "Rui Tavares"},
+                 {"leader_place", "1"},
+                 {"leader_driver", "Ivo Bexley"},
+                 {"driver_ahead", "Tom Quist"},
+                 {"drivers", "Ivo Bexley\nTom Quist\nRui Tavares\nLia Moss"}};
+  const GroundingRow rows[] = {
+      {"Você é quinto, segura o ritmo.", "Você é P{class_place}, segura o ritmo."},
+      {"Você é terceiro, segura o ritmo.", "Você é terceiro, segura o ritmo."},
+      {"Você é o quinto agora", "Você é P{class_place} agora"},
+      {"Tá em quinto lugar na classe", "Tá em P{class_place} na classe"},
+      {"Na quinta posição, boa", "Na P{class_place}, boa"},
+      {"You're fifth, keep it clean", "You're P{class_place}, keep it clean"},
+      {"You're third, keep it clean", "You're third, keep it clean"},
+      {"Fifth place, 1.2 to Quist", "P{class_place}, 1.2 to Quist"},
+      {"In the fifth place now", "In P{class_place} now"},
+      {"Ninth overall", "Ninth overall"},  // no word that says a place before it
+      {"You're ninth overall", "You're P{place} overall"},
+      {"Tavares is third", "Tavares is P{podium_place}"},
+      {"Tavares is fifth", "Tavares is fifth"},  // never the driver's place
+      {"Quist is fifth", "Quist is fifth"},
+      {"The podium is third place", "The podium is P{podium_place}"},
+      {"Started seventh, now fifth", "Started P{start_class_place}, now P{class_place}"},
+      {"Now seventh", "Now seventh"},  // the start place only where the start is spoken of
+      {"Largou em sétimo, agora quinto", "Largou em P{start_class_place}, agora P{class_place}"},
+      {"First lap, fifth gear", "First lap, fifth gear"},
+      {"Quinto, P5 e quinto lugar", "Quinto, P{class_place} e P{class_place}"},
+  };
+  expect_place_rows(rows, p5);
+  const Facts p11{{"class_place", "11"}};
+  EXPECT_EQ(ground_places("Você tá em décimo primeiro", p11), "Você tá em P{class_place}");
+  EXPECT_EQ(ground_places("Você é quinto", Facts{}), "Você é quinto");
+}
+
 TEST(names_prompt_example_driver, finds_example_surnames_no_car_of_the_race_has) {
   const std::string_view surname = prompt_example_surnames().front();
   const std::string line = std::string(surname) + " is closing";

@@ -102,7 +102,7 @@ TEST(ground_spoken_numbers, writes_backed_runs_as_digits) {
   const Row rows[] = {
       {"You're P three", "You're P3"},
       {"GP three", "GP 3"},  // the "P" does not begin a word: the blank stays
-      {"Half a second ahead", "0.5 a second ahead"},
+      {"Half a second ahead", "0.5 seconds ahead"},  // the unit with it: "a second" is one
       {"half of it", "half of it"},
       {"Last lap one twenty three point four", "Last lap 1:23.4"},
       {"vinte e um voltas", "21 voltas"},
@@ -140,6 +140,54 @@ TEST(ground_spoken_numbers, writes_backed_runs_as_digits) {
   EXPECT_EQ(ground_spoken_numbers("three or four", words), "3 or four");
   // Unbacked, a joined run stays whole and is not retried from "e".
   EXPECT_EQ(ground_spoken_numbers("vinte e um", Facts{{"laps_left", "1"}}), "vinte e um");
+}
+
+// An amount said with its unit and an article or a half is read whole: its
+// digits and unit when a fact backs it, else every word as written, so no
+// part of it is grounded alone.
+TEST(ground_spoken_numbers, amounts_with_an_article_or_a_half) {
+  const Facts facts{{"gap_ahead", "1.5"},  {"gap_behind", "1.0"}, {"laps_left", "1"},
+                    {"fuel_laps", "2.5"},  {"tread_pct", "0.5"},  {"class_place", "10"},
+                    {"corner_loss", "0.1"}};
+  struct Row {
+    std::string_view line;
+    std::string_view want;
+  };
+  const Row rows[] = {
+      {"Dahl a um segundo e meio à frente.", "Dahl a 1.5 segundos à frente."},
+      {"A second and a half to Dahl", "1.5 seconds to Dahl"},
+      {"One and a half seconds up", "1.5 seconds up"},
+      {"Dois segundos e meio", "2.5 segundos"},
+      {"two and a half laps of fuel", "2.5 laps of fuel"},
+      {"He's a second behind", "He's 1 second behind"},  // the laps left back "1"
+      {"Um segundo atrás", "1 segundo atrás"},
+      {"A lap to go", "1 lap to go"},
+      {"Falta uma volta", "Falta 1 volta"},
+      {"Half a lap of fuel", "0.5 laps of fuel"},
+      {"meio segundo", "0.5 segundos"},
+      // "a" as "per": after a number, a placeholder or a unit.
+      {"Gaining {close_rate_ahead} a lap", "Gaining {close_rate_ahead} a lap"},
+      {"Gaining {close_rate_ahead} s a lap", "Gaining {close_rate_ahead} s a lap"},
+      {"Needs 0.4 a lap", "Needs 0.4 a lap"},
+      {"We need a second stop", "We need a second stop"},  // an ordinal
+      {"You're tenth, hold it", "You're tenth, hold it"},  // a place, not 0.1
+      {"a tenth up", "0.1 up"},
+      {"uma boa volta", "uma boa volta"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    EXPECT_EQ(ground_spoken_numbers(row.line, facts), row.want);
+  }
+  // Backed by no fact, the amount stays whole: the "1" of the laps left
+  // backs no "um" of "um segundo e meio".
+  const Facts other{{"gap_ahead", "1.4"}, {"laps_left", "1"}};
+  EXPECT_EQ(ground_spoken_numbers("Dahl a um segundo e meio à frente.", other),
+            "Dahl a um segundo e meio à frente.");
+  EXPECT_EQ(ground_spoken_numbers("two and a half seconds", other), "two and a half seconds");
+  EXPECT_EQ(ground_spoken_numbers("a second up", Facts{{"gap_ahead", "1.1"}}), "a second up");
+  // A whole number of seconds is also read in tenths, as gaps are written.
+  EXPECT_EQ(ground_spoken_numbers("He’s a second behind", Facts{{"gap_behind", "1.0"}}),
+            "He’s 1.0 second behind");
 }
 
 }  // namespace

@@ -417,14 +417,107 @@ TEST(unbacked_numbers, brazilian_spellings_and_broken_braces_back_nothing) {
   }
 }
 
-// A number that still reaches the driver with no fact behind it: "segundo" is
-// read as a place only after "em", "no" and the like, not after "pra", and as
-// a word it is also the unit of time.
-TEST(unbacked_numbers, reach_the_driver_as_a_place_word_after_pra) {
-  const FixedCase row{"Subiu pra segundo na classe.", true, true, {"segundo", 2, {"segundo"}}};
-  const EarOutcome out = run_fixed(row);
-  ASSERT_EQ(out.said.size(), 1u) << row.text << "\n" << testing::ear_outcome_text(out);
-  EXPECT_TRUE(says_stated(out.said[0].text, row.stated)) << out.said[0].text;
+bool logged(const EarOutcome& out, std::string_view reason) {
+  const auto has = [&](const GuardLogEntry& entry) { return entry.reason == reason; };
+  return std::any_of(out.admit_log.begin(), out.admit_log.end(), has) ||
+         std::any_of(out.check_log.begin(), out.check_log.end(), has);
+}
+
+// A place said as an ordinal after "pra", "é" or "you're" is a number like
+// "P2": with the driver fifth it backs nothing and the line is rejected.
+TEST(unbacked_numbers, a_place_word_after_pra_or_e_backs_nothing) {
+  const FixedCase rows[] = {
+      {"Subiu pra segundo na classe.", true, true, {"segundo", 2, {"segundo"}}},
+      {"Você é terceiro, segura o ritmo.", true, true, {"terceiro", 3, {"terceiro"}}},
+      {"Você tá em terceiro lugar.", true, true, {"terceiro", 3, {"terceiro"}}},
+      {"You're third, keep it clean.", false, true, {"third", 3, {"third"}}},
+      {"Third place, keep it clean.", false, true, {"third", 3, {"third"}}},
+  };
+  for (const FixedCase& row : rows) {
+    const EarOutcome out = run_fixed(row);
+    EXPECT_TRUE(out.said.empty()) << row.text << "\n" << testing::ear_outcome_text(out);
+    EXPECT_TRUE(logged(out, "rejected: number not from live data"))
+        << row.text << "\n"
+        << testing::ear_outcome_text(out);
+  }
+}
+
+// The driver's own place said as an ordinal is said, with the live place.
+TEST(unbacked_numbers, the_drivers_place_as_an_ordinal_is_said) {
+  const FixedCase rows[] = {
+      {"Você é quinto, segura o ritmo.", true, false, {}},
+      {"You're fifth, keep it clean.", false, false, {}},
+  };
+  const std::string_view want[] = {"Você é P5, segura o ritmo.", "You're P5, keep it clean."};
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const EarOutcome out = run_fixed(rows[i]);
+    ASSERT_EQ(out.said.size(), 1u) << rows[i].text << "\n" << testing::ear_outcome_text(out);
+    EXPECT_EQ(out.said[0].text, want[i]);
+  }
+}
+
+// A gap in words ("um segundo e meio") is 1.5: with the gap at 1.4 it backs
+// nothing; at 1.5 it is said, bound to the gap.
+TEST(unbacked_numbers, a_gap_in_words_with_a_half) {
+  const auto run = [](std::string_view text, bool portuguese, std::string_view gap) {
+    Facts facts = race_moment();
+    facts["driver_ahead"] = "Lars Dahl";
+    facts["gap_ahead"] = std::string(gap);
+    GuardState state = guard_state_new(portuguese);
+    testing::EarMoment at;
+    at.now_s = 300;
+    const BrainLine line[] = {testing::brain_line(std::string(text))};
+    return admit_and_check(state, at, line, {}, facts);
+  };
+  const EarOutcome wrong = run("Dahl a um segundo e meio à frente.", true, "1.4");
+  EXPECT_TRUE(wrong.said.empty()) << testing::ear_outcome_text(wrong);
+  EXPECT_TRUE(logged(wrong, "rejected: number not from live data"))
+      << testing::ear_outcome_text(wrong);
+  const EarOutcome english = run("Dahl a second and a half up the road.", false, "1.4");
+  EXPECT_TRUE(english.said.empty()) << testing::ear_outcome_text(english);
+
+  const EarOutcome right = run("Dahl a um segundo e meio à frente.", true, "1.5");
+  ASSERT_EQ(right.queued.size(), 1u) << testing::ear_outcome_text(right);
+  EXPECT_EQ(right.queued[0], "{driver_ahead} a {gap_ahead} segundos à frente.");
+  ASSERT_EQ(right.said.size(), 1u) << testing::ear_outcome_text(right);
+  EXPECT_EQ(right.said[0].text, "Dahl a 1,5 segundos à frente.");
+}
+
+// "a second" and "uma volta" count one: said where no fact backs it, the
+// line is rejected; the articles elsewhere change nothing.
+TEST(unbacked_numbers, an_article_before_a_unit_counts_one) {
+  const FixedCase rejected[] = {
+      {"He's a second behind you, stay calm.", false, true, {"a second", 1, {"a second"}}},
+      {"Você tá um segundo atrás dele, segura.", true, true, {"um segundo", 1, {"um segundo"}}},
+      {"Mais duas e falta uma volta pro box.", true, true, {"uma volta", 1, {"uma volta"}}},
+  };
+  for (const FixedCase& row : rejected) {
+    const EarOutcome out = run_fixed(row);
+    EXPECT_TRUE(out.said.empty()) << row.text << "\n" << testing::ear_outcome_text(out);
+  }
+  // Said whole (after the lap time of the lap call they cover), the articles
+  // and the rate read as no number.
+  Facts facts = race_moment();
+  facts["close_rate_ahead"] = "0.3";
+  const std::pair<std::string_view, std::string_view> said[] = {
+      {"Uma boa volta.", "1:40,2. Uma boa volta."},
+      {"Um pouco mais de freio na curva.", "1:40,2. Um pouco mais de freio na curva."},
+      {"Push a bit more, one of them is pitting.",
+       "1:40.2. Push a bit more, one of them is pitting."},
+      {"{driver_ahead} is gaining {close_rate_ahead} a lap.", "1:40.2. Mori is gaining 0.3 a lap."},
+      {"Closing {close_rate_ahead} s a lap on {driver_ahead}.",
+       "1:40.2. Closing 0.3 s a lap on Mori."},
+  };
+  for (const auto& [text, want] : said) {
+    GuardState state = guard_state_new(text.starts_with("U"));
+    state.waiting_candidates.push_back(testing::offered_candidate("e1", "lap", "Lap done.", 299));
+    testing::EarMoment at;
+    at.now_s = 300;
+    const BrainLine line[] = {testing::brain_line(std::string(text), {"e1"})};
+    const EarOutcome out = admit_and_check(state, at, line, {}, facts);
+    ASSERT_EQ(out.said.size(), 1u) << text << "\n" << testing::ear_outcome_text(out);
+    EXPECT_EQ(out.said[0].text, want);
+  }
 }
 
 TEST(unbacked_numbers, the_harness_finds_the_number) {
