@@ -61,6 +61,7 @@ QueuedLine guard_queued_brain_line(const LineRuleRun& run) {
   if (run.fight && !queued.place_said) life_s = std::min(life_s, kFightLifeS);
   queued.expires_at = run.now_s + life_s;
   queued.must_say = run.must_say;
+  queued.own_gain_call = guard_covers_place_gain(run.covered, run.line.covers);
   Priority priority =
       run.line.priority == Priority::urgent ? Priority::engineer : run.line.priority;
   if (run.fight) priority = Priority::engineer;
