@@ -57,5 +57,22 @@ TEST(side_lines, right_lines_about_the_cars_around_are_said_whole) {
   }
 }
 
+// "He's 0.1 behind you" with 0.1 the gap ahead: the side word is not turned
+// into "ahead you". Hartmann out of the fight, the line goes; Hartmann the
+// car ahead, whatever is said keeps its grammar.
+TEST(side_lines, a_side_word_is_turned_only_for_the_car_it_then_names) {
+  const std::string line = "He's 0.1 behind you, Hartmann.";
+  const std::vector<std::string> away = heard(line, side_moment("0.1", "0.8"), false);
+  ASSERT_EQ(away.size(), 1u);
+  EXPECT_TRUE(away.front().starts_with("(nothing)")) << away.front();
+
+  Facts ahead = side_moment("0.1", "0.8");
+  ahead["driver_ahead"] = "Jan Hartmann";
+  for (const std::string& said : heard(line, ahead, false)) {
+    EXPECT_EQ(said.find("ahead you"), std::string::npos) << said;
+    if (!said.starts_with("(nothing)")) EXPECT_EQ(said, "He's 0.1 ahead of you, Hartmann.");
+  }
+}
+
 }  // namespace
 }  // namespace wendivalo::engine
