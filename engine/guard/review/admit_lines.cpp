@@ -10,6 +10,7 @@
 #include "engine/features/feature_registry.h"
 #include "engine/guard/claims/check_in_sentences.h"
 #include "engine/guard/claims/line_check_rules.h"
+#include "engine/guard/claims/nothing_to_say.h"
 #include "engine/guard/claims/topic_severity.h"
 #include "engine/guard/review/candidate_lists.h"
 #include "engine/guard/review/line_rule_checks.h"
@@ -88,6 +89,17 @@ void settle_dropped_candidates(GuardState& state, double now_s, std::span<const 
   }
 }
 
+// The rules' cuts left no claim of a line that had one: it goes.
+bool something_left(LineRuleRun& run) {
+  const bool portuguese = run.state.portuguese;
+  const std::string_view drivers = fact_text(run.facts, "drivers").value_or("");
+  if (!claims_says_nothing(run.text, portuguese, drivers) ||
+      claims_says_nothing(run.line.text, portuguese, drivers))
+    return true;
+  guard_log_push(run.state, run.now_s, run.text, std::string(kNothingLeftToSay));
+  return false;
+}
+
 }  // namespace
 
 void guard_admit_lines(GuardState& state, double now_s, double asked_t,
@@ -126,7 +138,7 @@ void guard_line_rules(GuardState& state, double now_s, std::span<const BrainLine
   for (const BrainLine& line : say) {
     LineRuleRun run = line_rule_run_start(state, now_s, line, facts);
     if (!line_rules_candidates(run) || !line_rules_session_car(run) ||
-        !line_rules_whole_line(run) || !line_rules_proactive_levels(run))
+        !line_rules_whole_line(run) || !line_rules_proactive_levels(run) || !something_left(run))
       continue;
     guard_queue_line_keep_lap_time(state, now_s, guard_queued_brain_line(run));
   }

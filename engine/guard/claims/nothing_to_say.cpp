@@ -1,0 +1,184 @@
+#include "engine/guard/claims/nothing_to_say.h"
+
+#include <algorithm>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/unicode.h"
+#include "engine/guard/text/text_trims.h"
+
+namespace wendivalo::engine {
+namespace {
+
+// Acknowledgements, then filler and bare interjections (praise that names
+// nothing it praises), then joiners. An entry may be several words.
+constexpr std::string_view kNoClaimEn[] = {"ok",
+                                           "okay",
+                                           "okey",
+                                           "right",
+                                           "alright",
+                                           "all right",
+                                           "copy",
+                                           "copy that",
+                                           "copied",
+                                           "understood",
+                                           "roger",
+                                           "roger that",
+                                           "got it",
+                                           "gotcha",
+                                           "noted",
+                                           "received",
+                                           "affirmative",
+                                           "yes",
+                                           "yeah",
+                                           "yep",
+                                           "sure",
+                                           "fine",
+                                           "cool",
+                                           "good",
+                                           "nice",
+                                           "great",
+                                           "lovely",
+                                           "perfect",
+                                           "excellent",
+                                           "brilliant",
+                                           "awesome",
+                                           "superb",
+                                           "fantastic",
+                                           "well",
+                                           "mate",
+                                           "buddy",
+                                           "man",
+                                           "guys",
+                                           "oh",
+                                           "hey",
+                                           "come on",
+                                           "let's go",
+                                           "here we go",
+                                           "keep pushing",
+                                           "keep it up",
+                                           "stay focused",
+                                           "keep focused",
+                                           "stay sharp",
+                                           "stay consistent",
+                                           "focus",
+                                           "and",
+                                           "so",
+                                           "but",
+                                           "then",
+                                           "also",
+                                           "plus",
+                                           "anyway",
+                                           "now"};
+constexpr std::string_view kNoClaimPt[] = {"ok",
+                                           "okay",
+                                           "beleza",
+                                           "blz",
+                                           "certo",
+                                           "tá",
+                                           "ta",
+                                           "tá bom",
+                                           "ta bom",
+                                           "tá certo",
+                                           "entendido",
+                                           "copiado",
+                                           "recebido",
+                                           "fechado",
+                                           "positivo",
+                                           "sim",
+                                           "claro",
+                                           "pode deixar",
+                                           "combinado",
+                                           "isso",
+                                           "isso aí",
+                                           "valeu",
+                                           "show",
+                                           "joia",
+                                           "jóia",
+                                           "boa",
+                                           "bom",
+                                           "ótimo",
+                                           "otimo",
+                                           "perfeito",
+                                           "excelente",
+                                           "legal",
+                                           "massa",
+                                           "maravilha",
+                                           "bacana",
+                                           "cara",
+                                           "amigo",
+                                           "parceiro",
+                                           "mano",
+                                           "vamos",
+                                           "vamos lá",
+                                           "bora",
+                                           "opa",
+                                           "ei",
+                                           "olha",
+                                           "segue assim",
+                                           "segue firme",
+                                           "segue atento",
+                                           "continua assim",
+                                           "mantém o foco",
+                                           "foco",
+                                           "e",
+                                           "mas",
+                                           "então",
+                                           "entao",
+                                           "aí",
+                                           "ai",
+                                           "agora",
+                                           "também",
+                                           "tambem"};
+
+bool is_word_char(char32_t c) { return c == '\'' || base::is_alphanumeric(c); }
+
+// How many words from `at` on the entry covers, 0 when it does not match.
+std::size_t entry_words_at(std::span<const std::string_view> words, std::size_t at,
+                           std::string_view entry) {
+  std::size_t count = 0;
+  for (const std::string_view part : split_runs(entry, is_word_char)) {
+    if (at + count >= words.size() || words[at + count] != part) return 0;
+    ++count;
+  }
+  return count;
+}
+
+std::vector<std::string> name_words(std::string_view drivers) {
+  std::vector<std::string> names;
+  const std::string lower = base::to_lower(drivers);
+  for (const std::string_view word : split_runs(lower, base::is_alphabetic))
+    if (text_char_count(word) >= 2) names.emplace_back(word);
+  return names;
+}
+
+}  // namespace
+
+bool claims_says_nothing(std::string_view text, bool portuguese, std::string_view drivers) {
+  if (has_ascii_digit(text) || text.find('{') != std::string_view::npos) return false;
+  const std::string lower = base::to_lower(text);
+  const std::vector<std::string_view> words = split_runs(lower, is_word_char);
+  const std::span<const std::string_view> entries =
+      portuguese ? std::span<const std::string_view>(kNoClaimPt)
+                 : std::span<const std::string_view>(kNoClaimEn);
+  std::vector<std::string> names;
+  bool names_read = false;
+  for (std::size_t at = 0; at < words.size();) {
+    std::size_t longest = 0;
+    for (const std::string_view entry : entries)
+      longest = std::max(longest, entry_words_at(words, at, entry));
+    if (longest == 0) {
+      if (!names_read) {
+        names = name_words(drivers);
+        names_read = true;
+      }
+      if (std::find(names.begin(), names.end(), words[at]) == names.end()) return false;
+      longest = 1;
+    }
+    at += longest;
+  }
+  return true;
+}
+
+}  // namespace wendivalo::engine
