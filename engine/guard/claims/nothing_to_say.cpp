@@ -134,15 +134,28 @@ constexpr std::string_view kNoClaimPt[] = {"ok",
 
 bool is_word_char(char32_t c) { return c == '\'' || base::is_alphanumeric(c); }
 
+using EntryWords = std::vector<std::vector<std::string_view>>;
+
+// The entries split into their words once.
+EntryWords split_entries(std::span<const std::string_view> entries) {
+  EntryWords split;
+  for (const std::string_view entry : entries) split.push_back(split_runs(entry, is_word_char));
+  return split;
+}
+
+const EntryWords& entry_words(bool portuguese) {
+  static const EntryWords english = split_entries(kNoClaimEn);
+  static const EntryWords portuguese_words = split_entries(kNoClaimPt);
+  return portuguese ? portuguese_words : english;
+}
+
 // How many words from `at` on the entry covers, 0 when it does not match.
 std::size_t entry_words_at(std::span<const std::string_view> words, std::size_t at,
-                           std::string_view entry) {
-  std::size_t count = 0;
-  for (const std::string_view part : split_runs(entry, is_word_char)) {
-    if (at + count >= words.size() || words[at + count] != part) return 0;
-    ++count;
-  }
-  return count;
+                           std::span<const std::string_view> entry) {
+  if (at + entry.size() > words.size()) return 0;
+  for (std::size_t i = 0; i < entry.size(); ++i)
+    if (words[at + i] != entry[i]) return 0;
+  return entry.size();
 }
 
 std::vector<std::string> name_words(std::string_view drivers) {
@@ -159,14 +172,12 @@ bool claims_says_nothing(std::string_view text, bool portuguese, std::string_vie
   if (has_ascii_digit(text) || text.find('{') != std::string_view::npos) return false;
   const std::string lower = base::to_lower(text);
   const std::vector<std::string_view> words = split_runs(lower, is_word_char);
-  const std::span<const std::string_view> entries =
-      portuguese ? std::span<const std::string_view>(kNoClaimPt)
-                 : std::span<const std::string_view>(kNoClaimEn);
+  const EntryWords& entries = entry_words(portuguese);
   std::vector<std::string> names;
   bool names_read = false;
   for (std::size_t at = 0; at < words.size();) {
     std::size_t longest = 0;
-    for (const std::string_view entry : entries)
+    for (const std::vector<std::string_view>& entry : entries)
       longest = std::max(longest, entry_words_at(words, at, entry));
     if (longest == 0) {
       if (!names_read) {
