@@ -1,6 +1,7 @@
 #include "engine/guard/claims/nothing_to_say.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,141 +12,61 @@
 namespace wendivalo::engine {
 namespace {
 
-// Acknowledgements, then filler and bare interjections (praise that names
-// nothing it praises), then joiners. An entry may be several words.
-constexpr std::string_view kNoClaimEn[] = {"ok",
-                                           "okay",
-                                           "okey",
-                                           "right",
-                                           "alright",
-                                           "all right",
-                                           "copy",
-                                           "copy that",
-                                           "copied",
-                                           "understood",
-                                           "roger",
-                                           "roger that",
-                                           "got it",
-                                           "gotcha",
-                                           "noted",
-                                           "received",
-                                           "affirmative",
-                                           "yes",
-                                           "yeah",
-                                           "yep",
-                                           "sure",
-                                           "fine",
-                                           "cool",
-                                           "good",
-                                           "nice",
-                                           "great",
-                                           "lovely",
-                                           "perfect",
-                                           "excellent",
-                                           "brilliant",
-                                           "awesome",
-                                           "superb",
-                                           "fantastic",
-                                           "well",
-                                           "mate",
-                                           "buddy",
-                                           "man",
-                                           "guys",
-                                           "oh",
-                                           "hey",
-                                           "come on",
-                                           "let's go",
-                                           "here we go",
-                                           "keep pushing",
-                                           "keep it up",
-                                           "stay focused",
-                                           "keep focused",
-                                           "stay sharp",
-                                           "stay consistent",
-                                           "focus",
-                                           "and",
-                                           "so",
-                                           "but",
-                                           "then",
-                                           "also",
-                                           "plus",
-                                           "anyway",
-                                           "now"};
-constexpr std::string_view kNoClaimPt[] = {"ok",
-                                           "okay",
-                                           "beleza",
-                                           "blz",
-                                           "certo",
-                                           "tá",
-                                           "ta",
-                                           "tá bom",
-                                           "ta bom",
-                                           "tá certo",
-                                           "entendido",
-                                           "copiado",
-                                           "recebido",
-                                           "fechado",
-                                           "positivo",
-                                           "sim",
-                                           "claro",
-                                           "pode deixar",
-                                           "combinado",
-                                           "isso",
-                                           "isso aí",
-                                           "valeu",
-                                           "show",
-                                           "joia",
-                                           "jóia",
-                                           "boa",
-                                           "bom",
-                                           "ótimo",
-                                           "otimo",
-                                           "perfeito",
-                                           "excelente",
-                                           "legal",
-                                           "massa",
-                                           "maravilha",
-                                           "bacana",
-                                           "cara",
-                                           "amigo",
-                                           "parceiro",
-                                           "mano",
-                                           "vamos",
-                                           "vamos lá",
-                                           "bora",
-                                           "opa",
-                                           "ei",
-                                           "olha",
-                                           "segue assim",
-                                           "segue firme",
-                                           "segue atento",
-                                           "continua assim",
-                                           "mantém o foco",
-                                           "foco",
-                                           "e",
-                                           "mas",
-                                           "então",
-                                           "entao",
-                                           "aí",
-                                           "ai",
-                                           "agora",
-                                           "também",
-                                           "tambem"};
+// Each entry may be several words. Filler is encouragement and bare
+// interjections: praise that names nothing it praises.
+constexpr std::string_view kAcknowledgementsEn[] = {
+    "ok",     "okay",      "okey",   "right",      "alright",     "all right",
+    "copy",   "copy that", "copied", "understood", "roger",       "roger that",
+    "got it", "gotcha",    "noted",  "received",   "affirmative", "yes",
+    "yeah",   "yep",       "sure",   "fine",       "cool"};
+constexpr std::string_view kFillerEn[] = {"good",         "nice",
+                                          "great",        "lovely",
+                                          "perfect",      "excellent",
+                                          "brilliant",    "awesome",
+                                          "superb",       "fantastic",
+                                          "well",         "mate",
+                                          "buddy",        "man",
+                                          "guys",         "oh",
+                                          "hey",          "come on",
+                                          "let's go",     "here we go",
+                                          "keep pushing", "keep it up",
+                                          "stay focused", "keep focused",
+                                          "stay sharp",   "stay consistent",
+                                          "focus"};
+constexpr std::string_view kJoinersEn[] = {"and",  "so",   "but",    "then",
+                                           "also", "plus", "anyway", "now"};
+constexpr std::string_view kAcknowledgementsPt[] = {
+    "ok",       "okay",   "beleza",   "blz",         "certo",     "tá",       "ta",
+    "tá bom",   "ta bom", "tá certo", "entendido",   "copiado",   "recebido", "fechado",
+    "positivo", "sim",    "claro",    "pode deixar", "combinado", "isso",     "isso aí",
+    "valeu",    "show",   "joia",     "jóia"};
+constexpr std::string_view kFillerPt[] = {
+    "boa",           "bom",         "ótimo",        "otimo",
+    "perfeito",      "excelente",   "legal",        "massa",
+    "maravilha",     "bacana",      "cara",         "amigo",
+    "parceiro",      "mano",        "vamos",        "vamos lá",
+    "bora",          "opa",         "ei",           "olha",
+    "segue assim",   "segue firme", "segue atento", "continua assim",
+    "mantém o foco", "foco"};
+constexpr std::string_view kJoinersPt[] = {"e",  "mas",   "então",  "entao", "aí",
+                                           "ai", "agora", "também", "tambem"};
 
 bool is_word_char(char32_t c) { return c == '\'' || base::is_alphanumeric(c); }
 
 using EntryWords = std::vector<std::vector<std::string_view>>;
 
 // The entries split into their words once.
-EntryWords split_entries(std::span<const std::string_view> entries) {
+EntryWords split_entries(std::initializer_list<std::span<const std::string_view>> lists) {
   EntryWords split;
-  for (const std::string_view entry : entries) split.push_back(split_runs(entry, is_word_char));
+  for (const std::span<const std::string_view> list : lists)
+    for (const std::string_view entry : list) split.push_back(split_runs(entry, is_word_char));
   return split;
 }
 
 const EntryWords& entry_words(bool portuguese) {
-  static const EntryWords english = split_entries(kNoClaimEn);
-  static const EntryWords portuguese_words = split_entries(kNoClaimPt);
+  static const EntryWords english = split_entries({kAcknowledgementsEn, kFillerEn, kJoinersEn});
+  static const EntryWords portuguese_words =
+      split_entries({kAcknowledgementsPt, kFillerPt, kJoinersPt});
   return portuguese ? portuguese_words : english;
 }
 
