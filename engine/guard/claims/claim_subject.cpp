@@ -26,17 +26,19 @@ constexpr std::string_view kWentOffEn[] = {
 constexpr std::string_view kPittingEn[] = {"is pitting",  "pitting",         "pits now",
                                            "in the pits", "boxing",          "has pitted",
                                            "pitted",      "in the pit lane", "entering the pits"};
-constexpr std::string_view kOtherEn[] = {"passed",   "got by",  "went by", "overtook",
-                                         "past you", "contact", "touched", "hit you",
-                                         "retired",  "stopped", "penalty"};
+constexpr std::string_view kOtherEn[] = {"passed",      "got by",   "went by",   "overtook",
+                                         "overtaken",   "got past", "went past", "pass on",
+                                         "overtake on", "past you", "contact",   "touched",
+                                         "hit you",     "retired",  "stopped",   "penalty"};
 constexpr std::string_view kWentOffPt[] = {"saiu da pista", "fora da pista", "rodou",
                                            "rodando",       "foi pra brita", "na brita",
                                            "no muro",       "bateu no muro"};
 constexpr std::string_view kPittingPt[] = {"entrou no box",    "entrando no box", "tá no box",
                                            "entrou nos boxes", "parou no box",    "vai pro box",
                                            "tá parando no box"};
-constexpr std::string_view kOtherPt[] = {"passou", "ultrapassou", "te passou", "contato",   "toque",
-                                         "tocou",  "abandonou",   "parou",     "penalidade"};
+constexpr std::string_view kOtherPt[] = {"passou",  "ultrapassou", "ultrapassagem", "te passou",
+                                         "contato", "toque",       "tocou",         "abandonou",
+                                         "parou",   "penalidade"};
 
 constexpr std::array<ActPhrases, 3> kActsEn{
     {{Act::act_went_off, kWentOffEn}, {Act::act_pitting, kPittingEn}, {Act::act_other, kOtherEn}}};

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "base/unicode.h"
@@ -136,9 +138,8 @@ bool gap_fits_partner(std::string_view clause, std::span<const std::string_view>
 }
 
 // Each clause's side phrases, side words and gap agree with the car it names.
-bool clauses_pass(std::string_view lower, const Facts& facts, const PhraseBook& book,
+bool clauses_pass(std::string_view lower, std::span<const OtherCar> others, const PhraseBook& book,
                   bool possessive) {
-  const std::vector<OtherCar> others = other_cars(facts);
   const bool by_first_name = feature_on("s3.gap_first_name");
   for (const std::string_view clause : claims_line_clauses(lower)) {
     const std::vector<std::string_view> words = claims_name_words(clause);
@@ -160,35 +161,248 @@ bool clauses_pass(std::string_view lower, const Facts& facts, const PhraseBook& 
   return true;
 }
 
-bool followed_by_partner(std::string_view rest, std::string_view partner) {
-  return std::any_of(std::begin(kSeparators), std::end(kSeparators), [&](std::string_view sep) {
-    return rest.starts_with(sep) && rest.substr(sep.size()).starts_with(partner);
-  });
+enum class Side : std::uint8_t { ahead, behind };
+
+Side other_side(Side side) { return side == Side::ahead ? Side::behind : Side::ahead; }
+
+// Who a gap's clause is about.
+enum class Subject : std::uint8_t { none, driver, car_ahead, car_behind, other_car };
+
+// What a side word takes as its object: "behind you", "ahead of him".
+enum class Object : std::uint8_t { none, driver, car };
+
+// The names that tell the cars apart, lower-cased once per line.
+struct SideNames {
+  std::string ahead;                // the car ahead's surname
+  std::string behind;               // the car behind's surname
+  std::vector<std::string> others;  // the other drivers' surnames, four characters or more
+};
+
+constexpr std::string_view kDriverWords[] = {"you",  "you're", "youre", "we",      "we're",
+                                             "você", "voce",   "tu",    "estamos", "nós"};
+constexpr std::string_view kPronouns[] = {"he",    "he's", "hes", "she",
+                                          "she's", "shes", "ele", "ela"};
+constexpr std::string_view kDriverObjects[] = {"you", "você", "voce", "us", "nós", "nos"};
+constexpr std::string_view kCarObjects[] = {"him", "her", "them", "ele", "ela", "dele", "dela"};
+constexpr std::string_view kObjectPrepositions[] = {" of ", " de ", " do ", " da "};
+// What may stand between a gap and its side word when the side word still
+// speaks of the clause's subject ("{gap_ahead} seconds behind").
+constexpr std::string_view kGapUnitWords[] = {
+    "seconds", "second",  "secs",   "sec",   "s",     "tenths",  "tenth",    "now",
+    "still",   "and",     "a",      "half",  "bit",   "already", "segundos", "segundo",
+    "seg",     "décimos", "décimo", "agora", "ainda", "e",       "meio",     "já"};
+
+template <std::size_t N>
+bool listed(const std::string_view (&list)[N], std::string_view word) {
+  return std::find(std::begin(list), std::end(list), word) != std::end(list);
 }
 
-// A wrong-side word shortly after each gap placeholder becomes the right one,
-// unless the partner car's placeholder follows it.
-void fix_side_words(std::string& text, std::string_view gap,
-                    std::span<const std::string_view> wrong, std::string_view right,
-                    std::string_view partner) {
-  std::size_t p = 0;
-  for (std::size_t at = text.find(gap, p); at != std::string::npos; at = text.find(gap, p)) {
-    p = at + gap.size();
-    const std::size_t tail_end = text.find_first_of(",.!;?", p);
-    const std::string_view tail = std::string_view(text).substr(
-        p, tail_end == std::string::npos ? std::string::npos : tail_end - p);
-    std::optional<std::pair<std::size_t, std::string_view>> chosen;
-    for (const std::string_view word : wrong) {
-      const std::size_t start = tail.find(word);
-      if (start == std::string_view::npos || start >= kSideWordReach) continue;
-      if (!chosen || start < chosen->first || (start == chosen->first && word < chosen->second))
-        chosen = std::pair{start, word};
+bool is_side_word_char(char32_t c) {
+  return c == '\'' || c == '-' || c == '{' || c == '}' || c == '_' || base::is_alphanumeric(c);
+}
+
+SideNames side_names(const Facts& facts, std::span<const OtherCar> others) {
+  SideNames names;
+  const auto surname_of = [&](std::string_view key) {
+    const std::optional<std::string_view> line = fact_text(facts, key);
+    if (!line || text_char_count(surname(*line)) < 2) return std::string();
+    return base::to_lower(surname(*line));
+  };
+  names.ahead = surname_of("driver_ahead");
+  names.behind = surname_of("driver_behind");
+  for (const OtherCar& car : others)
+    if (!car.surname.empty()) names.others.push_back(car.surname);
+  return names;
+}
+
+// The car a word stands for, if it is a car's placeholder or surname.
+std::optional<Subject> car_named_by(std::string_view word, const SideNames& names) {
+  if (word.find("{driver_ahead}") != std::string_view::npos) return Subject::car_ahead;
+  if (word.find("{driver_behind}") != std::string_view::npos) return Subject::car_behind;
+  const auto is = [&](std::string_view name) {
+    return !name.empty() && (word == name || (word.size() == name.size() + 2 &&
+                                              word.starts_with(name) && word.ends_with("'s")));
+  };
+  if (is(names.ahead)) return Subject::car_ahead;
+  if (is(names.behind)) return Subject::car_behind;
+  for (const std::string& other : names.others)
+    if (is(other)) return Subject::other_car;
+  return std::nullopt;
+}
+
+// The one car a sentence names, or another car when it names several or one
+// that is neither beside the driver; none when it names no car.
+Subject car_of_sentence(std::string_view sentence, const SideNames& names) {
+  std::optional<Subject> found;
+  for (const std::string_view word : split_runs(sentence, is_side_word_char)) {
+    const std::optional<Subject> car = car_named_by(word, names);
+    if (!car) continue;
+    if (found && *found != *car) return Subject::other_car;
+    found = car;
+  }
+  return found.value_or(Subject::none);
+}
+
+bool ends_clause(std::string_view text, std::size_t at) {
+  const char c = text[at];
+  if (c != ',' && c != ';' && c != '.' && c != '!' && c != '?') return false;
+  return at + 1 == text.size() || text[at + 1] == ' ';
+}
+
+bool ends_sentence(std::string_view text, std::size_t at) {
+  const char c = text[at];
+  return (c == '.' || c == '!' || c == '?') && (at + 1 == text.size() || text[at + 1] == ' ');
+}
+
+// Who the clause that holds the gap at `at` is about: its first word that is
+// the driver, a car or a pronoun, a pronoun standing for the car its
+// sentence names; a clause with none is about the one car its sentence names.
+struct GapSubject {
+  Subject who = Subject::none;
+  bool in_clause = false;  // said by a word of the clause itself
+};
+
+GapSubject gap_subject(std::string_view lower, std::size_t at, const SideNames& names) {
+  std::size_t clause_start = 0;
+  std::size_t sentence_start = 0;
+  for (std::size_t i = 0; i < at; ++i) {
+    if (ends_clause(lower, i)) clause_start = i + 1;
+    if (ends_sentence(lower, i)) sentence_start = i + 1;
+  }
+  for (const std::string_view joiner : {std::string_view(" and "), std::string_view(" e ")}) {
+    const std::size_t join = lower.substr(0, at).rfind(joiner);
+    if (join != std::string_view::npos && join + joiner.size() > clause_start)
+      clause_start = join + joiner.size();
+  }
+  std::size_t sentence_end = at;
+  while (sentence_end < lower.size() && !ends_sentence(lower, sentence_end)) ++sentence_end;
+  const std::string_view sentence = lower.substr(sentence_start, sentence_end - sentence_start);
+  for (const std::string_view word :
+       split_runs(lower.substr(clause_start, at - clause_start), is_side_word_char)) {
+    if (listed(kDriverWords, word)) return {Subject::driver, true};
+    if (const std::optional<Subject> car = car_named_by(word, names)) return {*car, true};
+    if (listed(kPronouns, word)) {
+      const Subject car = car_of_sentence(sentence, names);
+      return {car == Subject::none ? Subject::other_car : car, true};
     }
-    if (!chosen) continue;
-    const std::size_t word_at = p + chosen->first;
-    const std::size_t word_end = word_at + chosen->second.size();
-    if (followed_by_partner(std::string_view(text).substr(word_end), partner)) continue;
-    text.replace(word_at, chosen->second.size(), right);
+  }
+  return {car_of_sentence(sentence, names), false};
+}
+
+Object side_word_object(std::string_view lower, std::size_t word_end, const SideNames& names) {
+  std::string_view rest = lower.substr(word_end);
+  for (const std::string_view preposition : kObjectPrepositions) {
+    if (rest.starts_with(preposition)) {
+      rest.remove_prefix(preposition.size() - 1);
+      break;
+    }
+  }
+  if (!rest.starts_with(' ')) return Object::none;
+  rest.remove_prefix(1);
+  if (rest.starts_with("a gente")) return Object::driver;
+  const std::vector<std::string_view> words = split_runs(rest, is_side_word_char);
+  if (words.empty()) return Object::none;
+  const std::string_view next = words.front();
+  if (!rest.starts_with(next)) return Object::none;  // a mark comes first
+  if (listed(kDriverObjects, next)) return Object::driver;
+  if (listed(kCarObjects, next) || car_named_by(next, names)) return Object::car;
+  return Object::none;
+}
+
+bool only_gap_units(std::string_view between) {
+  for (const std::string_view word : split_runs(between, is_side_word_char))
+    if (!listed(kGapUnitWords, word) && !has_ascii_digit(word)) return false;
+  return true;
+}
+
+struct FoundSideWord {
+  std::size_t at = 0;  // in the text
+  std::string_view word;
+  Side side = Side::ahead;
+};
+
+// The first side word less than kSideWordReach bytes into the tail after the
+// gap that ends at `from`; the tail ends at the first , . ! ; or ?.
+std::optional<FoundSideWord> side_word_after(std::string_view lower, std::size_t from,
+                                             const PhraseBook& book) {
+  const std::size_t tail_end = lower.find_first_of(",.!;?", from);
+  const std::string_view tail = lower.substr(
+      from, tail_end == std::string_view::npos ? std::string_view::npos : tail_end - from);
+  std::optional<FoundSideWord> chosen;
+  for (const Side side : {Side::ahead, Side::behind}) {
+    for (const std::string_view word : side == Side::ahead ? book.ahead : book.behind) {
+      const std::size_t start = tail.find(word);
+      if (word.empty() || start == std::string_view::npos || start >= kSideWordReach) continue;
+      if (!chosen || from + start < chosen->at ||
+          (from + start == chosen->at && word < chosen->word))
+        chosen = FoundSideWord{from + start, word, side};
+    }
+  }
+  return chosen;
+}
+
+// The side word made the other side's, keeping the grammar: "behind you"
+// becomes "ahead of you", "ahead of you" becomes "behind you".
+void turn_side_word(std::string& text, const FoundSideWord& found, std::string_view right,
+                    Object object) {
+  std::size_t length = found.word.size();
+  std::string replacement(right);
+  const std::string_view rest = std::string_view(text).substr(found.at + length);
+  if (right == "behind" && rest.starts_with(" of ")) length += 3;
+  if (right == "ahead" && object != Object::none && !rest.starts_with(" of ")) replacement += " of";
+  text.replace(found.at, length, replacement);
+}
+
+// Each gap placeholder with a side word after it: where the words put the
+// gap's car on the other side of the gap, the side word is turned only when
+// the clause is about the car whose side it then names; with both gaps the
+// same the placeholder follows the words; otherwise the line is rejected.
+bool gaps_fit_their_side_words(std::string& text, const Facts& facts, const PhraseBook& book,
+                               const SideNames& names) {
+  static constexpr std::pair<std::string_view, Side> kGaps[] = {{"{gap_ahead}", Side::ahead},
+                                                                {"{gap_behind}", Side::behind}};
+  const std::optional<std::string_view> ahead_gap = fact_text(facts, "gap_ahead");
+  const bool same_gaps = ahead_gap && ahead_gap == fact_text(facts, "gap_behind");
+  std::size_t p = 0;
+  for (;;) {
+    std::size_t at = std::string::npos;
+    const std::pair<std::string_view, Side>* gap = nullptr;
+    for (const auto& candidate : kGaps) {
+      const std::size_t found = text.find(candidate.first, p);
+      if (found < at) {
+        at = found;
+        gap = &candidate;
+      }
+    }
+    if (gap == nullptr) return true;
+    p = at + gap->first.size();
+    const std::string lower = lowercase_same_length(text);
+    const std::optional<FoundSideWord> word = side_word_after(lower, p, book);
+    if (!word) continue;
+    const Object object = side_word_object(lower, word->at + word->word.size(), names);
+    const GapSubject subject = gap_subject(lower, at, names);
+    // A noun between the gap and the side word is the car the word places:
+    // "{gap_ahead} to the car ahead", "{gap_behind} do Driver 20 atrás".
+    const bool about_subject = only_gap_units(std::string_view(lower).substr(p, word->at - p));
+    Side car_side = word->side;
+    if (about_subject && object == Object::car) {
+      // One car measured from another says nothing of the driver's gaps.
+      if (subject.in_clause && subject.who != Subject::driver) continue;
+      car_side = other_side(word->side);  // "(you're) {gap_ahead} behind him"
+    } else if (about_subject && object == Object::none && subject.who == Subject::driver) {
+      car_side = other_side(word->side);  // "you're {gap_behind} ahead"
+    }
+    if (car_side == gap->second) continue;
+    const Subject gap_car = gap->second == Side::ahead ? Subject::car_ahead : Subject::car_behind;
+    if (about_subject && object != Object::car && subject.who == gap_car) {
+      turn_side_word(text, *word,
+                     gap->second == Side::ahead ? book.ahead.front() : book.behind.front(), object);
+      continue;
+    }
+    if (!same_gaps) return false;
+    const std::string_view other = gap->second == Side::ahead ? "{gap_behind}" : "{gap_ahead}";
+    text.replace(at, gap->first.size(), other);
+    p = at + other.size();
   }
 }
 
@@ -197,11 +411,13 @@ void fix_side_words(std::string& text, std::string_view gap,
 std::optional<std::string> claims_line_side_checks(std::string_view text, const Facts& facts,
                                                    const PhraseBook& book, bool possessive) {
   const std::string lower = base::to_lower(text);
-  if (!sentences_pass(lower, book) || !clauses_pass(lower, facts, book, possessive))
-    return std::nullopt;
+  if (!sentences_pass(lower, book)) return std::nullopt;
+  const std::vector<OtherCar> others = other_cars(facts);
+  if (!clauses_pass(lower, others, book, possessive)) return std::nullopt;
   std::string fixed(text);
-  fix_side_words(fixed, "{gap_behind}", book.ahead, book.behind.front(), "{driver_behind}");
-  fix_side_words(fixed, "{gap_ahead}", book.behind, book.ahead.front(), "{driver_ahead}");
+  if (!contains(fixed, "{gap_")) return fixed;
+  if (!gaps_fit_their_side_words(fixed, facts, book, side_names(facts, others)))
+    return std::nullopt;
   return fixed;
 }
 

@@ -1,11 +1,16 @@
 // The side checks that finish grounding a line: no call to defend against the
 // car ahead or attack the car behind, no side word or gap next to the wrong
-// car's placeholder, and a side word after a gap put on the gap's own side.
+// car's placeholder, and no side word after a gap that puts the gap's car on
+// the other side. Such a word is turned only when the sentence is about the
+// car whose side it then names, keeping the grammar; else the line goes.
 //
-//   claims_line_side_checks("Defend from {driver_ahead}", facts, book, true) ->
-//   nothing claims_line_side_checks("{gap_behind} ahead", facts, book, true) ->
-//   "{gap_behind} behind" claims_side_phrase_in_text(book.ahead, "ahead of
-//   {driver_behind}", "{driver_behind}") -> true
+//   claims_line_side_checks("Defend from {driver_ahead}", facts, book, true)  -> nothing
+//   facts: driver_ahead "Ivo Marskell", gap_ahead "0.1", gap_behind "0.8"
+//   claims_line_side_checks("He's {gap_ahead} behind you, Marskell", ...)
+//       -> "He's {gap_ahead} ahead of you, Marskell"
+//   claims_line_side_checks("He's {gap_ahead} behind you", ...)              -> nothing
+//   claims_line_side_checks("You're {gap_ahead} behind him", ...)            -> unchanged
+//   claims_side_phrase_in_text(book.ahead, "ahead of {driver_behind}", "{driver_behind}") -> true
 #pragma once
 
 #include <optional>
@@ -20,6 +25,7 @@
 namespace wendivalo::engine {
 
 // The text after the side-word fix, or nothing when a check rejects the line.
+// With both gaps the same, a gap placeholder follows its side word instead.
 // `possessive` lets a name followed by "'s" count as the name.
 std::optional<std::string> claims_line_side_checks(std::string_view text, const Facts& facts,
                                                    const PhraseBook& book, bool possessive);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "base/unicode.h"
@@ -16,16 +17,64 @@ namespace wendivalo::engine {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kPassPhrasesEn = {"got by", "passed", "past "};
-constexpr std::array<std::string_view, 4> kPassPhrasesPt = {"ultrapassamos", "ultrapassou",
-                                                            "passamos", "passou"};
+// Pass phrases, looked for in this order. A noun is said of a pass ("great
+// pass on Halden", "boa ultrapassagem"), so it is a claim only when the clause
+// does not try, plan or forbid one.
+enum class PassForm : std::uint8_t { verb, noun };
 
-// Said of the driver whatever follows; "passed" is handled on its own.
+struct PassPhrase {
+  std::string_view text;
+  PassForm form = PassForm::verb;
+};
+
+constexpr PassPhrase kPassPhrasesEn[] = {{"got by"},
+                                         {"passed"},
+                                         {"past "},
+                                         {"overtook"},
+                                         {"overtaken"},
+                                         {"got past"},
+                                         {"went past"},
+                                         {"overtake on", PassForm::noun},
+                                         {"pass on", PassForm::noun}};
+constexpr PassPhrase kPassPhrasesPt[] = {{"ultrapassamos"},
+                                         {"ultrapassou"},
+                                         {"passamos"},
+                                         {"passou"},
+                                         {"ultrapassagem", PassForm::noun}};
+
+// Said of the driver whatever follows; the verbs below are read on their own.
 constexpr std::array<std::string_view, 7> kDriverPassedEn = {
     "got him",     "you got by",  "we got by", "you got past",
     "we got past", "you're past", "we're past"};
+// Read like "passed": the driver's, unless "you" or "us" follows or it is
+// said in the passive.
+constexpr std::string_view kPassVerbsEn[] = {"passed", "overtook", "overtaken", "got past",
+                                             "went past"};
+constexpr std::string_view kPassNounsEn[] = {"pass on", "overtake on"};
+constexpr std::string_view kPassiveBeforeEn[] = {"been ", "got ",  "get ",
+                                                 "was ",  "were ", "being "};
 constexpr std::array<std::string_view, 2> kWePassedPt = {"ultrapassamos", "passamos"};
 constexpr std::array<std::string_view, 2> kPassedPt = {"ultrapassou", "passou"};
+// After "passou por", "pelo" or "pela": the driver was passed, or it is a
+// place on the track and no car at all.
+constexpr std::string_view kPassedUsPt[] = {" por você", " por voce", " por nós", " por nos",
+                                            " pela gente"};
+constexpr std::string_view kThroughPt[] = {" por ", " pelo ", " pela ", " pelos ", " pelas "};
+constexpr std::string_view kTrackPlacesPt[] = {"box",    "boxes", "pit",      "pits",  "zebra",
+                                               "zebras", "brita", "grama",    "curva", "curvas",
+                                               "reta",   "linha", "bandeira", "cima"};
+// Whole words of a clause that tries, plans, forbids or penalises a pass
+// rather than reporting one.
+constexpr std::string_view kNotAPassEn[] = {
+    "try",     "trying",  "attempt", "go",      "going",  "gonna", "set",  "line",  "look",
+    "looking", "make",    "can",     "could",   "should", "would", "will", "need",  "needs",
+    "ready",   "chance",  "if",      "when",    "no",     "don't", "dont", "not",   "avoid",
+    "wait",    "careful", "yellow",  "penalty", "use",    "save",  "mode", "button"};
+constexpr std::string_view kNotAPassPt[] = {
+    "tenta",  "tente",    "tentar",   "tentativa",  "prepara", "prepare", "pode",
+    "dá",     "consegue", "chance",   "se",         "quando",  "sem",     "não",
+    "nao",    "nada",     "proibido", "proibida",   "evita",   "evite",   "cuidado",
+    "espera", "vai",      "amarela",  "penalidade", "punição", "punicao"};
 
 struct PassName {
   std::string text;
@@ -40,6 +89,96 @@ std::optional<std::size_t> find_bounded(std::string_view text, std::string_view 
   for (std::size_t at = text.find(word, from); at != std::string_view::npos;
        at = text.find(word, at + 1)) {
     if (!alphanumeric_before(text, at) && !alphanumeric_at(text, at + word.size())) return at;
+  }
+  return std::nullopt;
+}
+
+// A phrase ending in a blank is a plain substring; any other is found at word
+// bounds.
+std::optional<std::size_t> find_phrase(std::string_view text, std::string_view phrase,
+                                       std::size_t from = 0) {
+  if (!phrase.ends_with(' ')) return find_bounded(text, phrase, from);
+  const std::size_t at = text.find(phrase, from);
+  if (at == std::string_view::npos) return std::nullopt;
+  return at;
+}
+
+bool has_listed_word(std::string_view lower, std::span<const std::string_view> list) {
+  for (const std::string_view word : text_words(lower)) {
+    if (std::find(list.begin(), list.end(), word) != list.end()) return true;
+  }
+  return false;
+}
+
+// A pass noun reports a pass unless the clause tries, plans or forbids one;
+// in English a clause that opens with it is a call ("Pass on the outside").
+bool noun_reports_pass(std::string_view lower, std::size_t at, bool portuguese) {
+  if (!portuguese && base::trim_white_space(lower.substr(0, at)).empty()) return false;
+  return !has_listed_word(lower, portuguese ? std::span<const std::string_view>(kNotAPassPt)
+                                            : std::span<const std::string_view>(kNotAPassEn));
+}
+
+struct FoundPass {
+  std::size_t at = 0;
+  std::string_view phrase;
+};
+
+std::optional<FoundPass> first_pass_phrase(std::string_view lower, bool portuguese) {
+  const std::span<const PassPhrase> phrases = portuguese
+                                                  ? std::span<const PassPhrase>(kPassPhrasesPt)
+                                                  : std::span<const PassPhrase>(kPassPhrasesEn);
+  for (const PassPhrase& phrase : phrases) {
+    for (std::optional<std::size_t> at = find_phrase(lower, phrase.text); at;
+         at = find_phrase(lower, phrase.text, *at + 1)) {
+      if (phrase.form == PassForm::noun && !noun_reports_pass(lower, *at, portuguese)) continue;
+      return FoundPass{*at, phrase.text};
+    }
+  }
+  return std::nullopt;
+}
+
+// "passed by Halden", "you've been overtaken": a car got by the driver.
+bool said_in_passive(std::string_view lower, std::size_t at, std::string_view verb) {
+  if (verb != "passed" && verb != "overtaken") return false;
+  const std::string_view after = lower.substr(at + verb.size());
+  if (after.starts_with(" by ") || after == " by") return true;
+  const std::string_view before = lower.substr(0, at);
+  return std::any_of(std::begin(kPassiveBeforeEn), std::end(kPassiveBeforeEn),
+                     [&](std::string_view word) { return before.ends_with(word); });
+}
+
+// "he passed", "she's just got past": the word before the verb, over the
+// helping words, is another car's pronoun.
+bool said_of_another_car(std::string_view lower, std::size_t at) {
+  constexpr std::string_view kHelpers[] = {"has", "have", "had", "just", "already", "'s"};
+  constexpr std::string_view kPronouns[] = {"he", "she", "they", "he's", "she's", "they've"};
+  std::vector<std::string_view> words = text_words(lower.substr(0, at));
+  while (!words.empty() &&
+         std::find(std::begin(kHelpers), std::end(kHelpers), words.back()) != std::end(kHelpers))
+    words.pop_back();
+  return !words.empty() &&
+         std::find(std::begin(kPronouns), std::end(kPronouns), words.back()) != std::end(kPronouns);
+}
+
+// "you" or "us" somewhere after the phrase: the driver was the one passed.
+bool driver_named_after(std::string_view lower, std::size_t end) {
+  const std::string_view after = lower.substr(end);
+  if (after.find("you") != std::string_view::npos) return true;
+  const std::vector<std::string_view> words = text_words(after);
+  return std::find(words.begin(), words.end(), "us") != words.end();
+}
+
+bool text_starts_with_any(std::string_view text, std::span<const std::string_view> starts) {
+  return std::any_of(starts.begin(), starts.end(),
+                     [&](std::string_view start) { return text.starts_with(start); });
+}
+
+// The word after "por", "pelo", "pela" ... when `after` opens with one.
+std::optional<std::string_view> word_after_through(std::string_view after) {
+  for (const std::string_view through : kThroughPt) {
+    if (!after.starts_with(through)) continue;
+    const std::vector<std::string_view> words = text_words(after.substr(through.size()));
+    return words.empty() ? std::string_view() : words.front();
   }
   return std::nullopt;
 }
@@ -110,35 +249,30 @@ struct ClauseOutcome {
 ClauseOutcome check_clause(std::string_view clause, const std::vector<PassName>& names,
                            bool portuguese, bool place_gain_called) {
   const std::string lower = ascii_lower(clause);
-  const std::span<const std::string_view> phrases =
-      portuguese ? std::span<const std::string_view>(kPassPhrasesPt)
-                 : std::span<const std::string_view>(kPassPhrasesEn);
-  std::optional<std::size_t> phrase_at;
-  std::string_view phrase;
-  for (const std::string_view p : phrases) {
-    if (const std::size_t at = lower.find(p); at != std::string::npos) {
-      phrase_at = at;
-      phrase = p;
-      break;
-    }
-  }
+  const std::optional<FoundPass> pass = first_pass_phrase(lower, portuguese);
   const std::optional<NamedCar> car = named_car(clause, names);
-  if (!car || !phrase_at) {
+  if (!car || !pass) {
     if (!claims_says_driver_passed(lower, portuguese)) return {};
     return ClauseOutcome{place_gain_called, true, std::nullopt};
   }
+  const std::size_t phrase_at = pass->at;
+  const std::string_view phrase = pass->phrase;
   const bool ahead = car->name->ahead;
   ClauseOutcome out{true, true, std::nullopt};
   bool driver_passed = false;
-  if (*phrase_at < car->at) {
-    driver_passed = true;
-    out.keep = !ahead;
+  if (phrase_at < car->at) {
+    if (!portuguese && said_in_passive(lower, phrase_at, phrase)) {
+      out.keep = ahead;  // "passed by Halden": he got by
+    } else {
+      driver_passed = true;
+      out.keep = !ahead;
+    }
   } else if (!portuguese && phrase == "passed" &&
-             lower.find("you", *phrase_at) == std::string::npos) {
+             lower.find("you", phrase_at) == std::string::npos) {
     const std::size_t name_end = car->at + car->name->text.size();
     std::string reworded(clause.substr(0, car->at));
     reworded += ahead ? car->name->text + " got by" : "passed " + car->name->text;
-    reworded += clause.substr(std::min(clause.size(), std::max(name_end, *phrase_at + 6)));
+    reworded += clause.substr(std::min(clause.size(), std::max(name_end, phrase_at + 6)));
     out.text = std::move(reworded);
     driver_passed = !ahead;
   } else if (phrase.ends_with("mos")) {
@@ -175,9 +309,24 @@ bool claims_says_driver_passed(std::string_view lower_clause, bool portuguese) {
     for (const std::string_view phrase : kDriverPassedEn) {
       if (find_bounded(lower_clause, phrase)) return true;
     }
-    // "passed" with "you" after it is a car that got by the driver.
-    const std::optional<std::size_t> at = find_bounded(lower_clause, "passed");
-    return at && lower_clause.find("you", *at) == std::string_view::npos;
+    for (const std::string_view verb : kPassVerbsEn) {
+      for (std::optional<std::size_t> at = find_bounded(lower_clause, verb); at;
+           at = find_bounded(lower_clause, verb, *at + 1)) {
+        if (driver_named_after(lower_clause, *at + verb.size()) ||
+            said_in_passive(lower_clause, *at, verb) || said_of_another_car(lower_clause, *at))
+          continue;  // a car got by the driver
+        return true;
+      }
+    }
+    for (const std::string_view noun : kPassNounsEn) {
+      for (std::optional<std::size_t> at = find_bounded(lower_clause, noun); at;
+           at = find_bounded(lower_clause, noun, *at + 1)) {
+        if (noun_reports_pass(lower_clause, *at, false) &&
+            !driver_named_after(lower_clause, *at + noun.size()))
+          return true;
+      }
+    }
+    return false;
   }
   for (const std::string_view phrase : kWePassedPt) {
     if (find_bounded(lower_clause, phrase)) return true;
@@ -188,8 +337,16 @@ bool claims_says_driver_passed(std::string_view lower_clause, bool portuguese) {
       const std::string_view before = lower_clause.substr(0, *at);
       const std::string_view after = lower_clause.substr(*at + phrase.size());
       if (before.ends_with("te ") || before.ends_with("me ") || after.starts_with(" você") ||
-          after.starts_with(" voce") || after.starts_with(" a gente")) {
+          after.starts_with(" voce") || after.starts_with(" a gente") ||
+          text_starts_with_any(after, kPassedUsPt)) {
         continue;  // a car got by the driver
+      }
+      // "Passou pelo Halden" is a pass, "passou pela zebra" none.
+      if (const std::optional<std::string_view> place = word_after_through(after)) {
+        if (std::find(std::begin(kTrackPlacesPt), std::end(kTrackPlacesPt), *place) !=
+            std::end(kTrackPlacesPt))
+          continue;
+        return true;
       }
       // "Passou o Halden", "você passou", "passou a Ana": the driver did it.
       const bool at_start = base::trim_white_space(before).empty();
@@ -198,6 +355,10 @@ bool claims_says_driver_passed(std::string_view lower_clause, bool portuguese) {
         return true;
       }
     }
+  }
+  for (std::optional<std::size_t> at = find_bounded(lower_clause, "ultrapassagem"); at;
+       at = find_bounded(lower_clause, "ultrapassagem", *at + 1)) {
+    if (noun_reports_pass(lower_clause, *at, true)) return true;
   }
   return false;
 }

@@ -1,6 +1,9 @@
 #include "engine/guard/claims/word_tests.h"
 
 #include <algorithm>
+#include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "base/unicode.h"
@@ -25,6 +28,63 @@ bool preposition_before(std::string_view text, std::string_view name) {
   for (const std::string_view preposition : kRelativePrepositions)
     if (contains(text, std::string(preposition) + std::string(name))) return true;
   return false;
+}
+
+// A placeholder's name is no side word: "{gap_ahead}" becomes a blank.
+std::string without_placeholders(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t close = text[at] == '{' ? text.find('}', at) : std::string_view::npos;
+    if (close == std::string_view::npos) {
+      out += text[at++];
+      continue;
+    }
+    out += ' ';
+    at = close + 1;
+  }
+  return out;
+}
+
+// Where the side word that takes `name` as its object starts: the name comes
+// right after it, or after "of", "do", "da" or "de" ("behind dahl", "à frente
+// do dahl"). The name is then the point the side is measured from.
+std::optional<std::size_t> governing_side_word(std::string_view text, std::string_view name) {
+  for (std::size_t at = text.find(name); at != std::string_view::npos;
+       at = text.find(name, at + 1)) {
+    std::string_view before = text.substr(0, at);
+    for (const std::string_view preposition : kRelativePrepositions) {
+      if (before.ends_with(preposition)) {
+        before.remove_suffix(preposition.size());
+        break;
+      }
+    }
+    if (!before.ends_with(' ')) continue;
+    before.remove_suffix(1);
+    for (const auto& words : {std::span<const std::string_view>(kRelativeAheadWords),
+                              std::span<const std::string_view>(kRelativeBehindWords)}) {
+      for (const std::string_view word : words)
+        if (before.ends_with(word)) return before.size() - word.size();
+    }
+  }
+  return std::nullopt;
+}
+
+// The words before a side phrase leave the driver as its subject: they are
+// only "you", a gap and its units ("you're 1.4 behind", "1.4 behind").
+bool driver_is_subject(std::string_view before) {
+  static constexpr std::string_view kDriverWords[] = {
+      "you",     "you're", "youre", "are",    "we",        "we're", "now",      "still",
+      "just",    "only",   "about", "around", "the",       "gap",   "is",       "seconds",
+      "second",  "secs",   "s",     "tenths", "tenth",     "a",     "half",     "and",
+      "você",    "voce",   "tá",    "ta",     "está",      "esta",  "estamos",  "nós",
+      "gente",   "agora",  "ainda", "só",     "cerca",     "de",    "segundos", "segundo",
+      "décimos", "décimo", "meio",  "e",      "diferença", "é"};
+  for (const std::string_view word : split_runs(before, is_name_word_char)) {
+    if (std::find(std::begin(kDriverWords), std::end(kDriverWords), word) == std::end(kDriverWords))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -73,16 +133,22 @@ bool last_word_in_word_list(std::string_view excluded, std::span<const std::stri
 
 bool text_names_relative_position(std::string_view behind, std::string_view ahead,
                                   std::string_view text) {
-  const std::vector<std::string_view> runs = split_alnum_words(text);
-  const bool ahead_word = text_contains_any(text, kRelativeAheadWords);
-  const bool behind_word = text_contains_any(text, kRelativeBehindWords);
+  const std::string plain = without_placeholders(text);
+  const std::vector<std::string_view> runs = split_alnum_words(plain);
+  const bool ahead_word = text_contains_any(plain, kRelativeAheadWords);
+  const bool behind_word = text_contains_any(plain, kRelativeBehindWords);
   const bool names_behind_car = holds_run(runs, behind);
   const bool names_ahead_car = holds_run(runs, ahead);
-  if (names_behind_car && !names_ahead_car && ahead_word && !behind_word &&
-      !preposition_before(text, behind))
-    return true;
-  return names_ahead_car && !names_behind_car && behind_word && !ahead_word &&
-         !preposition_before(text, ahead);
+  if (names_behind_car == names_ahead_car || ahead_word == behind_word) return false;
+  const std::string_view name = names_behind_car ? behind : ahead;
+  // "You're 1.4 behind Dahl" puts Dahl ahead: the side word measures the
+  // driver from the name it takes.
+  if (const std::optional<std::size_t> side_at = governing_side_word(plain, name)) {
+    if (!driver_is_subject(std::string_view(plain).substr(0, *side_at))) return false;
+    return names_behind_car ? behind_word : ahead_word;
+  }
+  if (preposition_before(plain, name)) return false;
+  return names_behind_car ? ahead_word : behind_word;
 }
 
 bool heard_clause_is_advice(const PhraseBook& book, std::span<const std::string_view> names,

@@ -8,6 +8,7 @@
 //   last_word_matches_reference("Orwen's pace", true, "pass Orwen")     -> "Orwen"
 //   text_names_relative_position("orwen", "trask", "orwen is ahead")    -> true
 //   text_names_relative_position("orwen", "trask", "ahead of orwen")    -> false
+//   text_names_relative_position("orwen", "trask", "ahead of trask")    -> true
 #pragma once
 
 #include <cstddef>
@@ -76,7 +77,11 @@ bool last_word_in_word_list(std::string_view excluded, std::span<const std::stri
 
 // Whether the lower-cased text puts the car behind (surname `behind`) ahead,
 // or the car ahead (surname `ahead`) behind: one of the two is named, with
-// words of only one side and no "of"/"do"/"da"/"de" right before the name.
+// words of only one side (placeholders hold none). A name the side word takes
+// as its object ("behind trask", "ahead of orwen") is the point the driver is
+// measured from, judged only when nothing but the driver, a gap and its units
+// come before; any other "of"/"do"/"da"/"de" right before the name leaves it
+// unjudged.
 bool text_names_relative_position(std::string_view behind, std::string_view ahead,
                                   std::string_view text);
 

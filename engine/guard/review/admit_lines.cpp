@@ -10,6 +10,7 @@
 #include "engine/features/feature_registry.h"
 #include "engine/guard/claims/check_in_sentences.h"
 #include "engine/guard/claims/line_check_rules.h"
+#include "engine/guard/claims/nothing_to_say.h"
 #include "engine/guard/claims/topic_severity.h"
 #include "engine/guard/review/candidate_lists.h"
 #include "engine/guard/review/line_rule_checks.h"
@@ -61,6 +62,7 @@ QueuedLine guard_queued_brain_line(const LineRuleRun& run) {
   if (run.fight && !queued.place_said) life_s = std::min(life_s, kFightLifeS);
   queued.expires_at = run.now_s + life_s;
   queued.must_say = run.must_say;
+  queued.own_gain_call = guard_covers_place_gain(run.covered, run.line.covers);
   Priority priority =
       run.line.priority == Priority::urgent ? Priority::engineer : run.line.priority;
   if (run.fight) priority = Priority::engineer;
@@ -85,6 +87,17 @@ void settle_dropped_candidates(GuardState& state, double now_s, std::span<const 
     guard_log_push(state, now_s, found->candidate.say, "dropped by brain");
     guard_candidates_drop_key(state.waiting_candidates, key);
   }
+}
+
+// The rules' cuts left no claim of a line that had one: it goes.
+bool something_left(LineRuleRun& run) {
+  const bool portuguese = run.state.portuguese;
+  const std::string_view drivers = fact_text(run.facts, "drivers").value_or("");
+  if (!claims_says_nothing(run.text, portuguese, drivers) ||
+      claims_says_nothing(run.line.text, portuguese, drivers))
+    return true;
+  guard_log_push(run.state, run.now_s, run.text, std::string(kNothingLeftToSay));
+  return false;
 }
 
 }  // namespace
@@ -125,7 +138,7 @@ void guard_line_rules(GuardState& state, double now_s, std::span<const BrainLine
   for (const BrainLine& line : say) {
     LineRuleRun run = line_rule_run_start(state, now_s, line, facts);
     if (!line_rules_candidates(run) || !line_rules_session_car(run) ||
-        !line_rules_whole_line(run) || !line_rules_proactive_levels(run))
+        !line_rules_whole_line(run) || !line_rules_proactive_levels(run) || !something_left(run))
       continue;
     guard_queue_line_keep_lap_time(state, now_s, guard_queued_brain_line(run));
   }

@@ -95,4 +95,10 @@ bool guard_line_must_say(std::span<const WaitingCandidate> offered,
   return any_covered(offered, covers, event_kind_always_said);
 }
 
+bool guard_covers_place_gain(std::span<const WaitingCandidate> offered,
+                             std::span<const std::string> covers) {
+  return any_covered(offered, covers,
+                     [](std::string_view kind) { return kind == "position_gained"; });
+}
+
 }  // namespace wendivalo::engine

@@ -53,4 +53,9 @@ bool guard_covers_position_candidate(std::span<const WaitingCandidate> offered,
 bool guard_line_must_say(std::span<const WaitingCandidate> offered,
                          std::span<const std::string> covers);
 
+// Whether some covered candidate is the race's call of a place gained
+// ("position_gained"): the line words that call.
+bool guard_covers_place_gain(std::span<const WaitingCandidate> offered,
+                             std::span<const std::string> covers);
+
 }  // namespace wendivalo::engine

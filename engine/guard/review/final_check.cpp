@@ -12,6 +12,7 @@
 #include "engine/guard/claims/claim_validity.h"
 #include "engine/guard/claims/line_claim_report.h"
 #include "engine/guard/claims/line_topic_severity.h"
+#include "engine/guard/claims/nothing_to_say.h"
 #include "engine/guard/grounding/placeholders.h"
 #include "engine/guard/review/remember_said.h"
 #include "engine/guard/text/line_text.h"
@@ -49,17 +50,28 @@ std::optional<CheckedLine> guard_check_line(GuardState& state, double now_s, Que
   FinalCheckRun run = final_check_run_start(state, now_s, line, multiclass, flag, facts);
   // A step that drops has logged why; the rest of the check does not run.
   constexpr bool (*kSteps[])(FinalCheckRun&) = {
-      final_check_line_rewrites,   final_check_crawl_gaps, final_check_fill,
-      final_check_pit_lane,        final_check_clean_air,  final_check_once_rules,
-      final_check_fight_pass_pits, final_check_reach_math, final_check_yellow_restart,
-      final_check_pit_calls,       final_check_repeats,    final_check_memory_words,
-      final_check_claims,
+      final_check_line_rewrites,   final_check_crawl_gaps,     final_check_fill,
+      final_check_pit_lane,        final_check_clean_air,      final_check_once_rules,
+      final_check_fight_pass_pits, final_check_reach_math,     final_check_yellow_restart,
+      final_check_pit_calls,       final_check_repeats,        final_check_memory_words,
+      final_check_claims,          final_check_something_left,
   };
   for (const auto step : kSteps) {
     if (!step(run)) return std::nullopt;
   }
   final_check_remember_calls(run);
   return final_check_finish(run);
+}
+
+bool final_check_something_left(FinalCheckRun& run) {
+  const bool portuguese = run.state.portuguese;
+  const std::string_view drivers = fact_text(run.facts, "drivers").value_or("");
+  // A line written with nothing to say ("Copy.") is left as it came.
+  if (!claims_says_nothing(run.text, portuguese, drivers) ||
+      claims_says_nothing(run.line.text, portuguese, drivers))
+    return true;
+  guard_log_push(run.state, run.now_s, std::move(run.text), std::string(kNothingLeftToSay));
+  return false;
 }
 
 CheckedLine final_check_finish(FinalCheckRun& run) {

@@ -37,6 +37,7 @@ bool final_check_pit_calls(FinalCheckRun& run);       // box reasons, held calls
 bool final_check_repeats(FinalCheckRun& run);         // already said, place heard, join
 bool final_check_memory_words(FinalCheckRun& run);    // memories, trend and tyre words, time left
 bool final_check_claims(FinalCheckRun& run);          // claim finder, validity by age, cut rejudged
+bool final_check_something_left(FinalCheckRun& run);  // cuts that left no claim drop the line
 void final_check_remember_calls(FinalCheckRun& run);  // repair box, pit call, said times, finish, time left
 
 // The line as said once every rule kept it: records it, logs it as spoken and

@@ -60,9 +60,12 @@ bool same_words(std::string_view a, std::string_view b) {
 
 bool pass_order_rule(FinalCheckRun& run) {
   if (!guard_rule_on("pass_order")) return true;
-  std::optional<std::string> out =
-      claims_class_pass_check(run.text, run.facts, run.state.portuguese,
-                              claims_place_gain_called(run.state.last_move_call, run.now_s));
+  // The line's own gain call backs the pass it words, unless the place is
+  // lost again by now.
+  const bool own_gain = run.line.own_gain_call && run.line.place_move != kPlaceLost;
+  std::optional<std::string> out = claims_class_pass_check(
+      run.text, run.facts, run.state.portuguese,
+      own_gain || claims_place_gain_called(run.state.last_move_call, run.now_s));
   if (!out) {
     guard_log_push(run.state, run.now_s, std::move(run.text),
                    "dropped: pass against the live order");

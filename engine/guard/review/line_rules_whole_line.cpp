@@ -21,6 +21,7 @@
 #include "engine/guard/claims/traffic_talk.h"
 #include "engine/guard/grounding/place_grounding.h"
 #include "engine/guard/grounding/placeholders.h"
+#include "engine/guard/review/candidate_lists.h"
 #include "engine/guard/review/line_rule_checks.h"
 #include "engine/guard/review/line_rule_run.h"
 #include "engine/guard/review/rule_tags.h"
@@ -72,7 +73,8 @@ bool server_words_hold(LineRuleRun& run) {
   run.text = std::move(*grounded);
 
   if (guard_rule_on("pass_order")) {
-    const bool gain_called = claims_place_gain_called(run.state.last_move_call, run.now_s);
+    const bool gain_called = guard_covers_place_gain(run.covered, run.line.covers) ||
+                             claims_place_gain_called(run.state.last_move_call, run.now_s);
     std::optional<std::string> passes =
         claims_class_pass_check(run.text, run.facts, run.state.portuguese, gain_called);
     if (!passes) return refuse(run, own, "rejected: pass said against the class order");

@@ -242,6 +242,7 @@ QueuedLine guard_backup_line(const GuardState& state, double now_s, const EventC
   queued_line_set_priority(line, warning_as_info ? Priority::info : candidate.priority);
   if (kind == "position_gained") {
     line.place_move = kPlaceGained;
+    line.own_gain_call = true;
   } else if (position) {
     line.place_move = kPlaceLost;
   }

@@ -50,6 +50,9 @@ struct QueuedLine {
   std::uint8_t place_move = kNoPlaceMove;  // a place lost, gained, or no place change
   Priority priority = Priority::info;      // the pick order reads it
   bool must_say = false;                   // said whatever holds it back
+  // It words the race's own place-gain call (the event's line, or a server
+  // line covering that event): the gain backs the pass it words.
+  bool own_gain_call = false;
 
   bool operator==(const QueuedLine&) const = default;
 };

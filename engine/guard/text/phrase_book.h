@@ -218,7 +218,9 @@ inline constexpr std::string_view kLastLapTimeEn[] = {"the last lap",     "your 
                                                       "last lap on pace", "last lap's"};
 inline constexpr PhrasePair kLastLapRenamesEn[] = {{"Last lap", "Previous lap"},
                                                    {"last lap", "previous lap"}};
-inline constexpr std::string_view kPassedEn[] = {"passed ", "got past ", "you're past "};
+inline constexpr std::string_view kPassedEn[] = {"passed ",   "got past ",   "you're past ",
+                                                 "overtook ", "overtaken ",  "went past ",
+                                                 "pass on ",  "overtake on "};
 inline constexpr std::string_view kForeignWordsEn[] = {
     "você",     "atrás",        "frente", "deixa",   "pneus",   "volta",    "não",
     "segura",   "fecha",        "porta",  "pega",    "é",       "passou",   "tá",
@@ -378,8 +380,10 @@ inline constexpr PhrasePair kLastLapRenamesPt[] = {{"Última volta", "Volta pass
                                                    {"última volta", "volta passada"},
                                                    {"Ultima volta", "Volta passada"},
                                                    {"ultima volta", "volta passada"}};
-inline constexpr std::string_view kPassedPt[] = {"passou o ", "passou a ", "passamos o ",
-                                                 "passamos a "};
+inline constexpr std::string_view kPassedPt[] = {
+    "passou o ",         "passou a ",         "passamos o ",         "passamos a ",
+    "passou por ",       "passou pelo ",      "passou pela ",        "ultrapassagem no ",
+    "ultrapassagem na ", "ultrapassagem em ", "ultrapassagem sobre "};
 inline constexpr std::string_view kForeignWordsPt[] = {
     "overheating", "restart", "pace",   "aero",    "the",    "it",       "let",     "by",
     "you",         "your",    "him",    "them",    "behind", "ahead",    "cleanly", "with",

@@ -1,5 +1,7 @@
 #include "engine/guard/text/phrase_match.h"
 
+#include <algorithm>
+
 #include "base/unicode.h"
 #include "base/utf.h"
 
@@ -99,6 +101,51 @@ bool worth_preparing(std::string_view text, std::size_t phrase_count) {
   return phrase_count * 8 > text.size();
 }
 
+// "last lap" with a lap time after it is that lap's time: "Last lap 1:48.4",
+// "última volta: {last_lap}".
+constexpr std::string_view kLastLapNames[] = {"last lap", "última volta", "ultima volta"};
+constexpr std::string_view kLapTimeLeadWords[] = {"was", "a", "of", "in", "em", "de", "foi", "é"};
+constexpr std::string_view kLapTimeKeyParts[] = {"last_lap", "best_lap"};
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A lap time at `at`: minutes, a colon and two digits of seconds, or a
+// placeholder of a last or best lap time.
+bool lap_time_at(std::string_view text, std::size_t at) {
+  const std::string_view rest = text.substr(at);
+  if (rest.starts_with('{')) {
+    const std::string_view key = rest.substr(1, rest.find('}'));
+    if (key.find('}') == std::string_view::npos) return false;
+    for (const std::string_view part : kLapTimeKeyParts)
+      if (key.find(part) != std::string_view::npos) return true;
+    return false;
+  }
+  std::size_t digits = 0;
+  while (digits < rest.size() && is_digit(rest[digits])) ++digits;
+  return digits > 0 && digits + 2 < rest.size() && rest[digits] == ':' &&
+         is_digit(rest[digits + 1]) && is_digit(rest[digits + 2]);
+}
+
+bool names_the_lap_timed(std::string_view lower, std::size_t at, std::string_view phrase) {
+  if (std::find(std::begin(kLastLapNames), std::end(kLastLapNames), phrase) ==
+      std::end(kLastLapNames))
+    return false;
+  std::size_t pos = at + phrase.size();
+  if (!bounded_after(lower, pos)) return false;
+  for (;;) {
+    while (pos < lower.size() && (lower[pos] == ' ' || lower[pos] == ':' || lower[pos] == '-'))
+      ++pos;
+    const std::string_view rest = lower.substr(pos);
+    const auto lead = std::find_if(
+        std::begin(kLapTimeLeadWords), std::end(kLapTimeLeadWords), [&](std::string_view word) {
+          return rest.starts_with(word) && bounded_after(lower, pos + word.size());
+        });
+    if (lead == std::end(kLapTimeLeadWords)) break;
+    pos += lead->size();
+  }
+  return lap_time_at(lower, pos);
+}
+
 }  // namespace
 
 PhraseSearchText phrase_search_text(std::string_view text) {
@@ -165,7 +212,15 @@ bool text_means_final_lap(const PhraseBook& book, std::string_view text) {
 }
 
 bool lower_means_final_lap(const PhraseBook& book, std::string_view lower) {
-  return text_contains_any(lower, book.final_lap) && !text_contains_any(lower, book.last_lap_time);
+  if (text_contains_any(lower, book.last_lap_time)) return false;
+  for (const std::string_view phrase : book.final_lap) {
+    if (phrase.empty()) continue;
+    for (std::size_t at = lower.find(phrase); at != std::string_view::npos;
+         at = lower.find(phrase, at + 1)) {
+      if (!names_the_lap_timed(lower, at, phrase)) return true;
+    }
+  }
+  return false;
 }
 
 bool guard_text_contains(std::string_view phrase, std::string_view text) {
@@ -179,7 +234,8 @@ bool text_contains_any(std::string_view text, std::span<const std::string_view> 
 }
 
 bool text_contains_any(std::string_view text, std::initializer_list<std::string_view> phrases) {
-  return text_contains_any(text, std::span<const std::string_view>(phrases.begin(), phrases.size()));
+  return text_contains_any(text,
+                           std::span<const std::string_view>(phrases.begin(), phrases.size()));
 }
 
 }  // namespace wendivalo::engine

@@ -63,6 +63,8 @@ bool text_has_any_phrase(std::string_view text, std::span<const std::string_view
 
 // Whether the text speaks of the race's final lap: it holds a final-lap phrase
 // of the book and no phrase of the previous lap's time ("your last lap was").
+// "last lap" (or "última volta") with a lap time after it, digits with a
+// colon or a last or best lap placeholder, is that lap's time, no final lap.
 bool text_means_final_lap(const PhraseBook& book, std::string_view text);
 // The same for a text already lower-cased in full (base::to_lower).
 bool lower_means_final_lap(const PhraseBook& book, std::string_view lower);

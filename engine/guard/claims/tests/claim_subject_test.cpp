@@ -36,6 +36,15 @@ TEST(claim_subject_still_true, sees_another_car_in_the_slot) {
   EXPECT_EQ(claim_subject_still_true("{driver_ahead} is pitting.", "Lima is pitting.", slots, facts,
                                      false),
             other);
+  // Every pass wording is an act of the car in the slot.
+  for (const std::string_view pass :
+       {"Great pass on {driver_ahead}.", "{driver_ahead} got past you.",
+        "You've overtaken {driver_ahead}.", "{driver_ahead} went past."}) {
+    EXPECT_EQ(claim_subject_still_true(pass, pass, slots, facts, false), other) << pass;
+  }
+  EXPECT_EQ(claim_subject_still_true("Boa ultrapassagem no {driver_ahead}.",
+                                     "Boa ultrapassagem no Lima.", slots, facts, true),
+            other);
   // The slot counts only where the sentence uses it.
   EXPECT_EQ(claim_subject_still_true("Lima is pitting.", "Lima is pitting.", slots, facts, false),
             std::nullopt);

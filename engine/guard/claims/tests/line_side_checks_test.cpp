@@ -73,19 +73,55 @@ TEST(claims_line_side_checks, rejects_a_gap_said_next_to_another_car) {
   expect_checked(facts, {passes("{gap_ahead} to Edvin")});
 }
 
-TEST(claims_line_side_checks, puts_the_side_word_after_a_gap_on_the_gap_s_side) {
+TEST(claims_line_side_checks, turns_a_side_word_only_for_the_car_the_sentence_is_about) {
+  Facts facts = {{"driver_ahead", "Ivo Marskell"},
+                 {"driver_behind", "Lee Jonas"},
+                 {"drivers", "Ivo Marskell\nEdvin Vidrel\nLee Jonas\nJan Hartmann"},
+                 {"gap_ahead", "0.1"},
+                 {"gap_behind", "0.8"}};
   expect_checked(
-      {}, {
-              {"{gap_behind} ahead", "{gap_behind} behind"},
-              passes("{gap_behind} ahead of {driver_behind}"),
-              passes("{gap_behind} seconds and more ahead"),
-              passes("{gap_behind}, ahead"),
-              {"{gap_ahead} behind. {gap_ahead} behind", "{gap_ahead} ahead. {gap_ahead} ahead"},
-          });
-  expect_checked({},
-                 {{"{gap_ahead} atrás", "{gap_ahead} à frente"},
-                  passes("{gap_ahead} atrás do {driver_ahead}")},
+      facts,
+      {
+          // The side word speaks of the car the gap is to.
+          passes("{gap_behind} ahead of {driver_behind}"),
+          passes("{gap_behind} seconds and more ahead"),  // too far into the tail
+          passes("{gap_behind}, ahead"),
+          passes("{gap_ahead} to the car ahead"),
+          passes("He's {gap_behind} behind you, Jonas"),
+          // With the driver as the subject the other car is on the other side.
+          passes("You're {gap_behind} ahead"),
+          passes("You're {gap_ahead} behind him"),
+          // The subject is the car whose side the turned word names: the
+          // word turns, and its grammar with it.
+          {"He's {gap_ahead} behind you, Marskell", "He's {gap_ahead} ahead of you, Marskell"},
+          {"Marskell's {gap_ahead} behind", "Marskell's {gap_ahead} ahead"},
+          {"She's {gap_behind} ahead of you, Jonas", "She's {gap_behind} behind you, Jonas"},
+          // Otherwise the words are held to the gap and the line goes.
+          rejects("He's {gap_ahead} behind you, Hartmann"),
+          rejects("He's {gap_ahead} behind you, Jonas"),
+          rejects("He's {gap_ahead} behind you"),
+          rejects("{gap_behind} ahead"),
+          rejects("{gap_ahead} behind. {gap_ahead} behind"),
+          rejects("{gap_behind} to the car ahead"),
+          rejects("You're {gap_behind} behind"),
+      });
+  expect_checked(facts,
+                 {
+                     passes("{gap_ahead} atrás do {driver_ahead}"),
+                     passes("Você tá a {gap_behind} do carro atrás"),
+                     passes("Você tá {gap_ahead} atrás dele"),
+                     {"Ele tá {gap_ahead} atrás de você, Marskell",
+                      "Ele tá {gap_ahead} à frente de você, Marskell"},
+                     rejects("{gap_ahead} atrás"),
+                     rejects("Ele tá {gap_ahead} atrás de você, Jonas"),
+                 },
                  true);
+  // With both gaps the same the number is kept and bound to the side the
+  // words name.
+  facts["gap_behind"] = "0.1";
+  expect_checked(facts,
+                 {{"He's {gap_ahead} behind you, Jonas", "He's {gap_behind} behind you, Jonas"},
+                  {"{gap_behind} ahead", "{gap_ahead} ahead"}});
 }
 
 TEST(claims_other_drivers, leaves_out_the_cars_ahead_and_behind) {

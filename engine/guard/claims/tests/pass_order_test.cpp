@@ -114,6 +114,68 @@ TEST(claims_class_pass_check, a_pass_by_the_driver_needs_a_place_gain_called) {
   EXPECT_EQ(checked("Ele te passou", false, true, false), "Ele te passou");
 }
 
+TEST(claims_class_pass_check, every_pass_wording_needs_a_place_gain_called) {
+  // Kai Halden is not ahead in class here, so only the place-gain rule can
+  // cut these: without a gain the pass clause goes, with one it stays.
+  struct WordingCase {
+    std::string_view text;
+    bool portuguese;
+    std::optional<std::string_view> without_gain;
+  };
+  const WordingCase cases[] = {
+      {"Great pass on Halden, 1.4 to the next car", false, "1.4 to the next car"},
+      {"Nice overtake on Halden, keep going", false, "Keep going"},
+      {"You overtook Halden, keep going", false, "Keep going"},
+      {"Overtook him, keep going", false, "Keep going"},
+      {"You've overtaken Halden, keep going", false, "Keep going"},
+      {"Got past Halden, keep going", false, "Keep going"},
+      {"You went past him, keep going", false, "Keep going"},
+      {"Great pass on the outside, keep going", false, "Keep going"},
+      {"Boa ultrapassagem no Halden, segue", true, "Segue"},
+      {"Boa ultrapassagem, segue", true, "Segue"},
+      {"Passou por Halden, segue", true, "Segue"},
+      {"Você passou pelo Halden, segue", true, "Segue"},
+      {"Já passou por ele, segue", true, "Segue"},
+  };
+  for (const WordingCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(checked(c.text, false, c.portuguese, false), c.without_gain);
+    EXPECT_EQ(checked(c.text, false, c.portuguese, true), std::string(c.text));
+  }
+  // A pass of the car still ahead in class is cut, gain or no gain.
+  EXPECT_EQ(checked("Great pass on Halden, 1.4 to the next car", true, false, true),
+            "1.4 to the next car");
+  EXPECT_EQ(checked("Boa ultrapassagem no Halden, segue", true, true, true), "Segue");
+}
+
+TEST(claims_class_pass_check, a_car_getting_by_or_a_pass_to_come_is_no_pass_of_the_driver) {
+  const std::string_view kept[] = {
+      "Halden overtook you, stay with him",  // Halden is ahead now
+      "He overtook you, stay with him",
+      "He got past, stay with him",
+      "You got passed by Halden, stay with him",
+      "You've been overtaken, stay with him",
+      "Try a pass on Halden into turn one",
+      "Pass on the outside at the hairpin",
+      "You can make the pass on him",
+      "Set up the overtake on Halden",
+      "Use overtake on the straight",
+  };
+  for (const std::string_view text : kept) {
+    EXPECT_EQ(checked(text, true, false, false), std::string(text)) << text;
+  }
+  const std::string_view kept_pt[] = {
+      "O Halden passou por você, segura",      "Tenta a ultrapassagem no Halden",
+      "Sem ultrapassagem na amarela",          "Penalidade por ultrapassagem na amarela",
+      "Passou pela zebra na curva 3, cuidado",
+  };
+  for (const std::string_view text : kept_pt) {
+    EXPECT_EQ(checked(text, true, true, false), std::string(text)) << text;
+  }
+  // Halden got by and is not ahead: that pass is against the order.
+  EXPECT_EQ(checked("Halden overtook you, stay with him", false, false, false), "Stay with him");
+}
+
 TEST(claims_place_gain_called, only_a_gain_of_the_last_30_s) {
   EXPECT_TRUE(claims_place_gain_called(MoveCall{100, true}, 120));
   EXPECT_TRUE(claims_place_gain_called(MoveCall{100, true}, 130));
@@ -134,6 +196,13 @@ TEST(claims_pass_names_check, the_passed_car_must_be_one_the_calls_name) {
   EXPECT_FALSE(claims_pass_names_check("we passed telver and marrick", marrick, surnames, book));
   EXPECT_FALSE(claims_pass_names_check("we passed telverson", marrick, surnames, book));
   EXPECT_FALSE(claims_pass_names_check("Telver is close", marrick, surnames, book));
+  // Every pass wording names the passed car.
+  for (const std::string_view sentence :
+       {"Great pass on Telver", "You overtook Telver", "You went past Telver"})
+    EXPECT_TRUE(claims_pass_names_check(sentence, marrick, surnames, book)) << sentence;
+  const PhraseBook& pt = phrase_book_for(true);
+  for (const std::string_view sentence : {"Você passou pelo Telver", "Boa ultrapassagem no Telver"})
+    EXPECT_TRUE(claims_pass_names_check(sentence, marrick, surnames, pt)) << sentence;
 }
 
 }  // namespace

@@ -23,6 +23,10 @@ TEST(claims_named_side_check, each_piece_puts_the_car_on_its_side) {
            Row{"Brandt behind, push", true},
            Row{"Jonas ahead of Brandt", false},
            Row{"Jonas is ahead or behind", false},
+           Row{"You're 1.4 behind Brandt", false},
+           Row{"You're 1.4 ahead of Brandt", true},
+           Row{"Você tá 1,4 à frente do Jonas", false},
+           Row{"Jonas is {gap_ahead} back", false},
        }) {
     EXPECT_EQ(claims_named_side_check(row.text, facts), row.want) << row.text;
   }

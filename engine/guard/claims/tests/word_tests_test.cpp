@@ -98,7 +98,14 @@ TEST(text_names_relative_position, a_car_put_on_the_wrong_side) {
       {"orwen is ahead", true},
       {"you are ahead of orwen", false},
       {"trask behind, orwen ahead", false},
-      {"behind trask", true},
+      // "Behind Trask" puts the driver behind Trask, so Trask ahead, where he is.
+      {"behind trask", false},
+      {"you're 1.4 behind trask", false},
+      {"you're 1.4 ahead of trask", true},
+      {"você tá 1,4 atrás do orwen", true},
+      {"he's 1.4 ahead of trask", false},    // another car measured from Trask
+      {"orwen is {gap_ahead} back", false},  // a placeholder holds no side word
+      {"orwen {gap_behind}, {gap_ahead}", false},
       {"trask is behind you", true},
       {"orwen à frente", true},
       {"você tá à frente do orwen", false},

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/guard/review/guard_state.h"
+#include "engine/guard/review/tests/admit_and_check.h"
+
 namespace wendivalo::engine {
 namespace {
 
@@ -45,6 +48,9 @@ TEST(guard_final_lap_call_unbacked, holds_until_something_shows_the_flag) {
       {"Last lap, push.", en, none, nullptr, true, false},
       {"Última volta, ataca.", pt, none, nullptr, false, true},
       {"Sua última volta foi boa.", pt, none, nullptr, false, false},
+      {"Last lap 1:48.4, nice.", en, none, nullptr, false, false},  // that lap's time
+      {"Last lap {last_lap}, nice.", en, none, nullptr, false, false},
+      {"Última volta 1:48,4, boa.", pt, none, nullptr, false, false},
   };
   for (const Row& row : rows) {
     const std::span<const std::string> covers =
@@ -76,6 +82,30 @@ TEST(last_lap_sentence_keep, keeps_only_a_rest_that_still_says_something) {
   };
   for (const Row& row : rows) {
     EXPECT_EQ(last_lap_sentence_keep(context, row.sentence), row.kept) << row.sentence;
+  }
+}
+
+// The driver's last lap said with its time is said; the call of the final
+// lap still waits for the leader's flag.
+TEST(final_lap_call, a_lap_time_after_last_lap_is_no_final_lap_call) {
+  const Facts facts{{"session_kind", "race"}, {"phase", "green"},     {"laps_left", "9"},
+                    {"last_lap", "1:48.4"},   {"best_lap", "1:47.9"}, {"class_place", "5"}};
+  struct Row {
+    const char* line;
+    std::vector<std::string> said;
+  };
+  const Row rows[] = {
+      {"Last lap 1:48.4, nice.", {"Last lap 1:48.4, nice."}},
+      {"Last lap, push.", {}},
+  };
+  for (const Row& row : rows) {
+    GuardState state = guard_state_new(false);
+    const BrainLine line[] = {testing::brain_line(row.line)};
+    const testing::EarOutcome out =
+        testing::admit_and_check(state, {.now_s = 300}, line, {}, facts);
+    std::vector<std::string> said;
+    for (const CheckedLine& checked : out.said) said.push_back(checked.text);
+    EXPECT_EQ(said, row.said) << row.line << "\n" << testing::ear_outcome_text(out);
   }
 }
 

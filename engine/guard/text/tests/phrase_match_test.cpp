@@ -109,6 +109,21 @@ TEST(text_means_final_lap, needs_a_final_lap_phrase_and_no_lap_time_phrase) {
       {&kPhraseBookPortuguese, "Última volta, traz pra casa", true},
       {&kPhraseBookPortuguese, "Sua última volta foi boa", false},
       {&kPhraseBookPortuguese, "Last lap", false},  // the other language's book
+      // A lap time right after "last lap" is that lap's time.
+      {&kPhraseBookEnglish, "Last lap 1:48.4, nice", false},
+      {&kPhraseBookEnglish, "last lap: {last_lap}, good", false},
+      {&kPhraseBookEnglish, "Last lap was a 1:48.4", false},
+      {&kPhraseBookEnglish, "Last lap {best_lap}", false},
+      {&kPhraseBookPortuguese, "Última volta 1:48,4, boa", false},
+      {&kPhraseBookPortuguese, "ultima volta em {last_lap}", false},
+      // Anything else after it leaves the call to the final lap.
+      {&kPhraseBookEnglish, "Last lap, push", true},
+      {&kPhraseBookEnglish, "Last lap {gap_ahead} to him", true},
+      {&kPhraseBookEnglish, "Last lap, 1.4 to Dahl", true},
+      {&kPhraseBookEnglish, "Last lap 2 cars to pass", true},
+      {&kPhraseBookEnglish, "Last lap 1:48.4. Last lap, push", true},  // the second one calls it
+      {&kPhraseBookEnglish, "Last laps 1:48", true},                   // no word bound
+      {&kPhraseBookPortuguese, "Última volta, ataca", true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
