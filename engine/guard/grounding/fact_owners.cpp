@@ -127,15 +127,33 @@ bool lap_kind_fits(unsigned kinds, LapKind kind) {
 
 TextRange range_around(std::string_view text, std::size_t at,
                        std::span<const std::string_view> separators) {
+  // The nearest ends either way, walked once: no search of the whole line
+  // for each separator.
+  const auto ends_at = [&](std::size_t end) {
+    for (std::string_view sep : separators)
+      if (end >= sep.size() && text[end - 1] == sep.back() &&
+          text.substr(end - sep.size(), sep.size()) == sep)
+        return true;
+    return false;
+  };
+  const auto starts_at = [&](std::size_t start) {
+    for (std::string_view sep : separators)
+      if (text[start] == sep.front() && text.substr(start, sep.size()) == sep) return true;
+    return false;
+  };
+  at = std::min(at, text.size());
   TextRange range{0, text.size()};
-  for (std::string_view sep : separators) {
-    if (at >= sep.size()) {
-      const std::size_t before = text.rfind(sep, at - sep.size());
-      if (before != std::string_view::npos)
-        range.begin = std::max(range.begin, before + sep.size());
+  for (std::size_t end = at; end > 0; --end) {
+    if (ends_at(end)) {
+      range.begin = end;
+      break;
     }
-    const std::size_t after = text.find(sep, at);
-    if (after != std::string_view::npos) range.end = std::min(range.end, after);
+  }
+  for (std::size_t start = at; start < text.size(); ++start) {
+    if (starts_at(start)) {
+      range.end = start;
+      break;
+    }
   }
   return range;
 }
@@ -209,8 +227,7 @@ CarText car_text_of(std::string_view text, std::string_view lower, const CarName
   return out;
 }
 
-CarSet cars_said_of(const CarText& text, std::size_t at) {
-  const PlaceRanges at_place = place_ranges(text.lower, at);
+CarSet cars_said_of(const CarText& text, const PlaceRanges& at_place) {
   const std::string_view clause = slice(text.lower, at_place.clause);
   CarSet cars = mentions_in(text, at_place.part);
   if (cars == 0) cars = mentions_in(text, at_place.clause);
@@ -235,10 +252,9 @@ bool fact_car_fits(CarSet cars, const KeyMeaning& key) {
   return key.meaning && key.meaning->rivals_only && (cars & kRivalCars) == 0;
 }
 
-LapTimeOwner lap_time_owner(const CarText& text, std::size_t at) {
-  const PlaceRanges at_place = place_ranges(text.lower, at);
+LapTimeOwner lap_time_owner(const CarText& text, const PlaceRanges& at_place) {
   LapTimeOwner owner;
-  owner.cars = cars_said_of(text, at);
+  owner.cars = cars_said_of(text, at_place);
   owner.clause = slice(text.lower, at_place.clause);
   owner.sentence = slice(text.lower, at_place.sentence);
   owner.kinds = lap_kinds_in(owner.clause);

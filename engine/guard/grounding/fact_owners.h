@@ -96,11 +96,12 @@ struct CarText {
 };
 CarText car_text_of(std::string_view text, std::string_view lower, const CarNames& names);
 
-// The cars the clause around `at` is about: those it names (by name,
-// placeholder or role word, or "he" after a name), with the driver too when it
-// says "you"; the driver alone when it says "you" and names no car; else the
-// driver and the cars its sentence names.
-CarSet cars_said_of(const CarText& text, std::size_t at);
+// The cars the clause of `place` (place_ranges of the lower-case line) is
+// about: those it names (by name, placeholder or role word, or "he" after a
+// name), with the driver too when it says "you"; the driver alone when it
+// says "you" and names no car; else the driver and the cars its sentence
+// names.
+CarSet cars_said_of(const CarText& text, const PlaceRanges& place);
 
 // Whether a fact of the key's car may back a number said of these cars. A
 // fact of no car always may; a rival's fact of a meaning that only rivals
@@ -117,7 +118,7 @@ struct LapTimeOwner {
   std::string_view clause;    // lower case
   std::string_view sentence;  // lower case
 };
-LapTimeOwner lap_time_owner(const CarText& text, std::size_t at);
+LapTimeOwner lap_time_owner(const CarText& text, const PlaceRanges& place);
 
 // Whether a lap-time fact may back a lap time of that owner: his car, his
 // kind of lap (a last lap is no best lap; an average or a target time needs

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "base/unicode.h"
@@ -805,10 +806,23 @@ std::optional<std::size_t> family_suffix_row(std::string_view key, std::uint8_t&
   return std::nullopt;
 }
 
+KeyRole role_of(std::string_view key) {
+  constexpr std::pair<std::string_view, KeyRole> kRoles[] = {
+      {"laps_left", KeyRole::laps_left},         {"laps_done", KeyRole::laps_done},
+      {"fuel_laps", KeyRole::tank_laps},         {"energy_laps", KeyRole::tank_laps},
+      {"time_left_min", KeyRole::time_left_min}, {"time_left_h", KeyRole::time_left_h},
+      {"sector_no", KeyRole::sector_number},     {"sector_gap_no", KeyRole::sector_number},
+      {"damage_sector", KeyRole::damage_sector},
+  };
+  for (const auto& [name, role] : kRoles)
+    if (name == key) return role;
+  return KeyRole::none;
+}
+
 // Every numeric key with its meaning, in the keys' order; built once.
 struct MeaningIndex {
   std::array<KeyMeaning, 379> rows{};
-  std::array<std::pair<std::string_view, std::size_t>, 379> sorted{};  // key, index
+  std::unordered_map<std::string_view, std::size_t> by_key;
   // The one meaning whose facts are said in each unit; null when several are.
   std::array<const FactMeaning*, static_cast<std::size_t>(FactUnit::plain) + 1> unit_owner{};
   std::array<bool, static_cast<std::size_t>(FactUnit::plain) + 1> unit_shared{};
@@ -833,13 +847,14 @@ MeaningIndex build_index() {
       for (const KeyMeaning& named : kRows)
         if (named.key == keys[i]) row = named;
     }
-    index.sorted[i] = {keys[i], i};
+    row.role = role_of(keys[i]);
+    row.whole_gap = is_gap_fact_key(keys[i]) || row.meaning == &kGap;
+    index.by_key.emplace(keys[i], i);
     if (!row.meaning || !own_unit_kind(row.unit)) continue;
     const auto u = static_cast<std::size_t>(row.unit);
     if (index.unit_owner[u] == nullptr) index.unit_owner[u] = row.meaning;
     if (index.unit_owner[u] != row.meaning) index.unit_shared[u] = true;
   }
-  std::sort(index.sorted.begin(), index.sorted.end());
   return index;
 }
 
@@ -854,11 +869,8 @@ std::span<const KeyMeaning> key_meanings() { return meaning_index().rows; }
 
 const KeyMeaning* key_meaning(std::string_view key) {
   const MeaningIndex& index = meaning_index();
-  const auto it = std::lower_bound(index.sorted.begin(), index.sorted.end(), key,
-                                   [](const std::pair<std::string_view, std::size_t>& row,
-                                      std::string_view k) { return row.first < k; });
-  if (it == index.sorted.end() || it->first != key) return nullptr;
-  return &index.rows[it->second];
+  const auto it = index.by_key.find(key);
+  return it == index.by_key.end() ? nullptr : &index.rows[it->second];
 }
 
 bool unit_names_meaning(FactUnit unit, const FactMeaning* meaning) {

@@ -92,6 +92,19 @@ struct FactMeaning {
   bool rivals_only = false;
 };
 
+// The keys a rule of the binding names, read as a field rather than by
+// comparing key texts for every fact of every number.
+enum class KeyRole : std::uint8_t {
+  none,
+  laps_left,
+  laps_done,
+  tank_laps,  // fuel_laps, energy_laps
+  time_left_min,
+  time_left_h,
+  sector_number,  // sector_no, sector_gap_no: bound only by a label
+  damage_sector,  // bound only by a label with a damage word
+};
+
 struct KeyMeaning {
   std::string_view key;
   // Nothing: no word of a clause can name the fact, and it binds nothing.
@@ -108,6 +121,10 @@ struct KeyMeaning {
   bool rate = false;
   // The corner of the corner book it is of, 1 to 12; 0 for none.
   std::uint8_t corner = 0;
+  // Set from the key when the table is read.
+  KeyRole role = KeyRole::none;
+  // A gap kept with one decimal that a whole number of seconds may say.
+  bool whole_gap = false;
 };
 
 // The meaning of every key of `numeric_fact_keys`, at the same index.

@@ -134,10 +134,14 @@ void mask_role_labels(LineFacts& line, const Facts& facts, std::string_view text
 
 LineFacts line_facts_of(const Facts& facts, std::string_view text, std::string_view lower) {
   LineFacts line;
-  const std::span<const std::string_view> keys = numeric_fact_keys();
-  for (std::size_t i = 0; i < keys.size(); ++i)
-    if (const std::optional<std::string_view> value = fact_text(facts, keys[i]))
-      line.numeric.push_back({i, *value});
+  // The facts are fewer than the numeric keys: each fact is looked up once.
+  const KeyMeaning* first = key_meanings().data();
+  line.numeric.reserve(facts.size());
+  for (const auto& [key, value] : facts)
+    if (const KeyMeaning* meaning = key_meaning(key))
+      line.numeric.push_back({static_cast<std::size_t>(meaning - first), value});
+  std::sort(line.numeric.begin(), line.numeric.end(),
+            [](const NumericFact& a, const NumericFact& b) { return a.index < b.index; });
   line.names = car_names_of(facts);
   mask_role_labels(line, facts, text);
   line.cars = car_text_of(text, lower, line.names);
@@ -223,13 +227,13 @@ struct Candidate {
 bool count_allows(const NumberSite& site, const KeyMeaning& key) {
   if (site.number.find(':') != std::string_view::npos) return true;  // a time, no count
   if (site.left) {
-    if (key.key == "laps_left") return true;
-    if (site.tank && (key.key == "fuel_laps" || key.key == "energy_laps")) return true;
-    if (key.key == "time_left_min") return site.unit == FactUnit::minutes;
-    if (key.key == "time_left_h") return site.unit == FactUnit::hours;
+    if (key.role == KeyRole::laps_left) return true;
+    if (key.role == KeyRole::tank_laps) return site.tank;
+    if (key.role == KeyRole::time_left_min) return site.unit == FactUnit::minutes;
+    if (key.role == KeyRole::time_left_h) return site.unit == FactUnit::hours;
     return site.unit && *site.unit != FactUnit::laps && *site.unit == key.unit;
   }
-  if (site.done) return key.key == "laps_done";
+  if (site.done) return key.role == KeyRole::laps_done;
   return true;
 }
 
@@ -238,11 +242,10 @@ bool count_allows(const NumberSite& site, const KeyMeaning& key) {
 bool key_fits_site(const NumberSite& site, const KeyMeaning& key, bool gbm) {
   if (!key.meaning) return false;
   if (site.label) {
-    if (key.key == "sector_no" || key.key == "sector_gap_no") return true;
-    return key.key == "damage_sector" && text_has_word(site.clause, kDamageWords);
+    if (key.role == KeyRole::sector_number) return true;
+    return key.role == KeyRole::damage_sector && text_has_word(site.clause, kDamageWords);
   }
-  if (key.key == "sector_no" || key.key == "sector_gap_no" || key.key == "damage_sector")
-    return false;
+  if (key.role == KeyRole::sector_number || key.role == KeyRole::damage_sector) return false;
   // A lap time is written as one, or as its seconds from a minute up.
   if (key.unit == FactUnit::lap_time && !site.lap_form &&
       site.number.find(':') == std::string_view::npos)
@@ -331,7 +334,7 @@ bool key_fits_words(NumberSite& site, const KeyMeaning& key, std::string_view sc
       !sentence_names_corner(line, facts, slice(line.cars.text, site.ranges.sentence), key.corner))
     return false;
   if (key.unit == FactUnit::lap_time) {
-    if (!site.lap_owner) site.lap_owner = lap_time_owner(line.cars, site.at);
+    if (!site.lap_owner) site.lap_owner = lap_time_owner(line.cars, site.ranges);
     return lap_time_fits(*site.lap_owner, key);
   }
   return fact_car_fits(site.cars, key);
@@ -378,9 +381,8 @@ std::optional<std::string_view> bound_key(NumberSite& site, const Facts& facts, 
       const double distance = std::abs(*number - *site.value);
       if (!(distance <= row.tolerance)) continue;
       candidate = Candidate{fact.index, Match::near, distance};
-    } else if (whole && (is_gap_fact_key(key.key) || is_gap_meaning(key.meaning)) &&
-               fact.value.size() == site.number.size() + 2 && fact.value.starts_with(site.number) &&
-               fact.value.ends_with(".0")) {
+    } else if (whole && key.whole_gap && fact.value.size() == site.number.size() + 2 &&
+               fact.value.starts_with(site.number) && fact.value.ends_with(".0")) {
       candidate = Candidate{fact.index, Match::whole_gap};
     }
     if (candidate && key_fits_site(site, key, gbm)) found[count++] = *candidate;
@@ -553,7 +555,7 @@ std::string ground_numbers_by_meaning(std::string_view text, const Facts& facts,
     // "3 laps in the tank" is fuel, not laps done.
     site.done = !site.left && text_has_word(site.part, laps_done_words()) &&
                 !text_has_word(site.part, tank_words());
-    site.cars = cars_said_of(line.cars, start);
+    site.cars = cars_said_of(line.cars, site.ranges);
 
     const std::optional<std::string_view> key =
         bound_key(site, facts, line, gbm, label_binds, pressure_switch);

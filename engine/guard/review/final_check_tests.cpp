@@ -58,7 +58,8 @@ std::string without_backed_lap_times(std::string_view sentence, NumberCheck& che
       if (!bounded) continue;
       if (!check.names) check.names = car_names_of(facts);
       if (!cars) cars = car_text_of(out, lower, *check.names);
-      if (lap_time_fits(lap_time_owner(*cars, at), *meaning)) backed.emplace_back(at, time.size());
+      if (lap_time_fits(lap_time_owner(*cars, place_ranges(lower, at)), *meaning))
+        backed.emplace_back(at, time.size());
     }
   }
   std::sort(backed.begin(), backed.end());

@@ -24,7 +24,7 @@ CarSet cars_at(std::string_view text) {
   const CarNames names = car_names_of(owners_facts());
   const std::string lower = lowercase_same_length(text);
   const CarText cars = car_text_of(text, lower, names);
-  return cars_said_of(cars, text.find('#'));
+  return cars_said_of(cars, place_ranges(lower, text.find('#')));
 }
 
 constexpr CarSet kDriver = car_bit(FactCar::driver);
@@ -93,7 +93,7 @@ TEST(lap_time_owner, reads_the_owner_and_the_kind_of_lap) {
   const auto owner_at = [&](std::string_view text) {
     lowers.push_back(std::make_unique<std::string>(lowercase_same_length(text)));
     const CarText cars = car_text_of(text, *lowers.back(), names);
-    return lap_time_owner(cars, text.find('#'));
+    return lap_time_owner(cars, place_ranges(*lowers.back(), text.find('#')));
   };
   const KeyMeaning& best = *key_meaning("best_lap");
   const KeyMeaning& last = *key_meaning("last_lap");
