@@ -67,15 +67,16 @@ TEST(grounding_sample_race, server_lines_at_three_moments) {
             "Your last lap was {last_lap}, best is the same."},
            {"Faltam quatro voltas, pneus dianteiros a 100 graus.",
             "Faltam {laps_left} voltas, pneus dianteiros a {front_tyre_c} graus.", true},
-           // Bound by value alone: the sector gap to the leader reads 0.3 as well.
+           // The leader's gap, though the sector gap reads 0.3 as well.
            {"Lindqvist leads from P1, 0.3 up the road.",
-            "Lindqvist leads from P{leader_place}, {sector_gap} up the road."},
-           // A misspelt rival is not known, so his place is no fact; no word ties
-           // "lap 2" to the pit window, and the first fact reading 2 takes it.
+            "Lindqvist leads from P{leader_place}, {leader_gap} up the road."},
+           // A misspelt rival is not known, so his place is no fact; no pit
+           // window is known, and the TC range reading 2 is no lap.
            {"Okafr is P2, the pit window opens on lap 2.",
-            "Okafr is P2, the pit window opens on lap {tc_max}."},
+            "Okafr is P2, the pit window opens on lap 2."},
+           // The rears' own temperature, not the hottest tyre's.
            {"Rears at 102 degrees, fronts at 99, tread 97%.",
-            "Rears at {hottest_tyre_c} degrees, fronts at {fl_tyre_c}, tread {tread_pct}%."},
+            "Rears at {rear_tyre_c} degrees, fronts at {fl_tyre_c}, tread {tread_pct}%."},
        }},
       {"after the stop, P12",
        {
@@ -99,9 +100,10 @@ TEST(grounding_sample_race, server_lines_at_three_moments) {
             "Last lap, P{class_place}, Vargas {gap_ahead} ahead and Esposito {gap_behind} behind."},
            {"Última volta! Você tá P11, Vargas a 3,7.",
             "Última volta! Você tá P{class_place}, Vargas a {gap_ahead}.", true},
-           // Seconds under a minute are not read as a lap time.
+           // Seconds under a minute are not read as a lap time; the sentence
+           // speaks of the best lap.
            {"Best lap 38.1, that was your best, 0:38.1.",
-            "Best lap 38.1, that was your best, {last_lap}."},
+            "Best lap 38.1, that was your best, {best_lap}."},
            {"One lap to go, tread at 91 percent.",
             "{laps_left} lap to go, tread at {tread_pct} percent."},
            {"Tanaka leads, P1, and Okafor holds P3.",

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,7 +15,10 @@
 #include "base/unicode.h"
 #include "base/utf.h"
 #include "engine/features/feature_registry.h"
-#include "engine/guard/grounding/placeholders.h"
+#include "engine/guard/grounding/fact_owners.h"
+#include "engine/guard/grounding/key_meanings.h"
+#include "engine/guard/grounding/label_texts.h"
+#include "engine/guard/grounding/line_grounding.h"
 #include "engine/guard/text/line_text.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/spoken_numbers.h"
@@ -23,43 +27,24 @@
 namespace wendivalo::engine {
 namespace {
 
-constexpr std::string_view kClauseSeparators[] = {", ", "; ", ". ", ": ", "? ", "! "};
-constexpr std::string_view kSentenceSeparators[] = {". ", "? ", "! "};
-constexpr std::string_view kClauseJoiners[] = {" e ", " and "};
 constexpr std::string_view kTurnWords[] = {"curva", "turn", "corner"};
-constexpr std::string_view kBrakeWords[] = {"brake", "freio"};
-constexpr std::string_view kTyreWords[] = {"tyre", "tire",   "pneu",    "front",
-                                           "rear", "frente", "traseir", "dianteir"};
-constexpr std::string_view kPressureWords[] = {"press", "calibr"};
+constexpr std::string_view kLapWordsBefore[] = {"lap", "volta"};
+// "Vargas a 3,7", "Dahl at 1.4": a rival and a bare number after "a" or "at"
+// say how far he is.
+constexpr std::string_view kAtWords[] = {"a", "à", "at"};
+constexpr std::string_view kMoreWords[] = {"more ", "extra ", "further ", "full "};
+constexpr std::string_view kFasterWords[] = {"quicker", "faster", "mais rápid*", "mais rapid*"};
+constexpr std::string_view kSlowerWords[] = {"slower", "mais lent*"};
+constexpr std::string_view kSectorWords[] = {"sector", "setor"};
+constexpr std::string_view kDamageWords[] = {"damage*", "dano*", "avaria*"};
 
-// Who a lap time is said of.
-constexpr std::string_view kDriverWords[] = {"your", "seu", "sua"};
-constexpr std::string_view kDriverLapKeys[] = {"last_lap", "best_lap",         "run_best",
-                                               "run_avg",  "history_best_lap", "history_pb_lap"};
-struct RivalRole {
-  std::string_view driver_key;
-  std::array<std::string_view, 3> lap_keys;
-};
-constexpr RivalRole kRivalRoles[] = {
-    {"driver_ahead", {"best_lap_ahead"}},
-    {"driver_behind", {"best_lap_behind"}},
-    {"leader_driver", {"leader_lap", "leader_last_lap", "leader_best_lap"}},
-    {"podium_driver", {"podium_lap"}},
-    {"two_ahead_driver", {"two_ahead_lap"}},
-    {"three_ahead_driver", {"three_ahead_lap"}},
-};
-
-// Counts of laps still to run, or already run.
-constexpr std::string_view kLapsLeftWords[] = {"left",   "to go", "remaining", "faltam",  "falta",
-                                               "restam", "resta", "restantes", "restante"};
-constexpr std::string_view kLapsDoneWords[] = {"done", "completed", "feitas", "completadas",
-                                               "concluídas"};
-constexpr std::string_view kTankWords[] = {"fuel",     "combustível", "combustivel",
-                                           "gasolina", "energy",      "energia"};
-
-bool listed(std::span<const std::string_view> list, std::string_view word) {
-  return std::find(list.begin(), list.end(), word) != list.end();
-}
+// Which side of the car a clause names.
+constexpr std::string_view kFrontWords[] = {"front*", "frente", "dianteir*", "fl",
+                                            "fr",     "lf",     "rf"};
+constexpr std::string_view kRearWords[] = {"rear*", "traseir*", "rl", "rr", "lr"};
+constexpr std::string_view kLeftSideWords[] = {"left", "esquerd*", "fl", "rl", "lf", "lr"};
+constexpr std::string_view kRightSideWords[] = {"right", "direit*", "fr", "rr", "rf"};
+constexpr std::string_view kHottestWords[] = {"hottest", "mais quente", "peak", "pico"};
 
 bool is_letter(char32_t c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= 0x80 && base::is_alphabetic(c));
@@ -86,47 +71,8 @@ std::string_view trim_trailing_white(std::string_view text) {
 
 bool starts_with_any(std::string_view text, std::span<const std::string_view> words) {
   return std::any_of(words.begin(), words.end(),
-                     [&](std::string_view w) { return text.starts_with(w); });
+                     [&](std::string_view w) { return !w.empty() && text.starts_with(w); });
 }
-
-bool has_word(std::string_view lower, std::span<const std::string_view> words) {
-  return find_phrase_at_word_bounds(lower, words).has_value();
-}
-
-// The byte range around `at` between the separators: from the end of the last
-// one that ends at or before `at` to the start of the first one from `at` on.
-struct Range {
-  std::size_t begin = 0;
-  std::size_t end = 0;
-};
-Range range_around(std::string_view text, std::size_t at,
-                   std::span<const std::string_view> separators) {
-  Range range{0, text.size()};
-  for (std::string_view sep : separators) {
-    if (at >= sep.size()) {
-      const std::size_t before = text.rfind(sep, at - sep.size());
-      if (before != std::string_view::npos)
-        range.begin = std::max(range.begin, before + sep.size());
-    }
-    const std::size_t after = text.find(sep, at);
-    if (after != std::string_view::npos) range.end = std::min(range.end, after);
-  }
-  return range;
-}
-
-std::string_view slice(std::string_view text, Range range) {
-  return text.substr(range.begin, range.end - range.begin);
-}
-
-// Whose lap times a piece of a line speaks of.
-struct LapOwner {
-  bool driver = false;  // "your best": the driver's own
-  unsigned rivals = 0;  // one bit per rival role named
-  bool anyone() const { return !driver && rivals == 0; }
-};
-
-// A rival of the `rivals` list that no role fact names.
-constexpr unsigned kOtherRival = 1u << std::size(kRivalRoles);
 
 // The fact's value, read already, is the number or its seconds text; a label
 // number binds only the sector numbers.
@@ -136,113 +82,123 @@ bool fact_value_equals(const FactValueContext& context, std::string_view key,
   return value == context.number || value == context.seconds_text;
 }
 
-// What the whole line's grounding reads of the facts, taken once per line:
-// the numeric facts in key order, and the surnames that name a rival.
-struct LineFacts {
-  std::vector<std::pair<std::string_view, std::string_view>> numeric;  // key, value
-  std::optional<std::string_view> role_surnames[std::size(kRivalRoles)];
-  std::vector<std::string_view> rival_surnames;  // of the `rivals` list
+// The meaning row of each numeric key, by the key's index; -1 for none.
+const std::array<std::int8_t, 379>& row_of_key() {
+  static const std::array<std::int8_t, 379> rows = [] {
+    std::array<std::int8_t, 379> out{};
+    out.fill(-1);
+    const std::span<const std::string_view> keys = numeric_fact_keys();
+    const std::span<const MeaningRow> table = meaning_rows();
+    for (std::size_t i = 0; i < keys.size() && i < out.size(); ++i)
+      for (std::size_t r = 0; r < table.size(); ++r)
+        if (table[r].key == keys[i]) out[i] = static_cast<std::int8_t>(r);
+    return out;
+  }();
+  return rows;
+}
+
+// A numeric fact the facts hold, by its index in numeric_fact_keys.
+struct NumericFact {
+  std::size_t index = 0;
+  std::string_view value;
 };
 
-LineFacts line_facts_of(const Facts& facts) {
-  LineFacts line;
-  for (std::string_view key : numeric_fact_keys())
-    if (const std::optional<std::string_view> value = fact_text(facts, key))
-      line.numeric.emplace_back(key, *value);
-  for (std::size_t i = 0; i < std::size(kRivalRoles); ++i)
-    if (const std::optional<std::string_view> name = fact_text(facts, kRivalRoles[i].driver_key)) {
-      const std::string_view surname = last_white_space_word(*name);
-      if (!surname.empty()) line.role_surnames[i] = surname;
-    }
-  std::string_view rivals = fact_text(facts, "rivals").value_or("");
-  while (!rivals.empty()) {
-    const std::size_t feed = rivals.find('\n');
-    std::string_view row = rivals.substr(0, feed);
-    if (row.ends_with('\r')) row.remove_suffix(1);
-    const std::string_view surname = last_white_space_word(row);
-    if (!surname.empty()) line.rival_surnames.push_back(surname);
-    rivals.remove_prefix(feed == std::string_view::npos ? rivals.size() : feed + 1);
+// What the whole line's grounding reads of the facts, taken once per line.
+struct LineFacts {
+  std::vector<NumericFact> numeric;  // in key order
+  CarNames names;
+  CarText cars;
+  // The corner book's corner names, by corner number less one, read at the
+  // first number that a corner's fact could back.
+  std::optional<std::vector<std::string_view>> corner_names;
+  std::optional<std::vector<std::string_view>> labels;
+};
+
+const std::vector<std::string_view>& labels_of(LineFacts& line, const Facts& facts) {
+  if (!line.labels) line.labels = label_texts_of_facts(facts);
+  return *line.labels;
+}
+
+// A role surname with digits stands in the line as its label's mask.
+void mask_role_labels(LineFacts& line, const Facts& facts, std::string_view text) {
+  if (text.find("\xEE\x80\x80") == std::string_view::npos) return;
+  for (std::size_t i = 0; i < kRoleCount; ++i) {
+    if (line.names.role_labels[i].empty()) continue;
+    const std::string_view surname = last_white_space_word(line.names.role_labels[i]);
+    const std::vector<std::string_view>& labels = labels_of(line, facts);
+    for (std::size_t l = 0; l < labels.size(); ++l)
+      if (lowercase_same_length(labels[l]) == surname)
+        line.names.role_tokens[i] = label_mask_token(l);
   }
+}
+
+LineFacts line_facts_of(const Facts& facts, std::string_view text, std::string_view lower) {
+  LineFacts line;
+  // The facts are fewer than the numeric keys: each fact is looked up once.
+  const KeyMeaning* first = key_meanings().data();
+  line.numeric.reserve(facts.size());
+  for (const auto& [key, value] : facts)
+    if (const KeyMeaning* meaning = key_meaning(key))
+      line.numeric.push_back({static_cast<std::size_t>(meaning - first), value});
+  std::sort(line.numeric.begin(), line.numeric.end(),
+            [](const NumericFact& a, const NumericFact& b) { return a.index < b.index; });
+  line.names = car_names_of(facts);
+  mask_role_labels(line, facts, text);
+  line.cars = car_text_of(text, lower, line.names);
   return line;
 }
 
-// A driver line is named by its last word (the whole line holds it too).
-unsigned named_rival_roles(std::string_view piece, std::string_view lower_piece,
-                           const LineFacts& line, const PhraseBook& book) {
-  const std::span<const std::string_view> role_words[] = {book.ahead, book.behind, book.leader};
-  unsigned mask = 0;
-  for (std::size_t i = 0; i < std::size(kRivalRoles); ++i) {
-    const std::optional<std::string_view>& surname = line.role_surnames[i];
-    const bool by_name = surname && piece.find(*surname) != std::string_view::npos;
-    const bool by_word = i < std::size(role_words) && has_word(lower_piece, role_words[i]);
-    if (by_name || by_word) mask |= 1u << i;
+// Whether the sentence names corner `n` of the corner book, by its name as
+// written or masked.
+bool sentence_names_corner(LineFacts& line, const Facts& facts, std::string_view sentence,
+                           std::uint8_t n) {
+  if (!line.corner_names) {
+    line.corner_names.emplace();
+    std::string_view rows = fact_text(facts, "corner_fixes").value_or("");
+    while (!rows.empty()) {
+      const std::size_t feed = rows.find('\n');
+      const std::string_view row = rows.substr(0, feed);
+      line.corner_names->push_back(trim_trailing_white(row.substr(0, row.find('\t'))));
+      rows.remove_prefix(feed == std::string_view::npos ? rows.size() : feed + 1);
+    }
   }
-  if (mask != 0) return mask;
-  for (std::string_view surname : line.rival_surnames)
-    if (piece.find(surname) != std::string_view::npos) return kOtherRival;
-  return 0;
-}
-
-LapOwner lap_owner_of(std::string_view piece, std::string_view lower_piece, const LineFacts& line,
-                      const PhraseBook& book) {
-  LapOwner owner;
-  owner.rivals = named_rival_roles(piece, lower_piece, line, book);
-  owner.driver = owner.rivals == 0 && has_word(lower_piece, kDriverWords);
-  return owner;
-}
-
-bool lap_key_fits_owner(std::string_view key, const LapOwner& owner) {
-  if (owner.anyone() || !is_lap_time_key(key)) return true;
-  if (owner.driver) return listed(kDriverLapKeys, key);
-  for (std::size_t i = 0; i < std::size(kRivalRoles); ++i)
-    if ((owner.rivals & (1u << i)) != 0 && listed(kRivalRoles[i].lap_keys, key)) return true;
+  if (n == 0 || n > line.corner_names->size()) return false;
+  const std::string_view name = (*line.corner_names)[n - 1];
+  if (name.empty()) return false;
+  if (sentence.find(name) != std::string_view::npos) return true;
+  const std::vector<std::string_view>& labels = labels_of(line, facts);
+  for (std::size_t l = 0; l < labels.size(); ++l)
+    if (labels[l] == name && sentence.find(label_mask_token(l)) != std::string_view::npos)
+      return true;
   return false;
 }
 
 // What one number of the line is, from the words around it.
 struct NumberSite {
+  std::size_t at = 0;  // offset in the line
   std::string_view number;
   std::string seconds_text;
   std::optional<double> value;
   std::optional<std::string> lap_form;
-  std::string_view rest;      // lower case
+  std::string_view rest;    // lower case
+  std::string_view before;  // the text copied since the previous number, as written
+  std::optional<FactUnit> unit;
+  PlaceRanges ranges;
+  std::string_view part;      // lower case
   std::string_view clause;    // lower case
   std::string_view sentence;  // lower case
-  std::string_view before;    // the text copied since the previous number, as written
   bool label = false;
-  bool bare = false;
+  bool lap_word_before = false;
+  bool at_word_before = false;
+  bool rate = false;          // a per-lap phrase right after the number
+  bool per_lap_part = false;  // a per-lap phrase in its part of the clause
   bool delta = false;
-  bool gap = false;
-  // The meaning of counts and lap times.
-  bool laps_count = false;
-  bool laps_left = false;
-  bool laps_done = false;
+  bool left = false;
+  bool done = false;
   bool tank = false;
-  LapOwner owner;
+  CarSet cars = 0;
+  std::optional<LapTimeOwner> lap_owner;  // read at the first lap-time fact
 };
-
-// A key the number's meaning allows, whatever the value says.
-bool meaning_allows(const NumberSite& site, std::string_view key) {
-  if (site.laps_count && site.laps_left)
-    return key == "laps_left" || (site.tank && (key == "fuel_laps" || key == "energy_laps"));
-  if (site.laps_count && site.laps_done) return key == "laps_done";
-  if (site.laps_left && key == "laps_done") return false;
-  if (site.laps_done && key == "laps_left") return false;
-  return lap_key_fits_owner(key, site.owner);
-}
-
-bool passes_context_filter(const NumberSite& site, bool gbm, std::string_view key) {
-  if (!gbm) return true;
-  if (site.gap) return is_gap_fact_key(key);
-  if (site.delta) return key != "gap_ahead" && key != "gap_behind";
-  return true;
-}
-
-bool has_lap_time_value(const Facts& facts, std::string_view lap_form) {
-  for (std::string_view key : lap_time_keys())
-    if (fact_text(facts, key) == lap_form) return true;
-  return false;
-}
 
 bool is_rate(std::string_view rest, const PhraseBook& book) {
   const std::string_view cuts[] = {book.seconds_word, book.second_word, "seconds", "second", "s "};
@@ -255,34 +211,137 @@ bool is_rate(std::string_view rest, const PhraseBook& book) {
   return starts_with_any(trim_leading_white(rest), book.per_lap);
 }
 
-// Whether a maximal run of letters of the text is exactly the word.
-bool has_letter_run(std::string_view text, std::string_view word) {
-  if (word.empty()) return false;
-  std::size_t run = std::string_view::npos;
-  for (std::size_t pos = 0;;) {
-    bool letter = false;
-    std::size_t length = 1;
-    if (pos < text.size()) {
-      const base::Utf8Char c = base::utf8_char_at(text, pos);
-      letter = c.ok && is_letter(c.code_point);
-      length = c.length;
-    }
-    if (letter) {
-      if (run == std::string_view::npos) run = pos;
-    } else {
-      if (run != std::string_view::npos && text.substr(run, pos - run) == word) return true;
-      run = std::string_view::npos;
-    }
-    if (pos >= text.size()) return false;
-    pos += length;
+// How a fact's value matched the number.
+enum class Match : std::uint8_t { exact, lap_form, near, whole_gap };
+
+struct Candidate {
+  std::size_t index = 0;  // in numeric_fact_keys
+  Match match = Match::exact;
+  double distance = 0.0;
+};
+
+// A count with a left word is the laps left, or the laps of fuel or energy
+// with a tank word, or the time left said in minutes or hours, or a count
+// said with its own unit ("2 stops left"); one with a done word is the laps
+// done.
+bool count_allows(const NumberSite& site, const KeyMeaning& key) {
+  if (site.number.find(':') != std::string_view::npos) return true;  // a time, no count
+  if (site.left) {
+    if (key.role == KeyRole::laps_left) return true;
+    if (key.role == KeyRole::tank_laps) return site.tank;
+    if (key.role == KeyRole::time_left_min) return site.unit == FactUnit::minutes;
+    if (key.role == KeyRole::time_left_h) return site.unit == FactUnit::hours;
+    return site.unit && *site.unit != FactUnit::laps && *site.unit == key.unit;
   }
+  if (site.done) return key.role == KeyRole::laps_done;
+  return true;
 }
 
-std::optional<std::string_view> bound_key(const NumberSite& site, const Facts& facts,
-                                          const LineFacts& line, bool gbm, bool label_binds,
-                                          bool pressure_switch, std::string_view lower_line) {
-  const FactValueContext exact{facts, site.number, site.seconds_text, site.label};
+// The tests that need no words of a meaning: the unit, the count words, the
+// rate, a comparison.
+bool key_fits_site(const NumberSite& site, const KeyMeaning& key, bool gbm) {
+  if (!key.meaning) return false;
+  if (site.label) {
+    if (key.role == KeyRole::sector_number) return true;
+    return key.role == KeyRole::damage_sector && text_has_word(site.clause, kDamageWords);
+  }
+  if (key.role == KeyRole::sector_number || key.role == KeyRole::damage_sector) return false;
+  // A lap time is written as one, or as its seconds from a minute up.
+  if (key.unit == FactUnit::lap_time && !site.lap_form &&
+      site.number.find(':') == std::string_view::npos)
+    return false;
+  if (key.unit == FactUnit::lap_number) {
+    if (!site.lap_word_before) return false;
+  } else if (site.lap_word_before && key.unit != FactUnit::lap_time && !site.unit) {
+    // "lap 18" is a lap's number, not a count of anything.
+    return false;
+  } else if (!unit_fits(site.unit, key.unit)) {
+    return false;
+  }
+  if (!count_allows(site, key)) return false;
+  if (site.rate && !key.rate) return false;
+  if (key.rate && !site.per_lap_part) return false;
+  if (gbm && site.delta && is_gap_meaning(key.meaning)) return false;
+  return true;
+}
 
+// Whether a clause that names one side of the car rules the key out.
+bool wheel_fits(std::string_view scope, Wheel wheel) {
+  if (wheel == Wheel::any) return true;
+  const bool front = text_has_word(scope, kFrontWords);
+  const bool rear = text_has_word(scope, kRearWords);
+  const bool hottest = text_has_word(scope, kHottestWords);
+  if (wheel == Wheel::hottest) return (!front && !rear) || hottest;
+  if (hottest) return false;
+  const bool key_front =
+      wheel == Wheel::front || wheel == Wheel::front_left || wheel == Wheel::front_right;
+  if (front != rear && front != key_front) return false;
+  if (wheel == Wheel::front || wheel == Wheel::rear) return true;
+  const bool left = text_has_word(scope, kLeftSideWords);
+  const bool right = text_has_word(scope, kRightSideWords);
+  const bool key_left = wheel == Wheel::front_left || wheel == Wheel::rear_left;
+  return left == right || (front || rear) == false || left == key_left;
+}
+
+bool side_named(std::string_view scope) {
+  return text_has_word(scope, kFrontWords) || text_has_word(scope, kRearWords);
+}
+
+// The meaning of the key is named where the number stands: by a word of the
+// scope, or by a unit that belongs to it alone.
+bool key_named(const NumberSite& site, const KeyMeaning& key, std::string_view scope) {
+  if (site.unit && unit_names_meaning(*site.unit, key.meaning)) return true;
+  if (is_gap_meaning(key.meaning) && site.at_word_before && !site.unit &&
+      (site.cars & kRivalCars) != 0)
+    return true;
+  // The lap-time form names a lap time.
+  if (key.unit == FactUnit::lap_time && site.number.find(':') != std::string_view::npos)
+    return true;
+  return text_names_meaning(scope, *key.meaning);
+}
+
+// Whether the text names the meaning of any fact the facts hold that the
+// number could stand for by its unit and words, whatever its value.
+bool names_another_meaning(const NumberSite& site, std::string_view scope, const LineFacts& line,
+                           bool gbm) {
+  const std::span<const KeyMeaning> meanings = key_meanings();
+  std::array<const FactMeaning*, 24> asked{};
+  std::size_t asked_count = 0;
+  for (const NumericFact& fact : line.numeric) {
+    const KeyMeaning& key = meanings[fact.index];
+    if (!key.meaning || !key_fits_site(site, key, gbm)) continue;
+    if (std::find(asked.begin(), asked.begin() + asked_count, key.meaning) !=
+        asked.begin() + asked_count)
+      continue;
+    if (asked_count < asked.size()) asked[asked_count++] = key.meaning;
+    // A side word alone ("rears") does not say the tyres: the brakes of the
+    // sentence may go on.
+    if ((site.unit && unit_names_meaning(*site.unit, key.meaning)) ||
+        text_has_word(scope, key.meaning->words))
+      return true;
+  }
+  return false;
+}
+
+// The key's own words, the side of the car, the corner and the car.
+bool key_fits_words(NumberSite& site, const KeyMeaning& key, std::string_view scope,
+                    LineFacts& line, const Facts& facts) {
+  if (!key.also.empty() && !text_has_word(site.clause, key.also) &&
+      !text_has_word(site.sentence, key.also))
+    return false;
+  if (!wheel_fits(scope, key.wheel)) return false;
+  if (key.corner != 0 &&
+      !sentence_names_corner(line, facts, slice(line.cars.text, site.ranges.sentence), key.corner))
+    return false;
+  if (key.unit == FactUnit::lap_time) {
+    if (!site.lap_owner) site.lap_owner = lap_time_owner(line.cars, site.ranges);
+    return lap_time_fits(*site.lap_owner, key);
+  }
+  return fact_car_fits(site.cars, key);
+}
+
+std::optional<std::string_view> bound_key(NumberSite& site, const Facts& facts, LineFacts& line,
+                                          bool gbm, bool label_binds, bool pressure_switch) {
   // A setting name decides alone.
   if (label_binds) {
     const std::string word =
@@ -293,85 +352,91 @@ std::optional<std::string_view> bound_key(const NumberSite& site, const Facts& f
     }
   }
 
-  // The keys whose value is the number, in key order: the three searches
-  // below read only these, so each fact is looked up once per number.
-  std::vector<std::string_view> equal_keys;
-  for (const auto& [key, value] : line.numeric)
-    if (fact_value_equals(exact, key, value)) equal_keys.push_back(key);
+  const std::span<const KeyMeaning> meanings = key_meanings();
+  const std::array<std::int8_t, 379>& rows = row_of_key();
+  const std::span<const MeaningRow> table = meaning_rows();
+  const FactValueContext exact{facts, site.number, site.seconds_text, site.label};
+  const bool whole = gbm && site.number.find('.') == std::string_view::npos;
 
-  // Said with the fact's own unit.
-  for (std::string_view key : equal_keys) {
-    if (!meaning_allows(site, key)) continue;
-    const std::optional<UnitGroup> group = number_unit_after(key);
-    if (!group) continue;
-    for (std::string_view word : unit_words(*group))
-      if (text_starts_with_unit_word(site.rest, word)) return key;
+  // The facts whose value matches the number and whose unit and count words
+  // fit it, in key order; usually none or one, so they stay on the stack.
+  std::array<Candidate, 16> found;
+  std::size_t count = 0;
+  for (const NumericFact& fact : line.numeric) {
+    if (count == found.size()) break;
+    const KeyMeaning& key = meanings[fact.index];
+    std::optional<Candidate> candidate;
+    if (fact_value_equals(exact, key.key, fact.value)) {
+      candidate = Candidate{fact.index, Match::exact};
+    } else if (site.label) {
+      continue;
+    } else if (key.unit == FactUnit::lap_time && site.lap_form && fact.value == *site.lap_form) {
+      candidate = Candidate{fact.index, Match::lap_form};
+    } else if (const std::int8_t r = rows[fact.index]; r >= 0 && site.value) {
+      const MeaningRow& row = table[static_cast<std::size_t>(r)];
+      const bool pressure = key.unit == FactUnit::psi;
+      if (pressure && site.unit != FactUnit::psi && !pressure_switch) continue;
+      const std::optional<double> number = base::parse_double(fact.value);
+      if (!number) continue;
+      const double distance = std::abs(*number - *site.value);
+      if (!(distance <= row.tolerance)) continue;
+      candidate = Candidate{fact.index, Match::near, distance};
+    } else if (whole && key.whole_gap && fact.value.size() == site.number.size() + 2 &&
+               fact.value.starts_with(site.number) && fact.value.ends_with(".0")) {
+      candidate = Candidate{fact.index, Match::whole_gap};
+    }
+    if (candidate && key_fits_site(site, key, gbm)) found[count++] = *candidate;
   }
+  if (count == 0) return std::nullopt;
+  if (site.label) return meanings[found[0].index].key;
 
-  if (site.bare) {
-    for (std::string_view key : equal_keys) {
-      const std::span<const std::string_view> words = key_context_words(key);
-      if (words.empty() || !passes_context_filter(site, gbm, key) || !meaning_allows(site, key))
-        continue;
-      if (text_contains_any(site.clause, words)) return key;
-    }
-    for (std::string_view key : equal_keys) {
-      if (key == "rain_in_min" || key == "time_left_min") continue;
-      if (passes_context_filter(site, gbm, key) && meaning_allows(site, key)) return key;
-    }
+  // The narrowest text that names a meaning decides: the part of the
+  // clause, the clause, then the sentence. A part that names the meaning of
+  // another fact the number could stand for ("water at 105" with the water
+  // at 88) says what the number is, and the sentence's tyre words do not
+  // reach it.
+  const std::string_view scopes[] = {site.part, site.clause, site.sentence};
+  std::string_view scope;
+  for (std::string_view candidate_scope : scopes) {
+    for (std::size_t i = 0; i < count && scope.empty(); ++i)
+      if (key_named(site, meanings[found[i].index], candidate_scope)) scope = candidate_scope;
+    if (!scope.empty() || names_another_meaning(site, candidate_scope, line, gbm)) break;
   }
+  if (scope.empty()) return std::nullopt;
 
-  if (!site.label) {
-    if (site.lap_form) {
-      for (std::string_view key : lap_time_keys())
-        if (fact_text(facts, key) == *site.lap_form && meaning_allows(site, key)) return key;
-    }
-    if (site.value) {
-      const MeaningRowContext context{
-          .rest = site.rest,
-          .brake = text_contains_any(lower_line, kBrakeWords),
-          .tyre = text_contains_any(lower_line, kTyreWords),
-          .pressure = pressure_switch && text_contains_any(lower_line, kPressureWords),
-          .facts = facts,
-          .said = *site.value,
-      };
-      const MeaningRow* chosen = nullptr;
-      double chosen_distance = 0.0;
-      for (const MeaningRow& row : meaning_rows()) {
-        if (!meaning_allows(site, row.key) || !meaning_row_matches(context, row)) continue;
-        // A row that matches has a readable fact.
-        const double distance = std::abs(*facts_number(facts, row.key) - *site.value);
-        if (chosen == nullptr || distance < chosen_distance) {
-          chosen = &row;
-          chosen_distance = distance;
-        }
-      }
-      if (chosen != nullptr) return chosen->key;
+  const Candidate* chosen = nullptr;
+  bool chosen_side = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Candidate& c = found[i];
+    const KeyMeaning& key = meanings[c.index];
+    if (!key_named(site, key, scope) || !key_fits_words(site, key, scope, line, facts)) continue;
+    // Exact values first, then the lap form, then the nearest within its
+    // tolerance, then a whole gap; among exact values the fact of the side
+    // the clause names ("front tyres" over the hottest tyre); else key order.
+    const bool side = key.wheel != Wheel::any && key.wheel != Wheel::hottest && side_named(scope);
+    const bool better =
+        chosen == nullptr || c.match < chosen->match ||
+        (c.match == chosen->match && c.match == Match::exact && side && !chosen_side) ||
+        (c.match == Match::near && chosen->match == Match::near && c.distance < chosen->distance);
+    if (better) {
+      chosen = &c;
+      chosen_side = side;
     }
   }
+  if (chosen == nullptr) return std::nullopt;
+  return meanings[chosen->index].key;
+}
 
-  // A whole number of seconds against a gap kept with one decimal.
-  if (gbm && site.gap && site.number.find('.') == std::string_view::npos) {
-    const std::string whole = std::string(site.number) + ".0";
-    for (std::string_view key : gap_fact_keys())
-      if (fact_text(facts, key) == whole && meaning_allows(site, key)) return key;
+bool ends_with_word(std::string_view text, std::span<const std::string_view> words) {
+  const std::string lower = lowercase_same_length(trim_trailing_white(text));
+  for (std::string_view word : words) {
+    if (!std::string_view(lower).ends_with(word)) continue;
+    if (!alphanumeric_before(lower, lower.size() - word.size())) return true;
   }
-  return std::nullopt;
+  return false;
 }
 
 }  // namespace
-
-bool meaning_row_matches(const MeaningRowContext& context, const MeaningRow& row) {
-  const bool by_unit =
-      std::any_of(row.unit_words.begin(), row.unit_words.end(),
-                  [&](std::string_view w) { return text_starts_with_unit_word(context.rest, w); });
-  const bool by_flag = (context.brake && row.key.ends_with("brake_c")) ||
-                       (context.tyre && row.key.ends_with("tyre_c")) ||
-                       (context.pressure && row.key.ends_with("_psi"));
-  if (!by_unit && !by_flag) return false;
-  const std::optional<double> fact = facts_number(context.facts, row.key);
-  return fact && std::abs(*fact - context.said) <= row.tolerance;
-}
 
 bool fact_value_equals_number(const FactValueContext& context, std::string_view key) {
   const std::optional<std::string_view> value = fact_text(context.facts, key);
@@ -392,14 +457,7 @@ bool text_starts_with_unit_word(std::string_view text, std::string_view word) {
   return !(next.ok && is_letter(next.code_point));
 }
 
-bool text_ends_with_turn_word(std::string_view text) {
-  const std::string lower = lowercase_same_length(trim_trailing_white(text));
-  for (std::string_view word : kTurnWords) {
-    if (!std::string_view(lower).ends_with(word)) continue;
-    if (!alphanumeric_before(lower, lower.size() - word.size())) return true;
-  }
-  return false;
-}
+bool text_ends_with_turn_word(std::string_view text) { return ends_with_word(text, kTurnWords); }
 
 std::optional<std::string> seconds_as_lap_time(std::string_view number) {
   const std::size_t point = number.find('.');
@@ -439,60 +497,69 @@ std::string ground_numbers_by_meaning(std::string_view text, const Facts& facts,
       ++end;
     while (text[end - 1] == '.' || text[end - 1] == ':') --end;
 
-    if (!line_facts) line_facts = line_facts_of(facts);
-    const LineFacts& line = *line_facts;
+    if (!line_facts) line_facts = line_facts_of(facts, text, lower_line);
+    LineFacts& line = *line_facts;
     NumberSite site;
+    site.at = start;
     site.number = text.substr(start, end - start);
     site.before = text.substr(pos, start - pos);
     out.append(site.before);
     const bool glued =
         !site.before.empty() && (alphanumeric_before(site.before, site.before.size()) ||
                                  site.before.back() == '{' || site.before.back() == '_');
+    pos = end;
+    if (glued || facts.empty()) {
+      out.append(site.number);
+      continue;
+    }
 
     site.label = gbm && (small_number_label_test(text, start, site.number) ||
                          text_ends_with_turn_word(text.substr(0, start)));
     site.seconds_text = std::string(site.number) + " seconds";
     site.value = base::parse_double(site.number);
     site.lap_form = seconds_as_lap_time(site.number);
-    if (!site.lap_form || !has_lap_time_value(facts, *site.lap_form))
-      site.lap_form =
-          site.value ? seconds_as_lap_time(base::format_rounded(*site.value, 1)) : std::nullopt;
-    site.rest = trim_leading_white(lower_line.substr(end));
-    site.bare = !starts_with_any(site.rest, bare_number_units());
-
-    const Range clause = range_around(lower_line, start, kClauseSeparators);
-    const Range sentence = range_around(lower_line, start, kSentenceSeparators);
-    site.clause = slice(lower_line, clause);
-    site.sentence = slice(lower_line, sentence);
-
-    std::size_t at = site.clause.find(site.number);
-    if (at == std::string_view::npos) at = start - clause.begin;
-    const std::string_view sub_clause =
-        slice(site.clause, range_around(site.clause, at, kClauseJoiners));
-    site.delta = is_rate(site.rest, book) || text_contains_any(sub_clause, book.faster) ||
-                 text_contains_any(sub_clause, book.slower) ||
-                 has_letter_run(sub_clause, book.best_word) ||
-                 text_contains_any(site.sentence, {"sector", "setor"});
-    site.gap = !site.delta && (text_contains_any(sub_clause, book.ahead) ||
-                               text_contains_any(sub_clause, book.behind) ||
-                               text_contains_any(sub_clause, {"gap", "diferença"}));
-
-    site.laps_count = starts_with_any(site.rest, unit_words(UnitGroup::laps));
-    site.laps_left = has_word(sub_clause, kLapsLeftWords);
-    site.laps_done = has_word(sub_clause, kLapsDoneWords);
-    site.tank = text_contains_any(site.sentence, kTankWords);
-    // Whose lap time: the clause's own words decide; a clause that names
-    // nobody is the driver's when its sentence says "your" and names no rival.
-    site.owner = lap_owner_of(slice(text, clause), site.clause, line, book);
-    if (site.owner.anyone()) {
-      const LapOwner of_sentence = lap_owner_of(slice(text, sentence), site.sentence, line, book);
-      site.owner.driver = of_sentence.driver;
+    if (site.lap_form) {
+      bool held = false;
+      for (std::string_view key : lap_time_keys())
+        held = held || fact_text(facts, key) == site.lap_form;
+      if (!held) site.lap_form.reset();
     }
+    if (!site.lap_form && site.value)
+      site.lap_form = seconds_as_lap_time(base::format_rounded(*site.value, 1));
+    site.rest = trim_leading_white(lower_line.substr(end));
+    site.unit = unit_said_after(site.rest);
+    // "fuel for 12 more laps": the unit after a "more".
+    for (std::string_view more : kMoreWords)
+      if (!site.unit && site.rest.starts_with(more))
+        site.unit = unit_said_after(site.rest.substr(more.size()));
+    // "lap 18" names a lap; "last lap 0.4 off" says no lap number.
+    site.lap_word_before = site.number.find_first_of(".:") == std::string_view::npos &&
+                           ends_with_word(site.before, kLapWordsBefore);
+    site.at_word_before = ends_with_word(site.before, kAtWords);
+    site.ranges = place_ranges(lower_line, start);
+    site.part = slice(lower_line, site.ranges.part);
+    site.clause = slice(lower_line, site.ranges.clause);
+    site.sentence = slice(lower_line, site.ranges.sentence);
+    site.rate = is_rate(site.rest, book);
+    site.per_lap_part = site.rate || text_contains_any(site.part, book.per_lap);
+    site.delta = site.rate || text_has_word(site.part, kFasterWords) ||
+                 text_has_word(site.part, kSlowerWords) ||
+                 text_contains_any(site.part, book.faster) ||
+                 text_contains_any(site.part, book.slower) ||
+                 text_has_word(site.part, std::span(&book.best_word, 1)) ||
+                 text_contains_any(site.sentence, kSectorWords);
+    // "front left" is a wheel, not a count.
+    site.left = text_has_word(site.part, laps_left_words()) &&
+                !(text_has_word(site.part, kFrontWords) || text_has_word(site.part, kRearWords));
+    site.tank = text_has_word(site.clause, tank_words());
+    // "3 laps in the tank" is fuel, not laps done.
+    site.done = !site.left && text_has_word(site.part, laps_done_words()) &&
+                !text_has_word(site.part, tank_words());
+    site.cars = cars_said_of(line.cars, site.ranges);
 
     const std::optional<std::string_view> key =
-        bound_key(site, facts, line, gbm, label_binds, pressure_switch, lower_line);
-    pos = end;
-    if (!key || glued) {
+        bound_key(site, facts, line, gbm, label_binds, pressure_switch);
+    if (!key) {
       out.append(site.number);
       continue;
     }

@@ -1,13 +1,16 @@
 // Binding the digits of a radio line to the facts that back them, by what the
-// number means: the unit word after it, the setting name before it and the
-// words of its clause. A bound number becomes its fact's placeholder, so the
-// line carries the live value when it is said; any other number is left as
-// it was written.
+// number means: a number binds to a fact only when its clause names the
+// fact's meaning (a word of it, its label, or a unit word that belongs to it
+// alone) and the clause is about the fact's car. A bound number becomes its
+// fact's placeholder, so the line carries the live value when it is said;
+// any other number is left as it was written, for line rule 6 to reject.
 //
 //   ground_numbers_by_meaning("Gap is 1.4 seconds", {{"gap_ahead", "1.4"}}, en)
 //       -> "Gap is {gap_ahead} seconds"
 //   ground_numbers_by_meaning("Last lap 95.3 seconds", {{"last_lap", "1:35.3"}}, en)
 //       -> "Last lap {last_lap}"
+//   ground_numbers_by_meaning("Front tyres are 88 degrees", {{"water_c", "88"}}, en)
+//       -> "Front tyres are 88 degrees"   (the water is no tyre)
 //   seconds_as_lap_time("65.4") -> "1:05.4"
 #pragma once
 
@@ -20,21 +23,6 @@
 #include "engine/records/facts.h"
 
 namespace wendivalo::engine {
-
-// What a meaning row is tested against.
-struct MeaningRowContext {
-  std::string_view rest;  // the text after the number, leading blanks cut, lower case
-  bool brake = false;     // the line speaks of brakes
-  bool tyre = false;      // the line speaks of tyres
-  bool pressure = false;  // the line speaks of pressures (with w2.pressure_no_unit)
-  const Facts& facts;
-  double said = 0.0;  // the number as said
-};
-
-// The rest begins with one of the row's unit words, or else a flag names the
-// row's kind (brake temperature, tyre temperature, pressure); and the row's
-// fact reads as a number within the row's tolerance of the said value.
-bool meaning_row_matches(const MeaningRowContext& context, const MeaningRow& row);
 
 // What an exact-value binding compares.
 struct FactValueContext {
@@ -60,12 +48,14 @@ bool text_ends_with_turn_word(std::string_view text);
 // and seconds with as many decimals: "95.30" -> "1:35.30"; "95" -> none.
 std::optional<std::string> seconds_as_lap_time(std::string_view number);
 
-// Each number of the line that a fact of the same meaning backs, written as
-// that fact's placeholder. Numbers glued to a letter, a digit, "{" or "_"
-// ("P2", "car2x") are never rewritten. A place, a lap time said as the
-// driver's or a rival's, and a count of laps left or done bind only to facts
-// of that meaning; a number whose only matching fact means something else
-// stays as written.
+// Each number of the line that a fact of the same meaning and car backs,
+// written as that fact's placeholder. Numbers glued to a letter, a digit, "{"
+// or "_" ("P2", "car2x") are never rewritten. A setting name before the
+// number decides alone ("TC 4"); a sector or turn label binds only the sector
+// numbers; a number within a meaning row's tolerance binds that row's fact;
+// a whole number of seconds binds a gap kept with one decimal. Among the
+// facts that fit, an exact value comes first, then a lap time's form, then
+// the nearest within tolerance, then a whole gap; key order among equals.
 std::string ground_numbers_by_meaning(std::string_view text, const Facts& facts,
                                       const PhraseBook& book);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/guard/grounding/key_meanings.h"
 #include "engine/guard/grounding/placeholders.h"
 
 namespace wendivalo::engine {
@@ -420,15 +421,6 @@ constexpr std::string_view kGapFactKeys[] = {
     "rejoin_gap_ahead", "rejoin_gap_behind", "pitting_rejoin_gap", "pitting_gap",
     "gap_change_ahead", "gap_change_behind"};
 
-constexpr std::string_view kTyreContext[] = {"tyre", "tire",   "pneu",    "front",
-                                             "rear", "frente", "traseir", "dianteir"};
-constexpr std::string_view kBrakeContext[] = {"brake", "freio"};
-constexpr std::string_view kOilContext[] = {"oil", "óleo", "oleo"};
-constexpr std::string_view kWaterContext[] = {"water", "água", "agua"};
-constexpr std::string_view kPressureContext[] = {"kpa", "psi", "press"};
-constexpr std::string_view kTimeLeftContext[] = {"falt",   "left",  "restam",
-                                                 "restan", "to go", "remaining"};
-
 std::vector<std::string_view> joined_bare_units() {
   std::vector<std::string_view> out;
   for (UnitGroup group :
@@ -458,13 +450,9 @@ std::span<const std::string_view> bare_number_units() {
 }
 
 std::span<const std::string_view> key_context_words(std::string_view key) {
-  if (key.ends_with("tyre_c") || key == "run_peak_c") return kTyreContext;
-  if (key.ends_with("brake_c")) return kBrakeContext;
-  if (key == "oil_c") return kOilContext;
-  if (key == "water_c") return kWaterContext;
-  if (key.ends_with("_kpa") || key.ends_with("_psi")) return kPressureContext;
-  if (key == "time_left_min") return kTimeLeftContext;
-  return {};
+  const KeyMeaning* meaning = key_meaning(key);
+  if (!meaning || !meaning->meaning) return {};
+  return meaning->meaning->words;
 }
 
 std::span<const std::string_view> gap_fact_keys() { return kGapFactKeys; }
@@ -472,10 +460,9 @@ std::span<const std::string_view> gap_fact_keys() { return kGapFactKeys; }
 bool is_gap_fact_key(std::string_view key) { return listed(kGapFactKeys, key); }
 
 std::span<const PhrasePair> setting_label_words() {
-  static constexpr PhrasePair kWords[] = {{"tc", "tc"},         {"abs", "abs"},
-                                          {"map", "motor_map"}, {"mapa", "motor_map"},
-                                          {"cut", "tc_cut"},    {"corte", "tc_cut"},
-                                          {"slip", "tc_slip"}};
+  static constexpr PhrasePair kWords[] = {
+      {"tc", "tc"},      {"abs", "abs"},      {"map", "motor_map"}, {"mapa", "motor_map"},
+      {"cut", "tc_cut"}, {"corte", "tc_cut"}, {"slip", "tc_slip"}};
   return kWords;
 }
 

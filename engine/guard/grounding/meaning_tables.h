@@ -2,7 +2,7 @@
 // meaning. The order of every list decides ties: the first key that fits wins.
 //
 //   numeric_fact_keys().front()          -> "last_lap"
-//   key_context_words("front_brake_c")   -> {"brake", "freio"}
+//   key_context_words("water_c")         -> {"water", "água", ...}
 //   setting_label_key("mapa")            -> "motor_map"
 #pragma once
 
@@ -14,7 +14,7 @@
 
 namespace wendivalo::engine {
 
-// The 379 facts a number may be bound to by its exact value, in tie order.
+// The 379 facts a number may be bound to, in tie order.
 std::span<const std::string_view> numeric_fact_keys();
 
 // The 16 facts whose values are lap times ("1:35.3").
@@ -37,8 +37,8 @@ std::span<const MeaningRow> meaning_rows();
 // panels, cars, speed and distance, pole, joined in that order.
 std::span<const std::string_view> bare_number_units();
 
-// Words of a clause that say what the fact is about (tyre, brake, oil, water,
-// pressure, time left); empty for every other key.
+// Words of a clause that say what the fact is about, its meaning's words
+// (key_meanings.h); empty for a key no word names.
 std::span<const std::string_view> key_context_words(std::string_view key);
 
 // The 10 gap facts, in tie order.

@@ -1,16 +1,21 @@
 #include "engine/guard/review/final_check_tests.h"
 
 #include <algorithm>
-#include <span>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/unicode.h"
+#include "engine/guard/grounding/fact_owners.h"
+#include "engine/guard/grounding/key_meanings.h"
 #include "engine/guard/grounding/label_texts.h"
 #include "engine/guard/grounding/meaning_tables.h"
 #include "engine/guard/grounding/number_forms.h"
 #include "engine/guard/grounding/placeholders.h"
 #include "engine/guard/text/line_text.h"
+#include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/sentences.h"
 #include "engine/guard/text/spoken_numbers.h"
 #include "engine/guard/text/text_trims.h"
@@ -24,59 +29,46 @@ constexpr double kTimeLeftRepeatS = 60;
 
 bool digit_or_colon(char c) { return is_ascii_digit(c) || c == ':'; }
 
-// The driver's own lap-time facts; the other lap-time keys are other cars'.
-constexpr std::string_view kOwnLapTimeKeys[] = {"last_lap", "best_lap",         "run_best",
-                                                "run_avg",  "history_best_lap", "history_pb_lap"};
+// The lap times of the sentence that a lap-time fact of their owner holds
+// (both read at tenths), taken out: they come from live data. The owner is
+// read as grounding reads it: a lap time in a sentence that names no rival is
+// the driver's, a last lap is no best lap.
+struct NumberCheck {
+  const Facts& facts;
+  std::optional<CarNames> names;  // read at the first lap time a fact holds
+};
 
-bool listed(std::span<const std::string_view> keys, std::string_view key) {
-  return std::find(keys.begin(), keys.end(), key) != keys.end();
-}
-
-// The lap times of the text that a lap-time fact holds (both read at tenths),
-// taken out: they come from live data. With `own_only`, only the driver's own
-// lap times count.
-std::string ground_lap_times(std::string_view text, const Facts& facts, bool own_only) {
-  std::string out = round_lap_times_to_tenths(text);
+std::string without_backed_lap_times(std::string_view sentence, NumberCheck& check) {
+  const Facts& facts = check.facts;
+  std::string out = round_lap_times_to_tenths(sentence);
   if (out.find(':') == std::string::npos) return out;
+  const std::string lower = lowercase_same_length(out);
+  std::optional<CarText> cars;  // read at the first lap time a fact holds
+  std::vector<std::pair<std::size_t, std::size_t>> backed;  // at, length
   for (const std::string_view key : lap_time_keys()) {
-    if (own_only && !listed(kOwnLapTimeKeys, key)) continue;
     const std::optional<std::string_view> value = fact_text(facts, key);
     if (!value || value->find(':') == std::string_view::npos) continue;
+    const KeyMeaning* meaning = key_meaning(key);
+    if (!meaning) continue;
     const std::string time = round_lap_times_to_tenths(*value);
-    for (std::size_t at = out.find(time); at != std::string::npos; at = out.find(time, at)) {
+    for (std::size_t at = out.find(time); at != std::string::npos; at = out.find(time, at + 1)) {
       const std::size_t end = at + time.size();
       const bool bounded = (at == 0 || !digit_or_colon(out[at - 1])) &&
                            (end == out.size() || !is_ascii_digit(out[end]));
-      if (bounded) {
-        out.erase(at, time.size());
-      } else {
-        at = end;
-      }
+      if (!bounded) continue;
+      if (!check.names) check.names = car_names_of(facts);
+      if (!cars) cars = car_text_of(out, lower, *check.names);
+      if (lap_time_fits(lap_time_owner(*cars, place_ranges(lower, at)), *meaning))
+        backed.emplace_back(at, time.size());
     }
   }
-  return out;
-}
-
-// A clause said of the driver ("your", "seu", "sua") that names no other
-// car: a lap time in it must be one of his.
-bool said_of_the_driver(std::string_view sentence, const Facts& facts) {
-  if (sentence.find("{driver_") != std::string_view::npos) return false;
-  const std::string lower = base::to_lower(sentence);
-  const std::vector<std::string_view> words = split_alpha_words(lower);
-  const auto has_word = [&](std::string_view word) {
-    return std::find(words.begin(), words.end(), word) != words.end();
-  };
-  if (!has_word("your") && !has_word("seu") && !has_word("sua")) return false;
-  const std::string_view drivers = fact_text(facts, "drivers").value_or("");
-  for (std::size_t start = 0; start < drivers.size();) {
-    const std::size_t end = std::min(drivers.find('\n', start), drivers.size());
-    const std::vector<std::string_view> parts =
-        split_alpha_words(drivers.substr(start, end - start));
-    if (!parts.empty() && parts.back().size() >= 3 && has_word(base::to_lower(parts.back())))
-      return false;
-    start = end + 1;
+  std::sort(backed.begin(), backed.end());
+  for (auto it = backed.rbegin(); it != backed.rend(); ++it) {
+    // Two keys of one value find the same time once.
+    if (std::next(it) != backed.rend() && std::next(it)->first == it->first) continue;
+    out.erase(it->first, it->second);
   }
-  return true;
+  return out;
 }
 
 // Where a "{" opens that is never closed, or npos: what follows it is no
@@ -94,21 +86,17 @@ std::size_t unclosed_brace(std::string_view text) {
   return depth > 0 ? open_at : std::string_view::npos;
 }
 
-bool piece_says_number(std::string_view piece, const Facts& facts) {
-  const std::string bare = text_without_labels(text_without_placeholders(piece), facts);
-  return text_says_number(ground_lap_times(bare, facts, said_of_the_driver(piece, facts)));
+bool sentence_says_number(std::string_view sentence, NumberCheck& check) {
+  const std::string times_out = without_backed_lap_times(sentence, check);
+  return text_says_number(text_without_labels(text_without_placeholders(times_out), check.facts));
 }
 
-// Judged clause by clause (cut at ", " and "; ", never inside "1:32,4"), so a
-// lap time said of the driver is held to his laps even when the sentence goes
-// on about another car.
-bool sentence_says_number(std::string_view sentence, const Facts& facts) {
-  for (std::size_t start = 0; start <= sentence.size();) {
-    std::size_t end = sentence.size();
-    for (std::string_view cut : {", ", "; "}) end = std::min(end, sentence.find(cut, start));
-    if (piece_says_number(sentence.substr(start, end - start), facts)) return true;
-    if (end == sentence.size()) break;
-    start = end + 2;
+bool text_number_check(std::string_view text, NumberCheck& check) {
+  for (std::string_view sentence : guard_split_sentences(text)) {
+    if (sentence_says_number(sentence, check)) return true;
+    const std::size_t open = unclosed_brace(sentence);
+    if (open != std::string_view::npos && text_number_check(sentence.substr(open + 1), check))
+      return true;
   }
   return false;
 }
@@ -137,13 +125,8 @@ bool guard_text_says_time_left(bool literal_minutes, std::optional<std::string_v
 }
 
 bool guard_text_number_check(std::string_view text, const Facts& facts) {
-  for (std::string_view sentence : guard_split_sentences(text)) {
-    if (sentence_says_number(sentence, facts)) return true;
-    const std::size_t open = unclosed_brace(sentence);
-    if (open != std::string_view::npos && guard_text_number_check(sentence.substr(open + 1), facts))
-      return true;
-  }
-  return false;
+  NumberCheck check{facts, std::nullopt};
+  return text_number_check(text, check);
 }
 
 bool guard_text_unfillable(std::string_view text, const Facts& facts) {

@@ -29,8 +29,10 @@ bool guard_time_left_just_said(double now_s, const Facts& facts,
 bool guard_text_says_time_left(bool literal_minutes, std::optional<std::string_view> time_left_min,
                                std::string_view text);
 
-// With its placeholders and labels taken out and the lap times that the facts
-// hold dropped, the text still says a number.
+// With its placeholders and labels taken out and the lap times that a fact
+// of their owner holds dropped, the text still says a number. The owner is
+// read as grounding reads it (lap_time_owner): a lap time in a sentence that
+// names no rival is the driver's.
 bool guard_text_number_check(std::string_view text, const Facts& facts);
 
 // Some placeholder of the text cannot be filled from the facts.

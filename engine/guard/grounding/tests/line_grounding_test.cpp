@@ -71,7 +71,9 @@ TEST(ground_line_numbers, keeps_the_digits_of_labels_whole) {
                     {"gap_behind", "0.8"}};
   const GroundingRow rows[] = {
       {"LMP2 car behind, P3", "LMP2 car behind, P{class_place}"},
-      {"Turn 10 is where he's losing 0.8", "Turn 10 is where he's losing {gap_behind}"},
+      // "Losing" names no gap: the gap behind reading 0.8 backs nothing.
+      {"Turn 10 is where he's losing 0.8", "Turn 10 is where he's losing 0.8"},
+      {"Turn 10 is where he's 0.8 behind", "Turn 10 is where he's {gap_behind} behind"},
       {"Turn 1, then 10 laps left", "Turn 1, then {laps_left} laps left"},
       {"GT3 traffic ahead", "GT3 traffic ahead"},
   };

@@ -40,9 +40,9 @@ TEST(line_journey, server_lines_through_a_multiclass_race) {
           {"P7 in class, Driver 17 is 0.2 ahead.",
            "P{class_place} in class, Driver 17 is {gap_ahead} ahead."},
           {"You're P23 overall, P7 in GT3.", "You're P{place} overall, P{class_place} in GT3."},
-          // The best lap reads as the last one, which comes first.
+          // "best" binds the best lap, though the last one reads the same.
           {"Last lap 1:40.04, best 1:40.0, class best is 1:39.1.",
-           "Last lap {last_lap}, best {last_lap}, class best is {class_best_lap}."},
+           "Last lap {last_lap}, best {best_lap}, class best is {class_best_lap}."},
           {"Faltam 29 voltas, 56 litros no tanque.",
            "Faltam {laps_left} voltas, {fuel_l} litros no tanque.", true},
           {"Drivr 8 holds the podium, 0.8 up the road.",

@@ -64,15 +64,22 @@ TEST(ground_numbers_by_meaning, binds_numbers_that_a_fact_of_the_same_meaning_ba
       {"Gap is 1.4 seconds", {}, "Gap is 1.4 seconds"},
       // The lap form of a number of seconds; the seconds word goes with it.
       {"Last lap 95.3 seconds", {{"last_lap", "1:35.3"}}, "Last lap {last_lap}"},
-      {"That was 95", {{"last_lap", "1:35.0"}}, "That was {last_lap}"},
+      // No word says the 95 is a lap.
+      {"That was 95", {{"last_lap", "1:35.0"}}, "That was 95"},
+      {"That lap was 95", {{"last_lap", "1:35.0"}}, "That lap was {last_lap}"},
       {"Última volta 95.3 segundos", {{"last_lap", "1:35.3"}}, "Última volta {last_lap}", true},
       // The seconds word stays unless the value says it or a lap time stands for it.
-      {"95.3 seconds", {{"last_lap", "95.3"}}, "{last_lap} seconds"},
+      {"95.3 seconds", {{"last_lap", "95.3"}}, "95.3 seconds"},  // no word of a lap
+      {"Last lap 95.3 seconds", {{"last_lap", "95.3"}}, "Last lap {last_lap} seconds"},
       {"5 seconds penalty", {{"penalty_s", "5"}}, "{penalty_s} seconds penalty"},
       {"5 seconds penalty", {{"penalty_s", "5 seconds"}}, "{penalty_s} penalty"},
-      // The first key in order wins a tie of exact values.
-      {"7 laps", {{"laps_done", "7"}, {"fuel_laps", "7"}}, "{fuel_laps} laps"},
-      {"That's 4", {{"corner_12_rb_s", "4"}, {"incident_lost_s", "4"}}, "That's {corner_12_rb_s}"},
+      // A value alone binds nothing: no word says what the 7 or the 4 is.
+      {"7 laps", {{"laps_done", "7"}, {"fuel_laps", "7"}}, "7 laps"},
+      {"That's 4", {{"corner_12_rb_s", "4"}, {"incident_lost_s", "4"}}, "That's 4"},
+      // The clause's words choose the meaning; the first key in order wins a
+      // tie of exact values within it.
+      {"Fuel for 7 laps", {{"laps_done", "7"}, {"fuel_laps", "7"}}, "Fuel for {fuel_laps} laps"},
+      {"Gap 0.5", {{"gap_ahead", "0.5"}, {"gap_behind", "0.5"}}, "Gap {gap_ahead}"},
       // A unit word picks the fact said in that unit over an earlier key.
       {"Down 2 places", {{"gap_ahead", "2"}, {"places_lost", "2"}}, "Down {places_lost} places"},
       // A clause word picks the fact it is about.
@@ -83,13 +90,20 @@ TEST(ground_numbers_by_meaning, binds_numbers_that_a_fact_of_the_same_meaning_ba
       {"Push 2", {{"gap_behind", "2.0"}}, "Push 2"},
       // A rate is never a gap.
       {"0.5 a lap", {{"gap_ahead", "0.5"}}, "0.5 a lap"},
-      {"0.5 a lap",
+      // A rate alone says nothing of closing.
+      {"0.5 a lap", {{"gap_ahead", "0.5"}, {"close_rate_ahead", "0.5"}}, "0.5 a lap"},
+      {"Closing 0.5 a lap",
        {{"gap_ahead", "0.5"}, {"close_rate_ahead", "0.5"}},
-       "{close_rate_ahead} a lap"},
-      // In a gap clause only gap facts.
+       "Closing {close_rate_ahead} a lap"},
+      // In a gap clause only gap facts: neither the best-lap difference nor
+      // the clear track ahead is the gap.
+      {"Gap ahead 0.8", {{"best_delta_ahead", "0.8"}, {"space_ahead_s", "0.8"}}, "Gap ahead 0.8"},
       {"Gap ahead 0.8",
-       {{"best_delta_ahead", "0.8"}, {"space_ahead_s", "0.8"}},
-       "Gap ahead {space_ahead_s}"},
+       {{"best_delta_ahead", "0.8"}, {"gap_ahead", "0.8"}},
+       "Gap ahead {gap_ahead}"},
+      {"Clear track ahead, 8 seconds of space",
+       {{"gap_ahead", "8"}, {"space_ahead_s", "8"}},
+       "Clear track ahead, {space_ahead_s} seconds of space"},
       // Glued numbers stay whatever the facts say; the line start is not glued.
       {"P2 and car2x", {{"stops_left", "2"}}, "P2 and car2x"},
       {"x_2 or {2", {{"stops_left", "2"}}, "x_2 or {2"},
@@ -105,9 +119,14 @@ TEST(ground_numbers_by_meaning, meaning_rows_are_won_by_distance) {
       {"Fronts at 87°",
        {{"hottest_tyre_c", "88.5"}, {"front_tyre_c", "86.0"}},
        "Fronts at {front_tyre_c}°"},
+      // The hottest tyre may be a rear: a line about the fronts takes the
+      // fronts' own fact, nearer or not.
       {"Fronts at 87°",
        {{"hottest_tyre_c", "87.5"}, {"front_tyre_c", "86.0"}},
-       "Fronts at {hottest_tyre_c}°"},
+       "Fronts at {front_tyre_c}°"},
+      {"Hottest tyre at 87°",
+       {{"hottest_tyre_c", "87.5"}, {"front_tyre_c", "86.0"}},
+       "Hottest tyre at {hottest_tyre_c}°"},
       {"Fronts at 87°", {{"hottest_tyre_c", "90"}}, "Fronts at 87°"},  // out of tolerance
       {"Brakes at 540 degrees",
        {{"front_brake_c", "560"}, {"rear_brake_c", "530"}},
@@ -136,8 +155,10 @@ TEST(ground_numbers_by_meaning, a_setting_name_binds_only_its_setting) {
   EXPECT_EQ(ground_numbers_by_meaning("TC 5", facts, en), "TC 5");
   EXPECT_EQ(ground_numbers_by_meaning("Mapa 3", facts, en), "Mapa {motor_map}");
   EXPECT_EQ(ground_numbers_by_meaning("Map 3", {}, en), "Map 3");
+  // Without the switch the clause's words still decide: the penalties
+  // reading 5 are no traction control.
   const InstalledSwitches off{{"s3.label_binds", false}};
-  EXPECT_EQ(ground_numbers_by_meaning("TC 5", facts, en), "TC {penalties}");
+  EXPECT_EQ(ground_numbers_by_meaning("TC 5", facts, en), "TC 5");
   EXPECT_EQ(ground_numbers_by_meaning("TC 4", facts, en), "TC {tc}");
 }
 
@@ -149,11 +170,11 @@ TEST(ground_numbers_by_meaning, sector_and_turn_labels_bind_only_sector_facts) {
             "Sector {sector_no} is slow");
   EXPECT_EQ(ground_numbers_by_meaning("Sector 2 is slow", no_sector, en), "Sector 2 is slow");
   EXPECT_EQ(ground_numbers_by_meaning("Careful in turn 5", no_sector, en), "Careful in turn 5");
+  // Without the switch they are no labels, and still no wear or laps since
+  // the stop: no word of those is said.
   const InstalledSwitches off{{"s3.ground_by_meaning", false}};
-  EXPECT_EQ(ground_numbers_by_meaning("Sector 2 is slow", no_sector, en),
-            "Sector {wear_pct} is slow");
-  EXPECT_EQ(ground_numbers_by_meaning("Careful in turn 5", no_sector, en),
-            "Careful in turn {since_stop}");
+  EXPECT_EQ(ground_numbers_by_meaning("Sector 2 is slow", no_sector, en), "Sector 2 is slow");
+  EXPECT_EQ(ground_numbers_by_meaning("Careful in turn 5", no_sector, en), "Careful in turn 5");
   // Without the switch a whole number is no gap of one decimal.
   EXPECT_EQ(ground_numbers_by_meaning("2 seconds ahead", {{"gap_ahead", "2.0"}}, en),
             "2 seconds ahead");
@@ -176,17 +197,25 @@ TEST(ground_numbers_by_meaning, meaning_over_value) {
       // One said of a rival binds only that rival's.
       {"Silva's best is 1:35.3", same_best, "Silva's best is {best_lap_ahead}"},
       {"Silva did a 1:36.0", rival_best, "Silva did a 1:36.0"},
+      // The leader's "lap" fact is the time that catches him, not one of his.
       {"The leader did 1:35.3",
        {{"best_lap", "1:35.3"}, {"leader_lap", "1:35.3"}},
-       "The leader did {leader_lap}"},
+       "The leader did 1:35.3"},
+      {"You need a 1:35.3 to catch the leader",
+       {{"best_lap", "1:35.3"}, {"leader_lap", "1:35.3"}},
+       "You need a {leader_lap} to catch the leader"},
+      {"The leader did 1:35.3",
+       {{"best_lap", "1:35.3"}, {"leader_last_lap", "1:35.3"}},
+       "The leader did {leader_last_lap}"},
       {"Your best 1:36.0, Silva 1:35.3", rival_best,
        "Your best {best_lap}, Silva {best_lap_ahead}"},
       {"Best lap 1:35.3", same_best, "Best lap {best_lap}"},  // nobody named: the table decides
       {"Last lap 1:35.3, Silva 1.2 ahead",
        {{"last_lap", "1:35.3"}, {"gap_ahead", "1.2"}, {"driver_ahead", "Marco Silva"}},
        "Last lap {last_lap}, Silva {gap_ahead} ahead"},
+      // His best is no last lap.
       {"Good pace, your last 1:36.0. Silva 1:35.3 best", rival_best,
-       "Good pace, your last {best_lap}. Silva {best_lap_ahead} best"},
+       "Good pace, your last 1:36.0. Silva {best_lap_ahead} best"},
       {"Your pace is good, best 1:35.3", rival_best, "Your pace is good, best 1:35.3"},
       {"Rossi did 1:35.3",
        {{"best_lap", "1:35.3"}, {"rivals", "Marco Silva\nLuca Rossi"}},

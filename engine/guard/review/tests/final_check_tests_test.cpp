@@ -63,6 +63,36 @@ TEST(guard_text_number_check, finds_numbers_no_fact_backs) {
   for (const Case& c : cases) EXPECT_EQ(guard_text_number_check(c.text, facts), c.says) << c.text;
 }
 
+// Rule 6 reads whose lap time it is as grounding does: a lap time in a
+// sentence that names no rival is the driver's, with or without "your", and a
+// last lap is no best lap.
+TEST(guard_text_number_check, holds_a_lap_time_to_the_laps_of_its_owner) {
+  const Facts facts{{"last_lap", "1:48.4"},
+                    {"best_lap", "1:47.9"},
+                    {"best_lap_ahead", "1:47.7"},
+                    {"driver_ahead", "Sven Dahl"}};
+  struct Case {
+    std::string_view text;
+    bool says;
+  };
+  const Case cases[] = {
+      {"Your last lap was {last_lap}, best is 1:47.7.", true},
+      {"Your last lap was 1:48.4, best is 1:47.7.", true},
+      {"That lap was a 1:47.7.", true},
+      {"Your last lap was 1:47.9.", true},
+      {"Your best 1:47.7, Dahl 1:47.9.", true},
+      {"Your best is 1:47.9.", false},
+      {"Best lap 1:47.9.", false},
+      {"Your lap, 1:47.94, was good.", false},
+      {"Dahl's best is 1:47.7.", false},
+      {"DAHL did a 1:47.7.", false},
+      {"{driver_ahead} did a 1:47.7.", false},
+      {"Your best 1:47.9, Dahl 1:47.7.", false},
+      {"Dahl is close. His best is 1:47.7.", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(guard_text_number_check(c.text, facts), c.says) << c.text;
+}
+
 TEST(guard_text_unfillable, needs_a_fact_for_every_placeholder) {
   EXPECT_TRUE(guard_text_unfillable("Gap {gap_ahead}.", {}));
   EXPECT_FALSE(guard_text_unfillable("Gap {gap_ahead}.", {{"gap_ahead", "1.4"}}));

@@ -1,0 +1,282 @@
+#include "engine/guard/grounding/fact_owners.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "engine/guard/text/phrase_match.h"
+#include "engine/guard/text/text_trims.h"
+
+namespace wendivalo::engine {
+namespace {
+
+constexpr std::string_view kClauseSeparators[] = {", ", "; ", ". ", ": ", "? ", "! "};
+constexpr std::string_view kSentenceSeparators[] = {". ", "? ", "! "};
+constexpr std::string_view kClauseJoiners[] = {" e ", " and "};
+
+struct Role {
+  std::string_view driver_key;
+  std::string_view placeholder;
+  FactCar car;
+};
+constexpr Role kRoles[kRoleCount] = {
+    {"driver_ahead", "{driver_ahead}", FactCar::ahead},
+    {"driver_behind", "{driver_behind}", FactCar::behind},
+    {"leader_driver", "{leader_driver}", FactCar::leader},
+    {"podium_driver", "{podium_driver}", FactCar::podium},
+    {"two_ahead_driver", "{two_ahead_driver}", FactCar::two_ahead},
+    {"three_ahead_driver", "{three_ahead_driver}", FactCar::three_ahead},
+};
+
+// Words that name a role car. The side words count only when no word of a
+// car further off stands with them: "the leader is 3.1 ahead" is the leader.
+constexpr std::string_view kAheadWords[] = {"ahead",    "in front",  "à frente",
+                                            "a frente", "na frente", "da frente"};
+constexpr std::string_view kBehindWords[] = {"behind",  "atrás",   "atras",
+                                             "de trás", "de tras", "back"};
+constexpr std::string_view kLeaderWords[] = {"leader*", "líder*",  "lider*",
+                                             "leads",   "leading", "lidera*"};
+constexpr std::string_view kPodiumWords[] = {"podium", "pódio", "podio"};
+constexpr std::string_view kTwoAheadWords[] = {
+    "two ahead",     "two places ahead",       "two cars ahead",
+    "dois à frente", "duas posições à frente", "dois carros à frente"};
+constexpr std::string_view kThreeAheadWords[] = {
+    "three ahead",   "three places ahead",     "three cars ahead",
+    "três à frente", "três posições à frente", "três carros à frente"};
+constexpr std::string_view kClassBestWords[] = {"class best",
+                                                "best in class",
+                                                "fastest in class",
+                                                "quickest in class",
+                                                "class's best",
+                                                "class fastest",
+                                                "class record",
+                                                "melhor da classe",
+                                                "melhor volta da classe",
+                                                "mais rápido da classe",
+                                                "mais rápida da classe",
+                                                "recorde da classe"};
+constexpr std::string_view kReferenceWords[] = {"reference", "referência", "referencia"};
+
+struct RoleWords {
+  std::span<const std::string_view> words;
+  FactCar car;
+};
+constexpr RoleWords kFarRoleWords[] = {
+    {kLeaderWords, FactCar::leader},        {kPodiumWords, FactCar::podium},
+    {kTwoAheadWords, FactCar::two_ahead},   {kThreeAheadWords, FactCar::three_ahead},
+    {kClassBestWords, FactCar::class_best}, {kReferenceWords, FactCar::reference},
+};
+
+constexpr std::string_view kHeWords[] = {"he",   "him",  "his", "she",  "her", "ele",
+                                         "dele", "nele", "ela", "dela", "nela"};
+constexpr std::string_view kYouWords[] = {"you", "your", "yours", "você", "voce",  "seu",
+                                          "sua", "tu",   "we",    "our",  "nosso", "nossa"};
+
+bool word_bounded(std::string_view text, std::size_t at, std::size_t end) {
+  return !alphanumeric_before(text, at) && !alphanumeric_at(text, end);
+}
+
+void add_mentions(std::vector<CarMention>& out, std::string_view text, std::string_view name,
+                  CarSet cars, bool bounded) {
+  if (name.empty()) return;
+  for (std::size_t at = text.find(name); at != std::string_view::npos;
+       at = text.find(name, at + name.size())) {
+    const std::size_t end = at + name.size();
+    if (!bounded || word_bounded(text, at, end)) out.push_back({at, end, cars});
+  }
+}
+
+CarSet mentions_in(const CarText& text, TextRange range) {
+  CarSet cars = 0;
+  for (const CarMention& m : text.mentions)
+    if (m.at >= range.begin && m.end <= range.end) cars |= m.cars;
+  return cars;
+}
+
+CarSet role_words_in(std::string_view lower) {
+  CarSet cars = 0;
+  for (const RoleWords& role : kFarRoleWords)
+    if (text_has_word(lower, role.words)) cars |= car_bit(role.car);
+  if (cars != 0) return cars;
+  if (text_has_word(lower, kAheadWords)) cars |= car_bit(FactCar::ahead);
+  if (text_has_word(lower, kBehindWords)) cars |= car_bit(FactCar::behind);
+  return cars;
+}
+
+// The cars of the last name or placeholder before `before`.
+CarSet last_mention_before(const CarText& text, std::size_t before) {
+  CarSet cars = 0;
+  for (const CarMention& m : text.mentions)
+    if (m.end <= before) cars = m.cars;
+  return cars;
+}
+
+unsigned lap_kinds_in(std::string_view lower) {
+  unsigned kinds = 0;
+  for (LapKind kind : {LapKind::last, LapKind::best, LapKind::average, LapKind::target})
+    if (text_has_word(lower, lap_kind_words(kind))) kinds |= 1u << static_cast<unsigned>(kind);
+  return kinds;
+}
+
+bool lap_kind_fits(unsigned kinds, LapKind kind) {
+  if (kind == LapKind::none) return true;
+  if (kinds == 0) return kind == LapKind::last || kind == LapKind::best;
+  return (kinds & (1u << static_cast<unsigned>(kind))) != 0;
+}
+
+}  // namespace
+
+TextRange range_around(std::string_view text, std::size_t at,
+                       std::span<const std::string_view> separators) {
+  // The nearest ends either way, walked once: no search of the whole line
+  // for each separator.
+  const auto ends_at = [&](std::size_t end) {
+    for (std::string_view sep : separators)
+      if (end >= sep.size() && text[end - 1] == sep.back() &&
+          text.substr(end - sep.size(), sep.size()) == sep)
+        return true;
+    return false;
+  };
+  const auto starts_at = [&](std::size_t start) {
+    for (std::string_view sep : separators)
+      if (text[start] == sep.front() && text.substr(start, sep.size()) == sep) return true;
+    return false;
+  };
+  at = std::min(at, text.size());
+  TextRange range{0, text.size()};
+  for (std::size_t end = at; end > 0; --end) {
+    if (ends_at(end)) {
+      range.begin = end;
+      break;
+    }
+  }
+  for (std::size_t start = at; start < text.size(); ++start) {
+    if (starts_at(start)) {
+      range.end = start;
+      break;
+    }
+  }
+  return range;
+}
+
+PlaceRanges place_ranges(std::string_view line, std::size_t at) {
+  PlaceRanges out;
+  out.sentence = range_around(line, at, kSentenceSeparators);
+  out.clause = range_around(line, at, kClauseSeparators);
+  const TextRange part =
+      range_around(slice(line, out.clause), at - out.clause.begin, kClauseJoiners);
+  out.part = {out.clause.begin + part.begin, out.clause.begin + part.end};
+  return out;
+}
+
+FactCar role_car(std::size_t role) { return kRoles[role].car; }
+
+CarNames car_names_of(const Facts& facts) {
+  CarNames names;
+  for (std::size_t i = 0; i < kRoleCount; ++i)
+    if (const std::optional<std::string_view> name = fact_text(facts, kRoles[i].driver_key)) {
+      // A surname with digits ("Driver 17") is found with the whole name
+      // only: the digits alone are as likely a number.
+      const std::string_view surname = last_white_space_word(*name);
+      if (has_ascii_digit(surname)) {
+        names.role_labels[i] = lowercase_same_length(*name);
+      } else if (surname.size() >= 2) {
+        names.role_surnames[i] = lowercase_same_length(surname);
+      }
+    }
+  const auto is_role = [&](std::string_view surname) {
+    return std::find(names.role_surnames.begin(), names.role_surnames.end(), surname) !=
+           names.role_surnames.end();
+  };
+  for (std::string_view key : {"rivals", "drivers"}) {
+    std::string_view rows = fact_text(facts, key).value_or("");
+    while (!rows.empty()) {
+      const std::size_t feed = rows.find('\n');
+      std::string_view row = rows.substr(0, feed);
+      if (row.ends_with('\r')) row.remove_suffix(1);
+      const std::string_view surname = last_white_space_word(row);
+      if (surname.size() >= 3 && !has_ascii_digit(surname)) {
+        std::string lower = lowercase_same_length(surname);
+        if (!is_role(lower) && std::find(names.other_surnames.begin(), names.other_surnames.end(),
+                                         lower) == names.other_surnames.end())
+          names.other_surnames.push_back(std::move(lower));
+      }
+      rows.remove_prefix(feed == std::string_view::npos ? rows.size() : feed + 1);
+    }
+  }
+  return names;
+}
+
+CarText car_text_of(std::string_view text, std::string_view lower, const CarNames& names) {
+  CarText out{text, lower, {}};
+  for (std::size_t i = 0; i < kRoleCount; ++i) {
+    const CarSet cars = car_bit(kRoles[i].car);
+    add_mentions(out.mentions, lower, kRoles[i].placeholder, cars, false);
+    add_mentions(out.mentions, lower, names.role_surnames[i], cars, true);
+    add_mentions(out.mentions, lower, names.role_labels[i], cars, true);
+    add_mentions(out.mentions, lower, names.role_tokens[i], cars, false);
+  }
+  // One driver may hold two roles (the leader is the car ahead).
+  for (std::size_t i = 0; i < out.mentions.size(); ++i)
+    for (std::size_t j = 0; j < out.mentions.size(); ++j)
+      if (out.mentions[i].at == out.mentions[j].at && out.mentions[i].end == out.mentions[j].end)
+        out.mentions[i].cars |= out.mentions[j].cars;
+  for (const std::string& surname : names.other_surnames)
+    add_mentions(out.mentions, lower, surname, kOtherRival, true);
+  std::sort(out.mentions.begin(), out.mentions.end(),
+            [](const CarMention& a, const CarMention& b) { return a.at < b.at; });
+  return out;
+}
+
+CarSet cars_said_of(const CarText& text, const PlaceRanges& at_place) {
+  const std::string_view clause = slice(text.lower, at_place.clause);
+  CarSet cars = mentions_in(text, at_place.part);
+  if (cars == 0) cars = mentions_in(text, at_place.clause);
+  if (cars == 0) cars = role_words_in(slice(text.lower, at_place.part));
+  if (cars == 0) cars = role_words_in(clause);
+  if (cars == 0 && text_has_word(clause, kHeWords)) {
+    cars = last_mention_before(text, at_place.clause.begin);
+    if (cars == 0) cars = kAnyRival;
+  }
+  const bool you = text_has_word(clause, kYouWords);
+  if (cars != 0) return you ? static_cast<CarSet>(cars | car_bit(FactCar::driver)) : cars;
+  if (you) return car_bit(FactCar::driver);
+  return static_cast<CarSet>(car_bit(FactCar::driver) | mentions_in(text, at_place.sentence) |
+                             role_words_in(slice(text.lower, at_place.sentence)));
+}
+
+bool fact_car_fits(CarSet cars, const KeyMeaning& key) {
+  if (key.car == FactCar::none) return true;
+  if ((cars & car_bit(key.car)) != 0) return true;
+  if (key.car == FactCar::driver) return false;
+  if ((cars & kAnyRival) != 0) return true;
+  return key.meaning && key.meaning->rivals_only && (cars & kRivalCars) == 0;
+}
+
+LapTimeOwner lap_time_owner(const CarText& text, const PlaceRanges& at_place) {
+  LapTimeOwner owner;
+  owner.cars = cars_said_of(text, at_place);
+  owner.clause = slice(text.lower, at_place.clause);
+  owner.sentence = slice(text.lower, at_place.sentence);
+  owner.kinds = lap_kinds_in(owner.clause);
+  if (owner.kinds == 0) owner.kinds = lap_kinds_in(owner.sentence);
+  return owner;
+}
+
+bool lap_time_fits(const LapTimeOwner& owner, const KeyMeaning& key) {
+  if (!key.meaning || key.unit != FactUnit::lap_time) return false;
+  if (!fact_car_fits(owner.cars, key) || !lap_kind_fits(owner.kinds, key.lap_kind)) return false;
+  return key.also.empty() || text_has_word(owner.clause, key.also) ||
+         text_has_word(owner.sentence, key.also);
+}
+
+bool text_has_word(std::string_view lower, std::span<const std::string_view> words) {
+  return !lower.empty() && find_phrase_at_word_bounds(lower, words).has_value();
+}
+
+bool text_names_meaning(std::string_view lower, const FactMeaning& meaning) {
+  if (text_has_word(lower, meaning.words)) return true;
+  return !meaning.weak_words.empty() && text_has_word(lower, meaning.weak_words) &&
+         !text_has_word(lower, meaning.unless);
+}
+
+}  // namespace wendivalo::engine
