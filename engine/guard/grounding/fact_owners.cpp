@@ -29,8 +29,10 @@ constexpr Role kRoles[kRoleCount] = {
 
 // Words that name a role car. The side words count only when no word of a
 // car further off stands with them: "the leader is 3.1 ahead" is the leader.
-constexpr std::string_view kAheadWords[] = {"ahead",    "in front",  "à frente",
-                                            "a frente", "na frente", "da frente"};
+constexpr std::string_view kAheadWords[] = {
+    "ahead",    "in front",      "à frente",    "a frente",   "na frente",
+    "da frente", "next car",     "car in front", "pro próximo", "do próximo",
+    "para o próximo", "próximo carro"};
 constexpr std::string_view kBehindWords[] = {"behind",  "atrás",   "atras",
                                              "de trás", "de tras", "back"};
 constexpr std::string_view kLeaderWords[] = {"leader*", "líder*",  "lider*",
@@ -66,6 +68,11 @@ constexpr RoleWords kFarRoleWords[] = {
     {kClassBestWords, FactCar::class_best}, {kReferenceWords, FactCar::reference},
 };
 
+constexpr std::string_view kCarPartWords[] = {"tyre*",  "tire*",     "pneu*",   "brake*",
+                                              "freio*", "disc*",     "disco*",  "pastilha*",
+                                              "axle",   "eixo",      "wing",    "asa",
+                                              "suspens*"};
+
 constexpr std::string_view kHeWords[] = {"he",   "him",  "his", "she",  "her", "ele",
                                          "dele", "nele", "ela", "dela", "nela"};
 constexpr std::string_view kYouWords[] = {"you", "your", "yours", "você", "voce",  "seu",
@@ -92,11 +99,11 @@ CarSet mentions_in(const CarText& text, TextRange range) {
   return cars;
 }
 
-CarSet role_words_in(std::string_view lower) {
+CarSet role_words_in(std::string_view lower, bool car_parts) {
   CarSet cars = 0;
   for (const RoleWords& role : kFarRoleWords)
     if (text_has_word(lower, role.words)) cars |= car_bit(role.car);
-  if (cars != 0) return cars;
+  if (cars != 0 || car_parts) return cars;
   if (text_has_word(lower, kAheadWords)) cars |= car_bit(FactCar::ahead);
   if (text_has_word(lower, kBehindWords)) cars |= car_bit(FactCar::behind);
   return cars;
@@ -229,10 +236,14 @@ CarText car_text_of(std::string_view text, std::string_view lower, const CarName
 
 CarSet cars_said_of(const CarText& text, const PlaceRanges& at_place) {
   const std::string_view clause = slice(text.lower, at_place.clause);
+  const std::string_view sentence = slice(text.lower, at_place.sentence);
+  // "pneus da frente", "freios ... 360 atrás": with a part of the car in the
+  // sentence, the side words are its axles, not the cars around.
+  const bool car_parts = text_has_word(sentence, kCarPartWords);
   CarSet cars = mentions_in(text, at_place.part);
   if (cars == 0) cars = mentions_in(text, at_place.clause);
-  if (cars == 0) cars = role_words_in(slice(text.lower, at_place.part));
-  if (cars == 0) cars = role_words_in(clause);
+  if (cars == 0) cars = role_words_in(slice(text.lower, at_place.part), car_parts);
+  if (cars == 0) cars = role_words_in(clause, car_parts);
   if (cars == 0 && text_has_word(clause, kHeWords)) {
     cars = last_mention_before(text, at_place.clause.begin);
     if (cars == 0) cars = kAnyRival;
@@ -241,7 +252,7 @@ CarSet cars_said_of(const CarText& text, const PlaceRanges& at_place) {
   if (cars != 0) return you ? static_cast<CarSet>(cars | car_bit(FactCar::driver)) : cars;
   if (you) return car_bit(FactCar::driver);
   return static_cast<CarSet>(car_bit(FactCar::driver) | mentions_in(text, at_place.sentence) |
-                             role_words_in(slice(text.lower, at_place.sentence)));
+                             role_words_in(sentence, car_parts));
 }
 
 bool fact_car_fits(CarSet cars, const KeyMeaning& key) {

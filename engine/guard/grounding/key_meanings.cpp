@@ -21,7 +21,7 @@ using Words = std::span<const std::string_view>;
 constexpr std::string_view kLeftWords[] = {
     "left",      "to go",     "remaining",      "faltam",     "falta",       "restam",
     "resta",     "restantes", "restante",       "to the end", "to the flag", "until the end",
-    "até o fim", "ate o fim", "até a bandeira", "pro fim"};
+    "até o fim", "ate o fim", "até a bandeira", "pro fim",       "sobra",      "sobram"};
 constexpr std::string_view kTimeLeftWords[] = {
     "left",  "to go",     "remaining", "faltam",      "falta",       "restam",
     "resta", "restantes", "restante",  "to the end",  "to the flag", "until the end",
@@ -30,7 +30,8 @@ constexpr std::string_view kDoneWords[] = {
     "done",       "completed",     "complete",     "feitas",    "feita",      "completadas",
     "completada", "concluídas",    "concluidas",   "concluída", "completou",  "completamos",
     "já foram",   "ja foram",      "in the books", "so far",    "até agora",  "ate agora",
-    "laps in",    "voltas feitas", "já fez",       "ja fez",    "já fizemos", "já são"};
+    "laps in",    "voltas feitas", "já fez",       "ja fez",    "já fizemos", "já são",
+    "já foi",     "ja foi"};
 constexpr std::string_view kTankWords[] = {"fuel",    "combustível", "combustivel", "gasolina",
                                            "tank",    "tanque",      "energy",      "energia",
                                            "battery", "bateria"};

@@ -32,6 +32,8 @@ constexpr std::string_view kLapWordsBefore[] = {"lap", "volta"};
 // "Vargas a 3,7", "Dahl at 1.4": a rival and a bare number after "a" or "at"
 // say how far he is.
 constexpr std::string_view kAtWords[] = {"a", "à", "at"};
+// "1.4 to Dahl", "1,4 pro Dahl": a number said to a car is the gap to it.
+constexpr std::string_view kToCarWords[] = {"to ", "pro ", "pra ", "para o ", "para a ", "até o "};
 constexpr std::string_view kMoreWords[] = {"more ", "extra ", "further ", "full "};
 constexpr std::string_view kFasterWords[] = {"quicker", "faster", "mais rápid*", "mais rapid*"};
 constexpr std::string_view kSlowerWords[] = {"slower", "mais lent*"};
@@ -41,7 +43,8 @@ constexpr std::string_view kDamageWords[] = {"damage*", "dano*", "avaria*"};
 // Which side of the car a clause names.
 constexpr std::string_view kFrontWords[] = {"front*", "frente", "dianteir*", "fl",
                                             "fr",     "lf",     "rf"};
-constexpr std::string_view kRearWords[] = {"rear*", "traseir*", "rl", "rr", "lr"};
+constexpr std::string_view kRearWords[] = {"rear*", "traseir*", "atrás", "atras", "de trás",
+                                           "de tras", "rl", "rr", "lr"};
 constexpr std::string_view kLeftSideWords[] = {"left", "esquerd*", "fl", "rl", "lf", "lr"};
 constexpr std::string_view kRightSideWords[] = {"right", "direit*", "fr", "rr", "rf"};
 constexpr std::string_view kHottestWords[] = {"hottest", "mais quente", "peak", "pico"};
@@ -190,6 +193,7 @@ struct NumberSite {
   bool label = false;
   bool lap_word_before = false;
   bool at_word_before = false;
+  bool to_word_after = false;
   bool rate = false;          // a per-lap phrase right after the number
   bool per_lap_part = false;  // a per-lap phrase in its part of the clause
   bool delta = false;
@@ -227,11 +231,15 @@ struct Candidate {
 bool count_allows(const NumberSite& site, const KeyMeaning& key) {
   if (site.number.find(':') != std::string_view::npos) return true;  // a time, no count
   if (site.left) {
-    if (key.role == KeyRole::laps_left) return true;
+    // "25 laps of fuel left" is the fuel's, not the race's.
+    if (key.role == KeyRole::laps_left) return !site.tank;
     if (key.role == KeyRole::tank_laps) return site.tank;
     if (key.role == KeyRole::time_left_min) return site.unit == FactUnit::minutes;
     if (key.role == KeyRole::time_left_h) return site.unit == FactUnit::hours;
-    return site.unit && *site.unit != FactUnit::laps && *site.unit == key.unit;
+    // Nothing is left of a temperature or a pressure: "102 degrees left" is
+    // no reading of the car.
+    return site.unit && *site.unit != FactUnit::laps && *site.unit != FactUnit::celsius &&
+           *site.unit != FactUnit::psi && *site.unit != FactUnit::kpa && *site.unit == key.unit;
   }
   if (site.done) return key.role == KeyRole::laps_done;
   return true;
@@ -291,13 +299,39 @@ bool side_named(std::string_view scope) {
 // scope, or by a unit that belongs to it alone.
 bool key_named(const NumberSite& site, const KeyMeaning& key, std::string_view scope) {
   if (site.unit && unit_names_meaning(*site.unit, key.meaning)) return true;
-  if (is_gap_meaning(key.meaning) && site.at_word_before && !site.unit &&
-      (site.cars & kRivalCars) != 0)
+  if (is_gap_meaning(key.meaning) && (site.cars & kRivalCars) != 0 &&
+      ((site.at_word_before && !site.unit) ||
+       (site.to_word_after && (!site.unit || *site.unit == FactUnit::seconds))))
     return true;
   // The lap-time form names a lap time.
   if (key.unit == FactUnit::lap_time && site.number.find(':') != std::string_view::npos)
     return true;
   return text_names_meaning(scope, *key.meaning);
+}
+
+// Whether the key's meaning is named in the scope by a weak word alone
+// ("rear"), with no word, unit or form of its own.
+bool named_weakly(const NumberSite& site, const KeyMeaning& key, std::string_view scope) {
+  if (site.unit && unit_names_meaning(*site.unit, key.meaning)) return false;
+  return !text_has_word(scope, key.meaning->words) && text_names_meaning(scope, *key.meaning);
+}
+
+// Whether the sentence names, by a word of its own, another meaning of a
+// fact said in the same unit that the number could be: in "brakes 610 degrees front, 102
+// degrees rear" the rears are the brakes', not the tyres'.
+bool sentence_names_other_fitting(const NumberSite& site, const LineFacts& line, bool gbm,
+                                  const KeyMeaning& chosen) {
+  const std::span<const KeyMeaning> meanings = key_meanings();
+  for (const NumericFact& fact : line.numeric) {
+    const KeyMeaning& key = meanings[fact.index];
+    // Only a meaning said in the same unit makes it doubtful: the tread's
+    // per cent does not take "fronts at 99" from the tyres.
+    if (!key.meaning || key.meaning == chosen.meaning || key.unit != chosen.unit ||
+        !key_fits_site(site, key, gbm))
+      continue;
+    if (text_has_word(site.sentence, key.meaning->words)) return true;
+  }
+  return false;
 }
 
 // Whether the text names the meaning of any fact the facts hold that the
@@ -323,13 +357,44 @@ bool names_another_meaning(const NumberSite& site, std::string_view scope, const
   return false;
 }
 
+// Whether the scope also names, by a word of its own, a meaning of a fact
+// the facts hold that is said in another unit than the number's: in "tyres
+// at 94 degrees tread" the number cannot be the tread, and which tyre
+// reading it was meant as is no longer clear.
+bool names_meaning_of_other_unit(const NumberSite& site, std::string_view scope,
+                                 const LineFacts& line, const FactMeaning* chosen) {
+  if (chosen == nullptr) return false;
+  const auto reading = [](FactUnit unit) {
+    return unit == FactUnit::percent || unit == FactUnit::celsius || unit == FactUnit::psi ||
+           unit == FactUnit::kpa || unit == FactUnit::litres;
+  };
+  if (!site.unit || !reading(*site.unit)) return false;
+  const std::span<const KeyMeaning> meanings = key_meanings();
+  for (const NumericFact& fact : line.numeric) {
+    const KeyMeaning& key = meanings[fact.index];
+    if (!key.meaning || key.meaning == chosen || !reading(key.unit)) continue;
+    if (unit_fits(site.unit, key.unit)) continue;
+    // A word the chosen meaning shares ("tyres" for the tread and the
+    // tyres' heat) says nothing against it.
+    for (std::string_view word : key.meaning->words) {
+      const auto is_word = [word](std::string_view w) { return w == word; };
+      if (std::any_of(chosen->words.begin(), chosen->words.end(), is_word) ||
+          std::any_of(chosen->weak_words.begin(), chosen->weak_words.end(), is_word))
+        continue;
+      if (text_has_word(scope, std::span(&word, 1))) return true;
+    }
+  }
+  return false;
+}
+
 // The key's own words, the side of the car, the corner and the car.
 bool key_fits_words(NumberSite& site, const KeyMeaning& key, std::string_view scope,
                     LineFacts& line, const Facts& facts) {
   if (!key.also.empty() && !text_has_word(site.clause, key.also) &&
       !text_has_word(site.sentence, key.also))
     return false;
-  if (!wheel_fits(scope, key.wheel)) return false;
+  // "420 na frente e 360 atrás": the side of its own part of the clause.
+  if (!wheel_fits(side_named(site.part) ? site.part : scope, key.wheel)) return false;
   if (key.corner != 0 &&
       !sentence_names_corner(line, facts, slice(line.cars.text, site.ranges.sentence), key.corner))
     return false;
@@ -389,6 +454,16 @@ std::optional<std::string_view> bound_key(NumberSite& site, const Facts& facts, 
   }
   if (count == 0) return std::nullopt;
   if (site.label) return meanings[found[0].index].key;
+  // Time left is no tank's reading: "fuel for 40 minutes" says the fuel.
+  if (site.tank) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const KeyRole role = meanings[found[i].index].role;
+      if (role != KeyRole::time_left_min && role != KeyRole::time_left_h) found[kept++] = found[i];
+    }
+    count = kept;
+    if (count == 0) return std::nullopt;
+  }
 
   // The narrowest text that names a meaning decides: the part of the
   // clause, the clause, then the sentence. A part that names the meaning of
@@ -410,6 +485,8 @@ std::optional<std::string_view> bound_key(NumberSite& site, const Facts& facts, 
     const Candidate& c = found[i];
     const KeyMeaning& key = meanings[c.index];
     if (!key_named(site, key, scope) || !key_fits_words(site, key, scope, line, facts)) continue;
+    if (named_weakly(site, key, scope) && sentence_names_other_fitting(site, line, gbm, key))
+      continue;
     // Exact values first, then the lap form, then the nearest within its
     // tolerance, then a whole gap; among exact values the fact of the side
     // the clause names ("front tyres" over the hottest tyre); else key order.
@@ -424,6 +501,8 @@ std::optional<std::string_view> bound_key(NumberSite& site, const Facts& facts, 
     }
   }
   if (chosen == nullptr) return std::nullopt;
+  if (names_meaning_of_other_unit(site, scope, line, meanings[chosen->index].meaning))
+    return std::nullopt;
   return meanings[chosen->index].key;
 }
 
@@ -536,6 +615,12 @@ std::string ground_numbers_by_meaning(std::string_view text, const Facts& facts,
     site.lap_word_before = site.number.find_first_of(".:") == std::string_view::npos &&
                            ends_with_word(site.before, kLapWordsBefore);
     site.at_word_before = ends_with_word(site.before, kAtWords);
+    site.to_word_after = starts_with_any(site.rest, kToCarWords);
+    if (!site.to_word_after && site.unit == FactUnit::seconds) {
+      const std::size_t space = site.rest.find(' ');
+      site.to_word_after = space != std::string_view::npos &&
+                           starts_with_any(site.rest.substr(space + 1), kToCarWords);
+    }
     site.ranges = place_ranges(lower_line, start);
     site.part = slice(lower_line, site.ranges.part);
     site.clause = slice(lower_line, site.ranges.clause);

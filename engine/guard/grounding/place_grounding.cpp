@@ -102,6 +102,7 @@ bool names_any_line(std::string_view text, std::string_view lines) {
 struct PlaceSubject {
   bool own = true;                 // the driver's own places
   bool start = false;              // his start place too
+  bool overall = false;            // "overall": not his place in class
   std::array<bool, 4> roles = {};  // the rivals of kPlaceRoles
 };
 
@@ -132,6 +133,7 @@ PlaceSubject subject_of_words(std::string_view words, std::string_view clause, b
                               LowerNames& names) {
   PlaceSubject subject;
   subject.start = start;
+  subject.overall = text_says_overall(clause);
   if (has_word(clause, kDriverWords)) return subject;
 
   bool other_car = has_word(words, kOtherCarWords) ||
@@ -150,8 +152,9 @@ PlaceSubject subject_of_words(std::string_view words, std::string_view clause, b
 }
 
 bool key_allowed(std::string_view key, const PlaceSubject& subject) {
-  if (key == "class_place" || key == "place") return subject.own;
-  if (key == "start_class_place") return subject.own && subject.start;
+  if (key == "place") return subject.own;
+  if (key == "class_place") return subject.own && !subject.overall;
+  if (key == "start_class_place") return subject.own && subject.start && !subject.overall;
   for (std::size_t i = 0; i < std::size(kPlaceRoles); ++i)
     if (key == kPlaceRoles[i].place_key) return subject.roles[i];
   return false;

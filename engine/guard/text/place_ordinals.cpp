@@ -38,11 +38,13 @@ constexpr std::string_view kPlaceNouns[] = {"place",   "position", "lugar",    "
 constexpr std::string_view kEnglishLeads[] = {
     "you're",  "you’re",   "we're",    "we’re",  "he's",      "he’s",    "she's",  "she’s",
     "is",      "are",      "was",      "were",   "now",       "in",      "to",     "for",
-    "started", "starting", "finished", "finish", "qualified", "running", "sitting"};
+    "started", "starting", "finished", "finish", "qualified", "running", "sitting",
+    "holds",   "hold",     "holding",  "keeps",  "keep",      "stays",   "still"};
 constexpr std::string_view kPortugueseLeads[] = {
     "é",      "está",  "tá",       "estamos",  "estava", "em",         "no",    "na",
     "pra",    "pro",   "para",     "agora",    "fica",   "ficou",      "segue", "continua",
-    "largou", "larga", "largamos", "terminou", "chegou", "classificou"};
+    "largou", "larga", "largamos", "terminou", "chegou", "classificou",
+    "segura", "mantém", "mantem",   "ainda"};
 constexpr std::string_view kEnglishArticles[] = {"the"};
 constexpr std::string_view kPortugueseArticles[] = {"o", "a"};
 
@@ -94,6 +96,12 @@ struct OrdinalReader {
   std::string_view text;
   std::optional<Word> before2;
   std::optional<Word> before1;
+
+  bool clause_start(const Word& ordinal) const {
+    if (!before1) return true;
+    const std::string_view between = text.substr(before1->end(), ordinal.at - before1->end());
+    return between.find_first_of(".,;:!?") != std::string_view::npos;
+  }
 
   bool joined(const std::optional<Word>& a, const Word& b) const {
     return a && blanks_between(text, a->end(), b.at);
@@ -160,6 +168,10 @@ std::vector<PlaceOrdinal> place_ordinals(std::string_view lower) {
     } else if (const std::optional<std::size_t> from = around.lead_from(ordinal)) {
       if (!next_joined || listed(next->text, kPlaceNextWords))
         places.push_back({*from, ordinal.at, ordinal.end(), *place});
+    } else if (around.clause_start(ordinal) && next_joined && listed(next->text, kPlaceNextWords)) {
+      // First in its clause with a word of a place after it ("Seventh now",
+      // "Beleza, décimo primeiro no geral"): the place is the clause's news.
+      places.push_back({ordinal.at, ordinal.at, ordinal.end(), *place});
     }
     around.before2 = around.before1;
     around.before1 = ordinal;

@@ -122,6 +122,42 @@ TEST(binding_by_meaning, the_car_the_clause_is_about_owns_the_gap) {
             "Dahl is {gap_ahead} seconds ahead.");
 }
 
+// Readings found wrong by the generated lines: a shared word, a side word or
+// a unit that let a number take a fact of another meaning or car.
+TEST(binding_by_meaning, a_clause_that_leaves_the_meaning_in_doubt_binds_nothing) {
+  Facts facts = moment_of_the_race();
+  facts["rear_tyre_c"] = "102";
+  facts["front_brake_c"] = "610";
+  facts["rear_brake_c"] = "530";
+  facts["time_left_min"] = "40";
+  facts["laps_left"] = "25";
+  const Bound rows[] = {
+      // The rears of a brakes sentence are the brakes'.
+      {"Brakes 610 degrees front, 102 degrees rear.",
+       "Brakes {front_brake_c} degrees front, 102 degrees rear."},
+      {"Brakes 610 degrees front, 530 degrees rear.",
+       "Brakes {front_brake_c} degrees front, {rear_brake_c} degrees rear."},
+      {"Freios com 610 graus na frente e 530 graus atrás.",
+       "Freios com {front_brake_c} graus na frente e {rear_brake_c} graus atrás.", true},
+      // Tread is no temperature; the tread's per cent leaves the tyres' heat.
+      {"Tyres are at 93 degrees tread.", "Tyres are at 93 degrees tread."},
+      {"Tread 78%, fronts at 93 degrees.", "Tread {tread_pct}%, fronts at {front_tyre_c} degrees."},
+      {"Sobra 102 graus de pneu.", "Sobra 102 graus de pneu.", true},
+      // Minutes of fuel are no time left, laps of fuel no laps left.
+      {"Fuel for 40 minutes.", "Fuel for 40 minutes."},
+      {"25 laps of fuel left.", "25 laps of fuel left."},
+      {"Faltam 25 voltas, combustível pra 9.",
+       "Faltam {laps_left} voltas, combustível pra {fuel_laps}.", true},
+      // "da frente" of a tyre is its axle, not the car ahead.
+      {"Pneus da frente com 93 graus.", "Pneus da frente com {front_tyre_c} graus.", true},
+      // A number said to a car is the gap to it.
+      {"1.4 to Dahl now.", "{gap_ahead} to Dahl now."},
+      {"1.4 to the next car.", "{gap_ahead} to the next car."},
+      {"1,4 pro próximo.", "{gap_ahead} pro próximo.", true},
+  };
+  expect_bound(rows, facts);
+}
+
 TEST(binding_by_meaning, kept_as_it_was) {
   const Facts facts{
       {"tc", "4"},        {"abs", "11"},     {"front_tyre_c", "86.0"}, {"hottest_tyre_c", "88.5"},

@@ -113,7 +113,8 @@ TEST(ground_places, binds_ordinals_said_as_places) {
       {"You're third, keep it clean", "You're third, keep it clean"},
       {"Fifth place, 1.2 to Quist", "P{class_place}, 1.2 to Quist"},
       {"In the fifth place now", "In P{class_place} now"},
-      {"Ninth overall", "Ninth overall"},  // no word that says a place before it
+      {"Ninth overall", "P{place} overall"},  // first in its clause, a place word after it
+      {"Ninth", "Ninth"},                     // nothing says it is a place
       {"You're ninth overall", "You're P{place} overall"},
       {"Tavares is third", "Tavares is P{podium_place}"},
       {"Tavares is fifth", "Tavares is fifth"},  // never the driver's place
@@ -121,13 +122,21 @@ TEST(ground_places, binds_ordinals_said_as_places) {
       {"The podium is third place", "The podium is P{podium_place}"},
       {"Started seventh, now fifth", "Started P{start_class_place}, now P{class_place}"},
       {"Now seventh", "Now seventh"},  // the start place only where the start is spoken of
+      {"Okay, fifth now", "Okay, P{class_place} now"},
       {"Largou em sétimo, agora quinto", "Largou em P{start_class_place}, agora P{class_place}"},
       {"First lap, fifth gear", "First lap, fifth gear"},
       {"Quinto, P5 e quinto lugar", "Quinto, P{class_place} e P{class_place}"},
+      {"Tavares holds third", "Tavares holds P{podium_place}"},
+      {"O Tavares segura o terceiro", "O Tavares segura P{podium_place}"},
+      // "Overall" is never the place in class.
+      {"P5 overall", "P5 overall"},
+      {"P9 overall, P5 in class", "P{place} overall, P{class_place} in class"},
+      {"Quinto no geral", "Quinto no geral"},
   };
   expect_place_rows(rows, p5);
   const Facts p11{{"class_place", "11"}};
   EXPECT_EQ(ground_places("Você tá em décimo primeiro", p11), "Você tá em P{class_place}");
+  EXPECT_EQ(ground_places("Beleza, décimo primeiro agora", p11), "Beleza, P{class_place} agora");
   EXPECT_EQ(ground_places("Você é quinto", Facts{}), "Você é quinto");
 }
 

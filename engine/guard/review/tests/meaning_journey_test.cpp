@@ -53,14 +53,14 @@ bool rejected_for_its_number(const testing::EarOutcome& out) {
   });
 }
 
-struct Heard {
+struct HeardByMeaning {
   std::string_view line;
   std::string_view said;  // empty: rejected for its number
   bool portuguese = false;
 };
 
 TEST(meaning_journey, a_number_of_another_meaning_is_never_said) {
-  const Heard rows[] = {
+  const HeardByMeaning rows[] = {
       {"Front tyres are 88 degrees.", ""},
       {"Tread at 100%.", ""},
       {"Fuel for 11 laps.", ""},
@@ -77,7 +77,7 @@ TEST(meaning_journey, a_number_of_another_meaning_is_never_said) {
       {"Faltam 9, poupa o pneu.", "Faltam 9, poupa o pneu.", true},
       {"1.4 to Dahl ahead.", "1.4 to Dahl ahead."},
   };
-  for (const Heard& row : rows) {
+  for (const HeardByMeaning& row : rows) {
     const testing::EarOutcome out = journey_of(row.line, row.portuguese);
     SCOPED_TRACE(std::string(row.line) + "\n" + testing::ear_outcome_text(out));
     if (row.said.empty()) {
