@@ -5,13 +5,15 @@
 // state (copied outside the timing) and is timed on the thread's CPU clock;
 // the counters give the mean, the median, the 99th percentile and the
 // slowest call in microseconds, the allocations per call and what the call
-// gave (lines said or queued).
+// gave (lines said or queued). A third case takes one server line from
+// admission to the final check.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -159,7 +161,109 @@ void BM_admit_five_lines(benchmark::State& state) {
   state.SetLabel(queued);
 }
 
+// The same race with 40 named drivers, and the tyre readings a car on track
+// gives (the fixture's cars have no tyre model).
+const engine::Facts& named_race_facts() {
+  static const engine::Facts facts = [] {
+    static constexpr std::string_view kNames[] = {
+        "Marco Bellini", "Tom Whitfield",   "Kenji Mori",    "Lucas Ferreira", "Rafael Moura",
+        "Oliver Grant",  "Sven Dahl",       "Bruno Cardoso", "Paul Becker",    "Diego Prado",
+        "Hugo Lind",     "Felipe Nunes",    "Ian Marsh",     "Mateus Lima",    "Jonas Weber",
+        "Theo Castro",   "Emma Sutherland", "Leo Vidal",     "Nina Rocha",     "Caio Teixeira",
+        "Max Holt",      "Gabriel Souza",   "Sam Oakley",    "André Lopes",    "Kai Halden",
+        "Ana Reis",      "Lucas Moraes",    "Ivo Bexley",    "Tom Quist",      "Rui Tavares",
+        "Lia Moss",      "Otto Brandt",     "Pedro Vaz",     "Yuki Sato",      "Chris Okafor",
+        "Anil Mehta",    "Luca Bianchi",    "Ken Tanaka",    "Joel Duarte",    "Nils Hartmann"};
+    engine::digest_news_gate_forget_all();
+    engine::Facts at_step;
+    int step = 0;
+    engine::testing::run_race(
+        [&](const engine::testing::Race& r) {
+          if (++step == kFactsStep) at_step = engine::digest_build_facts(r.digest, r.snapshot);
+        },
+        kNames, 40);
+    for (const auto& [key, value] : {std::pair{"front_tyre_c", "93"},
+                                     {"rear_tyre_c", "96"},
+                                     {"fl_tyre_c", "92"},
+                                     {"fr_tyre_c", "94"},
+                                     {"rl_tyre_c", "95"},
+                                     {"rr_tyre_c", "97"},
+                                     {"hottest_tyre_c", "97"},
+                                     {"tread_pct", "78"},
+                                     {"front_brake_c", "610"},
+                                     {"rear_brake_c", "530"},
+                                     {"brake_c", "610"},
+                                     {"water_c", "88"},
+                                     {"air_c", "24"},
+                                     {"track_c", "35"}})
+      at_step[key] = value;
+    for (int i = 1; at_step.size() < 150; ++i) {
+      const std::string n = std::to_string(i);
+      at_step["corner_" + n + "_loss"] = "0." + std::to_string(i % 9 + 1);
+      at_step["rival_" + n + "_best"] = "1:4" + std::to_string(i % 10) + ".4";
+    }
+    return at_step;
+  }();
+  return facts;
+}
+
+// One line as the server writes it, its numbers in digits, from admission to
+// the final check a second later, over the named race: a gap to a named car,
+// tyre readings, the driver's lap time with the laps to go, and a number no
+// fact backs.
+std::vector<std::string> server_lines(const engine::Facts& facts) {
+  const auto fact = [&](const char* key) {
+    const auto it = facts.find(key);
+    return it == facts.end() ? std::string("1") : it->second;
+  };
+  std::string ahead = fact("driver_ahead");
+  ahead = ahead.substr(ahead.rfind(' ') + 1);
+  return {
+      ahead + " is " + fact("gap_ahead") + " ahead, keep pushing.",
+      "Fronts at " + fact("front_tyre_c") + " degrees, tread at " + fact("tread_pct") + "%.",
+      "Your last lap was " + fact("last_lap") + ", " + fact("laps_left") + " laps to go.",
+      "Fuel for 99 laps, you can push.",
+  };
+}
+
+void BM_one_server_line_to_the_ear(benchmark::State& state) {
+  const engine::Facts& facts = named_race_facts();
+  const engine::GuardState start = warm_state();
+  const std::vector<std::string> texts = server_lines(facts);
+  std::vector<engine::BrainLine> lines;
+  for (const std::string& text : texts) lines.push_back(engine::testing::brain_line(text));
+  Times times;
+  times.calls_us.reserve(1 << 20);
+  engine::testing::EarMoment at;
+  at.now_s = kNowS;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    engine::GuardState guard = start;
+    const std::span<const engine::BrainLine> one(&lines[next], 1);
+    next = (next + 1) % lines.size();
+    const std::int64_t before = base::alloc_count();
+    const double t0 = thread_cpu_us();
+    engine::testing::EarOutcome out = engine::testing::admit_and_check(guard, at, one, {}, facts);
+    benchmark::DoNotOptimize(out);
+    const double t1 = thread_cpu_us();
+    times.allocs += base::alloc_count() - before;
+    times.results += static_cast<double>(out.said.size());
+    if (times.calls_us.size() < times.calls_us.capacity()) times.calls_us.push_back(t1 - t0);
+  }
+  report(state, times);
+  std::string said;
+  for (const engine::BrainLine& line : lines) {
+    engine::GuardState guard = start;
+    const engine::testing::EarOutcome out = engine::testing::admit_and_check(
+        guard, at, std::span<const engine::BrainLine>(&line, 1), {}, facts);
+    said += out.said.empty() ? std::string("(rejected)") : out.said.front().text;
+    said += " | ";
+  }
+  state.SetLabel(said);
+}
+
 BENCHMARK(BM_final_check_three_sentences)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_one_server_line_to_the_ear)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_admit_five_lines)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
