@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <optional>
 #include <utility>
 
 #include "base/unicode.h"
@@ -10,6 +12,7 @@
 #include "engine/guard/claims/claim_readings.h"
 #include "engine/guard/text/minutes_seconds.h"
 #include "engine/guard/text/phrase_match.h"
+#include "engine/guard/text/place_ordinals.h"
 #include "engine/guard/text/text_trims.h"
 
 namespace wendivalo::engine {
@@ -22,16 +25,10 @@ struct RoleFact {
 constexpr std::array<RoleFact, 4> kRoleFacts = {RoleFact{"_gap", 16}, RoleFact{"_gain", 17},
                                                 RoleFact{"_pace", 18}, RoleFact{"_lap", 19}};
 
-struct Ordinal {
-  std::string_view word;
-  std::string_view number;
-};
-constexpr Ordinal kOrdinals[] = {
-    {"primeiro", "1"}, {"first", "1"},  {"segundo", "2"}, {"second", "2"}, {"terceiro", "3"},
-    {"third", "3"},    {"quarto", "4"}, {"fourth", "4"},  {"quinto", "5"}, {"fifth", "5"},
-    {"sexto", "6"},    {"sixth", "6"},  {"sétimo", "7"},  {"setimo", "7"}, {"seventh", "7"},
-    {"oitavo", "8"},   {"eighth", "8"}, {"nono", "9"},    {"ninth", "9"},  {"décimo", "10"},
-    {"decimo", "10"},  {"tenth", "10"}};
+// The places an ordinal may say, as text.
+constexpr std::string_view kPlaceTexts[] = {"1",  "2",  "3",  "4",  "5",  "6",  "7",
+                                            "8",  "9",  "10", "11", "12", "13", "14",
+                                            "15", "16", "17", "18", "19", "20"};
 
 constexpr std::string_view kArticles[] = {"o", "do", "ao", "no", "pro", "the", "pelo"};
 
@@ -222,10 +219,8 @@ std::vector<OrdinalPlace> claims_ordinal_places(std::string_view text) {
   const std::vector<std::string_view> words = split_alnum_words(text);
   const auto lower_at = [&](std::size_t i) { return base::to_lower(words[i]); };
   for (std::size_t i = 1; i < words.size(); ++i) {
-    const std::string word = lower_at(i);
-    const Ordinal* ordinal = std::find_if(std::begin(kOrdinals), std::end(kOrdinals),
-                                          [&](const Ordinal& o) { return o.word == word; });
-    if (ordinal == std::end(kOrdinals)) continue;
+    const std::optional<int> place = ordinal_word_value(lower_at(i));
+    if (!place || *place < 1 || *place > static_cast<int>(std::size(kPlaceTexts))) continue;
     const std::string before = lower_at(i - 1);
     if (std::find(std::begin(kArticles), std::end(kArticles), before) == std::end(kArticles))
       continue;
@@ -234,7 +229,8 @@ std::vector<OrdinalPlace> claims_ordinal_places(std::string_view text) {
       const auto counts = [&](std::string_view thing) { return next.starts_with(thing); };
       if (std::any_of(std::begin(kCountedThings), std::end(kCountedThings), counts)) continue;
     }
-    places.push_back({static_cast<std::size_t>(words[i].data() - text.data()), ordinal->number});
+    places.push_back({static_cast<std::size_t>(words[i].data() - text.data()),
+                      kPlaceTexts[static_cast<std::size_t>(*place - 1)]});
   }
   return places;
 }
