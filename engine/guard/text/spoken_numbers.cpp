@@ -34,23 +34,23 @@ constexpr WordTable kSaidNumberTable{kSaidNumberWords};
 
 // Phrases in which "one", "a" or "an", and "um" or "uma" is no number, each
 // list removed in its order, the lists in this order.
-constexpr std::string_view kOneIdioms[] = {"this one",
-                                           "that one",
-                                           "no one",
-                                           "the one",
-                                           "one more",
-                                           "every one",
-                                           "each one",
-                                           "one move",
-                                           "one at a time",
-                                           "one by one",
-                                           "one thing",
-                                           "one lap at a time",
-                                           "one place at a time",
-                                           "one corner at a time",
-                                           "one of them",
-                                           "one of those",
-                                           "one of the"};
+constexpr std::string_view number_idioms[] = {"this one",
+                                              "that one",
+                                              "no one",
+                                              "the one",
+                                              "one more",
+                                              "every one",
+                                              "each one",
+                                              "one move",
+                                              "one at a time",
+                                              "one by one",
+                                              "one thing",
+                                              "one lap at a time",
+                                              "one place at a time",
+                                              "one corner at a time",
+                                              "one of them",
+                                              "one of those",
+                                              "one of the"};
 constexpr std::string_view kEnglishArticleIdioms[] = {"a lap at a time",  "give me a second",
                                                       "give me a minute", "give me a lap",
                                                       "just a second",    "wait a second"};
@@ -271,7 +271,7 @@ bool text_says_number(std::string_view text) {
   const NumberScan scan = scan_for_numbers(left);
   if (scan.number) return true;
   if (!scan.idiom_words()) return false;
-  bool removed = scan.one && remove_idioms(left, kOneIdioms);
+  bool removed = scan.one && remove_idioms(left, number_idioms);
   removed = (scan.english_article && remove_idioms(left, kEnglishArticleIdioms)) || removed;
   removed = (scan.portuguese_article && remove_idioms(left, kPortugueseArticleIdioms)) || removed;
   if (!removed) return true;
