@@ -81,7 +81,8 @@ std::string claims_driver_name_said(std::string_view text, std::string_view driv
   const bool name_said = feature_on("pe.name_said");
   for (const std::vector<std::string_view>& driver : field) {
     const std::string_view first = driver.front();
-    if (text_char_count(first) < 3) continue;
+    // A first name the text does not hold has nothing to rewrite.
+    if (current.find(first) == std::string::npos || text_char_count(first) < 3) continue;
     bool eligible = true;
     std::size_t same_surname = 0;
     for (const std::vector<std::string_view>& other : field) {
