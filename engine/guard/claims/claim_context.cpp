@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "base/numbers.h"
 #include "base/unicode.h"
@@ -37,15 +40,32 @@ std::optional<std::string_view> row_column(std::string_view row, std::size_t ind
   return row.substr(0, row.find('\t'));
 }
 
-std::optional<std::uint8_t> class_place_of(const Facts& facts, std::string_view name) {
-  std::optional<std::uint8_t> place;
+// The class place of each name of `field_gaps`, from the first of its rows
+// whose fourth column reads as one, sorted by name (equal names in row order).
+using NamePlace = std::pair<std::string_view, std::uint8_t>;
+
+std::vector<NamePlace> class_places_of(const Facts& facts) {
+  std::vector<NamePlace> places;
   any_fact_line(facts, "field_gaps", [&](std::string_view row) {
-    if (row_column(row, 0) != name) return false;
+    const std::optional<std::string_view> name = row_column(row, 0);
     const std::optional<std::string_view> column = row_column(row, 3);
-    if (column) place = base::parse_integer<std::uint8_t>(*column);
-    return place.has_value();
+    if (!name || !column) return false;
+    if (const std::optional<std::uint8_t> place = base::parse_integer<std::uint8_t>(*column))
+      places.emplace_back(*name, *place);
+    return false;
   });
-  return place;
+  std::stable_sort(places.begin(), places.end(),
+                   [](const NamePlace& a, const NamePlace& b) { return a.first < b.first; });
+  return places;
+}
+
+std::optional<std::uint8_t> class_place_in(std::span<const NamePlace> places,
+                                           std::string_view name) {
+  const auto found = std::lower_bound(
+      places.begin(), places.end(), name,
+      [](const NamePlace& place, std::string_view wanted) { return place.first < wanted; });
+  if (found == places.end() || found->first != name) return std::nullopt;
+  return found->second;
 }
 
 bool is_word_char(base::Utf8Char c) { return c.ok && base::is_alphanumeric(c.code_point); }
@@ -97,6 +117,7 @@ ClaimContext claim_context_new(const Facts& facts, bool portuguese) {
   const std::optional<std::string_view> behind = fact_text(facts, "driver_behind");
   const std::optional<std::string_view> rivals = fact_text(facts, "rivals");
 
+  const std::vector<NamePlace> places = class_places_of(facts);
   const auto is_rival_line = [&](std::string_view name) {
     bool found = false;
     if (rivals)
@@ -114,7 +135,7 @@ ClaimContext claim_context_new(const Facts& facts, bool portuguese) {
     rival.name = std::string(name);
     rival.key = std::move(key);
     rival.side = ahead == name ? 0 : behind == name ? 1 : 2;
-    if (const std::optional<std::uint8_t> place = class_place_of(facts, name)) {
+    if (const std::optional<std::uint8_t> place = class_place_in(places, name)) {
       rival.place_known = true;
       rival.place = *place;
     }
