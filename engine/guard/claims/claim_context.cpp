@@ -128,8 +128,12 @@ ClaimContext claim_context_new(const Facts& facts, bool portuguese) {
     // A blank name has no word to be said by, so it has no key.
     std::string key = base::to_lower(last_white_space_word(name));
     if (text_char_count(key) < 3) return;
+    // The sizes first: most names differ in length, and a string compare
+    // reads the bytes before the lengths.
     const bool known = std::any_of(context.rival_list.begin(), context.rival_list.end(),
-                                   [&](const ClaimRival& rival) { return rival.name == name; });
+                                   [&](const ClaimRival& rival) {
+                                     return rival.name.size() == name.size() && rival.name == name;
+                                   });
     if (known) return;
     ClaimRival rival;
     rival.name = std::string(name);
