@@ -41,21 +41,28 @@ std::optional<std::string_view> row_column(std::string_view row, std::size_t ind
 }
 
 // The class place of each name of `field_gaps`, from the first of its rows
-// whose fourth column reads as one, sorted by name (equal names in row order).
-using NamePlace = std::pair<std::string_view, std::uint8_t>;
+// whose fourth column reads as one, sorted by name and row.
+struct NamePlace {
+  std::string_view name;
+  std::size_t row = 0;
+  std::uint8_t place = 0;
+};
 
 std::vector<NamePlace> class_places_of(const Facts& facts) {
   std::vector<NamePlace> places;
+  const std::string_view rows = fact_text(facts, "field_gaps").value_or("");
+  places.reserve(static_cast<std::size_t>(std::count(rows.begin(), rows.end(), '\n')) + 1);
   any_fact_line(facts, "field_gaps", [&](std::string_view row) {
     const std::optional<std::string_view> name = row_column(row, 0);
     const std::optional<std::string_view> column = row_column(row, 3);
     if (!name || !column) return false;
     if (const std::optional<std::uint8_t> place = base::parse_integer<std::uint8_t>(*column))
-      places.emplace_back(*name, *place);
+      places.push_back({*name, places.size(), *place});
     return false;
   });
-  std::stable_sort(places.begin(), places.end(),
-                   [](const NamePlace& a, const NamePlace& b) { return a.first < b.first; });
+  std::sort(places.begin(), places.end(), [](const NamePlace& a, const NamePlace& b) {
+    return a.name < b.name || (a.name == b.name && a.row < b.row);
+  });
   return places;
 }
 
@@ -63,9 +70,9 @@ std::optional<std::uint8_t> class_place_in(std::span<const NamePlace> places,
                                            std::string_view name) {
   const auto found = std::lower_bound(
       places.begin(), places.end(), name,
-      [](const NamePlace& place, std::string_view wanted) { return place.first < wanted; });
-  if (found == places.end() || found->first != name) return std::nullopt;
-  return found->second;
+      [](const NamePlace& place, std::string_view wanted) { return place.name < wanted; });
+  if (found == places.end() || found->name != name) return std::nullopt;
+  return found->place;
 }
 
 bool is_word_char(base::Utf8Char c) { return c.ok && base::is_alphanumeric(c.code_point); }

@@ -422,11 +422,14 @@ std::optional<std::string> claims_line_side_checks(std::string_view text, const 
                                                    const PhraseBook& book, bool possessive) {
   const std::string lower = base::to_lower(text);
   if (!sentences_pass(lower, book)) return std::nullopt;
-  if (!clauses_pass(lower, other_cars(facts, lower), book, possessive)) return std::nullopt;
+  // The gaps' side words are turned as they are read, so with a gap every car
+  // counts; without one, only the cars the clauses can name.
+  const bool gaps = contains(text, "{gap_");
+  const std::vector<OtherCar> others = gaps ? other_cars(facts) : other_cars(facts, lower);
+  if (!clauses_pass(lower, others, book, possessive)) return std::nullopt;
   std::string fixed(text);
-  if (!contains(fixed, "{gap_")) return fixed;
-  // The side words are turned as they are read, so every car counts here.
-  if (!gaps_fit_their_side_words(fixed, facts, book, side_names(facts, other_cars(facts))))
+  if (!gaps) return fixed;
+  if (!gaps_fit_their_side_words(fixed, facts, book, side_names(facts, others)))
     return std::nullopt;
   return fixed;
 }
