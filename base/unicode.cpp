@@ -15,7 +15,6 @@ namespace {
 bool is_ascii(char32_t c) { return c < 0x80; }
 bool is_ascii_upper(char32_t c) { return c >= 'A' && c <= 'Z'; }
 bool is_ascii_lower(char32_t c) { return c >= 'a' && c <= 'z'; }
-bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
 bool all_ascii(std::string_view s) {
   return std::all_of(s.begin(), s.end(),
@@ -35,26 +34,21 @@ std::string map_case(std::string_view utf8, IcuCaseMapping mapping) {
   UErrorCode status = U_ZERO_ERROR;
   // "" is ICU's root locale; a null pointer would mean the process default,
   // and with it Turkish or Lithuanian rules on some machines.
-  mapping("", 0, icu::StringPiece(valid.data(), static_cast<int32_t>(valid.size())), sink,
-          nullptr, status);
+  mapping("", 0, icu::StringPiece(valid.data(), static_cast<int32_t>(valid.size())), sink, nullptr,
+          status);
   if (U_FAILURE(status)) return valid;  // only on allocation failure; keep the text
   return out;
 }
 
 }  // namespace
 
-bool is_white_space(char32_t c) {
-  if (is_ascii(c)) return c == ' ' || (c >= '\t' && c <= '\r');
+bool is_white_space_above_ascii(char32_t c) {
   return u_hasBinaryProperty(icu_char(c), UCHAR_WHITE_SPACE);
 }
 
-bool is_alphabetic(char32_t c) {
-  if (is_ascii(c)) return is_ascii_upper(c) || is_ascii_lower(c);
-  return u_isUAlphabetic(icu_char(c));
-}
+bool is_alphabetic_above_ascii(char32_t c) { return u_isUAlphabetic(icu_char(c)); }
 
-bool is_numeric(char32_t c) {
-  if (is_ascii(c)) return is_ascii_digit(c);
+bool is_numeric_above_ascii(char32_t c) {
   const auto category = U_GET_GC_MASK(icu_char(c));
   return (category & (U_GC_ND_MASK | U_GC_NL_MASK | U_GC_NO_MASK)) != 0;
 }
@@ -68,8 +62,6 @@ bool is_lower(char32_t c) {
   if (is_ascii(c)) return is_ascii_lower(c);
   return u_hasBinaryProperty(icu_char(c), UCHAR_LOWERCASE);
 }
-
-bool is_alphanumeric(char32_t c) { return is_alphabetic(c) || is_numeric(c); }
 
 std::string to_lower(std::string_view utf8) {
   if (all_ascii(utf8)) {

@@ -223,12 +223,12 @@ std::string u32_to_utf8(std::u32string_view text) {
   return out;
 }
 
-Utf8Char utf8_char_at(std::string_view text, std::size_t pos) {
+Utf8Char utf8_char_at_above_ascii(std::string_view text, std::size_t pos) {
   const Step step = decode_at(text, pos);
   return {step.code_point, step.length, step.ok};
 }
 
-Utf8Char utf8_char_before(std::string_view text, std::size_t pos) {
+Utf8Char utf8_char_before_above_ascii(std::string_view text, std::size_t pos) {
   std::size_t start = pos - 1;
   while (start > 0 && pos - start < 4 && is_continuation(static_cast<unsigned char>(text[start])))
     --start;

@@ -55,13 +55,26 @@ struct Utf8Char {
   bool ok = true;
 };
 
-// The character that starts at byte `pos` (pos < text.size()).
-Utf8Char utf8_char_at(std::string_view text, std::size_t pos);
+// Both readers below for a character that is not one ASCII byte.
+Utf8Char utf8_char_at_above_ascii(std::string_view text, std::size_t pos);
+Utf8Char utf8_char_before_above_ascii(std::string_view text, std::size_t pos);
+
+// The character that starts at byte `pos` (pos < text.size()). An ASCII byte
+// is read inline: most text is ASCII and is read a character at a time.
+inline Utf8Char utf8_char_at(std::string_view text, std::size_t pos) {
+  const auto byte = static_cast<unsigned char>(text[pos]);
+  if (byte < 0x80) return {byte, 1, true};
+  return utf8_char_at_above_ascii(text, pos);
+}
 
 // The character that ends just before byte `pos` (0 < pos <= text.size()):
 // the well-formed sequence that ends exactly there, or else one ill-formed
 // byte (U+FFFD, length 1, not ok). Lets a scan look behind a found offset.
-Utf8Char utf8_char_before(std::string_view text, std::size_t pos);
+inline Utf8Char utf8_char_before(std::string_view text, std::size_t pos) {
+  const auto byte = static_cast<unsigned char>(text[pos - 1]);
+  if (byte < 0x80) return {byte, 1, true};
+  return utf8_char_before_above_ascii(text, pos);
+}
 
 // The pieces of `text` between runs of Unicode White_Space, in order, as
 // views into `text`; ill-formed bytes are not white.

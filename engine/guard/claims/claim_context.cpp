@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "base/numbers.h"
 #include "base/unicode.h"
@@ -37,15 +40,39 @@ std::optional<std::string_view> row_column(std::string_view row, std::size_t ind
   return row.substr(0, row.find('\t'));
 }
 
-std::optional<std::uint8_t> class_place_of(const Facts& facts, std::string_view name) {
-  std::optional<std::uint8_t> place;
+// The class place of each name of `field_gaps`, from the first of its rows
+// whose fourth column reads as one, sorted by name and row.
+struct NamePlace {
+  std::string_view name;
+  std::size_t row = 0;
+  std::uint8_t place = 0;
+};
+
+std::vector<NamePlace> class_places_of(const Facts& facts) {
+  std::vector<NamePlace> places;
+  const std::string_view rows = fact_text(facts, "field_gaps").value_or("");
+  places.reserve(static_cast<std::size_t>(std::count(rows.begin(), rows.end(), '\n')) + 1);
   any_fact_line(facts, "field_gaps", [&](std::string_view row) {
-    if (row_column(row, 0) != name) return false;
+    const std::optional<std::string_view> name = row_column(row, 0);
     const std::optional<std::string_view> column = row_column(row, 3);
-    if (column) place = base::parse_integer<std::uint8_t>(*column);
-    return place.has_value();
+    if (!name || !column) return false;
+    if (const std::optional<std::uint8_t> place = base::parse_integer<std::uint8_t>(*column))
+      places.push_back({*name, places.size(), *place});
+    return false;
   });
-  return place;
+  std::sort(places.begin(), places.end(), [](const NamePlace& a, const NamePlace& b) {
+    return a.name < b.name || (a.name == b.name && a.row < b.row);
+  });
+  return places;
+}
+
+std::optional<std::uint8_t> class_place_in(std::span<const NamePlace> places,
+                                           std::string_view name) {
+  const auto found = std::lower_bound(
+      places.begin(), places.end(), name,
+      [](const NamePlace& place, std::string_view wanted) { return place.name < wanted; });
+  if (found == places.end() || found->name != name) return std::nullopt;
+  return found->place;
 }
 
 bool is_word_char(base::Utf8Char c) { return c.ok && base::is_alphanumeric(c.code_point); }
@@ -97,6 +124,7 @@ ClaimContext claim_context_new(const Facts& facts, bool portuguese) {
   const std::optional<std::string_view> behind = fact_text(facts, "driver_behind");
   const std::optional<std::string_view> rivals = fact_text(facts, "rivals");
 
+  const std::vector<NamePlace> places = class_places_of(facts);
   const auto is_rival_line = [&](std::string_view name) {
     bool found = false;
     if (rivals)
@@ -107,14 +135,18 @@ ClaimContext claim_context_new(const Facts& facts, bool portuguese) {
     // A blank name has no word to be said by, so it has no key.
     std::string key = base::to_lower(last_white_space_word(name));
     if (text_char_count(key) < 3) return;
+    // The sizes first: most names differ in length, and a string compare
+    // reads the bytes before the lengths.
     const bool known = std::any_of(context.rival_list.begin(), context.rival_list.end(),
-                                   [&](const ClaimRival& rival) { return rival.name == name; });
+                                   [&](const ClaimRival& rival) {
+                                     return rival.name.size() == name.size() && rival.name == name;
+                                   });
     if (known) return;
     ClaimRival rival;
     rival.name = std::string(name);
     rival.key = std::move(key);
     rival.side = ahead == name ? 0 : behind == name ? 1 : 2;
-    if (const std::optional<std::uint8_t> place = class_place_of(facts, name)) {
+    if (const std::optional<std::uint8_t> place = class_place_in(places, name)) {
       rival.place_known = true;
       rival.place = *place;
     }

@@ -108,23 +108,28 @@ std::string expand_short_surnames(const std::string& text, std::string_view driv
   if (short_drivers.empty()) return text;
 
   const std::vector<std::string_view> pieces = split_at_spaces(text);
+  const auto match_of = [&](std::string_view core) -> const ShortSurnameDriver* {
+    if (core.empty() || !upper_case_initial(core)) return nullptr;
+    const std::string core_lower = base::to_lower(core);
+    const std::size_t core_length = text_char_count(core);
+    const bool is_name_word = std::ranges::find(name_words, core) != name_words.end();
+    for (const ShortSurnameDriver& driver : short_drivers) {
+      if (core_lower.starts_with(driver.surname_lower) &&
+          core_length <= text_char_count(driver.surname) + 2 &&
+          (core == driver.surname || !is_name_word))
+        return &driver;
+    }
+    return nullptr;
+  };
+  // Most lines say no short surname: they stay as they are.
+  if (std::none_of(pieces.begin(), pieces.end(), [&](std::string_view piece) {
+        return match_of(core_and_tail(piece).core) != nullptr;
+      }))
+    return text;
   std::vector<std::string> out;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const CoreTail parts = core_and_tail(pieces[i]);
-    const ShortSurnameDriver* match = nullptr;
-    if (!parts.core.empty() && upper_case_initial(parts.core)) {
-      const std::string core_lower = base::to_lower(parts.core);
-      const std::size_t core_length = text_char_count(parts.core);
-      const bool is_name_word = std::ranges::find(name_words, parts.core) != name_words.end();
-      for (const ShortSurnameDriver& driver : short_drivers) {
-        if (core_lower.starts_with(driver.surname_lower) &&
-            core_length <= text_char_count(driver.surname) + 2 &&
-            (parts.core == driver.surname || !is_name_word)) {
-          match = &driver;
-          break;
-        }
-      }
-    }
+    const ShortSurnameDriver* match = match_of(parts.core);
     if (match == nullptr) {
       out.emplace_back(pieces[i]);
       continue;
@@ -150,10 +155,15 @@ bool name_word_char(const base::Utf8Char& c) {
 
 }  // namespace
 
-std::size_t claims_name_distance(std::string_view a, std::string_view b) {
-  const std::u32string x = base::utf8_to_u32(base::to_lower(a));
-  const std::u32string y = base::utf8_to_u32(base::to_lower(b));
-  std::vector<std::size_t> row(y.size() + 1);
+namespace {
+
+std::u32string lower_code_points(std::string_view text) {
+  return base::utf8_to_u32(base::to_lower(text));
+}
+
+std::size_t code_point_distance(std::u32string_view x, std::u32string_view y,
+                                std::vector<std::size_t>& row) {
+  row.resize(y.size() + 1);
   for (std::size_t j = 0; j <= y.size(); ++j) row[j] = j;
   for (std::size_t i = 1; i <= x.size(); ++i) {
     std::size_t diagonal = row[0];
@@ -167,24 +177,50 @@ std::size_t claims_name_distance(std::string_view a, std::string_view b) {
   return row[y.size()];
 }
 
-std::optional<std::string_view> claims_nearest_name_word(
-    std::string_view base, std::span<const std::string_view> long_name_words) {
-  const std::size_t limit = text_char_count(base) > 6 ? 2 : 1;
-  std::optional<std::string_view> choice;
-  std::size_t best = limit + 1;
-  for (std::string_view word : long_name_words) {
-    const std::size_t distance = claims_name_distance(word, base);
-    if (distance < best) {
-      best = distance;
-      choice = word;
-    }
-  }
-  return choice;
+// The long name words with their lower-case code points, made once for all
+// the words of a line.
+struct NameWordForms {
+  std::span<const std::string_view> words;
+  std::vector<std::u32string> lower;
+};
+
+NameWordForms name_word_forms(std::span<const std::string_view> words) {
+  NameWordForms forms{.words = words, .lower = {}};
+  forms.lower.reserve(words.size());
+  for (std::string_view word : words) forms.lower.push_back(lower_code_points(word));
+  return forms;
 }
 
-std::string claims_mend_name_word(std::string_view word,
-                                  std::span<const std::string_view> long_name_words,
-                                  std::span<const std::string> class_words) {
+struct Nearest {
+  std::optional<std::string_view> word;
+  std::size_t distance = 0;
+};
+
+Nearest nearest_name_word(std::string_view base, const NameWordForms& forms) {
+  const std::size_t limit = text_char_count(base) > 6 ? 2 : 1;
+  const std::u32string lower = lower_code_points(base);
+  std::vector<std::size_t> row;
+  Nearest out;
+  std::size_t best = limit + 1;
+  for (std::size_t i = 0; i < forms.words.size(); ++i) {
+    const std::u32string& word = forms.lower[i];
+    // The distance is at least the difference in length.
+    const std::size_t apart =
+        word.size() > lower.size() ? word.size() - lower.size() : lower.size() - word.size();
+    if (apart >= best) continue;
+    const std::size_t distance = code_point_distance(word, lower, row);
+    if (distance < best) {
+      best = distance;
+      out = {forms.words[i], distance};
+    }
+  }
+  return out;
+}
+
+// `forms` is made on the first word that needs it.
+std::string mend_name_word(std::string_view word, std::span<const std::string_view> long_name_words,
+                           std::optional<NameWordForms>& forms,
+                           std::span<const std::string> class_words) {
   const bool possessive = word.ends_with("'s");
   const std::string_view base = possessive ? word.substr(0, word.size() - 2) : word;
   const std::string_view ending = possessive ? word.substr(word.size() - 2) : std::string_view{};
@@ -194,11 +230,31 @@ std::string claims_mend_name_word(std::string_view word,
   const std::string lower = base::to_lower(base);
   if (std::ranges::find(class_words, lower) != class_words.end()) return std::string(word);
   if (feature_on("s3.name_fix_words") && names_is_radio_word(lower)) return std::string(word);
-  const std::optional<std::string_view> choice = claims_nearest_name_word(base, long_name_words);
+  if (!forms) forms = name_word_forms(long_name_words);
+  const Nearest choice = nearest_name_word(base, *forms);
   // A name word that differs only in case is already the name (step one may
   // just have capitalised it).
-  if (!choice || claims_name_distance(*choice, base) == 0) return std::string(word);
-  return std::string(*choice) + std::string(ending);
+  if (!choice.word || choice.distance == 0) return std::string(word);
+  return std::string(*choice.word) + std::string(ending);
+}
+
+}  // namespace
+
+std::size_t claims_name_distance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row;
+  return code_point_distance(lower_code_points(a), lower_code_points(b), row);
+}
+
+std::optional<std::string_view> claims_nearest_name_word(
+    std::string_view base, std::span<const std::string_view> long_name_words) {
+  return nearest_name_word(base, name_word_forms(long_name_words)).word;
+}
+
+std::string claims_mend_name_word(std::string_view word,
+                                  std::span<const std::string_view> long_name_words,
+                                  std::span<const std::string> class_words) {
+  std::optional<NameWordForms> forms;
+  return mend_name_word(word, long_name_words, forms, class_words);
 }
 
 std::string claims_mend_driver_names(std::string_view text, std::string_view drivers,
@@ -220,6 +276,7 @@ std::string claims_mend_driver_names(std::string_view text, std::string_view dri
     for (std::string_view word : base::split_white_space(lower)) class_words.emplace_back(word);
   }
 
+  std::optional<NameWordForms> forms;
   std::string out;
   out.reserve(current.size());
   std::size_t pos = 0;
@@ -236,8 +293,8 @@ std::string claims_mend_driver_names(std::string_view text, std::string_view dri
       if (!name_word_char(next)) break;
       end += next.length;
     }
-    out += claims_mend_name_word(std::string_view(current).substr(pos, end - pos), long_name_words,
-                                 class_words);
+    out += mend_name_word(std::string_view(current).substr(pos, end - pos), long_name_words, forms,
+                          class_words);
     pos = end;
   }
   return out;

@@ -1,6 +1,8 @@
 #include "engine/guard/claims/driver_name_said.h"
 
 #include <cstddef>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "base/unicode.h"
@@ -11,16 +13,51 @@
 namespace wendivalo::engine {
 namespace {
 
-std::vector<std::vector<std::string_view>> driver_words(std::string_view drivers) {
-  std::vector<std::vector<std::string_view>> out;
+// The words of each driver of two words or more, all in one list: a
+// driver's words are `words[begin, end)`.
+struct DriverField {
+  std::vector<std::string_view> words;
+  std::vector<std::pair<std::size_t, std::size_t>> drivers;
+
+  std::span<const std::string_view> of(std::size_t driver) const {
+    const auto [begin, end] = drivers[driver];
+    return std::span<const std::string_view>(words).subspan(begin, end - begin);
+  }
+};
+
+// The pieces of `line` between runs of white space, as base::split_white_space
+// reads them, added to `words`.
+void add_white_space_words(std::string_view line, std::vector<std::string_view>& words) {
+  std::size_t start = line.size();  // no word open
+  for (std::size_t pos = 0; pos < line.size();) {
+    const base::Utf8Char c = base::utf8_char_at(line, pos);
+    const bool white = c.ok && base::is_white_space(c.code_point);
+    if (white && start < pos) {
+      words.push_back(line.substr(start, pos - start));
+      start = line.size();
+    } else if (!white && start == line.size()) {
+      start = pos;
+    }
+    pos += c.length;
+  }
+  if (start < line.size()) words.push_back(line.substr(start));
+}
+
+DriverField driver_words(std::string_view drivers) {
+  DriverField field;
   while (!drivers.empty()) {
     const std::size_t feed = drivers.find('\n');
-    std::vector<std::string_view> words = base::split_white_space(drivers.substr(0, feed));
-    if (words.size() >= 2) out.push_back(std::move(words));
+    const std::size_t begin = field.words.size();
+    add_white_space_words(drivers.substr(0, feed), field.words);
+    if (field.words.size() - begin >= 2) {
+      field.drivers.emplace_back(begin, field.words.size());
+    } else {
+      field.words.resize(begin);
+    }
     if (feed == std::string_view::npos) break;
     drivers.remove_prefix(feed + 1);
   }
-  return out;
+  return field;
 }
 
 std::size_t skip_white_space(std::string_view text, std::size_t pos) {
@@ -32,7 +69,7 @@ std::size_t skip_white_space(std::string_view text, std::size_t pos) {
   return pos;
 }
 
-std::string joined(const std::vector<std::string_view>& words) {
+std::string joined(std::span<const std::string_view> words) {
   std::string out;
   for (std::string_view word : words) {
     if (!out.empty()) out += ' ';
@@ -41,7 +78,7 @@ std::string joined(const std::vector<std::string_view>& words) {
   return out;
 }
 
-std::string rewrite_first_name(std::string_view text, const std::vector<std::string_view>& words,
+std::string rewrite_first_name(std::string_view text, std::span<const std::string_view> words,
                                bool shared) {
   const std::string_view first = words.front();
   const std::string said = shared ? joined(words) : std::string(words.back());
@@ -75,17 +112,21 @@ std::string rewrite_first_name(std::string_view text, const std::vector<std::str
 }  // namespace
 
 std::string claims_driver_name_said(std::string_view text, std::string_view drivers) {
-  const std::vector<std::vector<std::string_view>> field = driver_words(drivers);
+  const DriverField field = driver_words(drivers);
   std::string current(text);
-  if (field.empty()) return current;
+  if (field.drivers.empty()) return current;
   const bool name_said = feature_on("pe.name_said");
-  for (const std::vector<std::string_view>& driver : field) {
+  const std::size_t count = field.drivers.size();
+  for (std::size_t d = 0; d < count; ++d) {
+    const std::span<const std::string_view> driver = field.of(d);
     const std::string_view first = driver.front();
-    if (text_char_count(first) < 3) continue;
+    // A first name the text does not hold has nothing to rewrite.
+    if (current.find(first) == std::string::npos || text_char_count(first) < 3) continue;
     bool eligible = true;
     std::size_t same_surname = 0;
-    for (const std::vector<std::string_view>& other : field) {
-      if (&other != &driver && other.front() == first) eligible = false;
+    for (std::size_t o = 0; o < count; ++o) {
+      const std::span<const std::string_view> other = field.of(o);
+      if (o != d && other.front() == first) eligible = false;
       if (other.back() == first) eligible = false;
       if (other.back() == driver.back()) ++same_surname;
     }

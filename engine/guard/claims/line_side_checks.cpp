@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -63,20 +64,29 @@ struct OtherCar {
   std::string first_name;
 };
 
-std::vector<OtherCar> other_cars(const Facts& facts) {
+// With `lower` given, only the cars a name of which `lower` holds: no other
+// can be named by a clause or a word of it.
+std::vector<OtherCar> other_cars(const Facts& facts,
+                                 std::optional<std::string_view> lower = std::nullopt) {
   // Every driver's first name, read once, to tell a shared one.
   std::vector<std::string_view> first_names;
   any_fact_line(facts, "drivers", [&](std::string_view other) {
     first_names.push_back(first_name(other));
     return false;
   });
+  const auto in_line = [&](const std::string& name) {
+    return !lower || (!name.empty() && contains(*lower, name));
+  };
   std::vector<OtherCar> cars;
   for (const std::string_view line : claims_other_drivers(facts)) {
     OtherCar car{base::to_lower(line), {}, {}};
     if (text_char_count(surname(line)) >= 4) car.surname = base::to_lower(surname(line));
     const std::string_view first = first_name(line);
-    if (first != line && text_char_count(first) >= 4 &&
-        std::count(first_names.begin(), first_names.end(), first) == 1)
+    const bool first_fits = first != line && text_char_count(first) >= 4;
+    if (lower && !contains(*lower, car.line) && !in_line(car.surname) &&
+        !(first_fits && in_line(base::to_lower(first))))
+      continue;
+    if (first_fits && std::count(first_names.begin(), first_names.end(), first) == 1)
       car.first_name = base::to_lower(first);
     cars.push_back(std::move(car));
   }
@@ -412,10 +422,13 @@ std::optional<std::string> claims_line_side_checks(std::string_view text, const 
                                                    const PhraseBook& book, bool possessive) {
   const std::string lower = base::to_lower(text);
   if (!sentences_pass(lower, book)) return std::nullopt;
-  const std::vector<OtherCar> others = other_cars(facts);
+  // The gaps' side words are turned as they are read, so with a gap every car
+  // counts; without one, only the cars the clauses can name.
+  const bool gaps = contains(text, "{gap_");
+  const std::vector<OtherCar> others = gaps ? other_cars(facts) : other_cars(facts, lower);
   if (!clauses_pass(lower, others, book, possessive)) return std::nullopt;
   std::string fixed(text);
-  if (!contains(fixed, "{gap_")) return fixed;
+  if (!gaps) return fixed;
   if (!gaps_fit_their_side_words(fixed, facts, book, side_names(facts, others)))
     return std::nullopt;
   return fixed;

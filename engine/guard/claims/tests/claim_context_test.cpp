@@ -61,6 +61,8 @@ TEST(claim_context_new, class_place_from_the_first_readable_gap_row) {
       {"Ivo Trask\t+1.2\tx", std::nullopt},
       {"Ivo Trask\t1\tx\t 7", std::nullopt},
       {"Ivo Trask\t1\tx\tP7\nIvo Trask\t1\tx\t8", 8},  // an unreadable row is passed over
+      {"Ivo Trask\t1\tx\t3\nIvo Trask\t1\tx\t8", 3},   // the first readable row wins
+      {"Ivo Trask\t1\tx\t8\nAbe Crane\t1\tx\t3\nIvo Trask\t1\tx\t2", 8},
       {"Ivo Trask\t1\tx\t9\r\nNils Orwen\t2\tx\t4\r\n", 9},
       {"Ivo Traskk\t1\tx\t9", std::nullopt},
   };
@@ -74,6 +76,15 @@ TEST(claim_context_new, class_place_from_the_first_readable_gap_row) {
       EXPECT_EQ(rival.place, *row.place) << row.field_gaps;
     }
   }
+  // Each driver gets the place of his own row, whatever the order of the rows.
+  const Facts field{{"drivers", "Nils Orwen\nAbe Crane\nIvo Trask"},
+                    {"field_gaps", "Ivo Trask\t1\tx\t5\nAbe Crane\t2\tx\t6\nNils Orwen\t3\tx\t4"}};
+  const ClaimContext all = claim_context_new(field, false);
+  ASSERT_EQ(all.rival_list.size(), 3u);
+  EXPECT_EQ(all.rival_list[0].name, "Nils Orwen");
+  EXPECT_EQ(all.rival_list[0].place, 4);
+  EXPECT_EQ(all.rival_list[1].place, 6);
+  EXPECT_EQ(all.rival_list[2].place, 5);
   const Facts crlf{{"drivers", "Nils Orwen"},
                    {"field_gaps", "Ivo Trask\t1\tx\t9\r\nNils Orwen\t2\tx\t4\r\n"}};
   EXPECT_EQ(claim_context_new(crlf, false).rival_list[0].place, 4);
