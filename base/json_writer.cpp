@@ -50,9 +50,6 @@ class Sink {
 
 bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
 
-// Where the next byte that needs an escape is, from `i` on, or the end. Eight
-// bytes are tested at once: the texts of a race context are long and almost
-// never hold one.
 // Whether one of the eight bytes is below 0x20, the quote or the backslash.
 bool word_needs_escape(std::uint64_t w) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;
@@ -64,26 +61,46 @@ bool word_needs_escape(std::uint64_t w) {
   return (hit & kHighs) != 0;
 }
 
+// Eight letters, to fill out the last bytes of a text.
+constexpr std::uint64_t kPadding = 0x6161616161616161ull;
+
+// Where the next byte that needs an escape is, from `i` on, or the end.
 std::size_t plain_until(std::string_view s, std::size_t i) {
   for (; i + 8 <= s.size(); i += 8) {
     std::uint64_t w;
     std::memcpy(&w, s.data() + i, 8);
     if (word_needs_escape(w)) break;
   }
-  if (i + 8 > s.size() && i < s.size()) {
-    // The last few bytes, padded with a letter: most keys are shorter than 8.
-    std::uint64_t w = 0x6161616161616161ull;
-    std::memcpy(&w, s.data() + i, s.size() - i);
-    if (!word_needs_escape(w)) return s.size();
-  }
   while (i < s.size() && !needs_escape(static_cast<unsigned char>(s[i]))) ++i;
   return i;
 }
 
+// Texts are tested and copied eight bytes at a time: those of a race context
+// are long, its keys short, and almost none holds a byte to escape.
 void write_text(Sink& out, std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
-  out.put('"');
+  const std::size_t n = s.size();
+  // The quotes, the text and room for a whole last word.
+  char* p = out.room(n + 10);
+  p[0] = '"';
   std::size_t from = 0;
+  for (; from + 8 <= n; from += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + from, 8);
+    if (word_needs_escape(w)) break;
+    std::memcpy(p + 1 + from, &w, 8);
+  }
+  if (from + 8 > n) {
+    std::uint64_t w = kPadding;
+    std::memcpy(&w, s.data() + from, n - from);
+    if (!word_needs_escape(w)) {
+      std::memcpy(p + 1 + from, &w, 8);  // past the text: overwritten or cut
+      p[1 + n] = '"';
+      out.wrote(n + 2);
+      return;
+    }
+  }
+  out.wrote(1 + from);
   while (true) {
     const std::size_t at = plain_until(s, from);
     out.put(s.substr(from, at - from));
@@ -113,10 +130,10 @@ void write_text(Sink& out, std::string_view s) {
         out.put("\\f");
         break;
       default: {
-        char* p = out.room(6);
-        std::memcpy(p, "\\u00", 4);
-        p[4] = kHex[c >> 4];
-        p[5] = kHex[c & 0xF];
+        char* e = out.room(6);
+        std::memcpy(e, "\\u00", 4);
+        e[4] = kHex[c >> 4];
+        e[5] = kHex[c & 0xF];
         out.wrote(6);
       }
     }
