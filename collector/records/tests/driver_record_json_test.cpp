@@ -81,6 +81,13 @@ TEST(car_view_to_value, the_settings_the_game_reports_as_pairs) {
   // No wheel reports an optimum: the default, written as a float.
   EXPECT_EQ(written_member(car, "tyre_optimal_c"), "92.0");
   EXPECT_EQ(written_member(car, "penalties"), "2");
+
+  // A traction-control cut whose highest step is 0 is not reported at all.
+  word_to(0x0003, p.aids.tc_cut, p.aids.tc_cut_max);
+  const json::Value no_cut = car_view_to_value(engine::digest_car_view(p, 0), JsonForm::server);
+  EXPECT_EQ(written_member(no_cut, "tc_cut"), std::nullopt);
+  EXPECT_EQ(written_member(no_cut, "tc"), "4");
+  EXPECT_EQ(written_member(no_cut, "tc_max"), "11");
 }
 
 TEST(car_view_to_value, a_car_without_the_optional_settings) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 
 #include "base/json.h"
 #include "base/json_writer.h"
+#include "collector/live_status.h"
 #include "collector/records/decision_reply.h"
 #include "collector/records/json_form.h"
 #include "collector/records/tests/non_finite.h"
@@ -353,6 +355,21 @@ TEST(brain_context_to_value, answer_and_ms_are_null_until_the_reply_is_taken_in)
   // A clock that went back takes it in at 0.
   brain_context_take_answer(brain, answer, 99.0);
   EXPECT_EQ(brain.ms, 0u);
+}
+
+TEST(brain_context_to_value, is_what_the_live_status_shows) {
+  LiveStatus status;
+  EXPECT_NE(live_status_to_json(status).find(R"("brain_context":null,)"), std::string::npos);
+  BrainContext brain;
+  brain.t_s = 4.5;
+  brain.digest.t_s = 4.5;
+  status.brain_context = std::make_shared<const json::Value>(brain_context_to_value(brain));
+  const std::string text = live_status_to_json(status);
+  EXPECT_NE(text.find(R"("brain_context":{"t_s":4.5,"digest":{"t_s":4.5,"session":{)"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(R"("traffic_called":true},"answer":null,"ms":null},)"), std::string::npos)
+      << text;
 }
 
 }  // namespace
