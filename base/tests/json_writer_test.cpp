@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace wendivalo::base::json {
 namespace {
@@ -58,11 +61,15 @@ TEST(json_write, floats_are_shortest_round_trip_text) {
       {0.30000000000000004, "0.30000000000000004"},
       {123456.789, "123456.789"},
       {1e15, "1000000000000000.0"},
+      {92.0, "92.0"},
       {1e16, "1e16"},
       {1e21, "1e21"},
       {1.5e300, "1.5e300"},
       {0.00001, "0.00001"},
+      {0.000001, "1e-6"},
       {1e-7, "1e-7"},
+      // A 32-bit float written as its exact double.
+      {static_cast<double>(0.1f), "0.10000000149011612"},
       {1.25e-7, "1.25e-7"},
       {std::numeric_limits<double>::max(), "1.7976931348623157e308"},
       {std::numeric_limits<double>::denorm_min(), "5e-324"},
@@ -106,6 +113,53 @@ TEST(json_write, escapes_what_json_requires_and_nothing_else) {
     EXPECT_EQ(write_compact(make_object({{std::string(row.text), make_null()}})),
               "{" + std::string(row.want) + ":null}");
   }
+}
+
+TEST(json_write, escapes_wherever_they_stand_in_a_long_text) {
+  // Texts are scanned eight bytes at a time: every place in and around a
+  // word, and the last bytes of a text, must still be seen.
+  for (std::size_t length = 0; length <= 20; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (char special : {'"', '\\', '\n', '\x1f'}) {
+        // Around it plain letters, or bytes above 0x7f (which borrow in the
+        // eight-byte test).
+        std::string text(length, length % 2 == 0 ? 'a' : '\xE9');
+        text[at] = special;
+        std::string want = text.substr(0, at);
+        switch (special) {
+          case '"':
+            want += "\\\"";
+            break;
+          case '\\':
+            want += "\\\\";
+            break;
+          case '\n':
+            want += "\\n";
+            break;
+          default:
+            want += "\\u001f";
+        }
+        want += text.substr(at + 1);
+        SCOPED_TRACE(::testing::Message() << length << " " << at << " " << int(special));
+        EXPECT_EQ(write_compact(make_text(text)), "\"" + want + "\"");
+      }
+    }
+    // Bytes above 0x7f and the characters just above 0x20 are no escapes.
+    const std::string plain(length, static_cast<char>(0xE9 - (length % 2) * 0xC9));  // 0xE9 or 0x20
+    EXPECT_EQ(write_compact(make_text(plain)), "\"" + plain + "\"");
+  }
+}
+
+TEST(json_write, long_output_grows_whole) {
+  std::vector<Value> items;
+  for (int i = 0; i < 5000; ++i)
+    items.push_back(make_text(std::string(static_cast<std::size_t>(i % 40), 'x')));
+  const std::string text = write_compact(make_array(items));
+  Result<Value> back = parse(text);
+  ASSERT_TRUE(back) << back.error();
+  EXPECT_TRUE(equal(*back, make_array(items)));
+  EXPECT_EQ(write_compact(make_null()), "null");
+  EXPECT_EQ(write_compact(make_array()), "[]");
 }
 
 TEST(json_write, output_reads_back_as_the_same_value) {
