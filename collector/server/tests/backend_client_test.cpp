@@ -35,7 +35,7 @@ using testing::StubServer;
 TEST(backend_request, drops_every_trailing_slash_of_the_address_and_nothing_else) {
   StubServer server;
   server.on("GET", "/v1/me", StubReply::json("{}"));
-  for (const std::string& tail : {"", "/", "///"}) {
+  for (const char* tail : {"", "/", "///"}) {
     SCOPED_TRACE(tail);
     server.forget_requests();
     const BackendClient client = backend_client_new(account_on(server.url() + tail));

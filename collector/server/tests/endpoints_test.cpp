@@ -501,11 +501,12 @@ TEST(backend_endpoints, send_their_exact_requests_and_read_their_replies) {
         row.form == Form::with_language ? backend_with_language(client, "pt-BR") : client;
     const std::string got = row.call(used, account, server.url());
     if (row.got == "(decide reply)") {
-      ReplyStream reply{.pull = [done = false]() mutable -> base::Result<std::string> {
+      ReplyStream reply;
+      reply.pull = [done = false]() mutable -> base::Result<std::string> {
         if (done) return std::string();
         done = true;
         return std::string(kAnswer);
-      }};
+      };
       auto answer = answer_from_reply(reply);
       ASSERT_TRUE(answer) << answer.error();
       EXPECT_EQ(got, json::write_compact(answer_to_json(*answer)));

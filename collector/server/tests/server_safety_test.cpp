@@ -214,40 +214,40 @@ TEST(backend_token, never_reaches_an_error_text_or_a_log_line) {
     auto answer = [status](const testing::StubRequest& r) {
       return StubReply::text("you sent " + r.header("Authorization").value_or("nothing"), status);
     };
-    for (const std::string& path : {"/v1/auth/login",
-                                    "/v1/auth/register",
-                                    "/v1/auth/password",
-                                    "/v1/auth/verify/send",
-                                    "/v1/auth/sign-out",
-                                    "/v1/me",
-                                    "/v1/me/radio",
-                                    "/v1/me/notices",
-                                    "/v1/me/notices/read",
-                                    "/v1/me/profile",
-                                    "/v1/me/profile/1",
-                                    "/v1/flags",
-                                    "/v1/sessions",
-                                    "/v1/sessions/status",
-                                    "/v1/sessions/s",
-                                    "/v1/sessions/s/samples",
-                                    "/v1/races/events",
-                                    "/v1/races/r/moments/1/bundle",
-                                    "/v1/recordings/r/upload",
-                                    "/v1/recordings/r/done",
-                                    "/v1/uploads",
-                                    "/v1/engineer/decide",
-                                    "/v1/engineer/ask",
-                                    "/v1/engineer/ask_again",
-                                    "/v1/engineer/history",
-                                    "/v1/engineer/features",
-                                    "/v1/voice",
-                                    "/v1/voice/warm",
-                                    "/v1/voice/stream",
-                                    "/v1/app/errors",
-                                    "/v1/admin/online",
-                                    "/v1/admin/reviews",
-                                    "/v1/admin/races/d/r/events",
-                                    "/v1/admin/races/d/r/bundles/1"}) {
+    for (const char* path : {"/v1/auth/login",
+                             "/v1/auth/register",
+                             "/v1/auth/password",
+                             "/v1/auth/verify/send",
+                             "/v1/auth/sign-out",
+                             "/v1/me",
+                             "/v1/me/radio",
+                             "/v1/me/notices",
+                             "/v1/me/notices/read",
+                             "/v1/me/profile",
+                             "/v1/me/profile/1",
+                             "/v1/flags",
+                             "/v1/sessions",
+                             "/v1/sessions/status",
+                             "/v1/sessions/s",
+                             "/v1/sessions/s/samples",
+                             "/v1/races/events",
+                             "/v1/races/r/moments/1/bundle",
+                             "/v1/recordings/r/upload",
+                             "/v1/recordings/r/done",
+                             "/v1/uploads",
+                             "/v1/engineer/decide",
+                             "/v1/engineer/ask",
+                             "/v1/engineer/ask_again",
+                             "/v1/engineer/history",
+                             "/v1/engineer/features",
+                             "/v1/voice",
+                             "/v1/voice/warm",
+                             "/v1/voice/stream",
+                             "/v1/app/errors",
+                             "/v1/admin/online",
+                             "/v1/admin/reviews",
+                             "/v1/admin/races/d/r/events",
+                             "/v1/admin/races/d/r/bundles/1"}) {
       for (const char* method : {"GET", "POST", "PUT", "DELETE"}) echo.on(method, path, answer);
     }
   };
@@ -279,7 +279,9 @@ TEST(backend_token, never_reaches_an_error_text_or_a_log_line) {
     EXPECT_GE(failures, scene.least_failures);
     // Every error status but the flags call's (which sends no token) shows
     // where the echoed token was.
-    if (scene.status == 500 || scene.status == 401) EXPECT_EQ(marked, n - 1);
+    if (scene.status == 500 || scene.status == 401) {
+      EXPECT_EQ(marked, n - 1);
+    }
   }
   // The server did get the token: only the texts must not hold it.
   ASSERT_GT(echo.request_count(), 0u);
