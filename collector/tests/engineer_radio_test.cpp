@@ -97,6 +97,8 @@ snapshot::GameSnapshot race(double clock_s, std::vector<Other> others = {}) {
   }
   snap.player.emplace();
   snap.player->speed_kmh = 150;
+  // A fresh set: a worn one is a call of its own.
+  for (snapshot::WheelSnapshot& wheel : snap.player->wheels) wheel.wear = 1;
   return snap;
 }
 
@@ -206,6 +208,49 @@ TEST(engineer_step, without_a_server_candidates_go_to_the_backup_rules_at_once) 
     // The line said is the digest's last line too.
     EXPECT_EQ(rig.state.digest.last_said_at, rig.state.guard.last_said_at);
     EXPECT_EQ(rig.state.guard.last_said_at.has_value(), !step.lines.empty());
+  }
+}
+
+// The game deletes the lap being driven at 60 s.
+snapshot::GameSnapshot lap_deleted_at_60(double clock_s) {
+  snapshot::GameSnapshot snap = race(clock_s);
+  snap.player->lap_invalid = clock_s >= 60;
+  return snap;
+}
+
+TEST(engineer_step, with_no_server_the_deleted_lap_is_said_and_a_server_keeps_its_choice) {
+  struct Row {
+    const char* language;
+    const char* deleted;
+  };
+  const Row rows[] = {{"en", "That lap's been deleted."}, {"pt-BR", "Essa volta foi anulada."}};
+  for (const Row& row : rows) {
+    for (const bool client : {false, true}) {
+      SCOPED_TRACE(std::string(row.language) + (client ? " with a server" : " with none"));
+      RadioRig rig(row.language);
+      if (client) rig.state.send_error = [](const std::string&, const std::string&) {};
+      for (double t = 0; t <= 90; t += 0.25) step_at(rig.state, t, lap_deleted_at_60);
+
+      std::vector<double> said_at;
+      for (const json::Value& line : rig.entries("radio_line")) {
+        if (text_of(line, "text") != row.deleted) continue;
+        said_at.push_back(line.find("t_s")->floating);
+        EXPECT_EQ(text_of(line, "clip"), "lap_invalid");
+      }
+      bool left_to_the_server = false;
+      for (const json::Value& g : rig.entries("guard"))
+        left_to_the_server |=
+            text_of(g, "what") == row.deleted && text_of(g, "outcome") == "dropped by fallback";
+      // A server that leaves the call unsaid chose to.
+      EXPECT_EQ(left_to_the_server, client);
+      if (client) {
+        EXPECT_TRUE(said_at.empty());
+        continue;
+      }
+      ASSERT_EQ(said_at.size(), 1U);
+      EXPECT_GE(said_at[0], 60);
+      EXPECT_LT(said_at[0] - 60, 8);
+    }
   }
 }
 

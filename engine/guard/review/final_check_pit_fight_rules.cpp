@@ -167,8 +167,9 @@ bool final_check_yellow_restart(FinalCheckRun& run) {
   for (const AdviceRule& rule : {kGapTrendUnderYellowRule, kRepairNotStoppedRule,
                                  kRestartBeforeLastCautionLapRule, kFightUnderYellow})
     if (!final_check_run_advice(run, rule)) return false;
-  std::optional<std::string> phased = guard_phase_rules(
-      run.state, run.now_s, std::move(run.text), run.line.kind, run.flag, run.facts, run.book);
+  std::optional<std::string> phased =
+      guard_phase_rules(run.state, run.now_s, std::move(run.text), run.line.kind, run.flag,
+                        run.facts, run.book, &run.line);
   if (!phased) return false;
   run.text = std::move(*phased);
   if (!final_check_run_advice(run, kDefendWhileLetByRule)) return false;

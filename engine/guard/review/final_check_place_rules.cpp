@@ -246,7 +246,7 @@ bool final_check_repeats(FinalCheckRun& run) {
                                    JoinChecks{.box_reason = advice_box_reason_check});
   if (!joined) return true;
   std::optional<std::string> phased =
-      guard_phase_rules(state, run.now_s, *joined, line.kind, run.flag, run.facts, run.book);
+      guard_phase_rules(state, run.now_s, *joined, line.kind, run.flag, run.facts, run.book, &line);
   if (!phased) return false;
   run.text = std::move(*phased);
   return true;

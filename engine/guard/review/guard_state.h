@@ -155,7 +155,8 @@ struct GuardState {
   // Settings, change times and flags.
   RadioLevels radio_levels = kRadioLevelsDefault;  // overall normal, no topic level
   // A server may answer the event candidates. Without one nothing ever does,
-  // so they go to the backup rules at once instead of waiting 4 s.
+  // so they go to the backup rules at once instead of waiting 4 s, and those
+  // rules also say the calls they would leave to a server.
   bool brain_answers = true;
   // When the order, the lap, the pit-lane state, the damage and the flag last
   // changed; claims read them as ends of their validity. Never 0 at first, so

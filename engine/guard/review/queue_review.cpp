@@ -1,7 +1,7 @@
 #include "engine/guard/review/queue_review.h"
 
 #include <algorithm>
-#include <iterator>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -52,11 +52,21 @@ bool holds(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
-bool backup_keeps(std::string_view kind) {
+// The detector's calls of the driver's own lap and car that a server, when
+// one is set, may choose to leave unsaid. With no server nobody else says
+// them, so the backup rules do.
+constexpr std::string_view kNoServerKinds[] = {"lap_invalid", "black_flag", "repair_flag",
+                                               "drs_fault",   "ers_fault",  "tyres_hot",
+                                               "tyres_worn"};
+
+bool listed(std::span<const std::string_view> kinds, std::string_view kind) {
+  return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
+
+bool backup_keeps(std::string_view kind, bool server_decides) {
   if (kind == "warning") return feature_on("s1.warning_said");
   if (kind == "session_flag") return feature_on("s1.session_flag_said");
-  return std::find(std::begin(kBackupKinds), std::end(kBackupKinds), kind) !=
-         std::end(kBackupKinds);
+  return listed(kBackupKinds, kind) || (!server_decides && listed(kNoServerKinds, kind));
 }
 
 void log_lines(GuardState& state, double now_s, const std::vector<QueuedLine>& lines,
@@ -96,7 +106,7 @@ std::optional<std::string_view> backup_drop_reason(const GuardState& state, doub
     return kRaceOver;
   }
   if (state.finished && kind == "leader_flag") return kOwnFlagFirst;
-  if (!backup_keeps(kind) && candidate.say != place_text) return kByFallback;
+  if (!backup_keeps(kind, state.brain_answers) && candidate.say != place_text) return kByFallback;
   return std::nullopt;
 }
 

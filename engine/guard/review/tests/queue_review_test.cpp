@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/features/tests/installed_switches.h"
@@ -111,6 +112,58 @@ TEST(guard_next_line, with_no_server_to_answer_candidates_do_not_wait) {
   EXPECT_TRUE(state.waiting_candidates.empty());
   ASSERT_EQ(state.queue.size(), 1U);
   EXPECT_EQ(state.queue[0].text, "Lap done.");
+}
+
+TEST(guard_next_line, with_no_server_the_calls_left_to_one_are_said) {
+  struct Row {
+    std::string_view kind;
+    std::string_view say;
+  };
+  const Row rows[] = {
+      {"lap_invalid", "That lap's been deleted."},
+      {"black_flag", "Black flag. Box this lap, serve the penalty."},
+      {"repair_flag", "Meatball flag. Box for repairs."},
+      {"drs_fault", "DRS fault. No DRS until the stop."},
+      {"ers_fault", "ERS fault. Less deployment on the straights."},
+      {"tyres_hot", "Tires are hot, 104 Celsius. Ease off a little."},
+      {"tyres_worn", "Tires are falling off. Start thinking about the stop."},
+  };
+  for (const Row& row : rows) {
+    for (const bool server : {false, true}) {
+      SCOPED_TRACE(std::string(row.kind) + (server ? " with a server" : " with none"));
+      GuardState state = green_state();
+      state.brain_answers = server;
+      state.driver_talking = true;  // keep the line queued
+      state.waiting_candidates = {candidate("e1", std::string(row.kind), std::string(row.say), 90)};
+      guard_next_line(state, 100, on_straight(), {});
+      EXPECT_TRUE(state.waiting_candidates.empty());
+      // A server that left the call unsaid chose to: today's drop stands.
+      EXPECT_EQ(was_logged(state, row.say, "dropped by fallback"), server);
+      ASSERT_EQ(state.queue.size(), server ? 0U : 1U);
+      if (server) continue;
+      EXPECT_EQ(state.queue[0].text, row.say);
+      EXPECT_EQ(state.queue[0].why, "rule: " + std::string(row.kind));
+      EXPECT_EQ(state.queue[0].kind, "fallback");
+    }
+  }
+}
+
+TEST(guard_next_line, with_no_server_the_backup_rules_still_drop_what_they_drop_on_purpose) {
+  const InstalledSwitches switches{{"s1.warning_said", false}, {"s1.session_flag_said", false}};
+  GuardState state = green_state();
+  state.brain_answers = false;
+  state.driver_talking = true;
+  state.waiting_candidates = {candidate("p1", "position_gained", "Up to P4.", 100),
+                              candidate("p2", "position_gained", "Up to P3.", 100),
+                              candidate("w1", "warning", "Warning for track limits.", 100),
+                              candidate("f1", "session_flag", "Last lap of the session.", 100),
+                              candidate("x1", "mystery", "Something else.", 100)};
+  guard_next_line(state, 100, on_straight(), {{"class_place", "3"}});
+  for (const std::string_view say :
+       {"Up to P4.", "Warning for track limits.", "Last lap of the session.", "Something else."})
+    EXPECT_TRUE(was_logged(state, say, "dropped by fallback")) << say;
+  ASSERT_EQ(state.queue.size(), 1U);
+  EXPECT_EQ(state.queue[0].why, "rule: position_gained");
 }
 
 TEST(guard_next_line, time_left_repeats_after_60_s) {
