@@ -193,19 +193,20 @@ TEST(engineer_step, without_a_server_candidates_go_to_the_backup_rules_at_once) 
     SCOPED_TRACE(client);
     RadioRig rig;
     if (client) rig.state.send_error = [](const std::string&, const std::string&) {};
-    // After the first step: its new session would reset the guard.
+    // After the first step: its new session would reset the guard. Without a
+    // server its opening calls are said then, so the lap waits out the gap.
     step_at(rig.state, 9, [](double c) { return race(c); });
     rig.state.guard.waiting_candidates.push_back(engine::WaitingCandidate{
         engine::EventCandidate{
-            .id = "c1", .kind = "lap", .say = "Lap done.", .clip = std::nullopt, .t_s = 10},
-        10});
-    const EngineerStep step = step_at(rig.state, 10, [](double c) { return race(c); });
+            .id = "c1", .kind = "lap", .say = "Lap done.", .clip = std::nullopt, .t_s = 14},
+        14});
+    const EngineerStep step = step_at(rig.state, 14, [](double c) { return race(c); });
     EXPECT_EQ(rig.state.guard.brain_answers, client);
     const std::vector<std::string>& taken = rig.state.guard.candidate_keys_taken;
     EXPECT_EQ(std::find(taken.begin(), taken.end(), "c1") != taken.end(), !client);
     // The line said is the digest's last line too.
     EXPECT_EQ(rig.state.digest.last_said_at, rig.state.guard.last_said_at);
-    EXPECT_EQ(rig.state.guard.last_said_at.has_value(), !step.lines.empty());
+    EXPECT_EQ(rig.state.guard.last_said_at == std::optional<double>(14), !step.lines.empty());
   }
 }
 
@@ -292,6 +293,50 @@ TEST(engineer_step, a_call_the_driver_switched_off_is_not_said_and_the_timeline_
   EXPECT_TRUE(why);
 }
 
+// Every radio_line text of the timeline and every guard entry's outcome for
+// `what`.
+struct Heard {
+  std::vector<std::string> lines;
+  std::vector<std::string> outcomes;
+};
+Heard heard_of(RadioRig& rig, std::string_view what) {
+  Heard heard;
+  for (const json::Value& line : rig.entries("radio_line"))
+    heard.lines.push_back(text_of(line, "text"));
+  for (const json::Value& g : rig.entries("guard"))
+    if (text_of(g, "what") == what) heard.outcomes.push_back(text_of(g, "outcome"));
+  return heard;
+}
+
+bool any_holds(const std::vector<std::string>& texts, std::string_view part) {
+  return std::any_of(texts.begin(), texts.end(),
+                     [&](const std::string& text) { return text.find(part) != std::string::npos; });
+}
+
+TEST(engineer_step, the_sessions_opening_calls_are_said_in_its_first_step) {
+  for (const char* language : {"en", "pt-BR"}) {
+    SCOPED_TRACE(language);
+    RadioRig rig(language);
+    const EngineerStep first = step_at(rig.state, 0, [](double c) { return race(c); });
+    std::string start;
+    std::string radio_check;
+    for (const engine::RaceEvent& e : first.events) {
+      if (e.kind == "session_start") start = e.say;
+      if (e.kind == "in_car") radio_check = e.say;
+    }
+    ASSERT_FALSE(start.empty());
+    ASSERT_FALSE(radio_check.empty());
+    for (double t = 0.25; t <= 3; t += 0.25)
+      step_at(rig.state, t, [](double c) { return race(c); });
+    // One call at once: the radio check joins the session's start.
+    const Heard heard = heard_of(rig, radio_check);
+    ASSERT_FALSE(heard.lines.empty());
+    EXPECT_TRUE(heard.lines[0].starts_with(start)) << heard.lines[0];
+    EXPECT_TRUE(any_holds(heard.lines, radio_check));
+    EXPECT_EQ(heard.outcomes, std::vector<std::string>{"joined with the line before"});
+  }
+}
+
 TEST(engineer_step, a_guard_entry_naming_facts_carries_their_values) {
   RadioRig rig;
   const EngineerStep first = step_at(rig.state, 0, [](double c) { return race(c); });
@@ -348,7 +393,12 @@ TEST(engineer_step, the_reviews_own_events_are_admitted_but_never_said) {
   EXPECT_TRUE(step.lines.empty());
   for (const json::Value& g : rig.entries("guard"))
     EXPECT_NE(text_of(g, "what"), "Slow car ahead!");
-  EXPECT_TRUE(rig.entries("radio_line").empty());
+  // Only the session's opening calls of the first step are on the radio.
+  for (const json::Value& line : rig.entries("radio_line")) {
+    EXPECT_EQ(line.find("t_s")->floating, 0);
+    EXPECT_NE(text_of(line, "text"), "Slow car ahead!");
+    EXPECT_NE(text_of(line, "text"), "P3 now.");
+  }
 }
 
 TEST(engineer_step, a_new_session_resets_the_guard_and_keeps_the_drivers_switches) {

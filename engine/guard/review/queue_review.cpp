@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -101,8 +102,9 @@ std::optional<std::string_view> backup_drop_reason(const GuardState& state, doub
 }
 
 void stage_backup(GuardState& state, double now_s, const Facts& facts) {
-  // With no server to wait for, every candidate counts as old enough.
-  const double aged_s = state.brain_answers ? now_s : now_s + kBrainAnswerS;
+  // With no server to wait for, every candidate counts as old enough, in the
+  // very step that made it.
+  const double aged_s = state.brain_answers ? now_s : std::numeric_limits<double>::infinity();
   CandidateSplit split = candidates_drop_older_than_4s(std::move(state.waiting_candidates), aged_s,
                                                        feature_on("kn.guard"));
   state.waiting_candidates = std::move(split.staying);
@@ -123,6 +125,12 @@ void stage_backup(GuardState& state, double now_s, const Facts& facts) {
 
 void phase_memory(GuardState& state, std::string_view flag) {
   if (state.session_flag == flag) return;
+  // A change from no phase at all is no change: what was queued before the
+  // first review belongs to the first phase seen.
+  if (state.session_flag.empty()) {
+    for (QueuedLine& line : state.queue)
+      if (line.made_flag.empty()) line.made_flag = std::string(flag);
+  }
   state.session_flag = std::string(flag);
   if (flag == "green") state.said_times.clear();
 }

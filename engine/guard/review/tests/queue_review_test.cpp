@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/features/tests/installed_switches.h"
@@ -306,6 +308,65 @@ TEST(guard_next_line, under_the_level_keeps_only_the_check_on_the_driver) {
   EXPECT_EQ(state.queue[0].topic_severity, (TopicSeverity{{Topic::car}, false, 3}));
   ASSERT_TRUE(state.place_heard);
   EXPECT_EQ(state.place_heard->text, "4");
+}
+
+// One review every `step_s` from `from_s` up to `to_s`: each line said, with
+// when.
+std::vector<std::pair<double, std::string>> review_from_to(GuardState& state, double from_s,
+                                                           double to_s, double step_s,
+                                                           const snapshot::GameSnapshot& snap,
+                                                           const Facts& facts) {
+  std::vector<std::pair<double, std::string>> said;
+  for (int i = 0;; ++i) {
+    const double t = from_s + i * step_s;
+    if (t > to_s) break;
+    if (const auto line = guard_next_line(state, t, snap, facts)) said.emplace_back(t, line->text);
+  }
+  return said;
+}
+
+TEST(guard_next_line, a_line_queued_before_the_first_review_belongs_to_the_first_phase_seen) {
+  GuardState state = guard_state_default();  // no phase reviewed yet
+  state.driver_talking = true;               // keep the lines queued
+  QueuedLine before = review_line("fallback", "Copy, P4.", 0);
+  before.made_flag.clear();
+  state.queue = {before};
+  guard_next_line(state, 0.1, on_straight(), {});
+  EXPECT_FALSE(was_logged(state, "Copy, P4.", "dropped: session phase changed"));
+  ASSERT_EQ(state.queue.size(), 1U);
+  EXPECT_EQ(state.queue[0].made_flag, "green");
+  // It is a line of that phase from then on: a real change drops it.
+  snapshot::GameSnapshot yellow = on_straight();
+  yellow.session.phase = SessionPhase::full_course_yellow;
+  guard_next_line(state, 0.2, yellow, {});
+  EXPECT_TRUE(was_logged(state, "Copy, P4.", "dropped: session phase changed"));
+}
+
+TEST(guard_next_line, without_a_server_a_candidate_goes_to_the_backup_rules_in_its_own_step) {
+  // Times at which now + 4 - now falls short of 4 in floating point.
+  for (const double t : {0.1, 0.3, 0.7, 100.1, 86400.3}) {
+    GuardState state = guard_state_default();
+    state.brain_answers = false;
+    state.driver_talking = true;
+    state.waiting_candidates = {
+        candidate("s", "session_start", "Race at Monza.", t, Priority::info)};
+    guard_next_line(state, t, on_straight(), {});
+    EXPECT_TRUE(state.waiting_candidates.empty()) << t;
+    EXPECT_EQ(texts(state.queue), std::vector<std::string>{"Race at Monza."}) << t;
+  }
+}
+
+TEST(guard_next_line, the_opening_calls_of_the_first_step_are_said) {
+  GuardState state = guard_state_default();
+  state.brain_answers = false;
+  state.waiting_candidates = {
+      candidate("s", "session_start", "Race at Monza.", 0.1, Priority::info),
+      candidate("r", "in_car", "Radio check. Race, you're P7.", 0.1, Priority::info)};
+  const auto said = review_from_to(state, 0.1, 60, 0.1, on_straight(0), {{"class_place", "7"}});
+  EXPECT_FALSE(was_logged(state, "Race at Monza.", "dropped: session phase changed"));
+  ASSERT_EQ(said.size(), 1U);
+  EXPECT_EQ(said[0].first, 0.1);
+  EXPECT_EQ(said[0].second, "Race at Monza. Radio check. Race, you're P7.");
 }
 
 TEST(guard_next_line, said_lines_older_than_600_s_go) {
