@@ -337,6 +337,25 @@ TEST(engineer_step, the_sessions_opening_calls_are_said_in_its_first_step) {
   }
 }
 
+TEST(engineer_step, the_leaders_flag_is_said_in_the_step_the_phase_turns_chequered) {
+  RadioRig rig;
+  for (double t = 0; t < 10; t += 0.25) step_at(rig.state, t, [](double c) { return race(c); });
+  const auto chequered = [](double c) {
+    snapshot::GameSnapshot snap = race(c);
+    snap.session.phase = snapshot::SessionPhase::checkered;
+    return snap;
+  };
+  const std::optional<EngineerStep> step = until_event(rig.state, "leader_flag", 10, 11, chequered);
+  ASSERT_TRUE(step);
+  std::string say;
+  for (const engine::RaceEvent& e : step->events)
+    if (e.kind == "leader_flag") say = e.say;
+  ASSERT_EQ(step->lines.size(), 1u);
+  EXPECT_EQ(step->lines[0].text, say);
+  const Heard heard = heard_of(rig, say);
+  EXPECT_EQ(heard.outcomes, std::vector<std::string>{"spoken: fallback"});
+}
+
 TEST(engineer_step, a_guard_entry_naming_facts_carries_their_values) {
   RadioRig rig;
   const EngineerStep first = step_at(rig.state, 0, [](double c) { return race(c); });

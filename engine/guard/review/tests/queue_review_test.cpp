@@ -369,6 +369,38 @@ TEST(guard_next_line, the_opening_calls_of_the_first_step_are_said) {
   EXPECT_EQ(said[0].second, "Race at Monza. Radio check. Race, you're P7.");
 }
 
+TEST(guard_next_line, a_call_made_in_the_step_its_phase_begins_is_a_line_of_that_phase) {
+  GuardState state = green_state();
+  state.brain_answers = false;
+  state.driver_talking = true;
+  state.queue = {review_line("fallback", "Keep it tidy.", 90)};  // of the green
+  state.waiting_candidates = {
+      candidate("f", "leader_flag", "Leader has the flag. Last lap, bring it home.", 100)};
+  snapshot::GameSnapshot flag = on_straight();
+  flag.session.phase = SessionPhase::checkered;
+  guard_next_line(state, 100, flag, {});
+  EXPECT_EQ(reasons(state), std::vector<std::string>{"dropped: session phase changed"});
+  EXPECT_TRUE(was_logged(state, "Keep it tidy.", "dropped: session phase changed"));
+  ASSERT_EQ(state.queue.size(), 1U);
+  EXPECT_EQ(state.queue[0].made_flag, "checkered");
+  state.driver_talking = false;
+  const auto said = guard_next_line(state, 100.1, flag, {});
+  ASSERT_TRUE(said);
+  EXPECT_EQ(said->text, "Leader has the flag. Last lap, bring it home.");
+}
+
+TEST(guard_next_line, a_call_of_an_earlier_step_stays_a_line_of_the_phase_then) {
+  // With a server the candidate waited 4 s: the phase it was made in is the
+  // one the guard stored, and the change in this step drops it.
+  GuardState state = green_state();
+  state.driver_talking = true;
+  state.waiting_candidates = {candidate("c", "contact", "Contact. You OK?", 96)};
+  snapshot::GameSnapshot yellow = on_straight();
+  yellow.session.phase = SessionPhase::full_course_yellow;
+  guard_next_line(state, 100, yellow, {});
+  EXPECT_TRUE(was_logged(state, "Contact. You OK?", "dropped: session phase changed"));
+}
+
 TEST(guard_next_line, said_lines_older_than_600_s_go) {
   GuardState state = green_state();
   state.said = {SaidLine{100, "Old."}, SaidLine{101, "Newer."}};
