@@ -142,6 +142,13 @@ Pacing guard_pacing(std::optional<std::uint8_t> level) {
   return kByLevel[*level];
 }
 
+double guard_info_wait_s(const GuardState& state) {
+  const bool levels_on = feature_on("ra.levels");
+  return guard_pacing(levels_on ? std::optional<std::uint8_t>(state.radio_levels.overall)
+                                : std::nullopt)
+      .info_between_s;
+}
+
 std::optional<std::size_t> guard_pick_line(std::span<const QueuedLine> lines,
                                            std::span<const bool> ready, bool fight_hold_on) {
   std::optional<std::size_t> best;

@@ -401,6 +401,54 @@ TEST(guard_next_line, a_call_of_an_earlier_step_stays_a_line_of_the_phase_then) 
   EXPECT_TRUE(was_logged(state, "Contact. You OK?", "dropped: session phase changed"));
 }
 
+TEST(guard_next_line, an_info_call_lives_until_its_wait_behind_the_call_of_its_moment_ends) {
+  struct Row {
+    std::uint8_t level;  // overall
+    const char* kind;
+    const char* say;
+    Priority priority;  // the event's; a warning is said as info
+    double said_at;     // of the info call
+  };
+  const Row rows[] = {
+      {2, "warning", "Warning for track limits.", Priority::engineer, 130},
+      {1, "warning", "Warning for track limits.", Priority::engineer, 160},
+      {3, "warning", "Warning for track limits.", Priority::engineer, 120},
+      {2, "in_car", "Radio check. Race, you're P5.", Priority::info, 130},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.kind) + " at level " + std::to_string(row.level));
+    GuardState state = green_state();
+    state.brain_answers = false;
+    state.radio_levels.overall = row.level;
+    WaitingCandidate limits =
+        candidate("t", "track_limits", "Track limits. Keep it inside the white lines.", 100);
+    limits.candidate.clip = "track_limits";
+    state.waiting_candidates = {limits, candidate("w", row.kind, row.say, 100, row.priority)};
+    const auto said = review_from_to(state, 100, 220, 0.5, on_straight(), {{"class_place", "5"}});
+    EXPECT_FALSE(was_logged(state, row.say, "dropped: expired before a quiet moment"));
+    ASSERT_EQ(said.size(), 2U);
+    EXPECT_EQ(said[0], (std::pair<double, std::string>{100, limits.candidate.say}));
+    EXPECT_EQ(said[1], (std::pair<double, std::string>{row.said_at, row.say}));
+  }
+}
+
+TEST(guard_next_line, an_info_backup_line_lives_past_the_info_wait_others_keep_their_life) {
+  GuardState state = green_state();
+  state.driver_talking = true;
+  state.waiting_candidates = {
+      candidate("w", "warning", "Warning for track limits.", 100),
+      candidate("s", "session_start", "Race at Monza.", 100, Priority::info),
+      candidate("t", "track_limits", "Track limits.", 100),
+      candidate("l", "lap", "0:38.4, lap 1.", 100, Priority::info),  // said whatever the pacing
+  };
+  guard_next_line(state, 104, on_straight(), {});
+  ASSERT_EQ(state.queue.size(), 4U);
+  EXPECT_EQ(state.queue[0].expires_at, 104 + 30 + 20);
+  EXPECT_EQ(state.queue[1].expires_at, 104 + 30 + 20);
+  EXPECT_EQ(state.queue[2].expires_at, 104 + 20);
+  EXPECT_EQ(state.queue[3].expires_at, 104 + 20);
+}
+
 TEST(guard_next_line, said_lines_older_than_600_s_go) {
   GuardState state = green_state();
   state.said = {SaidLine{100, "Old."}, SaidLine{101, "Newer."}};
