@@ -245,6 +245,8 @@ bool final_check_repeats(FinalCheckRun& run) {
       guard_join_with_waiting_line(state, run.now_s, run.text, line, run.facts,
                                    JoinChecks{.box_reason = advice_box_reason_check});
   if (!joined) return true;
+  // The partner came filled: what the join added is no remnant of a cut.
+  run.text_after_fill += std::string_view(*joined).substr(run.text.size());
   std::optional<std::string> phased =
       guard_phase_rules(state, run.now_s, *joined, line.kind, run.flag, run.facts, run.book);
   if (!phased) return false;

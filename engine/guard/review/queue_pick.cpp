@@ -105,6 +105,11 @@ bool best_wins(const QueuedLine& best, const QueuedLine& other, bool fight_hold_
   if (best.priority != other.priority) return best.priority > other.priority;
   const bool best_answer = best.kind == "answer";
   if (best_answer != (other.kind == "answer")) return best_answer;
+  // Of two calls of one moment, the one about what happens now goes before
+  // the time of the lap just done.
+  const bool best_lap = guard_line_reports_lap(best);
+  if (best_lap != guard_line_reports_lap(other) && guard_lines_of_one_moment(best, other))
+    return !best_lap;
   if (fight_hold_on && best.must_say != other.must_say) return best.must_say;
   return best.expires_at < other.expires_at;
 }

@@ -449,6 +449,63 @@ TEST(guard_next_line, an_info_backup_line_lives_past_the_info_wait_others_keep_t
   EXPECT_EQ(state.queue[3].expires_at, 104 + 20);
 }
 
+TEST(guard_next_line, the_last_lap_goes_before_the_lap_time_of_its_moment) {
+  const std::string last = "Last lap, P6. Bring it home.";
+  const std::string lap = "Personal best! 1:27.3, lap 2. P6.";
+  struct Row {
+    const char* what;
+    bool lap_first;       // in the queue
+    bool fight;           // a car within a second: no join
+    double lap_made;      // the lap report's moment
+    double place_seen_s;  // when the place now held was first seen
+    double first_said;
+  };
+  const Row rows[] = {
+      {"last lap queued first, in a fight", false, true, 180, 100, 180},
+      {"lap report queued first, in a fight", true, true, 180, 100, 180},
+      {"the lap time a step later", false, true, 180.1, 100, 180.1},
+      {"no fight: joined", false, false, 180, 100, 180},
+      {"no fight, lap report first: joined", true, false, 180, 100, 180},
+      // The last lap says the place, which must settle first: the lap time
+      // waits with it.
+      {"a place just taken, in a fight", true, true, 180, 179.5, 182.5},
+      {"a place just taken: joined", true, false, 180, 179.5, 182.5},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    GuardState state = green_state();
+    state.brain_answers = false;
+    state.class_place_seen = TimedText{row.place_seen_s, "6"};
+    state.order_seen = OrderSeen{std::nullopt, std::nullopt, std::string("6")};
+    WaitingCandidate last_lap = candidate("a", "last_lap", last, 180);
+    WaitingCandidate report = candidate("b", "lap", lap, row.lap_made);
+    state.waiting_candidates =
+        row.lap_first ? std::vector{report, last_lap} : std::vector{last_lap, report};
+    Facts facts{{"class_place", "6"}};
+    if (row.fight) facts.emplace("gap_behind", "0.8");
+    if (row.lap_made > 180) {
+      // The last lap waits for the straight in the step before.
+      state.waiting_candidates = {last_lap};
+      state.driver_talking = true;
+      guard_next_line(state, 180, on_straight(), facts);
+      state.driver_talking = false;
+      state.waiting_candidates.push_back(report);
+    }
+    const auto said = review_from_to(state, row.lap_made, 200, 0.1, on_straight(), facts);
+    ASSERT_FALSE(said.empty());
+    EXPECT_NEAR(said[0].first, row.first_said, 1e-9);
+    if (row.fight) {
+      ASSERT_EQ(said.size(), 2U);
+      EXPECT_EQ(said[0].second, last);
+      EXPECT_EQ(said[1].second, "Personal best! 1:27.3, lap 2. P6.");
+      EXPECT_NEAR(said[1].first, row.first_said + 4, 1e-9);
+    } else {
+      ASSERT_EQ(said.size(), 1U);
+      EXPECT_EQ(said[0].second, last + " " + lap);
+    }
+  }
+}
+
 TEST(guard_next_line, said_lines_older_than_600_s_go) {
   GuardState state = green_state();
   state.said = {SaidLine{100, "Old."}, SaidLine{101, "Newer."}};
