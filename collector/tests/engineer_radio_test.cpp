@@ -532,6 +532,13 @@ TEST(radio_outcome_to_json, writes_the_reason_time_and_line) {
   EXPECT_EQ(
       json::write_compact(radio_outcome_to_json({"Gap {gap_ahead}.", "dropped: stale", 101.5})),
       R"({"outcome":"dropped: stale","t_s":101.5,"what":"Gap {gap_ahead}."})");
+  // A rewrite also tells what it made of the line.
+  EXPECT_EQ(json::write_compact(radio_outcome_to_json({"Lima got by. P{class_place}.",
+                                                       "rewritten: the move worded afresh", 101.5,
+                                                       "Down to P{class_place}."})),
+            R"({"outcome":"rewritten: the move worded afresh",)"
+            R"("rewritten_to":"Down to P{class_place}.","t_s":101.5,)"
+            R"("what":"Lima got by. P{class_place}."})");
 }
 
 TEST(line_life_from_report, lists_what_ends_each_claim_once_and_in_order) {

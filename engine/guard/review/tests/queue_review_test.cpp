@@ -506,6 +506,35 @@ TEST(guard_next_line, the_last_lap_goes_before_the_lap_time_of_its_moment) {
   }
 }
 
+TEST(guard_next_line, a_place_line_reworded_on_its_way_leaves_both_texts_in_the_log) {
+  GuardState state = green_state();
+  state.place_heard = TimedText{90, "5"};
+  state.class_place_seen = TimedText{80, "6"};
+  state.order_seen = OrderSeen{std::nullopt, std::string("Ruiz"), std::string("6")};
+  QueuedLine lost = review_line("fallback", "Lima got by. P{class_place}.", 92.2);
+  lost.place_said = "6";
+  lost.place_move = kPlaceLost;
+  lost.why = "rule: position_lost";
+  state.queue = {lost};
+  const Facts facts{{"class_place", "6"},
+                    {"driver_behind", "Ruiz"},
+                    {"gap_behind", "1.3"},
+                    {"drivers", "Lima\nRuiz"}};
+  const auto said = guard_next_line(state, 100, on_straight(), facts);
+  ASSERT_TRUE(said);
+  EXPECT_EQ(said->text, "Down to P6. Ruiz, 1.3 behind.");
+  std::vector<GuardLogEntry> rewrites;
+  for (const GuardLogEntry& entry : state.log)
+    if (entry.rewritten_to) rewrites.push_back(entry);
+  EXPECT_EQ(rewrites,
+            (std::vector<GuardLogEntry>{{"Lima got by. P{class_place}.",
+                                         "rewritten: the move worded afresh for the place held now",
+                                         100, "Down to P{class_place}."},
+                                        {"Down to P6.", "rewritten: the gap of the fight added",
+                                         100, "Down to P6. Ruiz, 1.3 behind."}}));
+  EXPECT_TRUE(was_logged(state, "Down to P6. Ruiz, 1.3 behind.", "spoken: fallback"));
+}
+
 TEST(guard_next_line, said_lines_older_than_600_s_go) {
   GuardState state = green_state();
   state.said = {SaidLine{100, "Old."}, SaidLine{101, "Newer."}};
