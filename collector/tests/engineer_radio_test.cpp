@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/json.h"
@@ -25,6 +26,7 @@
 #include "engine/features/tests/installed_switches.h"
 #include "engine/guard/review/queued_line.h"
 #include "engine/guard/review/radio_commands.h"
+#include "snapshot/f1_records.h"
 
 namespace wendivalo::collector {
 namespace {
@@ -354,6 +356,42 @@ TEST(engineer_step, the_leaders_flag_is_said_in_the_step_the_phase_turns_chequer
   EXPECT_EQ(step->lines[0].text, say);
   const Heard heard = heard_of(rig, say);
   EXPECT_EQ(heard.outcomes, std::vector<std::string>{"spoken: fallback"});
+}
+
+TEST(engineer_step, the_track_limits_warning_is_said_after_the_track_limits_call) {
+  RadioRig rig;
+  const auto limits = [](double c) {
+    snapshot::GameSnapshot snap = race(c);
+    snap.player->track_limit_points = 1;
+    snap.penalty_events.push_back(snapshot::F1PenaltyEvent{
+        .id = "f1:20.00:0:warning:track_limits",
+        .kind = snapshot::F1PenaltyWarning{.reason = "Track limits", .count = 1},
+        .car_id = 0});
+    return snap;
+  };
+  for (double t = 0; t < 20; t += 0.25) step_at(rig.state, t, [](double c) { return race(c); });
+  const std::optional<EngineerStep> step = until_event(rig.state, "warning", 20, 21, limits);
+  ASSERT_TRUE(step);
+  std::string call;
+  std::string warning;
+  for (const engine::RaceEvent& e : step->events) {
+    if (e.kind == "track_limits") call = e.say;
+    if (e.kind == "warning") warning = e.say;
+  }
+  ASSERT_FALSE(call.empty());
+  for (double t = 20.25; t <= 80; t += 0.25) step_at(rig.state, t, limits);
+
+  std::vector<std::pair<double, std::string>> said;
+  for (const json::Value& line : rig.entries("radio_line"))
+    if (line.find("t_s")->floating >= 20)
+      said.emplace_back(line.find("t_s")->floating, text_of(line, "text"));
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_EQ(said[0], (std::pair<double, std::string>{20, call}));
+  // Info after the call: the gap between two info lines, then said.
+  EXPECT_EQ(said[1].second, warning);
+  EXPECT_GE(said[1].first, 50);
+  EXPECT_LE(said[1].first, 52);
+  EXPECT_EQ(heard_of(rig, warning).outcomes, std::vector<std::string>{"spoken: fallback"});
 }
 
 TEST(engineer_step, a_guard_entry_naming_facts_carries_their_values) {
