@@ -357,16 +357,22 @@ TEST(guard_next_line, without_a_server_a_candidate_goes_to_the_backup_rules_in_i
 }
 
 TEST(guard_next_line, the_opening_calls_of_the_first_step_are_said) {
-  GuardState state = guard_state_default();
-  state.brain_answers = false;
-  state.waiting_candidates = {
-      candidate("s", "session_start", "Race at Monza.", 0.1, Priority::info),
-      candidate("r", "in_car", "Radio check. Race, you're P7.", 0.1, Priority::info)};
-  const auto said = review_from_to(state, 0.1, 60, 0.1, on_straight(0), {{"class_place", "7"}});
-  EXPECT_FALSE(was_logged(state, "Race at Monza.", "dropped: session phase changed"));
-  ASSERT_EQ(said.size(), 1U);
-  EXPECT_EQ(said[0].first, 0.1);
-  EXPECT_EQ(said[0].second, "Race at Monza. Radio check. Race, you're P7.");
+  // On the grid, with the cars a tenth apart or no gaps known yet.
+  for (const bool gaps : {false, true}) {
+    SCOPED_TRACE(gaps);
+    GuardState state = guard_state_default();
+    state.brain_answers = false;
+    state.waiting_candidates = {
+        candidate("s", "session_start", "Race at Monza.", 0.1, Priority::info),
+        candidate("r", "in_car", "Radio check. Race, you're P7.", 0.1, Priority::info)};
+    Facts facts{{"class_place", "7"}};
+    if (gaps) facts.insert({{"gap_ahead", "0.1"}, {"gap_behind", "0.2"}});
+    const auto said = review_from_to(state, 0.1, 60, 0.1, on_straight(0), facts);
+    EXPECT_FALSE(was_logged(state, "Race at Monza.", "dropped: session phase changed"));
+    ASSERT_EQ(said.size(), 1U);
+    EXPECT_EQ(said[0].first, 0.1);
+    EXPECT_EQ(said[0].second, "Race at Monza. Radio check. Race, you're P7.");
+  }
 }
 
 TEST(guard_next_line, a_call_made_in_the_step_its_phase_begins_is_a_line_of_that_phase) {
