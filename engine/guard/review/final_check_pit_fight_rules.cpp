@@ -158,7 +158,10 @@ bool final_check_pit_lane(FinalCheckRun& run) {
 bool final_check_fight_pass_pits(FinalCheckRun& run) {
   if (!final_check_run_advice(run, kAttackCarAheadFarRule)) return false;
   if (!final_check_run_advice(run, kDefendNeedsCloseCar)) return false;
-  run.text = claims_fix_numbered_car_class(run.text, run.facts);
+  std::string classed = claims_fix_numbered_car_class(run.text, run.facts);
+  guard_log_rewrite(run.state, run.now_s, run.text, classed,
+                    "rewritten: a car's class as the facts hold it");
+  run.text = std::move(classed);
   if (!pass_order_rule(run)) return false;
   return final_check_run_advice(run, kBoxWithPitsClosedRule);
 }

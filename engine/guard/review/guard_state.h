@@ -207,6 +207,12 @@ void guard_state_clear_on_rewind(GuardState& state);
 // Appends one decision to the log.
 void guard_log_push(GuardState& state, double t_s, std::string text, std::string reason);
 
+// Logs a rewrite of a line on its way to the radio: the text before as the
+// tag, the text after, and the fixed reason ("rewritten: ..."). Nothing is
+// logged when the words stay the same, spacing and letter case aside.
+void guard_log_rewrite(GuardState& state, double t_s, std::string_view before,
+                       std::string_view after, std::string reason);
+
 // The decisions logged since the last take, oldest first; the log is left
 // empty.
 std::vector<GuardLogEntry> guard_log_take(GuardState& state);

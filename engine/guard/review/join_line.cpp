@@ -35,8 +35,10 @@ std::optional<std::string> guard_join_with_waiting_line(GuardState& state, doubl
                                                         const QueuedLine& line, const Facts& facts,
                                                         const JoinChecks& checks) {
   if (fact_present(facts, "incident")) return std::nullopt;
-  if (fact_number_below(facts, "gap_ahead", kFightGapS) ||
-      fact_number_below(facts, "gap_behind", kFightGapS)) {
+  // The gaps of a car crawling at the green (on the grid, off the line) are
+  // not settled yet: no fight.
+  if (!state.crawling && (fact_number_below(facts, "gap_ahead", kFightGapS) ||
+                          fact_number_below(facts, "gap_behind", kFightGapS))) {
     return std::nullopt;
   }
   const auto found = std::ranges::find_if(state.queue, [&](const QueuedLine& waiting) {

@@ -105,6 +105,11 @@ bool best_wins(const QueuedLine& best, const QueuedLine& other, bool fight_hold_
   if (best.priority != other.priority) return best.priority > other.priority;
   const bool best_answer = best.kind == "answer";
   if (best_answer != (other.kind == "answer")) return best_answer;
+  // Of two calls of one moment, the one about what happens now goes before
+  // the time of the lap just done.
+  const bool best_lap = guard_line_reports_lap(best);
+  if (best_lap != guard_line_reports_lap(other) && guard_lines_of_one_moment(best, other))
+    return !best_lap;
   if (fight_hold_on && best.must_say != other.must_say) return best.must_say;
   return best.expires_at < other.expires_at;
 }
@@ -140,6 +145,13 @@ Pacing guard_pacing(std::optional<std::uint8_t> level) {
   static constexpr Pacing kByLevel[] = {
       {2, 10, 30, 180}, {3, 6, 15, 60}, {4, 4, 10, 30}, {5, 3, 8, 20}};
   return kByLevel[*level];
+}
+
+double guard_info_wait_s(const GuardState& state) {
+  const bool levels_on = feature_on("ra.levels");
+  return guard_pacing(levels_on ? std::optional<std::uint8_t>(state.radio_levels.overall)
+                                : std::nullopt)
+      .info_between_s;
 }
 
 std::optional<std::size_t> guard_pick_line(std::span<const QueuedLine> lines,

@@ -1,6 +1,8 @@
 #include "engine/guard/review/queue_review.h"
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 #include <span>
 #include <string>
 #include <utility>
@@ -110,9 +112,10 @@ std::optional<std::string_view> backup_drop_reason(const GuardState& state, doub
   return std::nullopt;
 }
 
-void stage_backup(GuardState& state, double now_s, const Facts& facts) {
-  // With no server to wait for, every candidate counts as old enough.
-  const double aged_s = state.brain_answers ? now_s : now_s + kBrainAnswerS;
+void stage_backup(GuardState& state, double now_s, std::string_view flag, const Facts& facts) {
+  // With no server to wait for, every candidate counts as old enough, in the
+  // very step that made it.
+  const double aged_s = state.brain_answers ? now_s : std::numeric_limits<double>::infinity();
   CandidateSplit split = candidates_drop_older_than_4s(std::move(state.waiting_candidates), aged_s,
                                                        feature_on("kn.guard"));
   state.waiting_candidates = std::move(split.staying);
@@ -127,12 +130,22 @@ void stage_backup(GuardState& state, double now_s, const Facts& facts) {
       guard_log_push(state, now_s, candidate.say, std::string(*reason));
       continue;
     }
-    state.queue.push_back(guard_backup_line(state, now_s, candidate, facts));
+    QueuedLine line = guard_backup_line(state, now_s, candidate, facts);
+    // An event of this very snapshot was made for its phase, not for the one
+    // the guard stored before it.
+    if (handed.added_at == now_s) line.made_flag = std::string(flag);
+    state.queue.push_back(std::move(line));
   }
 }
 
 void phase_memory(GuardState& state, std::string_view flag) {
   if (state.session_flag == flag) return;
+  // A change from no phase at all is no change: what was queued before the
+  // first review belongs to the first phase seen.
+  if (state.session_flag.empty()) {
+    for (QueuedLine& line : state.queue)
+      if (line.made_flag.empty()) line.made_flag = std::string(flag);
+  }
   state.session_flag = std::string(flag);
   if (flag == "green") state.said_times.clear();
 }
@@ -224,8 +237,8 @@ std::optional<CheckedLine> guard_next_line(GuardState& state, double now_s,
   guard_review_bookkeeping(state, now_s, snapshot, facts);
   guard_defend_call(state, now_s, facts);
   stage_knowledge(state, now_s);
-  stage_backup(state, now_s, facts);
   const std::string_view flag = snapshot::session_phase_word(snapshot.session.phase);
+  stage_backup(state, now_s, flag, facts);
   phase_memory(state, flag);
   stage_phase_changed(state, now_s, flag);
   stage_expired(state, now_s);

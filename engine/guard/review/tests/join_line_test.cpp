@@ -96,6 +96,20 @@ TEST(guard_join_with_waiting_line, incident_and_fight_gaps_stop_it) {
   EXPECT_TRUE(join(queue, "Go now.", {{"gap_behind", "1.0"}}).joined);
 }
 
+TEST(guard_join_with_waiting_line, the_gaps_of_a_car_crawling_at_the_green_are_no_fight) {
+  GuardState state = guard_state_default();
+  state.crawling = true;  // on the grid, the cars a tenth apart
+  state.queue = {waiting("Radio check, you're P7.")};
+  const Facts grid{{"gap_ahead", "0.1"}, {"gap_behind", "0.2"}};
+  EXPECT_EQ(guard_join_with_waiting_line(state, 100, "Race at Monza.", waiting(""), grid),
+            "Race at Monza. Radio check, you're P7.");
+  // An incident still stops it.
+  state.queue = {waiting("Radio check, you're P7.")};
+  Facts hit = grid;
+  hit.emplace("incident", "");
+  EXPECT_FALSE(guard_join_with_waiting_line(state, 100, "Race at Monza.", waiting(""), hit));
+}
+
 TEST(guard_join_with_waiting_line, in_class_goes_from_the_partner_only_after_a_blank) {
   EXPECT_EQ(join({waiting("in class you gained, P2 in class now")}, "P3 in class.").joined,
             "P3 in class. in class you gained, P2 now");
