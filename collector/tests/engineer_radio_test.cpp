@@ -403,7 +403,7 @@ TEST(engineer_step, the_leaders_flag_is_said_in_the_step_the_phase_turns_chequer
   EXPECT_EQ(heard.outcomes, std::vector<std::string>{"spoken: fallback"});
 }
 
-TEST(engineer_step, the_track_limits_warning_is_said_after_the_track_limits_call) {
+TEST(engineer_step, the_track_limits_warning_is_said_with_the_track_limits_call) {
   RadioRig rig;
   const auto limits = [](double c) {
     snapshot::GameSnapshot snap = race(c);
@@ -430,13 +430,11 @@ TEST(engineer_step, the_track_limits_warning_is_said_after_the_track_limits_call
   for (const json::Value& line : rig.entries("radio_line"))
     if (line.find("t_s")->floating >= 20)
       said.emplace_back(line.find("t_s")->floating, text_of(line, "text"));
-  ASSERT_EQ(said.size(), 2u);
-  EXPECT_EQ(said[0], (std::pair<double, std::string>{20, call}));
-  // Info after the call: the gap between two info lines, then said.
-  EXPECT_EQ(said[1].second, warning);
-  EXPECT_GE(said[1].first, 50);
-  EXPECT_LE(said[1].first, 52);
-  EXPECT_EQ(heard_of(rig, warning).outcomes, std::vector<std::string>{"spoken: fallback"});
+  // The warning of the same moment goes with the call.
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0], (std::pair<double, std::string>{20, call + " " + warning}));
+  EXPECT_EQ(heard_of(rig, warning).outcomes,
+            std::vector<std::string>{"joined with the line before"});
 }
 
 TEST(engineer_step, a_guard_entry_naming_facts_carries_their_values) {

@@ -161,7 +161,10 @@ bool final_check_reach_math(FinalCheckRun& run) {
 bool final_check_memory_words(FinalCheckRun& run) {
   GuardState& state = run.state;
   // Written first, so they stand even when a later rule drops the line.
-  if (!run.line.urgent && !run.line.asked) state.unasked_said_at = run.now_s;
+  if (!run.line.urgent && !run.line.asked) {
+    state.unasked_said_at = run.now_s;
+    state.unasked_said_made_at = run.line.made_at;
+  }
   if (run.line.place_move != kNoPlaceMove)
     state.last_move_call = MoveCall{run.now_s, run.line.place_move == kPlaceGained};
 

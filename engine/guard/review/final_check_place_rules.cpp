@@ -260,11 +260,13 @@ bool final_check_repeats(FinalCheckRun& run) {
     const bool says_live = live && holds(line.text, "{class_place}");
     state.place_heard = TimedText{run.now_s, std::string(says_live ? *live : *line.place_said)};
   }
-  if (!guard_rule_on("join") || line.clip) return true;
+  if (!guard_rule_on("join")) return true;
   const std::optional<std::string> joined =
       guard_join_with_waiting_line(state, run.now_s, run.text, line, run.facts,
                                    JoinChecks{.box_reason = advice_box_reason_check});
   if (!joined) return true;
+  // The joined words are spoken, not the clip of the first line alone.
+  line.clip.reset();
   // The partner came filled: what the join added is no remnant of a cut.
   run.text_after_fill += std::string_view(*joined).substr(run.text.size());
   std::optional<std::string> phased =

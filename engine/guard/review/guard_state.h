@@ -103,7 +103,10 @@ struct GuardState {
   std::optional<double> rewind_at;        // the game last took time back
   std::optional<double> proactive_at;     // the last proactive server line was admitted
   std::optional<double> unasked_said_at;  // the last line neither urgent nor asked passed the check
-  std::optional<double> knowledge_at;     // the last knowledge line was admitted
+  // When the last such line was made: a call of the same moment follows it
+  // without the info lines' wait.
+  std::optional<double> unasked_said_made_at;
+  std::optional<double> knowledge_at;           // the last knowledge line was admitted
   std::optional<double> fight_hold_mark_at;     // a spotter call that may start a fight hold
   std::optional<double> side_call_since;        // since when a spotter side call has stood
   std::optional<double> fight_hold_since;       // start of the current fight hold

@@ -71,7 +71,11 @@ bool guard_line_reports_lap(const QueuedLine& line) {
 }
 
 bool guard_lines_of_one_moment(const QueuedLine& a, const QueuedLine& b) {
-  return std::abs(a.made_at - b.made_at) < kOneMomentS;
+  return guard_lines_of_one_moment_at(a, b.made_at);
+}
+
+bool guard_lines_of_one_moment_at(const QueuedLine& line, double made_at) {
+  return std::abs(line.made_at - made_at) < kOneMomentS;
 }
 
 double guard_speaking_time_s(std::string_view text) {
@@ -90,7 +94,11 @@ bool guard_line_ready(const ReadyConditions& conditions, const GuardState& state
   if (conditions.quiet_now) return false;
   if (conditions.pit_lane_driving && !passes_pit_lane(line)) return false;
   if (conditions.car_busy && !conditions.report_spacing_ok) return false;
-  if (line.priority == Priority::info && !conditions.info_spacing_ok) return false;
+  // A call of the moment of the line just said goes with it, not 10 to 30 s
+  // behind: "Warning for track limits." after "Track limits."
+  const bool same_moment =
+      state.unasked_said_made_at && guard_lines_of_one_moment_at(line, *state.unasked_said_made_at);
+  if (line.priority == Priority::info && !conditions.info_spacing_ok && !same_moment) return false;
   if (same_move_too_soon(conditions, line, now_s)) return false;
   if (!guard_line_gaps_ready(conditions.place_settled, feature_on("w2.place_settled"),
                              conditions.gap_settling, facts, line)) {

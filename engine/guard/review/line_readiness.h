@@ -47,6 +47,8 @@ bool guard_line_reports_lap(const QueuedLine& line);
 
 // Two lines made within a second of each other: calls of one moment.
 bool guard_lines_of_one_moment(const QueuedLine& a, const QueuedLine& b);
+// Whether the line was made within a moment of `made_at`.
+bool guard_lines_of_one_moment_at(const QueuedLine& line, double made_at);
 
 // The line at `index` (inside `lines`) may be said now. A lap report waits
 // up to 3 s while a call of its own moment of no lower priority, about what

@@ -31,6 +31,7 @@ constexpr std::string_view kOwnFlagFirst = "dropped: our own flag came first";
 constexpr std::string_view kByFallback = "dropped by fallback";
 constexpr std::string_view kPhaseChanged = "dropped: session phase changed";
 constexpr std::string_view kExpired = "dropped: expired before a quiet moment";
+constexpr std::string_view kReplacedByNewer = "dropped: replaced by a newer line";
 constexpr std::string_view kPlaceCameBack = "dropped: the place came back before it was said";
 constexpr std::string_view kMovedOn = "dropped: position or lap time moved on";
 constexpr std::string_view kFinishSaysPlace = "dropped: the finish call says the place";
@@ -112,6 +113,18 @@ std::optional<std::string_view> backup_drop_reason(const GuardState& state, doub
   return std::nullopt;
 }
 
+void replace_waiting_moves(GuardState& state, double now_s) {
+  std::vector<QueuedLine> kept;
+  for (QueuedLine& waiting : state.queue) {
+    if (waiting.kind == "fallback" && waiting.place_move != kNoPlaceMove) {
+      guard_log_push(state, now_s, waiting.text, std::string(kReplacedByNewer));
+      continue;
+    }
+    kept.push_back(std::move(waiting));
+  }
+  state.queue = std::move(kept);
+}
+
 void stage_backup(GuardState& state, double now_s, std::string_view flag, const Facts& facts) {
   // With no server to wait for, every candidate counts as old enough, in the
   // very step that made it.
@@ -134,6 +147,9 @@ void stage_backup(GuardState& state, double now_s, std::string_view flag, const 
     // An event of this very snapshot was made for its phase, not for the one
     // the guard stored before it.
     if (handed.added_at == now_s) line.made_flag = std::string(flag);
+    // A newer move of the driver's place outdates one still waiting: the
+    // driver hears who passed him last and the place he holds now.
+    if (line.place_move != kNoPlaceMove) replace_waiting_moves(state, now_s);
     state.queue.push_back(std::move(line));
   }
 }

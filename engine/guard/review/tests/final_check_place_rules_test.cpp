@@ -569,6 +569,7 @@ TEST(final_check_repeats, a_waiting_line_of_the_same_kind_joins_it) {
   scene.line.priority = Priority::engineer;
   QueuedLine partner = line_of("Tyres look good.");
   partner.priority = Priority::engineer;
+  partner.made_at = scene.line.made_at - 30;  // another moment
   scene.state.queue.push_back(partner);
   Outcome out = run_step(final_check_repeats, scene);
   EXPECT_TRUE(out.kept);

@@ -485,9 +485,9 @@ TEST(guard_next_line, an_info_call_lives_until_its_wait_behind_the_call_of_its_m
     state.waiting_candidates = {limits, candidate("w", row.kind, row.say, 100, row.priority)};
     const auto said = review_from_to(state, 100, 220, 0.5, on_straight(), {{"class_place", "5"}});
     EXPECT_FALSE(was_logged(state, row.say, "dropped: expired before a quiet moment"));
-    ASSERT_EQ(said.size(), 2U);
-    EXPECT_EQ(said[0], (std::pair<double, std::string>{100, limits.candidate.say}));
-    EXPECT_EQ(said[1], (std::pair<double, std::string>{row.said_at, row.say}));
+    // A call of the same moment goes with the track-limits call.
+    ASSERT_EQ(said.size(), 1U);
+    EXPECT_EQ(said[0], (std::pair<double, std::string>{100, limits.candidate.say + " " + row.say}));
   }
 }
 
@@ -553,15 +553,9 @@ TEST(guard_next_line, the_last_lap_goes_before_the_lap_time_of_its_moment) {
     const auto said = review_from_to(state, row.lap_made, 200, 0.1, on_straight(), facts);
     ASSERT_FALSE(said.empty());
     EXPECT_NEAR(said[0].first, row.first_said, 1e-9);
-    if (row.fight) {
-      ASSERT_EQ(said.size(), 2U);
-      EXPECT_EQ(said[0].second, last);
-      EXPECT_EQ(said[1].second, "Personal best! 1:27.3, lap 2. P6.");
-      EXPECT_NEAR(said[1].first, row.first_said + 4, 1e-9);
-    } else {
-      ASSERT_EQ(said.size(), 1U);
-      EXPECT_EQ(said[0].second, last + " " + lap);
-    }
+    // Calls of one moment are joined, in a fight too.
+    ASSERT_EQ(said.size(), 1U);
+    EXPECT_EQ(said[0].second, last + " " + lap);
   }
 }
 
