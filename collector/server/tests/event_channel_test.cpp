@@ -1,0 +1,63 @@
+#include "collector/server/event_channel.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "base/json.h"
+#include "base/json_writer.h"
+
+namespace wendivalo::collector {
+namespace {
+
+using namespace std::chrono_literals;
+namespace json = base::json;
+
+TEST(event_channel, keeps_order_and_closes_only_once_drained) {
+  auto [to, from] = event_channel();
+  for (std::uint64_t i = 1; i <= 3; ++i) EXPECT_TRUE(to.send(json::make_unsigned(i)));
+  { auto gone = std::move(to); }
+  json::Value got;
+  for (std::uint64_t i = 1; i <= 3; ++i) {
+    ASSERT_EQ(from.receive_until(got, std::nullopt), EventWait::got);
+    EXPECT_EQ(got.unsigned_integer, i);
+  }
+  EXPECT_EQ(from.receive_until(got, std::nullopt), EventWait::closed);
+  EXPECT_EQ(from.try_receive(got), EventWait::closed);
+}
+
+TEST(event_channel, times_out_at_the_deadline_while_the_sender_lives) {
+  auto [to, from] = event_channel();
+  json::Value got;
+  EXPECT_EQ(from.try_receive(got), EventWait::timed_out);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(from.receive_until(got, start + 30ms), EventWait::timed_out);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
+}
+
+TEST(event_channel, wakes_a_waiting_receiver_when_an_event_or_the_close_comes) {
+  auto [to, from] = event_channel();
+  std::thread sender([to = std::move(to)]() mutable {
+    std::this_thread::sleep_for(20ms);
+    to.send(json::make_text("one"));
+    std::this_thread::sleep_for(20ms);
+  });
+  json::Value got;
+  ASSERT_EQ(from.receive_until(got, std::chrono::steady_clock::now() + 10s), EventWait::got);
+  EXPECT_EQ(got.text, "one");
+  EXPECT_EQ(from.receive_until(got, std::chrono::steady_clock::now() + 10s), EventWait::closed);
+  sender.join();
+}
+
+TEST(event_channel, refuses_sends_once_the_receiver_is_gone) {
+  auto [to, from] = event_channel();
+  EXPECT_TRUE(to.send(json::make_null()));
+  { auto gone = std::move(from); }
+  EXPECT_FALSE(to.send(json::make_null()));
+  EventSender empty;
+  EXPECT_FALSE(empty.send(json::make_null()));
+}
+
+}  // namespace
+}  // namespace wendivalo::collector
