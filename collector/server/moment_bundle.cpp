@@ -6,6 +6,7 @@
 
 #include "base/json_writer.h"
 #include "base/utf.h"
+#include "collector/server/bundle_too_large.h"
 #include "collector/server/gzip.h"
 
 namespace wendivalo::collector {
@@ -228,8 +229,7 @@ base::Result<std::string> moment_bundle_build(const BundleRequest& request, std:
     }
     if (cut_heavy(events, true, cut.events_cut)) continue;
     if (drop_oldest(events, cut.events_dropped)) continue;
-    return base::fail("a bundle doesn't fit in " + std::to_string(cap_bytes) +
-                      " bytes even with one event");
+    return bundle_too_large_error(cap_bytes);
   }
 }
 
