@@ -25,7 +25,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-engine::Set flag_set(std::string version, bool hush) {
+engine::Set fetched_set(std::string version, bool hush) {
   engine::Set set;
   set.version = std::move(version);
   set.flags = {{"s2.hush", hush}};
@@ -108,7 +108,7 @@ TEST_F(features_fetch, without_a_server_client_nothing_is_ever_fetched) {
 }
 
 TEST_F(features_fetch, a_set_taken_within_15_s_of_its_race_start_is_installed_at_once) {
-  server.answers = {flag_set("v1", true)};
+  server.answers = {fetched_set("v1", true)};
   FeatureFetch fetch = with_server();
   features_fetch_start(fetch, 100.0);
   EXPECT_TRUE(features_fetch_pending(fetch));
@@ -128,7 +128,7 @@ TEST_F(features_fetch, a_set_taken_later_waits_for_the_next_poll_or_race_start) 
     SCOPED_TRACE(by_poll ? "poll" : "race start");
     engine::feature_overrides_install(engine::Set{});
     server.calls = 0;
-    server.answers = {flag_set("v1", true), flag_set("v2", false)};
+    server.answers = {fetched_set("v1", true), fetched_set("v2", false)};
     FeatureFetch fetch = with_server();
     features_fetch_start(fetch, 100.0);
     answered(fetch);
@@ -147,8 +147,8 @@ TEST_F(features_fetch, a_set_taken_later_waits_for_the_next_poll_or_race_start) 
 }
 
 TEST_F(features_fetch, a_set_like_the_installed_one_is_installed_and_not_reported) {
-  engine::feature_overrides_install(flag_set("v1", true));
-  server.answers = {flag_set("v1", true)};
+  engine::feature_overrides_install(fetched_set("v1", true));
+  server.answers = {fetched_set("v1", true)};
   FeatureFetch fetch = with_server();
   features_fetch_start(fetch, 100.0);
   answered(fetch);
@@ -158,7 +158,7 @@ TEST_F(features_fetch, a_set_like_the_installed_one_is_installed_and_not_reporte
 }
 
 TEST_F(features_fetch, a_fetch_not_asked_by_a_race_start_is_installed_and_not_reported) {
-  server.answers = {flag_set("v1", true)};
+  server.answers = {fetched_set("v1", true)};
   FeatureFetch fetch = with_server();
   features_fetch_spawn(fetch, std::nullopt);
   answered(fetch);
@@ -167,7 +167,7 @@ TEST_F(features_fetch, a_fetch_not_asked_by_a_race_start_is_installed_and_not_re
 }
 
 TEST_F(features_fetch, a_second_race_start_abandons_the_first_fetch) {
-  server.answers = {flag_set("first", true), flag_set("second", false)};
+  server.answers = {fetched_set("first", true), fetched_set("second", false)};
   server.gated = {true, false};
   server.open = {false, false};
   FeatureFetch fetch = with_server();
@@ -188,7 +188,7 @@ TEST_F(features_fetch, a_second_race_start_abandons_the_first_fetch) {
 }
 
 TEST_F(features_fetch, a_race_start_takes_an_answer_already_there_before_it_starts_again) {
-  server.answers = {flag_set("v1", true), flag_set("v2", true)};
+  server.answers = {fetched_set("v1", true), fetched_set("v2", true)};
   FeatureFetch fetch = with_server();
   features_fetch_spawn(fetch, std::nullopt);
   answered(fetch);
@@ -198,7 +198,7 @@ TEST_F(features_fetch, a_race_start_takes_an_answer_already_there_before_it_star
 }
 
 TEST_F(features_fetch, idle_polls_start_a_fetch_120_whole_seconds_after_the_last_start) {
-  server.answers = {flag_set("v1", true), flag_set("v2", true)};
+  server.answers = {fetched_set("v1", true), fetched_set("v2", true)};
   FeatureFetch fetch = with_server();
   features_fetch_poll(fetch, now);  // no fetch yet: starts one
   ASSERT_TRUE(fetch.reply);
@@ -239,7 +239,7 @@ TEST_F(features_fetch, drops_errors_and_fetches_that_end_without_an_answer) {
   EXPECT_FALSE(fetch.received);
 }
 
-std::vector<std::string> log_lines_with(std::string_view marker) {
+std::vector<std::string> features_log_lines(std::string_view marker) {
   std::vector<std::string> out;
   for (const base::json::Value& line : applog_since(3600.0).items) {
     const base::json::Value* text = line.find("line");
@@ -253,7 +253,7 @@ TEST_F(features_fetch, saves_every_set_that_comes_and_keeps_it_in_force_when_it_
   ASSERT_TRUE(base::write_file_atomic(tmp / "not-a-folder", "x"));
   const std::string marker = (tmp / "not-a-folder").string();
   features_save_path_set(tmp / "not-a-folder" / "engineer-version.json");
-  server.answers = {flag_set("v1", true), flag_set("v2", false)};
+  server.answers = {fetched_set("v1", true), fetched_set("v2", false)};
   FeatureFetch fetch = with_server();
   features_fetch_start(fetch, 100.0);
   answered(fetch);
@@ -263,7 +263,7 @@ TEST_F(features_fetch, saves_every_set_that_comes_and_keeps_it_in_force_when_it_
   answered(fetch);
   EXPECT_TRUE(features_fetch_wait(fetch, 201.0));
   EXPECT_EQ(installed_version(), "v2");
-  const auto lines = log_lines_with(marker);
+  const auto lines = features_log_lines(marker);
   ASSERT_EQ(lines.size(), 2u) << "one line per set";
   EXPECT_EQ(lines[0].rfind("[features] not saved: ", 0), 0u) << lines[0];
 }

@@ -23,56 +23,58 @@ using namespace std::chrono_literals;
 namespace json = base::json;
 
 // A race log whose channel the test reads instead of a sender thread.
-struct LogAndChannel {
+struct RaceLogAndChannel {
   RaceLog log;
   EventReceiver sent;
 };
 
-LogAndChannel log_with_channel() {
+RaceLogAndChannel race_log_with_channel() {
   auto [to, from] = event_channel();
-  LogAndChannel out;
+  RaceLogAndChannel out;
   out.log.sender = std::move(to);
   out.sent = std::move(from);
   return out;
 }
 
-std::vector<json::Value> drain(EventReceiver& channel) {
+std::vector<json::Value> drain_channel(EventReceiver& channel) {
   std::vector<json::Value> out;
   json::Value v;
   while (channel.try_receive(v) == EventWait::got) out.push_back(v);
   return out;
 }
 
-json::Value note(std::string text) {
-  return json::make_object({{"note", json::make_text(std::move(text))}});
+json::Value racelog_note(std::string text) {
+  return json::make_object({{"racelog_note", json::make_text(std::move(text))}});
 }
 
 TEST(racelog_push, before_any_race_logs_nothing) {
-  LogAndChannel lc = log_with_channel();
-  EXPECT_EQ(racelog_push(lc.log, 10.0, "guard", note("x")), 0u);
+  RaceLogAndChannel lc = race_log_with_channel();
+  EXPECT_EQ(racelog_push(lc.log, 10.0, "guard", racelog_note("x")), 0u);
   EXPECT_EQ(lc.log.seq, 0u);
   EXPECT_TRUE(lc.log.recent.empty());
-  EXPECT_TRUE(drain(lc.sent).empty());
+  EXPECT_TRUE(drain_channel(lc.sent).empty());
 }
 
 TEST(racelog_begin_race, numbers_every_race_from_one) {
-  LogAndChannel lc = log_with_channel();
-  racelog_begin_race(lc.log, 5.0, "race-a", note("start"));
-  EXPECT_EQ(racelog_push(lc.log, 6.0, "guard", note("g")), 2u);
+  RaceLogAndChannel lc = race_log_with_channel();
+  racelog_begin_race(lc.log, 5.0, "race-a", racelog_note("start"));
+  EXPECT_EQ(racelog_push(lc.log, 6.0, "guard", racelog_note("g")), 2u);
   racelog_begin_race(lc.log, 7.0, "race-b", json::make_null());
   EXPECT_EQ(lc.log.recent.size(), 1u) << "the queue forgets the earlier race";
-  EXPECT_EQ(racelog_push(lc.log, 8.0, "radio_line", note("r")), 2u);
+  EXPECT_EQ(racelog_push(lc.log, 8.0, "radio_line", racelog_note("r")), 2u);
 
-  const std::vector<json::Value> sent = drain(lc.sent);
+  const std::vector<json::Value> sent = drain_channel(lc.sent);
   ASSERT_EQ(sent.size(), 4u);
-  EXPECT_EQ(json::write_compact(sent[0]),
-            R"({"data":{"note":"start"},"kind":"race_started","race":"race-a","seq":1,"t_s":5.0})");
+  EXPECT_EQ(
+      json::write_compact(sent[0]),
+      R"({"data":{"racelog_note":"start"},"kind":"race_started","race":"race-a","seq":1,"t_s":5.0})");
   EXPECT_EQ(json::write_compact(sent[1]),
-            R"({"data":{"note":"g"},"kind":"guard","race":"race-a","seq":2,"t_s":6.0})");
+            R"({"data":{"racelog_note":"g"},"kind":"guard","race":"race-a","seq":2,"t_s":6.0})");
   EXPECT_EQ(json::write_compact(sent[2]),
             R"({"data":null,"kind":"race_started","race":"race-b","seq":1,"t_s":7.0})");
-  EXPECT_EQ(json::write_compact(sent[3]),
-            R"({"data":{"note":"r"},"kind":"radio_line","race":"race-b","seq":2,"t_s":8.0})");
+  EXPECT_EQ(
+      json::write_compact(sent[3]),
+      R"({"data":{"racelog_note":"r"},"kind":"radio_line","race":"race-b","seq":2,"t_s":8.0})");
   EXPECT_TRUE(json::equal(lc.log.recent.back(), sent[3]));
 }
 
@@ -84,20 +86,20 @@ TEST(racelog_push, rounds_t_to_a_tenth_halves_away_from_zero) {
   const double inf = std::numeric_limits<double>::infinity();
   const Row rows[] = {{12.34, "12.3"}, {12.36, "12.4"},        {-0.25, "-0.3"}, {0.25, "0.3"},
                       {7.0, "7.0"},    {std::nan(""), "null"}, {inf, "null"},   {-inf, "null"}};
-  LogAndChannel lc = log_with_channel();
+  RaceLogAndChannel lc = race_log_with_channel();
   racelog_begin_race(lc.log, 0.0, "r", json::make_null());
-  drain(lc.sent);
+  drain_channel(lc.sent);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.t);
     racelog_push(lc.log, row.t, "health", json::make_null());
-    const std::vector<json::Value> sent = drain(lc.sent);
+    const std::vector<json::Value> sent = drain_channel(lc.sent);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(json::write_compact(*sent[0].find("t_s")), row.t_s);
   }
 }
 
 TEST(racelog_push, keeps_a_sorted_copy_of_the_data) {
-  LogAndChannel lc = log_with_channel();
+  RaceLogAndChannel lc = race_log_with_channel();
   racelog_begin_race(lc.log, 0.0, "r", json::make_null());
   json::Value data = json::make_object(
       {{"b", json::make_unsigned(1)},
@@ -108,7 +110,7 @@ TEST(racelog_push, keeps_a_sorted_copy_of_the_data) {
             R"({"a":{"y":null,"z":null},"b":1})");
 }
 
-std::vector<double> queued_times(const RaceLog& log) {
+std::vector<double> recent_times(const RaceLog& log) {
   std::vector<double> out;
   for (const json::Value& e : log.recent) {
     const json::Value* t = e.find("t_s");
@@ -129,26 +131,26 @@ TEST(racelog_push, keeps_the_last_180_s_of_events) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.push_at);
-    LogAndChannel lc = log_with_channel();
+    RaceLogAndChannel lc = race_log_with_channel();
     racelog_begin_race(lc.log, 10.0, "r", json::make_null());
     racelog_push(lc.log, 20.0, "guard", json::make_null());
     racelog_push(lc.log, row.push_at, "guard", json::make_null());
-    EXPECT_EQ(queued_times(lc.log), row.kept);
+    EXPECT_EQ(recent_times(lc.log), row.kept);
   }
 }
 
 TEST(racelog_push, stops_trimming_at_the_first_event_kept) {
-  LogAndChannel lc = log_with_channel();
+  RaceLogAndChannel lc = race_log_with_channel();
   racelog_begin_race(lc.log, 100.0, "r", json::make_null());
   racelog_push(lc.log, 5.0, "guard", json::make_null());  // a clock that went back
   racelog_push(lc.log, 200.0, "guard", json::make_null());
-  EXPECT_EQ(queued_times(lc.log), (std::vector<double>{100.0, 5.0, 200.0}));
+  EXPECT_EQ(recent_times(lc.log), (std::vector<double>{100.0, 5.0, 200.0}));
 }
 
 TEST(racelog_push, counts_a_t_that_is_not_finite_as_time_zero_in_the_queue) {
   for (double push_at : {180.0, 180.5}) {
     SCOPED_TRACE(push_at);
-    LogAndChannel lc = log_with_channel();
+    RaceLogAndChannel lc = race_log_with_channel();
     racelog_begin_race(lc.log, std::nan(""), "r", json::make_null());
     racelog_push(lc.log, std::nan(""), "guard", json::make_null());
     EXPECT_EQ(lc.log.recent.size(), 2u) << "a push at no time trims nothing";
@@ -158,7 +160,7 @@ TEST(racelog_push, counts_a_t_that_is_not_finite_as_time_zero_in_the_queue) {
 }
 
 TEST(racelog_push, keeps_counts_and_numbers_events_when_the_sender_is_gone) {
-  LogAndChannel lc = log_with_channel();
+  RaceLogAndChannel lc = race_log_with_channel();
   { auto gone = std::move(lc.sent); }
   racelog_begin_race(lc.log, 1.0, "r", json::make_null());
   EXPECT_EQ(racelog_push(lc.log, 2.0, "guard", json::make_null()), 2u);
@@ -180,19 +182,20 @@ class racelog_mark_moment_test : public ::testing::Test {
 };
 
 TEST_F(racelog_mark_moment_test, logs_the_mark_and_ships_the_queue_that_ends_with_it) {
-  LogAndChannel lc = log_with_channel();
+  RaceLogAndChannel lc = race_log_with_channel();
   lc.log.client = client;
   lc.log.bundle_sleep = [](std::chrono::seconds) {};
   racelog_begin_race(lc.log, 10.0, "r7", json::make_null());
-  racelog_push(lc.log, 11.0, "guard", note("held"));
-  racelog_mark_moment(lc.log, 12.0, note("look here"),
+  racelog_push(lc.log, 11.0, "guard", racelog_note("held"));
+  racelog_mark_moment(lc.log, 12.0, racelog_note("look here"),
                       MomentContext{{}, "shm.ktf", json::make_object()});
 
-  const std::vector<json::Value> sent = drain(lc.sent);
+  const std::vector<json::Value> sent = drain_channel(lc.sent);
   ASSERT_EQ(sent.size(), 3u);
-  EXPECT_EQ(json::write_compact(sent[2]),
-            R"({"data":{"bundle":true,"note":"look here"},"kind":"moment_mark","race":"r7",)"
-            R"("seq":3,"t_s":12.0})");
+  EXPECT_EQ(
+      json::write_compact(sent[2]),
+      R"({"data":{"bundle":true,"racelog_note":"look here"},"kind":"moment_mark","race":"r7",)"
+      R"("seq":3,"t_s":12.0})");
 
   ASSERT_TRUE(server.wait_for_requests(1, 10s));
   const testing::StubRequest posted = server.requests().at(0);
@@ -208,24 +211,24 @@ TEST_F(racelog_mark_moment_test, logs_the_mark_and_ships_the_queue_that_ends_wit
 }
 
 TEST_F(racelog_mark_moment_test, a_null_data_becomes_an_object_with_bundle) {
-  LogAndChannel lc = log_with_channel();
+  RaceLogAndChannel lc = race_log_with_channel();
   lc.log.client = client;
   lc.log.bundle_sleep = [](std::chrono::seconds) {};
   racelog_begin_race(lc.log, 10.0, "r7", json::make_null());
   racelog_push(lc.log, 11.0, "guard", json::make_null());
   racelog_mark_moment(lc.log, 12.0, json::make_null(), MomentContext{});
-  const std::vector<json::Value> sent = drain(lc.sent);
+  const std::vector<json::Value> sent = drain_channel(lc.sent);
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_EQ(json::write_compact(*sent[2].find("data")), R"({"bundle":true})");
   EXPECT_TRUE(server.wait_for_requests(1, 10s));
 }
 
 TEST_F(racelog_mark_moment_test, without_a_race_makes_no_event_and_no_bundle) {
-  LogAndChannel lc = log_with_channel();
+  RaceLogAndChannel lc = race_log_with_channel();
   lc.log.client = client;
   lc.log.bundle_sleep = [](std::chrono::seconds) {};
-  racelog_mark_moment(lc.log, 12.0, note("x"), MomentContext{});
-  EXPECT_TRUE(drain(lc.sent).empty());
+  racelog_mark_moment(lc.log, 12.0, racelog_note("x"), MomentContext{});
+  EXPECT_TRUE(drain_channel(lc.sent).empty());
   EXPECT_TRUE(lc.log.recent.empty());
   EXPECT_FALSE(server.wait_for_requests(1, 300ms));
 }
