@@ -7,6 +7,7 @@
 
 #include "collector/app_log.h"
 #include "collector/records/feature_set_file.h"
+#include "collector/server/endpoints_engineer.h"
 #include "engine/features/feature_registry.h"
 
 namespace wendivalo::collector {
@@ -74,6 +75,15 @@ SavePath& save_path() {
 }
 
 }  // namespace
+
+std::shared_ptr<const FeatureFetcher> feature_fetcher_for(BackendClient client) {
+  return std::make_shared<const FeatureFetcher>(
+      [client = std::move(client)]() -> FeatureFetchResult {
+        BackendResult<engine::Set> set = backend_engineer_features(client);
+        if (!set) return base::fail(backend_error_text(set.error()));
+        return std::move(*set);
+      });
+}
 
 void features_fetch_spawn(FeatureFetch& fetch, std::optional<double> race_time) {
   spawn_at(fetch, race_time, clock_now(fetch));

@@ -23,6 +23,7 @@
 #include <optional>
 
 #include "base/result.h"
+#include "collector/server/backend_client.h"
 #include "collector/server/one_shot_channel.h"
 #include "engine/features/feature.h"
 
@@ -49,6 +50,10 @@ struct FeatureFetch {
   bool received = false;                 // a set came at least once
   FeatureFetchClock clock;               // empty: the steady clock
 };
+
+// The fetcher of an engineer with a server client: GET /v1/engineer/features
+// on `client`, an error as its full text.
+std::shared_ptr<const FeatureFetcher> feature_fetcher_for(BackendClient client);
 
 // Starts one fetch on a thread of its own, abandoning the one in flight (its
 // answer is never read); nothing without a fetcher. A thread that cannot be

@@ -257,5 +257,30 @@ TEST_F(engineer_threads, an_unreachable_server_leaves_no_line_either) {
   EXPECT_TRUE(thread_log_lines("refused").empty());
 }
 
+TEST_F(engineer_threads, a_token_the_server_echoes_reaches_no_reply_and_no_line) {
+  const std::string token = "tok-SECRET-1";
+  const auto echo = [](const testing::StubRequest& r) {
+    return StubReply::text("you sent " + r.header("Authorization").value_or(""), 500);
+  };
+  server.on("POST", "/v1/engineer/decide", echo);
+  server.on("POST", "/v1/engineer/laps", echo);
+  server.on("POST", "/v1/app/errors", echo);
+  auto secret = std::make_shared<const BackendClient>(
+      backend_client_new(Backend{server.url(), token, "en", ""}));
+  auto [to, from] = one_shot_channel<DecideReply>();
+  engineer_decide_thread(DecideCall{le_mans_context(), "s-5", std::nullopt, secret, std::move(to)});
+  DecideReply reply = taken(from);
+  ASSERT_FALSE(reply);
+  EXPECT_EQ(backend_error_text(reply.error()).find(token), std::string::npos)
+      << backend_error_text(reply.error());
+  engineer_laps_thread(LapsCall{json::make_object(), secret});
+  app_error_report_thread(AppErrorReportCall{"engine", "boom", "s-5", secret});
+  EXPECT_EQ(server.request_count(), 3u);
+  const std::vector<std::string> lines = thread_log_lines(server.url() + "/v1/engineer/laps");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines[0].starts_with("[laps] not sent: ")) << lines[0];
+  EXPECT_TRUE(thread_log_lines(token).empty());
+}
+
 }  // namespace
 }  // namespace wendivalo::collector

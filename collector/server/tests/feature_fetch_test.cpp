@@ -15,6 +15,8 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "collector/app_log.h"
+#include "collector/server/backend_client.h"
+#include "collector/testing/stub_server.h"
 #include "collector/testing/temp_folder.h"
 #include "engine/features/feature_json.h"
 #include "engine/features/feature_registry.h"
@@ -313,6 +315,30 @@ TEST_F(features_fetch, writes_the_set_file_in_its_indented_form) {
   features_save_path_set(std::nullopt);
   features_save_set(set);  // no place to save yet: nothing written
   EXPECT_EQ(*base::read_file(path), *text);
+}
+
+TEST_F(features_fetch, fetches_the_set_from_the_server) {
+  testing::StubServer stub;
+  stub.on("GET", "/v1/engineer/features",
+          std::vector<testing::StubReply>{
+              testing::StubReply::json(R"({"version": "srv-3", "flags": {"s2.hush": true}})"),
+              testing::StubReply::text("<html>down</html>", 503, "text/html")});
+  FeatureFetch fetch;
+  fetch.fetcher = feature_fetcher_for(backend_client_new(Backend{stub.url(), "tok", "en", ""}));
+  features_fetch_poll(fetch, now);
+  answered(fetch);
+  features_fetch_poll(fetch, now + 1s);
+  EXPECT_EQ(installed_version(), "srv-3");
+  EXPECT_TRUE(engine::feature_on("s2.hush"));
+  ASSERT_EQ(stub.request_count(), 1u);
+  EXPECT_EQ(stub.requests()[0].header("Authorization"), "Bearer tok");
+
+  features_fetch_poll(fetch, now + 121s);  // the server is down: the set stays
+  answered(fetch);
+  features_fetch_poll(fetch, now + 122s);
+  EXPECT_EQ(stub.request_count(), 2u);
+  EXPECT_EQ(installed_version(), "srv-3");
+  EXPECT_FALSE(fetch.reply);
 }
 
 }  // namespace

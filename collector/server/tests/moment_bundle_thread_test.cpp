@@ -116,6 +116,20 @@ TEST_F(moment_bundle_thread_test, gives_up_at_once_when_the_server_refuses_it) {
   }
 }
 
+TEST_F(moment_bundle_thread_test, a_token_the_server_echoes_reaches_no_line) {
+  server.on("POST", path("race-echo"), [](const testing::StubRequest& r) {
+    return StubReply::text("too big for " + r.header("Authorization").value_or(""), 413);
+  });
+  MomentBundleCall c = call("race-echo", 50.0);
+  c.client = std::make_shared<const BackendClient>(
+      backend_client_new(Backend{server.url(), "tok-SECRET-1", "en", ""}));
+  moment_bundle_thread(std::move(c));
+  const std::vector<std::string> lines = bundle_log_lines("race-echo");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines[0].starts_with("[bundle] not sent: ")) << lines[0];
+  EXPECT_EQ(lines[0].find("tok-SECRET-1"), std::string::npos) << lines[0];
+}
+
 TEST_F(moment_bundle_thread_test, a_bundle_that_cannot_be_built_is_logged_and_never_sent) {
   server.on("POST", path("race-huge"), StubReply::status_only(200));
   MomentBundleCall c = call("race-huge", 50.0);
