@@ -105,7 +105,7 @@ BackendRequest backend_request(const BackendClient& client, std::string method,
   r.redirects = platform::HttpRedirects::follow_secure;
   r.headers.push_back({"Authorization", "Bearer " + client.account.token});
   r.headers.push_back({"X-Wendivalo-Driver", driver_identity()});
-  r.headers.push_back({"X-Wendivalo-Engineer-Version", engine::feature_overrides_version()});
+  r.headers.push_back({"X-Wendivalo-Engineer-Version", engine::feature_overrides_installed_version()});
   if (auto version = app_version_slot()) r.headers.push_back({"X-Wendivalo-App", *version});
   if (auto slot = env_text("WENDIVALO_EVAL_SLOT")) r.headers.push_back({"X-Eval-Slot", *slot});
   if (client.accept_language) r.headers.push_back({"Accept-Language", *client.accept_language});
