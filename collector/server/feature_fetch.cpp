@@ -46,7 +46,8 @@ Taken take(FeatureFetch& fetch) {
   OneShotTake<FeatureFetchResult> got = fetch.reply->try_take();
   if (std::holds_alternative<OneShotNothingYet>(got)) return {};
   fetch.reply.reset();
-  Taken out{.ended = true};
+  Taken out;
+  out.ended = true;
   if (auto* result = std::get_if<FeatureFetchResult>(&got); result && result->has_value()) {
     out.set = std::move(**result);
   }
