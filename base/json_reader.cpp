@@ -424,9 +424,15 @@ Value generic(Value v) {
   for (Value& item : v.items) item = generic(std::move(item));
   if (v.kind != Kind::object) return v;
   for (Member& m : v.members) m.value = generic(std::move(m.value));
-  // std::string compares as unsigned bytes, which is the order wanted.
-  std::stable_sort(v.members.begin(), v.members.end(),
-                   [](const Member& a, const Member& b) { return a.key < b.key; });
+  // std::string compares as unsigned bytes, which is the order wanted. Most
+  // objects come in sorted already (the program builds them so): they are
+  // kept as they are, without the sort's buffer or a second member list.
+  const auto before = [](const Member& a, const Member& b) { return a.key < b.key; };
+  const auto not_before = [](const Member& a, const Member& b) { return !(a.key < b.key); };
+  if (std::adjacent_find(v.members.begin(), v.members.end(), not_before) == v.members.end()) {
+    return v;
+  }
+  std::stable_sort(v.members.begin(), v.members.end(), before);
   std::vector<Member> kept;
   kept.reserve(v.members.size());
   for (Member& m : v.members) {
