@@ -10,7 +10,7 @@ namespace event_channel_detail {
 struct Queue {
   std::mutex mutex;
   std::condition_variable changed;
-  std::deque<base::json::Value> events;
+  std::deque<SharedEvent> events;
   bool sender_gone = false;
   bool receiver_gone = false;
 };
@@ -19,7 +19,7 @@ struct Queue {
 namespace {
 
 // Under the queue's lock.
-EventWait take_front(event_channel_detail::Queue& q, base::json::Value& out) {
+EventWait take_front(event_channel_detail::Queue& q, SharedEvent& out) {
   if (!q.events.empty()) {
     out = std::move(q.events.front());
     q.events.pop_front();
@@ -43,7 +43,7 @@ EventSender& EventSender::operator=(EventSender&& other) noexcept {
 
 EventSender::~EventSender() { close(); }
 
-bool EventSender::send(base::json::Value event) {
+bool EventSender::send(SharedEvent event) {
   if (!queue_) return false;
   {
     std::lock_guard lock(queue_->mutex);
@@ -78,7 +78,7 @@ EventReceiver& EventReceiver::operator=(EventReceiver&& other) noexcept {
 EventReceiver::~EventReceiver() { close(); }
 
 EventWait EventReceiver::receive_until(
-    base::json::Value& out, std::optional<std::chrono::steady_clock::time_point> deadline) {
+    SharedEvent& out, std::optional<std::chrono::steady_clock::time_point> deadline) {
   if (!queue_) return EventWait::closed;
   std::unique_lock lock(queue_->mutex);
   const auto ready = [&] { return !queue_->events.empty() || queue_->sender_gone; };
@@ -90,7 +90,7 @@ EventWait EventReceiver::receive_until(
   return take_front(*queue_, out);
 }
 
-EventWait EventReceiver::try_receive(base::json::Value& out) {
+EventWait EventReceiver::try_receive(SharedEvent& out) {
   if (!queue_) return EventWait::closed;
   std::lock_guard lock(queue_->mutex);
   return take_front(*queue_, out);
@@ -98,7 +98,7 @@ EventWait EventReceiver::try_receive(base::json::Value& out) {
 
 void EventReceiver::close() {
   if (!queue_) return;
-  std::deque<base::json::Value> dropped;
+  std::deque<SharedEvent> dropped;
   {
     std::lock_guard lock(queue_->mutex);
     queue_->receiver_gone = true;

@@ -1,9 +1,11 @@
 // The unbounded channel that carries race-log events from the engineer to
 // its sender thread. Sending never waits; the receiver waits with a deadline.
+// An event is immutable once logged, so the race log's recent queue and the
+// channel share it instead of each holding a copy.
 //
 //   auto [events_to, events] = event_channel();
-//   events_to.send(std::move(event));                   // false once the receiver is gone
-//   base::json::Value next;
+//   events_to.send(event);                              // false once the receiver is gone
+//   SharedEvent next;
 //   switch (events.receive_until(next, deadline)) ...  // got, timed_out or closed
 //
 // The channel is closed for the receiver once the sender is gone and every
@@ -23,6 +25,8 @@ namespace event_channel_detail {
 struct Queue;
 }
 
+using SharedEvent = std::shared_ptr<const base::json::Value>;
+
 enum class EventWait { got, timed_out, closed };
 
 class EventSender {
@@ -37,7 +41,7 @@ class EventSender {
 
   // Queues `event`; false (and the event dropped) when the receiver is gone
   // or this end holds no channel.
-  bool send(base::json::Value event);
+  bool send(SharedEvent event);
 
  private:
   void close();
@@ -56,10 +60,10 @@ class EventReceiver {
 
   // Takes the oldest event into `out`, waiting for one until `deadline` on
   // the steady clock (none: as long as it takes).
-  EventWait receive_until(base::json::Value& out,
+  EventWait receive_until(SharedEvent& out,
                           std::optional<std::chrono::steady_clock::time_point> deadline);
   // The same without waiting: timed_out means nothing is there yet.
-  EventWait try_receive(base::json::Value& out);
+  EventWait try_receive(SharedEvent& out);
 
  private:
   void close();

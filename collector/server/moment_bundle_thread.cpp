@@ -12,9 +12,14 @@ namespace wendivalo::collector {
 
 void moment_bundle_thread(MomentBundleCall call) {
   const double t = racelog_round_t(call.t_s).value_or(call.t_s);
+  // The events are copied here, off the collector thread that marked them.
+  std::vector<base::json::Value> events;
+  events.reserve(call.events.size());
+  for (const SharedEvent& e : call.events) events.push_back(*e);
+  call.events.clear();
   BundleRequest request{
       .race = call.race,
-      .events = std::move(call.events),
+      .events = std::move(events),
       .log_lines = std::move(call.context.log_lines),
       .live = std::move(call.context.live),
       .recording = std::move(call.context.recording),

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "collector/server/event_channel.h"
 #include "collector/server/race_log.h"
 
 namespace wendivalo::collector {
@@ -27,7 +28,7 @@ inline constexpr std::array<std::chrono::seconds, 3> kBundleWaits = {
 // What the mark hands the thread: copies, and a shared reference to the client.
 struct MomentBundleCall {
   std::string race;
-  std::vector<base::json::Value> events;  // the recent queue, ending with the mark
+  std::vector<SharedEvent> events;  // the recent queue, ending with the mark
   MomentContext context;
   std::uint64_t moment = 0;  // the seq of the moment_mark event
   double t_s = 0;            // the mark's time, not yet rounded

@@ -27,13 +27,15 @@ std::optional<double> racelog_round_t(double t) {
 
 json::Value racelog_event_to_value(RaceLogEvent event) {
   const std::optional<double> t_s = racelog_round_t(event.t);
-  return json::make_object({
-      {"data", std::move(event.data)},
-      {"kind", json::make_text(std::move(event.kind))},
-      {"race", json::make_text(std::move(event.race))},
-      {"seq", json::make_unsigned(event.seq)},
-      {"t_s", t_s ? json::make_float(*t_s) : json::make_null()},
-  });
+  // Built member by member: an initializer list would copy the data.
+  json::Value out = json::make_object();
+  out.members.reserve(5);
+  out.members.push_back({"data", std::move(event.data)});
+  out.members.push_back({"kind", json::make_text(std::move(event.kind))});
+  out.members.push_back({"race", json::make_text(std::move(event.race))});
+  out.members.push_back({"seq", json::make_unsigned(event.seq)});
+  out.members.push_back({"t_s", t_s ? json::make_float(*t_s) : json::make_null()});
+  return out;
 }
 
 RaceLog racelog_start_sender(std::shared_ptr<const BackendClient> client) {
@@ -50,12 +52,13 @@ void racelog_begin_race(RaceLog& log, double t, std::string race, const json::Va
 std::uint64_t racelog_push(RaceLog& log, double t, std::string_view kind, const json::Value& data) {
   if (log.race.empty()) return 0;
   ++log.seq;
-  json::Value event = racelog_event_to_value(
-      RaceLogEvent{log.race, log.seq, t, std::string(kind), json::generic(data)});
+  // One copy of the data, shared by the recent queue and the channel.
+  auto event = std::make_shared<const json::Value>(racelog_event_to_value(
+      RaceLogEvent{log.race, log.seq, t, std::string(kind), json::generic(data)}));
   // Everything older than 180 s before this event; comparisons with a t that
   // is not finite are false, so such a push trims nothing.
   const double keep_from = t - kRaceLogWindowS;
-  while (!log.recent.empty() && queued_t(log.recent.front()) < keep_from) log.recent.pop_front();
+  while (!log.recent.empty() && queued_t(*log.recent.front()) < keep_from) log.recent.pop_front();
   log.recent.push_back(event);
   log.sender.send(std::move(event));  // a sender thread that is gone drops it
   return log.seq;
@@ -75,7 +78,7 @@ void racelog_mark_moment(RaceLog& log, double t, json::Value data, MomentContext
   if (seq == 0) return;
   moment_bundle_thread_start(MomentBundleCall{
       .race = log.race,
-      .events = std::vector<json::Value>(log.recent.begin(), log.recent.end()),
+      .events = std::vector<SharedEvent>(log.recent.begin(), log.recent.end()),
       .context = std::move(context),
       .moment = seq,
       .t_s = t,

@@ -65,9 +65,9 @@ struct MomentContext {
 using BundleSleep = std::function<void(std::chrono::seconds)>;
 
 struct RaceLog {
-  EventSender sender;  // to the sender thread
-  std::string race;    // empty until the first race begins; nothing is logged then
-  std::deque<base::json::Value> recent;         // about the last 180 s of events, oldest first
+  EventSender sender;              // to the sender thread
+  std::string race;                // empty until the first race begins; nothing is logged then
+  std::deque<SharedEvent> recent;  // about the last 180 s of events, oldest first
   std::shared_ptr<const BackendClient> client;  // for the bundle threads
   std::uint64_t seq = 0;                        // events logged in the current race
   BundleSleep bundle_sleep;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
-#include <iterator>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -49,23 +48,19 @@ bool window_passed(Clock::time_point now, Clock::time_point last_flush) {
 // Posts the backlog from its oldest event in batches until it is empty or a
 // batch fails: a "backend 401" drops the whole backlog, any other failure
 // keeps it for the next window.
-void flush(std::deque<json::Value>& pending, const BackendClient& client) {
+void flush(std::deque<SharedEvent>& pending, const BackendClient& client) {
   while (!pending.empty()) {
     const std::size_t n = std::min(pending.size(), kRaceLogBatch);
     const auto end = pending.begin() + static_cast<std::ptrdiff_t>(n);
-    std::vector<json::Value> batch(std::make_move_iterator(pending.begin()),
-                                   std::make_move_iterator(end));
-    pending.erase(pending.begin(), end);
+    std::vector<json::Value> batch;
+    batch.reserve(n);
+    for (auto it = pending.begin(); it != end; ++it) batch.push_back(**it);
     BackendResult<void> sent = backend_post_race_events(client, batch);
     if (!sent) {
-      if (sent.error().root.starts_with("backend 401")) {
-        pending.clear();
-      } else {
-        pending.insert(pending.begin(), std::make_move_iterator(batch.begin()),
-                       std::make_move_iterator(batch.end()));
-      }
+      if (sent.error().root.starts_with("backend 401")) pending.clear();
       return;
     }
+    pending.erase(pending.begin(), end);
   }
 }
 
@@ -75,7 +70,7 @@ SenderClock sender_clock_steady() {
   return SenderClock{
       .now = [] { return Clock::now(); },
       .next =
-          [](EventReceiver& events, json::Value& out, std::optional<Clock::time_point> deadline) {
+          [](EventReceiver& events, SharedEvent& out, std::optional<Clock::time_point> deadline) {
             return events.receive_until(out, deadline);
           },
       .sleep_until = [](Clock::time_point until) { std::this_thread::sleep_until(until); },
@@ -94,11 +89,11 @@ RaceLog racelog_start_sender(std::shared_ptr<const BackendClient> client, Sender
 void racelog_sender_thread(EventReceiver events, std::shared_ptr<const BackendClient> client,
                            SenderClock clock) {
   UnsentShare share;
-  std::deque<json::Value> pending;
+  std::deque<SharedEvent> pending;
   Clock::time_point last_flush = clock.now();
   std::optional<Clock::time_point> closed_at;
   for (;;) {
-    json::Value event;
+    SharedEvent event;
     const EventWait got = clock.next(events, event, window_end(clock.now()));
     if (got == EventWait::got) {
       pending.push_back(std::move(event));

@@ -36,7 +36,7 @@ struct SenderClock {
   std::function<std::chrono::steady_clock::time_point()> now;
   // Waits for the next event until `deadline` on this clock (none: as long
   // as it takes).
-  std::function<EventWait(EventReceiver&, base::json::Value& out,
+  std::function<EventWait(EventReceiver&, SharedEvent& out,
                           std::optional<std::chrono::steady_clock::time_point> deadline)>
       next;
   std::function<void(std::chrono::steady_clock::time_point until)> sleep_until;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "base/json.h"
@@ -16,12 +17,13 @@ namespace json = base::json;
 
 TEST(event_channel, keeps_order_and_closes_only_once_drained) {
   auto [to, from] = event_channel();
-  for (std::uint64_t i = 1; i <= 3; ++i) EXPECT_TRUE(to.send(json::make_unsigned(i)));
+  for (std::uint64_t i = 1; i <= 3; ++i)
+    EXPECT_TRUE(to.send(std::make_shared<const json::Value>(json::make_unsigned(i))));
   { auto gone = std::move(to); }
-  json::Value got;
+  SharedEvent got;
   for (std::uint64_t i = 1; i <= 3; ++i) {
     ASSERT_EQ(from.receive_until(got, std::nullopt), EventWait::got);
-    EXPECT_EQ(got.unsigned_integer, i);
+    EXPECT_EQ(got->unsigned_integer, i);
   }
   EXPECT_EQ(from.receive_until(got, std::nullopt), EventWait::closed);
   EXPECT_EQ(from.try_receive(got), EventWait::closed);
@@ -29,7 +31,7 @@ TEST(event_channel, keeps_order_and_closes_only_once_drained) {
 
 TEST(event_channel, times_out_at_the_deadline_while_the_sender_lives) {
   auto [to, from] = event_channel();
-  json::Value got;
+  SharedEvent got;
   EXPECT_EQ(from.try_receive(got), EventWait::timed_out);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(from.receive_until(got, start + 30ms), EventWait::timed_out);
@@ -40,23 +42,25 @@ TEST(event_channel, wakes_a_waiting_receiver_when_an_event_or_the_close_comes) {
   auto [to, from] = event_channel();
   std::thread sender([to = std::move(to)]() mutable {
     std::this_thread::sleep_for(20ms);
-    to.send(json::make_text("one"));
+    to.send(std::make_shared<const json::Value>(json::make_text("one")));
     std::this_thread::sleep_for(20ms);
   });
-  json::Value got;
+  SharedEvent got;
   ASSERT_EQ(from.receive_until(got, std::chrono::steady_clock::now() + 10s), EventWait::got);
-  EXPECT_EQ(got.text, "one");
+  EXPECT_EQ(got->text, "one");
   EXPECT_EQ(from.receive_until(got, std::chrono::steady_clock::now() + 10s), EventWait::closed);
   sender.join();
 }
 
 TEST(event_channel, refuses_sends_once_the_receiver_is_gone) {
   auto [to, from] = event_channel();
-  EXPECT_TRUE(to.send(json::make_null()));
+  auto event = std::make_shared<const json::Value>();
+  EXPECT_TRUE(to.send(event));
   { auto gone = std::move(from); }
-  EXPECT_FALSE(to.send(json::make_null()));
+  EXPECT_EQ(event.use_count(), 1) << "the dropped receiver let go of what it held";
+  EXPECT_FALSE(to.send(event));
   EventSender empty;
-  EXPECT_FALSE(empty.send(json::make_null()));
+  EXPECT_FALSE(empty.send(event));
 }
 
 }  // namespace

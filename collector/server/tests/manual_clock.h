@@ -18,7 +18,6 @@
 #include <optional>
 #include <thread>
 
-#include "base/json.h"
 #include "collector/server/event_channel.h"
 #include "collector/server/race_log_sender.h"
 
@@ -40,7 +39,7 @@ class ManualClock {
     return SenderClock{
         .now = [s, token] { return s->now(); },
         .next =
-            [s, token](EventReceiver& events, base::json::Value& out,
+            [s, token](EventReceiver& events, SharedEvent& out,
                        std::optional<Clock::time_point> deadline) {
               return s->next(events, out, deadline);
             },
@@ -96,7 +95,7 @@ class ManualClock {
       return at;
     }
 
-    EventWait next(EventReceiver& events, base::json::Value& out,
+    EventWait next(EventReceiver& events, SharedEvent& out,
                    std::optional<Clock::time_point> deadline) {
       for (;;) {
         const EventWait got = events.try_receive(out);

@@ -11,6 +11,7 @@
 #include "base/json_writer.h"
 #include "collector/app_log.h"
 #include "collector/server/backend_client.h"
+#include "collector/server/event_channel.h"
 #include "collector/server/tests/bundle_pieces.h"
 #include "collector/server/tests/gunzip.h"
 #include "collector/testing/stub_server.h"
@@ -36,6 +37,10 @@ std::vector<std::string> bundle_log_lines(std::string_view marker) {
   return out;
 }
 
+SharedEvent shared(json::Value event) {
+  return std::make_shared<const json::Value>(std::move(event));
+}
+
 class moment_bundle_thread_test : public ::testing::Test {
  protected:
   // A call for the race `race` (a name no other test logs) marked at t.
@@ -44,9 +49,9 @@ class moment_bundle_thread_test : public ::testing::Test {
     c.race = std::move(race);
     c.moment = 9;
     c.t_s = t;
-    c.events = {
-        bundle_event(8, t - 1.0, "guard", json::make_null()),
-        bundle_event(9, t, "moment_mark", json::make_object({{"bundle", json::make_bool(true)}}))};
+    c.events = {shared(bundle_event(8, t - 1.0, "guard", json::make_null())),
+                shared(bundle_event(9, t, "moment_mark",
+                                    json::make_object({{"bundle", json::make_bool(true)}})))};
     c.context.recording = "shm.ktf";
     c.context.live = json::make_object({{"gap_ahead", json::make_text("1.2")}});
     c.client = std::make_shared<const BackendClient>(
@@ -138,7 +143,7 @@ TEST_F(moment_bundle_thread_test, a_bundle_that_cannot_be_built_is_logged_and_ne
   c.context.live = json::make_object(
       {{"race", json::make_text("race-huge")},
        {"blob", json::make_object({{"x", json::make_text(random_text(3'000'000, 11))}})}});
-  c.events = {bundle_event(9, 50.0, "moment_mark", json::make_null())};
+  c.events = {shared(bundle_event(9, 50.0, "moment_mark", json::make_null()))};
   const std::size_t before = bundle_log_lines("2097152").size();
   moment_bundle_thread(std::move(c));
   EXPECT_TRUE(waits.empty());

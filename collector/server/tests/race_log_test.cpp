@@ -38,8 +38,8 @@ RaceLogAndChannel race_log_with_channel() {
 
 std::vector<json::Value> drain_channel(EventReceiver& channel) {
   std::vector<json::Value> out;
-  json::Value v;
-  while (channel.try_receive(v) == EventWait::got) out.push_back(v);
+  SharedEvent v;
+  while (channel.try_receive(v) == EventWait::got) out.push_back(*v);
   return out;
 }
 
@@ -75,7 +75,7 @@ TEST(racelog_begin_race, numbers_every_race_from_one) {
   EXPECT_EQ(
       json::write_compact(sent[3]),
       R"({"data":{"racelog_note":"r"},"kind":"radio_line","race":"race-b","seq":2,"t_s":8.0})");
-  EXPECT_TRUE(json::equal(lc.log.recent.back(), sent[3]));
+  EXPECT_TRUE(json::equal(*lc.log.recent.back(), sent[3]));
 }
 
 TEST(racelog_push, rounds_t_to_a_tenth_halves_away_from_zero) {
@@ -106,14 +106,14 @@ TEST(racelog_push, keeps_a_sorted_copy_of_the_data) {
        {"a", json::make_object({{"z", json::make_null()}, {"y", json::make_null()}})}});
   racelog_push(lc.log, 1.0, "guard", data);
   data.members.clear();
-  EXPECT_EQ(json::write_compact(*lc.log.recent.back().find("data")),
+  EXPECT_EQ(json::write_compact(*lc.log.recent.back()->find("data")),
             R"({"a":{"y":null,"z":null},"b":1})");
 }
 
 std::vector<double> recent_times(const RaceLog& log) {
   std::vector<double> out;
-  for (const json::Value& e : log.recent) {
-    const json::Value* t = e.find("t_s");
+  for (const SharedEvent& e : log.recent) {
+    const json::Value* t = e->find("t_s");
     out.push_back(t->is_number() ? t->floating : -1.0);  // -1: null
   }
   return out;
