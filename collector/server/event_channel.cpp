@@ -1,7 +1,9 @@
 #include "collector/server/event_channel.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <iterator>
 #include <mutex>
 
 namespace wendivalo::collector {
@@ -13,10 +15,23 @@ struct Queue {
   std::deque<SharedEvent> events;
   bool sender_gone = false;
   bool receiver_gone = false;
+  // The receiver waits for the next event: a send wakes it. Otherwise a
+  // send wakes nobody, which spares the sending thread a system call.
+  bool arrival_waited = false;
 };
 }  // namespace event_channel_detail
 
 namespace {
+
+// Under the queue's lock.
+EventWait take_all(event_channel_detail::Queue& q, std::deque<SharedEvent>& into) {
+  if (!q.events.empty()) {
+    std::move(q.events.begin(), q.events.end(), std::back_inserter(into));
+    q.events.clear();
+    return EventWait::got;
+  }
+  return q.sender_gone ? EventWait::closed : EventWait::timed_out;
+}
 
 // Under the queue's lock.
 EventWait take_front(event_channel_detail::Queue& q, SharedEvent& out) {
@@ -45,12 +60,14 @@ EventSender::~EventSender() { close(); }
 
 bool EventSender::send(SharedEvent event) {
   if (!queue_) return false;
+  bool wake = false;
   {
     std::lock_guard lock(queue_->mutex);
     if (queue_->receiver_gone) return false;
     queue_->events.push_back(std::move(event));
+    wake = queue_->arrival_waited;
   }
-  queue_->changed.notify_one();
+  if (wake) queue_->changed.notify_one();
   return true;
 }
 
@@ -82,12 +99,28 @@ EventWait EventReceiver::receive_until(
   if (!queue_) return EventWait::closed;
   std::unique_lock lock(queue_->mutex);
   const auto ready = [&] { return !queue_->events.empty() || queue_->sender_gone; };
+  queue_->arrival_waited = true;
   if (deadline) {
     queue_->changed.wait_until(lock, *deadline, ready);
   } else {
     queue_->changed.wait(lock, ready);
   }
+  queue_->arrival_waited = false;
   return take_front(*queue_, out);
+}
+
+EventWait EventReceiver::collect_until(std::deque<SharedEvent>& into,
+                                       std::chrono::steady_clock::time_point until) {
+  if (!queue_) return EventWait::closed;
+  std::unique_lock lock(queue_->mutex);
+  queue_->changed.wait_until(lock, until, [&] { return queue_->sender_gone; });
+  return take_all(*queue_, into);
+}
+
+EventWait EventReceiver::collect_now(std::deque<SharedEvent>& into) {
+  if (!queue_) return EventWait::closed;
+  std::lock_guard lock(queue_->mutex);
+  return take_all(*queue_, into);
 }
 
 EventWait EventReceiver::try_receive(SharedEvent& out) {

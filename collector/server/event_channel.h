@@ -1,5 +1,7 @@
 // The unbounded channel that carries race-log events from the engineer to
-// its sender thread. Sending never waits; the receiver waits with a deadline.
+// its sender thread. Sending never waits; the receiver waits with a
+// deadline, either for the next event or for the deadline alone, and only
+// the first kind of wait is woken by a send.
 // An event is immutable once logged, so the race log's recent queue and the
 // channel share it instead of each holding a copy.
 //
@@ -13,6 +15,7 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -64,6 +67,13 @@ class EventReceiver {
                           std::optional<std::chrono::steady_clock::time_point> deadline);
   // The same without waiting: timed_out means nothing is there yet.
   EventWait try_receive(SharedEvent& out);
+  // Waits until `until` (or until the sender is gone; events arriving do
+  // not end the wait), then moves every event there into `into`: got when
+  // it took one, closed when the sender is gone and nothing was left.
+  EventWait collect_until(std::deque<SharedEvent>& into,
+                          std::chrono::steady_clock::time_point until);
+  // The same without waiting.
+  EventWait collect_now(std::deque<SharedEvent>& into);
 
  private:
   void close();

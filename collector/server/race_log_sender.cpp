@@ -73,6 +73,8 @@ SenderClock sender_clock_steady() {
           [](EventReceiver& events, SharedEvent& out, std::optional<Clock::time_point> deadline) {
             return events.receive_until(out, deadline);
           },
+      .collect = [](EventReceiver& events, std::deque<SharedEvent>& into,
+                    Clock::time_point until) { return events.collect_until(into, until); },
       .sleep_until = [](Clock::time_point until) { std::this_thread::sleep_until(until); },
   };
 }
@@ -93,12 +95,19 @@ void racelog_sender_thread(EventReceiver events, std::shared_ptr<const BackendCl
   Clock::time_point last_flush = clock.now();
   std::optional<Clock::time_point> closed_at;
   for (;;) {
-    SharedEvent event;
-    const EventWait got = clock.next(events, event, window_end(clock.now()));
-    if (got == EventWait::got) {
-      pending.push_back(std::move(event));
-      while (pending.size() > kRaceLogBacklog) pending.pop_front();
-    } else if (got == EventWait::closed) {
+    EventWait got;
+    if (!window_passed(clock.now(), last_flush)) {
+      got = clock.collect(events, pending, last_flush + kRaceLogWindow);
+    } else {
+      SharedEvent event;
+      got = clock.next(events, event, window_end(clock.now()));
+      if (got == EventWait::got) {
+        pending.push_back(std::move(event));
+        (void)events.collect_now(pending);
+      }
+    }
+    while (pending.size() > kRaceLogBacklog) pending.pop_front();
+    if (got == EventWait::closed) {
       if (pending.empty()) return;
       const Clock::time_point now = clock.now();
       if (!closed_at) closed_at = now;

@@ -1,6 +1,9 @@
 // The race-log sender: one thread per race log that takes the events from the
 // log's channel and posts them to the server in batches of at most 200, at
-// most every 2 s and in order. A failed batch stays for the next window; a
+// most every 2 s and in order. Within a 2 s window it lets the events gather
+// in the channel and takes them all at the window's end, so the engineer's
+// pushes wake no thread; after a window with nothing to send it waits for
+// the next event and sends it at once. A failed batch stays for the next window; a
 // "backend 401" drops the whole backlog (the account is no longer signed
 // in). At most 50,000 events wait, the oldest going first. Once the channel
 // closes the sender keeps flushing for at most 60 s, then drops what is left
@@ -15,6 +18,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,6 +43,11 @@ struct SenderClock {
   std::function<EventWait(EventReceiver&, SharedEvent& out,
                           std::optional<std::chrono::steady_clock::time_point> deadline)>
       next;
+  // Waits until `until` on this clock, or until the channel closes, and
+  // moves every event that came into `into`; arrivals do not end the wait.
+  std::function<EventWait(EventReceiver&, std::deque<SharedEvent>& into,
+                          std::chrono::steady_clock::time_point until)>
+      collect;
   std::function<void(std::chrono::steady_clock::time_point until)> sleep_until;
 };
 

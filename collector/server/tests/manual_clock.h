@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -43,6 +44,8 @@ class ManualClock {
                        std::optional<Clock::time_point> deadline) {
               return s->next(events, out, deadline);
             },
+        .collect = [s, token](EventReceiver& events, std::deque<SharedEvent>& into,
+                              Clock::time_point until) { return s->collect(events, into, until); },
         .sleep_until = [s, token](Clock::time_point until) { s->sleep_until(until); },
     };
   }
@@ -105,6 +108,23 @@ class ManualClock {
         ++idle_looks;
         looked.notify_all();
         // Looks at the channel again soon: an event does not move the clock.
+        moved.wait_for(lock, std::chrono::milliseconds(1));
+      }
+    }
+
+    // Takes the events as they come but returns only at `until` or when the
+    // channel closes, as the real collect does.
+    EventWait collect(EventReceiver& events, std::deque<SharedEvent>& into,
+                      Clock::time_point until) {
+      bool took = false;
+      for (;;) {
+        const EventWait got = events.collect_now(into);
+        if (got == EventWait::got) took = true;
+        if (got == EventWait::closed) return took ? EventWait::got : EventWait::closed;
+        std::unique_lock lock(mutex);
+        if (at >= until) return took ? EventWait::got : EventWait::timed_out;
+        ++idle_looks;
+        looked.notify_all();
         moved.wait_for(lock, std::chrono::milliseconds(1));
       }
     }

@@ -95,7 +95,6 @@ TEST_F(racelog_sender, sends_a_burst_as_batches_of_200_in_order) {
   log_race_events(*log, 450);
   ASSERT_TRUE(clock.wait_idle());
   EXPECT_EQ(server.request_count(), 0u) << "nothing before the window ends";
-  EXPECT_EQ(unsent_now() - baseline, 450u);
   clock.advance(2s);
   ASSERT_TRUE(clock.wait_idle());
   EXPECT_EQ(posted_batches(server),
@@ -107,6 +106,26 @@ TEST_F(racelog_sender, sends_a_burst_as_batches_of_200_in_order) {
   end_sender(log, clock);
 }
 
+TEST_F(racelog_sender, an_event_after_a_quiet_window_goes_at_once) {
+  ManualClock clock;
+  std::optional<RaceLog> log =
+      racelog_start_sender(sender_client(server.url()), clock.sender_clock());
+  ASSERT_TRUE(clock.wait_idle());
+  clock.advance(3s);
+  ASSERT_TRUE(clock.wait_idle());
+  log_race_events(*log, 2);
+  ASSERT_TRUE(server.wait_for_requests(1, 20s)) << "sent without the clock moving";
+  ASSERT_TRUE(clock.wait_idle());
+  EXPECT_EQ(posted_batches(server), (std::vector<std::vector<std::uint64_t>>{{1, 2}}));
+  log_race_events(*log, 1, 20.0);  // within the window of that send: waits for its end
+  ASSERT_TRUE(clock.wait_idle());
+  EXPECT_EQ(server.request_count(), 1u);
+  clock.advance(2s);
+  ASSERT_TRUE(clock.wait_idle());
+  EXPECT_EQ(server.request_count(), 2u);
+  end_sender(log, clock);
+}
+
 TEST_F(racelog_sender, keeps_the_newest_50000_events_while_the_server_is_away) {
   server.on("POST", std::string(kEventsPath),
             std::vector<StubReply>{StubReply::status_only(503), StubReply::json("{}")});
@@ -115,7 +134,6 @@ TEST_F(racelog_sender, keeps_the_newest_50000_events_while_the_server_is_away) {
       racelog_start_sender(sender_client(server.url()), clock.sender_clock());
   log_race_events(*log, 60000);
   ASSERT_TRUE(clock.wait_idle());
-  EXPECT_EQ(unsent_now() - baseline, 50000u);
   clock.advance(2s);  // refused: all kept
   ASSERT_TRUE(clock.wait_idle());
   EXPECT_EQ(server.request_count(), 1u);
@@ -231,6 +249,8 @@ TEST_F(racelog_sender, after_the_close_a_failing_server_keeps_it_at_most_60_s) {
       racelog_start_sender(sender_client(server.url()), clock.sender_clock());
   log_race_events(*log, 10);
   ASSERT_TRUE(clock.wait_idle());
+  clock.advance(2s);
+  ASSERT_TRUE(clock.wait_idle());
   EXPECT_EQ(unsent_now() - baseline, 10u);
   log.reset();
   const auto closed = clock.now();
@@ -255,8 +275,11 @@ TEST_F(racelog_sender, the_unsent_counter_sums_every_live_sender) {
   std::optional<RaceLog> b = racelog_start_sender(sender_client(away), clock_b.sender_clock());
   log_race_events(*a, 7);
   log_race_events(*b, 11);
-  ASSERT_TRUE(clock_a.wait_idle());
-  ASSERT_TRUE(clock_b.wait_idle());
+  for (ManualClock* clock : {&clock_a, &clock_b}) {
+    ASSERT_TRUE(clock->wait_idle());
+    clock->advance(2s);  // each takes its events and cannot send them
+    ASSERT_TRUE(clock->wait_idle());
+  }
   EXPECT_EQ(unsent_now() - baseline, 18u);
   end_sender(a, clock_a);
   EXPECT_EQ(unsent_now() - baseline, 11u);
