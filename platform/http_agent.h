@@ -45,9 +45,9 @@ struct HttpHeader {
 // `room` bytes and answers how many, 0 at the end, or an error that ends the
 // request), with `length` when it is known in advance (else it goes chunked).
 struct HttpBody {
-  std::string bytes;
-  std::function<base::Result<std::size_t>(char* into, std::size_t room)> pull;
-  std::optional<std::uint64_t> length;
+  std::string bytes{};
+  std::function<base::Result<std::size_t>(char* into, std::size_t room)> pull{};
+  std::optional<std::uint64_t> length{};
 };
 
 enum class HttpRedirects {
@@ -60,26 +60,26 @@ enum class HttpRedirects {
 };
 
 struct HttpRequest {
-  std::string method;  // "GET", "POST", "PUT", "DELETE", ...
-  std::string url;
-  std::vector<HttpHeader> headers;  // sent in this order
-  std::optional<HttpBody> body;
+  std::string method{};  // "GET", "POST", "PUT", "DELETE", ...
+  std::string url{};
+  std::vector<HttpHeader> headers{};  // sent in this order
+  std::optional<HttpBody> body{};
   // Replaces the agent's overall time-out for this request alone.
-  std::optional<std::chrono::milliseconds> timeout;
+  std::optional<std::chrono::milliseconds> timeout{};
   HttpRedirects redirects = HttpRedirects::follow_secure;
 };
 
 struct HttpAgentOptions {
   // Connecting, sending and reading the whole reply together; none: no limit.
-  std::optional<std::chrono::milliseconds> overall_timeout;
-  std::optional<std::chrono::milliseconds> connect_timeout;
+  std::optional<std::chrono::milliseconds> overall_timeout{};
+  std::optional<std::chrono::milliseconds> connect_timeout{};
   // A transfer that moves less than 1 byte/s for this long fails (the upload
   // agent's read and write time-outs).
-  std::optional<std::chrono::seconds> stall_timeout;
-  std::string user_agent;
+  std::optional<std::chrono::seconds> stall_timeout{};
+  std::string user_agent{};
   // Tests only: the PEM certificate to trust instead of the system's roots.
   // Product code never sets it.
-  std::optional<std::string> test_trust_root_pem;
+  std::optional<std::string> test_trust_root_pem{};
 };
 
 struct HttpAgentShared;

@@ -62,6 +62,16 @@ BackendResult<T> without_token(BackendResult<T> result, std::string_view token) 
 
 std::string status_text(std::uint16_t status) { return std::to_string(status); }
 
+// `text` as valid UTF-8 of at most 64 KiB and the cut mark: a reader's
+// message quotes the reply, and a reply's bytes are anything.
+std::string outside_text(std::string_view text) {
+  std::string out = base::utf8_lossy(text);
+  if (out.size() <= kBackendErrorBodyBytes) return out;
+  out.resize(kBackendErrorBodyBytes);
+  while (!out.empty() && !base::utf8_valid(out)) out.pop_back();
+  return out + std::string(kCutMark);
+}
+
 }  // namespace
 
 Backend backend_default() { return Backend{WENDIVALO_DEFAULT_SERVER, "", "en", ""}; }
@@ -105,7 +115,8 @@ BackendRequest backend_request(const BackendClient& client, std::string method,
   r.redirects = platform::HttpRedirects::follow_secure;
   r.headers.push_back({"Authorization", "Bearer " + client.account.token});
   r.headers.push_back({"X-Wendivalo-Driver", driver_identity()});
-  r.headers.push_back({"X-Wendivalo-Engineer-Version", engine::feature_overrides_installed_version()});
+  r.headers.push_back(
+      {"X-Wendivalo-Engineer-Version", engine::feature_overrides_installed_version()});
   if (auto version = app_version_slot()) r.headers.push_back({"X-Wendivalo-App", *version});
   if (auto slot = env_text("WENDIVALO_EVAL_SLOT")) r.headers.push_back({"X-Eval-Slot", *slot});
   if (client.accept_language) r.headers.push_back({"Accept-Language", *client.accept_language});
@@ -211,24 +222,23 @@ BackendResult<json::Value> backend_account_request(const Backend& backend, std::
     request.headers.push_back({"Content-Type", "application/json"});
     request.body = platform::HttpBody{.bytes = json::write_compact(json::generic(*body))};
   }
-  platform::HttpOutcome outcome = platform::http_send(agent, std::move(request));
+  return without_token(backend_account_finish(platform::http_send(agent, std::move(request))),
+                       backend.token);
+}
+
+BackendResult<json::Value> backend_account_finish(platform::HttpOutcome outcome) {
   if (auto* failure = std::get_if<platform::HttpFailure>(&outcome)) {
-    return without_token(backend_error("backend unreachable: " + failure->description),
-                         backend.token);
+    return backend_error("backend unreachable: " + failure->description);
   }
   platform::HttpReply& reply = std::get<platform::HttpReply>(outcome);
   if (reply.status >= 400) {
-    return without_token(
-        backend_error("backend " + status_text(reply.status) + ": " + backend_error_body(reply)),
-        backend.token);
+    return backend_error("backend " + status_text(reply.status) + ": " + backend_error_body(reply));
   }
   ReplyStream stream = backend_reply_stream(reply);
   auto value = reply_read_value(stream);
   if (value) return json::generic(std::move(*value));
   // Only a body that broke off fails; one that is not JSON reads as null.
-  if (stream.transport_error) {
-    return without_token(backend_error(*stream.transport_error), backend.token);
-  }
+  if (stream.transport_error) return backend_error(outside_text(*stream.transport_error));
   return json::make_null();
 }
 
@@ -243,8 +253,9 @@ ReplyStream backend_reply_stream(platform::HttpReply& reply) {
 
 BackendError backend_reading_error(const ReplyStream& reply, const std::string& error,
                                    bool json_context) {
-  BackendError out = reply.transport_error ? backend_error(*reply.transport_error)
-                                           : backend_error("Failed to read JSON: " + error);
+  BackendError out = reply.transport_error
+                         ? backend_error(outside_text(*reply.transport_error))
+                         : backend_error("Failed to read JSON: " + outside_text(error));
   if (json_context) out = backend_error_context(std::move(out), "backend JSON");
   return out;
 }

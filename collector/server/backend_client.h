@@ -137,6 +137,11 @@ BackendResult<base::json::Value> backend_account_request(
     const Backend& backend, std::string method, std::string_view path,
     const std::optional<base::json::Value>& body);
 
+// The account form's reading of an outcome: the reply's body as one JSON
+// value (null when it is not JSON), "backend unreachable: …" for a transport
+// failure, "backend {status}: {body}" for an error status.
+BackendResult<base::json::Value> backend_account_finish(platform::HttpOutcome outcome);
+
 // A reply's body as the readers take it, pulled in pieces of 16 KiB.
 ReplyStream backend_reply_stream(platform::HttpReply& reply);
 

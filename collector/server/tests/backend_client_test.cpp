@@ -14,6 +14,7 @@
 
 #include "base/json.h"
 #include "base/json_writer.h"
+#include "base/utf.h"
 #include "collector/app_version.h"
 #include "collector/server/endpoints_account.h"
 #include "collector/server/endpoints_engineer.h"
@@ -34,7 +35,7 @@ using testing::StubServer;
 TEST(backend_request, drops_every_trailing_slash_of_the_address_and_nothing_else) {
   StubServer server;
   server.on("GET", "/v1/me", StubReply::json("{}"));
-  for (const std::string& tail : {"", "/", "///"}) {
+  for (const char* tail : {"", "/", "///"}) {
     SCOPED_TRACE(tail);
     server.forget_requests();
     const BackendClient client = backend_client_new(account_on(server.url() + tail));
@@ -278,6 +279,14 @@ TEST(backend_get_json, reads_one_json_value_or_fails_inside_backend_json) {
   EXPECT_EQ(backend_error_text(bad.error()),
             "backend JSON: Failed to read JSON: trailing characters at line 1, column 4");
   EXPECT_EQ(health_count_taken().calls, 2u);  // the exchange itself succeeded
+
+  // A reader's message that quotes bytes of the reply is still text.
+  server.on("GET", "/v1/admin/online", StubReply::json("[\"\xC1\xC1\" nope"));
+  auto quoted = backend_get_json(client, "/v1/admin/online");
+  ASSERT_FALSE(quoted);
+  EXPECT_EQ(quoted.error().root.rfind("Failed to read JSON: ", 0), 0u);
+  EXPECT_TRUE(base::utf8_valid(backend_error_text(quoted.error()))) << quoted.error().root;
+  health_count_taken();
 
   platform::HttpAgentOptions quick = backend_agent_options(1200ms);
   const BackendClient hurried =

@@ -104,7 +104,9 @@ TEST(http_agent, sends_the_method_headers_and_body_it_is_given_and_nothing_of_it
     EXPECT_EQ(got.header("User-Agent"), "Wendivalo/test");
     EXPECT_FALSE(got.header("Expect"));
     EXPECT_FALSE(got.header("Accept"));
-    if (!http_header(row.headers, "Content-Type")) EXPECT_FALSE(got.header("Content-Type"));
+    if (!http_header(row.headers, "Content-Type")) {
+      EXPECT_FALSE(got.header("Content-Type"));
+    }
   }
 }
 
