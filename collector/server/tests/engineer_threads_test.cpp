@@ -195,8 +195,11 @@ TEST_F(engineer_threads, history_sends_back_the_history_or_the_error) {
         HistoryCall{{{"track", "Spa"}, {"car", "GT3 #7"}}, client, std::move(to)});
     HistoryReply reply = taken(from);
     ASSERT_EQ(reply.has_value(), ok);
-    if (ok) EXPECT_EQ(reply->preferences, (std::vector<std::string>{"late braking"}));
-    if (!ok) EXPECT_EQ(reply.error().root, "backend 403: no");
+    if (ok) {
+      EXPECT_EQ(reply->preferences, (std::vector<std::string>{"late braking"}));
+    } else {
+      EXPECT_EQ(reply.error().root, "backend 403: no");
+    }
   }
   EXPECT_EQ(server.requests().at(0).target, "/v1/engineer/history?track=Spa&car=GT3+%237");
 }

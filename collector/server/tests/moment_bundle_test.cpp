@@ -200,10 +200,13 @@ TEST(moment_bundle_build, never_cuts_data_of_60_bytes_or_data_already_cut) {
     const json::Value doc = passes.doc(pass);
     for (const json::Value& e : bundle_member(doc, "events").items) {
       const std::uint64_t seq = bundle_member(e, "seq").unsigned_integer;
-      if (seq == 1 || seq == 5)
+      if (seq == 1 || seq == 5) {
         EXPECT_EQ(json::write_compact(bundle_member(e, "data")).size(), 60u);
-      if (seq == 3) EXPECT_EQ(json::write_compact(bundle_member(e, "data")), R"({"cut_bytes":80})");
-      if (seq == 4) EXPECT_TRUE(json::equal(bundle_member(e, "data"), cut_before));
+      } else if (seq == 3) {
+        EXPECT_EQ(json::write_compact(bundle_member(e, "data")), R"({"cut_bytes":80})");
+      } else if (seq == 4) {
+        EXPECT_TRUE(json::equal(bundle_member(e, "data"), cut_before));
+      }
     }
   }
   // The 61-byte data of each side is cut, once each, and nothing else.
