@@ -21,6 +21,8 @@
 
 namespace wendivalo::engine {
 
+struct DerivedFacts;
+
 struct ClaimRival {
   std::string name;  // as the facts give it
   // The last word of the name, fully lower-cased; at least 3 characters.
@@ -44,6 +46,8 @@ struct ClaimContext {
 // no rival.
 ClaimContext claim_context_new(const Facts& facts, bool portuguese);
 ClaimContext claim_context_new(Facts&& facts, bool portuguese) = delete;
+// The same from the rows of the lists, read once.
+ClaimContext claim_context_new(const DerivedFacts& derived, bool portuguese);
 
 // The rival a lower-cased text names by his key at word bounds, the earliest
 // in the text; on the same spot the first of the list. When drivers are said

@@ -156,7 +156,7 @@ bool proactive_rules(LineRuleRun& run) {
     return false;
   }
 
-  const std::string filled = fill_placeholders_from_facts(run.text, run.facts).value_or(run.text);
+  const std::string filled = fill_placeholders_from_facts(run.text, run.derived).value_or(run.text);
   const std::vector<std::string> names = guard_drivers_in_line(run.facts, filled);
   guard_prune_named_drivers(state.proactive_keys, run.now_s);
   if (guard_rule_on("same_driver") &&
@@ -199,9 +199,7 @@ bool knowledge_rule(LineRuleRun& run) {
 }
 
 bool names_and_filler(LineRuleRun& run) {
-  const std::string_view drivers = fact_text(run.facts, "drivers").value_or("");
-  const std::string_view classes = fact_text(run.facts, "classes").value_or("");
-  run.text = claims_driver_name_said(claims_mend_driver_names(run.text, drivers, classes), drivers);
+  run.text = claims_driver_name_said(claims_mend_driver_names(run.text, run.derived), run.derived);
   if (!guard_rule_on("filler")) return true;
   const PhraseBook& book = run.book;
   std::string rest = advice_filter_clauses(
