@@ -104,11 +104,9 @@ bool said_with_first_name(std::string_view text, std::size_t pos, const ClaimRiv
 
 }  // namespace
 
-ClaimContext claim_context_new(const Facts& facts, bool portuguese) {
-  return claim_context_new(DerivedFacts{facts}, portuguese);
-}
+namespace {
 
-ClaimContext claim_context_new(const DerivedFacts& derived, bool portuguese) {
+ClaimContext context_of(const DerivedFacts& derived, bool portuguese) {
   const Facts& facts = derived.facts;
   ClaimContext context{{},
                        facts,
@@ -163,6 +161,18 @@ ClaimContext claim_context_new(const DerivedFacts& derived, bool portuguese) {
   add_rows(rivals, derived_rival_surnames(derived));
   if (ahead) add_name(*ahead);
   if (behind) add_name(*behind);
+  return context;
+}
+
+}  // namespace
+
+ClaimContext claim_context_new(const Facts& facts, bool portuguese) {
+  return context_of(DerivedFacts{facts}, portuguese);
+}
+
+ClaimContext claim_context_new(const DerivedFacts& derived, bool portuguese) {
+  ClaimContext context = context_of(derived, portuguese);
+  context.derived = &derived;
   return context;
 }
 

@@ -39,6 +39,9 @@ struct ClaimContext {
   const ClaimPhraseTables& phrases;  // the radio language's claim book
   bool portuguese = false;           // the radio language
   bool race = false;                 // `session_kind` is "race"
+  // What the rules derived from the facts, when the context was built from it;
+  // it must outlive the context.
+  const DerivedFacts* derived = nullptr;
 };
 
 // Names from `drivers`, `rivals`, `driver_ahead` and `driver_behind` in that
@@ -46,7 +49,8 @@ struct ClaimContext {
 // no rival.
 ClaimContext claim_context_new(const Facts& facts, bool portuguese);
 ClaimContext claim_context_new(Facts&& facts, bool portuguese) = delete;
-// The same from the rows of the lists, read once.
+// The same from the rows of the lists, read once; the context keeps the
+// derived facts for the claim checks.
 ClaimContext claim_context_new(const DerivedFacts& derived, bool portuguese);
 
 // The rival a lower-cased text names by his key at word bounds, the earliest

@@ -204,6 +204,20 @@ std::span<const std::string> derived_lowercase_surnames(const DerivedFacts& deri
   return *derived.lowercase_surnames;
 }
 
+std::span<const std::string> derived_named_surnames(const DerivedFacts& derived) {
+  if (!derived.named_surnames) {
+    const std::span<const NameRow> rows = derived_driver_rows(derived);
+    const std::span<const LoweredSurname> lowered = derived_driver_surnames(derived);
+    std::vector<std::string> surnames;
+    surnames.reserve(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      if (!rows[r].surname.empty() && rows[r].surname_chars >= 3)
+        surnames.push_back(lowered[r].same_length);
+    derived.named_surnames = std::move(surnames);
+  }
+  return *derived.named_surnames;
+}
+
 std::vector<std::string_view> derived_driver_surnames_lower(const DerivedFacts& derived,
                                                             std::size_t min_chars) {
   const std::span<const LoweredSurname> surnames = derived_driver_surnames(derived);

@@ -66,6 +66,7 @@ struct DerivedFacts {
   mutable std::optional<std::vector<NameRow>> rival_rows{};
   mutable std::optional<std::vector<LoweredSurname>> rival_surnames{};
   mutable std::optional<std::vector<std::string>> lowercase_surnames{};
+  mutable std::optional<std::vector<std::string>> named_surnames{};
   mutable std::optional<CarNames> car_names{};
   mutable std::optional<std::vector<std::string_view>> labels{};
   mutable std::optional<std::vector<NumericFact>> numeric{};
@@ -88,6 +89,10 @@ std::span<const LoweredSurname> derived_rival_surnames(const DerivedFacts& deriv
 // guard_lowercase_surnames of `drivers`: each surname that is not empty,
 // lower-cased.
 std::span<const std::string> derived_lowercase_surnames(const DerivedFacts& derived);
+
+// claims_collect_named_items of `drivers`: each surname of three characters
+// or more, in lowercase_same_length.
+std::span<const std::string> derived_named_surnames(const DerivedFacts& derived);
 
 // The lower-cased surnames of `drivers` (base::to_lower) of at least
 // `min_chars` characters once lower-cased, in row order.

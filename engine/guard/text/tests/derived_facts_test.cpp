@@ -108,6 +108,31 @@ TEST(derived_driver_rows, an_upper_case_dotted_i_keeps_its_two_lower_case_forms_
   EXPECT_NE(surnames[0].lower, surnames[0].same_length);
 }
 
+TEST(derived_named_surnames, are_the_items_the_corner_checks_collect) {
+  for (const std::string_view drivers : kDriverLists) {
+    SCOPED_TRACE(drivers);
+    const Facts facts{{"drivers", std::string(drivers)}};
+    const DerivedFacts derived{facts};
+    const std::span<const std::string> named = derived_named_surnames(derived);
+    EXPECT_EQ(std::vector<std::string>(named.begin(), named.end()),
+              claims_collect_named_items(drivers));
+  }
+}
+
+TEST(guard_drivers_in_line, reads_the_same_drivers_from_the_derived_rows) {
+  const Facts facts{{"drivers", "Ana de Souza\r\nLuca Rossi\n\nMax Weber\n  \nLi"}};
+  const DerivedFacts derived{facts};
+  for (const std::string_view filled :
+       {"Souza is pitting, Max Weber close", "souza", "Li and Rossi", "  ", ""}) {
+    SCOPED_TRACE(filled);
+    EXPECT_EQ(guard_drivers_in_line(derived, filled),
+              guard_drivers_in_line(
+                  Facts{{"drivers", "Ana de Souza\nLuca Rossi\n\nMax Weber\n  \nLi"}}, filled));
+  }
+  EXPECT_EQ(guard_drivers_in_line(derived, "Souza is pitting, Max Weber close"),
+            (std::vector<std::string>{"Ana de Souza", "Max Weber"}));
+}
+
 TEST(driver_words_of, holds_every_word_and_the_lines_of_two_words_or_more) {
   for (const std::string_view drivers : kDriverLists) {
     SCOPED_TRACE(drivers);
