@@ -194,14 +194,21 @@ CarNames car_names_of(const DerivedFacts& derived) {
     return std::find(names.role_surnames.begin(), names.role_surnames.end(), surname) !=
            names.role_surnames.end();
   };
+  // The sizes and first bytes first: most surnames differ in both.
+  const auto same = [](std::string_view a, std::string_view b) {
+    return a.size() == b.size() && a[0] == b[0] && a == b;
+  };
+  names.other_surnames.reserve(derived_rival_rows(derived).size() +
+                               derived_driver_rows(derived).size());
   const auto add_others = [&](std::span<const NameRow> rows,
                               std::span<const LoweredSurname> lowered) {
     for (std::size_t r = 0; r < rows.size(); ++r) {
       const std::string_view surname = rows[r].surname;
       if (surname.size() < 3 || has_ascii_digit(surname)) continue;
-      const std::string& lower = lowered[r].same_length;
-      if (!is_role(lower) && std::find(names.other_surnames.begin(), names.other_surnames.end(),
-                                       lower) == names.other_surnames.end())
+      const std::string& lower = surname_same_length(lowered[r]);
+      const auto known = [&](const std::string& other) { return same(other, lower); };
+      if (!is_role(lower) &&
+          std::none_of(names.other_surnames.begin(), names.other_surnames.end(), known))
         names.other_surnames.push_back(lower);
     }
   };

@@ -1,6 +1,8 @@
 #include "engine/guard/text/derived_facts.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "base/unicode.h"
@@ -16,22 +18,35 @@ namespace {
 
 bool ascii_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// first_white_space_word of a plain ASCII text.
-std::string_view first_ascii_word(std::string_view text) {
-  std::size_t begin = 0;
-  while (begin < text.size() && ascii_blank(text[begin])) ++begin;
-  std::size_t end = begin;
-  while (end < text.size() && !ascii_blank(text[end])) ++end;
-  return text.substr(begin, end - begin);
+bool plain_ascii(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t chunk = 0;
+    std::memcpy(&chunk, text.data() + i, 8);
+    if ((chunk & 0x8080808080808080ull) != 0) return false;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  return true;
 }
 
-// last_white_space_word of a plain ASCII text.
-std::string_view last_ascii_word(std::string_view text) {
-  std::size_t end = text.size();
-  while (end > 0 && ascii_blank(text[end - 1])) --end;
-  std::size_t begin = end;
-  while (begin > 0 && !ascii_blank(text[begin - 1])) --begin;
-  return text.substr(begin, end - begin);
+// The first and last words of a plain ASCII line, as first_white_space_word
+// and last_white_space_word give them.
+void read_ascii_row(NameRow& row) {
+  const std::string_view line = row.line;
+  std::size_t begin = 0;
+  while (begin < line.size() && ascii_blank(line[begin])) ++begin;
+  std::size_t end = begin;
+  while (end < line.size() && !ascii_blank(line[end])) ++end;
+  row.first = line.substr(begin, end - begin);
+  std::size_t last_end = line.size();
+  while (last_end > 0 && ascii_blank(line[last_end - 1])) --last_end;
+  std::size_t last_begin = last_end;
+  while (last_begin > 0 && !ascii_blank(line[last_begin - 1])) --last_begin;
+  row.surname = line.substr(last_begin, last_end - last_begin);
+  row.first_chars = row.first.size();
+  row.surname_chars = row.surname.size();
+  row.ascii = true;
 }
 
 std::vector<NameRow> rows_of(const Facts& facts, std::string_view key) {
@@ -42,51 +57,49 @@ std::vector<NameRow> rows_of(const Facts& facts, std::string_view key) {
   std::string_view rest = *value;
   for (;;) {
     const std::size_t feed = rest.find('\n');
-    NameRow row;
+    NameRow& row = rows.emplace_back();
     row.piece = rest.substr(0, feed);
     row.line = row.piece;
     if (feed != std::string_view::npos && row.line.ends_with('\r')) row.line.remove_suffix(1);
-    row.ascii = std::all_of(row.line.begin(), row.line.end(),
-                            [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (row.ascii) {
-      row.surname = last_ascii_word(row.line);
-      row.surname_chars = row.surname.size();
-      row.first = first_ascii_word(row.line);
-      row.first_chars = row.first.size();
+    if (plain_ascii(row.line)) {
+      read_ascii_row(row);
     } else {
       row.surname = last_white_space_word(row.line);
       row.surname_chars = text_char_count(row.surname);
       row.first = first_white_space_word(row.line);
       row.first_chars = text_char_count(row.first);
     }
-    rows.push_back(row);
     if (feed == std::string_view::npos) return rows;
     rest.remove_prefix(feed + 1);
   }
 }
 
-std::string ascii_lowered(std::string_view text) {
-  std::string out(text);
+void ascii_lower_into(std::string& out, std::string_view text) {
+  out.assign(text);
   for (char& c : out)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+}
+
+std::string ascii_lowered(std::string_view text) {
+  std::string out;
+  ascii_lower_into(out, text);
   return out;
 }
 
 std::vector<LoweredSurname> surnames_of(std::span<const NameRow> rows) {
-  std::vector<LoweredSurname> out;
-  out.reserve(rows.size());
-  for (const NameRow& row : rows) {
-    LoweredSurname lowered;
+  std::vector<LoweredSurname> out(rows.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const NameRow& row = rows[r];
+    LoweredSurname& lowered = out[r];
     if (row.ascii) {
-      lowered.lower = ascii_lowered(row.surname);
-      lowered.same_length = lowered.lower;
+      ascii_lower_into(lowered.lower, row.surname);
       lowered.lower_chars = lowered.lower.size();
     } else {
       lowered.lower = base::to_lower(row.surname);
-      lowered.same_length = lowercase_same_length(row.surname);
+      lowered.other_same_length = lowercase_same_length(row.surname);
+      // An empty form would read as `lower`; it is empty only when `lower` is.
       lowered.lower_chars = text_char_count(lowered.lower);
     }
-    out.push_back(std::move(lowered));
   }
   return out;
 }
@@ -212,7 +225,7 @@ std::span<const std::string> derived_named_surnames(const DerivedFacts& derived)
     surnames.reserve(rows.size());
     for (std::size_t r = 0; r < rows.size(); ++r)
       if (!rows[r].surname.empty() && rows[r].surname_chars >= 3)
-        surnames.push_back(lowered[r].same_length);
+        surnames.push_back(surname_same_length(lowered[r]));
     derived.named_surnames = std::move(surnames);
   }
   return *derived.named_surnames;

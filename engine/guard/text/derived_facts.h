@@ -36,10 +36,16 @@ struct NameRow {
 
 // The lower-case forms of a row's surname.
 struct LoweredSurname {
-  std::string lower;            // base::to_lower(row.surname)
-  std::string same_length;      // lowercase_same_length(row.surname)
+  std::string lower;  // base::to_lower(row.surname)
+  // lowercase_same_length(row.surname) where it is not `lower` (a row that is
+  // not plain ASCII); read it with surname_same_length.
+  std::string other_same_length;
   std::size_t lower_chars = 0;  // text_char_count(lower)
 };
+
+inline const std::string& surname_same_length(const LoweredSurname& surname) {
+  return surname.other_same_length.empty() ? surname.lower : surname.other_same_length;
+}
 
 // The words of the `drivers` fact (base::split_white_space of its text), and
 // where the words of each line of two words or more are.

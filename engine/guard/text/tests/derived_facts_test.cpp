@@ -78,7 +78,7 @@ TEST(derived_driver_rows, lower_case_forms_are_those_of_the_text_functions) {
     ASSERT_EQ(surnames.size(), rows.size());
     for (std::size_t r = 0; r < rows.size(); ++r) {
       EXPECT_EQ(surnames[r].lower, base::to_lower(rows[r].surname));
-      EXPECT_EQ(surnames[r].same_length, lowercase_same_length(rows[r].surname));
+      EXPECT_EQ(surname_same_length(surnames[r]), lowercase_same_length(rows[r].surname));
       EXPECT_EQ(surnames[r].lower_chars, text_char_count(surnames[r].lower));
       EXPECT_EQ(lines[r], base::to_lower(rows[r].line));
       EXPECT_EQ(firsts[r], base::to_lower(rows[r].first));
@@ -104,8 +104,8 @@ TEST(derived_driver_rows, an_upper_case_dotted_i_keeps_its_two_lower_case_forms_
   const std::span<const LoweredSurname> surnames = derived_driver_surnames(derived);
   ASSERT_EQ(surnames.size(), 1u);
   EXPECT_EQ(surnames[0].lower, base::to_lower("İZMİR"));
-  EXPECT_EQ(surnames[0].same_length, "İzmİr");  // İ has no lower case of its own length
-  EXPECT_NE(surnames[0].lower, surnames[0].same_length);
+  EXPECT_EQ(surname_same_length(surnames[0]), "İzmİr");  // İ has no lower case of its own length
+  EXPECT_NE(surnames[0].lower, surname_same_length(surnames[0]));
 }
 
 TEST(derived_named_surnames, are_the_items_the_corner_checks_collect) {
