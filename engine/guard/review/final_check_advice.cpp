@@ -36,7 +36,8 @@ AdviceRuleInput final_check_advice_input(const FinalCheckRun& run) {
                          .portuguese = run.state.portuguese,
                          .kind = run.line.kind,
                          .phase = run.flag,
-                         .queued = &run.line};
+                         .queued = &run.line,
+                         .derived = &run.derived};
 }
 
 bool final_check_run_advice(FinalCheckRun& run, const AdviceRule& rule,

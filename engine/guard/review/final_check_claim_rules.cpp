@@ -105,7 +105,7 @@ bool final_check_fill(FinalCheckRun& run) {
   if (!final_check_run_advice(run, kUnfilledPlaceholders, own)) return false;
   // The sentences left go on one blank apart, whether or not one went.
   const std::string joined = join_sentences(guard_split_sentences(run.text));
-  const std::optional<std::string> filled = fill_placeholders_from_facts(joined, run.facts);
+  const std::optional<std::string> filled = fill_placeholders_from_facts(joined, run.derived);
   if (!filled || trims_empty(*filled)) {
     run.state.log.resize(logged);  // the drop stands for the cut
     log_decision(run, own, "dropped: a fact is not available");
@@ -169,8 +169,8 @@ bool final_check_memory_words(FinalCheckRun& run) {
     state.last_move_call = MoveCall{run.now_s, run.line.place_move == kPlaceGained};
 
   const std::string before_trend = run.text;
-  const std::string trended = guard_trend_words_check(state, run.now_s, run.text, run.facts);
-  run.text = fill_placeholders_from_facts(trended, run.facts).value_or(trended);
+  const std::string trended = guard_trend_words_check(state, run.now_s, run.text, run.derived);
+  run.text = fill_placeholders_from_facts(trended, run.derived).value_or(trended);
   const std::string after_trend = run.text;
 
   if (claims_named_side_check(run.text, run.facts)) {
@@ -183,12 +183,12 @@ bool final_check_memory_words(FinalCheckRun& run) {
     run.text = std::move(*trimmed);
   }
   if (run.text != before_trend && feature_on("s3.pair_after_trend") &&
-      !claims_ground_line(run.text, run.facts, run.book)) {
+      !claims_ground_line(run.text, run.derived, run.book)) {
     log_decision(run, run.text, "rejected: gap next to the wrong car after the trend step");
     return false;
   }
   if (feature_on("w2.no_labels"))
-    rewrite_logged(run, guard_strip_line_labels(run.text, run.facts),
+    rewrite_logged(run, guard_strip_line_labels(run.text, run.derived),
                    "rewritten: a note's label as radio words");
   if (!final_check_run_advice(run, kClauseOnce)) return false;
 
