@@ -1,10 +1,14 @@
 #include "base/json_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -12,15 +16,24 @@
 namespace wendivalo::base::json {
 namespace {
 
-// The text being written, grown by doubling: every piece is copied in through
-// a pointer, which a body of a few thousand small pieces needs more than the
-// checks of std::string's appends.
+// The text being written. Every piece is copied in through a pointer, which a
+// body of a few thousand small pieces needs more than the checks of
+// std::string's appends. The buffer is the thread's scratch text, kept from one
+// write to the next, so a write neither grows nor clears a new buffer: it only
+// copies its finished text out once.
 class Sink {
  public:
+  Sink() { out_.swap(scratch()); }
+  Sink(const Sink&) = delete;
+  Sink& operator=(const Sink&) = delete;
+  ~Sink() {
+    // A rare huge text is not kept for the rest of the thread's life.
+    if (out_.size() <= kKeptScratch) out_.swap(scratch());
+  }
+
   // Room for `n` more bytes at the end.
   char* room(std::size_t n) {
-    if (out_.size() - used_ < n)
-      out_.resize(std::max({out_.size() * 2, used_ + n, std::size_t{128}}));
+    if (out_.size() - used_ < n) grow(n);
     return out_.data() + used_;
   }
   void wrote(std::size_t n) { used_ += n; }
@@ -36,14 +49,19 @@ class Sink {
     std::memset(room(n), c, n);
     used_ += n;
   }
-  std::string take() && {
-    // A short text fits in the string itself and keeps no buffer.
-    if (used_ < 16) return std::string(out_.data(), used_);
-    out_.resize(used_);
-    return std::move(out_);
-  }
+  std::string text() const { return std::string(out_.data(), used_); }
 
  private:
+  static constexpr std::size_t kKeptScratch = std::size_t{1} << 20;
+
+  static std::string& scratch() {
+    thread_local std::string kept;
+    return kept;
+  }
+  void grow(std::size_t n) {
+    out_.resize(std::max({out_.size() * 2, used_ + n, std::size_t{4096}}));
+  }
+
   std::string out_;
   std::size_t used_ = 0;
 };
@@ -61,8 +79,33 @@ bool word_needs_escape(std::uint64_t w) {
   return (hit & kHighs) != 0;
 }
 
-// Eight letters, to fill out the last bytes of a text.
+// The words of a text are read and written in memory order, and the pieces of
+// a short one put together by shifts.
+static_assert(std::endian::native == std::endian::little);
+
+// Eight letters, to fill out the last bytes of a short text.
 constexpr std::uint64_t kPadding = 0x6161616161616161ull;
+
+// The `n` (below 8) bytes at `p` as the low bytes of a word, letters above
+// them. Loaded in overlapping pieces of fixed size: a call to memcpy of a
+// length known only here would cost more than the whole of a short key.
+std::uint64_t load_short(const char* p, std::size_t n) {
+  std::uint64_t w = 0;
+  if (n >= 4) {
+    std::uint32_t lo, hi;
+    std::memcpy(&lo, p, 4);
+    std::memcpy(&hi, p + n - 4, 4);
+    w = lo | (std::uint64_t{hi} << (8 * (n - 4)));
+  } else if (n >= 2) {
+    std::uint16_t lo, hi;
+    std::memcpy(&lo, p, 2);
+    std::memcpy(&hi, p + n - 2, 2);
+    w = lo | (std::uint64_t{hi} << (8 * (n - 2)));
+  } else if (n == 1) {
+    w = static_cast<unsigned char>(p[0]);
+  }
+  return w | (kPadding << (8 * n));
+}
 
 // Where the next byte that needs an escape is, from `i` on, or the end.
 std::size_t plain_until(std::string_view s, std::size_t i) {
@@ -75,32 +118,10 @@ std::size_t plain_until(std::string_view s, std::size_t i) {
   return i;
 }
 
-// Texts are tested and copied eight bytes at a time: those of a race context
-// are long, its keys short, and almost none holds a byte to escape.
-void write_text(Sink& out, std::string_view s) {
+// The text from `from` on, its quote already written and the bytes before
+// `from` copied: escapes where they are needed, then the closing quote.
+void write_escaped(Sink& out, std::string_view s, std::size_t from) {
   static constexpr char kHex[] = "0123456789abcdef";
-  const std::size_t n = s.size();
-  // The quotes, the text and room for a whole last word.
-  char* p = out.room(n + 10);
-  p[0] = '"';
-  std::size_t from = 0;
-  for (; from + 8 <= n; from += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, s.data() + from, 8);
-    if (word_needs_escape(w)) break;
-    std::memcpy(p + 1 + from, &w, 8);
-  }
-  if (from + 8 > n) {
-    std::uint64_t w = kPadding;
-    std::memcpy(&w, s.data() + from, n - from);
-    if (!word_needs_escape(w)) {
-      std::memcpy(p + 1 + from, &w, 8);  // past the text: overwritten or cut
-      p[1 + n] = '"';
-      out.wrote(n + 2);
-      return;
-    }
-  }
-  out.wrote(1 + from);
   while (true) {
     const std::size_t at = plain_until(s, from);
     out.put(s.substr(from, at - from));
@@ -141,11 +162,98 @@ void write_text(Sink& out, std::string_view s) {
   out.put('"');
 }
 
+// Texts are tested and copied eight bytes at a time: those of a race context
+// are long, its keys short, and almost none holds a byte to escape. The word
+// that ends a text overlaps the one before it, so no text needs a byte-wise
+// tail. `after` (the colon after a key, or nothing) follows the closing quote;
+// its length is known where it is written, so copying it costs no call.
+template <std::size_t A = 1>
+void write_text(Sink& out, std::string_view s, const char (&after)[A] = "") {
+  constexpr std::size_t after_size = A - 1;
+  const std::size_t n = s.size();
+  // The quotes, the text, `after` and room for a whole last word.
+  char* p = out.room(n + 10 + after_size);
+  p[0] = '"';
+  std::size_t from = 0;
+  bool plain = true;
+  if (n < 8) {
+    const std::uint64_t w = load_short(s.data(), n);
+    plain = !word_needs_escape(w);
+    if (plain) std::memcpy(p + 1, &w, 8);  // past the text: overwritten or cut
+  } else {
+    for (; from + 8 <= n; from += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, s.data() + from, 8);
+      if (word_needs_escape(w)) {
+        plain = false;
+        break;
+      }
+      std::memcpy(p + 1 + from, &w, 8);
+    }
+    if (plain && from < n) {
+      std::uint64_t w;
+      std::memcpy(&w, s.data() + n - 8, 8);
+      plain = !word_needs_escape(w);
+      if (plain) std::memcpy(p + 1 + n - 8, &w, 8);
+    }
+  }
+  if (!plain) {
+    out.wrote(1 + from);
+    write_escaped(out, s, from);
+    out.put(std::string_view(after, after_size));
+    return;
+  }
+  p[1 + n] = '"';
+  std::memcpy(p + 2 + n, after, after_size);
+  out.wrote(n + 2 + after_size);
+}
+
 template <class I>
 void write_int(Sink& out, I n) {
   char* p = out.room(24);
   auto [end, ec] = std::to_chars(p, p + 24, n);
   out.wrote(static_cast<std::size_t>(end - p));
+}
+
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+constexpr std::uint64_t kIntPowersOfTen[] = {1,      10,      100,      1000,     10000,
+                                             100000, 1000000, 10000000, 100000000};
+
+// The shortest text of `a` (positive and finite) when it is a whole number
+// below 2^50 or has at most eight decimals and below 2^50 as their integer:
+// the written digits are then those std::to_chars would give, as the integer
+// `m` of the fewest decimals `k` whose m / 10^k reads back as `a` is unique
+// there (the product a * 10^k is exact to far better than a half). Numbers of
+// a race context are mostly of this kind; false for the others.
+bool write_short_decimal(Sink& out, double a) {
+  constexpr double k2p50 = 1125899906842624.0;
+  if (a < k2p50 && a == std::floor(a)) {
+    write_int(out, static_cast<std::uint64_t>(a));
+    out.put(".0");
+    return true;
+  }
+  // Below 1e-4 the layout may turn to an exponent; the slow way decides.
+  if (a < 1e-4) return false;
+  for (std::size_t k = 1; k < std::size(kPowersOfTen); ++k) {
+    const double scaled = a * kPowersOfTen[k];
+    if (!(scaled < k2p50)) return false;
+    const double m = std::nearbyint(scaled);
+    if (m / kPowersOfTen[k] != a) continue;
+    const auto whole = static_cast<std::uint64_t>(m);
+    const std::uint64_t unit = kIntPowersOfTen[k];
+    write_int(out, whole / unit);
+    // The decimals, zeros first, written from the last one back.
+    char* p = out.room(1 + k);
+    p[0] = '.';
+    std::uint64_t fraction = whole % unit;
+    for (std::size_t i = k; i > 0; --i) {
+      p[i] = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    out.wrote(1 + k);
+    return true;
+  }
+  return false;
 }
 
 // The shortest digits that read back, laid out as plain decimals with ".0" on
@@ -161,6 +269,7 @@ void write_float(Sink& out, double d) {
     out.put("0.0");
     return;
   }
+  if (write_short_decimal(out, std::fabs(d))) return;
   char buf[40];
   auto [end, ec] =
       std::to_chars(buf, buf + sizeof buf, std::fabs(d), std::chars_format::scientific);
@@ -206,12 +315,8 @@ void write_float(Sink& out, double d) {
   }
 }
 
-void write_value(Sink& out, const Value& v, int indent, int level) {
-  auto new_line = [&](int depth) {
-    if (indent < 0) return;
-    out.put('\n');
-    out.put_repeated(' ', static_cast<std::size_t>(indent * depth));
-  };
+// A value that holds no other: everything but arrays and objects.
+void write_scalar(Sink& out, const Value& v) {
   switch (v.kind) {
     case Kind::null:
       out.put("null");
@@ -233,11 +338,50 @@ void write_value(Sink& out, const Value& v, int indent, int level) {
       write_text(out, v.text);
       return;
     case Kind::array:
+    case Kind::object:
+      return;
+  }
+}
+
+// Compact: the separators are fixed, so each member is its key with the colon
+// and its value, and no blanks are worked out.
+void write_compact_value(Sink& out, const Value& v) {
+  if (v.kind == Kind::array) {
+    out.put('[');
+    bool first = true;
+    for (const Value& item : v.items) {
+      if (!first) out.put(',');
+      first = false;
+      write_compact_value(out, item);
+    }
+    out.put(']');
+  } else if (v.kind == Kind::object) {
+    out.put('{');
+    bool first = true;
+    for (const Member& m : v.members) {
+      if (!first) out.put(',');
+      first = false;
+      write_text(out, m.key, ":");
+      write_compact_value(out, m.value);
+    }
+    out.put('}');
+  } else {
+    write_scalar(out, v);
+  }
+}
+
+void write_indented_value(Sink& out, const Value& v, int indent, int level) {
+  auto new_line = [&](int depth) {
+    out.put('\n');
+    out.put_repeated(' ', static_cast<std::size_t>(indent * depth));
+  };
+  switch (v.kind) {
+    case Kind::array:
       out.put('[');
       for (std::size_t i = 0; i < v.items.size(); ++i) {
         if (i > 0) out.put(',');
         new_line(level + 1);
-        write_value(out, v.items[i], indent, level + 1);
+        write_indented_value(out, v.items[i], indent, level + 1);
       }
       if (!v.items.empty()) new_line(level);
       out.put(']');
@@ -247,13 +391,14 @@ void write_value(Sink& out, const Value& v, int indent, int level) {
       for (std::size_t i = 0; i < v.members.size(); ++i) {
         if (i > 0) out.put(',');
         new_line(level + 1);
-        write_text(out, v.members[i].key);
-        out.put(indent < 0 ? std::string_view(":") : std::string_view(": "));
-        write_value(out, v.members[i].value, indent, level + 1);
+        write_text(out, v.members[i].key, ": ");
+        write_indented_value(out, v.members[i].value, indent, level + 1);
       }
       if (!v.members.empty()) new_line(level);
       out.put('}');
       return;
+    default:
+      write_scalar(out, v);
   }
 }
 
@@ -261,14 +406,14 @@ void write_value(Sink& out, const Value& v, int indent, int level) {
 
 std::string write_compact(const Value& v) {
   Sink out;
-  write_value(out, v, -1, 0);
-  return std::move(out).take();
+  write_compact_value(out, v);
+  return out.text();
 }
 
 std::string write_indented(const Value& v) {
   Sink out;
-  write_value(out, v, 2, 0);
-  return std::move(out).take();
+  write_indented_value(out, v, 2, 0);
+  return out.text();
 }
 
 Value make_null() { return Value{}; }
