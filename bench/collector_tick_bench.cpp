@@ -11,7 +11,7 @@
 
 #include "base/testing/alloc_counter.h"
 #include "collector/collector_tick.h"
-#include "collector/engineer.h"
+#include "collector/engineer/engineer.h"
 #include "collector/live_status.h"
 #include "collector/session_folder.h"
 

@@ -12,7 +12,7 @@
 #include "base/testing/alloc_counter.h"
 #include "bench/bench_race.h"
 #include "bench/call_times.h"
-#include "collector/engineer.h"
+#include "collector/engineer/engineer.h"
 
 namespace {
 

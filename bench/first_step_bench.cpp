@@ -25,7 +25,7 @@
 
 #include "base/testing/alloc_counter.h"
 #include "bench/bench_race.h"
-#include "collector/engineer.h"
+#include "collector/engineer/engineer.h"
 #include "engine/digest/facts/build_facts.h"
 #include "snapshot/testing/scenario_builder.h"
 

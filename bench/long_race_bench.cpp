@@ -15,7 +15,7 @@
 
 #include "bench/bench_race.h"
 #include "collector/collector_tick.h"
-#include "collector/engineer.h"
+#include "collector/engineer/engineer.h"
 #include "collector/live_status.h"
 #include "collector/session_folder.h"
 #include "collector/testing/temp_folder.h"

@@ -25,7 +25,7 @@
 #include "base/testing/alloc_counter.h"
 #include "bench/bench_race.h"
 #include "bench/call_times.h"
-#include "collector/engineer.h"
+#include "collector/engineer/engineer.h"
 #include "collector/server/backend_client.h"
 #include "collector/server/event_channel.h"
 #include "collector/server/gzip.h"

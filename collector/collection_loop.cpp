@@ -9,11 +9,11 @@
 
 #include "base/json_writer.h"
 #include "collector/collector_tick.h"
-#include "collector/engineer.h"
-#include "collector/sources/f1_source.h"
+#include "collector/engineer/engineer.h"
 #include "collector/file_errors.h"
-#include "collector/sources/iracing_source.h"
 #include "collector/recording/lz4_file_writer.h"
+#include "collector/sources/f1_source.h"
+#include "collector/sources/iracing_source.h"
 #include "collector/sources/replay_source.h"
 #include "engine/features/feature_registry.h"
 #include "lmu/image_layout.h"
@@ -222,7 +222,8 @@ base::Result<void> loop_periodic(LoopState& state, SessionFolder& folder,
   return base::ok();
 }
 
-base::Result<void> loop_pass(LoopState& state, SessionFolder& folder, const CollectorConfig& config) {
+base::Result<void> loop_pass(LoopState& state, SessionFolder& folder,
+                             const CollectorConfig& config) {
   if (config.replay) {
     if (auto r = replay_pass(state, folder, config); !r) return r;
     return loop_periodic(state, folder, LoopClock::now());

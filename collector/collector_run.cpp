@@ -11,7 +11,7 @@
 #include "collector/app_log.h"
 #include "collector/collection_loop.h"
 #include "collector/collector_tick.h"
-#include "collector/engineer.h"
+#include "collector/engineer/engineer.h"
 #include "collector/file_errors.h"
 #include "collector/ptt_worker.h"
 #include "collector/session_folder.h"
@@ -36,8 +36,8 @@ base::Result<void> collector_run(const CollectorConfig& config,
   // The 1 ms timer resolution other systems need is this system's default.
   const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
   if (since_epoch.count() < 0) return base::fail("the system clock reads before 1970");
-  std::uint64_t started_unix =
-      static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count());
+  std::uint64_t started_unix = static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count());
 
   std::optional<std::filesystem::path> path;
   if (config.recordings_root) {
@@ -82,8 +82,8 @@ base::Result<void> collector_run(const CollectorConfig& config,
   }
   const RestAgent agent;
 
-  SlowLoopState slow =
-      slow_loop_state_new(folder, stop, std::move(api_log), agent, std::chrono::steady_clock::now());
+  SlowLoopState slow = slow_loop_state_new(folder, stop, std::move(api_log), agent,
+                                           std::chrono::steady_clock::now());
   slow.replay = config.replay.has_value();
   slow.extra_api = config.lmu_extra_api;
   slow.gentle = gentle;

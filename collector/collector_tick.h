@@ -18,7 +18,7 @@
 
 #include "base/json.h"
 #include "base/result.h"
-#include "collector/engineer.h"
+#include "collector/engineer/engineer.h"
 #include "collector/live_status.h"
 #include "collector/loop_state.h"
 #include "collector/session_folder.h"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "collector/collector_config.h"
-#include "collector/engineer.h"
+#include "collector/engineer/engineer.h"
+#include "collector/live_status.h"
 #include "collector/recording/ktf_reader.h"
 #include "collector/recording/ktf_writer.h"
-#include "collector/live_status.h"
 #include "collector/sources/lmu_shared_memory.h"
 #include "collector/sources/replay_env.h"
 #include "collector/sources/udp_socket.h"
@@ -36,7 +36,7 @@ struct IracingSource {
   std::optional<LoopClock::time_point> last_data;  // none until data, and after the link is gone
   std::optional<LoopClock::time_point> last_check;
   std::uint64_t recheck_seen = 0;
-  bool turned_on = false;  // this run turned the telemetry switch on
+  bool turned_on = false;             // this run turned the telemetry switch on
   std::optional<IracingSetup> setup;  // the last verdict published
   // The names the shared memory is opened by.
   std::string mapping_name;
@@ -69,8 +69,8 @@ struct ReplaySource {
   double started_unix = 0;  // the wall clock at `started`, Unix seconds
   double speed = 1.0;
   std::optional<double> until;
-  bool finished = false;  // the recording ended; passes only wait for the stop
-  double last_t_s = 0;    // recording time of the last image read
+  bool finished = false;             // the recording ended; passes only wait for the stop
+  double last_t_s = 0;               // recording time of the last image read
   std::optional<ReplayPress> press;  // the press in progress
   LoopClock::time_point press_started;
 };

@@ -20,7 +20,7 @@
 #include "base/files.h"
 #include "base/testing/test_paths.h"
 #include "collector/collector_tick.h"
-#include "collector/engineer.h"
+#include "collector/engineer/engineer.h"
 #include "collector/loop_state.h"
 #include "collector/records/session_record_json.h"
 #include "collector/session_folder.h"

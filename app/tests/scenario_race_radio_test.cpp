@@ -23,7 +23,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "collector/collector_tick.h"
-#include "collector/engineer.h"
+#include "collector/engineer/engineer.h"
 #include "collector/loop_state.h"
 #include "collector/recording/ktf_writer.h"
 #include "collector/recording/lz4_file_writer.h"

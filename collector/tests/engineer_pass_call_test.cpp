@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/json.h"
-#include "collector/engineer.h"
+#include "collector/engineer/engineer.h"
 #include "collector/session_folder.h"
 #include "collector/testing/temp_folder.h"
 #include "collector/testing/timeline_entries.h"

@@ -18,7 +18,7 @@
 #include "base/json.h"
 #include "base/json_writer.h"
 #include "collector/collector_tick.h"
-#include "collector/engineer.h"
+#include "collector/engineer/engineer.h"
 #include "collector/radio_line_record.h"
 #include "collector/session_folder.h"
 #include "collector/testing/temp_folder.h"

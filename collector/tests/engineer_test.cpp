@@ -1,4 +1,4 @@
-#include "collector/engineer.h"
+#include "collector/engineer/engineer.h"
 
 #include <gtest/gtest.h>
 

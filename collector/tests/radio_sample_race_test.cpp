@@ -13,7 +13,7 @@
 
 #include "base/json.h"
 #include "collector/collector_tick.h"
-#include "collector/engineer.h"
+#include "collector/engineer/engineer.h"
 #include "collector/session_folder.h"
 #include "collector/testing/temp_folder.h"
 #include "collector/testing/timeline_entries.h"
@@ -92,9 +92,9 @@ void expect_heard(const Replayed& race, std::span<const Call> calls) {
 
 TEST(radio_sample_race, the_driver_hears_the_race_from_the_start_to_the_flag) {
   const Call calls[] = {
-      {"the start", "green_flag", 0},   {"the safety car", "safety_car", 0},
-      {"its end", "green_flag", 1},     {"pit entry", "pit_entry", 0},
-      {"pit exit", "pit_exit", 0},      {"the last lap", "last_lap", 0},
+      {"the start", "green_flag", 0}, {"the safety car", "safety_car", 0},
+      {"its end", "green_flag", 1},   {"pit entry", "pit_entry", 0},
+      {"pit exit", "pit_exit", 0},    {"the last lap", "last_lap", 0},
       {"the flag", "checkered", 0},
   };
   for (const char* language : {"en", "pt-BR"}) {

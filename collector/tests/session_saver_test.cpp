@@ -17,7 +17,7 @@
 
 #include "base/files.h"
 #include "collector/collector_tick.h"
-#include "collector/engineer.h"
+#include "collector/engineer/engineer.h"
 #include "collector/records/session_record_json.h"
 #include "collector/records/small_files.h"
 #include "collector/session_folder.h"

@@ -23,7 +23,7 @@
 #include "base/json.h"
 #include "base/json_writer.h"
 #include "base/testing/test_paths.h"
-#include "collector/engineer.h"
+#include "collector/engineer/engineer.h"
 #include "collector/live_status.h"
 #include "collector/recording/ktf_reader.h"
 #include "collector/session_folder.h"

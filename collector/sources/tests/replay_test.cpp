@@ -1,5 +1,3 @@
-#include "collector/sources/replay_source.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,10 +7,11 @@
 #include <variant>
 #include <vector>
 
-#include "collector/engineer.h"
+#include "collector/engineer/engineer.h"
+#include "collector/ptt_takes.h"
 #include "collector/recording/ktf_writer.h"
 #include "collector/recording/lz4_file_writer.h"
-#include "collector/ptt_takes.h"
+#include "collector/sources/replay_source.h"
 #include "collector/testing/temp_folder.h"
 #include "f1/packet.h"
 #include "f1/testing/packet_encoder.h"
@@ -166,7 +165,7 @@ TEST(replay_setup, fails_naming_shm_ktf_when_the_folder_has_no_recording) {
 TEST(replay_pass, replays_every_frame_then_finishes_and_idles) {
   auto rig = make_rig();
   std::vector<Record> records = f1_records({0.0, 0.05});
-  records.push_back({0.07, {}});  // the game went away
+  records.push_back({0.07, {}});                                         // the game went away
   records.push_back({0.1, {std::byte{1}, std::byte{2}, std::byte{3}}});  // no datagram
   records.push_back({0.2, f1_datagram(0.2)});
   write_recording(rig->tmp / "f1.ktf", records);
@@ -274,8 +273,8 @@ TEST(replay_pass, injects_presses_and_queues_only_takes_with_audio) {
   };
   write_recording(rig->tmp / "f1.ktf",
                   f1_records({0.0, 11.9, 12.0, 14.0, 15.2, 39.0, 40.5, 41.0, 42.0}));
-  ASSERT_TRUE(setup(*rig, replay_presses_parse(
-                              "12-15=" + (rig->tmp / "question.wav").string() + ", 40-41")));
+  ASSERT_TRUE(setup(
+      *rig, replay_presses_parse("12-15=" + (rig->tmp / "question.wav").string() + ", 40-41")));
   auto pass = [&] { ASSERT_TRUE(replay_pass(rig->state, *rig->folder, rig->config)); };
 
   pass();  // 0.0

@@ -1,4 +1,4 @@
-#include "collector/engineer.h"
+#include "collector/engineer/engineer.h"
 
 #include <algorithm>
 #include <map>
@@ -28,8 +28,8 @@
 #include "engine/guard/review/admit_lines.h"
 #include "engine/guard/review/gap_sides.h"
 #include "engine/guard/review/guard_state.h"
-#include "engine/guard/review/radio_event_filter.h"
 #include "engine/guard/review/queue_review.h"
+#include "engine/guard/review/radio_event_filter.h"
 #include "engine/guard/review/rewind.h"
 
 namespace wendivalo::collector {
@@ -55,8 +55,8 @@ std::vector<RadioLineRecord> admit_events(EngineerState& state, double t,
 
 LiveView gap_words_of(const engine::GuardState& guard, const engine::Facts& facts) {
   const auto [ahead, behind] = engine::guard_gap_settled(guard, facts);
-  return LiveView{ahead.surname, ahead.gap, behind.surname, behind.gap, ahead.moving,
-                  behind.moving};
+  return LiveView{ahead.surname, ahead.gap,    behind.surname,
+                  behind.gap,    ahead.moving, behind.moving};
 }
 
 void add_moment(json::Value& data, const std::optional<json::Value>& where) {
@@ -239,7 +239,8 @@ EngineerOutputs engineer_tick(EngineerState& state, double t,
     line.life = std::move(said.life);
     out.lines.push_back(EngineerLine{std::move(line), step.facts});
   }
-  for (engine::PlainQueuedText& waiting : engine::guard_queue_plain_texts(state.guard, step.facts)) {
+  for (engine::PlainQueuedText& waiting :
+       engine::guard_queue_plain_texts(state.guard, step.facts)) {
     out.upcoming.push_back(UpcomingLine{std::move(waiting.text), waiting.priority});
   }
   const engine::RoadNow& road = state.road.now;
