@@ -47,7 +47,8 @@ void BM_collector_tick_steady(benchmark::State& bench) {
   folder->status->with([](collector::LiveStatus& s) {
     s.recording_dir = "/home/driver/Documents/Wendivalo/recordings/1718000000-lmu";
   });
-  collector::EngineerState state = collector::engineer_state_new(folder, "bench", "en");
+  collector::EngineerState state = collector::engineer_state_new(std::nullopt, "bench", "en");
+  state.folder = folder;
 
   double t = 0;
   const auto step = [&] {

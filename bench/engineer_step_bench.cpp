@@ -24,7 +24,7 @@ constexpr double kStepS = 0.1;
 
 void BM_engineer_step(benchmark::State& state) {
   bench::BenchRace race = bench::bench_race(static_cast<int>(state.range(0)));
-  collector::EngineerState engineer = collector::engineer_state_new(nullptr, "bench", "en");
+  collector::EngineerState engineer = collector::engineer_state_new(std::nullopt, "bench", "en");
   std::vector<double> steps_us;
   std::int64_t allocs = 0;
   for (auto _ : state) {

@@ -77,7 +77,7 @@ std::array<double, kSlots> first_moments(int cars) {
   ScenarioBuilder race = race_of(cars);
   snapshot::testing::ScenarioFrame f = race.step(kStepS);
   collector::EngineerState state;
-  const Timed start = timed([&] { state = collector::engineer_state_new(nullptr, "bench", "en"); });
+  const Timed start = timed([&] { state = collector::engineer_state_new(std::nullopt, "bench", "en"); });
   out[kStartS] = start.s;
   out[kStartAllocs] = start.allocs;
   const Timed first = timed([&] { (void)collector::engineer_step(state, f.t, f.snapshot); });
@@ -174,7 +174,7 @@ void BM_step_spikes(benchmark::State& state) {
   const auto steps = static_cast<std::int64_t>(state.range(1) * 60 / kStepS);
   for (auto _ : state) {
     ScenarioBuilder race = race_of(cars);
-    collector::EngineerState engineer = collector::engineer_state_new(nullptr, "bench", "en");
+    collector::EngineerState engineer = collector::engineer_state_new(std::nullopt, "bench", "en");
     std::vector<double> times;
     times.reserve(static_cast<std::size_t>(steps));
     double largest_at_s = 0;

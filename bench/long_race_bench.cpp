@@ -57,7 +57,8 @@ void BM_long_race(benchmark::State& state) {
     auto folder = std::make_shared<collector::SessionFolder>();
     folder->status = std::make_shared<collector::SharedLiveStatus>();
     folder->start = std::chrono::steady_clock::now();
-    collector::EngineerState engineer = collector::engineer_state_new(folder, "bench", "en");
+    collector::EngineerState engineer = collector::engineer_state_new(std::nullopt, "bench", "en");
+    engineer.folder = folder;
     engineer.sessions_root = scratch / "sessions";
 
     snapshot::testing::ScenarioBuilder race =

@@ -61,7 +61,8 @@ const RaceData& race_data() {
     auto folder = std::make_shared<collector::SessionFolder>();
     folder->status = std::make_shared<collector::SharedLiveStatus>();
     folder->start = std::chrono::steady_clock::now();
-    collector::EngineerState engineer = collector::engineer_state_new(folder, "bench", "en");
+    collector::EngineerState engineer = collector::engineer_state_new(std::nullopt, "bench", "en");
+    engineer.folder = folder;
     bench::BenchRace race = bench::bench_race(40);
     engine::Facts facts;
     for (double t = 0; t < kRaceS; t += kStepS) {

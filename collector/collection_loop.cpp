@@ -67,7 +67,7 @@ base::Result<void> lmu_lost(LoopState& state, SessionFolder& folder) {
 void idle_work(LoopState& state, SessionFolder& folder, LoopClock::time_point now) {
   if (state.last_tick && now - *state.last_tick < kIdleAfter) return;
   features_fetch_poll(state.engine, now);
-  const bool pending = state.engine.fetch.running && !state.engine.fetch.received;
+  const bool pending = features_fetch_pending(state.engine.features_fetch);
   folder.status->with([&](LiveStatus& s) {
     if (s.settings_pending != pending) s.settings_pending = pending;
   });
@@ -99,7 +99,8 @@ base::Result<LoopState> loop_setup(const std::shared_ptr<SessionFolder>& folder,
   }
   // The configuration carries no account yet, so there is no server client;
   // nor does it carry a radio language.
-  state.engine = engineer_state_new(folder, std::to_string(folder->started_unix), std::string());
+  state.engine = engineer_state_new(std::nullopt, std::to_string(folder->started_unix), "");
+  state.engine.folder = folder;
   state.engine.sessions_root = config.sessions_root;
   engineer_load_dirty_drivers(state.engine, beside_questions(config, "dirty-drivers.json"));
   engineer_load_notebook(state.engine, beside_questions(config, "notebook.json"));

@@ -18,6 +18,7 @@
 
 #include "base/json_writer.h"
 #include "collector/app_log.h"
+#include "collector/engineer/timing.h"
 #include "collector/records/saved_sessions.h"
 #include "collector/records/session_record_json.h"
 #include "collector/session_saver.h"
@@ -144,7 +145,8 @@ void collector_tick(EngineerState& state, snapshot::GameSnapshot snapshot, doubl
     {
       std::lock_guard<std::mutex> lock(state.folder->rest_answers_mutex);
       std::deque<std::pair<std::string, json::Value>>& queued = state.folder->rest_answers;
-      answers.assign(std::make_move_iterator(queued.begin()), std::make_move_iterator(queued.end()));
+      answers.assign(std::make_move_iterator(queued.begin()),
+                     std::make_move_iterator(queued.end()));
       queued.clear();
     }
     for (const auto& [endpoint, body] : answers) {
@@ -199,7 +201,8 @@ void collector_publish(EngineerState& state, SharedLiveStatus& status, double t,
     s.road = std::move(outputs.road);
     s.live = std::move(outputs.live);
     s.driving = std::string(engine::driving_state_word(driving));
-    for (std::uint64_t entry : outputs.ptt_dropped) push_bounded(s.ptt.dropped, entry, kPttDroppedKept);
+    for (std::uint64_t entry : outputs.ptt_dropped)
+      push_bounded(s.ptt.dropped, entry, kPttDroppedKept);
     s.brain_context = std::move(context);
     if (!outputs.withdraw_keys.empty()) {
       for (std::size_t at : radio_lines_to_withdraw(s.radio, t, outputs.withdraw_keys)) {
@@ -315,9 +318,9 @@ bool collector_in_session(const LiveStatus& status) {
   if (status.game_state) {
     const json::Value* stint = status.game_state->find("MultiStintState");
     const json::Value* replay = status.game_state->find("isReplayActive");
-    const bool on_track = stint && stint->kind == json::Kind::string &&
-                          (stint->text == "DRIVING" || stint->text == "PAUSED" ||
-                           stint->text == "END_OF_RACE_GRACE");
+    const bool on_track =
+        stint && stint->kind == json::Kind::string &&
+        (stint->text == "DRIVING" || stint->text == "PAUSED" || stint->text == "END_OF_RACE_GRACE");
     const bool replaying = replay && replay->kind == json::Kind::boolean && replay->boolean;
     if (on_track && !replaying) return true;
   }
@@ -344,7 +347,8 @@ std::vector<std::size_t> radio_lines_to_withdraw(const std::deque<RadioLine>& ra
 }
 
 json::Value moment_report_lines(const LiveStatus& status) {
-  const std::size_t skip = status.radio.size() > kMomentLines ? status.radio.size() - kMomentLines : 0;
+  const std::size_t skip =
+      status.radio.size() > kMomentLines ? status.radio.size() - kMomentLines : 0;
   std::vector<json::Value> lines;
   for (std::size_t i = skip; i < status.radio.size(); ++i) {
     lines.push_back(radio_line_to_value(status.radio[i]));

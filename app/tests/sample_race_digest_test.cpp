@@ -54,7 +54,8 @@ collector::EngineerState replay_sample(
   folder->start = std::chrono::steady_clock::now();
   folder->status = std::make_shared<collector::SharedLiveStatus>();
   collector::LoopState state;
-  state.engine = collector::engineer_state_new(folder, "", "en");
+  state.engine = collector::engineer_state_new(std::nullopt, "", "en");
+  state.engine.folder = folder;
   state.engine.sessions_root = std::move(sessions_root);
   collector::CollectorConfig config;
   config.replay = collector::ReplayConfig{wendivalo::test_paths::f1_sample, 1e6};

@@ -120,7 +120,8 @@ RaceRadio replay_scenario_race() {
   EXPECT_TRUE(timeline) << timeline.error();
   if (timeline) folder->timeline = std::move(*timeline);
   collector::LoopState state;
-  state.engine = collector::engineer_state_new(folder, "", "en");
+  state.engine = collector::engineer_state_new(std::nullopt, "", "en");
+  state.engine.folder = folder;
   state.engine.sessions_root = tmp / "sessions";
   collector::CollectorConfig config;
   config.replay = collector::ReplayConfig{tmp / "race", 1e6};

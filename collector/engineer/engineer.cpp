@@ -137,27 +137,6 @@ void radio_queue_output(EngineerState& state, double t, const snapshot::GameSnap
 
 }  // namespace
 
-bool engineer_has_client(const EngineerState& state) { return static_cast<bool>(state.send_error); }
-
-EngineerState engineer_state_new(std::shared_ptr<SessionFolder> folder, std::string session_name,
-                                 std::string language) {
-  // The run-once tables are built now, not on the first step of a race.
-  engine::engine_warm_up();
-  EngineerState state;
-  state.folder = std::move(folder);
-  state.session_name = std::move(session_name);
-  state.language = std::move(language);
-  const bool portuguese = engine::guard_language_portuguese(state.language);
-  state.detector = engine::events_detector_new(portuguese);
-  state.guard = engine::guard_state_new(portuguese);
-  // A value that does not read is logged and the default levels apply: the
-  // radio never stops over it.
-  LevelsFromEnv levels = radio_levels_from_env();
-  state.guard.radio_levels = levels.levels;
-  if (levels.problem) log_line(*levels.problem);
-  return state;
-}
-
 void engineer_load_dirty_drivers(EngineerState& state,
                                  const std::optional<std::filesystem::path>& path) {
   std::vector<std::string> drivers;
@@ -168,6 +147,8 @@ void engineer_load_dirty_drivers(EngineerState& state,
       }
     }
   }
+  state.dirty_drivers = drivers;
+  state.dirty_drivers_path = path;
   engine::digest_set_dirty_drivers(state.digest, std::move(drivers));
 }
 
@@ -259,10 +240,8 @@ void engineer_set_session_page(EngineerState& state, double, std::string_view pa
   state.last_session_page = std::make_pair(std::string(page), number);
 }
 
-void engineer_report_error(EngineerState& state, std::string_view kind, std::string_view text) {
-  if (state.send_error) state.send_error(std::string(kind), std::string(text));
+void features_fetch_poll(EngineerState& state, std::chrono::steady_clock::time_point now) {
+  features_fetch_poll(state.features_fetch, now);
 }
-
-void features_fetch_poll(EngineerState&, std::chrono::steady_clock::time_point) {}
 
 }  // namespace wendivalo::collector

@@ -23,6 +23,7 @@
 #include "base/json.h"
 #include "collector/live_status.h"
 #include "collector/ptt_take.h"
+#include "collector/engineer/engineer_state.h"
 #include "collector/radio_line_record.h"
 #include "engine/digest/digest_state.h"
 #include "engine/events/event_detector.h"
@@ -67,65 +68,9 @@ struct EngineerOutputs {
   std::optional<engine::SessionChange> identity;  // the step's session verdict
 };
 
-// The server's feature-set fetch, as the collection loop sees it.
-struct FeaturesFetch {
-  bool running = false;   // a fetch is under way
-  bool received = false;  // a set arrived since the engineer state was made
-};
-
-// A driver's question waiting for the server's answer, with the lines he
-// had heard when he asked.
-struct PendingQuestion {
-  std::vector<std::string> heard;
-};
-
-struct EngineerState {
-  engine::DigestState digest;
-  engine::RoadModel road;
-  engine::SessionTracker tracker;
-  // Also keeps the session identity from step to step.
-  engine::EventDetector detector;
-  // Made for the radio language; its radio levels are the ones in force.
-  engine::GuardState guard;
-  bool driver_talking = false;  // push-to-talk is listening, copied before every step
-  // A push-to-talk question in flight, at most one; the reply's receiver
-  // comes with the server client.
-  std::optional<PendingQuestion> pending_question;
-  bool question_is_retry = false;          // the question in flight is the second ask
-  std::optional<double> question_sent_at;  // when the last question was sent
-  LiveView gap_words;                      // the guard's gap words, refreshed by every step
-  // The latest step's verdict; none while the identity switch is off.
-  std::optional<engine::SessionChange> identity_outcome;
-  std::optional<base::json::Value> last_context;  // the last server context sent
-  std::optional<std::string> last_error;          // the last server error
-  // Sends an error report {kind, text} to the server; none without a server client.
-  std::function<void(const std::string& kind, const std::string& text)> send_error;
-  std::shared_ptr<SessionFolder> folder;
-  std::optional<std::filesystem::path> sessions_root;  // the saved-sessions folder
-  // Writes the saves in the background; started at the first save. Dropping
-  // it writes everything still queued.
-  std::shared_ptr<SessionSaver> saver;
-  std::string session_name;
-  std::string language;
-  std::uint64_t radio_seq = 0;  // radio lines published
-  std::optional<std::chrono::steady_clock::time_point> last_f1_step;
-  bool f1_mark_seen = false;  // the once-only immediate F1 step was taken
-  FeaturesFetch fetch;
-  std::optional<std::pair<std::string, std::uint32_t>> last_session_page;
-  // The live status's recording folder as last seen, and its last component:
-  // copied only when the folder changes, never on every step.
-  std::optional<std::string> recording_dir;
-  std::optional<std::string> folder_name;
-};
-
-bool engineer_has_client(const EngineerState& state);
-
-EngineerState engineer_state_new(std::shared_ptr<SessionFolder> folder, std::string session_name,
-                                 std::string language);
-
 // Read errors are dropped: the engineer starts without them. A missing path,
 // a file that cannot be read or one that does not read leaves no flagged
-// driver.
+// driver; the path is kept for the driver's next "dirty".
 void engineer_load_dirty_drivers(EngineerState& state,
                                  const std::optional<std::filesystem::path>& path);
 void engineer_load_notebook(EngineerState& state, const std::optional<std::filesystem::path>& path);
@@ -153,9 +98,6 @@ EngineerOutputs engineer_tick(EngineerState& state, double t,
 // Keeps the page and number; copies the page only when it changed.
 void engineer_set_session_page(EngineerState& state, double t, std::string_view page,
                                std::uint32_t number);
-
-// Sends {kind, text} when a server client is set.
-void engineer_report_error(EngineerState& state, std::string_view kind, std::string_view text);
 
 // Polls the feature-set fetch; without a server client nothing is fetched.
 void features_fetch_poll(EngineerState& state, std::chrono::steady_clock::time_point now);

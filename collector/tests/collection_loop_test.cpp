@@ -22,6 +22,8 @@
 #include "collector/collector_tick.h"
 #include "collector/file_errors.h"
 #include "collector/recording/ktf_reader.h"
+#include "collector/server/feature_fetch.h"
+#include "collector/server/one_shot_channel.h"
 #include "collector/tests/lz4_tool.h"
 #include "collector/testing/temp_folder.h"
 #include "lmu/image_layout.h"
@@ -198,7 +200,7 @@ TEST(loop_setup, starts_held_and_lets_the_first_pass_attach_at_once) {
   ASSERT_TRUE(state) << state.error();
   EXPECT_TRUE(state->shm_writer);
   EXPECT_TRUE(std::filesystem::exists(tmp / "shm.ktf"));
-  EXPECT_EQ(state->engine.session_name, "1700000000");
+  EXPECT_EQ(state->engine.session_id, "1700000000");
   EXPECT_FALSE(state->recording_on);
   EXPECT_FALSE(state->seen_image);
   EXPECT_FALSE(state->last_tick);
@@ -536,8 +538,12 @@ TEST(loop_pass, publishes_settings_pending_only_while_snapshots_are_not_flowing)
     SCOPED_TRACE(row.tick_age ? row.tick_age->count() : -1);
     state->last_tick.reset();
     if (row.tick_age) state->last_tick = LoopClock::now() - *row.tick_age;
-    state->engine.fetch.running = row.running;
-    state->engine.fetch.received = row.received;
+    // A fetch in flight: its sender lives through the pass, with no answer.
+    auto [fetch_to, fetch_from] = one_shot_channel<FeatureFetchResult>();
+    FeatureFetch& fetch = state->engine.features_fetch;
+    fetch.reply.reset();
+    if (row.running) fetch.reply.emplace(std::move(fetch_from));
+    fetch.received = row.received;
     ASSERT_TRUE(loop_pass(*state, *folder, config));
     EXPECT_EQ(live_status_snapshot(*folder->status).settings_pending, row.want);
   }

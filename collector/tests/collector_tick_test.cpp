@@ -26,6 +26,7 @@
 #include "collector/records/saved_sessions.h"
 #include "collector/records/session_record_json.h"
 #include "collector/records/small_files.h"
+#include "collector/testing/offline_sign_in.h"
 #include "collector/testing/temp_folder.h"
 #include "engine/features/feature_registry.h"
 #include "f1/state.h"
@@ -42,7 +43,8 @@ struct Rig {
   Rig() {
     folder->status = std::make_shared<SharedLiveStatus>();
     folder->start = std::chrono::steady_clock::now();
-    state = engineer_state_new(folder, "test", "en");
+    state = engineer_state_new(std::nullopt, "test", "en");
+    state.folder = folder;
   }
   SharedLiveStatus& status() { return *folder->status; }
   LiveStatus copy() { return live_status_snapshot(status()); }
@@ -172,7 +174,7 @@ TEST(collector_publish, writes_brain_driving_dropped_takes_and_context) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.want);
     Rig rig;
-    if (row.client) rig.state.send_error = [](const std::string&, const std::string&) {};
+    if (row.client) engineer_sign_in_offline(rig.state);
     rig.state.last_error = row.error;
     collector_publish(rig.state, rig.status(), 1, engine::DrivingState::garage, {});
     EXPECT_EQ(rig.copy().brain, row.want);
@@ -388,9 +390,9 @@ TEST(session_save, reports_each_distinct_failure_text_once) {
   for (const char* name : {"file-a", "file-b"}) std::ofstream(tmp / name) << "x";
   Rig rig;
   std::vector<std::string> reports;
-  rig.state.send_error = [&](const std::string& kind, const std::string& text) {
+  engineer_sign_in_offline(rig.state, [&](const std::string& kind, const std::string& text) {
     reports.push_back(kind + "|" + text);
-  };
+  });
   const engine::ClosedSession closed = closed_session("500-practice1");
 
   rig.state.sessions_root = tmp / "file-a";
@@ -415,7 +417,7 @@ TEST(session_save, reports_each_distinct_failure_text_once) {
 TEST(session_save, without_a_sessions_folder_writes_and_reports_nothing) {
   Rig rig;
   int reports = 0;
-  rig.state.send_error = [&](const std::string&, const std::string&) { ++reports; };
+  engineer_sign_in_offline(rig.state, [&](const std::string&, const std::string&) { ++reports; });
   session_save(rig.state, closed_session("500-practice1"));
   session_saves_finish(rig.state);
   EXPECT_EQ(reports, 0);

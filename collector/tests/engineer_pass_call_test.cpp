@@ -16,6 +16,7 @@
 #include "base/json.h"
 #include "collector/engineer/engineer.h"
 #include "collector/session_folder.h"
+#include "collector/testing/offline_sign_in.h"
 #include "collector/testing/temp_folder.h"
 #include "collector/testing/timeline_entries.h"
 
@@ -103,8 +104,9 @@ TEST(engineer_pass_call, the_event_pass_call_is_said_whole_after_its_wait) {
     folder->start = std::chrono::steady_clock::now();
     if (auto timeline = TimelineWriter::create(tmp / "timeline.jsonl"))
       folder->timeline = std::move(*timeline);
-    EngineerState state = engineer_state_new(folder, "pass", row.language);
-    if (row.server) state.send_error = [](const std::string&, const std::string&) {};
+    EngineerState state = engineer_state_new(std::nullopt, "pass", row.language);
+    state.folder = folder;
+    if (row.server) engineer_sign_in_offline(state);
 
     std::optional<double> event_at;
     std::string gap_at_event;

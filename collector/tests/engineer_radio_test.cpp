@@ -21,6 +21,7 @@
 #include "collector/engineer/engineer.h"
 #include "collector/radio_line_record.h"
 #include "collector/session_folder.h"
+#include "collector/testing/offline_sign_in.h"
 #include "collector/testing/temp_folder.h"
 #include "collector/testing/timeline_entries.h"
 #include "engine/features/tests/installed_switches.h"
@@ -43,7 +44,8 @@ struct RadioRig {
     folder->start = std::chrono::steady_clock::now();
     auto timeline = TimelineWriter::create(tmp / "timeline.jsonl");
     if (timeline) folder->timeline = std::move(*timeline);
-    state = engineer_state_new(folder, "test", language);
+    state = engineer_state_new(std::nullopt, "test", language);
+    state.folder = folder;
   }
   // The data of every timeline entry of `event` so far, oldest first.
   std::vector<json::Value> entries(std::string_view event) {
@@ -196,7 +198,7 @@ TEST(engineer_step, without_a_server_candidates_go_to_the_backup_rules_at_once) 
   for (const bool client : {false, true}) {
     SCOPED_TRACE(client);
     RadioRig rig;
-    if (client) rig.state.send_error = [](const std::string&, const std::string&) {};
+    if (client) engineer_sign_in_offline(rig.state);
     // After the first step: its new session would reset the guard. Without a
     // server its opening calls are said then, so the lap waits out the gap.
     step_at(rig.state, 9, [](double c) { return race(c); });
@@ -231,7 +233,7 @@ TEST(engineer_step, with_no_server_the_deleted_lap_is_said_and_a_server_keeps_it
     for (const bool client : {false, true}) {
       SCOPED_TRACE(std::string(row.language) + (client ? " with a server" : " with none"));
       RadioRig rig(row.language);
-      if (client) rig.state.send_error = [](const std::string&, const std::string&) {};
+      if (client) engineer_sign_in_offline(rig.state);
       for (double t = 0; t <= 90; t += 0.25) step_at(rig.state, t, lap_deleted_at_60);
 
       std::vector<double> said_at;

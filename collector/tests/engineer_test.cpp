@@ -26,13 +26,13 @@ struct LevelVariable {
 
 TEST(engineer_state_new, takes_the_radio_levels_from_the_environment) {
   LevelVariable set(R"( {"overall": "less", "topics": {"tyres": "more"}} )");
-  EngineerState state = engineer_state_new(nullptr, "test", "en");
+  EngineerState state = engineer_state_new(std::nullopt, "test", "en");
   EXPECT_EQ(state.guard.radio_levels, (engine::RadioLevels{1, {N, 3, N, N, N, N, N}}));
 }
 
 TEST(engineer_state_new, logs_a_level_that_does_not_read_and_keeps_the_defaults) {
   LevelVariable set("quiet");
-  EngineerState state = engineer_state_new(nullptr, "test", "en");
+  EngineerState state = engineer_state_new(std::nullopt, "test", "en");
   EXPECT_EQ(state.guard.radio_levels, (engine::RadioLevels{2, {N, N, N, N, N, N, N}}));
   const std::string log = base::json::write_compact(applog_since(60));
   EXPECT_NE(log.find("WENDIVALO_LEVEL=quiet: "), std::string::npos) << log;
@@ -57,12 +57,12 @@ TEST(engineer_load_dirty_drivers, reads_the_saved_list_and_drops_what_does_not_r
     SCOPED_TRACE(row.name);
     const std::filesystem::path path = tmp / (std::string(row.name) + ".json");
     if (row.text) std::ofstream(path) << row.text;
-    EngineerState state = engineer_state_new(nullptr, "test", "en");
+    EngineerState state = engineer_state_new(std::nullopt, "test", "en");
     state.digest.dirty_drivers = {"Old Name"};  // replaced whatever the file holds
     engineer_load_dirty_drivers(state, path);
     EXPECT_EQ(state.digest.dirty_drivers, row.want);
   }
-  EngineerState state = engineer_state_new(nullptr, "test", "en");
+  EngineerState state = engineer_state_new(std::nullopt, "test", "en");
   state.digest.dirty_drivers = {"Old Name"};
   engineer_load_dirty_drivers(state, std::nullopt);
   EXPECT_TRUE(state.digest.dirty_drivers.empty());
@@ -92,7 +92,7 @@ snapshot::GameSnapshot f1_race(double clock_s, std::string track = "Monaco") {
 }
 
 TEST(engineer_tick, a_new_session_resets_the_digest_and_keeps_what_the_driver_set) {
-  EngineerState state = engineer_state_new(nullptr, "test", "en");
+  EngineerState state = engineer_state_new(std::nullopt, "test", "en");
   engineer_tick(state, 1.0, f1_race(100), {});
   state.digest.first_lap_s = 88.5;
   state.digest.last_pit_lap = 2;
@@ -119,7 +119,7 @@ TEST(engineer_tick, a_rewind_clears_the_trails_and_keeps_the_laps) {
   for (const bool identity_on : {true, false}) {
     SCOPED_TRACE(identity_on);
     engine::InstalledSwitches switches{{"sx.session_identity", identity_on}};
-    EngineerState state = engineer_state_new(nullptr, "test", "en");
+    EngineerState state = engineer_state_new(std::nullopt, "test", "en");
     engineer_tick(state, 1.0, f1_race(300), {});
     engineer_tick(state, 2.0, f1_race(312.5), {});
     // A point the rewind's own tick cannot have made.
@@ -144,7 +144,7 @@ TEST(engineer_tick, a_rewind_clears_the_trails_and_keeps_the_laps) {
 }
 
 TEST(engineer_tick, hands_the_road_view_on) {
-  EngineerState state = engineer_state_new(nullptr, "test", "en");
+  EngineerState state = engineer_state_new(std::nullopt, "test", "en");
   snapshot::GameSnapshot snap = f1_race(100);
   snap.cars[0].class_place = 4;
   snap.player->brake = 0.8;

@@ -45,7 +45,8 @@ Replayed replay_sample_race(const char* language) {
   if (auto timeline = TimelineWriter::create(tmp / "timeline.jsonl")) {
     folder->timeline = std::move(*timeline);
   }
-  EngineerState state = engineer_state_new(folder, "sample", language);
+  EngineerState state = engineer_state_new(std::nullopt, "sample", language);
+  state.folder = folder;
   Replayed out;
   for (f1::testing::F1SampleStep& step : f1::testing::f1_sample_race_steps(100'000)) {
     const double t = step.t;

@@ -21,6 +21,7 @@
 #include "collector/records/session_record_json.h"
 #include "collector/records/small_files.h"
 #include "collector/session_folder.h"
+#include "collector/testing/offline_sign_in.h"
 #include "collector/testing/temp_folder.h"
 #include "engine/session/session_identity.h"
 #include "engine/session/session_tracker.h"
@@ -328,12 +329,13 @@ TEST(session_saver, a_background_failure_is_reported_at_the_next_step) {
   auto folder = std::make_shared<SessionFolder>();
   folder->status = std::make_shared<SharedLiveStatus>();
   folder->start = std::chrono::steady_clock::now();
-  EngineerState state = engineer_state_new(folder, "test", "en");
+  EngineerState state = engineer_state_new(std::nullopt, "test", "en");
+  state.folder = folder;
   state.sessions_root = tmp / "file";
   std::vector<std::string> reports;
-  state.send_error = [&](const std::string& kind, const std::string& text) {
+  engineer_sign_in_offline(state, [&](const std::string& kind, const std::string& text) {
     reports.push_back(kind + "|" + text);
-  };
+  });
 
   collector_tick(state, driving(10, 50), 1.0);
   ASSERT_TRUE(state.tracker.open && state.saver);

@@ -134,7 +134,8 @@ class F1SourceTest : public ::testing::Test {
     auto timeline = TimelineWriter::create(recordings_.path() / "timeline.jsonl");
     ASSERT_TRUE(timeline) << timeline.error();
     folder_->timeline = std::move(*timeline);
-    state_.engine = engineer_state_new(folder_, "test", "en");
+    state_.engine = engineer_state_new(std::nullopt, "test", "en");
+    state_.engine.folder = folder_;
   }
 
   void start(std::uint16_t port, bool with_documents) {

@@ -113,7 +113,8 @@ class iracing_source : public ::testing::Test {
     auto timeline = TimelineWriter::create(run_folder() / "timeline.jsonl");
     ASSERT_TRUE(timeline) << timeline.error();
     folder_->timeline = std::move(*timeline);
-    state_.engine = engineer_state_new(folder_, "", "en");
+    state_.engine = engineer_state_new(std::nullopt, "", "en");
+    state_.engine.folder = folder_;
     CollectorConfig config;
     config.documents_dir = documents();
     config.iracing_mapping = game_.mapping_name();

@@ -75,7 +75,8 @@ std::unique_ptr<Rig> make_rig(double speed = 1e6) {
   rig->folder = std::make_shared<SessionFolder>();
   rig->folder->start = std::chrono::steady_clock::now();
   rig->folder->status = std::make_shared<SharedLiveStatus>();
-  rig->state.engine = engineer_state_new(rig->folder, "", "en");
+  rig->state.engine = engineer_state_new(std::nullopt, "", "en");
+  rig->state.engine.folder = rig->folder;
   rig->config.replay = ReplayConfig{rig->tmp.path(), speed};
   return rig;
 }

@@ -1,0 +1,193 @@
+// Everything the radio engineer keeps between two snapshots of one collector
+// run: the engine's parts (detector, road model, digest, guard), the notebook,
+// the race log and the server's client, the requests in flight, the driver's
+// standing wishes and the collector's own hooks.
+//
+//   EngineerState state = engineer_state_new(client, "1700000000", "pt-BR");
+//   state.engineer_on = app_switch;         // the collector hands the shared parts over
+//   if (RaceLog* log = engineer_race_log(state, t)) racelog_push(*log, t, "guard", data);
+//
+// The collector thread owns the state for the whole run and no lock guards
+// it; only `engineer_on`, `shared_levels`, the race log's channel and the
+// reply channels of the server threads cross threads.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/json.h"
+#include "collector/live_status.h"
+#include "collector/records/engineer_context_json.h"
+#include "collector/records/notebook_json.h"
+#include "collector/server/backend_client.h"
+#include "collector/server/engineer_threads.h"
+#include "collector/server/feature_fetch.h"
+#include "collector/server/one_shot_channel.h"
+#include "collector/server/race_log.h"
+#include "engine/digest/digest_state.h"
+#include "engine/events/event_detector.h"
+#include "engine/guard/review/guard_state.h"
+#include "engine/guard/review/radio_levels.h"
+#include "engine/moments/engineer_context.h"
+#include "engine/records/facts.h"
+#include "engine/session/road_model.h"
+#include "engine/session/session_identity.h"
+#include "engine/session/session_tracker.h"
+#include "platform/local_time.h"
+
+namespace wendivalo::collector {
+
+struct SessionFolder;
+struct SessionSaver;
+
+// The radio levels of the settings, shared with the application's commands.
+struct SharedRadioLevels {
+  mutable std::shared_mutex lock;
+  engine::RadioLevels levels;  // overall kNoLevel: none chosen
+};
+
+// How the engineer starts its server threads. Tests record the calls and
+// answer them themselves; everything else uses engineer_threads_real.
+struct EngineerThreads {
+  std::function<void(DecideCall)> decide;
+  std::function<void(AskCall)> ask;
+  std::function<void(AskAgainCall)> ask_again;
+  std::function<void(VoiceWarmCall)> voice_warm;
+  std::function<void(AppErrorReportCall)> app_error;
+};
+
+EngineerThreads engineer_threads_real();
+
+// A race start the race log has not had yet.
+struct PendingRaceStart {
+  std::string race;
+  base::json::Value data;  // the race_started data
+};
+
+struct PendingDecision {
+  OneShotReceiver<DecideReply> reply;
+  engine::Facts facts;  // the facts sent
+};
+
+// A driver's question waiting for the server's answer, with the lines he
+// had heard when he asked.
+struct PendingQuestion {
+  std::optional<OneShotReceiver<AskReply>> reply;
+  std::vector<std::string> heard;
+};
+
+// One of the guard's waiting lines as a question carried it.
+struct QuestionWaitingLine {
+  std::string id;      // "w1", "w2" ... by position
+  std::string text;    // as queued, placeholders unfilled
+  std::string filled;  // as the driver would hear it
+  double made_at = 0;
+};
+
+struct EngineerState {
+  // Engine parts.
+  // Also keeps the session identity from step to step.
+  engine::EventDetector detector;
+  engine::RoadModel road;
+  // Holds the fuel margin and the watched car the driver's commands set.
+  engine::DigestState digest;
+  // Made for the radio language; its radio levels are the ones in force.
+  engine::GuardState guard;
+  engine::SessionTracker tracker;
+  Notebook notebook;
+  FeatureFetch features_fetch;
+  std::optional<RaceLog> racelog;               // only with a client
+  std::shared_ptr<const BackendClient> client;  // none while no account is signed in
+
+  // Shared with the application.
+  std::shared_ptr<std::atomic<bool>> engineer_on;  // read without a lock
+  std::shared_ptr<SharedRadioLevels> shared_levels;
+  bool driver_talking = false;  // push-to-talk is listening, copied before every step
+
+  // Race identity.
+  std::string session_id;   // the run's start in whole seconds since the epoch
+  std::string language;     // the account's language text
+  bool portuguese = false;  // the radio language
+  std::uint32_t race_count = 0;
+  std::optional<PendingRaceStart> pending_race_start;
+  bool voice_warmed = false;    // this game session's voice warm-up was started
+  bool machine_logged = false;  // cleared only when a waiting race start is written
+
+  // Server decisions and questions.
+  std::optional<PendingDecision> pending_decision;  // at most one in flight
+  std::optional<BrainContext> decision_record;      // the last decision request
+  std::optional<PendingQuestion> pending_question;  // at most one in flight
+  bool question_is_retry = false;                   // the question in flight is the second ask
+  std::optional<engine::EngineerContext> question_moment;
+  std::optional<engine::Facts> question_facts;
+  std::optional<double> question_sent_at;  // when the last question was sent
+  std::vector<QuestionWaitingLine> question_waiting_lines;
+  std::vector<std::pair<std::uint64_t, std::string>> question_feed_lines;
+  std::optional<std::string> last_error;  // the last decision or question error
+  std::uint64_t error_count = 0;
+
+  // The driver's wishes and the output.
+  std::vector<std::string> dirty_drivers;  // in the order he named them
+  std::optional<std::filesystem::path> dirty_drivers_path;
+  std::optional<std::filesystem::path> notebook_path;
+  double notebook_saved_at = 0;
+  std::optional<platform::LocalDateTime> alarm;
+  std::vector<std::uint64_t> withdrawn;  // feed lines withdrawn since the last tick
+  LiveView gap_words;                    // the guard's gap words, refreshed by every step
+  bool panic_reported = false;           // never cleared
+  std::optional<std::pair<std::string, std::uint32_t>> last_session_page;
+
+  // The collector's side.
+  EngineerThreads threads;
+  platform::LocalClock local_clock;
+  // The latest step's verdict; none while the identity switch is off.
+  std::optional<engine::SessionChange> identity_outcome;
+  std::optional<base::json::Value> last_context;  // the last server context sent
+  std::shared_ptr<SessionFolder> folder;
+  std::optional<std::filesystem::path> sessions_root;  // the saved-sessions folder
+  // Writes the saves in the background; started at the first save. Dropping
+  // it writes everything still queued.
+  std::shared_ptr<SessionSaver> saver;
+  std::uint64_t radio_seq = 0;  // radio lines published
+  std::optional<std::chrono::steady_clock::time_point> last_f1_step;
+  bool f1_mark_seen = false;  // the once-only immediate F1 step was taken
+  // The live status's recording folder as last seen, and its last component:
+  // copied only when the folder changes, never on every step.
+  std::optional<std::string> recording_dir;
+  std::optional<std::string> folder_name;
+};
+
+// Brazilian Portuguese when the text, lowercased in ASCII, begins with "pt";
+// English otherwise, also for an empty text.
+bool engineer_language_portuguese(std::string_view language);
+
+// The levels WENDIVALO_LEVEL asks for. A value that does not read is logged
+// "WENDIVALO_LEVEL={trimmed value}: {reason}" and the defaults apply.
+engine::RadioLevels radio_level_override_from_env();
+
+// With a client: the race log's sender starts and the first feature-set
+// fetch goes out at once. Without one nothing that needs the server ever
+// starts. The engineer switch starts on, with no shared levels.
+EngineerState engineer_state_new(std::optional<BackendClient> client, std::string session_id,
+                                 std::string_view language);
+
+bool engineer_has_client(const EngineerState& state);
+
+// The engineer switch is on and a race log exists: writes a waiting race
+// start first (which makes the machine description due again) and gives the
+// race log. Otherwise none, and nothing may be logged.
+RaceLog* engineer_race_log(EngineerState& state, double t);
+
+LiveView engineer_gap_words(const EngineerState& state);
+
+}  // namespace wendivalo::collector
