@@ -7,6 +7,9 @@
 #include <system_error>
 #include <utility>
 
+#include "base/json_writer.h"
+#include "base/utf.h"
+
 namespace wendivalo::collector {
 namespace {
 
@@ -134,7 +137,8 @@ class SamplesScanner {
     }
     if (i < text_.size() && (text_[i] == 'e' || text_[i] == 'E')) {
       ++i;
-      if (i < text_.size() && (text_[i] == '+' || text_[i] == '-')) exponent_negative = text_[i++] == '-';
+      if (i < text_.size() && (text_[i] == '+' || text_[i] == '-'))
+        exponent_negative = text_[i++] == '-';
       if (!digits()) return syntax_error(i);
     }
     // Straight to float: one correct rounding, and overflow is seen as such.
@@ -143,7 +147,8 @@ class SamplesScanner {
     if (ec == std::errc::result_out_of_range && too_small(start, i, exponent_negative)) {
       f = text_[start] == '-' ? -0.0f : 0.0f;  // any JSON reader takes it as zero
     } else if (ec != std::errc() || end != text_.data() + i || !std::isfinite(f)) {
-      fail_here(fmt::format("invalid value: `{}`, expected a 32-bit float", text_.substr(start, i - start)));
+      fail_here(fmt::format("invalid value: `{}`, expected a 32-bit float",
+                            text_.substr(start, i - start)));
       return false;
     }
     out = f;
@@ -173,13 +178,25 @@ class SamplesScanner {
     }
     std::string_view found;
     switch (text_[at_]) {
-      case '{': found = "object"; break;
-      case '[': found = "array"; break;
-      case '"': found = "string"; break;
-      case 'n': found = "null"; break;
+      case '{':
+        found = "object";
+        break;
+      case '[':
+        found = "array";
+        break;
+      case '"':
+        found = "string";
+        break;
+      case 'n':
+        found = "null";
+        break;
       case 't':
-      case 'f': found = "boolean"; break;
-      case ']': fail_here(fmt::format("expected {}, found `]`", expected)); return false;
+      case 'f':
+        found = "boolean";
+        break;
+      case ']':
+        fail_here(fmt::format("expected {}, found `]`", expected));
+        return false;
       default:
         if (text_[at_] == '-' || is_digit(text_[at_])) {
           found = "number";
@@ -209,7 +226,9 @@ class SamplesScanner {
     error_ = fmt::format("{} at line {}, column {}", reason, line, at_ - line_start + 1);
   }
 
-  base::Failure failure() { return base::fail(error_ ? *error_ : "syntax error at line 1, column 1"); }
+  base::Failure failure() {
+    return base::fail(error_ ? *error_ : "syntax error at line 1, column 1");
+  }
 
   std::string_view text_;
   std::size_t at_ = 0;
@@ -297,6 +316,13 @@ base::Result<std::vector<std::string>> dirty_drivers_json_read(std::string_view 
   auto doc = json::parse(bytes);
   if (!doc) return base::fail(doc.error());
   return json::read_texts(*doc);
+}
+
+std::string dirty_drivers_to_json(const std::vector<std::string>& names) {
+  std::vector<json::Value> items;
+  items.reserve(names.size());
+  for (const std::string& name : names) items.push_back(json::make_text(base::utf8_lossy(name)));
+  return json::write_indented(json::make_array(std::move(items)));
 }
 
 base::Result<json::Value> json_text_to_value(std::string_view bytes) {

@@ -54,6 +54,9 @@ bool samples_json_write(const SessionSamples& samples,
 
 // dirty-drivers.json: an array of names.
 base::Result<std::vector<std::string>> dirty_drivers_json_read(std::string_view bytes);
+// The names in their order, indented by two blanks; a name that is not valid
+// UTF-8 is mended, so the file always reads back.
+std::string dirty_drivers_to_json(const std::vector<std::string>& names);
 
 // Any whole JSON text as a generic value (the history sync's look at a
 // session's `status`, the rebuild's look at meta.json's `started_unix`).
