@@ -77,7 +77,8 @@ std::array<double, kSlots> first_moments(int cars) {
   ScenarioBuilder race = race_of(cars);
   snapshot::testing::ScenarioFrame f = race.step(kStepS);
   collector::EngineerState state;
-  const Timed start = timed([&] { state = collector::engineer_state_new(std::nullopt, "bench", "en"); });
+  const Timed start =
+      timed([&] { state = collector::engineer_state_new(std::nullopt, "bench", "en"); });
   out[kStartS] = start.s;
   out[kStartAllocs] = start.allocs;
   const Timed first = timed([&] { (void)collector::engineer_step(state, f.t, f.snapshot); });

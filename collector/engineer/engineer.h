@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "base/json.h"
+#include "collector/engineer/engineer_state.h"
 #include "collector/live_status.h"
 #include "collector/ptt_take.h"
-#include "collector/engineer/engineer_state.h"
 #include "collector/radio_line_record.h"
 #include "engine/digest/digest_state.h"
 #include "engine/events/event_detector.h"
