@@ -116,9 +116,14 @@ std::string local_hh_mm(const LocalDateTime& t) {
   const auto of_day =
       std::chrono::floor<seconds>(local) - std::chrono::floor<std::chrono::days>(local);
   const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(of_day).count();
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(minutes / 60),
-                static_cast<int>(minutes % 60));
+  // Of one day: 0 to 1439 minutes.
+  const unsigned hours = static_cast<unsigned>(minutes / 60) % 24;
+  const unsigned mins = static_cast<unsigned>(minutes % 60);
+  std::string text = "00:00";
+  text[0] = static_cast<char>('0' + hours / 10);
+  text[1] = static_cast<char>('0' + hours % 10);
+  text[3] = static_cast<char>('0' + mins / 10);
+  text[4] = static_cast<char>('0' + mins % 10);
   return text;
 }
 

@@ -519,11 +519,18 @@ TEST(loop_periodic, flushes_every_whole_second_and_publishes_the_rate_every_two)
   ASSERT_TRUE(loop_end(*state));
 }
 
+// GCC 12 sees the fetch's receiver, moved into the loop state's optional,
+// as maybe uninitialised when inlined through the loop state's Result.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 TEST(loop_pass, publishes_settings_pending_only_while_snapshots_are_not_flowing) {
   auto folder = run_folder(std::nullopt);
   const CollectorConfig config{};
   auto state = loop_setup(folder, config);
   ASSERT_TRUE(state) << state.error();
+  LoopState& loop = *state;
   struct Row {
     std::optional<seconds> tick_age;
     bool running, received, want;
@@ -536,18 +543,21 @@ TEST(loop_pass, publishes_settings_pending_only_while_snapshots_are_not_flowing)
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.tick_age ? row.tick_age->count() : -1);
-    state->last_tick.reset();
-    if (row.tick_age) state->last_tick = LoopClock::now() - *row.tick_age;
+    loop.last_tick.reset();
+    if (row.tick_age) loop.last_tick = LoopClock::now() - *row.tick_age;
     // A fetch in flight: its sender lives through the pass, with no answer.
     auto [fetch_to, fetch_from] = one_shot_channel<FeatureFetchResult>();
-    FeatureFetch& fetch = state->engine.features_fetch;
+    FeatureFetch& fetch = loop.engine.features_fetch;
     fetch.reply.reset();
     if (row.running) fetch.reply.emplace(std::move(fetch_from));
     fetch.received = row.received;
-    ASSERT_TRUE(loop_pass(*state, *folder, config));
+    ASSERT_TRUE(loop_pass(loop, *folder, config));
     EXPECT_EQ(live_status_snapshot(*folder->status).settings_pending, row.want);
   }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 TEST(collector_main_loop, a_stop_while_attached_finishes_the_recording_with_its_end_mark) {
   TempFolder tmp;

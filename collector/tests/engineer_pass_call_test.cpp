@@ -146,8 +146,9 @@ TEST(engineer_pass_call, the_event_pass_call_is_said_whole_after_its_wait) {
     EXPECT_TRUE(in_timeline);
     // Nothing was cut on the way.
     for (const base::json::Value& g : testing::timeline_entries(tmp / "timeline.jsonl", "guard")) {
-      if (g.find("what")->text.starts_with(row.said.substr(0, 12)))
+      if (g.find("what")->text.starts_with(row.said.substr(0, 12))) {
         EXPECT_EQ(g.find("outcome")->text, "spoken: fallback");
+      }
     }
   }
 }

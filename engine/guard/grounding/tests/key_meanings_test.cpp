@@ -22,7 +22,9 @@ TEST(key_meanings, name_a_meaning_for_every_numeric_key_in_tie_order) {
     EXPECT_EQ(key_meaning(keys[i]), &meanings[i]);
     // Only the penalties of the results stream have no word of their own.
     EXPECT_EQ(meanings[i].meaning == nullptr, keys[i] == "penalties");
-    if (meanings[i].meaning) EXPECT_FALSE(meanings[i].meaning->words.empty());
+    if (meanings[i].meaning) {
+      EXPECT_FALSE(meanings[i].meaning->words.empty());
+    }
   }
   EXPECT_EQ(key_meaning("class_place"), nullptr);
   EXPECT_EQ(key_meaning(""), nullptr);

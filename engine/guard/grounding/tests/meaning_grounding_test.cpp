@@ -154,7 +154,7 @@ TEST(ground_numbers_by_meaning, a_setting_name_binds_only_its_setting) {
   EXPECT_EQ(ground_numbers_by_meaning("TC 4", facts, en), "TC {tc}");
   EXPECT_EQ(ground_numbers_by_meaning("TC 5", facts, en), "TC 5");
   EXPECT_EQ(ground_numbers_by_meaning("Mapa 3", facts, en), "Mapa {motor_map}");
-  EXPECT_EQ(ground_numbers_by_meaning("Map 3", {}, en), "Map 3");
+  EXPECT_EQ(ground_numbers_by_meaning("Map 3", Facts{}, en), "Map 3");
   // Without the switch the clause's words still decide: the penalties
   // reading 5 are no traction control.
   const InstalledSwitches off{{"s3.label_binds", false}};

@@ -27,8 +27,8 @@ namespace wendivalo::engine::testing {
 
 struct EarMoment {
   double now_s = 0;
-  std::optional<double> asked_t;  // now when nothing was pending
-  double check_after_s = 1;       // from admission to the final check
+  std::optional<double> asked_t = std::nullopt;  // now when nothing was pending
+  double check_after_s = 1;                      // from admission to the final check
   bool multiclass = true;
   std::string_view flag = "green";
 };

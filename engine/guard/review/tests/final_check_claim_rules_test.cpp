@@ -255,7 +255,9 @@ TEST(final_check_memory_words, each_rewrite_of_the_words_is_logged_with_both_tex
     FinalCheckRun run = picked.run();
     ASSERT_TRUE(final_check_memory_words(run));
     ASSERT_NE(run.text, row.text);
-    if (!row.want.empty()) EXPECT_EQ(run.text, row.want);
+    if (!row.want.empty()) {
+      EXPECT_EQ(run.text, row.want);
+    }
     ASSERT_EQ(picked.state.log.size(), 1u);
     const GuardLogEntry& entry = picked.state.log.front();
     EXPECT_EQ(entry.reason, row.reason);

@@ -78,8 +78,9 @@ void run_cases(std::initializer_list<StepCase> cases) {
     if (c.reasons.size() == 1 && !out.state.log.empty()) {
       EXPECT_EQ(out.state.log.front().tag, c.text);
       EXPECT_EQ(out.state.log.front().t_s, kNow);
-      if (out.state.log.front().rewritten_to)
+      if (out.state.log.front().rewritten_to) {
         EXPECT_EQ(*out.state.log.front().rewritten_to, out.text);
+      }
     }
   }
 }

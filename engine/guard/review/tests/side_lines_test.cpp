@@ -70,7 +70,9 @@ TEST(side_lines, a_side_word_is_turned_only_for_the_car_it_then_names) {
   ahead["driver_ahead"] = "Jan Hartmann";
   for (const std::string& said : heard(line, ahead, false)) {
     EXPECT_EQ(said.find("ahead you"), std::string::npos) << said;
-    if (!said.starts_with("(nothing)")) EXPECT_EQ(said, "He's 0.1 ahead of you, Hartmann.");
+    if (!said.starts_with("(nothing)")) {
+      EXPECT_EQ(said, "He's 0.1 ahead of you, Hartmann.");
+    }
   }
 }
 

@@ -23,7 +23,7 @@ TEST(guard_drivers_in_line, whole_name_or_surname_case_sensitive) {
   EXPECT_EQ(guard_drivers_in_line(facts, "Souza is pitting, Max Weber close"),
             (Texts{"Ana de Souza", "Max Weber"}));
   EXPECT_TRUE(guard_drivers_in_line(facts, "souza is pitting").empty());
-  EXPECT_TRUE(guard_drivers_in_line({}, "Souza").empty());
+  EXPECT_TRUE(guard_drivers_in_line(Facts{}, "Souza").empty());
 }
 
 TEST(guard_named_corners, skips_lines_beginning_with_capital_t) {
