@@ -223,14 +223,13 @@ Notebook notebook_load_text(std::string_view bytes, double t, double now_unix) {
   // The saved engineer times onto this clock: the wall clock between the save
   // and now is the engineer time between them.
   const double shift = t - now_unix - (disk->saved_t - disk->saved_unix);
-  if (!std::isfinite(shift)) return notebook_empty();
   if (!(t - (book.track->second + shift) < kTrackMemoryS)) return notebook_empty();  // stale
   bool finite = true;
   each_moved_time(book, [&](double& time) {
     time += shift;
     finite = finite && std::isfinite(time);
   });
-  // A time beyond the double range could not be saved again as it is.
+  // A shift or a time beyond the double range could not be saved again as it is.
   if (!finite) return notebook_empty();
   book.from_disk = true;
   book.dirty = false;
