@@ -1,11 +1,15 @@
 #include "collector/engineer/notebook_view.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
 #include "base/json_writer.h"
 #include "base/unicode.h"
+#include "base/utf.h"
 #include "collector/engineer/notebook.h"
 #include "collector/records/internal/json_values.h"
 #include "collector/records/request_pieces.h"
@@ -16,24 +20,70 @@ namespace {
 
 using internal::Members;
 
-// Characters, not bytes: the writer's output is valid UTF-8, so every byte
-// that is not a continuation byte starts one.
-std::size_t char_count(std::string_view text) {
-  std::size_t n = 0;
-  for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+
+// Whether one of the eight bytes is below 0x20, the quote or the backslash:
+// the bytes the writer escapes.
+bool word_has_escape(std::uint64_t w) {
+  const std::uint64_t quote = w ^ (kOnes * '"');
+  const std::uint64_t backslash = w ^ (kOnes * '\\');
+  return (((w - kOnes * 0x20) & ~w) | ((quote - kOnes) & ~quote) |
+          ((backslash - kOnes) & ~backslash)) &
+         kHighs;
+}
+
+// One byte's share of a JSON string's characters.
+std::size_t byte_chars(unsigned char b) {
+  if (b >= 0x20) return ((b & 0xC0) != 0x80) + (b == '"' || b == '\\');
+  return b == '\n' || b == '\t' || b == '\r' || b == '\b' || b == '\f' ? 2 : 6;
+}
+
+// The characters (not bytes) of `s` written as a JSON string, quotes and
+// escapes included, as the writer writes it: a text that is not UTF-8 goes
+// out mended. Eight bytes at a time: a character starts at every byte but a
+// continuation byte (10xxxxxx), and escapes are rare.
+std::size_t string_chars(std::string_view s) {
+  if (!internal::ascii_only(s) && !base::utf8_valid(s)) return string_chars(base::utf8_lossy(s));
+  std::size_t n = 2 + s.size();
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    if (word_has_escape(w)) {
+      for (std::size_t j = i; j < i + 8; ++j) n += byte_chars(static_cast<unsigned char>(s[j])) - 1;
+    } else {
+      n -= static_cast<std::size_t>(std::popcount(w & ~(w << 1) & kHighs));
+    }
+  }
+  for (; i < s.size(); ++i) n += byte_chars(static_cast<unsigned char>(s[i])) - 1;
   return n;
 }
 
-template <class T, class Write>
-std::size_t written_chars(const T& item, Write write) {
-  return char_count(json::write_compact(write(item, JsonForm::page)));
+std::size_t digits(std::uint32_t v) {
+  std::size_t n = 1;
+  while (v >= 10) {
+    v /= 10;
+    ++n;
+  }
+  return n;
 }
 
-json::Value earlier_to_json(const std::string& line, JsonForm) {
-  json::Value v;
-  internal::set_text(v, line);
-  return v;
+// The lengths of each item's compact page form, the form the cap measures.
+// {"ago_s":N,"asked":"..","heard":".."}
+std::size_t item_chars(const TalkItem& item) {
+  return 9 + digits(item.ago_s) + 9 + string_chars(item.asked) + 9 +
+         (item.heard ? string_chars(*item.heard) : 4) + 1;
 }
+// {"about":"..","text":"..","ago_s":N}
+std::size_t item_chars(const NoteView& note) {
+  return 9 + string_chars(note.about) + 8 + string_chars(note.text) + 9 + digits(note.ago_s) + 1;
+}
+// {"ago_s":N,"text":".."}
+std::size_t item_chars(const AdviceItem& item) {
+  return 9 + digits(item.ago_s) + 8 + string_chars(item.text) + 1;
+}
+std::size_t item_chars(const std::string& line) { return string_chars(line); }
 
 template <class T, class Write>
 json::Value list(const std::vector<T>& items, JsonForm form, Write write) {
@@ -43,15 +93,15 @@ json::Value list(const std::vector<T>& items, JsonForm form, Write write) {
 }
 
 // The compact text's length kept per list as items leave the view, so the
-// cap is measured without writing the view again after every removal. The
-// length of the whole is the lengths of its pieces: {"talk":[a,b],...}.
+// cap is measured without writing the view, and again after every removal.
+// The length of the whole is the lengths of its pieces: {"talk":[a,b],...}.
 class ViewLength {
  public:
   explicit ViewLength(const NotebookView& v) {
-    measure(talk_, v.talk, talk_item_to_json);
-    measure(notes_, v.notes, note_view_to_json);
-    measure(advice_, v.advice, advice_item_to_json);
-    measure(earlier_, v.earlier, earlier_to_json);
+    measure(talk_, v.talk);
+    measure(notes_, v.notes);
+    measure(advice_, v.advice);
+    measure(earlier_, v.earlier);
   }
 
   std::size_t chars() const {
@@ -84,12 +134,12 @@ class ViewLength {
     std::vector<std::size_t> chars;
   };
 
-  template <class T, class Write>
-  static void measure(List& l, const std::vector<T>& items, Write write) {
+  template <class T>
+  static void measure(List& l, const std::vector<T>& items) {
     l.count = items.size();
     l.chars.reserve(items.size());
     for (const T& item : items) {
-      l.chars.push_back(written_chars(item, write));
+      l.chars.push_back(item_chars(item));
       l.item_chars += l.chars.back();
     }
   }

@@ -283,7 +283,8 @@ Notebook portuguese_book(std::size_t chars) {
                asked_at(990, "e os pneus?", std::nullopt)};
   book.notes = {kept_note(100, 9000, "goal", "Terminar entre os cinco primeiros, sem erros."),
                 kept_note(200, 9000, "knows", "Freia tarde na curva um e perde a traseira.")};
-  book.earlier = {"treino: Batida na curva \"Raidillon\".\nPerdeu a asa.", ""};
+  // Escapes of every kind and a byte that is not UTF-8 (written as U+FFFD).
+  book.earlier = {"treino: Batida na curva \"Raidillon\".\nPerdeu a asa \\ \x01 \xC3.", ""};
   NotebookView probe = *notebook_view(book, 1000, {{150, "Cuidado com a zebra à direita"}});
   const std::size_t without_pad = view_chars(probe);
   std::string pad;
