@@ -1,7 +1,6 @@
 #include "collector/engineer/notebook_view.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -53,7 +52,8 @@ std::size_t string_chars(std::string_view s) {
     if (word_has_escape(w)) {
       for (std::size_t j = i; j < i + 8; ++j) n += byte_chars(static_cast<unsigned char>(s[j])) - 1;
     } else {
-      n -= static_cast<std::size_t>(std::popcount(w & ~(w << 1) & kHighs));
+      // One bit per continuation byte, summed into the top byte.
+      n -= static_cast<std::size_t>((((w & ~(w << 1) & kHighs) >> 7) * kOnes) >> 56);
     }
   }
   for (; i < s.size(); ++i) n += byte_chars(static_cast<unsigned char>(s[i])) - 1;
@@ -174,6 +174,26 @@ bool drop_one(NotebookView& v, ViewLength& length) {
   return true;
 }
 
+// The full lower-case mapping of `text`. Texts of the first 256 code points
+// only (English and Portuguese) map one character to one: A-Z and U+00C0 to
+// U+00DE but U+00D7 move up by 0x20, everything else stays. Any other text
+// goes to the Unicode tables.
+std::string lower_for_match(std::string_view text) {
+  std::string out(text);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const auto b = static_cast<unsigned char>(out[i]);
+    if (b < 0x80) {
+      if (b >= 'A' && b <= 'Z') out[i] = static_cast<char>(b + 0x20);
+      continue;
+    }
+    const auto next = i + 1 < out.size() ? static_cast<unsigned char>(out[i + 1]) : 0;
+    if ((b != 0xC2 && b != 0xC3) || (next & 0xC0) != 0x80) return base::to_lower(text);
+    if (b == 0xC3 && next <= 0x9E && next != 0x97) out[i + 1] = static_cast<char>(next + 0x20);
+    ++i;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::uint32_t notebook_view_ago_s(double seconds) { return note_view_ago_s(0, seconds); }
@@ -182,12 +202,12 @@ std::vector<AdviceItem> collect_rounded_unless_named(std::vector<engine::HeardAd
                                                      const std::vector<TalkItem>& talk) {
   std::vector<std::string> heard;  // lower-cased once, not once per advice
   for (const TalkItem& item : talk) {
-    if (item.heard) heard.push_back(base::to_lower(*item.heard));
+    if (item.heard) heard.push_back(lower_for_match(*item.heard));
   }
   std::vector<AdviceItem> out;
   out.reserve(advice.size());
   for (engine::HeardAdvice& a : advice) {
-    const std::string lower = base::to_lower(a.text);
+    const std::string lower = lower_for_match(a.text);
     const bool named = std::any_of(heard.begin(), heard.end(), [&](const std::string& h) {
       return h.find(lower) != std::string::npos;
     });

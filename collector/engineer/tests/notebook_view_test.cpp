@@ -11,6 +11,7 @@
 
 #include "base/json.h"
 #include "base/json_writer.h"
+#include "base/unicode.h"
 #include "base/utf.h"
 #include "collector/engineer/notebook.h"
 #include "collector/records/json_form.h"
@@ -137,6 +138,23 @@ TEST(collect_rounded_unless_named, leaves_out_advice_heard_inside_an_answer) {
       EXPECT_EQ(out, (std::vector<AdviceItem>{{130, row.advice}})) << "the text unchanged";
     } else {
       EXPECT_TRUE(out.empty());
+    }
+  }
+}
+
+// Every pair of characters of the first 256 code points and a few beyond, as
+// advice and as the answer heard around it: left out exactly when the full
+// Unicode lower-case mapping finds one inside the other.
+TEST(collect_rounded_unless_named, lower_cases_as_the_unicode_tables_do) {
+  std::vector<std::string> chars;
+  for (char32_t c = 1; c < 0x100; ++c) chars.push_back(base::u32_to_utf8(std::u32string(1, c)));
+  for (const char* more : {"\u0130", "\u03A3", "\u1E9E", "\u0178", "\xC3"}) chars.push_back(more);
+  for (const std::string& a : chars) {
+    for (const std::string& h : chars) {
+      const std::string heard = "Ok " + h + " e";
+      const bool named = base::to_lower(heard).find(base::to_lower(a)) != std::string::npos;
+      const auto out = collect_rounded_unless_named({{130, a}}, {TalkItem{5, "q", heard}});
+      ASSERT_EQ(out.empty(), named) << "advice \"" << a << "\", heard \"" << heard << "\"";
     }
   }
 }
