@@ -45,10 +45,10 @@ struct Kept {
 
 // The current driving session so far.
 struct SoFar {
-  std::string kind;                 // empty until the notebook is first sent
-  std::vector<std::string> marks;   // serious race events, at most four
-  std::vector<double> marks_at;     // the time of each mark
-  std::vector<std::string> corners; // at most two
+  std::string kind;                  // empty until the notebook is first sent
+  std::vector<std::string> marks;    // serious race events, at most four
+  std::vector<double> marks_at;      // the time of each mark
+  std::vector<std::string> corners;  // at most two
 
   bool operator==(const SoFar&) const = default;
 };
@@ -63,17 +63,17 @@ struct Driving {
 };
 
 struct Notebook {
-  std::vector<Asked> talk;            // the last ten, oldest first
-  std::vector<Kept> notes;            // in the order noted
-  std::vector<std::string> earlier;   // summaries of earlier sessions, at most four
+  std::vector<Asked> talk;           // the last ten, oldest first
+  std::vector<Kept> notes;           // in the order noted
+  std::vector<std::string> earlier;  // summaries of earlier sessions, at most four
   SoFar now;
   std::optional<std::pair<std::string, double>> track;  // name, time it was recorded
   std::optional<Driving> driving;
   bool briefed = false;
   std::vector<std::string> knowledge;  // items already offered, in that order
   // In memory only: never written, false after reading.
-  bool changed = false;   // updated since the last save attempt
-  bool restored = false;  // kept from the file, until the driving session changes
+  bool dirty = false;      // updated since the last save attempt
+  bool from_disk = false;  // kept from the file, until the driving session changes
 
   bool operator==(const Notebook&) const = default;
 };

@@ -50,8 +50,8 @@ TEST(notebook_on_disk_to_json, writes_every_key_in_order_on_one_line) {
   d.saved_t = 0.5;
   d.book.talk = {Asked{1, "q", std::nullopt}};
   d.book.notes = {Kept{2, 3, Note{"agreed", "box lap 9", 0}}};
-  d.book.changed = true;  // in memory only
-  d.book.restored = true;
+  d.book.dirty = true;  // in memory only
+  d.book.from_disk = true;
   EXPECT_EQ(notebook_on_disk_to_json(d),
             R"({"saved_unix":10.0,"saved_t":0.5,"book":{)"
             R"("talk":[{"t":1.0,"question":"q","heard":null}],)"
@@ -60,8 +60,8 @@ TEST(notebook_on_disk_to_json, writes_every_key_in_order_on_one_line) {
             R"("track":null,"driving":null,"briefed":false,"knowledge":[]}})");
   auto back = notebook_on_disk_from_json(notebook_on_disk_to_json(d));
   ASSERT_TRUE(back) << back.error();
-  EXPECT_FALSE(back->book.changed);
-  EXPECT_FALSE(back->book.restored);
+  EXPECT_FALSE(back->book.dirty);
+  EXPECT_FALSE(back->book.from_disk);
 }
 
 TEST(notebook_on_disk_to_json, writes_a_time_that_is_not_finite_as_zero_so_it_reads_back) {
