@@ -104,6 +104,24 @@ TEST(lap_book_step, braking_point_near_a_corner_is_its_brake_m) {
   }
 }
 
+TEST(lap_book_step, braking_before_the_line_counts_for_the_first_corner) {
+  for (const auto& [onset_m, want] : {std::pair<double, std::optional<double>>{kSpaLapM - 5, 145},
+                                      {kSpaLapM - 10, std::nullopt}}) {
+    SCOPED_TRACE(onset_m);
+    LapDrive d;
+    d.m.distance_m = kSpaLapM - 200;
+    d.step();
+    d.drive_to(onset_m - 10, 2);
+    d.m.brake = 0.6;
+    d.move(20);
+    d.m.brake = 0;
+    d.drive_to(kLaSourceM + 20, 3);
+    ASSERT_TRUE(d.book.pass);
+    EXPECT_EQ(d.book.pass->pass.corner, "La Source");
+    EXPECT_EQ(d.book.pass->pass.brake_m, want);
+  }
+}
+
 TEST(lap_book_step, braking_again_in_the_corner_keeps_the_first_point) {
   LapDrive d;
   d.m.distance_m = kLesCombesM - 110;
