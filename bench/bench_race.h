@@ -10,6 +10,8 @@
 //   bench::BenchRace race = bench::bench_race(40);
 //   for (...) { ScenarioFrame f = bench::bench_race_step(race, 0.1); use(f); }
 //
+// bench_race_pedals: the brake pressed where the race's car slows.
+//
 // bench_ring_session: the old constant-speed 5 km ring with no guide, for a
 // benchmark that compares with figures taken on it.
 #pragma once
@@ -115,6 +117,32 @@ inline snapshot::testing::ScenarioFrame bench_race_step(BenchRace& race, double 
     b.pit(car, next, 32.0 + car % 5);
   }
   return b.step(dt_s);
+}
+
+// The builder keeps the player at full throttle while the car moves and
+// only changes its speed. This presses the brake (and lifts the throttle)
+// from a sample whose speed fell until one whose speed rises again, so that
+// readers of the pedals see the braking into the corners: a braking corner's
+// brake goes on where its braking stretch begins.
+struct BenchPedals {
+  double last_speed_kmh = 0;
+  bool braking = false;
+};
+
+inline void bench_race_pedals(snapshot::GameSnapshot& snapshot, BenchPedals& pedals) {
+  if (!snapshot.player) return;
+  snapshot::PlayerSnapshot& p = *snapshot.player;
+  if (p.speed_kmh <= 0) {
+    pedals.braking = false;
+  } else {
+    // Lap-to-lap pace changes at the line by well under 3 %; corners slow more.
+    if (p.speed_kmh < pedals.last_speed_kmh * 0.97) pedals.braking = true;
+    if (p.speed_kmh > pedals.last_speed_kmh) pedals.braking = false;
+    p.brake = pedals.braking ? 0.8 : 0.0;
+    p.throttle = pedals.braking ? 0.0 : 1.0;
+    p.gate_pair.throttle = static_cast<float>(p.throttle);
+  }
+  pedals.last_speed_kmh = p.speed_kmh;
 }
 
 // The player and `cars - 1` rivals on a 5 km ring at constant speed, lap
