@@ -478,7 +478,9 @@ TEST(lap_book_step, laps_of_the_spa_race) {
     SCOPED_TRACE(laps[i].lap);
     EXPECT_EQ(laps[i].lap, i + 1);
     // A yellow or the pit lane drops the pass in progress.
-    if (laps[i].valid) EXPECT_EQ(laps[i].corners.size(), kSpaCorners);
+    if (laps[i].valid) {
+      EXPECT_EQ(laps[i].corners.size(), kSpaCorners);
+    }
     for (const CornerPass& pass : laps[i].corners) {
       SCOPED_TRACE(pass.corner);
       EXPECT_TRUE(pass.s && pass.min_kmh && pass.exit_kmh);
@@ -491,7 +493,9 @@ TEST(lap_book_step, laps_of_the_spa_race) {
       } else if (pass.brake_m) {
         EXPECT_LT(std::abs(*pass.brake_m), 5);
       }
-      if (pass.throttle_m) EXPECT_GT(*pass.throttle_m, 0);
+      if (pass.throttle_m) {
+        EXPECT_GT(*pass.throttle_m, 0);
+      }
       EXPECT_FALSE(pass.off);
     }
   }
