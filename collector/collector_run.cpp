@@ -13,7 +13,7 @@
 #include "collector/collector_tick.h"
 #include "collector/engineer.h"
 #include "collector/file_errors.h"
-#include "collector/ptt_worker.h"
+#include "collector/ptt/ptt_worker.h"
 #include "collector/session_folder.h"
 #include "collector/slow_loop.h"
 #include "collector/timeline_writer.h"

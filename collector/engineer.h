@@ -22,7 +22,7 @@
 
 #include "base/json.h"
 #include "collector/live_status.h"
-#include "collector/ptt_take.h"
+#include "collector/ptt/ptt_take.h"
 #include "collector/radio_line_record.h"
 #include "engine/digest/digest_state.h"
 #include "engine/events/event_detector.h"

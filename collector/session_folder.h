@@ -26,7 +26,7 @@
 #include "base/json.h"
 #include "base/result.h"
 #include "collector/live_status.h"
-#include "collector/ptt_take.h"
+#include "collector/ptt/ptt_take.h"
 #include "collector/timeline_writer.h"
 
 namespace wendivalo::collector {

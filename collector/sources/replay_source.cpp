@@ -22,7 +22,7 @@
 #include "collector/collector_tick.h"
 #include "collector/file_errors.h"
 #include "collector/recording/ktf_reader.h"
-#include "collector/ptt_takes.h"
+#include "collector/ptt/ptt_takes.h"
 #include "f1/packet_decoder.h"
 #include "f1/state.h"
 #include "iracing/telemetry_snapshot.h"

@@ -12,7 +12,7 @@
 #include "collector/engineer.h"
 #include "collector/recording/ktf_writer.h"
 #include "collector/recording/lz4_file_writer.h"
-#include "collector/ptt_takes.h"
+#include "collector/ptt/ptt_takes.h"
 #include "collector/testing/temp_folder.h"
 #include "f1/packet.h"
 #include "f1/testing/packet_encoder.h"

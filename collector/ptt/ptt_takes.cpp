@@ -1,4 +1,4 @@
-#include "collector/ptt_takes.h"
+#include "collector/ptt/ptt_takes.h"
 
 #include <utility>
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "collector/live_status.h"
-#include "collector/ptt_take.h"
+#include "collector/ptt/ptt_take.h"
 
 namespace wendivalo::collector {
 

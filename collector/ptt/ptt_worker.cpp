@@ -1,4 +1,4 @@
-#include "collector/ptt_worker.h"
+#include "collector/ptt/ptt_worker.h"
 
 #include <utility>
 
