@@ -10,7 +10,7 @@
 //
 // A held key gives one press until it is released; releases, the wheel and
 // keys outside the code table (key_codes.h) give none. Two buttons of one
-// pointer frame (same device, same time) give one press, the first.
+// pointer frame (one device, within a millisecond) give one press, the first.
 #pragma once
 
 #include <cstdint>

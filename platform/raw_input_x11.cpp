@@ -76,9 +76,12 @@ std::optional<RawPress> decode(Decoder& decoder, const XIRawEvent& raw) {
       std::optional<std::uint8_t> button =
           mouse_button_from_x(static_cast<std::uint32_t>(raw.detail));
       if (!button) return std::nullopt;
-      const std::pair<int, Time> frame{raw.sourceid, raw.time};
-      if (decoder.last_frame == frame) return std::nullopt;
-      decoder.last_frame = frame;
+      // Buttons of one pointer frame come as events of one device within a
+      // millisecond of each other; the frame gives one press, its first.
+      const bool same_frame = decoder.last_frame && decoder.last_frame->first == raw.sourceid &&
+                              raw.time - decoder.last_frame->second <= 1;
+      decoder.last_frame = std::pair<int, Time>{raw.sourceid, raw.time};
+      if (same_frame) return std::nullopt;
       return RawMouse{*button};
     }
     default:
