@@ -13,6 +13,7 @@
 #include "collector/collector_tick.h"
 #include "collector/engineer.h"
 #include "collector/file_errors.h"
+#include "collector/ptt/ptt_take_handler.h"
 #include "collector/ptt/ptt_worker.h"
 #include "collector/session_folder.h"
 #include "collector/slow_loop.h"
@@ -36,8 +37,8 @@ base::Result<void> collector_run(const CollectorConfig& config,
   // The 1 ms timer resolution other systems need is this system's default.
   const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
   if (since_epoch.count() < 0) return base::fail("the system clock reads before 1970");
-  std::uint64_t started_unix =
-      static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count());
+  std::uint64_t started_unix = static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count());
 
   std::optional<std::filesystem::path> path;
   if (config.recordings_root) {
@@ -82,8 +83,8 @@ base::Result<void> collector_run(const CollectorConfig& config,
   }
   const RestAgent agent;
 
-  SlowLoopState slow =
-      slow_loop_state_new(folder, stop, std::move(api_log), agent, std::chrono::steady_clock::now());
+  SlowLoopState slow = slow_loop_state_new(folder, stop, std::move(api_log), agent,
+                                           std::chrono::steady_clock::now());
   slow.replay = config.replay.has_value();
   slow.extra_api = config.lmu_extra_api;
   slow.gentle = gentle;
@@ -107,14 +108,14 @@ base::Result<void> collector_run(const CollectorConfig& config,
     try {
       ptt_thread = std::thread([folder, stop, ptt = *config.ptt]() mutable {
         try {
-          ptt_worker(folder, stop, std::move(ptt));
+          ptt_worker(std::move(ptt), stop, ptt_state_update(folder->status),
+                     [folder](const PttTake& take) { ptt_take_handler(*folder, take); });
         } catch (...) {
           // How the worker ended does not matter to the run.
         }
       });
     } catch (const std::system_error&) {
       stop->store(true);
-      stop->notify_all();
       slow_thread.join();
       return base::fail("failed to spawn thread");
     }
@@ -126,8 +127,7 @@ base::Result<void> collector_run(const CollectorConfig& config,
   } catch (...) {
     loop_result = base::fail("collection loop panicked");
   }
-  stop->store(true);   // the loop may have ended on its own
-  stop->notify_all();  // the push-to-talk worker sleeps on the flag
+  stop->store(true);  // the loop may have ended on its own
 
   slow_thread.join();
   if (slow_outcome->panicked) {

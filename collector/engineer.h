@@ -43,8 +43,8 @@ struct SessionSaver;
 struct EngineerInputs {
   bool listening = false;  // push-to-talk is listening
   std::vector<PlayedReport> played;
-  std::vector<double> dropped;  // line times the pages dropped
-  std::vector<PttTake> takes;
+  std::vector<double> dropped;     // line times the pages dropped
+  std::vector<PttQuestion> takes;  // push-to-talk questions since the last step
   std::uint32_t moment_count = 0;
   std::optional<base::json::Value> moment_lines;  // {"lines": [...]} when the count was not 0
 };
@@ -93,7 +93,7 @@ struct EngineerState {
   std::optional<PendingQuestion> pending_question;
   bool question_is_retry = false;          // the question in flight is the second ask
   std::optional<double> question_sent_at;  // when the last question was sent
-  LiveView gap_words;           // the guard's gap words, refreshed by every step
+  LiveView gap_words;                      // the guard's gap words, refreshed by every step
   // The latest step's verdict; none while the identity switch is off.
   std::optional<engine::SessionChange> identity_outcome;
   std::optional<base::json::Value> last_context;  // the last server context sent
