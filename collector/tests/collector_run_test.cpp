@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "collector/slow_loop.h"
 #include "collector/testing/temp_folder.h"
 #include "collector/tests/lz4_tool.h"
+#include "platform/audio_capture_fake.h"
 #include "platform/raw_input_fake.h"
 
 namespace wendivalo::collector {
@@ -114,6 +116,39 @@ TEST(collector_run, keeps_a_session_folder_while_it_runs_and_drops_it_without_fr
   EXPECT_EQ(s.recent_events[0].event, "collector_started");
   EXPECT_EQ(s.recent_events[1].event, "collector_stopped");
   EXPECT_EQ(base::json::write_compact(s.recent_events[1].data), "{}");
+}
+
+TEST(collector_run, starts_the_push_to_talk_worker_whose_takes_reach_the_timeline) {
+  platform::FakeRawInput keys;
+  platform::FakeAudio audio;
+  audio.set_devices({{"Mic", {16000, 1, "F32"}}}, "Mic");
+  CollectorConfig config;
+  config.ptt = PttWorkerConfig{};
+  config.ptt->button = ptt_button_from_saved(PttDevice::keyboard, "", "F9", 0x43, {}, {});
+  config.ptt->devices.inputs.subscribe_keys = keys.subscriber();
+  config.ptt->devices.audio = audio.system();
+  RunThread run(config);
+  auto until = [](auto done) {
+    for (int i = 0; i < 300 && !done(); ++i) std::this_thread::sleep_for(10ms);
+    return done();
+  };
+  ASSERT_TRUE(until([&] { return keys.subscribers() == 1u; }));
+  keys.press(platform::RawKey{0x43});
+  ASSERT_TRUE(until([&] { return run.status().ptt.listening; }));
+  // Half a second of a word, then quiet: the worker ends it by silence.
+  audio.deliver(platform::fake_speech_then_silence(16000, 0.5, 1.0));
+  ASSERT_TRUE(until([&] { return run.status().ptt.last.has_value(); }));
+
+  const LiveStatus s = run.status();
+  EXPECT_EQ(s.ptt.last->ended, "silence");
+  EXPECT_FALSE(s.ptt.listening);
+  const auto clip = std::find_if(s.recent_events.begin(), s.recent_events.end(),
+                                 [](const TimelineLine& e) { return e.event == "ptt_clip"; });
+  ASSERT_NE(clip, s.recent_events.end());
+  EXPECT_EQ(base::json::write_compact(clip->data),
+            R"({"ended":"silence","seconds":1.5,"speech":true})");
+  ASSERT_TRUE(run.stop());
+  EXPECT_EQ(keys.subscribers(), 0u) << "the run's stop ends the worker";
 }
 
 TEST(collector_run, never_writes_into_another_runs_folder) {
