@@ -54,9 +54,10 @@ PttPoll ptt_poll_sources(PttSources& sources) {
   if (sources.keys) {
     for (const platform::RawPress& p : sources.keys->take_all()) {
       if (const auto* key = std::get_if<platform::RawKey>(&p)) {
-        poll.presses.push_back(PttKeyPress{key->code});
+        // Built in place: GCC 12 warns of the pad alternative's strings otherwise.
+        poll.presses.emplace_back(std::in_place_type<PttKeyPress>, PttKeyPress{key->code});
       } else if (const auto* mouse = std::get_if<platform::RawMouse>(&p)) {
-        poll.presses.push_back(PttMousePress{mouse->button});
+        poll.presses.emplace_back(std::in_place_type<PttMousePress>, PttMousePress{mouse->button});
       }
     }
   }
