@@ -40,8 +40,8 @@ std::uint64_t time_us_at(const SessionFolder& folder, LoopClock::time_point now)
 // The sibling file of the questions folder, when the folder has a parent.
 std::optional<std::filesystem::path> beside_questions(const CollectorConfig& config,
                                                       const char* name) {
-  if (!config.ptt || !config.ptt->questions_dir) return std::nullopt;
-  const std::filesystem::path parent = config.ptt->questions_dir->parent_path();
+  if (!config.ptt || !config.ptt->takes_folder) return std::nullopt;
+  const std::filesystem::path parent = config.ptt->takes_folder->parent_path();
   if (parent.empty()) return std::nullopt;
   return parent / name;
 }

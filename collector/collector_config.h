@@ -11,6 +11,7 @@
 
 #include "base/json.h"
 #include "collector/live_status.h"
+#include "collector/ptt/ptt_worker_config.h"
 #include "collector/sources/lmu_shared_memory.h"
 #include "iracing/shared_memory.h"
 
@@ -22,19 +23,12 @@ struct ReplayConfig {
   double speed = 1.0;
 };
 
-// Push-to-talk, present only when a button is chosen and push-to-talk is on.
-struct PttConfig {
-  base::json::Value button;               // the chosen button in its saved form
-  std::optional<std::string> microphone;  // none: the default microphone
-  std::optional<std::filesystem::path> questions_dir;
-  std::function<void(const PttState&)> on_state;  // told of each new push-to-talk state
-};
-
 struct CollectorConfig {
   std::optional<std::filesystem::path> recordings_root;  // session folders go under it
   std::optional<std::filesystem::path> sessions_root;
   std::optional<ReplayConfig> replay;
-  std::optional<PttConfig> ptt;
+  // Push-to-talk, present only when a button is chosen and push-to-talk is on.
+  std::optional<PttWorkerConfig> ptt;
   std::optional<std::filesystem::path> documents_dir;
   std::uint16_t f1_port = 0;
   bool lmu_sync = false;

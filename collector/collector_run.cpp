@@ -13,7 +13,8 @@
 #include "collector/collector_tick.h"
 #include "collector/engineer/engineer.h"
 #include "collector/file_errors.h"
-#include "collector/ptt_worker.h"
+#include "collector/ptt/ptt_take_handler.h"
+#include "collector/ptt/ptt_worker.h"
 #include "collector/session_folder.h"
 #include "collector/slow_loop.h"
 #include "collector/timeline_writer.h"
@@ -107,14 +108,14 @@ base::Result<void> collector_run(const CollectorConfig& config,
     try {
       ptt_thread = std::thread([folder, stop, ptt = *config.ptt]() mutable {
         try {
-          ptt_worker(folder, stop, std::move(ptt));
+          ptt_worker(std::move(ptt), stop, ptt_state_update(folder->status),
+                     [folder](const PttTake& take) { ptt_take_handler(*folder, take); });
         } catch (...) {
           // How the worker ended does not matter to the run.
         }
       });
     } catch (const std::system_error&) {
       stop->store(true);
-      stop->notify_all();
       slow_thread.join();
       return base::fail("failed to spawn thread");
     }
@@ -126,8 +127,7 @@ base::Result<void> collector_run(const CollectorConfig& config,
   } catch (...) {
     loop_result = base::fail("collection loop panicked");
   }
-  stop->store(true);   // the loop may have ended on its own
-  stop->notify_all();  // the push-to-talk worker sleeps on the flag
+  stop->store(true);  // the loop may have ended on its own
 
   slow_thread.join();
   if (slow_outcome->panicked) {

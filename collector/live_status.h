@@ -76,7 +76,7 @@ struct RadioLine {
   std::string say;
   engine::Priority priority = engine::Priority::info;
   std::optional<std::string> clip;
-  std::string source;            // "answer", "brain", "spotter", ...
+  std::string source;             // "answer", "brain", "spotter", ...
   std::optional<double> valid_s;  // seconds after t_s it may still be played
   std::optional<std::uint8_t> place;
   std::optional<LineLife> life;
@@ -106,6 +106,7 @@ struct OnAirLine {
 struct WaitingLine {
   std::uint64_t seq = 0;
   std::string text;
+  bool operator==(const WaitingLine&) const = default;
 };
 
 struct PttState {

@@ -26,7 +26,7 @@
 #include "base/json.h"
 #include "base/result.h"
 #include "collector/live_status.h"
-#include "collector/ptt_take.h"
+#include "collector/ptt/ptt_take.h"
 #include "collector/timeline_writer.h"
 
 namespace wendivalo::collector {
@@ -37,7 +37,7 @@ inline constexpr std::string_view kLmuMappingName = "LMU_Data";
 inline constexpr std::string_view kSessionFolderSuffix = "-lmu";
 
 struct SessionFolder {
-  std::optional<std::filesystem::path> path;  // none without a recordings folder
+  std::optional<std::filesystem::path> path;    // none without a recordings folder
   std::chrono::steady_clock::time_point start;  // the origin of `t_ms` and `time_us`
   std::shared_ptr<SharedLiveStatus> status;
   std::uint64_t started_unix = 0;
@@ -46,7 +46,7 @@ struct SessionFolder {
   std::optional<TimelineWriter> timeline;  // none without a folder, and after the run deleted it
 
   std::mutex ptt_takes_mutex;
-  std::vector<PttTake> ptt_takes;
+  std::vector<PttQuestion> ptt_takes;  // questions for the next tick, oldest first
 
   std::mutex rest_answers_mutex;
   std::deque<std::pair<std::string, base::json::Value>> rest_answers;  // (endpoint, body)

@@ -23,7 +23,7 @@
 #include "base/json.h"
 #include "collector/engineer/engineer_state.h"
 #include "collector/live_status.h"
-#include "collector/ptt_take.h"
+#include "collector/ptt/ptt_take.h"
 #include "collector/radio_line_record.h"
 #include "engine/digest/digest_state.h"
 #include "engine/events/event_detector.h"
@@ -44,8 +44,8 @@ struct SessionSaver;
 struct EngineerInputs {
   bool listening = false;  // push-to-talk is listening
   std::vector<PlayedReport> played;
-  std::vector<double> dropped;  // line times the pages dropped
-  std::vector<PttTake> takes;
+  std::vector<double> dropped;     // line times the pages dropped
+  std::vector<PttQuestion> takes;  // push-to-talk questions since the last step
   std::uint32_t moment_count = 0;
   std::optional<base::json::Value> moment_lines;  // {"lines": [...]} when the count was not 0
 };

@@ -1,12 +1,13 @@
 #include "collector/sources/replay_source.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -14,15 +15,13 @@
 #include <utility>
 #include <variant>
 
-#include <fmt/format.h>
-
 #include "base/json_writer.h"
 #include "collector/app_log.h"
 #include "collector/collector_run.h"
 #include "collector/collector_tick.h"
 #include "collector/file_errors.h"
+#include "collector/ptt/ptt_takes.h"
 #include "collector/recording/ktf_reader.h"
-#include "collector/ptt_takes.h"
 #include "f1/packet_decoder.h"
 #include "f1/state.h"
 #include "iracing/telemetry_snapshot.h"
@@ -75,11 +74,11 @@ std::pair<std::string_view, ReplayGame> choose_recording(const std::filesystem::
 // lock and handed on after it is released: a notifier that reads the live
 // status would otherwise wait for itself.
 void tell_pages(const CollectorConfig& config, const std::optional<PttState>& state) {
-  if (state && config.ptt && config.ptt->on_state) config.ptt->on_state(*state);
+  if (state && config.ptt && config.ptt->page_hook) config.ptt->page_hook(*state);
 }
 
 bool wants_ptt_copies(const CollectorConfig& config) {
-  return config.ptt.has_value() && static_cast<bool>(config.ptt->on_state);
+  return config.ptt.has_value() && static_cast<bool>(config.ptt->page_hook);
 }
 
 void replay_presses_step(LoopState& state, SessionFolder& folder, const CollectorConfig& config,
@@ -112,8 +111,9 @@ void replay_presses_step(LoopState& state, SessionFolder& folder, const Collecto
       log_line(fmt::format("[ptt] {}: {}", press.file->string(), read.error()));
     }
   }
-  log_line(fmt::format("[ptt] {:.1f}s released{}", t_s,
-                       press.file ? fmt::format(", asks {}", press.file->string()) : std::string()));
+  log_line(
+      fmt::format("[ptt] {:.1f}s released{}", t_s,
+                  press.file ? fmt::format(", asks {}", press.file->string()) : std::string()));
 
   std::optional<PttState> copy;
   PttTake take = folder.status->with([&](LiveStatus& s) {
@@ -124,9 +124,10 @@ void replay_presses_step(LoopState& state, SessionFolder& folder, const Collecto
   tell_pages(config, copy);
 
   // A take without audio has nothing to ask.
-  if (take.clip) {
+  if (take.speech) {
     std::lock_guard<std::mutex> lock(folder.ptt_takes_mutex);
-    folder.ptt_takes.push_back(std::move(take));
+    folder.ptt_takes.push_back(
+        {std::move(take.clip), std::move(take.heard), std::move(take.waiting)});
   }
 }
 
@@ -148,7 +149,8 @@ void replay_pace(const ReplaySource& replay, double t_s) {
 ReplayStepClock replay_clock(const ReplaySource& replay, double t_s) {
   constexpr double kLongest_s = 100.0 * 365 * 24 * 3600;
   const double at_s = std::clamp(t_s, 0.0, kLongest_s);
-  const auto since = std::chrono::duration_cast<LoopClock::duration>(std::chrono::duration<double>(at_s));
+  const auto since =
+      std::chrono::duration_cast<LoopClock::duration>(std::chrono::duration<double>(at_s));
   return ReplayStepClock{replay.started + since, replay.started_unix + at_s};
 }
 
@@ -209,7 +211,8 @@ base::Result<void> replay_setup_with(LoopState& state, SessionFolder& folder,
   replay.reader = std::move(*reader);
   replay.game = game;
   if (game == ReplayGame::f1) replay.f1 = f1::f1_state_new();
-  if (game == ReplayGame::iracing) replay.iracing = iracing::iracing_state_new(config.iracing_side_calls);
+  if (game == ReplayGame::iracing)
+    replay.iracing = iracing::iracing_state_new(config.iracing_side_calls);
   const double speed = config.replay->speed;
   // The configuration may come from elsewhere than the environment reader.
   replay.speed = std::isfinite(speed) && speed > 0 ? speed : 1.0;

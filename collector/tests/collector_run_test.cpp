@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -13,11 +14,14 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/json_writer.h"
+#include "collector/ptt/ptt_worker_config.h"
 #include "collector/recording/lz4_file_reader.h"
 #include "collector/recording/lz4_file_writer.h"
 #include "collector/slow_loop.h"
-#include "collector/tests/lz4_tool.h"
 #include "collector/testing/temp_folder.h"
+#include "collector/tests/lz4_tool.h"
+#include "platform/audio_capture_fake.h"
+#include "platform/raw_input_fake.h"
 
 namespace wendivalo::collector {
 namespace {
@@ -31,7 +35,9 @@ class RunThread {
   explicit RunThread(CollectorConfig config)
       : status_(std::make_shared<SharedLiveStatus>()),
         stop_(std::make_shared<std::atomic<bool>>(false)),
-        thread_([this, config = std::move(config)] { result_ = collector_run(config, stop_, status_); }) {}
+        thread_([this, config = std::move(config)] {
+          result_ = collector_run(config, stop_, status_);
+        }) {}
   ~RunThread() { (void)stop(); }
 
   base::Result<void> stop() {
@@ -45,7 +51,8 @@ class RunThread {
   std::optional<std::filesystem::path> folder() const {
     for (int i = 0; i < 500; ++i) {
       const LiveStatus s = status();
-      if (s.recording_dir && !s.recent_events.empty()) return std::filesystem::path(*s.recording_dir);
+      if (s.recording_dir && !s.recent_events.empty())
+        return std::filesystem::path(*s.recording_dir);
       std::this_thread::sleep_for(10ms);
     }
     return std::nullopt;
@@ -73,7 +80,10 @@ TEST(collector_run, keeps_a_session_folder_while_it_runs_and_drops_it_without_fr
   TempFolder tmp;
   CollectorConfig config;
   config.recordings_root = tmp / "recordings";  // made with its parents
-  config.ptt = PttConfig{};                      // the worker starts and is joined
+  platform::FakeRawInput keys;
+  config.ptt = PttWorkerConfig{};  // the worker starts and is joined
+  config.ptt->button = ptt_button_from_saved(PttDevice::keyboard, "", "F9", 0x43, {}, {});
+  config.ptt->devices.inputs.subscribe_keys = keys.subscriber();
   RunThread run(config);
   const auto folder = run.folder();
   ASSERT_TRUE(folder);
@@ -89,7 +99,8 @@ TEST(collector_run, keeps_a_session_folder_while_it_runs_and_drops_it_without_fr
     timeline = text_of(*folder / "timeline.jsonl");
   }
   EXPECT_TRUE(timeline.starts_with(R"({"t_ms":)"));
-  EXPECT_TRUE(timeline.ends_with(R"(,"event":"collector_started","data":{"version":"0.9.0"}})" "\n"))
+  EXPECT_TRUE(timeline.ends_with(R"(,"event":"collector_started","data":{"version":"0.9.0"}})"
+                                 "\n"))
       << timeline;
   EXPECT_TRUE(std::filesystem::exists(*folder / "shm.ktf"));
   EXPECT_TRUE(std::filesystem::exists(*folder / "api.jsonl.lz4"));
@@ -107,13 +118,46 @@ TEST(collector_run, keeps_a_session_folder_while_it_runs_and_drops_it_without_fr
   EXPECT_EQ(base::json::write_compact(s.recent_events[1].data), "{}");
 }
 
+TEST(collector_run, starts_the_push_to_talk_worker_whose_takes_reach_the_timeline) {
+  platform::FakeRawInput keys;
+  platform::FakeAudio audio;
+  audio.set_devices({{"Mic", {16000, 1, "F32"}}}, "Mic");
+  CollectorConfig config;
+  config.ptt = PttWorkerConfig{};
+  config.ptt->button = ptt_button_from_saved(PttDevice::keyboard, "", "F9", 0x43, {}, {});
+  config.ptt->devices.inputs.subscribe_keys = keys.subscriber();
+  config.ptt->devices.audio = audio.system();
+  RunThread run(config);
+  auto until = [](auto done) {
+    for (int i = 0; i < 300 && !done(); ++i) std::this_thread::sleep_for(10ms);
+    return done();
+  };
+  ASSERT_TRUE(until([&] { return keys.subscribers() == 1u; }));
+  keys.press(platform::RawKey{0x43});
+  ASSERT_TRUE(until([&] { return run.status().ptt.listening; }));
+  // Half a second of a word, then quiet: the worker ends it by silence.
+  audio.deliver(platform::fake_speech_then_silence(16000, 0.5, 1.0));
+  ASSERT_TRUE(until([&] { return run.status().ptt.last.has_value(); }));
+
+  const LiveStatus s = run.status();
+  EXPECT_EQ(s.ptt.last->ended, "silence");
+  EXPECT_FALSE(s.ptt.listening);
+  const auto clip = std::find_if(s.recent_events.begin(), s.recent_events.end(),
+                                 [](const TimelineLine& e) { return e.event == "ptt_clip"; });
+  ASSERT_NE(clip, s.recent_events.end());
+  EXPECT_EQ(base::json::write_compact(clip->data),
+            R"({"ended":"silence","seconds":1.5,"speech":true})");
+  ASSERT_TRUE(run.stop());
+  EXPECT_EQ(keys.subscribers(), 0u) << "the run's stop ends the worker";
+}
+
 TEST(collector_run, never_writes_into_another_runs_folder) {
   TempFolder tmp;
   const std::filesystem::path root = tmp / "recordings";
-  const auto now = static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::seconds>(
-          std::chrono::system_clock::now().time_since_epoch())
-          .count());
+  const auto now =
+      static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count());
   for (std::uint64_t s = now; s < now + 3; ++s) {  // earlier runs of these seconds
     std::filesystem::create_directories(root / (std::to_string(s) + "-lmu"));
     std::ofstream(root / (std::to_string(s) + "-lmu") / "shm.ktf") << "earlier run";
@@ -141,7 +185,8 @@ TEST(collector_run, never_writes_into_another_runs_folder) {
 TEST(collector_run, without_a_recordings_folder_writes_no_file) {
   CollectorConfig config;
   RunThread run(config);
-  for (int i = 0; i < 500 && run.status().recent_events.empty(); ++i) std::this_thread::sleep_for(10ms);
+  for (int i = 0; i < 500 && run.status().recent_events.empty(); ++i)
+    std::this_thread::sleep_for(10ms);
   const LiveStatus s = run.status();
   EXPECT_FALSE(s.recording_dir);
   ASSERT_FALSE(s.recent_events.empty());
@@ -191,7 +236,8 @@ TEST(collector_slow_loop, flushes_once_a_second_and_ends_the_answer_log) {
   folder->timeline = std::move(*TimelineWriter::create(tmp / "timeline.jsonl"));
   auto api = lz4_file_create(tmp / "api.jsonl.lz4");
   ASSERT_TRUE(api);
-  ASSERT_TRUE(api->write(std::string_view(R"({"body":{},"endpoint":"/rest/x","t_ms":5})" "\n")));
+  ASSERT_TRUE(api->write(std::string_view(R"({"body":{},"endpoint":"/rest/x","t_ms":5})"
+                                          "\n")));
   ASSERT_TRUE(timeline_append(*folder, "api_up", base::json::make_object()));
 
   auto stop = std::make_shared<std::atomic<bool>>(false);
@@ -199,7 +245,8 @@ TEST(collector_slow_loop, flushes_once_a_second_and_ends_the_answer_log) {
                                             std::chrono::steady_clock::now());
   base::Result<void> result;
   std::thread loop([&] { result = collector_slow_loop(state); });
-  for (int i = 0; i < 300 && text_of(tmp / "timeline.jsonl").empty(); ++i) std::this_thread::sleep_for(10ms);
+  for (int i = 0; i < 300 && text_of(tmp / "timeline.jsonl").empty(); ++i)
+    std::this_thread::sleep_for(10ms);
   EXPECT_FALSE(text_of(tmp / "timeline.jsonl").empty());
   EXPECT_GT(live_status_snapshot(*folder->status).recorded_bytes, 0u);
   stop->store(true);
@@ -212,7 +259,8 @@ TEST(collector_slow_loop, flushes_once_a_second_and_ends_the_answer_log) {
   auto r = reader->read_exact(std::as_writable_bytes(std::span<char>(line)));
   ASSERT_TRUE(r);
   EXPECT_EQ(*r, Lz4Read::complete);
-  EXPECT_EQ(line, R"({"body":{},"endpoint":"/rest/x","t_ms":5})" "\n");
+  EXPECT_EQ(line, R"({"body":{},"endpoint":"/rest/x","t_ms":5})"
+                  "\n");
   if (testing::lz4_tool_present()) {
     EXPECT_TRUE(testing::lz4_tool_accepts(tmp / "api.jsonl.lz4"));
   }
@@ -228,9 +276,11 @@ TEST(lmu_install_root, finds_the_game_folder_within_four_ancestors) {
     std::optional<std::filesystem::path> want;
   };
   const Row rows[] = {
-      {tmp / "Steam" / "Le Mans Ultimate" / "Le Mans Ultimate.exe", tmp / "Steam" / "Le Mans Ultimate"},
-      {tmp / "Steam" / "Le Mans Ultimate" / "Bin64" / "x" / "LMU.exe", tmp / "Steam" / "Le Mans Ultimate"},
-      {tmp / "deep" / "a" / "b" / "c" / "game.exe", tmp / "deep"},      // the fourth ancestor
+      {tmp / "Steam" / "Le Mans Ultimate" / "Le Mans Ultimate.exe",
+       tmp / "Steam" / "Le Mans Ultimate"},
+      {tmp / "Steam" / "Le Mans Ultimate" / "Bin64" / "x" / "LMU.exe",
+       tmp / "Steam" / "Le Mans Ultimate"},
+      {tmp / "deep" / "a" / "b" / "c" / "game.exe", tmp / "deep"},        // the fourth ancestor
       {tmp / "deep" / "a" / "b" / "c" / "d" / "game.exe", std::nullopt},  // the fifth
       {tmp / "nothing" / "game.exe", std::nullopt},
   };

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "collector/engineer/engineer.h"
-#include "collector/ptt_takes.h"
+#include "collector/ptt/ptt_takes.h"
 #include "collector/recording/ktf_writer.h"
 #include "collector/recording/lz4_file_writer.h"
 #include "collector/sources/replay_source.h"
@@ -266,8 +266,8 @@ TEST(replay_pass, injects_presses_and_queues_only_takes_with_audio) {
     out.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
   }
   std::vector<PttState> told;
-  rig->config.ptt = PttConfig{};
-  rig->config.ptt->on_state = [&](const PttState& s) {
+  rig->config.ptt = PttWorkerConfig{};
+  rig->config.ptt->page_hook = [&](const PttState& s) {
     // The live status is free while the pages are told.
     (void)live_status_snapshot(*rig->folder->status);
     told.push_back(s);
@@ -305,8 +305,7 @@ TEST(replay_pass, injects_presses_and_queues_only_takes_with_audio) {
   {
     std::lock_guard<std::mutex> lock(rig->folder->ptt_takes_mutex);
     ASSERT_EQ(rig->folder->ptt_takes.size(), 1u);
-    ASSERT_TRUE(rig->folder->ptt_takes.front().clip);
-    EXPECT_EQ(*rig->folder->ptt_takes.front().clip, wav);
+    EXPECT_EQ(rig->folder->ptt_takes.front().clip, wav);
   }
 
   pass();  // 39.0
@@ -363,13 +362,13 @@ TEST(ptt_finish_take, keeps_the_take_and_collects_the_lines_heard) {
   EXPECT_FLOAT_EQ(take.seconds, 1.5f);
   ASSERT_EQ(take.heard.size(), 2u);
   EXPECT_EQ(take.heard[0].text, "on air at the press");
-  EXPECT_DOUBLE_EQ(take.heard[0].start_s, -2.0);
-  EXPECT_DOUBLE_EQ(take.heard[0].end_s, 1.3);  // 1.25 rounds away from zero
+  EXPECT_DOUBLE_EQ(take.heard[0].from_s, -2.0);
+  EXPECT_DOUBLE_EQ(take.heard[0].to_s, 1.3);  // 1.25 rounds away from zero
   EXPECT_EQ(take.heard[1].text, "began during the take");
-  EXPECT_DOUBLE_EQ(take.heard[1].end_s, 6.0);
-  ASSERT_EQ(take.pending.size(), 1u);
-  EXPECT_EQ(take.pending[0].id, 3u);
-  EXPECT_EQ(take.pending[0].text, "waiting line");
+  EXPECT_DOUBLE_EQ(take.heard[1].to_s, 6.0);
+  ASSERT_EQ(take.waiting.size(), 1u);
+  EXPECT_EQ(take.waiting[0].seq, 3u);
+  EXPECT_EQ(take.waiting[0].text, "waiting line");
 
   EXPECT_FALSE(state.listening);
   EXPECT_EQ(state.changes, 8u);
@@ -400,7 +399,7 @@ TEST(ptt_finish_take, gives_the_length_of_short_and_missing_clips) {
     const PttTake take = ptt_finish_take(state, std::chrono::steady_clock::now(), clip);
     EXPECT_EQ(take.seconds, row.seconds);
     EXPECT_EQ(take.ended, row.ended);
-    EXPECT_EQ(take.clip.has_value(), row.bytes.has_value());
+    EXPECT_EQ(!take.clip.empty(), row.bytes.has_value());
     ASSERT_TRUE(state.last);
     EXPECT_EQ(state.last->speech, row.bytes.has_value());
   }

@@ -4,7 +4,7 @@
 //   PttTake take = status.with([&](LiveStatus& s) {
 //     return ptt_finish_take(s.ptt, pressed_at, std::move(clip));
 //   });
-//   if (take.clip) queue_for_the_engineer(take);
+//   if (take.speech) queue_for_the_engineer(take);
 #pragma once
 
 #include <chrono>
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "collector/live_status.h"
-#include "collector/ptt_take.h"
+#include "collector/ptt/ptt_take.h"
 
 namespace wendivalo::collector {
 
@@ -21,10 +21,11 @@ namespace wendivalo::collector {
 // its change counter; the caller holds the live status's lock and tells the
 // pages. With a clip the take counts as speech ended by "silence" and lasts
 // (bytes - 44) / 32000 s (a 16 kHz 16-bit mono WAV; 0 under 44 bytes); without
-// one it is "no speech" of 0 s. The take carries the lines on air between
+// one it is "no speech" of 0 s with an empty clip. The take carries the lines on air between
 // `pressed_at` and `now` and takes the lines the pages hold waiting.
-PttTake ptt_finish_take(PttState& state, std::chrono::steady_clock::time_point pressed_at,
-                        std::optional<std::vector<std::byte>> clip,
-                        std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
+PttTake ptt_finish_take(
+    PttState& state, std::chrono::steady_clock::time_point pressed_at,
+    std::optional<std::vector<std::byte>> clip,
+    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
 
 }  // namespace wendivalo::collector
