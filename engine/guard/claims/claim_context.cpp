@@ -182,7 +182,10 @@ const ClaimRival* claim_rival_named(const ClaimContext& context, std::string_vie
   const ClaimRival* earliest_whole = nullptr;
   std::size_t earliest_whole_pos = 0;
   std::optional<bool> full_names;  // the switch, read once a name is found
+  // The text's byte pairs rule out at once the keys it cannot hold.
+  const PhraseSearchText prepared = phrase_search_text(lowered);
   for (const ClaimRival& rival : context.rival_list) {
+    if (!text_may_hold(prepared, rival.key)) continue;
     const std::optional<std::size_t> pos = bounded_position(lowered, rival.key);
     if (!pos) continue;
     if (earliest == nullptr || *pos < earliest_pos) {

@@ -157,6 +157,10 @@ PhraseSearchText phrase_search_text(std::string_view text) {
   return prepared;
 }
 
+bool text_may_hold(const PhraseSearchText& text, std::string_view needle) {
+  return may_hold(&text.pairs, needle);
+}
+
 std::optional<PhraseMatch> find_phrase_at_word_bounds(const PhraseSearchText& text,
                                                       std::span<const std::string_view> phrases) {
   return find_bounded(text.text, &text.pairs, phrases);

@@ -53,6 +53,10 @@ struct PhraseSearchText {
 
 PhraseSearchText phrase_search_text(std::string_view text);
 
+// False only when the needle surely does not occur in the prepared text: it
+// has a pair of adjacent bytes the text lacks.
+bool text_may_hold(const PhraseSearchText& text, std::string_view needle);
+
 // The same answers as the plain overloads below and above, for the prepared text.
 std::optional<PhraseMatch> find_phrase_at_word_bounds(const PhraseSearchText& text,
                                                       std::span<const std::string_view> phrases);
