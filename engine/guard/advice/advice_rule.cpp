@@ -56,8 +56,9 @@ std::optional<std::string> advice_run_rule(const AdviceRule& rule, AdviceRuleRun
     return rule.breaks(run, AdviceText{piece, advice_lowered(run, piece)});
   };
   const PhraseBook* phrases = rule.mode == AdviceRuleMode::clause ? &run.input.book : nullptr;
-  std::optional<std::string> out = advice_clause_filter(
-      log, run.input.now_s, std::move(line), phrases, breaks, rule.drop_reason, rule.cut_reason);
+  std::optional<std::string> out =
+      advice_clause_filter(log, run.input.now_s, std::move(line), phrases, breaks, rule.drop_reason,
+                           rule.cut_reason, run.input.readings);
   return out;
 }
 

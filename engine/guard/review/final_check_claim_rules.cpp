@@ -33,6 +33,7 @@
 #include "engine/guard/review/race_math_fill.h"
 #include "engine/guard/review/trend_words.h"
 #include "engine/guard/text/advice_words.h"
+#include "engine/guard/text/line_readings.h"
 #include "engine/guard/text/line_text.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/sentences.h"
@@ -255,9 +256,9 @@ void final_check_remember_calls(FinalCheckRun& run) {
     state.repair_box_call = TimedText{run.now_s, guard_damage_signature(run.facts)};
 
   std::optional<std::uint8_t> call;
-  if (box_next_lap || text_has_any_phrase(text, run.book.box_now))
+  if (box_next_lap || readings_have_any_phrase(run.readings, text, run.book.box_now))
     call = kCallBox;
-  else if (text_has_any_phrase(text, run.book.stay_out))
+  else if (readings_have_any_phrase(run.readings, text, run.book.stay_out))
     call = kCallStayOut;
   if (call) {
     state.pit_call_held =

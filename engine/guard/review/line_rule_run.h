@@ -15,6 +15,7 @@
 #include "engine/guard/review/guard_state.h"
 #include "engine/guard/review/radio_levels.h"
 #include "engine/guard/text/derived_facts.h"
+#include "engine/guard/text/line_readings.h"
 #include "engine/guard/text/phrase_book.h"
 #include "engine/records/brain_line.h"
 #include "engine/records/facts.h"
@@ -29,6 +30,7 @@ struct LineRuleRun {
   const PhraseBook& book;       // of the state's language
   std::string text;             // the working text
   DerivedFacts derived{facts};  // what the rules of this line derive from the facts
+  LineReadings readings{};      // of the working text, as the rules last asked
 
   // Worked out at the start.
   bool proactive = false;     // covers no offered candidate

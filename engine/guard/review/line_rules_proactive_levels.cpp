@@ -23,6 +23,7 @@
 #include "engine/guard/review/rule_tags.h"
 #include "engine/guard/review/said_lines.h"
 #include "engine/guard/text/clause_filter.h"
+#include "engine/guard/text/line_readings.h"
 #include "engine/guard/text/line_text.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/text_lists.h"
@@ -81,11 +82,11 @@ bool insight(const LineRuleRun& run) {
 // A box call that is not a stay-out call, or a restart call on the caution's
 // last lap.
 bool kept_call(const LineRuleRun& run) {
-  if (text_has_any_phrase(run.text, run.book.box_now) &&
-      !text_has_any_phrase(run.text, run.book.stay_out))
+  if (readings_have_any_phrase(run.readings, run.text, run.book.box_now) &&
+      !readings_have_any_phrase(run.readings, run.text, run.book.stay_out))
     return true;
   return fact_is(run.facts, "caution", "last_lap") &&
-         text_has_any_phrase(run.text, run.book.restart);
+         readings_have_any_phrase(run.readings, run.text, run.book.restart);
 }
 
 bool goes_past_cooldown(const LineRuleRun& run) {
@@ -188,7 +189,7 @@ bool knowledge_rule(LineRuleRun& run) {
   }
   // A track-limits candidate stays offered while the line says nothing of
   // track limits: its warning has not been given.
-  if (!text_has_any_phrase(run.text, kTrackLimitWords))
+  if (!readings_have_any_phrase(run.readings, run.text, kTrackLimitWords))
     std::erase_if(keys, [&](const std::string& key) {
       return std::ranges::any_of(run.spoken, [&](const WaitingCandidate& spoken) {
         return spoken.candidate.id == key && spoken.candidate.kind == "track_limits";
@@ -213,8 +214,9 @@ bool names_and_filler(LineRuleRun& run) {
 }
 
 bool fight_line(const LineRuleRun& run) {
-  return guard_text_contains("{gap_", run.text) || text_has_any_phrase(run.text, run.book.attack) ||
-         text_has_any_phrase(run.text, run.book.defend);
+  return guard_text_contains("{gap_", run.text) ||
+         readings_have_any_phrase(run.readings, run.text, run.book.attack) ||
+         readings_have_any_phrase(run.readings, run.text, run.book.defend);
 }
 
 bool level_rule(LineRuleRun& run) {

@@ -28,6 +28,7 @@
 #include "engine/guard/text/clause_filter.h"
 #include "engine/guard/text/fact_rows.h"
 #include "engine/guard/text/foreign_words.h"
+#include "engine/guard/text/line_readings.h"
 #include "engine/guard/text/phrase_match.h"
 
 namespace wendivalo::engine {
@@ -46,7 +47,7 @@ bool contains(std::string_view text, std::string_view part) {
 // After the flag only a check on the driver is worth a proactive line.
 bool race_still_on(LineRuleRun& run) {
   if (!run.proactive || !(run.state.race_over || run.state.finished)) return true;
-  if (text_has_any_phrase(run.text, run.book.check_in)) return true;
+  if (readings_have_any_phrase(run.readings, run.text, run.book.check_in)) return true;
   return refuse(run, run.text, "dropped: race is over");
 }
 
@@ -115,7 +116,7 @@ bool damage_said_once(LineRuleRun& run) {
   if (!guard_rule_on("damage_once")) return true;
   const std::optional<double> damage_at = facts_number(run.facts, "damage_t");
   if (!damage_at) return true;
-  if (!text_has_any_phrase(run.text, run.book.damage) ||
+  if (!readings_have_any_phrase(run.readings, run.text, run.book.damage) ||
       !guard_said_lines_since_have_phrase(run.state.said, *damage_at, run.book.damage))
     return true;
   std::string rest = advice_drop_sentences_with_phrases(run.text, run.book.damage);
@@ -129,7 +130,7 @@ bool damage_said_once(LineRuleRun& run) {
 
 bool no_fine_after_damage(LineRuleRun& run) {
   if (!feature_on("s1.no_ok_after_damage")) return true;
-  if (!text_has_any_phrase(run.text, run.book.car_fine) ||
+  if (!readings_have_any_phrase(run.readings, run.text, run.book.car_fine) ||
       !guard_memory_any_claim(run.state.said, run.now_s, run.book.damage, run.book.car_fine))
     return true;
   const auto says_fine = [&](std::string_view sentence) {
@@ -163,7 +164,8 @@ bool no_attack_after_incident(LineRuleRun& run) {
                               .now_s = run.now_s,
                               .book = run.book,
                               .portuguese = run.state.portuguese,
-                              .derived = &run.derived};
+                              .derived = &run.derived,
+                              .readings = &run.readings};
   AdviceRuleRun advice{input};
   std::optional<std::string> rest =
       advice_run_rule(kAttackAfterIncidentOrLoss, advice, run.state.log, run.text);
