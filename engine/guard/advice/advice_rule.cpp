@@ -17,7 +17,9 @@ bool rule_applies(const AdviceRule& rule, AdviceRuleRun& run) {
                                         : guard_rule_on(rule.rule_tag);
     if (!on) return false;
   }
-  if (!rule.feature.empty() && !feature_on(rule.feature)) return false;
+  if (!rule.feature.empty() &&
+      !guard_switch_named(derived_switches(advice_derived(run)), rule.feature))
+    return false;
   return rule.gate == nullptr || rule.gate(run);
 }
 

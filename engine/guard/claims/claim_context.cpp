@@ -127,12 +127,13 @@ ClaimContext context_of(const DerivedFacts& derived, bool portuguese) {
   const auto add = [&](std::string_view name, std::string_view key, std::size_t key_chars) {
     // A blank name has no word to be said by, so it has no key.
     if (key_chars < 3) return;
-    // The sizes first: most names differ in length, and a string compare
-    // reads the bytes before the lengths.
-    const bool known = std::any_of(context.rival_list.begin(), context.rival_list.end(),
-                                   [&](const ClaimRival& rival) {
-                                     return rival.name.size() == name.size() && rival.name == name;
-                                   });
+    // The sizes and first bytes first: most names differ in them, and a
+    // string compare reads the bytes before the lengths. A name with a key
+    // is not empty.
+    const bool known = std::any_of(
+        context.rival_list.begin(), context.rival_list.end(), [&](const ClaimRival& rival) {
+          return rival.name.size() == name.size() && rival.name[0] == name[0] && rival.name == name;
+        });
     if (known) return;
     ClaimRival rival;
     rival.name = std::string(name);
@@ -157,6 +158,7 @@ ClaimContext context_of(const DerivedFacts& derived, bool portuguese) {
     add(name, key, text_char_count(key));
   };
 
+  context.rival_list.reserve(derived_driver_rows(derived).size() + rivals.size() + 2);
   add_rows(derived_driver_rows(derived), derived_driver_surnames(derived));
   add_rows(rivals, derived_rival_surnames(derived));
   if (ahead) add_name(*ahead);
@@ -176,6 +178,11 @@ ClaimContext claim_context_new(const DerivedFacts& derived, bool portuguese) {
   return context;
 }
 
+bool claim_switch_on(const ClaimContext& context, GuardSwitch which) {
+  return context.derived != nullptr ? guard_switch_on(derived_switches(*context.derived), which)
+                                    : feature_on(guard_switch_name(which));
+}
+
 const ClaimRival* claim_rival_named(const ClaimContext& context, std::string_view lowered) {
   const ClaimRival* earliest = nullptr;
   std::size_t earliest_pos = 0;
@@ -192,7 +199,7 @@ const ClaimRival* claim_rival_named(const ClaimContext& context, std::string_vie
       earliest = &rival;
       earliest_pos = *pos;
     }
-    if (!full_names) full_names = feature_on("pe.name_said");
+    if (!full_names) full_names = claim_switch_on(context, "pe.name_said");
     if (*full_names && (earliest_whole == nullptr || *pos < earliest_whole_pos) &&
         said_with_first_name(lowered, *pos, rival)) {
       earliest_whole = &rival;

@@ -558,9 +558,10 @@ std::string ground_numbers_by_meaning(std::string_view text, const Facts& facts,
 std::string ground_numbers_by_meaning(std::string_view text, const DerivedFacts& derived,
                                       const PhraseBook& book) {
   const Facts& facts = derived.facts;
-  const bool gbm = feature_on("s3.ground_by_meaning");
-  const bool label_binds = feature_on("s3.label_binds");
-  const bool pressure_switch = feature_on("w2.pressure_no_unit");
+  const GuardSwitches& switches = derived_switches(derived);
+  const bool gbm = guard_switch_on(switches, "s3.ground_by_meaning");
+  const bool label_binds = guard_switch_on(switches, "s3.label_binds");
+  const bool pressure_switch = guard_switch_on(switches, "w2.pressure_no_unit");
   const std::string lower = lowercase_same_length(text);
   const std::string_view lower_line = lower;
   std::optional<LineFacts> line_facts;  // read at the first number

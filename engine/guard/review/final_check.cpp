@@ -86,7 +86,8 @@ CheckedLine final_check_finish(FinalCheckRun& run) {
   const bool fight_or_gap = line.text.find("{gap_") != std::string::npos ||
                             readings_have_any_phrase(run.readings, text, run.book.attack) ||
                             readings_have_any_phrase(run.readings, text, run.book.defend);
-  const bool place_valid = line.asked && text_has_place_token(text) && feature_on("s3.place_valid");
+  const bool place_valid =
+      line.asked && text_has_place_token(text) && final_check_switch(run, "s3.place_valid");
   const bool box_call = readings_have_any_phrase(run.readings, text, run.book.box_now);
 
   CheckedLine checked;

@@ -40,6 +40,11 @@ struct FinalCheckRun {
 FinalCheckRun final_check_run_start(GuardState& state, double now_s, QueuedLine& line,
                                     bool multiclass, std::string_view flag, const Facts& facts);
 
+// feature_on(name), as the switches were when the check's rules first asked.
+inline bool final_check_switch(const FinalCheckRun& run, GuardSwitch name) {
+  return guard_switch_on(derived_switches(run.derived), name);
+}
+
 // The claim context of the run's facts and language, built once per check.
 const ClaimContext& final_check_claim_context(FinalCheckRun& run);
 

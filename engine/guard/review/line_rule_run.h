@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/guard/review/guard_state.h"
@@ -48,6 +49,11 @@ struct LineRuleRun {
   bool fight = false;                             // a gap, attack or defend line
   std::optional<TopicSeverity> topic_severity{};  // the level classification, once made
 };
+
+// feature_on(name), as the switches were when the line's rules first asked.
+inline bool line_rule_switch(const LineRuleRun& run, GuardSwitch name) {
+  return guard_switch_on(derived_switches(run.derived), name);
+}
 
 // The run for one line, before its first rule: the working text is the
 // line's text with U+E000 to U+E00B taken out.

@@ -108,7 +108,7 @@ std::string with_lap_time(const std::string& text, const PhraseBook& book) {
 }
 
 bool lap_time_missing(const LineRuleRun& run) {
-  return feature_on("s3.verdict_one_line") && covers_kind(run, "lap") &&
+  return line_rule_switch(run, "s3.verdict_one_line") && covers_kind(run, "lap") &&
          fact_present(run.facts, "last_lap") && !holds(run.text, "{last_lap}") &&
          !holds(run.text, "{best_lap}");
 }
@@ -116,7 +116,7 @@ bool lap_time_missing(const LineRuleRun& run) {
 // 8: a driver the line names that the grid call does not name, or puts on
 // another side.
 bool grid_cars_said_otherwise(const LineRuleRun& run) {
-  if (!feature_on("s1.grid_cars_as_said")) return false;
+  if (!line_rule_switch(run, "s1.grid_cars_as_said")) return false;
   const auto grid = std::find_if(run.covered.begin(), run.covered.end(), [](const auto& w) {
     return w.candidate.kind == "grid_order" && !w.candidate.say.empty();
   });

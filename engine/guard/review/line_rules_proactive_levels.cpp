@@ -91,14 +91,14 @@ bool kept_call(const LineRuleRun& run) {
 
 bool goes_past_cooldown(const LineRuleRun& run) {
   if (run.kept_call) return true;
-  if (feature_on("s3.last_lap_kept") && guard_text_contains("{line_margin_s}", run.text))
+  if (line_rule_switch(run, "s3.last_lap_kept") && guard_text_contains("{line_margin_s}", run.text))
     return true;
   if (levels_chosen(run.state)) {
     const TopicSeverity heard =
         classify(run, guard_spoken_form(run.state.portuguese, run.text, run.facts));
     if (heard.outside || heard.severity == 3) return true;
   }
-  return feature_on("ra.insight_first") && !run.state.proactive_pending && insight(run);
+  return line_rule_switch(run, "ra.insight_first") && !run.state.proactive_pending && insight(run);
 }
 
 // A placeholder besides the two car slots.
@@ -181,7 +181,7 @@ bool knowledge_rule(LineRuleRun& run) {
   keys.reserve(run.spoken.size());
   for (const WaitingCandidate& spoken : run.spoken) keys.push_back(spoken.candidate.id);
 
-  if (feature_on("kn.guard") && run.knowledge && state.knowledge_at &&
+  if (line_rule_switch(run, "kn.guard") && run.knowledge && state.knowledge_at &&
       run.now_s - *state.knowledge_at < kKnowledgeGapS) {
     log_rule(run, run.text, kKnowledgeTooSoon);
     guard_candidates_drop_owned_keys(state.waiting_candidates, keys);
@@ -221,7 +221,7 @@ bool fight_line(const LineRuleRun& run) {
 
 bool level_rule(LineRuleRun& run) {
   run.topic_severity = classify(run, run.text);
-  if (!feature_on("ra.levels") ||
+  if (!line_rule_switch(run, "ra.levels") ||
       !topic_severity_under_levels(*run.topic_severity, run.state.radio_levels))
     return true;
   const std::optional<std::string> check =
@@ -255,7 +255,8 @@ bool line_rules_proactive_levels(LineRuleRun& run) {
   if (!knowledge_rule(run)) return false;
   if (!names_and_filler(run)) return false;
   run.fight = guard_rule_on("fight_timing") && fight_line(run);
-  if (feature_on("kn.guard") && run.knowledge) run.state.knowledge_texts.push_back(run.text);
+  if (line_rule_switch(run, "kn.guard") && run.knowledge)
+    run.state.knowledge_texts.push_back(run.text);
   return level_rule(run);
 }
 

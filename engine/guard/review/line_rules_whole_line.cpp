@@ -61,7 +61,7 @@ bool lap_time_fresh(LineRuleRun& run) {
 // rules made of the text.
 bool server_words_hold(LineRuleRun& run) {
   const std::string_view own = run.line.text;
-  if (feature_on("s3.example_names") && names_prompt_example_driver(run.text, run.facts))
+  if (line_rule_switch(run, "s3.example_names") && names_prompt_example_driver(run.text, run.facts))
     return refuse(run, own, "rejected: a name no car of this race has");
   if (text_has_null_placeholder(run.text))
     return refuse(run, own,
@@ -129,7 +129,7 @@ bool damage_said_once(LineRuleRun& run) {
 }
 
 bool no_fine_after_damage(LineRuleRun& run) {
-  if (!feature_on("s1.no_ok_after_damage")) return true;
+  if (!line_rule_switch(run, "s1.no_ok_after_damage")) return true;
   if (!readings_have_any_phrase(run.readings, run.text, run.book.car_fine) ||
       !guard_memory_any_claim(run.state.said, run.now_s, run.book.damage, run.book.car_fine))
     return true;
@@ -176,7 +176,7 @@ bool no_attack_after_incident(LineRuleRun& run) {
 
 // What the memory cuts left must still stand on something.
 bool cut_still_stands(LineRuleRun& run, std::string_view before) {
-  if (!feature_on("pe.cut_rejudge") || run.text == before) return true;
+  if (!line_rule_switch(run, "pe.cut_rejudge") || run.text == before) return true;
   RepairedText repaired = guard_repair_after_cut(run.state, run.now_s, before, run.text, run.facts);
   if (base::trim_white_space(repaired.text).empty())
     return refuse(run, run.text, "dropped: a cut left nothing to stand on");
