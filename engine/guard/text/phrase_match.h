@@ -48,7 +48,9 @@ std::optional<PhraseMatch> find_phrase_at_word_bounds(std::string_view text,
 // lacks is passed over without a search. The text must outlive it.
 struct PhraseSearchText {
   std::string_view text;
-  std::array<std::uint64_t, 16> pairs{};  // folded by the low five bits of each byte
+  // One byte per pair, the bytes folded by their low five bits: 1 when the
+  // text holds such a pair. A byte, not a bit, so a test is one load.
+  std::array<std::uint8_t, 1024> pairs{};
 };
 
 PhraseSearchText phrase_search_text(std::string_view text);
