@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -420,23 +421,91 @@ bool equal(const Value& a, const Value& b) {
   return false;
 }
 
-Value generic(Value v) {
-  for (Value& item : v.items) item = generic(std::move(item));
-  if (v.kind != Kind::object) return v;
-  for (Member& m : v.members) m.value = generic(std::move(m.value));
-  // std::string compares as unsigned bytes, which is the order wanted.
-  std::stable_sort(v.members.begin(), v.members.end(),
-                   [](const Member& a, const Member& b) { return a.key < b.key; });
-  std::vector<Member> kept;
-  kept.reserve(v.members.size());
-  for (Member& m : v.members) {
-    if (!kept.empty() && kept.back().key == m.key) {
-      kept.back() = std::move(m);  // the later of two equal keys wins
+namespace {
+
+// Byte order of two keys: most differ in their first bytes, which are
+// compared here before a call to memcmp.
+bool key_less(const std::string& a, const std::string& b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n && i < 4; ++i) {
+    if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+  }
+  return a < b;
+}
+
+// Puts the members in the order of `order` (order[k]: the member that goes to
+// place k), following each cycle, so that every member moves about once.
+void permute(std::vector<Member>& members, std::vector<std::uint32_t>& order) {
+  for (std::size_t start = 0; start < order.size(); ++start) {
+    if (order[start] == start) continue;
+    Member held = std::move(members[start]);
+    std::size_t at = start;
+    while (order[at] != start) {
+      const std::size_t from = order[at];
+      members[at] = std::move(members[from]);
+      order[at] = static_cast<std::uint32_t>(at);
+      at = from;
+    }
+    members[at] = std::move(held);
+    order[at] = static_cast<std::uint32_t>(at);
+  }
+}
+
+// Sorts every object's members in place and drops the earlier of two equal
+// keys. A member is large: the order is worked out on indices and each member
+// then moves once, so a body of a few hundred values sorts in microseconds.
+void sort_members(Value& v, std::vector<std::uint32_t>& order) {
+  if (v.kind == Kind::array) {
+    for (Value& item : v.items)
+      if (item.kind == Kind::array || item.kind == Kind::object) sort_members(item, order);
+    return;
+  }
+  if (v.kind != Kind::object) return;
+  std::vector<Member>& members = v.members;
+  bool sorted = true;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    Value& value = members[i].value;
+    if (value.kind == Kind::array || value.kind == Kind::object) sort_members(value, order);
+    if (i > 0 && sorted) sorted = key_less(members[i - 1].key, members[i].key);
+  }
+  if (sorted) return;
+
+  // The sort is stable, so of two equal keys the later stays later.
+  order.resize(members.size());
+  const auto less = [&](std::uint32_t a, std::uint32_t b) {
+    return key_less(members[a].key, members[b].key);
+  };
+  if (members.size() <= 32) {
+    // Insertion sort: quick for the few dozen keys of a record.
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const std::uint32_t moving = static_cast<std::uint32_t>(i);
+      std::size_t j = i;
+      for (; j > 0 && less(moving, order[j - 1]); --j) order[j] = order[j - 1];
+      order[j] = moving;
+    }
+  } else {
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(), less);
+  }
+  permute(members, order);
+
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (kept > 0 && members[kept - 1].key == members[i].key) {
+      members[kept - 1] = std::move(members[i]);  // the later of two equal keys wins
     } else {
-      kept.push_back(std::move(m));
+      if (kept != i) members[kept] = std::move(members[i]);
+      ++kept;
     }
   }
-  v.members = std::move(kept);
+  members.erase(members.begin() + static_cast<std::ptrdiff_t>(kept), members.end());
+}
+
+}  // namespace
+
+Value generic(Value v) {
+  std::vector<std::uint32_t> order;  // shared by every object of the tree
+  sort_members(v, order);
   return v;
 }
 

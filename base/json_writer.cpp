@@ -1,7 +1,14 @@
 #include "base/json_writer.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -9,61 +16,273 @@
 namespace wendivalo::base::json {
 namespace {
 
-void write_text(std::string& out, std::string_view s) {
+// The text being written. Every piece is copied in through a pointer, which a
+// body of a few thousand small pieces needs more than the checks of
+// std::string's appends. The buffer is the thread's scratch text, kept from one
+// write to the next, so a write neither grows nor clears a new buffer: it only
+// copies its finished text out once.
+class Sink {
+ public:
+  Sink() { out_.swap(scratch()); }
+  Sink(const Sink&) = delete;
+  Sink& operator=(const Sink&) = delete;
+  ~Sink() {
+    // A rare huge text is not kept for the rest of the thread's life.
+    if (out_.size() <= kKeptScratch) out_.swap(scratch());
+  }
+
+  // Room for `n` more bytes at the end.
+  char* room(std::size_t n) {
+    if (out_.size() - used_ < n) grow(n);
+    return out_.data() + used_;
+  }
+  void wrote(std::size_t n) { used_ += n; }
+  void put(char c) {
+    *room(1) = c;
+    ++used_;
+  }
+  void put(std::string_view s) {
+    std::memcpy(room(s.size()), s.data(), s.size());
+    used_ += s.size();
+  }
+  void put_repeated(char c, std::size_t n) {
+    std::memset(room(n), c, n);
+    used_ += n;
+  }
+  std::string text() const { return std::string(out_.data(), used_); }
+
+ private:
+  static constexpr std::size_t kKeptScratch = std::size_t{1} << 20;
+
+  static std::string& scratch() {
+    thread_local std::string kept;
+    return kept;
+  }
+  void grow(std::size_t n) {
+    out_.resize(std::max({out_.size() * 2, used_ + n, std::size_t{4096}}));
+  }
+
+  std::string out_;
+  std::size_t used_ = 0;
+};
+
+bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+
+// Whether one of the eight bytes is below 0x20, the quote or the backslash.
+bool word_needs_escape(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  const std::uint64_t quote = w ^ (kOnes * '"');
+  const std::uint64_t backslash = w ^ (kOnes * '\\');
+  const std::uint64_t hit =
+      ((w - kOnes * 0x20) & ~w) | ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash);
+  return (hit & kHighs) != 0;
+}
+
+// The words of a text are read and written in memory order, and the pieces of
+// a short one put together by shifts.
+static_assert(std::endian::native == std::endian::little);
+
+// Eight letters, to fill out the last bytes of a short text.
+constexpr std::uint64_t kPadding = 0x6161616161616161ull;
+
+// The `n` (below 8) bytes at `p` as the low bytes of a word, letters above
+// them. Loaded in overlapping pieces of fixed size: a call to memcpy of a
+// length known only here would cost more than the whole of a short key.
+std::uint64_t load_short(const char* p, std::size_t n) {
+  std::uint64_t w = 0;
+  if (n >= 4) {
+    std::uint32_t lo, hi;
+    std::memcpy(&lo, p, 4);
+    std::memcpy(&hi, p + n - 4, 4);
+    w = lo | (std::uint64_t{hi} << (8 * (n - 4)));
+  } else if (n >= 2) {
+    std::uint16_t lo, hi;
+    std::memcpy(&lo, p, 2);
+    std::memcpy(&hi, p + n - 2, 2);
+    w = lo | (std::uint64_t{hi} << (8 * (n - 2)));
+  } else if (n == 1) {
+    w = static_cast<unsigned char>(p[0]);
+  }
+  return w | (kPadding << (8 * n));
+}
+
+// Where the next byte that needs an escape is, from `i` on, or the end.
+std::size_t plain_until(std::string_view s, std::size_t i) {
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    if (word_needs_escape(w)) break;
+  }
+  while (i < s.size() && !needs_escape(static_cast<unsigned char>(s[i]))) ++i;
+  return i;
+}
+
+// The text from `from` on, its quote already written and the bytes before
+// `from` copied: escapes where they are needed, then the closing quote.
+void write_escaped(Sink& out, std::string_view s, std::size_t from) {
   static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  std::size_t plain_from = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(s, plain_from, i - plain_from);
-    plain_from = i + 1;
+  while (true) {
+    const std::size_t at = plain_until(s, from);
+    out.put(s.substr(from, at - from));
+    if (at == s.size()) break;
+    const unsigned char c = static_cast<unsigned char>(s[at]);
+    from = at + 1;
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      default:
-        out += "\\u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 0xF];
+      case '"':
+        out.put("\\\"");
+        break;
+      case '\\':
+        out.put("\\\\");
+        break;
+      case '\n':
+        out.put("\\n");
+        break;
+      case '\t':
+        out.put("\\t");
+        break;
+      case '\r':
+        out.put("\\r");
+        break;
+      case '\b':
+        out.put("\\b");
+        break;
+      case '\f':
+        out.put("\\f");
+        break;
+      default: {
+        char* e = out.room(6);
+        std::memcpy(e, "\\u00", 4);
+        e[4] = kHex[c >> 4];
+        e[5] = kHex[c & 0xF];
+        out.wrote(6);
+      }
     }
   }
-  out.append(s, plain_from, std::string_view::npos);
-  out += '"';
+  out.put('"');
+}
+
+// Texts are tested and copied eight bytes at a time: those of a race context
+// are long, its keys short, and almost none holds a byte to escape. The word
+// that ends a text overlaps the one before it, so no text needs a byte-wise
+// tail. `after` (the colon after a key, or nothing) follows the closing quote;
+// its length is known where it is written, so copying it costs no call.
+template <std::size_t A = 1>
+void write_text(Sink& out, std::string_view s, const char (&after)[A] = "") {
+  constexpr std::size_t after_size = A - 1;
+  const std::size_t n = s.size();
+  // The quotes, the text, `after` and room for a whole last word.
+  char* p = out.room(n + 10 + after_size);
+  p[0] = '"';
+  std::size_t from = 0;
+  bool plain = true;
+  if (n < 8) {
+    const std::uint64_t w = load_short(s.data(), n);
+    plain = !word_needs_escape(w);
+    if (plain) std::memcpy(p + 1, &w, 8);  // past the text: overwritten or cut
+  } else {
+    for (; from + 8 <= n; from += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, s.data() + from, 8);
+      if (word_needs_escape(w)) {
+        plain = false;
+        break;
+      }
+      std::memcpy(p + 1 + from, &w, 8);
+    }
+    if (plain && from < n) {
+      std::uint64_t w;
+      std::memcpy(&w, s.data() + n - 8, 8);
+      plain = !word_needs_escape(w);
+      if (plain) std::memcpy(p + 1 + n - 8, &w, 8);
+    }
+  }
+  if (!plain) {
+    out.wrote(1 + from);
+    write_escaped(out, s, from);
+    out.put(std::string_view(after, after_size));
+    return;
+  }
+  p[1 + n] = '"';
+  std::memcpy(p + 2 + n, after, after_size);
+  out.wrote(n + 2 + after_size);
 }
 
 template <class I>
-void write_int(std::string& out, I n) {
-  char buf[24];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
-  out.append(buf, end);
+void write_int(Sink& out, I n) {
+  char* p = out.room(24);
+  auto [end, ec] = std::to_chars(p, p + 24, n);
+  out.wrote(static_cast<std::size_t>(end - p));
+}
+
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+constexpr std::uint64_t kIntPowersOfTen[] = {1,      10,      100,      1000,     10000,
+                                             100000, 1000000, 10000000, 100000000};
+
+// The shortest text of `a` (positive and finite) when it is a whole number
+// below 2^50 or has at most eight decimals and below 2^50 as their integer:
+// the written digits are then those std::to_chars would give, as the integer
+// `m` of the fewest decimals `k` whose m / 10^k reads back as `a` is unique
+// there (the product a * 10^k is exact to far better than a half). Numbers of
+// a race context are mostly of this kind; false for the others.
+bool write_short_decimal(Sink& out, double a) {
+  constexpr double k2p50 = 1125899906842624.0;
+  if (a < k2p50 && a == std::floor(a)) {
+    write_int(out, static_cast<std::uint64_t>(a));
+    out.put(".0");
+    return true;
+  }
+  // Below 1e-4 the layout may turn to an exponent; the slow way decides.
+  if (a < 1e-4) return false;
+  for (std::size_t k = 1; k < std::size(kPowersOfTen); ++k) {
+    const double scaled = a * kPowersOfTen[k];
+    if (!(scaled < k2p50)) return false;
+    const double m = std::nearbyint(scaled);
+    if (m / kPowersOfTen[k] != a) continue;
+    const auto whole = static_cast<std::uint64_t>(m);
+    const std::uint64_t unit = kIntPowersOfTen[k];
+    write_int(out, whole / unit);
+    // The decimals, zeros first, written from the last one back.
+    char* p = out.room(1 + k);
+    p[0] = '.';
+    std::uint64_t fraction = whole % unit;
+    for (std::size_t i = k; i > 0; --i) {
+      p[i] = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    out.wrote(1 + k);
+    return true;
+  }
+  return false;
 }
 
 // The shortest digits that read back, laid out as plain decimals with ".0" on
 // integral values while the point stays within 16 digits of them, and with an
 // exponent beyond that (1e16, 1e-7). std::to_chars never looks at the locale.
-void write_float(std::string& out, double d) {
+void write_float(Sink& out, double d) {
   if (!std::isfinite(d)) {
-    out += "null";
+    out.put("null");
     return;
   }
-  if (std::signbit(d)) out += '-';
+  if (std::signbit(d)) out.put('-');
   if (d == 0) {
-    out += "0.0";
+    out.put("0.0");
     return;
   }
+  if (write_short_decimal(out, std::fabs(d))) return;
   char buf[40];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(d), std::chars_format::scientific);
+  auto [end, ec] =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(d), std::chars_format::scientific);
   std::string_view sci(buf, static_cast<std::size_t>(end - buf));  // "d.ddde+XX"
   std::size_t e = sci.find('e');
-  std::string digits;
+  // At most 17 significant digits; kept on the stack, as this runs for
+  // every number of every body.
+  char digit_buf[24];
+  std::size_t digit_count = 0;
   for (char c : sci.substr(0, e)) {
-    if (c != '.') digits += c;
+    if (c != '.') digit_buf[digit_count++] = c;
   }
+  const std::string_view digits(digit_buf, digit_count);
   std::string_view exp_text = sci.substr(e + 1);
   bool exp_negative = exp_text.front() == '-';
   if (exp_text.front() == '+' || exp_text.front() == '-') exp_text.remove_prefix(1);
@@ -74,46 +293,42 @@ void write_float(std::string& out, double d) {
   const int length = static_cast<int>(digits.size());
   const int point = exp + 1;  // digits before the decimal point
   if (length <= point && point <= 16) {
-    out += digits;
-    out.append(static_cast<std::size_t>(point - length), '0');
-    out += ".0";
+    out.put(digits);
+    out.put_repeated('0', static_cast<std::size_t>(point - length));
+    out.put(".0");
   } else if (0 < point && point <= 16) {
-    out.append(digits, 0, static_cast<std::size_t>(point));
-    out += '.';
-    out.append(digits, static_cast<std::size_t>(point));
+    out.put(digits.substr(0, static_cast<std::size_t>(point)));
+    out.put('.');
+    out.put(digits.substr(static_cast<std::size_t>(point)));
   } else if (-5 < point && point <= 0) {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-point), '0');
-    out += digits;
+    out.put("0.");
+    out.put_repeated('0', static_cast<std::size_t>(-point));
+    out.put(digits);
   } else {
-    out += digits[0];
+    out.put(digits[0]);
     if (length > 1) {
-      out += '.';
-      out.append(digits, 1);
+      out.put('.');
+      out.put(digits.substr(1));
     }
-    out += 'e';
+    out.put('e');
     write_int(out, point - 1);
   }
 }
 
-void write_value(std::string& out, const Value& v, int indent, int level) {
-  auto new_line = [&](int depth) {
-    if (indent < 0) return;
-    out += '\n';
-    out.append(static_cast<std::size_t>(indent * depth), ' ');
-  };
+// A value that holds no other: everything but arrays and objects.
+void write_scalar(Sink& out, const Value& v) {
   switch (v.kind) {
     case Kind::null:
-      out += "null";
+      out.put("null");
       return;
     case Kind::boolean:
-      out += v.boolean ? "true" : "false";
+      out.put(v.boolean ? std::string_view("true") : std::string_view("false"));
       return;
     case Kind::unsigned_integer:
       write_int(out, v.unsigned_integer);
       return;
     case Kind::negative_integer:
-      if (v.negative_integer == 0) out += '-';  // "-0" as read
+      if (v.negative_integer == 0) out.put('-');  // "-0" as read
       write_int(out, v.negative_integer);
       return;
     case Kind::floating:
@@ -123,42 +338,82 @@ void write_value(std::string& out, const Value& v, int indent, int level) {
       write_text(out, v.text);
       return;
     case Kind::array:
-      out += '[';
+    case Kind::object:
+      return;
+  }
+}
+
+// Compact: the separators are fixed, so each member is its key with the colon
+// and its value, and no blanks are worked out.
+void write_compact_value(Sink& out, const Value& v) {
+  if (v.kind == Kind::array) {
+    out.put('[');
+    bool first = true;
+    for (const Value& item : v.items) {
+      if (!first) out.put(',');
+      first = false;
+      write_compact_value(out, item);
+    }
+    out.put(']');
+  } else if (v.kind == Kind::object) {
+    out.put('{');
+    bool first = true;
+    for (const Member& m : v.members) {
+      if (!first) out.put(',');
+      first = false;
+      write_text(out, m.key, ":");
+      write_compact_value(out, m.value);
+    }
+    out.put('}');
+  } else {
+    write_scalar(out, v);
+  }
+}
+
+void write_indented_value(Sink& out, const Value& v, int indent, int level) {
+  auto new_line = [&](int depth) {
+    out.put('\n');
+    out.put_repeated(' ', static_cast<std::size_t>(indent * depth));
+  };
+  switch (v.kind) {
+    case Kind::array:
+      out.put('[');
       for (std::size_t i = 0; i < v.items.size(); ++i) {
-        if (i > 0) out += ',';
+        if (i > 0) out.put(',');
         new_line(level + 1);
-        write_value(out, v.items[i], indent, level + 1);
+        write_indented_value(out, v.items[i], indent, level + 1);
       }
       if (!v.items.empty()) new_line(level);
-      out += ']';
+      out.put(']');
       return;
     case Kind::object:
-      out += '{';
+      out.put('{');
       for (std::size_t i = 0; i < v.members.size(); ++i) {
-        if (i > 0) out += ',';
+        if (i > 0) out.put(',');
         new_line(level + 1);
-        write_text(out, v.members[i].key);
-        out += indent < 0 ? ":" : ": ";
-        write_value(out, v.members[i].value, indent, level + 1);
+        write_text(out, v.members[i].key, ": ");
+        write_indented_value(out, v.members[i].value, indent, level + 1);
       }
       if (!v.members.empty()) new_line(level);
-      out += '}';
+      out.put('}');
       return;
+    default:
+      write_scalar(out, v);
   }
 }
 
 }  // namespace
 
 std::string write_compact(const Value& v) {
-  std::string out;
-  write_value(out, v, -1, 0);
-  return out;
+  Sink out;
+  write_compact_value(out, v);
+  return out.text();
 }
 
 std::string write_indented(const Value& v) {
-  std::string out;
-  write_value(out, v, 2, 0);
-  return out;
+  Sink out;
+  write_indented_value(out, v, 2, 0);
+  return out.text();
 }
 
 Value make_null() { return Value{}; }

@@ -20,4 +20,9 @@ std::string app_version() {
   return g_version.value_or("dev");
 }
 
+std::optional<std::string> app_version_slot() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_version;
+}
+
 }  // namespace wendivalo::collector

@@ -4,12 +4,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 #include <system_error>
 
@@ -57,7 +56,8 @@ struct Folder {
 // file costs one open, one read and one close, and no path is built on the
 // heap. The bytes read, in `buffer`; none when the file cannot be read.
 std::string_view read_small_file(const Folder& folder, std::string_view file, FileBuffer& buffer) {
-  const int fd = ::openat(folder.proc_fd, relative_path(folder.name, file).text, O_RDONLY | O_CLOEXEC);
+  const int fd =
+      ::openat(folder.proc_fd, relative_path(folder.name, file).text, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {};
   ssize_t n = 0;
   do {
@@ -222,7 +222,8 @@ void process_list_refresh_from(const std::filesystem::path& proc_root, ProcessSc
                 [&](const auto& known) { return known.second.seen != scan.listings; });
   const auto by_pid = [](const ProcessInfo& a, const ProcessInfo& b) { return a.pid < b.pid; };
   // /proc lists its processes in pid order already.
-  if (!std::is_sorted(list.begin(), list.end(), by_pid)) std::sort(list.begin(), list.end(), by_pid);
+  if (!std::is_sorted(list.begin(), list.end(), by_pid))
+    std::sort(list.begin(), list.end(), by_pid);
 }
 
 void process_list_refresh(ProcessScan& scan, std::vector<ProcessInfo>& list,

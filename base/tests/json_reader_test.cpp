@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/json_writer.h"
 
@@ -298,6 +299,48 @@ TEST(json_generic, sorts_keys_by_bytes_and_keeps_the_later_duplicate) {
   ASSERT_TRUE(v) << v.error();
   Value g = generic(std::move(*v));
   EXPECT_EQ(write_compact(g), "{\"B\":{\"a\":2,\"z\":3},\"a\":[{\"x\":2,\"y\":1}],\"b\":4,\"\xC3\xA9\":2}");
+}
+
+TEST(json_generic, sorts_a_large_object_and_keeps_the_later_of_each_duplicate) {
+  // More keys than a small object holds, each given twice and out of order.
+  std::vector<Member> members;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 39; i >= 0; --i) {
+      members.push_back(
+          {"k" + std::to_string(i % 2 == 0 ? i : 79 - i), make_signed(round * 100 + i)});
+    }
+  }
+  Value g = generic(make_object(std::move(members)));
+  ASSERT_EQ(g.members.size(), 40u);
+  for (std::size_t i = 1; i < g.members.size(); ++i)
+    EXPECT_LT(g.members[i - 1].key, g.members[i].key);
+  for (const Member& m : g.members) {
+    SCOPED_TRACE(m.key);
+    EXPECT_GE(m.value.unsigned_integer, 100u);  // the second round's value
+  }
+  // Already in order: unchanged.
+  Value again = generic(g);
+  EXPECT_TRUE(equal(again, g));
+}
+
+TEST(json_generic, keeps_a_sorted_object_and_still_merges_a_key_given_twice) {
+  struct Row {
+    std::string_view text;
+    std::string_view generic_text;
+  };
+  const Row rows[] = {
+      {R"({"a": 1, "b": {"c": 2, "d": [{"e": 3}]}})", R"({"a":1,"b":{"c":2,"d":[{"e":3}]}})"},
+      {R"({"a": 1, "a": 2, "b": 3})", R"({"a":2,"b":3})"},
+      {R"({"b": 1, "b": 2})", R"({"b":2})"},
+      {R"({"a": {"x": 1, "x": 2}})", R"({"a":{"x":2}})"},
+      {R"({})", R"({})"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    Result<Value> v = parse(row.text);
+    ASSERT_TRUE(v) << v.error();
+    EXPECT_EQ(write_compact(generic(std::move(*v))), row.generic_text);
+  }
 }
 
 TEST(json_equal, compares_contents_but_not_positions) {

@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace wendivalo::base::json {
 namespace {
@@ -13,7 +22,9 @@ Value sample() {
   return make_object({
       {"a", make_unsigned(1)},
       {"b", make_array({make_unsigned(1), make_float(2.5)})},
-      {"c", make_object({{"t", make_text("x")}, {"n", make_null()}, {"e", make_array()}, {"o", make_object()}})},
+      {"c",
+       make_object(
+           {{"t", make_text("x")}, {"n", make_null()}, {"e", make_array()}, {"o", make_object()}})},
       {"d", make_signed(-3)},
       {"f", make_bool(false)},
   });
@@ -58,11 +69,15 @@ TEST(json_write, floats_are_shortest_round_trip_text) {
       {0.30000000000000004, "0.30000000000000004"},
       {123456.789, "123456.789"},
       {1e15, "1000000000000000.0"},
+      {92.0, "92.0"},
       {1e16, "1e16"},
       {1e21, "1e21"},
       {1.5e300, "1.5e300"},
       {0.00001, "0.00001"},
+      {0.000001, "1e-6"},
       {1e-7, "1e-7"},
+      // A 32-bit float written as its exact double.
+      {static_cast<double>(0.1f), "0.10000000149011612"},
       {1.25e-7, "1.25e-7"},
       {std::numeric_limits<double>::max(), "1.7976931348623157e308"},
       {std::numeric_limits<double>::denorm_min(), "5e-324"},
@@ -78,8 +93,10 @@ TEST(json_write, floats_are_shortest_round_trip_text) {
 }
 
 TEST(json_write, integers_keep_their_full_range) {
-  EXPECT_EQ(write_compact(make_unsigned(std::numeric_limits<std::uint64_t>::max())), "18446744073709551615");
-  EXPECT_EQ(write_compact(make_signed(std::numeric_limits<std::int64_t>::min())), "-9223372036854775808");
+  EXPECT_EQ(write_compact(make_unsigned(std::numeric_limits<std::uint64_t>::max())),
+            "18446744073709551615");
+  EXPECT_EQ(write_compact(make_signed(std::numeric_limits<std::int64_t>::min())),
+            "-9223372036854775808");
   EXPECT_EQ(write_compact(make_signed(0)), "0");
   EXPECT_EQ(make_signed(5).kind, Kind::unsigned_integer);
 }
@@ -105,6 +122,139 @@ TEST(json_write, escapes_what_json_requires_and_nothing_else) {
     // Keys take the same escapes.
     EXPECT_EQ(write_compact(make_object({{std::string(row.text), make_null()}})),
               "{" + std::string(row.want) + ":null}");
+  }
+}
+
+TEST(json_write, escapes_wherever_they_stand_in_a_long_text) {
+  // Texts are scanned eight bytes at a time: every place in and around a
+  // word, and the last bytes of a text, must still be seen.
+  for (std::size_t length = 0; length <= 20; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (char special : {'"', '\\', '\n', '\x1f'}) {
+        // Around it plain letters, or bytes above 0x7f (which borrow in the
+        // eight-byte test).
+        std::string text(length, length % 2 == 0 ? 'a' : '\xE9');
+        text[at] = special;
+        std::string want = text.substr(0, at);
+        switch (special) {
+          case '"':
+            want += "\\\"";
+            break;
+          case '\\':
+            want += "\\\\";
+            break;
+          case '\n':
+            want += "\\n";
+            break;
+          default:
+            want += "\\u001f";
+        }
+        want += text.substr(at + 1);
+        SCOPED_TRACE(::testing::Message() << length << " " << at << " " << int(special));
+        EXPECT_EQ(write_compact(make_text(text)), "\"" + want + "\"");
+        // A key is followed by its colon, written with the same words.
+        EXPECT_EQ(write_compact(make_object({{text, make_unsigned(7)}})), "{\"" + want + "\":7}");
+      }
+    }
+    // Bytes above 0x7f and the characters just above 0x20 are no escapes.
+    const std::string plain(length, static_cast<char>(0xE9 - (length % 2) * 0xC9));  // 0xE9 or 0x20
+    EXPECT_EQ(write_compact(make_text(plain)), "\"" + plain + "\"");
+    EXPECT_EQ(write_indented(make_object({{plain, make_text(plain)}})),
+              "{\n  \"" + plain + "\": \"" + plain + "\"\n}");
+  }
+}
+
+TEST(json_write, long_output_grows_whole) {
+  std::vector<Value> items;
+  for (int i = 0; i < 5000; ++i)
+    items.push_back(make_text(std::string(static_cast<std::size_t>(i % 40), 'x')));
+  const std::string text = write_compact(make_array(items));
+  Result<Value> back = parse(text);
+  ASSERT_TRUE(back) << back.error();
+  EXPECT_TRUE(equal(*back, make_array(items)));
+  EXPECT_EQ(write_compact(make_null()), "null");
+  EXPECT_EQ(write_compact(make_array()), "[]");
+}
+
+TEST(json_write, a_text_holds_only_what_its_own_write_wrote) {
+  // Each write starts where the one before began, in the same buffer.
+  const std::string longer = write_compact(make_text(std::string(3000, 'x')));
+  EXPECT_EQ(longer.size(), 3002u);
+  EXPECT_EQ(write_compact(make_array({make_unsigned(1)})), "[1]");
+  EXPECT_EQ(write_compact(make_text("")), R"("")");
+  // Past the size kept between writes, and back.
+  const std::string huge = write_compact(make_text(std::string(3 << 20, 'y')));
+  EXPECT_EQ(huge.size(), (3u << 20) + 2);
+  EXPECT_EQ(huge.substr(huge.size() - 3), "yy\"");
+  EXPECT_EQ(write_indented(make_array({make_null()})), "[\n  null\n]");
+}
+
+// The printer's layout of a double, worked out the long way: the shortest
+// scientific digits of std::to_chars placed by the rules of the writer.
+std::string float_layout(double d) {
+  if (!std::isfinite(d)) return "null";
+  std::string out = std::signbit(d) ? "-" : "";
+  if (d == 0) return out + "0.0";
+  char buf[40];
+  auto [end, ec] =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(d), std::chars_format::scientific);
+  const std::string sci(buf, end);
+  const std::size_t e = sci.find('e');
+  std::string digits;
+  for (char c : sci.substr(0, e))
+    if (c != '.') digits += c;
+  const int point = std::stoi(sci.substr(e + 1)) + 1;
+  const int length = static_cast<int>(digits.size());
+  if (length <= point && point <= 16) return out + digits + std::string(point - length, '0') + ".0";
+  if (0 < point && point <= 16) return out + digits.substr(0, point) + "." + digits.substr(point);
+  if (-5 < point && point <= 0) return out + "0." + std::string(-point, '0') + digits;
+  out += digits[0];
+  if (length > 1) out += "." + digits.substr(1);
+  return out + "e" + std::to_string(point - 1);
+}
+
+TEST(json_write, every_kind_of_double_takes_the_layout_of_its_shortest_digits) {
+  std::mt19937_64 random(49);
+  std::vector<double> values;
+  for (int i = 0; i < 8000; ++i) {
+    // Any bits at all.
+    std::uint64_t bits = random();
+    double any;
+    std::memcpy(&any, &bits, sizeof any);
+    values.push_back(any);
+    // Decimals of a few digits, as most figures of a race are.
+    const std::uint64_t m = random() % 100000000000ull;
+    const int k = static_cast<int>(random() % 12);
+    values.push_back(static_cast<double>(m) / std::pow(10.0, k));
+    values.push_back(static_cast<double>(m % 100000) / std::pow(10.0, k));
+    // 32-bit floats: their exact double (the server's) and the double of
+    // their shortest text (the pages').
+    const float f = static_cast<float>(static_cast<double>(m % 1000000) / std::pow(10.0, k % 7));
+    values.push_back(f);
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, f);
+    double page = 0;
+    std::from_chars(text, end, page);
+    values.push_back(page);
+    // Whole numbers near and past the fast ranges, and sums that leave
+    // rounding in the last digit.
+    values.push_back(static_cast<double>(random() >> (10 + random() % 40)));
+    values.push_back(static_cast<double>(m) / 1000.0 + static_cast<double>(k) / 10.0);
+  }
+  for (double edge : {1e-5, 1e-4, 1e-3, 1e14, 1e15, 1e16, 1125899906842624.0, 9007199254740992.0,
+                      0.1, 0.5, 123456789.12345678, 99999999.999999985}) {
+    double below = edge, above = edge;
+    for (int i = 0; i < 40; ++i) {
+      values.push_back(below = std::nextafter(below, 0.0));
+      values.push_back(above = std::nextafter(above, 1e300));
+    }
+    values.push_back(edge);
+  }
+  for (double v : values) {
+    for (double d : {v, -v}) {
+      const std::string want = float_layout(d);
+      ASSERT_EQ(write_compact(make_float(d)), want) << std::hexfloat << d;
+    }
   }
 }
 

@@ -13,10 +13,17 @@ namespace wendivalo::collector {
 namespace json = base::json;
 namespace {
 
-// Declaration order: the array form and the written order.
+// Declaration order: the array form, the written order and the order of
+// AskAnswerField.
 constexpr std::array<std::string_view, 14> kAskFields{
     "question", "command", "say",   "watch",   "at", "in_min", "minutes",
     "laps",     "driver",  "radio", "quiet_s", "ms", "drop",   "notes"};
+
+constexpr std::string_view field_key(AskAnswerField field) {
+  return kAskFields[static_cast<std::size_t>(field)];
+}
+static_assert(field_key(AskAnswerField::notes) == "notes");
+static_assert(field_key(AskAnswerField::quiet_s) == "quiet_s");
 
 base::Result<engine::RadioLevels> read_radio(const json::Value& v) {
   auto wire = levels_wire_read(v);
@@ -29,6 +36,12 @@ json::Value optional_float(double d) {
 }
 
 }  // namespace
+
+std::optional<AskAnswerField> ask_answer_field_id(std::string_view key) {
+  for (std::size_t i = 0; i < kAskFields.size(); ++i)
+    if (kAskFields[i] == key) return static_cast<AskAnswerField>(i);
+  return std::nullopt;
+}
 
 base::Result<AskAnswer> ask_answer_read(const json::Value& v) {
   auto rec = json::RecordReader::open(v, kAskFields, 3);
@@ -79,7 +92,7 @@ json::Value ask_answer_to_json(const AskAnswer& a) {
   m.push_back({"ms", json::make_unsigned(a.ms)});
   if (!a.drop.empty()) m.push_back({"drop", json::make_texts(a.drop)});
   if (!a.notes.empty()) {
-    json::Value notes = json::make_list(a.notes, note_to_value);
+    json::Value notes = json::make_list(a.notes, note_to_json);
     m.push_back({"notes", std::move(notes)});
   }
   return json::make_object(std::move(m));

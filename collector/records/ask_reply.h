@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/json.h"
@@ -44,14 +45,38 @@ struct AskAnswer {
   bool operator==(const AskAnswer&) const = default;
 };
 
+// The 14 members by their keys, in declaration order.
+enum class AskAnswerField : std::uint8_t {
+  question,
+  command,
+  say,
+  watch,
+  at,
+  in_min,
+  minutes,
+  laps,
+  driver,
+  radio,
+  quiet_s,
+  ms,
+  drop,
+  notes,
+};
+
+// The member a reply's key stands for; none for any other key, which the
+// reader skips as if it were not there.
+std::optional<AskAnswerField> ask_answer_field_id(std::string_view key);
+
 // The whole body; only white space may follow the value.
 base::Result<AskAnswer> ask_answer_from_reply(ReplyStream& reply);
 // The same from a value already read.
 base::Result<AskAnswer> ask_answer_read(const base::json::Value& v);
 
-// The race-log form: keys in declaration order; `question`, `command`, `say`
-// and `ms` always, absent optional fields left out (not null), `drop` and
-// `notes` left out when empty, a number that is not finite as null.
+// The answer written back out: keys in declaration order (the race log takes
+// it sorted into byte order with json::generic where its event is built);
+// `question`, `command`, `say` and `ms` always, absent optional fields left
+// out (not null), `drop` and `notes` left out when empty, a number that is
+// not finite as null.
 base::json::Value ask_answer_to_json(const AskAnswer& answer);
 
 }  // namespace wendivalo::collector

@@ -52,15 +52,17 @@ base::Result<Answer> answer_from_reply(ReplyStream& reply) {
   return answer_read(*value);
 }
 
+json::Value usage_to_json(const Usage& usage) {
+  return json::make_object(
+      {{"input", json::make_unsigned(usage.input)}, {"output", json::make_unsigned(usage.output)}});
+}
+
 json::Value answer_to_json(const Answer& a) {
   std::vector<json::Member> members;
-  members.push_back({"decision", brain_decision_to_json(a.decision)});
-  members.push_back({"usage", json::make_object({{"input", json::make_unsigned(a.usage.input)},
-                                                 {"output", json::make_unsigned(a.usage.output)}})});
-  if (!a.notes.empty()) {
-    json::Value notes = json::make_list(a.notes, note_to_value);
-    members.push_back({"notes", std::move(notes)});
-  }
+  members.reserve(kAnswerFields.size());
+  members.push_back({"decision", brain_decision_to_value(a.decision)});
+  members.push_back({"usage", usage_to_json(a.usage)});
+  if (!a.notes.empty()) members.push_back({"notes", json::make_list(a.notes, note_to_json)});
   if (!a.look.empty()) members.push_back({"look", json::make_texts(a.look)});
   members.push_back({"cached", json::make_bool(a.cached)});
   members.push_back({"ms", json::make_unsigned(a.ms)});

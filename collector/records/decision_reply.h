@@ -4,7 +4,7 @@
 //   ReplyStream reply{.pull = [&] { return http_next_chunk(call); }};
 //   auto answer = answer_from_reply(reply);   // whole or an error, never half
 //   if (!answer && !reply.transport_error) report("Failed to read JSON: " + answer.error());
-//   race_log("brain_decision", answer_to_json(*answer));
+//   race_log("brain_decision", json::generic(answer_to_json(*answer)));
 #pragma once
 
 #include <cstdint>
@@ -43,8 +43,13 @@ struct Answer {
 // any field.
 base::Result<Answer> answer_from_reply(ReplyStream& reply);
 
-// The race-log form: keys in declaration order, `notes` and `look` left out
-// when empty, the decision in its own byte-ordered form.
+// {"input", "output"}.
+base::json::Value usage_to_json(const Usage& usage);
+
+// The answer written back out, as the pages show it: every object in the
+// order its record declares its fields, `notes` and `look` left out when
+// empty, a number that is not finite as null. The race log takes it sorted
+// into byte order (json::generic) where its event is built.
 base::json::Value answer_to_json(const Answer& answer);
 
 }  // namespace wendivalo::collector

@@ -21,7 +21,7 @@ base::Result<void> feature_set_save(const std::filesystem::path& path, const eng
     std::filesystem::create_directories(folder, ec);
     if (ec) return base::fail(file_error_creating(folder, ec.message()));
   }
-  return file_write_via_temp(path, engine::feature_set_to_json(set));
+  return file_write_via_temp(path, engine::feature_set_to_json_pretty(set));
 }
 
 }  // namespace wendivalo::collector

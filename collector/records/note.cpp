@@ -1,6 +1,7 @@
 #include "collector/records/note.h"
 
 #include <array>
+#include <cmath>
 #include <string_view>
 #include <utility>
 
@@ -39,6 +40,15 @@ json::Value note_to_value(const Note& note) {
       {"about", json::make_text(note.about)},
       {"text", json::make_text(note.text)},
       {"keep_min", json::make_float_or_zero(note.keep_min)},
+  });
+}
+
+json::Value note_to_json(const Note& note) {
+  return json::make_object({
+      {"about", json::make_text(note.about)},
+      {"text", json::make_text(note.text)},
+      {"keep_min",
+       std::isfinite(note.keep_min) ? json::make_float(note.keep_min) : json::make_null()},
   });
 }
 

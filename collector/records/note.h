@@ -29,5 +29,8 @@ base::Result<std::vector<Note>> note_list_from_reply(const base::json::Value& v)
 // {"about","text","keep_min"} in that order; a keep_min that is not finite is
 // written as 0 so the record always reads back.
 base::json::Value note_to_value(const Note& note);
+// The same for a note of a server's reply written back out (the race log, the
+// pages): a keep_min that is not finite is null, as every such number.
+base::json::Value note_to_json(const Note& note);
 
 }  // namespace wendivalo::collector

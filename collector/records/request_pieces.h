@@ -1,8 +1,9 @@
 // Small records the collector embeds in what it sends to the server: a lap of
-// the history-briefing request, pieces of the engineer's race context, an
-// upload's progress, and the age of a note in the notebook view.
+// the history-briefing request, an upload's progress, and the age of a note in
+// the notebook view. (The race context has writers of its own:
+// engineer_context_json.h.)
 //
-//   you.members.push_back({"fuel", fuel_summary_to_value(fuel)});
+//   laps.push_back(history_lap_to_value(lap));
 //
 // Each writer gives a JSON object whose keys are in ascending byte order
 // (the order a generic value keeps), whatever order the fields are declared
@@ -16,10 +17,6 @@
 #include <vector>
 
 #include "base/json.h"
-#include "engine/moments/context_records.h"
-#include "engine/moments/finding.h"
-#include "engine/verdicts/fuel_verdict.h"
-#include "engine/verdicts/reach_verdict.h"
 
 namespace wendivalo::collector {
 
@@ -43,15 +40,6 @@ struct UploadStatus {
 };
 
 base::json::Value history_lap_to_value(const HistoryLap& lap);
-// The engine's records, in the forms the race context sends them: the
-// `fuel` object of `you`, the `reach` of each rival around, `iracing`, `drs`
-// and `ers` of `you`, and one element of `findings`, `skills` and `look`.
-base::json::Value fuel_summary_to_value(const engine::FuelVerdict& fuel);
-base::json::Value reach_verdict_to_value(const engine::ReachVerdict& reach);
-base::json::Value iracing_race_state_to_value(const engine::IracingRaceState& state);
-base::json::Value drs_state_to_value(const engine::DrsState& drs);
-base::json::Value ers_state_to_value(const engine::ErsState& ers);
-base::json::Value verdict_item_to_value(const engine::Finding& item);
 base::json::Value upload_status_to_value(const UploadStatus& upload);
 
 // A note's age in whole seconds for the notebook view: `now` minus its time

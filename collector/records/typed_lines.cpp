@@ -175,6 +175,10 @@ base::Result<BrainDecision> brain_decision_read(const json::Value& v) {
   return d;
 }
 
+json::Value brain_decision_to_value(const BrainDecision& decision) {
+  return brain_decision_value(decision);
+}
+
 json::Value brain_decision_to_json(const BrainDecision& decision) {
   return json::generic(brain_decision_value(decision));
 }

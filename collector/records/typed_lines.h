@@ -60,6 +60,11 @@ base::Result<BrainLine> brain_line_read(const base::json::Value& v);
 base::Result<TypedLine> typed_line_read(const base::json::Value& v);
 base::Result<Claim> claim_read(const base::json::Value& v);
 
+// The decision as the pages show it: every object in the order its record
+// declares its fields (`say`, `drop`, `claims`; a line's label after `why`).
+// The rules of what is left out are those below.
+base::json::Value brain_decision_to_value(const BrainDecision& decision);
+
 // Generic JSON values, so every object's keys come out in byte order.
 // A decision leaves `claims` out when empty; a line writes `expires_s` as null
 // when absent or not finite, `why` as null when absent, and `topics` and

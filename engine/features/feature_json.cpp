@@ -19,7 +19,7 @@ constexpr std::array<std::string_view, 4> kSetFields{"version", "title", "flags"
 
 }  // namespace
 
-base::Result<Value> feature_value_read(const json::Value& v) {
+base::Result<Value> untagged_value_from_json_value(const json::Value& v) {
   switch (v.kind) {
     case json::Kind::boolean:
       return Value{v.boolean};
@@ -43,6 +43,12 @@ base::Result<Value> feature_value_read(const json::Value& v) {
       break;
   }
   return base::fail(json::error_at(v, "data did not match any variant of untagged enum Value"));
+}
+
+base::Result<Value> untagged_value_from_json_text(std::string_view text) {
+  auto doc = json::parse(text);
+  if (!doc) return base::fail(doc.error());
+  return untagged_value_from_json_value(*doc);
 }
 
 json::Value feature_value_write(const Value& value) {
@@ -71,7 +77,7 @@ base::Result<Set> feature_set_read(const json::Value& v) {
     set.flags.insert(read->begin(), read->end());
   }
   if (const json::Value* values = rec->find("values")) {
-    auto read = json::read_map<Value>(*values, feature_value_read);
+    auto read = json::read_map<Value>(*values, untagged_value_from_json_value);
     if (!read) return base::fail(read.error());
     for (auto& [name, value] : *read) set.values.emplace(name, std::move(value));
   }
@@ -97,6 +103,8 @@ json::Value feature_set_write(const Set& set) {
   });
 }
 
-std::string feature_set_to_json(const Set& set) { return json::write_indented(feature_set_write(set)); }
+std::string feature_set_to_json_pretty(const Set& set) {
+  return json::write_indented(feature_set_write(set));
+}
 
 }  // namespace wendivalo::engine

@@ -7,7 +7,7 @@
 // saved copy (engineer-version.json) this way.
 //
 //   auto set = feature_set_from_json(R"({"version": "7", "flags": {"s14.f1": true}})");
-//   std::string text = feature_set_to_json(*set);
+//   std::string text = feature_set_to_json_pretty(*set);
 #pragma once
 
 #include <string>
@@ -21,7 +21,9 @@ namespace wendivalo::engine {
 
 // Tries a bool, a string, then an array of strings; anything else fails with
 // "data did not match any variant of untagged enum Value".
-base::Result<Value> feature_value_read(const base::json::Value& v);
+base::Result<Value> untagged_value_from_json_value(const base::json::Value& v);
+// The same from one whole JSON text.
+base::Result<Value> untagged_value_from_json_text(std::string_view text);
 base::json::Value feature_value_write(const Value& value);
 
 base::Result<Set> feature_set_read(const base::json::Value& v);
@@ -32,6 +34,6 @@ base::Result<Set> feature_set_from_json(std::string_view text);
 base::json::Value feature_set_write(const Set& set);
 // The file form: indented by two blanks, an empty map as {}, no line break
 // after the closing brace.
-std::string feature_set_to_json(const Set& set);
+std::string feature_set_to_json_pretty(const Set& set);
 
 }  // namespace wendivalo::engine

@@ -65,8 +65,8 @@ const FeatureTable& program_table() {
 
 FeatureEnv program_env() {
   const char* raw = std::getenv("WENDIVALO_FEATURES");
-  auto env = feature_env_overrides(
-      program_table(), raw ? std::optional<std::string_view>(raw) : std::nullopt);
+  auto env = feature_env_overrides(program_table(),
+                                   raw ? std::optional<std::string_view>(raw) : std::nullopt);
   if (!env) feature_stop("WENDIVALO_FEATURES", env.error());
   return std::move(*env);
 }
@@ -90,7 +90,8 @@ bool feature_on(const FeatureRegistry& registry, std::string_view name) {
   const auto it = registry.table->index.find(name);
   if (it == registry.table->index.end()) return false;
   const Feature& row = registry.table->rows[it->second];
-  return with_value(registry, it->second, [&row](const Value& v) { return feature_value_on(row, v); });
+  return with_value(registry, it->second,
+                    [&row](const Value& v) { return feature_value_on(row, v); });
 }
 
 FeatureRowsReader feature_rows_reader(const FeatureRegistry& registry,
@@ -159,7 +160,8 @@ std::map<std::string, bool> feature_states(const FeatureRegistry& registry) {
 
 void feature_overrides_install(FeatureRegistry& registry, Set set) {
   const FeatureTable& table = *registry.table;
-  std::erase_if(set.flags, [&](const auto& e) { return feature_table_find(table, e.first) == nullptr; });
+  std::erase_if(set.flags,
+                [&](const auto& e) { return feature_table_find(table, e.first) == nullptr; });
   std::erase_if(set.values,
                 [&](const auto& e) { return !feature_set_value_fits(table, e.first, e.second); });
   InstalledSet next = empty_installed(table.rows.size());
@@ -199,6 +201,11 @@ std::string feature_overrides_version(const FeatureRegistry& registry) {
   return version.empty() ? "latest" : version;
 }
 
+std::string feature_overrides_installed_version(const FeatureRegistry& registry) {
+  std::shared_lock lock(registry.set_lock);
+  return registry.installed.set.version;
+}
+
 bool feature_on(std::string_view name) { return feature_on(program_registry(), name); }
 
 FeatureRowsReader feature_rows_reader(std::span<const std::string_view> names) {
@@ -215,10 +222,16 @@ std::map<std::string, bool> feature_states() { return feature_states(program_reg
 
 Value feature_resolve(const Feature& row) { return feature_resolve(program_registry(), row); }
 
-void feature_overrides_install(Set set) { feature_overrides_install(program_registry(), std::move(set)); }
+void feature_overrides_install(Set set) {
+  feature_overrides_install(program_registry(), std::move(set));
+}
 
 Set feature_overrides_current() { return feature_overrides_current(program_registry()); }
 
 std::string feature_overrides_version() { return feature_overrides_version(program_registry()); }
+
+std::string feature_overrides_installed_version() {
+  return feature_overrides_installed_version(program_registry());
+}
 
 }  // namespace wendivalo::engine

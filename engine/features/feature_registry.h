@@ -77,6 +77,8 @@ void feature_overrides_install(FeatureRegistry& registry, Set set);
 // A copy of the installed set; an empty version reads "latest".
 Set feature_overrides_current(const FeatureRegistry& registry);
 std::string feature_overrides_version(const FeatureRegistry& registry);
+// The installed set's version as it came: empty before any install.
+std::string feature_overrides_installed_version(const FeatureRegistry& registry);
 
 // The program's registry.
 bool feature_on(std::string_view name);
@@ -87,7 +89,8 @@ std::map<std::string, bool> feature_states();
 Value feature_resolve(const Feature& row);
 void feature_overrides_install(Set set);
 Set feature_overrides_current();
-// Sent in the header "X-Wendivalo-Engineer-Version".
 std::string feature_overrides_version();
+// Sent in the header "X-Wendivalo-Engineer-Version" ("" before any install).
+std::string feature_overrides_installed_version();
 
 }  // namespace wendivalo::engine

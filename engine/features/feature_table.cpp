@@ -48,7 +48,7 @@ base::Result<Feature> read_row(const json::Value& v) {
   }
   auto fallback = rec->required("default");
   if (!fallback) return base::fail(fallback.error());
-  auto value = feature_value_read(**fallback);
+  auto value = untagged_value_from_json_value(**fallback);
   if (!value) return base::fail(value.error());
   row.default_value = std::move(*value);
   return row;
@@ -65,8 +65,9 @@ base::Result<void> check_row(const FeatureTable& table, const Feature& row) {
     if (!row.options.empty()) return base::fail(name + ": a bool has no options");
   } else {
     const std::size_t least = row.kind == FeatureKind::single ? 2 : 1;
-    if (row.options.size() < least || !std::all_of(row.options.begin(), row.options.end(),
-                                                   [](const std::string& o) { return is_word(o); })) {
+    if (row.options.size() < least ||
+        !std::all_of(row.options.begin(), row.options.end(),
+                     [](const std::string& o) { return is_word(o); })) {
       return base::fail(name + ": options are words, two or more for a single");
     }
   }

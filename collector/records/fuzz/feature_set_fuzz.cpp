@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (set.error().empty()) std::abort();
     return 0;
   }
-  auto again = feature_set_from_json(feature_set_to_json(*set));
+  auto again = feature_set_from_json(feature_set_to_json_pretty(*set));
   if (!again || again->version != set->version || again->title != set->title ||
       again->flags != set->flags || again->values != set->values) {
     std::abort();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -180,6 +182,39 @@ TEST(ask_answer_to_json, leaves_out_absent_and_empty_fields) {
   odd.laps = std::numeric_limits<double>::infinity();
   EXPECT_EQ(json::write_compact(ask_answer_to_json(odd)),
             R"({"question":"q","command":"","say":["a"],"laps":null,"quiet_s":null,"ms":0})");
+}
+
+TEST(ask_answer_to_json, the_race_log_form_comes_in_byte_order) {
+  AskAnswer a;
+  a.question = "box?";
+  a.command = "none";
+  a.ms = 910;
+  EXPECT_EQ(json::write_compact(json::generic(ask_answer_to_json(a))),
+            R"({"command":"none","ms":910,"question":"box?","say":[]})");
+  std::vector<std::string> keys;
+  for (const json::Member& m : json::generic(ask_answer_to_json(full_answer())).members)
+    keys.push_back(m.key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"at", "command", "driver", "drop", "in_min", "laps",
+                                            "minutes", "ms", "notes", "question", "quiet_s",
+                                            "radio", "say", "watch"}));
+}
+
+TEST(ask_answer_field_id, the_fourteen_keys_and_nothing_else) {
+  const char* const keys[] = {"question", "command", "say",   "watch",   "at", "in_min", "minutes",
+                              "laps",     "driver",  "radio", "quiet_s", "ms", "drop",   "notes"};
+  for (std::size_t i = 0; i < std::size(keys); ++i) {
+    SCOPED_TRACE(keys[i]);
+    EXPECT_EQ(ask_answer_field_id(keys[i]), static_cast<AskAnswerField>(i));
+  }
+  for (const char* other : {"mood", "Question", "say ", "", "level"}) {
+    SCOPED_TRACE(other);
+    EXPECT_EQ(ask_answer_field_id(other), std::nullopt);
+  }
+  // A reply with such a key reads as if it were not there.
+  auto with = read_ask(R"({"question":"q","command":"","say":[],"mood":{"x":[1]},"level":3})");
+  auto without = read_ask(R"({"question":"q","command":"","say":[]})");
+  ASSERT_TRUE(with && without);
+  EXPECT_EQ(*with, *without);
 }
 
 TEST(ask_answer_to_json, reads_back_as_the_same_record) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -152,8 +153,13 @@ TEST(answer_from_reply, reads_the_same_however_the_body_is_cut) {
 
 TEST(answer_to_json, writes_declaration_order_and_leaves_out_empty_lists) {
   const Answer minimal{BrainDecision{}, Usage{1200, 80}, {}, {}, false, 0};
-  EXPECT_EQ(json::write_compact(answer_to_json(minimal)),
-            R"({"decision":{"drop":[],"say":[]},"usage":{"input":1200,"output":80},"cached":false,"ms":0})");
+  EXPECT_EQ(
+      json::write_compact(answer_to_json(minimal)),
+      R"({"decision":{"say":[],"drop":[]},"usage":{"input":1200,"output":80},"cached":false,"ms":0})");
+  // The race log's form: byte order, the same four keys.
+  EXPECT_EQ(
+      json::write_compact(json::generic(answer_to_json(minimal))),
+      R"({"cached":false,"decision":{"drop":[],"say":[]},"ms":0,"usage":{"input":1200,"output":80}})");
 
   const Answer full = *read(kFull);
   const json::Value written = answer_to_json(full);
@@ -163,6 +169,34 @@ TEST(answer_to_json, writes_declaration_order_and_leaves_out_empty_lists) {
   EXPECT_EQ(json::write_compact(*written.find("notes")),
             R"([{"about":"knows","text":"Likes short calls.","keep_min":240.0},)"
             R"({"about":"car","text":"Loose rear","keep_min":0.0}])");
+}
+
+TEST(answer_to_json, the_decision_as_the_pages_show_it) {
+  Answer a;
+  BrainLine bare;
+  bare.text = "Push now.";
+  BrainLine labelled{{"gap_ahead"}, "Gap {gap}.", Priority::urgent,
+                     9.5,           "closing",    engine::Label{{Topic::near_cars}, 2}};
+  a.decision.say = {bare, labelled};
+  a.decision.claims = {TypedLine{}};
+  a.notes = {Note{"car", "Loose rear", std::numeric_limits<double>::infinity()}};
+  a.look = {"fight"};
+  a.cached = true;
+  a.ms = 845;
+  EXPECT_EQ(
+      json::write_compact(answer_to_json(a)),
+      R"({"decision":{"say":[{"covers":[],"text":"Push now.","priority":"engineer",)"
+      R"("expires_s":null,"why":null},{"covers":["gap_ahead"],"text":"Gap {gap}.",)"
+      R"("priority":"urgent","expires_s":9.5,"why":"closing","topics":["near_cars"],"severity":2}],)"
+      R"("drop":[],"claims":[{"covers":[],"priority":"engineer","tone":"neutral","open":"none",)"
+      R"("claims":[]}]},"usage":{"input":0,"output":0},)"
+      R"("notes":[{"about":"car","text":"Loose rear","keep_min":null}],"look":["fight"],)"
+      R"("cached":true,"ms":845})");
+}
+
+TEST(usage_to_json, both_counts) {
+  EXPECT_EQ(json::write_compact(usage_to_json({18446744073709551615u, 0})),
+            R"({"input":18446744073709551615,"output":0})");
 }
 
 TEST(answer_to_json, reads_back_equal) {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/files.h"
-#include "collector/testing/temp_folder.h"
 #include "collector/testing/reply_pieces.h"
+#include "collector/testing/temp_folder.h"
 #include "engine/features/feature_json.h"
 
 namespace wendivalo::collector {
@@ -18,7 +18,6 @@ namespace {
 
 using testing::TempFolder;
 using Words = std::vector<std::string>;
-
 
 std::vector<std::string> byte_by_byte(const std::string& body) {
   std::vector<std::string> out;
@@ -40,9 +39,10 @@ TEST(feature_set_from_reply, reads_the_set_however_the_body_arrives) {
     EXPECT_EQ(set->version, "2024-06-01");
     EXPECT_EQ(set->title, "June");
     EXPECT_EQ(set->flags, (decltype(set->flags){{"ab.x", true}, {"s2.notebook_on_disk", true}}));
-    EXPECT_EQ(set->values, (decltype(set->values){{"ab.mode", engine::Value{std::string("soft")}},
-                                                  {"ab.on", engine::Value{true}},
-                                                  {"s2.voice", engine::Value{Words{"calm", "short"}}}}));
+    EXPECT_EQ(set->values,
+              (decltype(set->values){{"ab.mode", engine::Value{std::string("soft")}},
+                                     {"ab.on", engine::Value{true}},
+                                     {"s2.voice", engine::Value{Words{"calm", "short"}}}}));
   }
 }
 
@@ -54,7 +54,8 @@ TEST(feature_set_from_reply, fails_on_the_text_or_the_transport) {
   };
   const Row rows[] = {
       {{R"({"version": "1"} x)"}, std::nullopt, "trailing characters at line 1, column 18"},
-      {{R"({"version": "1", "values": {"a.b": 1}})"}, std::nullopt,
+      {{R"({"version": "1", "values": {"a.b": 1}})"},
+       std::nullopt,
        "data did not match any variant of untagged enum Value at line 1, column 36"},
       {{R"({"title": "t"})"}, std::nullopt, "missing field `version` at line 1, column 1"},
       {{R"({"version": )"}, "time-out", "time-out"},
@@ -76,12 +77,13 @@ TEST(feature_set_save, creates_the_folder_and_writes_what_reads_back) {
   set.version = "7";
   set.title = "Seven \"quoted\"";
   set.flags = {{"s2.hush", false}, {"ab.x", true}};
-  set.values = {{"ab.parts", engine::Value{Words{}}}, {"ab.mode", engine::Value{std::string("soft")}}};
+  set.values = {{"ab.parts", engine::Value{Words{}}},
+                {"ab.mode", engine::Value{std::string("soft")}}};
   ASSERT_TRUE(feature_set_save(path, set));
 
   auto bytes = base::read_file(path);
   ASSERT_TRUE(bytes) << bytes.error();
-  EXPECT_EQ(*bytes, engine::feature_set_to_json(set));
+  EXPECT_EQ(*bytes, engine::feature_set_to_json_pretty(set));
   EXPECT_EQ(bytes->back(), '}');  // no line break after the closing brace
   auto back = engine::feature_set_from_json(*bytes);
   ASSERT_TRUE(back) << back.error();
@@ -93,7 +95,7 @@ TEST(feature_set_save, creates_the_folder_and_writes_what_reads_back) {
   // A second save replaces the file whole and leaves no temporary file.
   set.flags.clear();
   ASSERT_TRUE(feature_set_save(path, set));
-  EXPECT_EQ(*base::read_file(path), engine::feature_set_to_json(set));
+  EXPECT_EQ(*base::read_file(path), engine::feature_set_to_json_pretty(set));
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(path.parent_path())) {
     names.push_back(entry.path().filename().string());
@@ -106,7 +108,8 @@ TEST(feature_set_save, reports_a_folder_it_cannot_create) {
   ASSERT_TRUE(base::write_file_atomic(tmp / "file", "x"));
   auto saved = feature_set_save(tmp / "file/engineer-version.json", engine::Set{"1", "", {}, {}});
   ASSERT_FALSE(saved);
-  EXPECT_EQ(saved.error().rfind("creating " + (tmp / "file").string() + ": ", 0), 0u) << saved.error();
+  EXPECT_EQ(saved.error().rfind("creating " + (tmp / "file").string() + ": ", 0), 0u)
+      << saved.error();
 }
 
 }  // namespace

@@ -7,13 +7,12 @@
 #include <string>
 
 #include "base/json_writer.h"
+#include "collector/records/tests/non_finite.h"
 
 namespace wendivalo::collector {
 namespace {
 
 namespace json = base::json;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST(request_pieces, write_keys_in_byte_order_with_absent_values_left_out_or_null) {
   struct Row {
@@ -33,30 +32,6 @@ TEST(request_pieces, write_keys_in_byte_order_with_absent_values_left_out_or_nul
             31.5,
             {json::make_object({{"b", json::make_unsigned(1)}, {"a", json::make_null()}})}}),
        R"({"corners":[{"a":null,"b":1}],"lap":-1,"lap_s":91.25,"track_c":31.5,"valid":false,"wet":true})"},
-      {"bare fuel",
-       fuel_summary_to_value(
-           {std::nullopt, std::nullopt, "fuel", 3, std::nullopt, std::nullopt, std::nullopt}),
-       R"({"laps":3,"limit":"fuel"})"},
-      {"full fuel", fuel_summary_to_value({4, 5, "energy", 3, "short", "ok", "low"}),
-       R"({"energy_laps":5,"energy_state":"low","fuel_laps":4,"fuel_state":"ok","laps":3,"limit":"energy","state":"short"})"},
-      {"reach", reach_verdict_to_value({"close", kNaN, 1.5, -kInf}),
-       R"({"laps":null,"mu_s":1.5,"p":null,"state":"close"})"},
-      {"bare iracing",
-       iracing_race_state_to_value(
-           {4, std::nullopt, false, true, 12.5, kNaN, std::nullopt, std::nullopt}),
-       R"({"black_flag":false,"incidents":4,"optional_repair_s":null,"repair_flag":true,"repair_s":12.5})"},
-      {"full iracing", iracing_race_state_to_value({-1, 17, true, false, 0, 3, 1, -2}),
-       R"({"black_flag":true,"fast_repairs_left":1,"incident_limit":17,"incidents":-1,)"
-       R"("optional_repair_s":3.0,"repair_flag":false,"repair_s":0.0,"tyre_sets_left":-2})"},
-      {"drs", drs_state_to_value({true, false}), R"({"allowed":false,"open":true})"},
-      {"ers", ers_state_to_value({2.5, 4, "hotlap", kNaN, 0.25}),
-       R"({"capacity_mj":4.0,"deploy_mode":"hotlap","deployed_mj":0.25,"harvested_mj":null,"store_mj":2.5})"},
-      {"bare verdict",
-       verdict_item_to_value(
-           {"braking", "late", "now", std::nullopt, std::nullopt, std::nullopt, std::nullopt}),
-       R"({"note":"late","now":"now","skill":"braking"})"},
-      {"full verdict", verdict_item_to_value({"s", "n", "w", "i", "k", "sub", "v"}),
-       R"({"id":"i","kind":"k","note":"n","now":"w","skill":"s","subject":"sub","verdict":"v"})"},
       {"upload without error",
        upload_status_to_value({"a.lz4", "sending", 10, 18446744073709551615u, std::nullopt}),
        R"({"error":null,"name":"a.lz4","sent":10,"state":"sending","total":18446744073709551615})"},

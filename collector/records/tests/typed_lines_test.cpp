@@ -204,6 +204,31 @@ TEST(brain_decision_to_json, writes_keys_in_byte_order_with_the_absent_rules) {
   }
 }
 
+TEST(brain_decision_to_value, keeps_the_order_of_the_records) {
+  BrainLine bare;
+  bare.text = "Push now.";
+  BrainLine labelled{{"gap"},      "Gap {gap}.", Priority::info,
+                     std::nullopt, std::nullopt, Label{{Topic::pace}, 1}};
+  TypedLine no_why{{"x"}, Priority::info, Tone::calm, Open::copy, {}, std::nullopt};
+  TypedLine with_why = no_why;
+  with_why.why = "asked";
+  with_why.claims = {Claim{Kind::fuel, "tank", "fuel_laps", Call::save, "short"}};
+  EXPECT_EQ(
+      json::write_compact(
+          brain_decision_to_value(BrainDecision{{bare, labelled}, {"fuel"}, {no_why, with_why}})),
+      // A line without a label ends with "why" (null without a reason); with
+      // one, with "topics" then "severity". A typed line without claims still
+      // has "claims", and without a reason no "why".
+      R"({"say":[{"covers":[],"text":"Push now.","priority":"engineer","expires_s":null,"why":null},)"
+      R"({"covers":["gap"],"text":"Gap {gap}.","priority":"info","expires_s":null,"why":null,)"
+      R"("topics":["pace"],"severity":1}],"drop":["fuel"],)"
+      R"("claims":[{"covers":["x"],"priority":"info","tone":"calm","open":"copy","claims":[]},)"
+      R"({"covers":["x"],"priority":"info","tone":"calm","open":"copy","claims":[{"kind":"fuel",)"
+      R"("subject":"tank","fact":"fuel_laps","call":"save","because":"short"}],"why":"asked"}]})");
+  EXPECT_EQ(json::write_compact(brain_decision_to_value(BrainDecision{})),
+            R"({"say":[],"drop":[]})");
+}
+
 TEST(brain_decision_to_json, reads_back_equal) {
   BrainDecision d;
   d.say = {BrainLine{{"gap_ahead"},

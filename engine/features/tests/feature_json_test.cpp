@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,13 +60,13 @@ TEST(feature_set_from_json, refuses_a_set_that_is_not_of_the_form) {
   EXPECT_FALSE(feature_set_from_json(R"({"version": 1})"));
 }
 
-TEST(feature_set_to_json, writes_keys_in_order_and_reads_back) {
+TEST(feature_set_to_json_pretty, writes_keys_in_order_and_reads_back) {
   Set set;
   set.version = "7";
   set.title = "Seven";
   set.flags = {{"s2.hush", false}, {"ab.x", true}};
   set.values = {{"ab.mode", Value{std::string("soft")}}, {"ab.parts", Value{Words{"a", "c"}}}};
-  const std::string text = feature_set_to_json(set);
+  const std::string text = feature_set_to_json_pretty(set);
   EXPECT_EQ(text,
             "{\n"
             "  \"version\": \"7\",\n"
@@ -90,10 +91,10 @@ TEST(feature_set_to_json, writes_keys_in_order_and_reads_back) {
   EXPECT_EQ(back->values, set.values);
 }
 
-TEST(feature_set_to_json, writes_every_key_and_empty_maps_as_braces) {
+TEST(feature_set_to_json_pretty, writes_every_key_and_empty_maps_as_braces) {
   Set set;
   set.version = "v";
-  EXPECT_EQ(feature_set_to_json(set),
+  EXPECT_EQ(feature_set_to_json_pretty(set),
             "{\n  \"version\": \"v\",\n  \"title\": \"\",\n  \"flags\": {},\n  \"values\": {}\n}");
 }
 
@@ -124,9 +125,8 @@ TEST(feature_set_from_json, reads_the_array_form_and_skips_unknown_keys) {
 }
 
 TEST(feature_set_from_json, keeps_the_later_of_a_name_given_twice_in_a_map) {
-  auto set = feature_set_from_json(
-      R"({"version": "1", "flags": {"ab.x": true, "ab.x": false},)"
-      R"( "values": {"ab.y": "first", "ab.y": ["a"]}})");
+  auto set = feature_set_from_json(R"({"version": "1", "flags": {"ab.x": true, "ab.x": false},)"
+                                   R"( "values": {"ab.y": "first", "ab.y": ["a"]}})");
   ASSERT_TRUE(set) << set.error();
   EXPECT_EQ(set->flags.at("ab.x"), false);
   EXPECT_EQ(set->values.at("ab.y"), Value{Words{"a"}});
@@ -139,9 +139,12 @@ TEST(feature_set_from_json, refuses_null_repeats_and_extra_values) {
   };
   const Row rows[] = {
       {R"({"version": "1", "version": "1"})", "duplicate field `version` at line 1, column 29"},
-      {R"({"version": "1", "title": null})", "invalid type: null, expected a string at line 1, column 27"},
-      {R"({"version": "1", "flags": null})", "invalid type: null, expected an object at line 1, column 27"},
-      {R"({"version": "1", "values": null})", "invalid type: null, expected an object at line 1, column 28"},
+      {R"({"version": "1", "title": null})",
+       "invalid type: null, expected a string at line 1, column 27"},
+      {R"({"version": "1", "flags": null})",
+       "invalid type: null, expected an object at line 1, column 27"},
+      {R"({"version": "1", "values": null})",
+       "invalid type: null, expected an object at line 1, column 28"},
       {R"({"version": null})", "invalid type: null, expected a string at line 1, column 13"},
       {R"([])", "invalid length 0, expected 1 to 4 values at line 1, column 1"},
       {R"(["1", "", {}, {}, 5])", "invalid length 5, expected 1 to 4 values at line 1, column 1"},
@@ -155,6 +158,36 @@ TEST(feature_set_from_json, refuses_null_repeats_and_extra_values) {
     ASSERT_FALSE(set);
     EXPECT_EQ(set.error(), row.error);
   }
+}
+
+TEST(untagged_value_from_json_text, tries_a_bool_a_word_then_a_list) {
+  struct Row {
+    std::string_view text;
+    std::optional<Value> value;  // nothing: refused
+  };
+  const Row rows[] = {
+      {"true", Value{true}},
+      {" false ", Value{false}},
+      {R"("word")", Value{std::string("word")}},
+      {R"("true")", Value{std::string("true")}},
+      {R"(["a", "b"])", Value{Words{"a", "b"}}},
+      {"[]", Value{Words{}}},
+      {"1", std::nullopt},
+      {"null", std::nullopt},
+      {R"(["a", 1])", std::nullopt},
+      {"{}", std::nullopt},
+      {"true false", std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    auto value = untagged_value_from_json_text(row.text);
+    ASSERT_EQ(value.has_value(), row.value.has_value());
+    if (value) {
+      EXPECT_EQ(*value, *row.value);
+    }
+  }
+  EXPECT_EQ(untagged_value_from_json_text("null").error(),
+            "data did not match any variant of untagged enum Value at line 1, column 1");
 }
 
 }  // namespace

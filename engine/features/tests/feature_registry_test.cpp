@@ -56,11 +56,11 @@ TEST(feature_on, answers_defaults_and_is_off_for_names_that_are_no_row) {
     bool want;
   };
   const Row rows[] = {
-      {"ab.plain", true}, {"ab.quiet", false},
-      {"ab.mode", false},  // a single at its first option
-      {"ab.parts", true},  // a non-empty list
-      {"cd.later", true},
-      {"", false},         {"ab.nothing", false}, {"AB.PLAIN", false}, {"ab.plain ", false},
+      {"ab.plain", true},   {"ab.quiet", false}, {"ab.mode", false},  // a single at its first
+                                                                      // option
+      {"ab.parts", true},                                             // a non-empty list
+      {"cd.later", true},   {"", false},         {"ab.nothing", false}, {"AB.PLAIN", false},
+      {"ab.plain ", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -94,8 +94,8 @@ TEST(feature_on, reads_single_and_multi_values_of_the_set) {
       {"ab.mode", Value{Words{"hard"}}, false},        // a list for a single: dropped
       {"ab.parts", Value{Words{}}, false},             // an empty list is off
       {"ab.parts", Value{Words{"b", "c"}}, true},
-      {"ab.parts", Value{Words{"b", "z"}}, true},      // dropped, default ["a"]
-      {"ab.plain", Value{false}, true},                // a bool row never reads values
+      {"ab.parts", Value{Words{"b", "z"}}, true},  // dropped, default ["a"]
+      {"ab.plain", Value{false}, true},            // a bool row never reads values
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.name << " " << row.value.index());
@@ -181,6 +181,16 @@ TEST(feature_overrides_version, is_latest_until_a_set_with_a_version_is_installe
   EXPECT_EQ(registry.installed.set.version, "");  // only the copies say "latest"
 }
 
+TEST(feature_overrides_installed_version, is_the_version_as_installed_and_empty_before) {
+  const FeatureTable table = load_table();
+  FeatureRegistry registry(table, {});
+  EXPECT_EQ(feature_overrides_installed_version(registry), "");
+  feature_overrides_install(registry, flags_set({}, "2024-06-01"));
+  EXPECT_EQ(feature_overrides_installed_version(registry), "2024-06-01");
+  feature_overrides_install(registry, flags_set({}, ""));
+  EXPECT_EQ(feature_overrides_installed_version(registry), "");
+}
+
 TEST(feature_states, lists_every_row_in_byte_order_of_the_names) {
   const FeatureTable table = load_table(R"([
     {"name": "zz.a", "stream": "zz", "about": "", "default": true},
@@ -219,8 +229,9 @@ TEST(feature_overrides_install, counts_at_the_next_lookup_of_a_thread_that_alrea
 
 TEST(feature_env_overrides, ignores_blanks_and_empty_items) {
   const FeatureTable table = load_table();
-  const FeatureEnv env = env_of(table, " ab.quiet = on ,, \t,ab.plain=off , ab.mode = hard ,"
-                                       "ab.parts=a+b, ab.plain=on");
+  const FeatureEnv env = env_of(table,
+                                " ab.quiet = on ,, \t,ab.plain=off , ab.mode = hard ,"
+                                "ab.parts=a+b, ab.plain=on");
   const FeatureEnv want = {
       {"ab.quiet", Value{true}},
       {"ab.plain", Value{true}},  // the later item replaces the earlier

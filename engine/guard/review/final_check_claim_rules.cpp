@@ -57,6 +57,12 @@ void log_decision(FinalCheckRun& run, std::string tag, std::string_view reason) 
   guard_log_push(run.state, run.now_s, std::move(tag), std::string(reason));
 }
 
+// The working text becomes `out`, the change logged with both texts.
+void rewrite_logged(FinalCheckRun& run, std::string out, std::string_view reason) {
+  guard_log_rewrite(run.state, run.now_s, run.text, out, std::string(reason));
+  run.text = std::move(out);
+}
+
 bool some_sentence_calls_box(std::string_view text, const PhraseBook& book) {
   const std::vector<std::string_view> sentences = guard_split_sentences(text);
   return std::any_of(sentences.begin(), sentences.end(),
@@ -157,7 +163,10 @@ bool final_check_reach_math(FinalCheckRun& run) {
 bool final_check_memory_words(FinalCheckRun& run) {
   GuardState& state = run.state;
   // Written first, so they stand even when a later rule drops the line.
-  if (!run.line.urgent && !run.line.asked) state.unasked_said_at = run.now_s;
+  if (!run.line.urgent && !run.line.asked) {
+    state.unasked_said_at = run.now_s;
+    state.unasked_said_made_at = run.line.made_at;
+  }
   if (run.line.place_move != kNoPlaceMove)
     state.last_move_call = MoveCall{run.now_s, run.line.place_move == kPlaceGained};
 
@@ -181,19 +190,25 @@ bool final_check_memory_words(FinalCheckRun& run) {
     return false;
   }
   if (final_check_switch(run, "w2.no_labels"))
-    run.text = guard_strip_line_labels(run.text, run.derived);
+    rewrite_logged(run, guard_strip_line_labels(run.text, run.derived),
+                   "rewritten: a note's label as radio words");
   if (!final_check_run_advice(run, kClauseOnce)) return false;
 
   const bool portuguese = state.portuguese;
-  run.text = claims_tyre_window_words(run.text, run.facts, portuguese);
-  run.text = claims_axle_hot_cold_words(run.text, run.facts, portuguese);
-  run.text = claims_tyre_position_words(run.text, run.facts);
+  rewrite_logged(run, claims_tyre_window_words(run.text, run.facts, portuguese),
+                 "rewritten: the tyre words held to the tyres' band");
+  rewrite_logged(run, claims_axle_hot_cold_words(run.text, run.facts, portuguese),
+                 "rewritten: an axle's hot or cold held to its band");
+  rewrite_logged(run, claims_tyre_position_words(run.text, run.facts),
+                 "rewritten: the tyre named as the one its number is");
 
-  run.text =
+  rewrite_logged(
+      run,
       final_check_switch(run, "nr.corner_names")
           ? claims_corner_names_rewrite(run.text, run.facts, portuguese, state.corner_name_index,
                                         state.corner_name_memory)
-          : claims_corner_first_mentions(run.text, run.facts, portuguese, state.corner_name_memory);
+          : claims_corner_first_mentions(run.text, run.facts, portuguese, state.corner_name_memory),
+      "rewritten: the corner named as all session");
 
   if (!time_left_again(run)) return false;
   return final_check_run_advice(run, kAttackAheadOpening) &&

@@ -1,0 +1,186 @@
+// The race context written as JSON on the 40-car Spa race (bench_race.h):
+// every 2 s of race time the real digest builds the question moment (timed
+// apart), which is then written in the server form (sorted, printed) and, with
+// a full server answer, as the pages' brain context (printed). Per write: the
+// mean, 99th percentile and slowest time on the thread's CPU clock, the bytes
+// written and the allocations; and what both writes add to the moment's own
+// cost. A second benchmark writes one context again and again, stage by
+// stage, to show where a warm write's time goes.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/json_writer.h"
+#include "base/testing/alloc_counter.h"
+#include "bench/bench_race.h"
+#include "bench/call_times.h"
+#include "collector/records/decision_reply.h"
+#include "collector/records/engineer_context_json.h"
+#include "engine/digest/digest_state.h"
+#include "engine/digest/digest_tick.h"
+#include "engine/moments/question_moment.h"
+
+namespace {
+
+using namespace wendivalo;
+
+constexpr double kStepS = 0.1;
+constexpr int kWarmTicks = 3000;        // 300 s: two laps done, trails full
+constexpr int kTicksBetweenCalls = 20;  // 2 s of race time
+
+// What a decision reply holds at most in a busy moment.
+collector::Answer full_answer() {
+  using engine::Topic;
+  collector::Answer a;
+  for (int i = 0; i < 3; ++i) {
+    engine::BrainLine line;
+    line.covers = {"gap_ahead", "pace"};
+    line.text = "Gap to the car ahead is {gap_ahead} seconds, you are quicker in sector " +
+                std::to_string(i + 1) + ".";
+    line.priority = engine::Priority::engineer;
+    line.expires_s = 20.0;
+    line.why = "closing on the car ahead";
+    line.label = engine::Label{{Topic::near_cars, Topic::pace}, 2};
+    a.decision.say.push_back(std::move(line));
+  }
+  a.decision.drop = {"pit-7", "r12"};
+  collector::TypedLine typed;
+  typed.covers = {"gap_ahead"};
+  typed.claims = {{collector::Kind::gap, "car ahead", "gap_ahead", collector::Call::attack,
+                   "closing 0.3 s a lap"},
+                  {collector::Kind::trend, "car ahead", "gap_trend_ahead", collector::Call::push,
+                   "tyres older"}};
+  typed.why = "fight for the place";
+  a.decision.claims = {typed, typed};
+  a.notes = {{"car", "Rear tyres go off after ten laps.", 30.0},
+             {"knows", "Likes short calls.", 240.0}};
+  a.look = {"La Source", "fight"};
+  a.usage = {5200, 310};
+  a.ms = 1840;
+  return a;
+}
+
+struct Timing {
+  std::vector<double> us;
+  std::int64_t allocs = 0;
+  std::uint64_t bytes = 0;
+};
+
+void report(benchmark::State& state, const char* name, const Timing& t) {
+  double sum = 0;
+  for (double us : t.us) sum += us;
+  const std::string n(name);
+  state.counters[n + "_mean_us"] = sum / static_cast<double>(t.us.size());
+  state.counters[n + "_p99_us"] = bench::percentile(t.us, 0.99);
+  state.counters[n + "_max_us"] = *std::max_element(t.us.begin(), t.us.end());
+  if (t.bytes > 0)
+    state.counters[n + "_bytes"] = static_cast<double>(t.bytes) / static_cast<double>(t.us.size());
+  state.counters[n + "_allocs"] = static_cast<double>(t.allocs) / static_cast<double>(t.us.size());
+}
+
+double mean(const std::vector<double>& v) {
+  double sum = 0;
+  for (double x : v) sum += x;
+  return sum / static_cast<double>(v.size());
+}
+
+void BM_engineer_context_json(benchmark::State& state) {
+  bench::BenchRace race = bench::bench_race(static_cast<int>(state.range(0)));
+  race.builder.flashback_reach(0);
+  engine::DigestState digest;
+  snapshot::testing::ScenarioFrame f;
+  for (int i = 0; i < kWarmTicks; ++i) {
+    f = bench::bench_race_step(race, kStepS);
+    engine::digest_tick(digest, f.t, f.snapshot);
+  }
+  const collector::Answer answer = full_answer();
+  const std::vector<std::string> said = {"[12 s ago] Box this lap.", "[40 s ago] Gap 1.2.",
+                                         "[95 s ago] Yellow in sector 2."};
+  Timing moment, server, page;
+  for (auto _ : state) {
+    for (int i = 0; i < kTicksBetweenCalls; ++i) {
+      f = bench::bench_race_step(race, kStepS);
+      engine::digest_tick(digest, f.t, f.snapshot);
+    }
+    std::int64_t before = base::alloc_count();
+    double start = bench::thread_cpu_us();
+    engine::DigestMoment m = engine::digest_question_moment(digest, f.t, f.snapshot, said);
+    moment.us.push_back(bench::thread_cpu_us() - start);
+    moment.allocs += base::alloc_count() - before;
+    if (!m) continue;
+
+    before = base::alloc_count();
+    start = bench::thread_cpu_us();
+    std::string server_text = base::json::write_compact(collector::engineer_context_to_json(*m));
+    server.us.push_back(bench::thread_cpu_us() - start);
+    server.allocs += base::alloc_count() - before;
+    server.bytes += server_text.size();
+    benchmark::DoNotOptimize(server_text);
+
+    collector::BrainContext brain{f.t, std::move(*m), std::nullopt, std::nullopt};
+    collector::brain_context_take_answer(brain, answer, f.t + 1.8);
+    before = base::alloc_count();
+    start = bench::thread_cpu_us();
+    std::string page_text = base::json::write_compact(collector::brain_context_to_value(brain));
+    page.us.push_back(bench::thread_cpu_us() - start);
+    page.allocs += base::alloc_count() - before;
+    page.bytes += page_text.size();
+    benchmark::DoNotOptimize(page_text);
+    state.SetIterationTime((server.us.back() + page.us.back()) * 1e-6);
+  }
+  if (server.us.empty()) {
+    state.SkipWithError("the race gave no question moment");
+    return;
+  }
+  report(state, "moment", moment);
+  report(state, "server", server);
+  report(state, "page", page);
+  // What the two writes add to the moment they write, on the means.
+  state.counters["writes_over_moment"] = (mean(server.us) + mean(page.us)) / mean(moment.us);
+}
+BENCHMARK(BM_engineer_context_json)
+    ->Arg(40)
+    ->Iterations(600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// The same context written again and again, its data warm, by stage: 0 the
+// value, 1 the value sorted (the server form), 2 sorted and printed.
+void BM_engineer_context_json_warm(benchmark::State& state) {
+  bench::BenchRace race = bench::bench_race(40);
+  race.builder.flashback_reach(0);
+  engine::DigestState digest;
+  snapshot::testing::ScenarioFrame f;
+  for (int i = 0; i < kWarmTicks; ++i) {
+    f = bench::bench_race_step(race, kStepS);
+    engine::digest_tick(digest, f.t, f.snapshot);
+  }
+  const engine::DigestMoment m = engine::digest_question_moment(digest, f.t, f.snapshot, {});
+  if (!m) {
+    state.SkipWithError("the race gave no question moment");
+    return;
+  }
+  const std::int64_t stage = state.range(0);
+  for (auto _ : state) {
+    if (stage == 0) {
+      benchmark::DoNotOptimize(
+          collector::engineer_context_to_value(*m, collector::JsonForm::server));
+    } else if (stage == 1) {
+      benchmark::DoNotOptimize(collector::engineer_context_to_json(*m));
+    } else {
+      benchmark::DoNotOptimize(base::json::write_compact(collector::engineer_context_to_json(*m)));
+    }
+  }
+}
+BENCHMARK(BM_engineer_context_json_warm)
+    ->ArgName("stage")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
