@@ -1,6 +1,7 @@
 #include "engine/guard/claims/advice_repeat.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 
 #include "base/unicode.h"
@@ -42,6 +43,23 @@ std::vector<AdviceRecord> advice_repeat_records(const std::deque<SaidLine>& said
   return records;
 }
 
+std::vector<char> advice_repeat_name_news(std::span<const AdviceRecord> records,
+                                          std::string_view line,
+                                          std::span<const std::string_view> surnames) {
+  std::vector<char> news(records.size(), 0);
+  NameNews names;
+  name_news_fill(names, line, surnames);
+  if (names.named.empty()) return news;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (i > 0 && records[i].said_text == records[i - 1].said_text) {
+      news[i] = news[i - 1];
+      continue;
+    }
+    news[i] = name_news_in(names, records[i].said_text) ? 1 : 0;
+  }
+  return news;
+}
+
 bool guard_advice_repeated(const AdviceRepeatContext& context, std::string_view sentence) {
   if (!guard_rule_on("advice_repeat") || context.skip || context.answer) return false;
   if (!advice_clause_has_substance(sentence)) return false;
@@ -53,8 +71,12 @@ bool guard_advice_repeated(const AdviceRepeatContext& context, std::string_view 
       names_corner(lower, context.corner_words) ? kCornerRepeatWindowS : kRepeatWindowS;
   const bool name_news = feature_on("pe.name_news");
   std::optional<std::string> bare_key;  // made only once a record is recent enough to need it
-  for (const AdviceRecord& record : context.records) {
-    if (name_news && guard_text_names_differ(record.said_text, context.line, context.facts))
+  const bool news_ready = context.name_news.size() == context.records.size();
+  for (std::size_t i = 0; i < context.records.size(); ++i) {
+    const AdviceRecord& record = context.records[i];
+    if (name_news &&
+        (news_ready ? context.name_news[i] != 0
+                    : guard_text_names_differ(record.said_text, context.line, context.facts)))
       continue;
     const double age = context.now_s - record.t_s;
     if (record.key == key && age < window) return true;

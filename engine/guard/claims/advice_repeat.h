@@ -40,11 +40,21 @@ struct AdviceRepeatContext {
   const Facts& facts;
   double now_s = 0;
   std::span<const std::string> corner_words;  // lower case, at least four characters
+  // Per record, whether its heard line lacks a driver `line` names
+  // (advice_repeat_name_news); empty: worked out per record from the facts.
+  std::span<const char> name_news{};
 };
 
 // One record per sentence of each heard line, oldest first.
 std::vector<AdviceRecord> advice_repeat_records(const std::deque<SaidLine>& said,
                                                 std::span<const std::string> surnames);
+
+// Per record, guard_text_names_differ(record.said_text, line, facts), worked
+// out once for the line: `surnames` are the lower-cased surnames of `drivers`
+// of two characters or more. The records of one heard line share the answer.
+std::vector<char> advice_repeat_name_news(std::span<const AdviceRecord> records,
+                                          std::string_view line,
+                                          std::span<const std::string_view> surnames);
 
 bool guard_advice_repeated(const AdviceRepeatContext& context, std::string_view sentence);
 

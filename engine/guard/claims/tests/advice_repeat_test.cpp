@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/features/tests/installed_switches.h"
@@ -26,10 +27,18 @@ struct Fixture {
       records.push_back(std::move(record));
   }
 
-  bool repeated(std::string_view sentence, bool skip = false, bool answer = false) const {
+  // With `news_once`, the name news is worked out once for the line, as the
+  // final check does; without, per record from the facts.
+  bool repeated(std::string_view sentence, bool skip = false, bool answer = false,
+                bool news_once = false) const {
     const PhraseBook& book = phrase_book_for(false);
-    const AdviceRepeatContext context{skip,    answer,   book.check_in, book.let_by, surnames,
-                                      records, sentence, facts,         kRepeatNow,  corners};
+    const std::vector<std::string_view> named_surnames(surnames.begin(), surnames.end());
+    const std::vector<char> news = news_once
+                                       ? advice_repeat_name_news(records, sentence, named_surnames)
+                                       : std::vector<char>{};
+    const AdviceRepeatContext context{skip,       answer,  book.check_in, book.let_by,
+                                      surnames,   records, sentence,      facts,
+                                      kRepeatNow, corners, news};
     return guard_advice_repeated(context, sentence);
   }
 };
@@ -91,6 +100,49 @@ TEST(guard_advice_repeated, never_for_skipped_lines_answers_or_another_driver) {
   }
   InstalledSwitches switches{{"pe.name_news", false}};
   EXPECT_TRUE(f.repeated("Lima is closing, defend into turn one."));
+}
+
+TEST(advice_repeat_name_news, one_answer_per_record_the_records_of_a_heard_line_shared) {
+  Fixture f;
+  f.said(40, "Souza is closing. Defend into turn one.");
+  f.said(30, "Lima is closing. Defend into turn one.");
+  f.said(20, "Gap 1.2. Defend into turn one.");
+  const std::vector<std::string_view> surnames(f.surnames.begin(), f.surnames.end());
+  EXPECT_EQ(advice_repeat_name_news(f.records, "Lima is closing, defend into turn one.", surnames),
+            (std::vector<char>{1, 1, 0, 0, 1, 1}));
+  EXPECT_EQ(advice_repeat_name_news(f.records, "Souza and Lima, defend.", surnames),
+            (std::vector<char>{1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(advice_repeat_name_news(f.records, "Defend into turn one.", surnames),
+            (std::vector<char>(6, 0)));
+  EXPECT_TRUE(advice_repeat_name_news({}, "Lima is closing.", surnames).empty());
+}
+
+// The name news worked out once for the line gives what the test per record
+// gives, with the switch on and off.
+TEST(guard_advice_repeated, the_name_news_worked_out_once_answers_as_per_record) {
+  const struct {
+    const char* said;
+    const char* sentence;
+    bool want_news_on;
+  } rows[] = {
+      {"Souza is closing, defend into turn one.", "Lima is closing, defend into turn one.", false},
+      {"Souza is closing, defend into turn one.", "Souza is closing, defend into turn one.", true},
+      {"Souza and Lima, defend into turn one.", "Souza and Lima, defend into turn one.", true},
+      {"Defend into turn one.", "Lima is closing, defend into turn one.", false},
+      {"Lima is closing, defend into turn one.", "Defend into turn one, he is closing.", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.sentence);
+    Fixture f;
+    f.said(10, "Brake later into turn one.");
+    f.said(5, row.said);
+    for (const bool on : {true, false}) {
+      InstalledSwitches switches{{"pe.name_news", on}};
+      const bool per_record = f.repeated(row.sentence);
+      EXPECT_EQ(f.repeated(row.sentence, false, false, true), per_record) << on;
+      if (on) EXPECT_EQ(per_record, row.want_news_on);
+    }
+  }
 }
 
 }  // namespace
