@@ -37,9 +37,13 @@ bool names_corner(std::string_view lower, std::span<const std::string> corner_wo
 std::vector<AdviceRecord> advice_repeat_records(const std::deque<SaidLine>& said,
                                                 std::span<const std::string> surnames) {
   std::vector<AdviceRecord> records;
+  if (said.empty()) return records;
+  // The names and the switches the keys read, made ready once for all lines.
+  const ClauseKeyNames names = clause_key_names(surnames);
+  const ClauseKeySwitches switches = clause_key_switches();
   for (const SaidLine& line : said)
     for (const std::string_view sentence : guard_split_sentences(line.text))
-      records.push_back({advice_clause_key(sentence, surnames), line.t_s, line.text});
+      records.push_back({advice_clause_key(sentence, names, switches), line.t_s, line.text});
   return records;
 }
 
