@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <functional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -118,23 +121,37 @@ ClaimContext context_of(const DerivedFacts& derived, bool portuguese) {
   const std::span<const NameRow> rivals = derived_rival_rows(derived);
 
   const std::vector<NamePlace> places = class_places_of(facts);
+  // The names kept so far, found by their hash rather than compared with
+  // each kept name, as a field may hold a hundred cars: open addressing,
+  // indices into rival_list, at most half full.
+  constexpr std::uint32_t kNoSlot = UINT32_MAX;
+  const std::size_t most = derived_driver_rows(derived).size() + rivals.size() + 2;
+  std::vector<std::uint32_t> slots(std::bit_ceil(2 * most), kNoSlot);
+  // The lines of `rivals` the same way, indices into `rivals`.
+  std::vector<std::uint32_t> rival_slots(std::bit_ceil(2 * rivals.size() + 1), kNoSlot);
+  const std::size_t rival_mask = rival_slots.size() - 1;
+  for (std::size_t r = 0; r < rivals.size(); ++r) {
+    std::size_t slot = std::hash<std::string_view>{}(rivals[r].piece) & rival_mask;
+    while (rival_slots[slot] != kNoSlot && rivals[rival_slots[slot]].piece != rivals[r].piece)
+      slot = (slot + 1) & rival_mask;
+    rival_slots[slot] = static_cast<std::uint32_t>(r);
+  }
   const auto is_rival_line = [&](std::string_view name) {
-    return std::any_of(rivals.begin(), rivals.end(),
-                       [&](const NameRow& row) { return row.piece == name; });
+    for (std::size_t slot = std::hash<std::string_view>{}(name)&rival_mask;
+         rival_slots[slot] != kNoSlot; slot = (slot + 1) & rival_mask)
+      if (rivals[rival_slots[slot]].piece == name) return true;
+    return false;
   };
+
   // `key` is the last word of the name, lower-cased; `key_chars` its length
   // in characters.
   const auto add = [&](std::string_view name, std::string_view key, std::size_t key_chars) {
     // A blank name has no word to be said by, so it has no key.
     if (key_chars < 3) return;
-    // The sizes and first bytes first: most names differ in them, and a
-    // string compare reads the bytes before the lengths. A name with a key
-    // is not empty.
-    const bool known = std::any_of(
-        context.rival_list.begin(), context.rival_list.end(), [&](const ClaimRival& rival) {
-          return rival.name.size() == name.size() && rival.name[0] == name[0] && rival.name == name;
-        });
-    if (known) return;
+    std::size_t slot = std::hash<std::string_view>{}(name) & (slots.size() - 1);
+    for (; slots[slot] != kNoSlot; slot = (slot + 1) & (slots.size() - 1))
+      if (context.rival_list[slots[slot]].name == name) return;
+    slots[slot] = static_cast<std::uint32_t>(context.rival_list.size());
     ClaimRival rival;
     rival.name = std::string(name);
     rival.key = std::string(key);
@@ -158,7 +175,7 @@ ClaimContext context_of(const DerivedFacts& derived, bool portuguese) {
     add(name, key, text_char_count(key));
   };
 
-  context.rival_list.reserve(derived_driver_rows(derived).size() + rivals.size() + 2);
+  context.rival_list.reserve(most);
   add_rows(derived_driver_rows(derived), derived_driver_surnames(derived));
   add_rows(rivals, derived_rival_surnames(derived));
   if (ahead) add_name(*ahead);
