@@ -126,10 +126,23 @@ ClaimContext context_of(const DerivedFacts& derived, bool portuguese) {
   // indices into rival_list, at most half full.
   constexpr std::uint32_t kNoSlot = UINT32_MAX;
   const std::size_t most = derived_driver_rows(derived).size() + rivals.size() + 2;
-  std::vector<std::uint32_t> slots(std::bit_ceil(2 * most), kNoSlot);
+  // One buffer for both tables, the kept names' then the rival lines', on
+  // the stack for a field of a few dozen cars.
+  const std::size_t kept_size = std::bit_ceil(2 * most);
+  const std::size_t rival_size = std::bit_ceil(2 * rivals.size() + 1);
+  std::array<std::uint32_t, 256> small;
+  std::vector<std::uint32_t> large;
+  std::uint32_t* buffer = small.data();
+  if (kept_size + rival_size <= small.size()) {
+    std::fill_n(small.begin(), kept_size + rival_size, kNoSlot);
+  } else {
+    large.assign(kept_size + rival_size, kNoSlot);
+    buffer = large.data();
+  }
+  const std::span<std::uint32_t> slots(buffer, kept_size);
   // The lines of `rivals` the same way, indices into `rivals`.
-  std::vector<std::uint32_t> rival_slots(std::bit_ceil(2 * rivals.size() + 1), kNoSlot);
-  const std::size_t rival_mask = rival_slots.size() - 1;
+  const std::span<std::uint32_t> rival_slots(buffer + kept_size, rival_size);
+  const std::size_t rival_mask = rival_size - 1;
   for (std::size_t r = 0; r < rivals.size(); ++r) {
     std::size_t slot = std::hash<std::string_view>{}(rivals[r].piece) & rival_mask;
     while (rival_slots[slot] != kNoSlot && rivals[rival_slots[slot]].piece != rivals[r].piece)
