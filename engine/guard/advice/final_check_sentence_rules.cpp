@@ -147,7 +147,12 @@ std::string repeated_advice(const AdviceRuleRun& run, std::string_view line) {
   const QueuedLine* queued = input.queued;
   const bool penalty_owed = queued && queued->why == "rule: penalty_owed";
   const std::span<const std::string> surnames = derived_lowercase_surnames(advice_derived(run));
-  const std::vector<AdviceRecord> records = advice_repeat_records(input.state.said, surnames);
+  // The keys' names and switches made ready once for the records and the
+  // sentences; with nothing heard, the few keys of the line read them.
+  std::optional<AdviceKeyReady> key_ready;
+  if (!input.state.said.empty()) key_ready = advice_key_ready(surnames);
+  const std::vector<AdviceRecord> records =
+      key_ready ? advice_repeat_records(input.state.said, *key_ready) : std::vector<AdviceRecord>{};
   const std::vector<std::string> corners = corner_words(input.facts);
   // Which heard lines lack a driver the line names, once for all its sentences.
   std::vector<char> name_news;
@@ -166,6 +171,7 @@ std::string repeated_advice(const AdviceRuleRun& run, std::string_view line) {
       .now_s = input.now_s,
       .corner_words = corners,
       .name_news = name_news,
+      .key_ready = key_ready ? &*key_ready : nullptr,
   };
   const bool touch_kept = queued && queued->urgent && feature_on("nr3.touch_kept");
   std::string out = touch_kept ? advice_cut_repeated_clauses(line, input.book, context)

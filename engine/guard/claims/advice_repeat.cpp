@@ -36,15 +36,22 @@ bool names_corner(std::string_view lower, std::span<const std::string> corner_wo
 
 std::vector<AdviceRecord> advice_repeat_records(const std::deque<SaidLine>& said,
                                                 std::span<const std::string> surnames) {
+  if (said.empty()) return {};
+  return advice_repeat_records(said, advice_key_ready(surnames));
+}
+
+std::vector<AdviceRecord> advice_repeat_records(const std::deque<SaidLine>& said,
+                                                const AdviceKeyReady& ready) {
   std::vector<AdviceRecord> records;
-  if (said.empty()) return records;
-  // The names and the switches the keys read, made ready once for all lines.
-  const ClauseKeyNames names = clause_key_names(surnames);
-  const ClauseKeySwitches switches = clause_key_switches();
   for (const SaidLine& line : said)
     for (const std::string_view sentence : guard_split_sentences(line.text))
-      records.push_back({advice_clause_key(sentence, names, switches), line.t_s, line.text});
+      records.push_back(
+          {advice_clause_key(sentence, ready.names, ready.switches), line.t_s, line.text});
   return records;
+}
+
+AdviceKeyReady advice_key_ready(std::span<const std::string> surnames) {
+  return {clause_key_names(surnames), clause_key_switches()};
 }
 
 std::vector<char> advice_repeat_name_news(std::span<const AdviceRecord> records,
@@ -70,7 +77,10 @@ bool guard_advice_repeated(const AdviceRepeatContext& context, std::string_view 
   const std::string lower = base::to_lower(sentence);
   if (text_contains_any(lower, context.check_in) || text_contains_any(lower, context.let_by))
     return false;
-  const std::string key = advice_clause_key(sentence, context.surnames);
+  const std::string key =
+      context.key_ready != nullptr
+          ? advice_clause_key(sentence, context.key_ready->names, context.key_ready->switches)
+          : advice_clause_key(sentence, context.surnames);
   const double window =
       names_corner(lower, context.corner_words) ? kCornerRepeatWindowS : kRepeatWindowS;
   const bool name_news = feature_on("pe.name_news");

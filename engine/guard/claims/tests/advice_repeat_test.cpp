@@ -27,18 +27,19 @@ struct Fixture {
       records.push_back(std::move(record));
   }
 
-  // With `news_once`, the name news is worked out once for the line, as the
-  // final check does; without, per record from the facts.
+  // With `once`, the name news and the keys' names and switches are made
+  // ready once for the line, as the final check does; without, each record
+  // reads the facts and each key the surnames.
   bool repeated(std::string_view sentence, bool skip = false, bool answer = false,
-                bool news_once = false) const {
+                bool once = false) const {
     const PhraseBook& book = phrase_book_for(false);
     const std::vector<std::string_view> named_surnames(surnames.begin(), surnames.end());
-    const std::vector<char> news = news_once
-                                       ? advice_repeat_name_news(records, sentence, named_surnames)
-                                       : std::vector<char>{};
+    const std::vector<char> news =
+        once ? advice_repeat_name_news(records, sentence, named_surnames) : std::vector<char>{};
+    const AdviceKeyReady ready = advice_key_ready(surnames);
     const AdviceRepeatContext context{skip,       answer,  book.check_in, book.let_by,
                                       surnames,   records, sentence,      facts,
-                                      kRepeatNow, corners, news};
+                                      kRepeatNow, corners, news,          once ? &ready : nullptr};
     return guard_advice_repeated(context, sentence);
   }
 };
@@ -84,6 +85,7 @@ TEST(guard_advice_repeated, same_advice_within_180_s_or_600_s_for_a_corner) {
     Fixture f;
     f.said(row.age_s, row.said);
     EXPECT_EQ(f.repeated(row.sentence), row.want);
+    EXPECT_EQ(f.repeated(row.sentence, false, false, true), row.want);
   }
 }
 
@@ -117,9 +119,9 @@ TEST(advice_repeat_name_news, one_answer_per_record_the_records_of_a_heard_line_
   EXPECT_TRUE(advice_repeat_name_news({}, "Lima is closing.", surnames).empty());
 }
 
-// The name news worked out once for the line gives what the test per record
-// gives, with the switch on and off.
-TEST(guard_advice_repeated, the_name_news_worked_out_once_answers_as_per_record) {
+// The name news and the keys made ready once for the line give what the
+// tests per record and per key give, with the switch on and off.
+TEST(guard_advice_repeated, what_is_made_ready_once_answers_as_per_record) {
   const struct {
     const char* said;
     const char* sentence;
