@@ -1,6 +1,7 @@
 #include "engine/guard/claims/advice_repeat.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 
 #include "base/unicode.h"
@@ -35,11 +36,39 @@ bool names_corner(std::string_view lower, std::span<const std::string> corner_wo
 
 std::vector<AdviceRecord> advice_repeat_records(const std::deque<SaidLine>& said,
                                                 std::span<const std::string> surnames) {
+  if (said.empty()) return {};
+  return advice_repeat_records(said, advice_key_ready(surnames));
+}
+
+std::vector<AdviceRecord> advice_repeat_records(const std::deque<SaidLine>& said,
+                                                const AdviceKeyReady& ready) {
   std::vector<AdviceRecord> records;
   for (const SaidLine& line : said)
     for (const std::string_view sentence : guard_split_sentences(line.text))
-      records.push_back({advice_clause_key(sentence, surnames), line.t_s, line.text});
+      records.push_back(
+          {advice_clause_key(sentence, ready.names, ready.switches), line.t_s, line.text});
   return records;
+}
+
+AdviceKeyReady advice_key_ready(std::span<const std::string> surnames) {
+  return {clause_key_names(surnames), clause_key_switches()};
+}
+
+std::vector<char> advice_repeat_name_news(std::span<const AdviceRecord> records,
+                                          std::string_view line,
+                                          std::span<const std::string_view> surnames) {
+  std::vector<char> news(records.size(), 0);
+  NameNews names;
+  name_news_fill(names, line, surnames);
+  if (names.named.empty()) return news;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (i > 0 && records[i].said_text == records[i - 1].said_text) {
+      news[i] = news[i - 1];
+      continue;
+    }
+    news[i] = name_news_in(names, records[i].said_text) ? 1 : 0;
+  }
+  return news;
 }
 
 bool guard_advice_repeated(const AdviceRepeatContext& context, std::string_view sentence) {
@@ -48,13 +77,20 @@ bool guard_advice_repeated(const AdviceRepeatContext& context, std::string_view 
   const std::string lower = base::to_lower(sentence);
   if (text_contains_any(lower, context.check_in) || text_contains_any(lower, context.let_by))
     return false;
-  const std::string key = advice_clause_key(sentence, context.surnames);
+  const std::string key =
+      context.key_ready != nullptr
+          ? advice_clause_key(sentence, context.key_ready->names, context.key_ready->switches)
+          : advice_clause_key(sentence, context.surnames);
   const double window =
       names_corner(lower, context.corner_words) ? kCornerRepeatWindowS : kRepeatWindowS;
   const bool name_news = feature_on("pe.name_news");
   std::optional<std::string> bare_key;  // made only once a record is recent enough to need it
-  for (const AdviceRecord& record : context.records) {
-    if (name_news && guard_text_names_differ(record.said_text, context.line, context.facts))
+  const bool news_ready = context.name_news.size() == context.records.size();
+  for (std::size_t i = 0; i < context.records.size(); ++i) {
+    const AdviceRecord& record = context.records[i];
+    if (name_news &&
+        (news_ready ? context.name_news[i] != 0
+                    : guard_text_names_differ(record.said_text, context.line, context.facts)))
       continue;
     const double age = context.now_s - record.t_s;
     if (record.key == key && age < window) return true;
