@@ -1,13 +1,24 @@
 // The field writers the record writers of the collector share: numbers that
 // are not finite as null, optional values as null, fixed groups as arrays, a
-// 32-bit float in either form, and texts made valid UTF-8 on the way in.
+// 32-bit float in either form, texts made valid UTF-8 on the way in, and the
+// tables that give a record's members in both orders.
 //
 // A race context is written for every server call and again for the pages,
 // so the writers fill each value where it ends up instead of building
-// temporaries: a json::Value is large, and moving it costs.
+// temporaries: a json::Value is large, and moving it costs. A record is a
+// table of its members in declaration order (the pages' order); its byte
+// order is worked out when the program is compiled, and the server form is
+// written in it, so json::generic finds every object of a context sorted.
+//
+//   constexpr auto kDrs = record<engine::DrsState>({
+//       {"open", [](Members& m, const engine::DrsState& d, JsonForm) { m.boolean(d.open); }},
+//       {"allowed", [](Members& m, const engine::DrsState& d, JsonForm) { m.boolean(d.allowed); }},
+//   });
+//   json::Value v = record_value(kDrs, drs, form);
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -21,7 +32,6 @@
 #include <vector>
 
 #include "base/json.h"
-#include "base/json_writer.h"
 #include "base/utf.h"
 #include "collector/records/json_form.h"
 
@@ -40,16 +50,64 @@ inline bool ascii_only(std::string_view s) {
   return (high & 0x8080808080808080ull) == 0;
 }
 
+// A text of up to 15 bytes, which std::string keeps in itself, copied with a
+// length known at compile time: the keys and most values of a context are
+// that short, and a call to memcpy would cost more than the copy.
+inline std::string short_string(const char* p, std::size_t n) {
+  switch (n) {
+    case 0:
+      return std::string();
+    case 1:
+      return std::string(p, 1);
+    case 2:
+      return std::string(p, 2);
+    case 3:
+      return std::string(p, 3);
+    case 4:
+      return std::string(p, 4);
+    case 5:
+      return std::string(p, 5);
+    case 6:
+      return std::string(p, 6);
+    case 7:
+      return std::string(p, 7);
+    case 8:
+      return std::string(p, 8);
+    case 9:
+      return std::string(p, 9);
+    case 10:
+      return std::string(p, 10);
+    case 11:
+      return std::string(p, 11);
+    case 12:
+      return std::string(p, 12);
+    case 13:
+      return std::string(p, 13);
+    case 14:
+      return std::string(p, 14);
+    case 15:
+      return std::string(p, 15);
+    default:
+      return std::string(p, n);
+  }
+}
+
 // Texts from the games and from the server may hold any bytes; the printer
 // writes bytes as given, so a text that is not UTF-8 is mended first.
 inline void set_text(base::json::Value& v, std::string_view s) {
   v.kind = base::json::Kind::string;
   if (ascii_only(s) || base::utf8_valid(s)) {
-    // Made whole and moved in: quicker than assign() into the empty text.
-    v.text = std::string(s.data(), s.size());
+    v.text = short_string(s.data(), s.size());
   } else {
     v.text = base::utf8_lossy(s);
   }
+}
+
+// A text written as given, as json::make_text does: for texts the collector
+// read itself with the strict reader, or made.
+inline void set_text_as_given(base::json::Value& v, std::string_view s) {
+  v.kind = base::json::Kind::string;
+  v.text = short_string(s.data(), s.size());
 }
 
 inline void set_f64(base::json::Value& v, double d) {
@@ -90,110 +148,214 @@ inline void set_f32(base::json::Value& v, float f, JsonForm form) {
   set_f64(v, d);
 }
 
-// The items of one array in the making.
+// The items of one array in the making, filled in place: `array` becomes an
+// array with room for `count` items.
 class Items {
  public:
-  explicit Items(std::size_t count) { items_.reserve(count); }
+  Items(base::json::Value& array, std::size_t count) : items_(array.items) {
+    array.kind = base::json::Kind::array;
+    items_.reserve(count);
+  }
+  Items(const Items&) = delete;
+  Items& operator=(const Items&) = delete;
 
   base::json::Value& add() { return items_.emplace_back(); }
 
-  base::json::Value array() && { return base::json::make_array(std::move(items_)); }
-
  private:
-  std::vector<base::json::Value> items_;
+  std::vector<base::json::Value>& items_;
 };
 
-inline base::json::Value texts(const std::vector<std::string>& list) {
-  Items items(list.size());
+inline void set_texts(base::json::Value& v, const std::vector<std::string>& list) {
+  Items items(v, list.size());
   for (const std::string& s : list) set_text(items.add(), s);
-  return std::move(items).array();
+}
+
+// As json::make_texts.
+inline void set_texts_as_given(base::json::Value& v, const std::vector<std::string>& list) {
+  Items items(v, list.size());
+  for (const std::string& s : list) set_text_as_given(items.add(), s);
+}
+
+template <std::size_t N>
+void set_f64s(base::json::Value& v, const std::array<double, N>& values) {
+  Items items(v, N);
+  for (double d : values) set_f64(items.add(), d);
 }
 
 template <std::size_t N>
 base::json::Value f64s(const std::array<double, N>& values) {
-  Items items(N);
-  for (double d : values) set_f64(items.add(), d);
-  return std::move(items).array();
+  base::json::Value v;
+  set_f64s(v, values);
+  return v;
 }
 
-// The members of one object in the making, in the order they are put.
+// The members of one object in the making, in the order they are put, filled
+// in place: `object` becomes an object with room for `most` members.
+//
+// Each writer comes in two forms: with its key (`m.text("id", s)`), and
+// without one for the writers of a record's table, which write the member
+// `next` named; a writer of a table that writes nothing leaves its member out.
 class Members {
  public:
-  explicit Members(std::size_t most) { members_.reserve(most); }
+  Members(base::json::Value& object, std::size_t most) : out_(object.members) {
+    object.kind = base::json::Kind::object;
+    out_.reserve(most);
+#ifndef NDEBUG
+    most_ = most;
+#endif
+  }
+  Members(const Members&) = delete;
+  Members& operator=(const Members&) = delete;
 
-  template <std::size_t N>
-  base::json::Value& add(const char (&key)[N]) {
-    base::json::Member& m = members_.emplace_back();
-    m.key = std::string(key, N - 1);
+  // The key of the member the next keyless writer puts; it must outlive that
+  // call (the keys of the tables are static texts).
+  void next(std::string_view key) { next_ = key; }
+
+  // A new member under `key`, its value null, to be filled by the caller.
+  base::json::Value& member(std::string_view key) {
+    // Room was made for every member: one more would move those before it.
+    assert(out_.size() < most_);
+    base::json::Member& m = out_.emplace_back();
+    m.key = short_string(key.data(), key.size());
     return m.value;
   }
-  // A value made elsewhere (a nested record), moved in once.
-  template <std::size_t N>
-  void put(const char (&key)[N], base::json::Value v) {
-    add(key) = std::move(v);
-  }
+  base::json::Value& value() { return member(next_); }
 
-  template <std::size_t N>
-  void text(const char (&key)[N], std::string_view s) {
-    set_text(add(key), s);
-  }
-  template <std::size_t N>
-  void f64(const char (&key)[N], double d) {
-    set_f64(add(key), d);
-  }
+  void text(std::string_view s) { set_text(value(), s); }
+  void f64(double d) { set_f64(value(), d); }
   // Absent: null.
-  template <std::size_t N>
-  void f64(const char (&key)[N], const std::optional<double>& d) {
-    base::json::Value& v = add(key);
+  void f64(const std::optional<double>& d) {
+    base::json::Value& v = value();
     if (d) set_f64(v, *d);
   }
-  template <std::size_t N>
-  void f32(const char (&key)[N], float f, JsonForm form) {
-    set_f32(add(key), f, form);
-  }
-  template <std::size_t N>
-  void unsigned_number(const char (&key)[N], std::uint64_t n) {
-    set_unsigned(add(key), n);
-  }
-  template <std::size_t N>
-  void signed_number(const char (&key)[N], std::int64_t n) {
-    set_signed(add(key), n);
-  }
-  template <std::size_t N>
-  void boolean(const char (&key)[N], bool b) {
-    set_bool(add(key), b);
-  }
-  template <std::size_t N>
-  void null(const char (&key)[N]) {
-    add(key);
-  }
+  void f32(float f, JsonForm form) { set_f32(value(), f, form); }
+  void unsigned_number(std::uint64_t n) { set_unsigned(value(), n); }
+  void signed_number(std::int64_t n) { set_signed(value(), n); }
+  void boolean(bool b) { set_bool(value(), b); }
+  void null() { value(); }
+  void texts(const std::vector<std::string>& list) { set_texts(value(), list); }
 
   // Only when present.
-  template <std::size_t N>
-  void text_if(const char (&key)[N], const std::optional<std::string>& s) {
-    if (s) text(key, *s);
+  void text_if(const std::optional<std::string>& s) {
+    if (s) text(*s);
   }
-  template <std::size_t N>
-  void text_if(const char (&key)[N], const std::optional<std::string_view>& s) {
-    if (s) text(key, *s);
+  void text_if(const std::optional<std::string_view>& s) {
+    if (s) text(*s);
   }
-  template <std::size_t N>
-  void f64_if(const char (&key)[N], const std::optional<double>& d) {
-    if (d) f64(key, *d);
+  void f64_if(const std::optional<double>& d) {
+    if (d) f64(*d);
   }
-  template <std::size_t N, class Int>
-  void unsigned_if(const char (&key)[N], const std::optional<Int>& n) {
-    if (n) unsigned_number(key, *n);
+  template <class Int>
+  void unsigned_if(const std::optional<Int>& n) {
+    if (n) unsigned_number(*n);
   }
-  template <std::size_t N, class Int>
-  void signed_if(const char (&key)[N], const std::optional<Int>& n) {
-    if (n) signed_number(key, *n);
+  template <class Int>
+  void signed_if(const std::optional<Int>& n) {
+    if (n) signed_number(*n);
+  }
+  // Absent: null.
+  void text_or_null(const std::optional<std::string>& s) {
+    if (s) {
+      text(*s);
+    } else {
+      null();
+    }
+  }
+  template <class Int>
+  void unsigned_or_null(const std::optional<Int>& n) {
+    if (n) {
+      unsigned_number(*n);
+    } else {
+      null();
+    }
   }
 
-  base::json::Value object() && { return base::json::make_object(std::move(members_)); }
+  // The same with the key.
+  base::json::Value& value(std::string_view key) { return member(key); }
+  // A value made elsewhere, moved in once.
+  void put(std::string_view key, base::json::Value v) { member(key) = std::move(v); }
+  void text(std::string_view key, std::string_view s) { set_text(member(key), s); }
+  void f64(std::string_view key, double d) { set_f64(member(key), d); }
+  void unsigned_number(std::string_view key, std::uint64_t n) { set_unsigned(member(key), n); }
+  void boolean(std::string_view key, bool b) { set_bool(member(key), b); }
+  void null(std::string_view key) { member(key); }
+  void texts(std::string_view key, const std::vector<std::string>& list) {
+    set_texts(member(key), list);
+  }
 
  private:
-  std::vector<base::json::Member> members_;
+  std::vector<base::json::Member>& out_;
+  std::string_view next_;
+#ifndef NDEBUG
+  std::size_t most_ = 0;
+#endif
 };
+
+// One member of a record: its key and the writer of its value, which writes
+// nothing for a member left out.
+template <class R>
+struct Field {
+  std::string_view key;
+  void (*write)(Members& m, const R& record, JsonForm form);
+};
+
+// A record's members in declaration order, and their places in byte order of
+// the keys.
+template <class R, std::size_t N>
+struct Record {
+  std::array<Field<R>, N> fields;
+  std::array<std::uint8_t, N> byte_order;
+};
+
+// Not a constant expression: a table that calls it does not compile.
+inline void two_members_have_the_same_key() {}
+
+template <class R, std::size_t N>
+consteval Record<R, N> record(const Field<R> (&fields)[N]) {
+  static_assert(N < 256);
+  Record<R, N> out{};
+  for (std::size_t i = 0; i < N; ++i) {
+    out.fields[i] = fields[i];
+    out.byte_order[i] = static_cast<std::uint8_t>(i);
+  }
+  // Insertion sort: string_view compares as unsigned bytes, the server's order.
+  for (std::size_t i = 1; i < N; ++i) {
+    for (std::size_t j = i; j > 0; --j) {
+      const std::string_view before = fields[out.byte_order[j - 1]].key;
+      const std::string_view after = fields[out.byte_order[j]].key;
+      if (before == after) two_members_have_the_same_key();
+      if (before < after) break;
+      std::swap(out.byte_order[j - 1], out.byte_order[j]);
+    }
+  }
+  return out;
+}
+
+// Writes `r` into `out` as an object: in declaration order for the pages, in
+// byte order for the server.
+template <class R, std::size_t N>
+void write_record(base::json::Value& out, const Record<R, N>& rec, const R& r, JsonForm form) {
+  Members m(out, N);
+  for (std::size_t i = 0; i < N; ++i) {
+    const Field<R>& field = rec.fields[form == JsonForm::server ? rec.byte_order[i] : i];
+    m.next(field.key);
+    field.write(m, r, form);
+  }
+}
+
+template <class R, std::size_t N>
+base::json::Value record_value(const Record<R, N>& rec, const R& r, JsonForm form) {
+  base::json::Value v;
+  write_record(v, rec, r, form);
+  return v;
+}
+
+// An array of records.
+template <class R, std::size_t N>
+void write_records(base::json::Value& out, const Record<R, N>& rec, const std::vector<R>& list,
+                   JsonForm form) {
+  Items items(out, list.size());
+  for (const R& r : list) write_record(items.add(), rec, r, form);
+}
 
 }  // namespace wendivalo::collector::internal
