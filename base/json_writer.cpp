@@ -13,6 +13,10 @@
 #include <system_error>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace wendivalo::base::json {
 namespace {
 
@@ -162,11 +166,84 @@ void write_escaped(Sink& out, std::string_view s, std::size_t from) {
   out.put('"');
 }
 
-// Texts are tested and copied eight bytes at a time: those of a race context
-// are long, its keys short, and almost none holds a byte to escape. The word
-// that ends a text overlaps the one before it, so no text needs a byte-wise
-// tail. `after` (the colon after a key, or nothing) follows the closing quote;
-// its length is known where it is written, so copying it costs no call.
+#if defined(__SSE2__)
+
+// Bit i set where byte i of the sixteen is below 0x20, the quote or the
+// backslash.
+unsigned escapes_in(__m128i x) {
+  const __m128i below = _mm_set1_epi8(0x1F);
+  const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(x, below), below);
+  const __m128i quote = _mm_cmpeq_epi8(x, _mm_set1_epi8('"'));
+  const __m128i backslash = _mm_cmpeq_epi8(x, _mm_set1_epi8('\\'));
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_or_si128(control, _mm_or_si128(quote, backslash))));
+}
+
+// Copies the `n` bytes at `s` to `to` sixteen at a time while none needs an
+// escape, the last sixteen overlapping those before them. True when the whole
+// text went; otherwise `from` tells how many bytes did (a multiple of 16).
+// `to` has room for max(n, 8) bytes.
+bool copy_plain(const char* s, std::size_t n, char* to, std::size_t& from) {
+  from = 0;
+  if (n < 16) {
+    // The first and the last eight bytes (overlapping), or a short text
+    // with letters after it, tested as one.
+    std::uint64_t lo, hi = kPadding;
+    if (n >= 8) {
+      std::memcpy(&lo, s, 8);
+      std::memcpy(&hi, s + n - 8, 8);
+    } else {
+      lo = load_short(s, n);
+    }
+    if (escapes_in(_mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo))) != 0)
+      return false;
+    std::memcpy(to, &lo, 8);  // past a short text: overwritten or cut
+    if (n >= 8) std::memcpy(to + n - 8, &hi, 8);
+    return true;
+  }
+  for (; from + 16 <= n; from += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + from));
+    if (escapes_in(x) != 0) return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + from), x);
+  }
+  if (from == n) return true;
+  const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 16));
+  if (escapes_in(last) != 0) return false;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), last);
+  return true;
+}
+
+#else
+
+// The same eight bytes at a time.
+bool copy_plain(const char* s, std::size_t n, char* to, std::size_t& from) {
+  from = 0;
+  if (n < 8) {
+    const std::uint64_t w = load_short(s, n);
+    if (word_needs_escape(w)) return false;
+    std::memcpy(to, &w, 8);  // past the text: overwritten or cut
+    return true;
+  }
+  for (; from + 8 <= n; from += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s + from, 8);
+    if (word_needs_escape(w)) return false;
+    std::memcpy(to + from, &w, 8);
+  }
+  if (from == n) return true;
+  std::uint64_t w;
+  std::memcpy(&w, s + n - 8, 8);
+  if (word_needs_escape(w)) return false;
+  std::memcpy(to + n - 8, &w, 8);
+  return true;
+}
+
+#endif
+
+// Texts are tested and copied many bytes at a time: those of a race context
+// are long, its keys short, and almost none holds a byte to escape. `after`
+// (the colon after a key, or nothing) follows the closing quote; its length
+// is known where it is written, so copying it costs no call.
 template <std::size_t A = 1>
 void write_text(Sink& out, std::string_view s, const char (&after)[A] = "") {
   constexpr std::size_t after_size = A - 1;
@@ -175,29 +252,7 @@ void write_text(Sink& out, std::string_view s, const char (&after)[A] = "") {
   char* p = out.room(n + 10 + after_size);
   p[0] = '"';
   std::size_t from = 0;
-  bool plain = true;
-  if (n < 8) {
-    const std::uint64_t w = load_short(s.data(), n);
-    plain = !word_needs_escape(w);
-    if (plain) std::memcpy(p + 1, &w, 8);  // past the text: overwritten or cut
-  } else {
-    for (; from + 8 <= n; from += 8) {
-      std::uint64_t w;
-      std::memcpy(&w, s.data() + from, 8);
-      if (word_needs_escape(w)) {
-        plain = false;
-        break;
-      }
-      std::memcpy(p + 1 + from, &w, 8);
-    }
-    if (plain && from < n) {
-      std::uint64_t w;
-      std::memcpy(&w, s.data() + n - 8, 8);
-      plain = !word_needs_escape(w);
-      if (plain) std::memcpy(p + 1 + n - 8, &w, 8);
-    }
-  }
-  if (!plain) {
+  if (!copy_plain(s.data(), n, p + 1, from)) {
     out.wrote(1 + from);
     write_escaped(out, s, from);
     out.put(std::string_view(after, after_size));
