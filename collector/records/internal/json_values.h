@@ -38,15 +38,33 @@
 namespace wendivalo::collector::internal {
 
 // Whether every byte is below 0x80, eight at a time: nearly every text is.
+// The last eight bytes overlap those before them, and a text of fewer is
+// read in pieces of fixed size, so no text is read byte by byte.
 inline bool ascii_only(std::string_view s) {
+  const char* p = s.data();
+  const std::size_t n = s.size();
   std::uint64_t high = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
+  if (n >= 8) {
     std::uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
+    for (std::size_t i = 0; i + 8 <= n; i += 8) {
+      std::memcpy(&w, p + i, 8);
+      high |= w;
+    }
+    std::memcpy(&w, p + n - 8, 8);
     high |= w;
+  } else if (n >= 4) {
+    std::uint32_t lo, hi;
+    std::memcpy(&lo, p, 4);
+    std::memcpy(&hi, p + n - 4, 4);
+    high = lo | hi;
+  } else if (n >= 2) {
+    std::uint16_t lo, hi;
+    std::memcpy(&lo, p, 2);
+    std::memcpy(&hi, p + n - 2, 2);
+    high = lo | hi;
+  } else if (n == 1) {
+    high = static_cast<unsigned char>(p[0]);
   }
-  for (; i < s.size(); ++i) high |= static_cast<unsigned char>(s[i]);
   return (high & 0x8080808080808080ull) == 0;
 }
 

@@ -62,5 +62,24 @@ TEST(record_table, lists_its_records_in_place) {
   EXPECT_EQ(json::write_compact(empty), "[]");
 }
 
+TEST(record_text, mends_a_byte_that_is_not_utf8_wherever_it_stands) {
+  // Texts are tested eight bytes at a time, the last eight overlapping, and
+  // short ones in pieces: a stray byte must be seen at every place.
+  for (std::size_t length = 1; length <= 20; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string text(length, 'a');
+      text[at] = '\xFF';
+      json::Value v;
+      internal::set_text(v, text);
+      std::string want = text.substr(0, at) + "\xEF\xBF\xBD" + text.substr(at + 1);
+      EXPECT_EQ(v.text, want) << length << " " << at;
+      // A valid two-byte letter there is kept as it is.
+      text.replace(at, 1, "\xC3\xA9");
+      internal::set_text(v, text);
+      EXPECT_EQ(v.text, text) << length << " " << at;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace wendivalo::collector
