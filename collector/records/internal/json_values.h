@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,45 +69,29 @@ inline bool ascii_only(std::string_view s) {
   return (high & 0x8080808080808080ull) == 0;
 }
 
-// A text of up to 15 bytes, which std::string keeps in itself, copied with a
-// length known at compile time: the keys and most values of a context are
-// that short, and a call to memcpy would cost more than the copy.
-inline std::string short_string(const char* p, std::size_t n) {
-  switch (n) {
-    case 0:
-      return std::string();
-    case 1:
-      return std::string(p, 1);
-    case 2:
-      return std::string(p, 2);
-    case 3:
-      return std::string(p, 3);
-    case 4:
-      return std::string(p, 4);
-    case 5:
-      return std::string(p, 5);
-    case 6:
-      return std::string(p, 6);
-    case 7:
-      return std::string(p, 7);
-    case 8:
-      return std::string(p, 8);
-    case 9:
-      return std::string(p, 9);
-    case 10:
-      return std::string(p, 10);
-    case 11:
-      return std::string(p, 11);
-    case 12:
-      return std::string(p, 12);
-    case 13:
-      return std::string(p, 13);
-    case 14:
-      return std::string(p, 14);
-    case 15:
-      return std::string(p, 15);
-    default:
-      return std::string(p, n);
+template <std::size_t N>
+void construct_short_string(std::string* s, const char* p) {
+  std::construct_at(s, p, N);
+}
+
+template <std::size_t... N>
+constexpr auto short_string_constructors(std::index_sequence<N...>) {
+  return std::array<void (*)(std::string*, const char*), sizeof...(N)>{
+      &construct_short_string<N>...};
+}
+
+// Sets `s` to the `n` bytes at `p`. A text of up to 15 bytes, which
+// std::string keeps in itself, is built in place with a length known at
+// compile time: the keys and most values of a context are that short, and
+// assigning or moving one in copies it with a call to memcpy, which costs
+// more than the text. Building it cannot fail, so `s` is never left ended.
+inline void set_string(std::string& s, const char* p, std::size_t n) {
+  static constexpr auto kShort = short_string_constructors(std::make_index_sequence<16>());
+  if (n < kShort.size()) {
+    std::destroy_at(&s);
+    kShort[n](&s, p);
+  } else {
+    s.assign(p, n);
   }
 }
 
@@ -115,7 +100,7 @@ inline std::string short_string(const char* p, std::size_t n) {
 inline void set_text(base::json::Value& v, std::string_view s) {
   v.kind = base::json::Kind::string;
   if (ascii_only(s) || base::utf8_valid(s)) {
-    v.text = short_string(s.data(), s.size());
+    set_string(v.text, s.data(), s.size());
   } else {
     v.text = base::utf8_lossy(s);
   }
@@ -125,7 +110,7 @@ inline void set_text(base::json::Value& v, std::string_view s) {
 // read itself with the strict reader, or made.
 inline void set_text_as_given(base::json::Value& v, std::string_view s) {
   v.kind = base::json::Kind::string;
-  v.text = short_string(s.data(), s.size());
+  set_string(v.text, s.data(), s.size());
 }
 
 inline void set_f64(base::json::Value& v, double d) {
@@ -200,13 +185,6 @@ void set_f64s(base::json::Value& v, const std::array<double, N>& values) {
   for (double d : values) set_f64(items.add(), d);
 }
 
-template <std::size_t N>
-base::json::Value f64s(const std::array<double, N>& values) {
-  base::json::Value v;
-  set_f64s(v, values);
-  return v;
-}
-
 // The members of one object in the making, in the order they are put, filled
 // in place: `object` becomes an object with room for `most` members.
 //
@@ -230,11 +208,11 @@ class Members {
   void next(std::string_view key) { next_ = key; }
 
   // A new member under `key`, its value null, to be filled by the caller.
-  base::json::Value& member(std::string_view key) {
+  [[gnu::noinline]] base::json::Value& member(std::string_view key) {
     // Room was made for every member: one more would move those before it.
     assert(out_.size() < most_);
     base::json::Member& m = out_.emplace_back();
-    m.key = short_string(key.data(), key.size());
+    set_string(m.key, key.data(), key.size());
     return m.value;
   }
   base::json::Value& value() { return member(next_); }
@@ -290,16 +268,10 @@ class Members {
 
   // The same with the key.
   base::json::Value& value(std::string_view key) { return member(key); }
-  // A value made elsewhere, moved in once.
-  void put(std::string_view key, base::json::Value v) { member(key) = std::move(v); }
   void text(std::string_view key, std::string_view s) { set_text(member(key), s); }
   void f64(std::string_view key, double d) { set_f64(member(key), d); }
   void unsigned_number(std::string_view key, std::uint64_t n) { set_unsigned(member(key), n); }
-  void boolean(std::string_view key, bool b) { set_bool(member(key), b); }
   void null(std::string_view key) { member(key); }
-  void texts(std::string_view key, const std::vector<std::string>& list) {
-    set_texts(member(key), list);
-  }
 
  private:
   std::vector<base::json::Member>& out_;
