@@ -83,9 +83,11 @@ json::Value radio_line_record_to_json(const RadioLineRecord& record) {
 }
 
 json::Value radio_outcome_to_json(const engine::GuardLogEntry& entry) {
-  return json::make_object({{"outcome", json::make_text(entry.reason)},
-                            {"t_s", json::make_float(entry.t_s)},
-                            {"what", json::make_text(entry.tag)}});
+  std::vector<json::Member> members{{"outcome", json::make_text(entry.reason)}};
+  if (entry.rewritten_to) members.push_back({"rewritten_to", json::make_text(*entry.rewritten_to)});
+  members.push_back({"t_s", json::make_float(entry.t_s)});
+  members.push_back({"what", json::make_text(entry.tag)});
+  return json::make_object(std::move(members));
 }
 
 LineLife line_life_from_report(const engine::LineClaimReport& report) {

@@ -30,7 +30,7 @@ struct RadioLineRecord {
   std::optional<double> valid_s;
   std::optional<double> planned_t_s;
   std::optional<std::string> why;
-  std::optional<std::string> template_text;  // written as "template"
+  std::optional<std::string> template_text;   // written as "template"
   std::map<std::string, std::string> values;  // placeholder key -> the text filled in
   std::optional<LineLife> life;
   std::optional<engine::TopicSeverity> tag;
@@ -44,7 +44,8 @@ struct RadioLineRecord {
 // empty.
 base::json::Value radio_line_record_to_json(const RadioLineRecord& record);
 
-// {"outcome", "t_s", "what"}: the reason, the entry's time and the line or tag.
+// {"outcome", "rewritten_to", "t_s", "what"}: the reason, a rewrite's words
+// after it (only for a rewrite), the entry's time and the line or tag.
 base::json::Value radio_outcome_to_json(const engine::GuardLogEntry& entry);
 
 // The record of a line the queue review let through at `now`.

@@ -288,12 +288,13 @@ TEST(wendivalo_program, a_replay_saves_the_same_session_and_says_the_same_lines_
       heard[i].emplace_back(e.data.find("t_s")->floating, e.data.find("text")->text);
     }
   }
-  // The driver hears the race from the start to the flag, in time order, the
-  // same lines at the same moments whatever the replay's speed.
+  // The driver hears the race from its opening calls to the flag, in time
+  // order, the same lines at the same moments whatever the replay's speed.
   EXPECT_EQ(heard[0], heard[1]);
   EXPECT_TRUE(std::is_sorted(heard[0].begin(), heard[0].end()));
-  for (const char* call : {"Green, green, green!", "Safety car, safety car.", "Pit lane.",
-                           "Out of the pits", "Last lap", "Checkered flag!"}) {
+  for (const char* call :
+       {"Race at Monaco.", "Radio check.", "Green, green, green!", "Safety car, safety car.",
+        "Pit lane.", "Out of the pits", "Last lap", "Checkered flag!"}) {
     EXPECT_TRUE(std::any_of(heard[0].begin(), heard[0].end(), [&](const auto& line) {
       return line.second.find(call) != std::string::npos;
     })) << call;

@@ -323,6 +323,26 @@ TEST(json_generic, sorts_a_large_object_and_keeps_the_later_of_each_duplicate) {
   EXPECT_TRUE(equal(again, g));
 }
 
+TEST(json_generic, keeps_a_sorted_object_and_still_merges_a_key_given_twice) {
+  struct Row {
+    std::string_view text;
+    std::string_view generic_text;
+  };
+  const Row rows[] = {
+      {R"({"a": 1, "b": {"c": 2, "d": [{"e": 3}]}})", R"({"a":1,"b":{"c":2,"d":[{"e":3}]}})"},
+      {R"({"a": 1, "a": 2, "b": 3})", R"({"a":2,"b":3})"},
+      {R"({"b": 1, "b": 2})", R"({"b":2})"},
+      {R"({"a": {"x": 1, "x": 2}})", R"({"a":{"x":2}})"},
+      {R"({})", R"({})"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    Result<Value> v = parse(row.text);
+    ASSERT_TRUE(v) << v.error();
+    EXPECT_EQ(write_compact(generic(std::move(*v))), row.generic_text);
+  }
+}
+
 TEST(json_equal, compares_contents_but_not_positions) {
   Result<Value> a = parse("{\"a\": [1, -2, 2.5, \"x\", null, true]}");
   Result<Value> b = parse("\n\n  {\"a\":[1,-2,2.5,\"x\",null,true]}");

@@ -129,7 +129,8 @@ std::string example_text(std::string_view kind, const NumberLinesReport& report,
     out += ")\n";
   }
   for (const engine::GuardLogEntry& entry : example.outcome.log)
-    out += "  log:    " + entry.reason + " <- " + entry.tag + "\n";
+    out += "  log:    " + entry.reason + " <- " + entry.tag +
+           (entry.rewritten_to ? " -> " + *entry.rewritten_to : std::string()) + "\n";
   for (const std::string& said : example.outcome.said) out += "  said:   " + said + "\n";
   if (example.outcome.said.empty()) out += "  said:   (nothing)\n";
   for (const ReadNumber& n : example.outcome.unmeant) out += "  unmeant: \"" + n.text + "\"\n";

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/json.h"
@@ -25,6 +26,7 @@
 #include "engine/features/tests/installed_switches.h"
 #include "engine/guard/review/queued_line.h"
 #include "engine/guard/review/radio_commands.h"
+#include "snapshot/f1_records.h"
 
 namespace wendivalo::collector {
 namespace {
@@ -97,6 +99,8 @@ snapshot::GameSnapshot race(double clock_s, std::vector<Other> others = {}) {
   }
   snap.player.emplace();
   snap.player->speed_kmh = 150;
+  // A fresh set: a worn one is a call of its own.
+  for (snapshot::WheelSnapshot& wheel : snap.player->wheels) wheel.wear = 1;
   return snap;
 }
 
@@ -193,19 +197,63 @@ TEST(engineer_step, without_a_server_candidates_go_to_the_backup_rules_at_once) 
     SCOPED_TRACE(client);
     RadioRig rig;
     if (client) rig.state.send_error = [](const std::string&, const std::string&) {};
-    // After the first step: its new session would reset the guard.
+    // After the first step: its new session would reset the guard. Without a
+    // server its opening calls are said then, so the lap waits out the gap.
     step_at(rig.state, 9, [](double c) { return race(c); });
     rig.state.guard.waiting_candidates.push_back(engine::WaitingCandidate{
         engine::EventCandidate{
-            .id = "c1", .kind = "lap", .say = "Lap done.", .clip = std::nullopt, .t_s = 10},
-        10});
-    const EngineerStep step = step_at(rig.state, 10, [](double c) { return race(c); });
+            .id = "c1", .kind = "lap", .say = "Lap done.", .clip = std::nullopt, .t_s = 14},
+        14});
+    const EngineerStep step = step_at(rig.state, 14, [](double c) { return race(c); });
     EXPECT_EQ(rig.state.guard.brain_answers, client);
     const std::vector<std::string>& taken = rig.state.guard.candidate_keys_taken;
     EXPECT_EQ(std::find(taken.begin(), taken.end(), "c1") != taken.end(), !client);
     // The line said is the digest's last line too.
     EXPECT_EQ(rig.state.digest.last_said_at, rig.state.guard.last_said_at);
-    EXPECT_EQ(rig.state.guard.last_said_at.has_value(), !step.lines.empty());
+    EXPECT_EQ(rig.state.guard.last_said_at == std::optional<double>(14), !step.lines.empty());
+  }
+}
+
+// The game deletes the lap being driven at 60 s.
+snapshot::GameSnapshot lap_deleted_at_60(double clock_s) {
+  snapshot::GameSnapshot snap = race(clock_s);
+  snap.player->lap_invalid = clock_s >= 60;
+  return snap;
+}
+
+TEST(engineer_step, with_no_server_the_deleted_lap_is_said_and_a_server_keeps_its_choice) {
+  struct Row {
+    const char* language;
+    const char* deleted;
+  };
+  const Row rows[] = {{"en", "That lap's been deleted."}, {"pt-BR", "Essa volta foi anulada."}};
+  for (const Row& row : rows) {
+    for (const bool client : {false, true}) {
+      SCOPED_TRACE(std::string(row.language) + (client ? " with a server" : " with none"));
+      RadioRig rig(row.language);
+      if (client) rig.state.send_error = [](const std::string&, const std::string&) {};
+      for (double t = 0; t <= 90; t += 0.25) step_at(rig.state, t, lap_deleted_at_60);
+
+      std::vector<double> said_at;
+      for (const json::Value& line : rig.entries("radio_line")) {
+        if (text_of(line, "text") != row.deleted) continue;
+        said_at.push_back(line.find("t_s")->floating);
+        EXPECT_EQ(text_of(line, "clip"), "lap_invalid");
+      }
+      bool left_to_the_server = false;
+      for (const json::Value& g : rig.entries("guard"))
+        left_to_the_server |=
+            text_of(g, "what") == row.deleted && text_of(g, "outcome") == "dropped by fallback";
+      // A server that leaves the call unsaid chose to.
+      EXPECT_EQ(left_to_the_server, client);
+      if (client) {
+        EXPECT_TRUE(said_at.empty());
+        continue;
+      }
+      ASSERT_EQ(said_at.size(), 1U);
+      EXPECT_GE(said_at[0], 60);
+      EXPECT_LT(said_at[0] - 60, 8);
+    }
   }
 }
 
@@ -292,6 +340,103 @@ TEST(engineer_step, a_call_the_driver_switched_off_is_not_said_and_the_timeline_
   EXPECT_TRUE(why);
 }
 
+// Every radio_line text of the timeline and every guard entry's outcome for
+// `what`.
+struct Heard {
+  std::vector<std::string> lines;
+  std::vector<std::string> outcomes;
+};
+Heard heard_of(RadioRig& rig, std::string_view what) {
+  Heard heard;
+  for (const json::Value& line : rig.entries("radio_line"))
+    heard.lines.push_back(text_of(line, "text"));
+  for (const json::Value& g : rig.entries("guard"))
+    if (text_of(g, "what") == what) heard.outcomes.push_back(text_of(g, "outcome"));
+  return heard;
+}
+
+bool any_holds(const std::vector<std::string>& texts, std::string_view part) {
+  return std::any_of(texts.begin(), texts.end(),
+                     [&](const std::string& text) { return text.find(part) != std::string::npos; });
+}
+
+TEST(engineer_step, the_sessions_opening_calls_are_said_in_its_first_step) {
+  for (const char* language : {"en", "pt-BR"}) {
+    SCOPED_TRACE(language);
+    RadioRig rig(language);
+    const EngineerStep first = step_at(rig.state, 0, [](double c) { return race(c); });
+    std::string start;
+    std::string radio_check;
+    for (const engine::RaceEvent& e : first.events) {
+      if (e.kind == "session_start") start = e.say;
+      if (e.kind == "in_car") radio_check = e.say;
+    }
+    ASSERT_FALSE(start.empty());
+    ASSERT_FALSE(radio_check.empty());
+    for (double t = 0.25; t <= 3; t += 0.25)
+      step_at(rig.state, t, [](double c) { return race(c); });
+    // One call at once: the radio check joins the session's start.
+    const Heard heard = heard_of(rig, radio_check);
+    ASSERT_FALSE(heard.lines.empty());
+    EXPECT_TRUE(heard.lines[0].starts_with(start)) << heard.lines[0];
+    EXPECT_TRUE(any_holds(heard.lines, radio_check));
+    EXPECT_EQ(heard.outcomes, std::vector<std::string>{"joined with the line before"});
+  }
+}
+
+TEST(engineer_step, the_leaders_flag_is_said_in_the_step_the_phase_turns_chequered) {
+  RadioRig rig;
+  for (double t = 0; t < 10; t += 0.25) step_at(rig.state, t, [](double c) { return race(c); });
+  const auto chequered = [](double c) {
+    snapshot::GameSnapshot snap = race(c);
+    snap.session.phase = snapshot::SessionPhase::checkered;
+    return snap;
+  };
+  const std::optional<EngineerStep> step = until_event(rig.state, "leader_flag", 10, 11, chequered);
+  ASSERT_TRUE(step);
+  std::string say;
+  for (const engine::RaceEvent& e : step->events)
+    if (e.kind == "leader_flag") say = e.say;
+  ASSERT_EQ(step->lines.size(), 1u);
+  EXPECT_EQ(step->lines[0].text, say);
+  const Heard heard = heard_of(rig, say);
+  EXPECT_EQ(heard.outcomes, std::vector<std::string>{"spoken: fallback"});
+}
+
+TEST(engineer_step, the_track_limits_warning_is_said_with_the_track_limits_call) {
+  RadioRig rig;
+  const auto limits = [](double c) {
+    snapshot::GameSnapshot snap = race(c);
+    snap.player->track_limit_points = 1;
+    snap.penalty_events.push_back(snapshot::F1PenaltyEvent{
+        .id = "f1:20.00:0:warning:track_limits",
+        .kind = snapshot::F1PenaltyWarning{.reason = "Track limits", .count = 1},
+        .car_id = 0});
+    return snap;
+  };
+  for (double t = 0; t < 20; t += 0.25) step_at(rig.state, t, [](double c) { return race(c); });
+  const std::optional<EngineerStep> step = until_event(rig.state, "warning", 20, 21, limits);
+  ASSERT_TRUE(step);
+  std::string call;
+  std::string warning;
+  for (const engine::RaceEvent& e : step->events) {
+    if (e.kind == "track_limits") call = e.say;
+    if (e.kind == "warning") warning = e.say;
+  }
+  ASSERT_FALSE(call.empty());
+  for (double t = 20.25; t <= 80; t += 0.25) step_at(rig.state, t, limits);
+
+  std::vector<std::pair<double, std::string>> said;
+  for (const json::Value& line : rig.entries("radio_line"))
+    if (line.find("t_s")->floating >= 20)
+      said.emplace_back(line.find("t_s")->floating, text_of(line, "text"));
+  // The warning of the same moment goes with the call.
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0], (std::pair<double, std::string>{20, call + " " + warning}));
+  EXPECT_EQ(heard_of(rig, warning).outcomes,
+            std::vector<std::string>{"joined with the line before"});
+}
+
 TEST(engineer_step, a_guard_entry_naming_facts_carries_their_values) {
   RadioRig rig;
   const EngineerStep first = step_at(rig.state, 0, [](double c) { return race(c); });
@@ -348,7 +493,12 @@ TEST(engineer_step, the_reviews_own_events_are_admitted_but_never_said) {
   EXPECT_TRUE(step.lines.empty());
   for (const json::Value& g : rig.entries("guard"))
     EXPECT_NE(text_of(g, "what"), "Slow car ahead!");
-  EXPECT_TRUE(rig.entries("radio_line").empty());
+  // Only the session's opening calls of the first step are on the radio.
+  for (const json::Value& line : rig.entries("radio_line")) {
+    EXPECT_EQ(line.find("t_s")->floating, 0);
+    EXPECT_NE(text_of(line, "text"), "Slow car ahead!");
+    EXPECT_NE(text_of(line, "text"), "P3 now.");
+  }
 }
 
 TEST(engineer_step, a_new_session_resets_the_guard_and_keeps_the_drivers_switches) {
@@ -463,6 +613,13 @@ TEST(radio_outcome_to_json, writes_the_reason_time_and_line) {
   EXPECT_EQ(
       json::write_compact(radio_outcome_to_json({"Gap {gap_ahead}.", "dropped: stale", 101.5})),
       R"({"outcome":"dropped: stale","t_s":101.5,"what":"Gap {gap_ahead}."})");
+  // A rewrite also tells what it made of the line.
+  EXPECT_EQ(json::write_compact(radio_outcome_to_json({"Lima got by. P{class_place}.",
+                                                       "rewritten: the move worded afresh", 101.5,
+                                                       "Down to P{class_place}."})),
+            R"({"outcome":"rewritten: the move worded afresh",)"
+            R"("rewritten_to":"Down to P{class_place}.","t_s":101.5,)"
+            R"("what":"Lima got by. P{class_place}."})");
 }
 
 TEST(line_life_from_report, lists_what_ends_each_claim_once_and_in_order) {

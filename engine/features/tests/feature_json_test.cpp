@@ -182,7 +182,9 @@ TEST(untagged_value_from_json_text, tries_a_bool_a_word_then_a_list) {
     SCOPED_TRACE(row.text);
     auto value = untagged_value_from_json_text(row.text);
     ASSERT_EQ(value.has_value(), row.value.has_value());
-    if (value) EXPECT_EQ(*value, *row.value);
+    if (value) {
+      EXPECT_EQ(*value, *row.value);
+    }
   }
   EXPECT_EQ(untagged_value_from_json_text("null").error(),
             "data did not match any variant of untagged enum Value at line 1, column 1");

@@ -25,6 +25,7 @@
 #include "engine/guard/review/guard_log.h"
 #include "engine/guard/review/guard_state.h"
 #include "engine/guard/review/queued_line.h"
+#include "engine/guard/text/derived_facts.h"
 #include "engine/guard/text/phrase_book.h"
 #include "engine/records/facts.h"
 
@@ -40,12 +41,14 @@ struct AdviceRuleInput {
   double now_s = 0;
   const PhraseBook& book;  // of the line's language
   bool portuguese = false;
-  std::string_view kind{};         // the line's kind: "answer", "brain", ...
-  std::string_view phase{};        // the session phase text
-  std::string_view answer_text{};  // the whole answer, when the line is one of its lines
+  std::string_view kind{};             // the line's kind: "answer", "brain", ...
+  std::string_view phase{};            // the session phase text
+  std::string_view answer_text{};      // the whole answer, when the line is one of its lines
   const QueuedLine* queued = nullptr;  // the picked line, in the final check
   // The guard-off list the rule tags are asked against; null: the process's.
   const std::vector<std::string>* rules_off = nullptr;
+  // What the caller derived from the facts already; null: the run derives it.
+  const DerivedFacts* derived = nullptr;
 };
 
 // One piece a check judges, with its lower-cased copy (made once per run).
@@ -59,6 +62,9 @@ struct AdviceText {
 // lower-cased or worked out twice.
 struct AdviceRuleRun {
   const AdviceRuleInput& input;
+  // What the run derives from the facts when the input brings nothing derived
+  // (advice_derived).
+  DerivedFacts own_derived{input.facts};
   // The line as the running rule received it; valid only while its gate runs.
   std::string_view line{};
 
@@ -71,9 +77,9 @@ struct AdviceRuleRun {
   std::optional<CornerFixContext> corner_fix{};    // built on first use
 
   // Race situation.
-  std::vector<std::string> pass_calls{};  // the place-gained calls of the last 30 s, lower-cased
-  std::vector<std::string> surnames{};    // of `drivers`, lower-cased
-  std::string line_as_handed{};           // the line as the explanation rule received it
+  std::vector<std::string> pass_calls{};    // the place-gained calls of the last 30 s, lower-cased
+  std::span<const std::string> surnames{};  // of `drivers`, lower-cased
+  std::string line_as_handed{};             // the line as the explanation rule received it
 };
 
 // Worked out once per rule, on `run.line`, before its check runs: whether the
@@ -116,6 +122,11 @@ AdviceRunResult advice_run_rules(std::span<const AdviceRule> rules, AdviceRuleRu
 // One rule over the line: the line (unchanged or cut), or nothing (dropped).
 std::optional<std::string> advice_run_rule(const AdviceRule& rule, AdviceRuleRun& run,
                                            std::vector<GuardLogEntry>& log, std::string line);
+
+// What the rules derive from the facts: the input's, else the run's own.
+inline const DerivedFacts& advice_derived(const AdviceRuleRun& run) {
+  return run.input.derived != nullptr ? *run.input.derived : run.own_derived;
+}
 
 // The lower-cased copy of a text, made once per run.
 std::string_view advice_lowered(AdviceRuleRun& run, std::string_view text);

@@ -57,7 +57,7 @@ bool corner_fix_not_the_finding(const AdviceRuleRun& run, AdviceText piece) {
 
 bool corner_tip_without_fix_gate(AdviceRuleRun& run) {
   if (!run.corner_fix)
-    run.corner_fix.emplace(corner_fix_context_new(run.input.book, run.input.facts));
+    run.corner_fix.emplace(corner_fix_context_new(run.input.book, advice_derived(run)));
   return true;
 }
 
@@ -66,7 +66,7 @@ bool corner_tip_without_fix(const AdviceRuleRun& run, AdviceText piece) {
 }
 
 bool rival_stop_not_backed(const AdviceRuleRun& run, AdviceText piece) {
-  return claims_rival_stop_check(piece.text, run.input.facts, run.input.book);
+  return claims_rival_stop_check(piece.text, advice_derived(run), run.input.book);
 }
 
 bool throttle_tip_without_fix(const AdviceRuleRun& run, AdviceText piece) {

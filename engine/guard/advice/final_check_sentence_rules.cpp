@@ -143,8 +143,7 @@ std::string repeated_advice(const AdviceRuleRun& run, std::string_view line) {
   const AdviceRuleInput& input = run.input;
   const QueuedLine* queued = input.queued;
   const bool penalty_owed = queued && queued->why == "rule: penalty_owed";
-  const std::vector<std::string> surnames =
-      guard_lowercase_surnames(fact_text(input.facts, "drivers").value_or(""));
+  const std::span<const std::string> surnames = derived_lowercase_surnames(advice_derived(run));
   const std::vector<AdviceRecord> records = advice_repeat_records(input.state.said, surnames);
   const std::vector<std::string> corners = corner_words(input.facts);
   const AdviceRepeatContext context{
@@ -181,7 +180,7 @@ std::string check_in_once(const AdviceRuleRun& run, std::string_view line) {
 }
 
 std::string unfilled_placeholders(const AdviceRuleRun& run, std::string_view line) {
-  return advice_drop_unfilled_sentences(line, run.input.facts);
+  return advice_drop_unfilled_sentences(line, advice_derived(run));
 }
 
 bool corner_finding_changed_gate(AdviceRuleRun& run) { return !is_answer(run); }
@@ -222,7 +221,8 @@ bool stale_subject_gate(AdviceRuleRun& run) {
 std::string stale_subject(const AdviceRuleRun& run, std::string_view line) {
   SubjectContext context{.facts = run.input.facts,
                          .slots = run.input.queued->subjects,
-                         .portuguese = run.input.portuguese};
+                         .portuguese = run.input.portuguese,
+                         .derived = &advice_derived(run)};
   return advice_drop_stale_subject_sentences(line, context);
 }
 

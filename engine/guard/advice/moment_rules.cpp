@@ -1,10 +1,13 @@
 #include "engine/guard/advice/moment_rules.h"
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "engine/guard/claims/claim_readings.h"
 #include "engine/guard/text/advice_words.h"
 #include "engine/guard/text/phrase_match.h"
+#include "engine/words/words_conventions.h"
 
 namespace wendivalo::engine {
 
@@ -25,9 +28,25 @@ bool lap_time_in_pit_lane(const AdviceRuleRun& run, AdviceText piece) {
   return advice_lap_time_in_pit_lane({run.input.book, run.input.facts}, piece.text);
 }
 
+namespace {
+
+// The line words the race's own gain and names the car now behind us: the
+// car it passed.
+bool own_pass_of_car_behind(const AdviceRuleRun& run) {
+  const QueuedLine* line = run.input.queued;
+  if (line == nullptr || !line->own_gain_call || line->place_move == kPlaceLost) return false;
+  const std::optional<std::string_view> behind = fact_text(run.input.facts, "driver_behind");
+  if (!behind) return false;
+  const std::string surname = words_surname(*behind);
+  const std::string_view names[] = {surname};
+  return find_phrase_at_word_bounds(run.line, names).has_value();
+}
+
+}  // namespace
+
 bool praise_under_attack_gate(AdviceRuleRun& run) {
   const std::optional<double> gap = claim_fact_number(run.input.facts, "gap_behind");
-  return gap && *gap < 1.0;
+  return gap && *gap < 1.0 && !own_pass_of_car_behind(run);
 }
 
 bool praise_under_attack(const AdviceRuleRun& run, AdviceText piece) {

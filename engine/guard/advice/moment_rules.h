@@ -27,7 +27,9 @@ bool lap_time_in_pit_lane_gate(AdviceRuleRun& run);
 bool lap_time_in_pit_lane(const AdviceRuleRun& run, AdviceText piece);
 
 // With `gap_behind` below 1.0 s (a decimal comma read as a point): praise
-// for a move.
+// for a move. Not while the car behind is the one the line's own place-gain
+// call (`input.queued`) names: that car right behind is the pass itself, no
+// attack.
 bool praise_under_attack_gate(AdviceRuleRun& run);
 bool praise_under_attack(const AdviceRuleRun& run, AdviceText piece);
 

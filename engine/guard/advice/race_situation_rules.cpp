@@ -34,7 +34,7 @@ std::vector<std::string> guard_pass_calls(const GuardState& state, double now_s)
 // With no pass call naming anyone, or no driver to name, nothing can go.
 bool pass_not_in_calls_gate(AdviceRuleRun& run) {
   run.pass_calls = guard_pass_calls(run.input.state, run.input.now_s);
-  run.surnames = guard_lowercase_surnames(fact_text(run.input.facts, "drivers").value_or(""));
+  run.surnames = derived_lowercase_surnames(advice_derived(run));
   return !run.pass_calls.empty() && !run.surnames.empty();
 }
 
@@ -71,7 +71,7 @@ bool gap_outside_race(const AdviceRuleRun& run, AdviceText piece) {
 }
 
 bool race_math_other_car(const AdviceRuleRun& run, AdviceText piece) {
-  return claims_race_math_other_car(piece.text, run.input.facts);
+  return claims_race_math_other_car(piece.text, advice_derived(run));
 }
 
 bool unbacked_explanation_gate(AdviceRuleRun& run) {

@@ -11,6 +11,7 @@
 #include "engine/guard/grounding/placeholders.h"
 #include "engine/guard/text/advice_words.h"
 #include "engine/guard/text/clause_filter.h"
+#include "engine/guard/text/derived_facts.h"
 #include "engine/guard/text/sentences.h"
 
 namespace wendivalo::engine {
@@ -78,7 +79,9 @@ std::string advice_drop_heard_place_sentences(std::string_view text,
 
 std::string advice_drop_stale_subject_sentences(std::string_view text, SubjectContext& context) {
   return advice_filter_sentences(text, [&](std::string_view sentence) {
-    const std::optional<std::string> filled = fill_placeholders_from_facts(sentence, context.facts);
+    const std::optional<std::string> filled =
+        context.derived ? fill_placeholders_from_facts(sentence, *context.derived)
+                        : fill_placeholders_from_facts(sentence, context.facts);
     const std::string_view as_filled = filled ? std::string_view(*filled) : sentence;
     if (!claim_subject_still_true(sentence, as_filled, context.slots, context.facts,
                                   context.portuguese))
@@ -89,8 +92,12 @@ std::string advice_drop_stale_subject_sentences(std::string_view text, SubjectCo
 }
 
 std::string advice_drop_unfilled_sentences(std::string_view text, const Facts& facts) {
+  return advice_drop_unfilled_sentences(text, DerivedFacts{facts});
+}
+
+std::string advice_drop_unfilled_sentences(std::string_view text, const DerivedFacts& derived) {
   return advice_filter_sentences(text, [&](std::string_view sentence) {
-    return fill_placeholders_from_facts(sentence, facts).has_value();
+    return fill_placeholders_from_facts(sentence, derived).has_value();
   });
 }
 

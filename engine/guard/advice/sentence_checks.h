@@ -19,6 +19,8 @@
 
 namespace wendivalo::engine {
 
+struct DerivedFacts;
+
 // Without its sentences about traffic (claims_let_by_check).
 std::string advice_drop_let_by_sentences(std::string_view text, const Facts& facts,
                                          const PhraseBook& book);
@@ -65,6 +67,7 @@ struct SubjectContext {
   std::span<const LineSubject> slots;
   bool portuguese = false;
   bool removed = false;
+  const DerivedFacts* derived = nullptr;  // of `facts`, when the caller has it
 };
 
 // Without its sentences about a car whose slot or act no longer holds
@@ -73,6 +76,7 @@ std::string advice_drop_stale_subject_sentences(std::string_view text, SubjectCo
 
 // Without its sentences holding a placeholder the facts cannot fill.
 std::string advice_drop_unfilled_sentences(std::string_view text, const Facts& facts);
+std::string advice_drop_unfilled_sentences(std::string_view text, const DerivedFacts& derived);
 
 // Without its sentences equal, byte for byte, to one of the list.
 std::string advice_drop_listed_sentences(std::string_view text,

@@ -9,6 +9,7 @@
 #include "engine/guard/claims/rival_roles.h"
 #include "engine/guard/grounding/placeholders.h"
 #include "engine/guard/review/rule_tags.h"
+#include "engine/guard/text/derived_facts.h"
 #include "engine/guard/text/fact_rows.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/text_trims.h"
@@ -42,6 +43,11 @@ bool holds_any_name(std::string_view lower, const std::vector<std::string>& name
 }  // namespace
 
 CornerFixContext corner_fix_context_new(const PhraseBook& book, const Facts& facts) {
+  return corner_fix_context_new(book, DerivedFacts{facts});
+}
+
+CornerFixContext corner_fix_context_new(const PhraseBook& book, const DerivedFacts& derived) {
+  const Facts& facts = derived.facts;
   CornerFixContext context{book, {}, {}};
   // An empty name would be found in every clause.
   any_fact_line(facts, "corners", [&](std::string_view line) {
@@ -49,11 +55,8 @@ CornerFixContext corner_fix_context_new(const PhraseBook& book, const Facts& fac
       context.corner_names.push_back(base::to_lower(line));
     return false;
   });
-  any_fact_line(facts, "drivers", [&](std::string_view line) {
-    const std::string_view last = last_white_space_word(line);
-    if (!last.empty()) context.driver_names.push_back(base::to_lower(last));
-    return false;
-  });
+  const std::span<const std::string> surnames = derived_lowercase_surnames(derived);
+  context.driver_names.assign(surnames.begin(), surnames.end());
   return context;
 }
 

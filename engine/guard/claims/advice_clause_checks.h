@@ -24,6 +24,8 @@
 
 namespace wendivalo::engine {
 
+struct DerivedFacts;
+
 inline constexpr LineCheckReasons kCornerFix{"advice_corner_fix_check",
                                              "dropped: corner tip without the fix",
                                              "corner tip cut: without the fix"};
@@ -51,6 +53,7 @@ struct CornerFixContext {
 };
 
 CornerFixContext corner_fix_context_new(const PhraseBook& book, const Facts& facts);
+CornerFixContext corner_fix_context_new(const PhraseBook& book, const DerivedFacts& derived);
 
 // A time loss told without a fix. A loss said with its delta to the
 // reference, compared with a rival or with a place, or denied, stays; so

@@ -56,6 +56,12 @@ std::optional<std::string_view> claims_car_class_of(
 }
 
 std::string claims_fix_numbered_car_class(std::string_view text, const Facts& facts) {
+  // Without a car number ("#" and a digit) no sentence names one: the rows
+  // are not read.
+  bool numbered = false;
+  for (std::size_t i = 0; i + 1 < text.size() && !numbered; ++i)
+    numbered = text[i] == '#' && ascii_digit(text[i + 1]);
+  if (!numbered) return std::string(text);
   const auto entries = claims_car_class_entries(facts);
   if (entries.empty()) return std::string(text);
   std::vector<std::pair<Span, std::string>> replacements;

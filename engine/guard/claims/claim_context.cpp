@@ -12,23 +12,13 @@
 #include "engine/features/feature_registry.h"
 #include "engine/guard/claims/claim_readings.h"
 #include "engine/guard/claims/rival_roles.h"
+#include "engine/guard/text/derived_facts.h"
 #include "engine/guard/text/fact_rows.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/text_trims.h"
 
 namespace wendivalo::engine {
 namespace {
-
-// Calls `each` with every piece of `text` between `separator`s, empty ones too.
-template <class Each>
-void for_each_piece(std::string_view text, char separator, Each each) {
-  while (true) {
-    const std::size_t cut = text.find(separator);
-    each(text.substr(0, cut));
-    if (cut == std::string_view::npos) return;
-    text.remove_prefix(cut + 1);
-  }
-}
 
 // Column `index` (0 first) of a tab-separated row, when the row has it.
 std::optional<std::string_view> row_column(std::string_view row, std::size_t index) {
@@ -114,7 +104,10 @@ bool said_with_first_name(std::string_view text, std::size_t pos, const ClaimRiv
 
 }  // namespace
 
-ClaimContext claim_context_new(const Facts& facts, bool portuguese) {
+namespace {
+
+ClaimContext context_of(const DerivedFacts& derived, bool portuguese) {
+  const Facts& facts = derived.facts;
   ClaimContext context{{},
                        facts,
                        claim_phrase_tables(portuguese),
@@ -122,19 +115,18 @@ ClaimContext claim_context_new(const Facts& facts, bool portuguese) {
                        fact_is(facts, "session_kind", "race")};
   const std::optional<std::string_view> ahead = fact_text(facts, "driver_ahead");
   const std::optional<std::string_view> behind = fact_text(facts, "driver_behind");
-  const std::optional<std::string_view> rivals = fact_text(facts, "rivals");
+  const std::span<const NameRow> rivals = derived_rival_rows(derived);
 
   const std::vector<NamePlace> places = class_places_of(facts);
   const auto is_rival_line = [&](std::string_view name) {
-    bool found = false;
-    if (rivals)
-      for_each_piece(*rivals, '\n', [&](std::string_view line) { found |= line == name; });
-    return found;
+    return std::any_of(rivals.begin(), rivals.end(),
+                       [&](const NameRow& row) { return row.piece == name; });
   };
-  const auto add = [&](std::string_view name) {
+  // `key` is the last word of the name, lower-cased; `key_chars` its length
+  // in characters.
+  const auto add = [&](std::string_view name, std::string_view key, std::size_t key_chars) {
     // A blank name has no word to be said by, so it has no key.
-    std::string key = base::to_lower(last_white_space_word(name));
-    if (text_char_count(key) < 3) return;
+    if (key_chars < 3) return;
     // The sizes first: most names differ in length, and a string compare
     // reads the bytes before the lengths.
     const bool known = std::any_of(context.rival_list.begin(), context.rival_list.end(),
@@ -144,7 +136,7 @@ ClaimContext claim_context_new(const Facts& facts, bool portuguese) {
     if (known) return;
     ClaimRival rival;
     rival.name = std::string(name);
-    rival.key = std::move(key);
+    rival.key = std::string(key);
     rival.side = ahead == name ? 0 : behind == name ? 1 : 2;
     if (const std::optional<std::uint8_t> place = class_place_in(places, name)) {
       rival.place_known = true;
@@ -153,12 +145,34 @@ ClaimContext claim_context_new(const Facts& facts, bool portuguese) {
     rival.listed = ahead == name || behind == name || is_rival_line(name);
     context.rival_list.push_back(std::move(rival));
   };
+  const auto add_rows = [&](std::span<const NameRow> rows,
+                            std::span<const LoweredSurname> surnames) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const std::string& key = surnames[r].lower;
+      add(rows[r].piece, key, rows[r].ascii ? key.size() : text_char_count(key));
+    }
+  };
+  const auto add_name = [&](std::string_view name) {
+    const std::string key = base::to_lower(last_white_space_word(name));
+    add(name, key, text_char_count(key));
+  };
 
-  if (const std::optional<std::string_view> drivers = fact_text(facts, "drivers"))
-    for_each_piece(*drivers, '\n', add);
-  if (rivals) for_each_piece(*rivals, '\n', add);
-  if (ahead) add(*ahead);
-  if (behind) add(*behind);
+  add_rows(derived_driver_rows(derived), derived_driver_surnames(derived));
+  add_rows(rivals, derived_rival_surnames(derived));
+  if (ahead) add_name(*ahead);
+  if (behind) add_name(*behind);
+  return context;
+}
+
+}  // namespace
+
+ClaimContext claim_context_new(const Facts& facts, bool portuguese) {
+  return context_of(DerivedFacts{facts}, portuguese);
+}
+
+ClaimContext claim_context_new(const DerivedFacts& derived, bool portuguese) {
+  ClaimContext context = context_of(derived, portuguese);
+  context.derived = &derived;
   return context;
 }
 

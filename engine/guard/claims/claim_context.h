@@ -21,6 +21,8 @@
 
 namespace wendivalo::engine {
 
+struct DerivedFacts;
+
 struct ClaimRival {
   std::string name;  // as the facts give it
   // The last word of the name, fully lower-cased; at least 3 characters.
@@ -37,6 +39,9 @@ struct ClaimContext {
   const ClaimPhraseTables& phrases;  // the radio language's claim book
   bool portuguese = false;           // the radio language
   bool race = false;                 // `session_kind` is "race"
+  // What the rules derived from the facts, when the context was built from it;
+  // it must outlive the context.
+  const DerivedFacts* derived = nullptr;
 };
 
 // Names from `drivers`, `rivals`, `driver_ahead` and `driver_behind` in that
@@ -44,6 +49,9 @@ struct ClaimContext {
 // no rival.
 ClaimContext claim_context_new(const Facts& facts, bool portuguese);
 ClaimContext claim_context_new(Facts&& facts, bool portuguese) = delete;
+// The same from the rows of the lists, read once; the context keeps the
+// derived facts for the claim checks.
+ClaimContext claim_context_new(const DerivedFacts& derived, bool portuguese);
 
 // The rival a lower-cased text names by his key at word bounds, the earliest
 // in the text; on the same spot the first of the list. When drivers are said

@@ -8,6 +8,7 @@
 
 #include "base/unicode.h"
 #include "engine/guard/claims/tc_direction.h"
+#include "engine/guard/text/derived_facts.h"
 #include "engine/guard/text/fact_rows.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/sentences.h"
@@ -80,15 +81,15 @@ std::shared_ptr<const std::vector<CornerFix>> corners_with_extras_kept(
   };
   thread_local Kept was;
   const std::optional<std::string_view> corners = fact_text(facts, "corners");
-  const bool same_corners = was.corners.has_value() == corners.has_value() &&
-                            (!corners || *was.corners == *corners);
+  const bool same_corners =
+      was.corners.has_value() == corners.has_value() && (!corners || *was.corners == *corners);
   if (was.list && was.from == kept && same_corners) return was.list;
   std::vector<CornerFix> joined = corners_with_extras(*kept, facts);
   was.from = kept;
   was.corners = corners ? std::optional<std::string>(*corners) : std::nullopt;
   // The kept list is copied only when the track adds corners to it.
-  was.list = joined.empty() ? kept
-                            : std::make_shared<const std::vector<CornerFix>>(std::move(joined));
+  was.list =
+      joined.empty() ? kept : std::make_shared<const std::vector<CornerFix>>(std::move(joined));
   return was.list;
 }
 
@@ -96,13 +97,19 @@ std::shared_ptr<const std::vector<CornerFix>> corners_with_extras_kept(
 
 std::vector<CornerAdviceRef> claims_corner_driver_refs(std::string_view text, const Facts& facts,
                                                        const PhraseBook& book) {
+  return claims_corner_driver_refs(text, DerivedFacts{facts}, book);
+}
+
+std::vector<CornerAdviceRef> claims_corner_driver_refs(std::string_view text,
+                                                       const DerivedFacts& derived,
+                                                       const PhraseBook& book) {
+  const Facts& facts = derived.facts;
   const auto kept = claims_corner_fix_list_kept(facts);
   const std::size_t with_findings = kept->size();
   const auto all = corners_with_extras_kept(kept, facts);
   const std::vector<CornerFix>& list = *all;
 
-  const std::vector<std::string> surnames =
-      claims_collect_named_items(fact_text(facts, "drivers").value_or(""));
+  const std::span<const std::string> surnames = derived_named_surnames(derived);
   std::vector<CornerAdviceRef> refs;
   const std::vector<std::string_view> sentences = guard_split_sentences(text);
   for (std::size_t n = 0; n < sentences.size(); ++n) {

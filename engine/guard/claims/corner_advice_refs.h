@@ -24,6 +24,8 @@
 
 namespace wendivalo::engine {
 
+struct DerivedFacts;
+
 // Whether a sentence is about another driver rather than about driving the
 // corner: an attack or defend phrase of the book in the lower-cased sentence,
 // a "{driver_" placeholder, or a word that is one of the surnames.
@@ -43,6 +45,9 @@ bool claims_says_worst_corner_time(std::string_view sentence);
 // list, or only of `corners`), advises at least one fix and does not talk of
 // another driver; in sentence order.
 std::vector<CornerAdviceRef> claims_corner_driver_refs(std::string_view text, const Facts& facts,
+                                                       const PhraseBook& book);
+std::vector<CornerAdviceRef> claims_corner_driver_refs(std::string_view text,
+                                                       const DerivedFacts& derived,
                                                        const PhraseBook& book);
 
 // The sentences that name exactly one corner and either put "{corner_loss}"

@@ -6,6 +6,7 @@
 #include "base/unicode.h"
 #include "base/utf.h"
 #include "engine/features/feature_registry.h"
+#include "engine/guard/text/derived_facts.h"
 #include "engine/guard/text/text_trims.h"
 #include "engine/words/radio_names.h"
 
@@ -257,9 +258,23 @@ std::string claims_mend_name_word(std::string_view word,
   return mend_name_word(word, long_name_words, forms, class_words);
 }
 
-std::string claims_mend_driver_names(std::string_view text, std::string_view drivers,
-                                     std::string_view classes) {
-  const std::vector<std::string_view> name_words = base::split_white_space(drivers);
+namespace {
+
+std::vector<std::string> class_words_of(std::string_view classes) {
+  std::vector<std::string> class_words;
+  for (std::string_view line : lines_of(classes)) {
+    const std::string lower = base::to_lower(line);
+    for (std::string_view word : base::split_white_space(lower)) class_words.emplace_back(word);
+  }
+  return class_words;
+}
+
+// `name_words` are the words of `drivers`; `class_words` (of `classes`) are
+// read only when a long name word is there to be mended towards.
+template <class ClassWords>
+std::string mend_driver_names(std::string_view text, std::string_view drivers,
+                              std::span<const std::string_view> name_words,
+                              ClassWords class_words_of_classes) {
   std::string current(text);
   if (feature_on("s3.short_names")) {
     current = capitalise_name_words(std::move(current), name_words);
@@ -270,11 +285,7 @@ std::string claims_mend_driver_names(std::string_view text, std::string_view dri
   for (std::string_view word : name_words)
     if (text_char_count(word) > 4) long_name_words.push_back(word);
   if (long_name_words.empty()) return current;
-  std::vector<std::string> class_words;
-  for (std::string_view line : lines_of(classes)) {
-    const std::string lower = base::to_lower(line);
-    for (std::string_view word : base::split_white_space(lower)) class_words.emplace_back(word);
-  }
+  const auto class_words = class_words_of_classes();
 
   std::optional<NameWordForms> forms;
   std::string out;
@@ -298,6 +309,20 @@ std::string claims_mend_driver_names(std::string_view text, std::string_view dri
     pos = end;
   }
   return out;
+}
+
+}  // namespace
+
+std::string claims_mend_driver_names(std::string_view text, std::string_view drivers,
+                                     std::string_view classes) {
+  const std::vector<std::string_view> name_words = base::split_white_space(drivers);
+  return mend_driver_names(text, drivers, name_words, [&] { return class_words_of(classes); });
+}
+
+std::string claims_mend_driver_names(std::string_view text, const DerivedFacts& derived) {
+  return mend_driver_names(text, fact_text(derived.facts, "drivers").value_or(""),
+                           derived_driver_words(derived).words,
+                           [&] { return derived_class_words(derived); });
 }
 
 }  // namespace wendivalo::engine

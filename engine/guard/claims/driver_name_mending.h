@@ -16,12 +16,16 @@
 
 namespace wendivalo::engine {
 
+struct DerivedFacts;
+
 // A mended copy of `text`: lower-case name words of `drivers` capitalised, a
 // stretched or doubled short surname (3 or 4 characters) made the full name,
 // and a capitalised word one or two letters off a long name word made that
 // word. The first two need "s3.short_names"; `classes` words are never mended.
 std::string claims_mend_driver_names(std::string_view text, std::string_view drivers,
                                      std::string_view classes);
+// The same over the `drivers` and `classes` facts, their words read once.
+std::string claims_mend_driver_names(std::string_view text, const DerivedFacts& derived);
 
 // One word, mended to the nearest long name word or as it was. A trailing
 // "'s" is kept; radio words are spared while "s3.name_fix_words" is on.

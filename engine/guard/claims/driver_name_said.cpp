@@ -8,56 +8,16 @@
 #include "base/unicode.h"
 #include "base/utf.h"
 #include "engine/features/feature_registry.h"
+#include "engine/guard/text/derived_facts.h"
 #include "engine/guard/text/text_trims.h"
 
 namespace wendivalo::engine {
 namespace {
 
-// The words of each driver of two words or more, all in one list: a
-// driver's words are `words[begin, end)`.
-struct DriverField {
-  std::vector<std::string_view> words;
-  std::vector<std::pair<std::size_t, std::size_t>> drivers;
-
-  std::span<const std::string_view> of(std::size_t driver) const {
-    const auto [begin, end] = drivers[driver];
-    return std::span<const std::string_view>(words).subspan(begin, end - begin);
-  }
-};
-
-// The pieces of `line` between runs of white space, as base::split_white_space
-// reads them, added to `words`.
-void add_white_space_words(std::string_view line, std::vector<std::string_view>& words) {
-  std::size_t start = line.size();  // no word open
-  for (std::size_t pos = 0; pos < line.size();) {
-    const base::Utf8Char c = base::utf8_char_at(line, pos);
-    const bool white = c.ok && base::is_white_space(c.code_point);
-    if (white && start < pos) {
-      words.push_back(line.substr(start, pos - start));
-      start = line.size();
-    } else if (!white && start == line.size()) {
-      start = pos;
-    }
-    pos += c.length;
-  }
-  if (start < line.size()) words.push_back(line.substr(start));
-}
-
-DriverField driver_words(std::string_view drivers) {
-  DriverField field;
-  while (!drivers.empty()) {
-    const std::size_t feed = drivers.find('\n');
-    const std::size_t begin = field.words.size();
-    add_white_space_words(drivers.substr(0, feed), field.words);
-    if (field.words.size() - begin >= 2) {
-      field.drivers.emplace_back(begin, field.words.size());
-    } else {
-      field.words.resize(begin);
-    }
-    if (feed == std::string_view::npos) break;
-    drivers.remove_prefix(feed + 1);
-  }
-  return field;
+// The words of driver `d` of those of two words or more.
+std::span<const std::string_view> words_of(const DriverWords& field, std::size_t d) {
+  const auto [begin, end] = field.named[d];
+  return std::span<const std::string_view>(field.words).subspan(begin, end - begin);
 }
 
 std::size_t skip_white_space(std::string_view text, std::size_t pos) {
@@ -112,20 +72,27 @@ std::string rewrite_first_name(std::string_view text, std::span<const std::strin
 }  // namespace
 
 std::string claims_driver_name_said(std::string_view text, std::string_view drivers) {
-  const DriverField field = driver_words(drivers);
+  return claims_driver_name_said(text, driver_words_of(drivers));
+}
+
+std::string claims_driver_name_said(std::string_view text, const DerivedFacts& derived) {
+  return claims_driver_name_said(text, derived_driver_words(derived));
+}
+
+std::string claims_driver_name_said(std::string_view text, const DriverWords& field) {
   std::string current(text);
-  if (field.drivers.empty()) return current;
+  if (field.named.empty()) return current;
   const bool name_said = feature_on("pe.name_said");
-  const std::size_t count = field.drivers.size();
+  const std::size_t count = field.named.size();
   for (std::size_t d = 0; d < count; ++d) {
-    const std::span<const std::string_view> driver = field.of(d);
+    const std::span<const std::string_view> driver = words_of(field, d);
     const std::string_view first = driver.front();
     // A first name the text does not hold has nothing to rewrite.
     if (current.find(first) == std::string::npos || text_char_count(first) < 3) continue;
     bool eligible = true;
     std::size_t same_surname = 0;
     for (std::size_t o = 0; o < count; ++o) {
-      const std::span<const std::string_view> other = field.of(o);
+      const std::span<const std::string_view> other = words_of(field, o);
       if (o != d && other.front() == first) eligible = false;
       if (other.back() == first) eligible = false;
       if (other.back() == driver.back()) ++same_surname;

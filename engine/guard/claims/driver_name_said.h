@@ -13,9 +13,15 @@
 
 namespace wendivalo::engine {
 
+struct DerivedFacts;
+struct DriverWords;
+
 // `drivers` holds one driver per line (empty when the fact is missing). A
 // first name is matched byte for byte at word bounds; one shared by two
 // drivers, or that is some driver's surname, or under 3 characters, stays.
 std::string claims_driver_name_said(std::string_view text, std::string_view drivers);
+// The same with the drivers' words read once.
+std::string claims_driver_name_said(std::string_view text, const DerivedFacts& derived);
+std::string claims_driver_name_said(std::string_view text, const DriverWords& drivers);
 
 }  // namespace wendivalo::engine

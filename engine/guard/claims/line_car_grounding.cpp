@@ -10,6 +10,7 @@
 #include "engine/guard/claims/pt_and_split.h"
 #include "engine/guard/claims/word_tests.h"
 #include "engine/guard/grounding/placeholders.h"
+#include "engine/guard/text/derived_facts.h"
 #include "engine/guard/text/fact_rows.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/text_trims.h"
@@ -150,10 +151,16 @@ std::string ground_gaps(std::string text, const Facts& facts, const PhraseBook& 
 
 std::optional<std::string> claims_ground_line(std::string_view text, const Facts& facts,
                                               const PhraseBook& book) {
+  return claims_ground_line(text, DerivedFacts{facts}, book);
+}
+
+std::optional<std::string> claims_ground_line(std::string_view text, const DerivedFacts& derived,
+                                              const PhraseBook& book) {
+  const Facts& facts = derived.facts;
   const bool possessive = feature_on("w2.possessive_names");
   std::optional<std::string> named = ground_names(text, facts, book, possessive);
   if (!named) return std::nullopt;
-  return claims_line_side_checks(ground_gaps(std::move(*named), facts, book), facts, book,
+  return claims_line_side_checks(ground_gaps(std::move(*named), facts, book), derived, book,
                                  possessive);
 }
 

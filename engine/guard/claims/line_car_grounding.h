@@ -20,9 +20,14 @@
 
 namespace wendivalo::engine {
 
+struct DerivedFacts;
+
 // The grounded text, or nothing when the line is rejected. The input is not
 // changed.
 std::optional<std::string> claims_ground_line(std::string_view text, const Facts& facts,
+                                              const PhraseBook& book);
+// The same with what the rules derived from the facts already.
+std::optional<std::string> claims_ground_line(std::string_view text, const DerivedFacts& derived,
                                               const PhraseBook& book);
 
 // The clauses of a text, in order, as views into it: cut after a , . ; ! or ?

@@ -10,6 +10,7 @@
 #include "engine/guard/claims/repair_after_cut.h"
 #include "engine/guard/text/clause_filter.h"
 #include "engine/guard/text/clauses.h"
+#include "engine/guard/text/derived_facts.h"
 #include "engine/guard/text/phrase_book.h"
 #include "engine/guard/text/sentences.h"
 #include "engine/guard/text/text_trims.h"
@@ -68,9 +69,14 @@ namespace {
 LineClaimReport claim_report(std::string_view line, const Facts& facts, bool portuguese,
                              std::span<const LineClaimKind> kinds, const ClaimContext* context) {
   const PhraseBook& book = phrase_book_for(portuguese);
-  const std::optional<std::string_view> drivers = fact_text(facts, "drivers");
-  const std::vector<std::string_view> surnames =
-      drivers ? drivers_fact_surnames(*drivers) : std::vector<std::string_view>{};
+  std::vector<std::string_view> surnames;
+  if (context != nullptr && context->derived != nullptr) {
+    // drivers_fact_surnames, read from the rows the rules derived.
+    for (const NameRow& row : derived_driver_rows(*context->derived))
+      if (row.surname_chars >= 2) surnames.push_back(row.surname);
+  } else if (const std::optional<std::string_view> drivers = fact_text(facts, "drivers")) {
+    surnames = drivers_fact_surnames(*drivers);
+  }
 
   LineClaimReport report;
   for (std::string_view sentence : guard_split_sentences(line)) {

@@ -13,6 +13,7 @@
 #include "base/words.h"
 #include "engine/features/feature_registry.h"
 #include "engine/guard/claims/line_car_grounding.h"
+#include "engine/guard/text/derived_facts.h"
 #include "engine/guard/text/fact_rows.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/text_trims.h"
@@ -50,45 +51,56 @@ std::string_view surname(std::string_view line) {
   return last.empty() ? line : last;
 }
 
-std::string_view first_name(std::string_view line) {
-  const std::string_view first = first_white_space_word(line);
-  return first.empty() ? line : first;
-}
-
 // Another car's names, lower-cased once per line: a surname under four
 // characters, and a first name that is short, the whole line or shared, are
-// left empty and never matched.
+// left empty and never matched. The names view the derived facts.
 struct OtherCar {
-  std::string line;
-  std::string surname;
-  std::string first_name;
+  std::string_view line;
+  std::string_view surname;
+  std::string_view first_name;
 };
 
 // With `lower` given, only the cars a name of which `lower` holds: no other
 // can be named by a clause or a word of it.
-std::vector<OtherCar> other_cars(const Facts& facts,
+std::vector<OtherCar> other_cars(const DerivedFacts& derived,
                                  std::optional<std::string_view> lower = std::nullopt) {
+  const std::span<const NameRow> rows = derived_driver_rows(derived);
+  const std::span<const std::string> lines = derived_driver_lines_lower(derived);
+  const std::span<const LoweredSurname> surnames = derived_driver_surnames(derived);
+  const std::span<const std::string> firsts = derived_driver_firsts_lower(derived);
   // Every driver's first name, read once, to tell a shared one.
-  std::vector<std::string_view> first_names;
-  any_fact_line(facts, "drivers", [&](std::string_view other) {
-    first_names.push_back(first_name(other));
-    return false;
-  });
-  const auto in_line = [&](const std::string& name) {
+  const auto first_name_of = [&](std::size_t r) {
+    return rows[r].first.empty() ? rows[r].line : rows[r].first;
+  };
+  const auto in_line = [&](std::string_view name) {
     return !lower || (!name.empty() && contains(*lower, name));
   };
+  const std::optional<std::string_view> ahead = fact_text(derived.facts, "driver_ahead");
+  const std::optional<std::string_view> behind = fact_text(derived.facts, "driver_behind");
   std::vector<OtherCar> cars;
-  for (const std::string_view line : claims_other_drivers(facts)) {
-    OtherCar car{base::to_lower(line), {}, {}};
-    if (text_char_count(surname(line)) >= 4) car.surname = base::to_lower(surname(line));
-    const std::string_view first = first_name(line);
-    const bool first_fits = first != line && text_char_count(first) >= 4;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const NameRow& row = rows[r];
+    if (row.line == ahead || row.line == behind) continue;
+    OtherCar car{lines[r], {}, {}};
+    // A line without a word stands as its own surname and first name.
+    if (row.surname.empty()) {
+      if (text_char_count(row.line) >= 4) car.surname = lines[r];
+    } else if (row.surname_chars >= 4) {
+      car.surname = surnames[r].lower;
+    }
+    const std::string_view first = first_name_of(r);
+    const std::string_view first_lower = row.first.empty() ? lines[r] : firsts[r];
+    const bool first_fits =
+        first != row.line && (row.first.empty() ? text_char_count(row.line) : row.first_chars) >= 4;
     if (lower && !contains(*lower, car.line) && !in_line(car.surname) &&
-        !(first_fits && in_line(base::to_lower(first))))
+        !(first_fits && in_line(first_lower)))
       continue;
-    if (first_fits && std::count(first_names.begin(), first_names.end(), first) == 1)
-      car.first_name = base::to_lower(first);
-    cars.push_back(std::move(car));
+    if (first_fits) {
+      std::size_t same = 0;
+      for (std::size_t o = 0; o < rows.size(); ++o) same += first_name_of(o) == first ? 1 : 0;
+      if (same == 1) car.first_name = first_lower;
+    }
+    cars.push_back(car);
   }
   return cars;
 }
@@ -183,9 +195,9 @@ enum class Object : std::uint8_t { none, driver, car };
 
 // The names that tell the cars apart, lower-cased once per line.
 struct SideNames {
-  std::string ahead;                // the car ahead's surname
-  std::string behind;               // the car behind's surname
-  std::vector<std::string> others;  // the other drivers' surnames, four characters or more
+  std::string ahead;                     // the car ahead's surname
+  std::string behind;                    // the car behind's surname
+  std::vector<std::string_view> others;  // the other drivers' surnames, four characters or more
 };
 
 constexpr std::string_view kDriverWords[] = {"you",  "you're", "youre", "we",      "we're",
@@ -235,7 +247,7 @@ std::optional<Subject> car_named_by(std::string_view word, const SideNames& name
   };
   if (is(names.ahead)) return Subject::car_ahead;
   if (is(names.behind)) return Subject::car_behind;
-  for (const std::string& other : names.others)
+  for (const std::string_view other : names.others)
     if (is(other)) return Subject::other_car;
   return std::nullopt;
 }
@@ -420,12 +432,19 @@ bool gaps_fit_their_side_words(std::string& text, const Facts& facts, const Phra
 
 std::optional<std::string> claims_line_side_checks(std::string_view text, const Facts& facts,
                                                    const PhraseBook& book, bool possessive) {
+  return claims_line_side_checks(text, DerivedFacts{facts}, book, possessive);
+}
+
+std::optional<std::string> claims_line_side_checks(std::string_view text,
+                                                   const DerivedFacts& derived,
+                                                   const PhraseBook& book, bool possessive) {
+  const Facts& facts = derived.facts;
   const std::string lower = base::to_lower(text);
   if (!sentences_pass(lower, book)) return std::nullopt;
   // The gaps' side words are turned as they are read, so with a gap every car
   // counts; without one, only the cars the clauses can name.
   const bool gaps = contains(text, "{gap_");
-  const std::vector<OtherCar> others = gaps ? other_cars(facts) : other_cars(facts, lower);
+  const std::vector<OtherCar> others = gaps ? other_cars(derived) : other_cars(derived, lower);
   if (!clauses_pass(lower, others, book, possessive)) return std::nullopt;
   std::string fixed(text);
   if (!gaps) return fixed;

@@ -24,10 +24,15 @@
 
 namespace wendivalo::engine {
 
+struct DerivedFacts;
+
 // The text after the side-word fix, or nothing when a check rejects the line.
 // With both gaps the same, a gap placeholder follows its side word instead.
 // `possessive` lets a name followed by "'s" count as the name.
 std::optional<std::string> claims_line_side_checks(std::string_view text, const Facts& facts,
+                                                   const PhraseBook& book, bool possessive);
+std::optional<std::string> claims_line_side_checks(std::string_view text,
+                                                   const DerivedFacts& derived,
                                                    const PhraseBook& book, bool possessive);
 
 // Some word of the list, then " ", " do ", " da ", " de " or " of ", then the

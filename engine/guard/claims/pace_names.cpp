@@ -13,6 +13,7 @@
 #include "engine/guard/claims/claim_readings.h"
 #include "engine/guard/claims/driver_name_said.h"
 #include "engine/guard/grounding/placeholders.h"
+#include "engine/guard/text/derived_facts.h"
 #include "engine/guard/text/minutes_seconds.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/text_trims.h"
@@ -107,9 +108,9 @@ bool has_word(std::span<const std::string_view> words, std::string_view word) {
   return false;
 }
 
-std::string said_in_radio_form(std::string_view text, const Facts& facts) {
+std::string said_in_radio_form(std::string_view text, const DerivedFacts& derived) {
   if (!feature_on("s3.pace_names")) return std::string(text);
-  return claims_driver_name_said(text, fact_text(facts, "drivers").value_or(""));
+  return claims_driver_name_said(text, derived);
 }
 
 std::optional<std::string_view> lap_names_check(std::string_view lower, const Facts& facts,
@@ -160,13 +161,20 @@ bool claims_clause_word_before(std::string_view lower, std::string_view word,
 
 std::optional<std::string_view> claims_pace_names_check(std::string_view text, const Facts& facts,
                                                         const PhraseBook& phrases) {
+  return claims_pace_names_check(text, DerivedFacts{facts}, phrases);
+}
+
+std::optional<std::string_view> claims_pace_names_check(std::string_view text,
+                                                        const DerivedFacts& derived,
+                                                        const PhraseBook& phrases) {
+  const Facts& facts = derived.facts;
   const bool pace_names = feature_on("s3.pace_names");
-  const std::string said = said_in_radio_form(text, facts);
+  const std::string said = said_in_radio_form(text, derived);
   const std::string lower = lowercase_same_length(said);
   if (const std::optional<std::string_view> reason = lap_names_check(lower, facts, phrases))
     return reason;
 
-  const std::optional<std::string> fill = fill_placeholders_from_facts(said, facts);
+  const std::optional<std::string> fill = fill_placeholders_from_facts(said, derived);
   const std::string_view filled = fill ? std::string_view(*fill) : std::string_view(said);
   const std::string low = lowercase_same_length(filled);
 
@@ -246,7 +254,7 @@ std::optional<std::string_view> claims_pace_names_check(std::string_view text, c
 
 std::optional<std::string> claims_best_lap_answer(std::string_view text, const Facts& facts,
                                                   bool portuguese) {
-  const std::string said = said_in_radio_form(text, facts);
+  const std::string said = said_in_radio_form(text, DerivedFacts{facts});
   if (facts.empty()) return std::nullopt;
   const std::optional<double> ours = fact_lap_s(facts, "best_lap");
   if (!ours) return std::nullopt;

@@ -18,10 +18,15 @@
 
 namespace wendivalo::engine {
 
+struct DerivedFacts;
+
 // The rejection reason for a line or sentence with its placeholders unfilled,
 // or nothing when its lap and pace naming is backed. A fact that is missing
 // or does not read never rejects.
 std::optional<std::string_view> claims_pace_names_check(std::string_view text, const Facts& facts,
+                                                        const PhraseBook& phrases);
+std::optional<std::string_view> claims_pace_names_check(std::string_view text,
+                                                        const DerivedFacts& derived,
                                                         const PhraseBook& phrases);
 
 // The sentence said instead of a rejected one: whether our best lap beats the

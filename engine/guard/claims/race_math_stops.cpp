@@ -13,6 +13,7 @@
 #include "engine/guard/claims/rival_roles.h"
 #include "engine/guard/claims/tc_direction.h"
 #include "engine/guard/grounding/placeholders.h"
+#include "engine/guard/text/derived_facts.h"
 #include "engine/guard/text/fact_rows.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/text_trims.h"
@@ -49,18 +50,6 @@ bool one_of(std::span<const std::string_view> list, std::string_view word) {
   return std::find(list.begin(), list.end(), word) != list.end();
 }
 
-// The last word of each `drivers` line, lower-cased, of at least
-// `min_chars` characters.
-std::vector<std::string> driver_surnames(const Facts& facts, std::size_t min_chars) {
-  std::vector<std::string> surnames;
-  any_fact_line(facts, "drivers", [&](std::string_view line) {
-    std::string surname = base::to_lower(last_white_space_word(line));
-    if (text_char_count(surname) >= min_chars) surnames.push_back(std::move(surname));
-    return false;
-  });
-  return surnames;
-}
-
 std::optional<std::string> fact_last_word(const Facts& facts, std::string_view key) {
   const std::optional<std::string_view> value = fact_text(facts, key);
   if (!value) return std::nullopt;
@@ -82,9 +71,15 @@ bool is_letter(char32_t c) { return base::is_alphabetic(c); }
 }  // namespace
 
 bool claims_race_math_other_car(std::string_view text, const Facts& facts) {
+  return claims_race_math_other_car(text, DerivedFacts{facts});
+}
+
+bool claims_race_math_other_car(std::string_view text, const DerivedFacts& derived) {
+  const Facts& facts = derived.facts;
   const std::string lower = base::to_lower(text_without_placeholders(text));
   const std::vector<std::string_view> words = claims_text_words(lower);
-  const std::vector<std::string> surnames = driver_surnames(facts, 2);
+  // The last word of each `drivers` line, lower-cased, of two characters or more.
+  const std::vector<std::string_view> surnames = derived_driver_surnames_lower(derived, 2);
   const std::vector<std::string_view> math_roles = claims_race_math_roles(text);
   for (const RaceMathTarget& target : kTargets) {
     if (!one_of(math_roles, target.key)) continue;
@@ -93,7 +88,7 @@ bool claims_race_math_other_car(std::string_view text, const Facts& facts) {
                                    [&](const std::string& name) { return one_of(words, name); }) ||
                        contains(text, "P{" + std::string(target.key) + "_place}") ||
                        text_contains_any(lower, target.words);
-    if (std::any_of(surnames.begin(), surnames.end(), [&](const std::string& surname) {
+    if (std::any_of(surnames.begin(), surnames.end(), [&](std::string_view surname) {
           return !one_of(names, surname) && one_of(words, surname);
         }))
       return true;
@@ -120,6 +115,12 @@ bool claims_energy_short_of_finish(const Facts& facts, std::string_view key) {
 }
 
 bool claims_rival_stop_check(std::string_view text, const Facts& facts, const PhraseBook& phrases) {
+  return claims_rival_stop_check(text, DerivedFacts{facts}, phrases);
+}
+
+bool claims_rival_stop_check(std::string_view text, const DerivedFacts& derived,
+                             const PhraseBook& phrases) {
+  const Facts& facts = derived.facts;
   const std::string lower = base::to_lower(text);
   if (!text_contains_any(lower, phrases.must_stop)) return false;
 
@@ -134,8 +135,8 @@ bool claims_rival_stop_check(std::string_view text, const Facts& facts, const Ph
 
   std::vector<std::string> named;
   const std::vector<std::string_view> words = split_runs(lower, is_letter);
-  for (std::string& surname : driver_surnames(facts, 3))
-    if (one_of(words, surname)) named.push_back(std::move(surname));
+  for (const std::string_view surname : derived_driver_surnames_lower(derived, 3))
+    if (one_of(words, surname)) named.emplace_back(surname);
   for (const auto& [placeholder, key] :
        {std::pair<std::string_view, std::string_view>{"{driver_ahead}", "driver_ahead"},
         {"{driver_behind}", "driver_behind"},

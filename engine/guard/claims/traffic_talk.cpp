@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/unicode.h"
@@ -44,11 +45,13 @@ bool claims_let_by_check(std::string_view text, const Facts& facts, const Phrase
   if (!my_class) return false;
   const std::optional<std::string> ours = words_class_display_name(*my_class);
   if (!ours) return false;
-  const auto entries = claims_car_class_entries(facts);
+  // The rows, read at the first car number.
+  std::optional<std::vector<std::pair<std::string_view, std::string_view>>> entries;
   for (const std::string_view word : split_runs(text, car_word_char)) {
     if (word.starts_with('#')) {
-      if (entries.empty()) continue;
-      const std::optional<std::string_view> value = claims_car_class_of(entries, word);
+      if (!entries) entries = claims_car_class_entries(facts);
+      if (entries->empty()) continue;
+      const std::optional<std::string_view> value = claims_car_class_of(*entries, word);
       if (!value) continue;
       const std::optional<std::string> theirs = words_class_display_name(*value);
       if (theirs && theirs != ours) return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/guard/text/derived_facts.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/text_trims.h"
 
@@ -30,9 +31,8 @@ constexpr Role kRoles[kRoleCount] = {
 // Words that name a role car. The side words count only when no word of a
 // car further off stands with them: "the leader is 3.1 ahead" is the leader.
 constexpr std::string_view kAheadWords[] = {
-    "ahead",    "in front",      "à frente",    "a frente",   "na frente",
-    "da frente", "next car",     "car in front", "pro próximo", "do próximo",
-    "para o próximo", "próximo carro"};
+    "ahead",    "in front",     "à frente",    "a frente",   "na frente",      "da frente",
+    "next car", "car in front", "pro próximo", "do próximo", "para o próximo", "próximo carro"};
 constexpr std::string_view kBehindWords[] = {"behind",  "atrás",   "atras",
                                              "de trás", "de tras", "back"};
 constexpr std::string_view kLeaderWords[] = {"leader*", "líder*",  "lider*",
@@ -68,10 +68,9 @@ constexpr RoleWords kFarRoleWords[] = {
     {kClassBestWords, FactCar::class_best}, {kReferenceWords, FactCar::reference},
 };
 
-constexpr std::string_view kCarPartWords[] = {"tyre*",  "tire*",     "pneu*",   "brake*",
-                                              "freio*", "disc*",     "disco*",  "pastilha*",
-                                              "axle",   "eixo",      "wing",    "asa",
-                                              "suspens*"};
+constexpr std::string_view kCarPartWords[] = {"tyre*", "tire*",  "pneu*",     "brake*", "freio*",
+                                              "disc*", "disco*", "pastilha*", "axle",   "eixo",
+                                              "wing",  "asa",    "suspens*"};
 
 constexpr std::string_view kHeWords[] = {"he",   "him",  "his", "she",  "her", "ele",
                                          "dele", "nele", "ela", "dela", "nela"};
@@ -177,10 +176,11 @@ PlaceRanges place_ranges(std::string_view line, std::size_t at) {
 
 FactCar role_car(std::size_t role) { return kRoles[role].car; }
 
-CarNames car_names_of(const Facts& facts) {
+CarNames car_names_of(const DerivedFacts& derived) {
   CarNames names;
   for (std::size_t i = 0; i < kRoleCount; ++i)
-    if (const std::optional<std::string_view> name = fact_text(facts, kRoles[i].driver_key)) {
+    if (const std::optional<std::string_view> name =
+            fact_text(derived.facts, kRoles[i].driver_key)) {
       // A surname with digits ("Driver 17") is found with the whole name
       // only: the digits alone are as likely a number.
       const std::string_view surname = last_white_space_word(*name);
@@ -194,24 +194,30 @@ CarNames car_names_of(const Facts& facts) {
     return std::find(names.role_surnames.begin(), names.role_surnames.end(), surname) !=
            names.role_surnames.end();
   };
-  for (std::string_view key : {"rivals", "drivers"}) {
-    std::string_view rows = fact_text(facts, key).value_or("");
-    while (!rows.empty()) {
-      const std::size_t feed = rows.find('\n');
-      std::string_view row = rows.substr(0, feed);
-      if (row.ends_with('\r')) row.remove_suffix(1);
-      const std::string_view surname = last_white_space_word(row);
-      if (surname.size() >= 3 && !has_ascii_digit(surname)) {
-        std::string lower = lowercase_same_length(surname);
-        if (!is_role(lower) && std::find(names.other_surnames.begin(), names.other_surnames.end(),
-                                         lower) == names.other_surnames.end())
-          names.other_surnames.push_back(std::move(lower));
-      }
-      rows.remove_prefix(feed == std::string_view::npos ? rows.size() : feed + 1);
+  // The sizes and first bytes first: most surnames differ in both.
+  const auto same = [](std::string_view a, std::string_view b) {
+    return a.size() == b.size() && a[0] == b[0] && a == b;
+  };
+  names.other_surnames.reserve(derived_rival_rows(derived).size() +
+                               derived_driver_rows(derived).size());
+  const auto add_others = [&](std::span<const NameRow> rows,
+                              std::span<const LoweredSurname> lowered) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const std::string_view surname = rows[r].surname;
+      if (surname.size() < 3 || has_ascii_digit(surname)) continue;
+      const std::string& lower = surname_same_length(lowered[r]);
+      const auto known = [&](const std::string& other) { return same(other, lower); };
+      if (!is_role(lower) &&
+          std::none_of(names.other_surnames.begin(), names.other_surnames.end(), known))
+        names.other_surnames.push_back(lower);
     }
-  }
+  };
+  add_others(derived_rival_rows(derived), derived_rival_surnames(derived));
+  add_others(derived_driver_rows(derived), derived_driver_surnames(derived));
   return names;
 }
+
+CarNames car_names_of(const Facts& facts) { return derived_car_names(DerivedFacts{facts}); }
 
 CarText car_text_of(std::string_view text, std::string_view lower, const CarNames& names) {
   CarText out{text, lower, {}};

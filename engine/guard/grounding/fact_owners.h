@@ -21,6 +21,8 @@
 
 namespace wendivalo::engine {
 
+struct DerivedFacts;
+
 // One bit per FactCar, and two for rivals no role fact names.
 using CarSet = std::uint16_t;
 constexpr CarSet car_bit(FactCar car) {
@@ -76,6 +78,8 @@ struct CarNames {
   std::vector<std::string> other_surnames;
 };
 CarNames car_names_of(const Facts& facts);
+// The same from the rows of the lists, read once (derived_car_names).
+CarNames car_names_of(const DerivedFacts& derived);
 
 // The FactCar of each role, in the order above.
 FactCar role_car(std::size_t role);

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "base/unicode.h"
@@ -21,7 +22,7 @@ using Words = std::span<const std::string_view>;
 constexpr std::string_view kLeftWords[] = {
     "left",      "to go",     "remaining",      "faltam",     "falta",       "restam",
     "resta",     "restantes", "restante",       "to the end", "to the flag", "until the end",
-    "até o fim", "ate o fim", "até a bandeira", "pro fim",       "sobra",      "sobram"};
+    "até o fim", "ate o fim", "até a bandeira", "pro fim",    "sobra",       "sobram"};
 constexpr std::string_view kTimeLeftWords[] = {
     "left",  "to go",     "remaining", "faltam",      "falta",       "restam",
     "resta", "restantes", "restante",  "to the end",  "to the flag", "until the end",
@@ -821,9 +822,32 @@ KeyRole role_of(std::string_view key) {
 }
 
 // Every numeric key with its meaning, in the keys' order; built once.
+// A key's slot in the open table of keys: a mix of its length and of its
+// first and last eight bytes, which tell apart keys that share a family
+// ("corner_1_loss", "corner_2_loss").
+std::size_t key_slot(std::string_view key) {
+  std::uint64_t head = 0;
+  std::uint64_t tail = 0;
+  const std::size_t n = key.size();
+  if (n >= 8) {
+    std::memcpy(&head, key.data(), 8);
+    std::memcpy(&tail, key.data() + n - 8, 8);
+  } else {
+    for (std::size_t i = 0; i < n; ++i)
+      head |= std::uint64_t{static_cast<unsigned char>(key[i])} << (8 * i);
+  }
+  std::uint64_t h = head * 0x9E3779B97F4A7C15ull ^ (tail + n) * 0xC2B2AE3D27D4EB4Full;
+  h ^= h >> 29;
+  return static_cast<std::size_t>(h);
+}
+
+// Slots for the numeric keys, a quarter full or so: most fact keys are not
+// numeric and are told so by an empty slot after a probe or two.
+constexpr std::size_t kKeySlots = 2048;
+
 struct MeaningIndex {
   std::array<KeyMeaning, 379> rows{};
-  std::unordered_map<std::string_view, std::size_t> by_key;
+  std::array<std::uint16_t, kKeySlots> slots{};  // a row's index plus one; 0: empty
   // The one meaning whose facts are said in each unit; null when several are.
   std::array<const FactMeaning*, static_cast<std::size_t>(FactUnit::plain) + 1> unit_owner{};
   std::array<bool, static_cast<std::size_t>(FactUnit::plain) + 1> unit_shared{};
@@ -850,7 +874,14 @@ MeaningIndex build_index() {
     }
     row.role = role_of(keys[i]);
     row.whole_gap = is_gap_fact_key(keys[i]) || row.meaning == &kGap;
-    index.by_key.emplace(keys[i], i);
+    for (std::size_t slot = key_slot(keys[i]);; ++slot) {
+      std::uint16_t& at = index.slots[slot % kKeySlots];
+      if (at != 0 && keys[at - 1U] == keys[i]) break;  // the first of a repeated key stays
+      if (at == 0) {
+        at = static_cast<std::uint16_t>(i + 1);
+        break;
+      }
+    }
     if (!row.meaning || !own_unit_kind(row.unit)) continue;
     const auto u = static_cast<std::size_t>(row.unit);
     if (index.unit_owner[u] == nullptr) index.unit_owner[u] = row.meaning;
@@ -870,8 +901,11 @@ std::span<const KeyMeaning> key_meanings() { return meaning_index().rows; }
 
 const KeyMeaning* key_meaning(std::string_view key) {
   const MeaningIndex& index = meaning_index();
-  const auto it = index.by_key.find(key);
-  return it == index.by_key.end() ? nullptr : &index.rows[it->second];
+  for (std::size_t slot = key_slot(key);; ++slot) {
+    const std::uint16_t at = index.slots[slot % kKeySlots];
+    if (at == 0) return nullptr;
+    if (index.rows[at - 1U].key == key) return &index.rows[at - 1U];
+  }
 }
 
 bool unit_names_meaning(FactUnit unit, const FactMeaning* meaning) {

@@ -8,6 +8,7 @@
 #include "base/words.h"
 #include "engine/features/feature_registry.h"
 #include "engine/guard/grounding/meaning_grounding.h"
+#include "engine/guard/text/derived_facts.h"
 #include "engine/guard/text/number_tokens.h"
 #include "engine/guard/text/spoken_numbers.h"
 #include "engine/guard/text/text_trims.h"
@@ -76,8 +77,13 @@ std::vector<std::string_view> label_texts_of_facts(const Facts& facts) {
 }
 
 std::string text_without_labels(std::string_view text, const Facts& facts) {
+  return text_without_labels(text, DerivedFacts{facts});
+}
+
+std::string text_without_labels(std::string_view text, const DerivedFacts& derived) {
+  const Facts& facts = derived.facts;
   std::string out(text);
-  for (std::string_view label : label_texts_of_facts(facts))
+  for (std::string_view label : derived_labels(derived))
     if (!label.empty() && out.find(label) != std::string::npos)
       out = base::replace_all(out, label, "");
   if (!feature_on("s3.ground_by_meaning")) return out;

@@ -17,6 +17,8 @@
 
 namespace wendivalo::engine {
 
+struct DerivedFacts;
+
 // The lines of `classes`, `corners`, `car_numbers` and `track_turns` that hold
 // a digit, and (with s3.ground_by_meaning) the car number that ends a row of
 // `drivers`; longest first, equal lengths in the order found. The views point
@@ -27,6 +29,8 @@ std::vector<std::string_view> label_texts_of_facts(const Facts& facts);
 // s3.ground_by_meaning, without the sector and turn numbers that the facts
 // show as labels; a label number glued to a letter or digit ("Turn4") stays.
 std::string text_without_labels(std::string_view text, const Facts& facts);
+// The same with the label texts derived once.
+std::string text_without_labels(std::string_view text, const DerivedFacts& derived);
 
 // Some line of the `corners` fact covers corner n.
 bool corners_fact_covers(const Facts& facts, std::uint32_t n);

@@ -13,6 +13,7 @@
 #include "engine/guard/grounding/number_forms.h"
 #include "engine/guard/grounding/place_grounding.h"
 #include "engine/guard/grounding/spoken_grounding.h"
+#include "engine/guard/text/derived_facts.h"
 #include "engine/guard/text/digit_marks.h"
 #include "engine/guard/text/spoken_numbers.h"
 #include "engine/guard/text/text_trims.h"
@@ -96,13 +97,19 @@ std::string label_mask_token(std::size_t index) {
 }
 
 std::string ground_line_numbers(std::string_view text, const Facts& facts, const PhraseBook& book) {
+  return ground_line_numbers(text, DerivedFacts{facts}, book);
+}
+
+std::string ground_line_numbers(std::string_view text, const DerivedFacts& derived,
+                                const PhraseBook& book) {
+  const Facts& facts = derived.facts;
   std::string line = holds_guard_mark(text) ? text_without_guard_marks(text) : std::string(text);
 
   if (!text_says_overall(line)) replace_in_place(line, "{place}", "{class_place}");
   if (!facts.empty() && !fact_present(facts, "fuel_laps") && fact_present(facts, "energy_laps"))
     replace_in_place(line, "{fuel_laps}", "{energy_laps}");
 
-  const auto labels = label_texts_of_facts(facts);
+  const std::span<const std::string_view> labels = derived_labels(derived);
   std::vector<std::size_t> masked;  // the labels found, by index
   for (std::size_t i = 0; i < labels.size(); ++i) {
     const std::string_view label = labels[i];
@@ -113,7 +120,7 @@ std::string ground_line_numbers(std::string_view text, const Facts& facts, const
   line = normalize_number_text(line);
   line = ground_spoken_numbers(line, facts);
   line = ground_places(line, facts);
-  line = ground_numbers_by_meaning(line, facts, book);
+  line = ground_numbers_by_meaning(line, derived, book);
 
   for (std::size_t i : masked) replace_in_place(line, label_mask_token(i), labels[i]);
   return line;

@@ -16,11 +16,16 @@
 
 namespace wendivalo::engine {
 
+struct DerivedFacts;
+
 // In order: "{place}" read as "{class_place}" unless the line says "overall",
 // "{fuel_laps}" as "{energy_laps}" for a car that counts energy only, the
 // label texts masked, number forms normalised, spoken numbers, places and the
 // other numbers grounded, the labels put back. Never fails.
 std::string ground_line_numbers(std::string_view text, const Facts& facts, const PhraseBook& book);
+// The same with what the rules derived from the facts already.
+std::string ground_line_numbers(std::string_view text, const DerivedFacts& derived,
+                                const PhraseBook& book);
 
 // The token a label text stands as while the line is grounded: U+E000, the
 // index in base 26 as the letters a to z, least significant first, U+E001.

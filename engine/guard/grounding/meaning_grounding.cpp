@@ -19,6 +19,7 @@
 #include "engine/guard/grounding/key_meanings.h"
 #include "engine/guard/grounding/label_texts.h"
 #include "engine/guard/grounding/line_grounding.h"
+#include "engine/guard/text/derived_facts.h"
 #include "engine/guard/text/line_text.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/spoken_numbers.h"
@@ -43,8 +44,8 @@ constexpr std::string_view kDamageWords[] = {"damage*", "dano*", "avaria*"};
 // Which side of the car a clause names.
 constexpr std::string_view kFrontWords[] = {"front*", "frente", "dianteir*", "fl",
                                             "fr",     "lf",     "rf"};
-constexpr std::string_view kRearWords[] = {"rear*", "traseir*", "atrás", "atras", "de trás",
-                                           "de tras", "rl", "rr", "lr"};
+constexpr std::string_view kRearWords[] = {"rear*",   "traseir*", "atrás", "atras", "de trás",
+                                           "de tras", "rl",       "rr",    "lr"};
 constexpr std::string_view kLeftSideWords[] = {"left", "esquerd*", "fl", "rl", "lf", "lr"};
 constexpr std::string_view kRightSideWords[] = {"right", "direit*", "fr", "rr", "rf"};
 constexpr std::string_view kHottestWords[] = {"hottest", "mais quente", "peak", "pico"};
@@ -100,53 +101,41 @@ const std::array<std::int8_t, 379>& row_of_key() {
   return rows;
 }
 
-// A numeric fact the facts hold, by its index in numeric_fact_keys.
-struct NumericFact {
-  std::size_t index = 0;
-  std::string_view value;
-};
-
 // What the whole line's grounding reads of the facts, taken once per line.
 struct LineFacts {
-  std::vector<NumericFact> numeric;  // in key order
+  const DerivedFacts* derived = nullptr;
+  std::span<const NumericFact> numeric;  // in key order
   CarNames names;
   CarText cars;
   // The corner book's corner names, by corner number less one, read at the
   // first number that a corner's fact could back.
   std::optional<std::vector<std::string_view>> corner_names;
-  std::optional<std::vector<std::string_view>> labels;
 };
 
-const std::vector<std::string_view>& labels_of(LineFacts& line, const Facts& facts) {
-  if (!line.labels) line.labels = label_texts_of_facts(facts);
-  return *line.labels;
+std::span<const std::string_view> labels_of(const LineFacts& line) {
+  return derived_labels(*line.derived);
 }
 
 // A role surname with digits stands in the line as its label's mask.
-void mask_role_labels(LineFacts& line, const Facts& facts, std::string_view text) {
+void mask_role_labels(LineFacts& line, std::string_view text) {
   if (text.find("\xEE\x80\x80") == std::string_view::npos) return;
   for (std::size_t i = 0; i < kRoleCount; ++i) {
     if (line.names.role_labels[i].empty()) continue;
     const std::string_view surname = last_white_space_word(line.names.role_labels[i]);
-    const std::vector<std::string_view>& labels = labels_of(line, facts);
+    const std::span<const std::string_view> labels = labels_of(line);
     for (std::size_t l = 0; l < labels.size(); ++l)
       if (lowercase_same_length(labels[l]) == surname)
         line.names.role_tokens[i] = label_mask_token(l);
   }
 }
 
-LineFacts line_facts_of(const Facts& facts, std::string_view text, std::string_view lower) {
+LineFacts line_facts_of(const DerivedFacts& derived, std::string_view text,
+                        std::string_view lower) {
   LineFacts line;
-  // The facts are fewer than the numeric keys: each fact is looked up once.
-  const KeyMeaning* first = key_meanings().data();
-  line.numeric.reserve(facts.size());
-  for (const auto& [key, value] : facts)
-    if (const KeyMeaning* meaning = key_meaning(key))
-      line.numeric.push_back({static_cast<std::size_t>(meaning - first), value});
-  std::sort(line.numeric.begin(), line.numeric.end(),
-            [](const NumericFact& a, const NumericFact& b) { return a.index < b.index; });
-  line.names = car_names_of(facts);
-  mask_role_labels(line, facts, text);
+  line.derived = &derived;
+  line.numeric = derived_numeric_facts(derived);
+  line.names = derived_car_names(derived);
+  mask_role_labels(line, text);
   line.cars = car_text_of(text, lower, line.names);
   return line;
 }
@@ -169,7 +158,7 @@ bool sentence_names_corner(LineFacts& line, const Facts& facts, std::string_view
   const std::string_view name = (*line.corner_names)[n - 1];
   if (name.empty()) return false;
   if (sentence.find(name) != std::string_view::npos) return true;
-  const std::vector<std::string_view>& labels = labels_of(line, facts);
+  const std::span<const std::string_view> labels = labels_of(line);
   for (std::size_t l = 0; l < labels.size(); ++l)
     if (labels[l] == name && sentence.find(label_mask_token(l)) != std::string_view::npos)
       return true;
@@ -554,6 +543,12 @@ std::optional<std::string> seconds_as_lap_time(std::string_view number) {
 
 std::string ground_numbers_by_meaning(std::string_view text, const Facts& facts,
                                       const PhraseBook& book) {
+  return ground_numbers_by_meaning(text, DerivedFacts{facts}, book);
+}
+
+std::string ground_numbers_by_meaning(std::string_view text, const DerivedFacts& derived,
+                                      const PhraseBook& book) {
+  const Facts& facts = derived.facts;
   const bool gbm = feature_on("s3.ground_by_meaning");
   const bool label_binds = feature_on("s3.label_binds");
   const bool pressure_switch = feature_on("w2.pressure_no_unit");
@@ -576,7 +571,7 @@ std::string ground_numbers_by_meaning(std::string_view text, const Facts& facts,
       ++end;
     while (text[end - 1] == '.' || text[end - 1] == ':') --end;
 
-    if (!line_facts) line_facts = line_facts_of(facts, text, lower_line);
+    if (!line_facts) line_facts = line_facts_of(derived, text, lower_line);
     LineFacts& line = *line_facts;
     NumberSite site;
     site.at = start;

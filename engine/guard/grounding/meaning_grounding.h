@@ -24,6 +24,8 @@
 
 namespace wendivalo::engine {
 
+struct DerivedFacts;
+
 // What an exact-value binding compares.
 struct FactValueContext {
   const Facts& facts;
@@ -57,6 +59,9 @@ std::optional<std::string> seconds_as_lap_time(std::string_view number);
 // facts that fit, an exact value comes first, then a lap time's form, then
 // the nearest within tolerance, then a whole gap; key order among equals.
 std::string ground_numbers_by_meaning(std::string_view text, const Facts& facts,
+                                      const PhraseBook& book);
+// The same with what the rules derived from the facts already.
+std::string ground_numbers_by_meaning(std::string_view text, const DerivedFacts& derived,
                                       const PhraseBook& book);
 
 }  // namespace wendivalo::engine

@@ -7,6 +7,7 @@
 #include "base/unicode.h"
 #include "base/utf.h"
 #include "engine/features/feature_registry.h"
+#include "engine/guard/text/derived_facts.h"
 #include "engine/words/radio_names.h"
 
 namespace wendivalo::engine {
@@ -158,6 +159,12 @@ std::optional<UnitGroup> number_unit_after(std::string_view key) {
 
 std::optional<std::string> fill_placeholders_from_facts(std::string_view templ,
                                                         const Facts& facts) {
+  return fill_placeholders_from_facts(templ, DerivedFacts{facts});
+}
+
+std::optional<std::string> fill_placeholders_from_facts(std::string_view templ,
+                                                        const DerivedFacts& derived) {
+  const Facts& facts = derived.facts;
   std::string out;
   std::size_t pos = 0;
   while (true) {
@@ -173,7 +180,7 @@ std::optional<std::string> fill_placeholders_from_facts(std::string_view templ,
     const std::optional<std::string_view> value = fact_text(facts, key);
     if (!value || !unit_fits(key, templ.substr(close + 1))) return std::nullopt;
     if (key == "driver_ahead" || key == "driver_behind") {
-      out.append(names_radio_name(*value, names_in_view(facts)));
+      out.append(derived_radio_name(derived, key == "driver_ahead"));
     } else {
       out.append(*value);
     }

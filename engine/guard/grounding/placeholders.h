@@ -18,6 +18,8 @@
 
 namespace wendivalo::engine {
 
+struct DerivedFacts;
+
 // The groups of unit words a number (or a placeholder) may be followed by.
 // `minutes` is what a line may say after a placeholder, `min` what a minute
 // fact accepts.
@@ -51,6 +53,9 @@ std::optional<UnitGroup> number_unit_after(std::string_view key);
 // a place, minute, lap, percent or stop word after a placeholder whose fact
 // is not said in that unit.
 std::optional<std::string> fill_placeholders_from_facts(std::string_view templ, const Facts& facts);
+// The same with the radio names derived once.
+std::optional<std::string> fill_placeholders_from_facts(std::string_view templ,
+                                                        const DerivedFacts& derived);
 
 // The text without placeholders. Braces nest, and a "}" with no "{" open is
 // kept; an unclosed "{" drops the rest. (Knowledge text uses the flat

@@ -40,7 +40,7 @@ FinalCheckRun final_check_run_start(GuardState& state, double now_s, QueuedLine&
 
 const ClaimContext& final_check_claim_context(FinalCheckRun& run) {
   if (!run.claim_context)
-    run.claim_context.emplace(claim_context_new(run.facts, run.state.portuguese));
+    run.claim_context.emplace(claim_context_new(run.derived, run.state.portuguese));
   return *run.claim_context;
 }
 

@@ -1,9 +1,32 @@
 #include "engine/guard/review/final_check_advice.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "engine/guard/review/guard_state.h"
+
 namespace wendivalo::engine {
+namespace {
+
+// The words for a change made by a rule that logs no cut of its own.
+std::string silent_change_reason(const AdviceRule& rule) {
+  static constexpr std::pair<std::string_view, std::string_view> kReasons[] = {
+      {"pit_lane_box_call", "rewritten: the box call held to where the car is"},
+      {"clause_once", "cut: said twice in the line"},
+      {"check_in_once", "cut: already asked if OK"},
+      {"position_heard", "cut: position already heard"},
+      {"attack_after_incident", "cut: attack call right after an incident"},
+  };
+  for (const auto& [name, reason] : kReasons)
+    if (rule.name == name) return std::string(reason);
+  std::string named(rule.name);
+  std::replace(named.begin(), named.end(), '_', ' ');
+  return "rewritten: " + named;
+}
+
+}  // namespace
 
 AdviceRuleInput final_check_advice_input(const FinalCheckRun& run) {
   return AdviceRuleInput{.facts = run.facts,
@@ -13,7 +36,8 @@ AdviceRuleInput final_check_advice_input(const FinalCheckRun& run) {
                          .portuguese = run.state.portuguese,
                          .kind = run.line.kind,
                          .phase = run.flag,
-                         .queued = &run.line};
+                         .queued = &run.line,
+                         .derived = &run.derived};
 }
 
 bool final_check_run_advice(FinalCheckRun& run, const AdviceRule& rule,
@@ -21,6 +45,9 @@ bool final_check_run_advice(FinalCheckRun& run, const AdviceRule& rule,
   const AdviceRuleInput input = final_check_advice_input(run);
   AdviceRuleRun rule_run{input};
   const std::size_t logged = run.state.log.size();
+  // Kept only for a rule that may change the line without logging it.
+  std::optional<std::string> before;
+  if (rule.cut_reason.empty()) before = run.text;
   // The rule takes the working text; a drop ends the check, so nothing reads
   // it after one.
   std::optional<std::string> out =
@@ -30,6 +57,9 @@ bool final_check_run_advice(FinalCheckRun& run, const AdviceRule& rule,
       run.state.log[i].tag = std::string(*tag);
   }
   if (!out) return false;
+  // Such a change is logged here, with both texts.
+  if (before && run.state.log.size() == logged)
+    guard_log_rewrite(run.state, run.now_s, *before, *out, silent_change_reason(rule));
   run.text = std::move(*out);
   return true;
 }

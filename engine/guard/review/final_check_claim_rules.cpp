@@ -56,6 +56,12 @@ void log_decision(FinalCheckRun& run, std::string tag, std::string_view reason) 
   guard_log_push(run.state, run.now_s, std::move(tag), std::string(reason));
 }
 
+// The working text becomes `out`, the change logged with both texts.
+void rewrite_logged(FinalCheckRun& run, std::string out, std::string_view reason) {
+  guard_log_rewrite(run.state, run.now_s, run.text, out, std::string(reason));
+  run.text = std::move(out);
+}
+
 bool some_sentence_calls_box(std::string_view text, const PhraseBook& book) {
   const std::vector<std::string_view> sentences = guard_split_sentences(text);
   return std::any_of(sentences.begin(), sentences.end(),
@@ -99,7 +105,7 @@ bool final_check_fill(FinalCheckRun& run) {
   if (!final_check_run_advice(run, kUnfilledPlaceholders, own)) return false;
   // The sentences left go on one blank apart, whether or not one went.
   const std::string joined = join_sentences(guard_split_sentences(run.text));
-  const std::optional<std::string> filled = fill_placeholders_from_facts(joined, run.facts);
+  const std::optional<std::string> filled = fill_placeholders_from_facts(joined, run.derived);
   if (!filled || trims_empty(*filled)) {
     run.state.log.resize(logged);  // the drop stands for the cut
     log_decision(run, own, "dropped: a fact is not available");
@@ -155,13 +161,16 @@ bool final_check_reach_math(FinalCheckRun& run) {
 bool final_check_memory_words(FinalCheckRun& run) {
   GuardState& state = run.state;
   // Written first, so they stand even when a later rule drops the line.
-  if (!run.line.urgent && !run.line.asked) state.unasked_said_at = run.now_s;
+  if (!run.line.urgent && !run.line.asked) {
+    state.unasked_said_at = run.now_s;
+    state.unasked_said_made_at = run.line.made_at;
+  }
   if (run.line.place_move != kNoPlaceMove)
     state.last_move_call = MoveCall{run.now_s, run.line.place_move == kPlaceGained};
 
   const std::string before_trend = run.text;
-  const std::string trended = guard_trend_words_check(state, run.now_s, run.text, run.facts);
-  run.text = fill_placeholders_from_facts(trended, run.facts).value_or(trended);
+  const std::string trended = guard_trend_words_check(state, run.now_s, run.text, run.derived);
+  run.text = fill_placeholders_from_facts(trended, run.derived).value_or(trended);
   const std::string after_trend = run.text;
 
   if (claims_named_side_check(run.text, run.facts)) {
@@ -174,23 +183,30 @@ bool final_check_memory_words(FinalCheckRun& run) {
     run.text = std::move(*trimmed);
   }
   if (run.text != before_trend && feature_on("s3.pair_after_trend") &&
-      !claims_ground_line(run.text, run.facts, run.book)) {
+      !claims_ground_line(run.text, run.derived, run.book)) {
     log_decision(run, run.text, "rejected: gap next to the wrong car after the trend step");
     return false;
   }
-  if (feature_on("w2.no_labels")) run.text = guard_strip_line_labels(run.text, run.facts);
+  if (feature_on("w2.no_labels"))
+    rewrite_logged(run, guard_strip_line_labels(run.text, run.derived),
+                   "rewritten: a note's label as radio words");
   if (!final_check_run_advice(run, kClauseOnce)) return false;
 
   const bool portuguese = state.portuguese;
-  run.text = claims_tyre_window_words(run.text, run.facts, portuguese);
-  run.text = claims_axle_hot_cold_words(run.text, run.facts, portuguese);
-  run.text = claims_tyre_position_words(run.text, run.facts);
+  rewrite_logged(run, claims_tyre_window_words(run.text, run.facts, portuguese),
+                 "rewritten: the tyre words held to the tyres' band");
+  rewrite_logged(run, claims_axle_hot_cold_words(run.text, run.facts, portuguese),
+                 "rewritten: an axle's hot or cold held to its band");
+  rewrite_logged(run, claims_tyre_position_words(run.text, run.facts),
+                 "rewritten: the tyre named as the one its number is");
 
-  run.text =
+  rewrite_logged(
+      run,
       feature_on("nr.corner_names")
           ? claims_corner_names_rewrite(run.text, run.facts, portuguese, state.corner_name_index,
                                         state.corner_name_memory)
-          : claims_corner_first_mentions(run.text, run.facts, portuguese, state.corner_name_memory);
+          : claims_corner_first_mentions(run.text, run.facts, portuguese, state.corner_name_memory),
+      "rewritten: the corner named as all session");
 
   if (!time_left_again(run)) return false;
   return final_check_run_advice(run, kAttackAheadOpening) &&

@@ -158,7 +158,10 @@ bool final_check_pit_lane(FinalCheckRun& run) {
 bool final_check_fight_pass_pits(FinalCheckRun& run) {
   if (!final_check_run_advice(run, kAttackCarAheadFarRule)) return false;
   if (!final_check_run_advice(run, kDefendNeedsCloseCar)) return false;
-  run.text = claims_fix_numbered_car_class(run.text, run.facts);
+  std::string classed = claims_fix_numbered_car_class(run.text, run.facts);
+  guard_log_rewrite(run.state, run.now_s, run.text, classed,
+                    "rewritten: a car's class as the facts hold it");
+  run.text = std::move(classed);
   if (!pass_order_rule(run)) return false;
   return final_check_run_advice(run, kBoxWithPitsClosedRule);
 }
@@ -167,8 +170,9 @@ bool final_check_yellow_restart(FinalCheckRun& run) {
   for (const AdviceRule& rule : {kGapTrendUnderYellowRule, kRepairNotStoppedRule,
                                  kRestartBeforeLastCautionLapRule, kFightUnderYellow})
     if (!final_check_run_advice(run, rule)) return false;
-  std::optional<std::string> phased = guard_phase_rules(
-      run.state, run.now_s, std::move(run.text), run.line.kind, run.flag, run.facts, run.book);
+  std::optional<std::string> phased =
+      guard_phase_rules(run.state, run.now_s, std::move(run.text), run.line.kind, run.flag,
+                        run.facts, run.book, &run.line);
   if (!phased) return false;
   run.text = std::move(*phased);
   if (!final_check_run_advice(run, kDefendWhileLetByRule)) return false;

@@ -58,6 +58,11 @@ void log_drop(FinalCheckRun& run, std::string tag, std::string_view reason) {
   guard_log_push(run.state, run.now_s, std::move(tag), std::string(reason));
 }
 
+void log_rewrite(FinalCheckRun& run, std::string_view before, std::string_view after,
+                 std::string_view reason) {
+  guard_log_rewrite(run.state, run.now_s, before, after, std::string(reason));
+}
+
 // A bare place the driver has heard otherwise becomes the move to it.
 void bare_place_rewrite(FinalCheckRun& run) {
   QueuedLine& line = run.line;
@@ -68,12 +73,14 @@ void bare_place_rewrite(FinalCheckRun& run) {
   if (!heard || !now || *heard == *now) return;
   const bool better = *now < *heard;
   const WordsContext context = words_context(run);
+  const std::string before = line.text;
   if (!better)
     line.text = words_position_lost(context, std::nullopt, *now);
   else if (run.flag == "full_course_yellow")
     line.text = words_moved_up(context, *now);
   else
     line.text = words_position_gained(context, std::nullopt, *now);
+  log_rewrite(run, before, line.text, "rewritten: a bare place said as the move to it");
   line.place_said = std::to_string(*now);
   line.place_move = better ? kPlaceGained : kPlaceLost;
 }
@@ -87,7 +94,9 @@ void place_for_now(FinalCheckRun& run) {
   if (at == std::string::npos) return;
   if (holds(line.text, "P{class_place} por enquanto") || holds(line.text, "P{class_place} for now"))
     return;
+  const std::string before = line.text;
   line.text.insert(at + kClassPlace.size(), run.state.portuguese ? " por enquanto" : " for now");
+  log_rewrite(run, before, line.text, "rewritten: a place just after a lap is for now");
 }
 
 bool standalone_at(std::string_view text, std::size_t at, std::size_t length) {
@@ -113,6 +122,7 @@ void place_kept_current(FinalCheckRun& run) {
   }
   if (from == 0) return;
   out.append(line.text, from);
+  log_rewrite(run, line.text, out, "rewritten: the place refreshed to the one held now");
   line.text = std::move(out);
   line.place_said = std::string(*now);
 }
@@ -148,15 +158,19 @@ void place_move_rejudged(FinalCheckRun& run) {
   const WordsContext context = words_context(run);
   const bool fallback = line.kind == "fallback";
   if (fallback && age_s > 8.0 && heard && !differs && feature_on("s3.stale_move_plain")) {
-    line.text = place_numbers_to_placeholder(words_place(context, *now));
+    std::string plain = place_numbers_to_placeholder(words_place(context, *now));
+    log_rewrite(run, line.text, plain, "rewritten: a move that waited, said as the place");
+    line.text = std::move(plain);
     line.place_move = kNoPlaceMove;
     return;
   }
   const bool rewrite = direction != line.place_move || (fallback && age_s > 5.0);
   if (!rewrite) return;
-  line.text = place_numbers_to_placeholder(direction == kPlaceGained
-                                               ? words_moved_up(context, *now)
-                                               : words_position_lost(context, std::nullopt, *now));
+  std::string moved = place_numbers_to_placeholder(
+      direction == kPlaceGained ? words_moved_up(context, *now)
+                                : words_position_lost(context, std::nullopt, *now));
+  log_rewrite(run, line.text, moved, "rewritten: the move worded afresh for the place held now");
+  line.text = std::move(moved);
   line.place_move = direction;
 }
 
@@ -199,8 +213,11 @@ bool final_check_once_rules(FinalCheckRun& run) {
   if (guard_rule_on("in_class_once") &&
       std::any_of(run.state.said.begin(), run.state.said.end(), [&](const SaidLine& said) {
         return run.now_s - said.t_s < 600.0 && holds(said.text, suffix);
-      }))
-    run.text = base::replace_all(run.text, suffix, "");
+      })) {
+    std::string once = base::replace_all(run.text, suffix, "");
+    log_rewrite(run, run.text, once, "rewritten: the class said once already");
+    run.text = std::move(once);
+  }
   return final_check_run_advice(run, kCheckInOnce);
 }
 
@@ -233,20 +250,27 @@ bool final_check_repeats(FinalCheckRun& run) {
   const bool place_change = line.place_move == kPlaceLost || line.place_move == kPlaceGained;
   if (!settling && guard_rule_on("place_target") && !line.clip &&
       (place_change || advice_bare_place_line(run.text)) && guard_word_count(run.text) <= 5 &&
-      (final_check_is_answer(run) || !guard_under_fcy_not_last_lap(run.flag, run.facts)))
-    run.text = guard_gap_lines_check(state, run.now_s, run.text, run.facts);
+      (final_check_is_answer(run) || !guard_under_fcy_not_last_lap(run.flag, run.facts))) {
+    std::string with_gap = guard_gap_lines_check(state, run.now_s, run.text, run.facts);
+    log_rewrite(run, run.text, with_gap, "rewritten: the gap of the fight added");
+    run.text = std::move(with_gap);
+  }
   if (line.place_said) {
     const std::optional<std::string_view> live = fact_text(run.facts, "class_place");
     const bool says_live = live && holds(line.text, "{class_place}");
     state.place_heard = TimedText{run.now_s, std::string(says_live ? *live : *line.place_said)};
   }
-  if (!guard_rule_on("join") || line.clip) return true;
+  if (!guard_rule_on("join")) return true;
   const std::optional<std::string> joined =
       guard_join_with_waiting_line(state, run.now_s, run.text, line, run.facts,
                                    JoinChecks{.box_reason = advice_box_reason_check});
   if (!joined) return true;
+  // The joined words are spoken, not the clip of the first line alone.
+  line.clip.reset();
+  // The partner came filled: what the join added is no remnant of a cut.
+  run.text_after_fill += std::string_view(*joined).substr(run.text.size());
   std::optional<std::string> phased =
-      guard_phase_rules(state, run.now_s, *joined, line.kind, run.flag, run.facts, run.book);
+      guard_phase_rules(state, run.now_s, *joined, line.kind, run.flag, run.facts, run.book, &line);
   if (!phased) return false;
   run.text = std::move(*phased);
   return true;

@@ -14,6 +14,7 @@
 #include "engine/guard/claims/claim_context.h"
 #include "engine/guard/review/guard_state.h"
 #include "engine/guard/review/queued_line.h"
+#include "engine/guard/text/derived_facts.h"
 #include "engine/guard/text/phrase_book.h"
 #include "engine/records/facts.h"
 
@@ -27,6 +28,7 @@ struct FinalCheckRun {
   std::string_view flag;  // the snapshot's session flag
   const Facts& facts;
   const PhraseBook& book;         // of the state's language
+  DerivedFacts derived{facts};    // what the rules of this check derive from the facts
   std::string text{};             // the working text, once the first rules are done
   std::string text_after_fill{};  // the working text as the fill left it
   bool claim_validity_ran = false;

@@ -14,6 +14,7 @@
 #include "engine/guard/grounding/meaning_tables.h"
 #include "engine/guard/grounding/number_forms.h"
 #include "engine/guard/grounding/placeholders.h"
+#include "engine/guard/text/derived_facts.h"
 #include "engine/guard/text/line_text.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/sentences.h"
@@ -34,12 +35,11 @@ bool digit_or_colon(char c) { return is_ascii_digit(c) || c == ':'; }
 // read as grounding reads it: a lap time in a sentence that names no rival is
 // the driver's, a last lap is no best lap.
 struct NumberCheck {
-  const Facts& facts;
-  std::optional<CarNames> names;  // read at the first lap time a fact holds
+  const DerivedFacts& derived;
 };
 
 std::string without_backed_lap_times(std::string_view sentence, NumberCheck& check) {
-  const Facts& facts = check.facts;
+  const Facts& facts = check.derived.facts;
   std::string out = round_lap_times_to_tenths(sentence);
   if (out.find(':') == std::string::npos) return out;
   const std::string lower = lowercase_same_length(out);
@@ -56,8 +56,7 @@ std::string without_backed_lap_times(std::string_view sentence, NumberCheck& che
       const bool bounded = (at == 0 || !digit_or_colon(out[at - 1])) &&
                            (end == out.size() || !is_ascii_digit(out[end]));
       if (!bounded) continue;
-      if (!check.names) check.names = car_names_of(facts);
-      if (!cars) cars = car_text_of(out, lower, *check.names);
+      if (!cars) cars = car_text_of(out, lower, derived_car_names(check.derived));
       if (lap_time_fits(lap_time_owner(*cars, place_ranges(lower, at)), *meaning))
         backed.emplace_back(at, time.size());
     }
@@ -88,7 +87,7 @@ std::size_t unclosed_brace(std::string_view text) {
 
 bool sentence_says_number(std::string_view sentence, NumberCheck& check) {
   const std::string times_out = without_backed_lap_times(sentence, check);
-  return text_says_number(text_without_labels(text_without_placeholders(times_out), check.facts));
+  return text_says_number(text_without_labels(text_without_placeholders(times_out), check.derived));
 }
 
 bool text_number_check(std::string_view text, NumberCheck& check) {
@@ -125,7 +124,11 @@ bool guard_text_says_time_left(bool literal_minutes, std::optional<std::string_v
 }
 
 bool guard_text_number_check(std::string_view text, const Facts& facts) {
-  NumberCheck check{facts, std::nullopt};
+  return guard_text_number_check(text, DerivedFacts{facts});
+}
+
+bool guard_text_number_check(std::string_view text, const DerivedFacts& derived) {
+  NumberCheck check{derived};
   return text_number_check(text, check);
 }
 

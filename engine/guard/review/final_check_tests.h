@@ -15,6 +15,8 @@
 
 namespace wendivalo::engine {
 
+struct DerivedFacts;
+
 // The line's place text is the place heard less than 120 s ago.
 bool guard_said_line_same_text(double now_s, std::optional<std::string_view> text,
                                const std::optional<TimedText>& place_heard);
@@ -34,6 +36,7 @@ bool guard_text_says_time_left(bool literal_minutes, std::optional<std::string_v
 // read as grounding reads it (lap_time_owner): a lap time in a sentence that
 // names no rival is the driver's.
 bool guard_text_number_check(std::string_view text, const Facts& facts);
+bool guard_text_number_check(std::string_view text, const DerivedFacts& derived);
 
 // Some placeholder of the text cannot be filled from the facts.
 bool guard_text_unfillable(std::string_view text, const Facts& facts);

@@ -5,6 +5,8 @@
 #include <random>
 #include <utility>
 
+#include "base/unicode.h"
+#include "base/utf.h"
 #include "engine/guard/grounding/placeholders.h"
 
 namespace wendivalo::engine {
@@ -80,6 +82,17 @@ void guard_state_clear_on_rewind(GuardState& state) {
 
 void guard_log_push(GuardState& state, double t_s, std::string text, std::string reason) {
   state.log.push_back(GuardLogEntry{std::move(text), std::move(reason), t_s});
+}
+
+void guard_log_rewrite(GuardState& state, double t_s, std::string_view before,
+                       std::string_view after, std::string reason) {
+  if (before == after) return;
+  const std::string lower_before = base::to_lower(before);
+  const std::string lower_after = base::to_lower(after);
+  // Spacing and letter case aside, the driver hears the same words.
+  if (base::split_white_space(lower_before) == base::split_white_space(lower_after)) return;
+  state.log.push_back(
+      GuardLogEntry{std::string(before), std::move(reason), t_s, std::string(after)});
 }
 
 std::vector<GuardLogEntry> guard_log_take(GuardState& state) {

@@ -103,7 +103,10 @@ struct GuardState {
   std::optional<double> rewind_at;        // the game last took time back
   std::optional<double> proactive_at;     // the last proactive server line was admitted
   std::optional<double> unasked_said_at;  // the last line neither urgent nor asked passed the check
-  std::optional<double> knowledge_at;     // the last knowledge line was admitted
+  // When the last such line was made: a call of the same moment follows it
+  // without the info lines' wait.
+  std::optional<double> unasked_said_made_at;
+  std::optional<double> knowledge_at;           // the last knowledge line was admitted
   std::optional<double> fight_hold_mark_at;     // a spotter call that may start a fight hold
   std::optional<double> side_call_since;        // since when a spotter side call has stood
   std::optional<double> fight_hold_since;       // start of the current fight hold
@@ -155,7 +158,8 @@ struct GuardState {
   // Settings, change times and flags.
   RadioLevels radio_levels = kRadioLevelsDefault;  // overall normal, no topic level
   // A server may answer the event candidates. Without one nothing ever does,
-  // so they go to the backup rules at once instead of waiting 4 s.
+  // so they go to the backup rules at once instead of waiting 4 s, and those
+  // rules also say the calls they would leave to a server.
   bool brain_answers = true;
   // When the order, the lap, the pit-lane state, the damage and the flag last
   // changed; claims read them as ends of their validity. Never 0 at first, so
@@ -205,6 +209,12 @@ void guard_state_clear_on_rewind(GuardState& state);
 
 // Appends one decision to the log.
 void guard_log_push(GuardState& state, double t_s, std::string text, std::string reason);
+
+// Logs a rewrite of a line on its way to the radio: the text before as the
+// tag, the text after, and the fixed reason ("rewritten: ..."). Nothing is
+// logged when the words stay the same, spacing and letter case aside.
+void guard_log_rewrite(GuardState& state, double t_s, std::string_view before,
+                       std::string_view after, std::string reason);
 
 // The decisions logged since the last take, oldest first; the log is left
 // empty.

@@ -7,6 +7,7 @@
 #include "engine/guard/claims/near_repeat.h"
 #include "engine/guard/grounding/line_wording.h"
 #include "engine/guard/grounding/placeholders.h"
+#include "engine/guard/review/line_readiness.h"
 #include "engine/guard/review/phase_rules.h"
 #include "engine/guard/review/remember_said.h"
 #include "engine/guard/review/rule_tags.h"
@@ -35,16 +36,25 @@ std::optional<std::string> guard_join_with_waiting_line(GuardState& state, doubl
                                                         const QueuedLine& line, const Facts& facts,
                                                         const JoinChecks& checks) {
   if (fact_present(facts, "incident")) return std::nullopt;
-  if (fact_number_below(facts, "gap_ahead", kFightGapS) ||
-      fact_number_below(facts, "gap_behind", kFightGapS)) {
-    return std::nullopt;
-  }
+  // Calls of one moment go together even in a fight or with a voice clip:
+  // said one by one they would come too late ("Track limits." with the
+  // deleted lap and the warning).
   const auto found = std::ranges::find_if(state.queue, [&](const QueuedLine& waiting) {
-    return &waiting != &line && !waiting.clip && waiting.expires_at > now_s &&
-           waiting.kind == line.kind && waiting.priority == line.priority;
+    const bool one_moment = guard_lines_of_one_moment(waiting, line);
+    return &waiting != &line && (one_moment || (!waiting.clip && !line.clip)) &&
+           waiting.expires_at > now_s && waiting.kind == line.kind &&
+           (one_moment ? waiting.priority <= line.priority : waiting.priority == line.priority);
   });
   if (found == state.queue.end()) return std::nullopt;
   const QueuedLine& partner = *found;
+  const bool one_moment = guard_lines_of_one_moment(partner, line);
+  // The gaps of a car crawling at the green (on the grid, off the line) are
+  // not settled yet: no fight.
+  if (!one_moment && !state.crawling &&
+      (fact_number_below(facts, "gap_ahead", kFightGapS) ||
+       fact_number_below(facts, "gap_behind", kFightGapS))) {
+    return std::nullopt;
+  }
 
   std::optional<std::string> filled = fill_placeholders_from_facts(partner.text, facts);
   if (!filled) return std::nullopt;

@@ -1,6 +1,7 @@
 #include "engine/guard/review/line_readiness.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/features/feature_registry.h"
@@ -18,6 +19,8 @@ constexpr double kLongestTextTime = 3;
 constexpr double kSpeakingLead = 0.5 + 0.7;
 constexpr double kGateIdleSpeed = 5;  // m/s: at or under it the gate holds nothing
 constexpr double kSameMoveSpacing = 10;
+constexpr double kOneMomentS = 1;
+constexpr double kLapReportYieldsS = 3;  // as long as a new place takes to settle
 
 bool holds(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
@@ -48,7 +51,32 @@ bool same_move_too_soon(const ReadyConditions& conditions, const QueuedLine& lin
   return line.place_move == last_move && now_s - last.t_s < kSameMoveSpacing;
 }
 
+// The lap report at `index` gives way to a call of its moment still waiting.
+bool lap_report_gives_way(std::span<const QueuedLine> lines, std::size_t index, double now_s) {
+  const QueuedLine& line = lines[index];
+  if (!guard_line_reports_lap(line) || now_s - line.made_at >= kLapReportYieldsS) return false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const QueuedLine& other = lines[i];
+    if (i != index && !guard_line_reports_lap(other) && other.priority >= line.priority &&
+        other.expires_at > now_s && guard_lines_of_one_moment(line, other))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+bool guard_line_reports_lap(const QueuedLine& line) {
+  return line.why == "rule: lap" || holds(line.text, "{last_lap}");
+}
+
+bool guard_lines_of_one_moment(const QueuedLine& a, const QueuedLine& b) {
+  return guard_lines_of_one_moment_at(a, b.made_at);
+}
+
+bool guard_lines_of_one_moment_at(const QueuedLine& line, double made_at) {
+  return std::abs(line.made_at - made_at) < kOneMomentS;
+}
 
 double guard_speaking_time_s(std::string_view text) {
   const double text_s = static_cast<double>(text_char_count(text)) / kCharsPerSecond;
@@ -61,11 +89,16 @@ bool guard_line_ready(const ReadyConditions& conditions, const GuardState& state
   const QueuedLine& line = lines[index];
   const bool answer = line.kind == "answer";
   if (conditions.push_lap || conditions.talk_blocked) return answer;
+  if (lap_report_gives_way(lines, index, now_s)) return false;
   if (line.must_say) return true;
   if (conditions.quiet_now) return false;
   if (conditions.pit_lane_driving && !passes_pit_lane(line)) return false;
   if (conditions.car_busy && !conditions.report_spacing_ok) return false;
-  if (line.priority == Priority::info && !conditions.info_spacing_ok) return false;
+  // A call of the moment of the line just said goes with it, not 10 to 30 s
+  // behind: "Warning for track limits." after "Track limits."
+  const bool same_moment =
+      state.unasked_said_made_at && guard_lines_of_one_moment_at(line, *state.unasked_said_made_at);
+  if (line.priority == Priority::info && !conditions.info_spacing_ok && !same_moment) return false;
   if (same_move_too_soon(conditions, line, now_s)) return false;
   if (!guard_line_gaps_ready(conditions.place_settled, feature_on("w2.place_settled"),
                              conditions.gap_settling, facts, line)) {

@@ -41,7 +41,18 @@ inline constexpr std::string_view kRejoinPhrases[] = {
     "you're out in p", "you are out in p", "back out in p", "rejoined in p",
     "saiu em p",       "voltou em p",      "voltamos em p", "volta na pista em p"};
 
-// The line at `index` (inside `lines`) may be said now.
+// A report of the lap just done: its time, made by the backup rules or
+// asked of the facts.
+bool guard_line_reports_lap(const QueuedLine& line);
+
+// Two lines made within a second of each other: calls of one moment.
+bool guard_lines_of_one_moment(const QueuedLine& a, const QueuedLine& b);
+// Whether the line was made within a moment of `made_at`.
+bool guard_lines_of_one_moment_at(const QueuedLine& line, double made_at);
+
+// The line at `index` (inside `lines`) may be said now. A lap report waits
+// up to 3 s while a call of its own moment of no lower priority, about what
+// happens now, waits too: that call goes first, or takes it along.
 bool guard_line_ready(const ReadyConditions& conditions, const GuardState& state,
                       const snapshot::GameSnapshot& snapshot, const Facts& facts, double now_s,
                       std::span<const QueuedLine> lines, std::size_t index);

@@ -14,7 +14,8 @@ AdviceRuleInput line_rule_advice_input(const LineRuleRun& run) {
                          .book = run.book,
                          .portuguese = run.state.portuguese,
                          .kind = "brain",
-                         .phase = phase ? *phase : std::string_view(run.state.session_flag)};
+                         .phase = phase ? *phase : std::string_view(run.state.session_flag),
+                         .derived = &run.derived};
 }
 
 bool line_rules_run_advice(LineRuleRun& run, std::span<const AdviceRule> rules) {

@@ -14,6 +14,7 @@
 
 #include "engine/guard/review/guard_state.h"
 #include "engine/guard/review/radio_levels.h"
+#include "engine/guard/text/derived_facts.h"
 #include "engine/guard/text/phrase_book.h"
 #include "engine/records/brain_line.h"
 #include "engine/records/facts.h"
@@ -25,21 +26,24 @@ struct LineRuleRun {
   double now_s = 0;
   const BrainLine& line;  // the server's own line; its text is what rules 39 to 45 log
   const Facts& facts;
-  const PhraseBook& book;  // of the state's language
-  std::string text;        // the working text
+  const PhraseBook& book;       // of the state's language
+  std::string text;             // the working text
+  DerivedFacts derived{facts};  // what the rules of this line derive from the facts
 
   // Worked out at the start.
   bool proactive = false;     // covers no offered candidate
   bool last_is_best = false;  // `best_lap` and `last_lap` hold the same text
   bool not_race = false;      // `session_kind` exists and is not "race"
-  std::vector<WaitingCandidate> covered{};  // the offered candidates the line covers, in offer order
+  // The offered candidates the line covers, in offer order.
+  std::vector<WaitingCandidate> covered{};
 
   // Found by the rules on the way.
-  std::vector<WaitingCandidate> spoken{};  // covered candidates the text really speaks of (after rule 8)
-  bool kept_call = false;                // a call that goes past the proactive cooldown
-  bool knowledge = false;                // a spoken candidate is of kind "track_knowledge"
+  // The covered candidates the text really speaks of (after rule 8).
+  std::vector<WaitingCandidate> spoken{};
+  bool kept_call = false;  // a call that goes past the proactive cooldown
+  bool knowledge = false;  // a spoken candidate is of kind "track_knowledge"
   bool must_say = false;
-  bool fight = false;  // a gap, attack or defend line
+  bool fight = false;                             // a gap, attack or defend line
   std::optional<TopicSeverity> topic_severity{};  // the level classification, once made
 };
 

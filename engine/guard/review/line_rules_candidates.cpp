@@ -222,9 +222,9 @@ bool line_rules_candidates(LineRuleRun& run) {
     return drop(run, "dropped: old news");
   }
   if (!line_rules_run_advice(run, {&kTrafficLocal, 1})) return false;
-  run.text = ground_line_numbers(run.text, run.facts, run.book);
+  run.text = ground_line_numbers(run.text, run.derived, run.book);
   if (guard_rule_on("lost_rewrite")) run.text = lost_rewritten(std::move(run.text));
-  if (guard_text_number_check(run.text, run.facts))
+  if (guard_text_number_check(run.text, run.derived))
     return drop(run, "rejected: number not from live data");
   if (lap_time_missing(run)) run.text = with_lap_time(run.text, run.book);
   if (grid_cars_said_otherwise(run))

@@ -75,7 +75,7 @@ TopicSeverity classify(const LineRuleRun& run, std::string_view text) {
 
 bool insight(const LineRuleRun& run) {
   return line_has_finding_detail(run.text, run.facts,
-                                 claims_corner_driver_refs(run.text, run.facts, run.book));
+                                 claims_corner_driver_refs(run.text, run.derived, run.book));
 }
 
 // A box call that is not a stay-out call, or a restart call on the caution's
@@ -156,8 +156,8 @@ bool proactive_rules(LineRuleRun& run) {
     return false;
   }
 
-  const std::string filled = fill_placeholders_from_facts(run.text, run.facts).value_or(run.text);
-  const std::vector<std::string> names = guard_drivers_in_line(run.facts, filled);
+  const std::string filled = fill_placeholders_from_facts(run.text, run.derived).value_or(run.text);
+  const std::vector<std::string> names = guard_drivers_in_line(run.derived, filled);
   guard_prune_named_drivers(state.proactive_keys, run.now_s);
   if (guard_rule_on("same_driver") &&
       guard_driver_named_recently(names, state.proactive_keys, run.now_s,
@@ -199,9 +199,7 @@ bool knowledge_rule(LineRuleRun& run) {
 }
 
 bool names_and_filler(LineRuleRun& run) {
-  const std::string_view drivers = fact_text(run.facts, "drivers").value_or("");
-  const std::string_view classes = fact_text(run.facts, "classes").value_or("");
-  run.text = claims_driver_name_said(claims_mend_driver_names(run.text, drivers, classes), drivers);
+  run.text = claims_driver_name_said(claims_mend_driver_names(run.text, run.derived), run.derived);
   if (!guard_rule_on("filler")) return true;
   const PhraseBook& book = run.book;
   std::string rest = advice_filter_clauses(

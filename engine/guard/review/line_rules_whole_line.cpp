@@ -68,7 +68,7 @@ bool server_words_hold(LineRuleRun& run) {
   if (guard_count_foreign_words(run.book, run.text))
     return refuse(run, own, "rejected: not in the driver's language");
 
-  std::optional<std::string> grounded = claims_ground_line(run.text, run.facts, run.book);
+  std::optional<std::string> grounded = claims_ground_line(run.text, run.derived, run.book);
   if (!grounded) return refuse(run, own, "rejected: gap next to the wrong car");
   run.text = std::move(*grounded);
 
@@ -89,7 +89,7 @@ bool server_words_hold(LineRuleRun& run) {
   if (corners && guard_text_has_listed_line(run.text, *corners))
     return refuse(run, own, "rejected: corner from another track");
   if (const std::optional<std::string_view> reason =
-          claims_pace_names_check(run.text, run.facts, run.book))
+          claims_pace_names_check(run.text, run.derived, run.book))
     return refuse(run, own, *reason);
   return true;
 }
@@ -162,7 +162,8 @@ bool no_attack_after_incident(LineRuleRun& run) {
                               .state = run.state,
                               .now_s = run.now_s,
                               .book = run.book,
-                              .portuguese = run.state.portuguese};
+                              .portuguese = run.state.portuguese,
+                              .derived = &run.derived};
   AdviceRuleRun advice{input};
   std::optional<std::string> rest =
       advice_run_rule(kAttackAfterIncidentOrLoss, advice, run.state.log, run.text);

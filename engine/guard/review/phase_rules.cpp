@@ -17,7 +17,8 @@ namespace wendivalo::engine {
 
 std::optional<std::string> guard_phase_rules(GuardState& state, double now_s, std::string text,
                                              std::string_view kind, std::string_view phase,
-                                             const Facts& facts, const PhraseBook& book) {
+                                             const Facts& facts, const PhraseBook& book,
+                                             const QueuedLine* line) {
   if (!feature_on("nr.phase_rules") || kind == "answer") return text;
 
   const AdviceRuleInput input{.facts = facts,
@@ -26,7 +27,8 @@ std::optional<std::string> guard_phase_rules(GuardState& state, double now_s, st
                               .book = book,
                               .portuguese = state.portuguese,
                               .kind = kind,
-                              .phase = phase};
+                              .phase = phase,
+                              .queued = line};
   AdviceRuleRun run{input};
   const std::span<const AdviceRule> rules = advice_phase_rules();
   const AdviceRule& gap_rule = rules.front();

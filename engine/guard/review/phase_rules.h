@@ -3,7 +3,8 @@
 // The phase rules (nr.phase_rules) keep low-value talk out at the wrong
 // moment: a gap under a full-course yellow (not on the restart's last lap),
 // a lap time while the car stands in the pit lane in a race, and praise for
-// a move while a car sits within a second behind. Offending clauses go, the
+// a move while a car sits within a second behind (unless that car is the one
+// the line's own place-gain call says was passed). Offending clauses go, the
 // rest stays, and a line left with nothing is dropped. The three rules are
 // those of advice_phase_rules(), run in its order.
 //
@@ -29,10 +30,12 @@ namespace wendivalo::engine {
 // The text to say, possibly cut, or nothing when the line is dropped. An
 // answer, or any line while nr.phase_rules is off, comes back unchanged.
 // Every cut and drop is logged with the line's text as the rule received it.
-// `phase` is the snapshot's session phase.
+// `phase` is the snapshot's session phase; `line` is the queued line the
+// text comes from, null when there is none.
 std::optional<std::string> guard_phase_rules(GuardState& state, double now_s, std::string text,
                                              std::string_view kind, std::string_view phase,
-                                             const Facts& facts, const PhraseBook& book);
+                                             const Facts& facts, const PhraseBook& book,
+                                             const QueuedLine* line);
 
 // True when the line's first unconditional box call must go. The caller takes
 // the box sentences out and logs it.

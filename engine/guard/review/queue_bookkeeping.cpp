@@ -240,6 +240,14 @@ QueuedLine guard_backup_line(const GuardState& state, double now_s, const EventC
   line.must_say = event_kind_always_said(kind);
   const bool warning_as_info = kind == "warning" && feature_on("s1.warning_said");
   queued_line_set_priority(line, warning_as_info ? Priority::info : candidate.priority);
+  // An info line may wait the whole gap between two info lines behind a line
+  // said with it; one that lived no longer could never be said, so its life
+  // starts when that wait ends.
+  if (line.priority == Priority::info && !line.must_say) {
+    const double life_s = line.expires_at - now_s;
+    const double wait_s = guard_info_wait_s(state);
+    if (wait_s >= life_s) line.expires_at = now_s + wait_s + life_s;
+  }
   if (kind == "position_gained") {
     line.place_move = kPlaceGained;
     line.own_gain_call = true;

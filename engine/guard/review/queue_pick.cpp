@@ -100,11 +100,28 @@ ReadyConditions ready_conditions(GuardState& state, double now_s,
   return c;
 }
 
+// The gap after the last line said. A call of that line's own moment waits
+// only until it has been spoken: the calls of one moment come together.
+double moment_gap_s(const GuardState& state, double gap_s) {
+  if (!state.unasked_said_made_at || state.said.empty()) return gap_s;
+  const double made_at = *state.unasked_said_made_at;
+  const bool same_moment =
+      std::any_of(state.queue.begin(), state.queue.end(),
+                  [&](const QueuedLine& l) { return guard_lines_of_one_moment_at(l, made_at); });
+  if (!same_moment) return gap_s;
+  return std::min(gap_s, guard_speaking_time_s(state.said.back().text));
+}
+
 // The best wins over a later ready line.
 bool best_wins(const QueuedLine& best, const QueuedLine& other, bool fight_hold_on) {
   if (best.priority != other.priority) return best.priority > other.priority;
   const bool best_answer = best.kind == "answer";
   if (best_answer != (other.kind == "answer")) return best_answer;
+  // Of two calls of one moment, the one about what happens now goes before
+  // the time of the lap just done.
+  const bool best_lap = guard_line_reports_lap(best);
+  if (best_lap != guard_line_reports_lap(other) && guard_lines_of_one_moment(best, other))
+    return !best_lap;
   if (fight_hold_on && best.must_say != other.must_say) return best.must_say;
   return best.expires_at < other.expires_at;
 }
@@ -140,6 +157,13 @@ Pacing guard_pacing(std::optional<std::uint8_t> level) {
   static constexpr Pacing kByLevel[] = {
       {2, 10, 30, 180}, {3, 6, 15, 60}, {4, 4, 10, 30}, {5, 3, 8, 20}};
   return kByLevel[*level];
+}
+
+double guard_info_wait_s(const GuardState& state) {
+  const bool levels_on = feature_on("ra.levels");
+  return guard_pacing(levels_on ? std::optional<std::uint8_t>(state.radio_levels.overall)
+                                : std::nullopt)
+      .info_between_s;
 }
 
 std::optional<std::size_t> guard_pick_line(std::span<const QueuedLine> lines,
@@ -186,7 +210,8 @@ std::optional<CheckedLine> guard_pick_and_check(GuardState& state, double now_s,
   }
   const bool budget_reached = state.said_times.size() >= pacing.budget;
   if (!counts || (answer == nullptr && budget_reached)) return std::nullopt;
-  if (state.last_said_at && now_s - *state.last_said_at < pacing.gap_s) return std::nullopt;
+  if (state.last_said_at && now_s - *state.last_said_at < moment_gap_s(state, pacing.gap_s))
+    return std::nullopt;
   if (since_below(state.side_call_since, now_s, kAlongsideQuietS) ||
       since_below(state.fight_hold_mark_at, now_s, kSideCallQuietS)) {
     return std::nullopt;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -29,6 +31,7 @@ constexpr std::string_view kOwnFlagFirst = "dropped: our own flag came first";
 constexpr std::string_view kByFallback = "dropped by fallback";
 constexpr std::string_view kPhaseChanged = "dropped: session phase changed";
 constexpr std::string_view kExpired = "dropped: expired before a quiet moment";
+constexpr std::string_view kReplacedByNewer = "dropped: replaced by a newer line";
 constexpr std::string_view kPlaceCameBack = "dropped: the place came back before it was said";
 constexpr std::string_view kMovedOn = "dropped: position or lap time moved on";
 constexpr std::string_view kFinishSaysPlace = "dropped: the finish call says the place";
@@ -52,11 +55,21 @@ bool holds(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
-bool backup_keeps(std::string_view kind) {
+// The detector's calls of the driver's own lap and car that a server, when
+// one is set, may choose to leave unsaid. With no server nobody else says
+// them, so the backup rules do.
+constexpr std::string_view kNoServerKinds[] = {"lap_invalid", "black_flag", "repair_flag",
+                                               "drs_fault",   "ers_fault",  "tyres_hot",
+                                               "tyres_worn"};
+
+bool listed(std::span<const std::string_view> kinds, std::string_view kind) {
+  return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
+
+bool backup_keeps(std::string_view kind, bool server_decides) {
   if (kind == "warning") return feature_on("s1.warning_said");
   if (kind == "session_flag") return feature_on("s1.session_flag_said");
-  return std::find(std::begin(kBackupKinds), std::end(kBackupKinds), kind) !=
-         std::end(kBackupKinds);
+  return listed(kBackupKinds, kind) || (!server_decides && listed(kNoServerKinds, kind));
 }
 
 void log_lines(GuardState& state, double now_s, const std::vector<QueuedLine>& lines,
@@ -96,13 +109,26 @@ std::optional<std::string_view> backup_drop_reason(const GuardState& state, doub
     return kRaceOver;
   }
   if (state.finished && kind == "leader_flag") return kOwnFlagFirst;
-  if (!backup_keeps(kind) && candidate.say != place_text) return kByFallback;
+  if (!backup_keeps(kind, state.brain_answers) && candidate.say != place_text) return kByFallback;
   return std::nullopt;
 }
 
-void stage_backup(GuardState& state, double now_s, const Facts& facts) {
-  // With no server to wait for, every candidate counts as old enough.
-  const double aged_s = state.brain_answers ? now_s : now_s + kBrainAnswerS;
+void replace_waiting_moves(GuardState& state, double now_s) {
+  std::vector<QueuedLine> kept;
+  for (QueuedLine& waiting : state.queue) {
+    if (waiting.kind == "fallback" && waiting.place_move != kNoPlaceMove) {
+      guard_log_push(state, now_s, waiting.text, std::string(kReplacedByNewer));
+      continue;
+    }
+    kept.push_back(std::move(waiting));
+  }
+  state.queue = std::move(kept);
+}
+
+void stage_backup(GuardState& state, double now_s, std::string_view flag, const Facts& facts) {
+  // With no server to wait for, every candidate counts as old enough, in the
+  // very step that made it.
+  const double aged_s = state.brain_answers ? now_s : std::numeric_limits<double>::infinity();
   CandidateSplit split = candidates_drop_older_than_4s(std::move(state.waiting_candidates), aged_s,
                                                        feature_on("kn.guard"));
   state.waiting_candidates = std::move(split.staying);
@@ -117,12 +143,25 @@ void stage_backup(GuardState& state, double now_s, const Facts& facts) {
       guard_log_push(state, now_s, candidate.say, std::string(*reason));
       continue;
     }
-    state.queue.push_back(guard_backup_line(state, now_s, candidate, facts));
+    QueuedLine line = guard_backup_line(state, now_s, candidate, facts);
+    // An event of this very snapshot was made for its phase, not for the one
+    // the guard stored before it.
+    if (handed.added_at == now_s) line.made_flag = std::string(flag);
+    // A newer move of the driver's place outdates one still waiting: the
+    // driver hears who passed him last and the place he holds now.
+    if (line.place_move != kNoPlaceMove) replace_waiting_moves(state, now_s);
+    state.queue.push_back(std::move(line));
   }
 }
 
 void phase_memory(GuardState& state, std::string_view flag) {
   if (state.session_flag == flag) return;
+  // A change from no phase at all is no change: what was queued before the
+  // first review belongs to the first phase seen.
+  if (state.session_flag.empty()) {
+    for (QueuedLine& line : state.queue)
+      if (line.made_flag.empty()) line.made_flag = std::string(flag);
+  }
   state.session_flag = std::string(flag);
   if (flag == "green") state.said_times.clear();
 }
@@ -214,8 +253,8 @@ std::optional<CheckedLine> guard_next_line(GuardState& state, double now_s,
   guard_review_bookkeeping(state, now_s, snapshot, facts);
   guard_defend_call(state, now_s, facts);
   stage_knowledge(state, now_s);
-  stage_backup(state, now_s, facts);
   const std::string_view flag = snapshot::session_phase_word(snapshot.session.phase);
+  stage_backup(state, now_s, flag, facts);
   phase_memory(state, flag);
   stage_phase_changed(state, now_s, flag);
   stage_expired(state, now_s);

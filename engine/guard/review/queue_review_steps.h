@@ -58,6 +58,10 @@ struct Pacing {
 };
 Pacing guard_pacing(std::optional<std::uint8_t> level);
 
+// The longest an info line may have to wait after a line is said: the gap
+// between two info lines at the driver's level.
+double guard_info_wait_s(const GuardState& state);
+
 // The index of the best ready line (`ready` per queue line), or none.
 std::optional<std::size_t> guard_pick_line(std::span<const QueuedLine> lines,
                                            std::span<const bool> ready, bool fight_hold_on);

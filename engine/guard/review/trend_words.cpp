@@ -11,6 +11,7 @@
 #include "engine/features/feature_registry.h"
 #include "engine/guard/claims/car_class_words.h"
 #include "engine/guard/claims/near_repeat.h"
+#include "engine/guard/text/derived_facts.h"
 #include "engine/guard/text/line_text.h"
 #include "engine/guard/text/phrase_book.h"
 #include "engine/guard/text/phrase_match.h"
@@ -79,10 +80,12 @@ std::optional<std::string_view> driver_surname(const Facts& facts, std::string_v
   return surname;
 }
 
-LineFacts line_facts(const Facts& facts) {
+LineFacts line_facts(const DerivedFacts& derived) {
+  const Facts& facts = derived.facts;
   LineFacts line;
-  for (const std::string_view name : guard_line_surnames(fact_text(facts, "drivers").value_or("")))
-    if (text_char_count(name) >= kShortestSurname) line.names.push_back(name);
+  for (const NameRow& row : derived_driver_rows(derived))
+    if (!row.surname.empty() && row.surname_chars >= kShortestSurname)
+      line.names.push_back(row.surname);
   line.gap_ahead = facts_number(facts, "gap_ahead");
   line.gap_behind = facts_number(facts, "gap_behind");
   line.ahead_surname = driver_surname(facts, "driver_ahead");
@@ -251,6 +254,11 @@ bool word_follows(std::string_view clause, std::size_t end) {
 
 std::string guard_trend_words_check(GuardState& state, double now_s, std::string_view text,
                                     const Facts& facts) {
+  return guard_trend_words_check(state, now_s, text, DerivedFacts{facts});
+}
+
+std::string guard_trend_words_check(GuardState& state, double now_s, std::string_view text,
+                                    const DerivedFacts& derived) {
   std::string result;
   if (text.empty()) return result;
   const bool portuguese = state.portuguese;
@@ -258,7 +266,7 @@ std::string guard_trend_words_check(GuardState& state, double now_s, std::string
   const bool cut_unknown = feature_on("sk.trend_unknown");
   const bool grammar = feature_on("s3.trend_grammar");
   const bool gap_words = feature_on("w2.trend_words");
-  const LineFacts line = line_facts(facts);
+  const LineFacts line = line_facts(derived);
   auto log = [&](std::string_view reason) {
     guard_log_push(state, now_s, std::string(text), std::string(reason));
   };

@@ -26,6 +26,8 @@
 
 namespace wendivalo::engine {
 
+struct DerivedFacts;
+
 inline constexpr std::string_view kTrendWordCut = "trend word cut: no live trend for this car";
 inline constexpr std::string_view kTrendWordCorrected = "trend word corrected to the live trend";
 
@@ -34,5 +36,7 @@ inline constexpr std::string_view kTrendWordCorrected = "trend word corrected to
 // clause kept loses its leading white space and starts with a capital.
 std::string guard_trend_words_check(GuardState& state, double now_s, std::string_view text,
                                     const Facts& facts);
+std::string guard_trend_words_check(GuardState& state, double now_s, std::string_view text,
+                                    const DerivedFacts& derived);
 
 }  // namespace wendivalo::engine

@@ -1,6 +1,7 @@
 #include "engine/guard/text/line_text.h"
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "base/numbers.h"
@@ -9,6 +10,7 @@
 #include "engine/guard/claims/subject_words.h"
 #include "engine/guard/grounding/line_wording.h"
 #include "engine/guard/grounding/placeholders.h"
+#include "engine/guard/text/derived_facts.h"
 #include "engine/guard/text/fact_texts.h"
 #include "engine/guard/text/phrase_book.h"
 #include "engine/guard/text/sentences.h"
@@ -51,11 +53,23 @@ bool is_decimal_number(std::string_view word, char separator) {
 }
 
 // Each line of the `drivers` fact, then of `corners`: the line and its last
-// word, lower-cased.
-std::vector<std::string> label_names(const Facts& facts) {
-  static constexpr std::string_view kLabelFacts[] = {"drivers", "corners"};
+// word, lower-cased, as guard_fact_name_forms gives them.
+std::vector<std::string> label_names(const DerivedFacts& derived) {
+  static constexpr std::string_view kCorners[] = {"corners"};
   std::vector<std::string> names;
-  FactNameForms forms = guard_fact_name_forms(kLabelFacts, facts);
+  const std::span<const NameRow> rows = derived_driver_rows(derived);
+  const std::span<const std::string> lines = derived_driver_lines_lower(derived);
+  const std::span<const LoweredSurname> surnames = derived_driver_surnames(derived);
+  const auto chars = [&](std::size_t r, std::string_view lower) {
+    return rows[r].ascii ? lower.size() : text_char_count(lower);
+  };
+  names.reserve(2 * rows.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (chars(r, lines[r]) >= 2) names.push_back(lines[r]);
+    const std::string& last = rows[r].surname.empty() ? lines[r] : surnames[r].lower;
+    if (chars(r, last) >= 2) names.push_back(last);
+  }
+  FactNameForms forms = guard_fact_name_forms(kCorners, derived.facts);
   while (std::optional<std::string> name = fact_name_form_next(forms))
     names.push_back(std::move(*name));
   return names;
@@ -103,7 +117,11 @@ std::optional<double> first_decimal_number(std::string_view text, char separator
 }
 
 std::string guard_strip_line_labels(std::string_view text, const Facts& facts) {
-  const std::vector<std::string> names = label_names(facts);
+  return guard_strip_line_labels(text, DerivedFacts{facts});
+}
+
+std::string guard_strip_line_labels(std::string_view text, const DerivedFacts& derived) {
+  const std::vector<std::string> names = label_names(derived);
   std::string out;
   out.reserve(text.size());
   const std::vector<std::string_view> sentences = guard_split_sentences(text);

@@ -19,6 +19,8 @@
 
 namespace wendivalo::engine {
 
+struct DerivedFacts;
+
 // Whether the lower-cased text says `minutes` (compared as written), a blank
 // and "minuto" or "minute" (either may go on: "minutos", "minutes"), with no
 // ASCII digit right before it, so "2" is not found in "12 minutes".
@@ -47,6 +49,7 @@ bool text_has_open_brace(std::string_view text);
 // changed. A driver or corner name is each fact line and its last word,
 // lower-cased, when at least two characters long.
 std::string guard_strip_line_labels(std::string_view text, const Facts& facts);
+std::string guard_strip_line_labels(std::string_view text, const DerivedFacts& derived);
 
 // The key and a copy of its value, for the subjects of a queued line; nothing
 // when the facts lack the key.

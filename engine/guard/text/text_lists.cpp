@@ -4,6 +4,7 @@
 
 #include "base/unicode.h"
 #include "base/utf.h"
+#include "engine/guard/text/derived_facts.h"
 #include "engine/guard/text/fact_rows.h"
 #include "engine/guard/text/fact_texts.h"
 #include "engine/guard/text/number_tokens.h"
@@ -57,16 +58,20 @@ std::vector<std::string_view> guard_line_surnames(std::string_view text) {
 }
 
 std::vector<std::string> guard_drivers_in_line(const Facts& facts, std::string_view filled) {
+  return guard_drivers_in_line(DerivedFacts{facts}, filled);
+}
+
+std::vector<std::string> guard_drivers_in_line(const DerivedFacts& derived,
+                                               std::string_view filled) {
   std::vector<std::string> out;
-  for_each_fact_line(facts, "drivers", [&](std::string_view line) {
-    if (line.empty()) return;
-    const std::string_view last = last_white_space_word(line);
+  for (const NameRow& row : derived_driver_rows(derived)) {
+    if (row.line.empty()) continue;
     // A blank line has no last word, which every text would "contain".
-    if (filled.find(line) != std::string_view::npos ||
-        (!last.empty() && filled.find(last) != std::string_view::npos)) {
-      out.emplace_back(line);
+    if (filled.find(row.line) != std::string_view::npos ||
+        (!row.surname.empty() && filled.find(row.surname) != std::string_view::npos)) {
+      out.emplace_back(row.line);
     }
-  });
+  }
   return out;
 }
 

@@ -20,6 +20,8 @@
 
 namespace wendivalo::engine {
 
+struct DerivedFacts;
+
 // The last word of each line that has one, lower-cased.
 std::vector<std::string> guard_lowercase_surnames(std::string_view text);
 // The same words as written.
@@ -28,6 +30,8 @@ std::vector<std::string_view> guard_line_surnames(std::string_view text);
 // The lines of the `drivers` fact that the filled line mentions, whole or by
 // their last word (case-sensitive).
 std::vector<std::string> guard_drivers_in_line(const Facts& facts, std::string_view filled);
+std::vector<std::string> guard_drivers_in_line(const DerivedFacts& derived,
+                                               std::string_view filled);
 
 // The lines of the `corners` fact, lower-cased, without those beginning with
 // "T" (numbered turns and named corners alike); an empty line stays.

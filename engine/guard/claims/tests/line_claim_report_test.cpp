@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/guard/claims/claim_context.h"
 #include "engine/guard/claims/repair_after_cut.h"
+#include "engine/guard/text/derived_facts.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -109,6 +111,25 @@ TEST(line_claim_report, names_the_kinds_and_the_events_ending_a_fine_car) {
   EXPECT_EQ(report.car_fine_events, (std::vector<std::string>{"damage", "pit"}));
   const std::vector<K> box{K::box};
   EXPECT_TRUE(line_claim_report("Box now.", kField, false, box).car_fine_events.empty());
+}
+
+TEST(line_claim_report, names_the_same_rivals_from_a_context_over_derived_facts) {
+  const Facts facts{{"drivers", "Ana Souza\r\nRui  Lima \nX\n\nÉ Vaz"},
+                    {"driver_ahead", "Ana Souza"}};
+  const DerivedFacts derived{facts};
+  const ClaimContext by_facts = claim_context_new(facts, false);
+  const ClaimContext by_rows = claim_context_new(derived, false);
+  EXPECT_EQ(by_facts.derived, nullptr);
+  EXPECT_EQ(by_rows.derived, &derived);
+  for (const std::string_view line :
+       {"LIMA is 1.4 ahead, Souza is slower. Gap 0.9 behind.", "Gap 1.4 ahead, Lima is pitting.",
+        "Vaz 0.8 behind.", "X is 2.0 ahead."}) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(line_claim_report(line, by_rows, {}), line_claim_report(line, by_facts, {}));
+    EXPECT_EQ(line_claim_report(line, by_rows, {}), line_claim_report(line, facts, false, {}));
+  }
+  EXPECT_EQ(line_claim_report("Vaz 0.8 behind.", by_rows, {}).gap_claims,
+            (std::vector<GapClaim>{{"Vaz", "0.8", "behind"}}));
 }
 
 TEST(drivers_fact_surnames, takes_the_last_word_of_each_line) {

@@ -28,6 +28,28 @@ TEST(key_meanings, name_a_meaning_for_every_numeric_key_in_tie_order) {
   EXPECT_EQ(key_meaning(""), nullptr);
 }
 
+TEST(key_meaning, finds_no_key_one_byte_off_a_numeric_key) {
+  // Keys of one family share their first and last bytes; a near miss of any
+  // numeric key is no key, whatever slot it falls in.
+  const auto own_or_none = [](const std::string& key) {
+    const KeyMeaning* meaning = key_meaning(key);
+    return meaning == nullptr || meaning->key == key;
+  };
+  for (const std::string_view key : numeric_fact_keys()) {
+    SCOPED_TRACE(key);
+    const std::string whole(key);
+    EXPECT_EQ(key_meaning(whole + "x"), nullptr);
+    EXPECT_EQ(key_meaning("x" + whole), nullptr);
+    EXPECT_TRUE(own_or_none(whole.substr(0, whole.size() - 1)));
+    std::string changed = whole;
+    changed[changed.size() / 2] = changed[changed.size() / 2] == 'q' ? 'z' : 'q';
+    EXPECT_TRUE(own_or_none(changed));
+  }
+  for (const std::string_view other : {"drivers", "field_gaps", "phase", "corner_0_loss",
+                                       "corner_99_loss", "rival_1_best", "a", "ab"})
+    EXPECT_EQ(key_meaning(other), nullptr) << other;
+}
+
 TEST(key_meanings, carry_the_car_the_unit_and_the_corner) {
   EXPECT_EQ(key_meaning("gap_behind")->car, FactCar::behind);
   EXPECT_EQ(key_meaning("leader_gap")->car, FactCar::leader);

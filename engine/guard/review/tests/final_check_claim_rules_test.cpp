@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/features/tests/installed_switches.h"
+#include "engine/guard/claims/tests/corner_facts_fixture.h"
 #include "engine/guard/review/final_check.h"
 
 namespace wendivalo::engine {
@@ -215,6 +216,59 @@ TEST(final_check_memory_words, reach_words_the_race_cannot_keep_go_while_the_fin
                                            "reach words cut: the race can't keep them"}}));
     }
   }
+}
+
+TEST(final_check_memory_words, each_rewrite_of_the_words_is_logged_with_both_texts) {
+  struct Row {
+    const char* what;
+    std::string text;
+    Facts facts;
+    std::string want;
+    std::string reason;
+  };
+  Facts corners = testing::corner_facts_fixture();
+  corners.emplace("corner_famous", "");  // every corner by its turn
+  const Row rows[] = {
+      {"a label",
+       "Tyres: fronts hot.  Turn 4: brake later.",
+       {},
+       "Fronts hot. Turn 4, brake later.",
+       "rewritten: a note's label as radio words"},
+      {"the tyres' band",
+       "Tyres are in the window now.",
+       {{"tyre_band", "cold"}},
+       "Tyres are still cold now.",
+       "rewritten: the tyre words held to the tyres' band"},
+      {"an axle's band",
+       "The rears are overheating.",
+       {{"rear_tyre_band", "window"}, {"front_tyre_band", "cold"}},
+       "The rears are in the window.",
+       "rewritten: an axle's hot or cold held to its band"},
+      {"a corner", "Brake later at Moinho.", corners, "",
+       "rewritten: the corner named as all session"},
+  };
+  const InstalledSwitches on{{"w2.no_labels", true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Picked picked{.line = queued_brain(row.text), .facts = row.facts};
+    picked.line.asked = true;
+    FinalCheckRun run = picked.run();
+    ASSERT_TRUE(final_check_memory_words(run));
+    ASSERT_NE(run.text, row.text);
+    if (!row.want.empty()) EXPECT_EQ(run.text, row.want);
+    ASSERT_EQ(picked.state.log.size(), 1u);
+    const GuardLogEntry& entry = picked.state.log.front();
+    EXPECT_EQ(entry.reason, row.reason);
+    EXPECT_EQ(entry.tag, row.text);
+    EXPECT_EQ(entry.rewritten_to, run.text);
+    EXPECT_EQ(entry.t_s, kClaimsNow);
+  }
+  // The same words spaced otherwise are no rewrite.
+  Picked spaced{.line = queued_brain("Fronts hot.  Brake later.")};
+  FinalCheckRun spaced_run = spaced.run();
+  ASSERT_TRUE(final_check_memory_words(spaced_run));
+  EXPECT_EQ(spaced_run.text, "Fronts hot. Brake later.");
+  EXPECT_TRUE(spaced.state.log.empty());
 }
 
 TEST(final_check_memory_words, the_time_left_just_said_is_cut) {

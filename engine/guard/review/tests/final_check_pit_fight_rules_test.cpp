@@ -73,10 +73,13 @@ void run_cases(std::initializer_list<StepCase> cases) {
       EXPECT_EQ(out.text, *c.want);
     }
     EXPECT_EQ(reasons(out.state), c.reasons);
-    // A rule logs the working text as it stood when it acted.
+    // A rule logs the working text as it stood when it acted, and a rewrite
+    // what it made of it.
     if (c.reasons.size() == 1 && !out.state.log.empty()) {
       EXPECT_EQ(out.state.log.front().tag, c.text);
       EXPECT_EQ(out.state.log.front().t_s, kNow);
+      if (out.state.log.front().rewritten_to)
+        EXPECT_EQ(*out.state.log.front().rewritten_to, out.text);
     }
   }
 }
@@ -90,16 +93,17 @@ TEST(final_check_pit_lane, box_calls_follow_the_pit_entry_and_the_pit_lane) {
   const Facts passed{{"pit_entry_passed", "yes"}};
   const Facts flat{{"tyre_flat", "fl"}};
   const Facts pit{{"in_pit_lane", "yes"}};
+  const std::vector<std::string> held{"rewritten: the box call held to where the car is"};
   run_cases({
-      {"entry passed", kPitLane, "Box this lap.", passed, "Box next lap."},
-      {"entry passed, any case", kPitLane, "Ok, BOX THIS LAP.", passed, "Ok, Box next lap."},
-      {"flat tyre", kPitLane, "Box next lap.", flat, "Box this lap."},
+      {"entry passed", kPitLane, "Box this lap.", passed, "Box next lap.", held},
+      {"entry passed, any case", kPitLane, "Ok, BOX THIS LAP.", passed, "Ok, Box next lap.", held},
+      {"flat tyre", kPitLane, "Box next lap.", flat, "Box this lap.", held},
       {"flat tyre, Portuguese",
        kPitLane,
        "Box na próxima volta.",
        flat,
        "Box nessa volta.",
-       {},
+       held,
        "green",
        "brain",
        0,
@@ -109,9 +113,9 @@ TEST(final_check_pit_lane, box_calls_follow_the_pit_entry_and_the_pit_lane) {
        false,
        true},
       {"entry passed wins over a flat", kPitLane, "Box this lap.",
-       Facts{{"pit_entry_passed", "yes"}, {"tyre_flat", "fl"}}, "Box next lap."},
-      {"in the pit lane: the box call goes unlogged", kPitLane, "Box now! Tyres look good.", pit,
-       "Tyres look good."},
+       Facts{{"pit_entry_passed", "yes"}, {"tyre_flat", "fl"}}, "Box next lap.", held},
+      {"in the pit lane: the box call goes", kPitLane, "Box now! Tyres look good.", pit,
+       "Tyres look good.", held},
       {"in the pit lane: nothing left",
        kPitLane,
        "Box now!",
@@ -169,7 +173,8 @@ TEST(final_check_fight_pass_pits, defend_class_names_passes_and_closed_pits) {
        kFight,
        "#12 is the LMP2 closing.",
        {{"car_classes", "#12\tGT3"}},
-       "#12 is the GT3 closing."},
+       "#12 is the GT3 closing.",
+       {"rewritten: a car's class as the facts hold it"}},
       {"a pass on a car ahead in class",
        kFight,
        "Good move, you got by Halden!",

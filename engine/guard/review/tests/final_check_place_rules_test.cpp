@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,11 @@ std::vector<GuardLogEntry> one_entry(std::string tag, std::string reason) {
   return {GuardLogEntry{std::move(tag), std::move(reason), kPlaceNow}};
 }
 
+// A rewrite logged with the text before and after it.
+std::vector<GuardLogEntry> one_rewrite(std::string before, std::string after, std::string reason) {
+  return {GuardLogEntry{std::move(before), std::move(reason), kPlaceNow, std::move(after)}};
+}
+
 TEST(final_check_line_rewrites, a_bare_place_heard_otherwise_becomes_the_move) {
   struct Row {
     const char* heard;
@@ -96,7 +102,8 @@ TEST(final_check_line_rewrites, a_bare_place_heard_otherwise_becomes_the_move) {
     EXPECT_EQ(out.line.text, row.text);
     EXPECT_EQ(out.line.place_move, row.move);
     EXPECT_EQ(out.line.place_said, row.place);
-    EXPECT_TRUE(out.state.log.empty());
+    EXPECT_EQ(out.state.log, one_rewrite("P{class_place}.", row.text,
+                                         "rewritten: a bare place said as the move to it"));
   }
   // Only a brain line, and only a bare place ("P4 in class." is one).
   Scene fallback{.line = line_of("P{class_place}.", "fallback"), .facts = {{"class_place", "6"}}};
@@ -134,7 +141,14 @@ TEST(final_check_line_rewrites, a_place_in_qualifying_is_for_now_just_after_a_la
     Scene scene{.line = line_of(row.text, "fallback"), .facts = {{"session_kind", row.session}}};
     scene.state.portuguese = row.portuguese;
     scene.state.lap_changed_at = kPlaceNow - row.lap_age_s;
-    EXPECT_EQ(run_step(final_check_line_rewrites, scene).line.text, row.want);
+    const Outcome out = run_step(final_check_line_rewrites, scene);
+    EXPECT_EQ(out.line.text, row.want);
+    if (row.want == row.text) {
+      EXPECT_TRUE(out.state.log.empty());
+    } else {
+      EXPECT_EQ(out.state.log,
+                one_rewrite(row.text, row.want, "rewritten: a place just after a lap is for now"));
+    }
   }
   Scene no_lap{.line = line_of(two, "fallback"), .facts = {{"session_kind", "qualifying"}}};
   EXPECT_EQ(run_step(final_check_line_rewrites, no_lap).line.text, two);
@@ -151,6 +165,8 @@ TEST(final_check_line_rewrites, the_place_written_is_made_the_place_held_now) {
   Outcome out = run_step(final_check_line_rewrites, scene);
   EXPECT_EQ(out.line.text, "5 of them, P7, 75 points, 17 laps, now 5");
   EXPECT_EQ(out.line.place_said, "5");
+  EXPECT_EQ(out.state.log, one_rewrite(scene.line.text, out.line.text,
+                                       "rewritten: the place refreshed to the one held now"));
 
   // Nothing standalone: the line and its place stay.
   scene.line.text = "P7, 75 points.";
@@ -261,7 +277,14 @@ TEST(final_check_line_rewrites, a_place_change_is_judged_again_against_the_place
     const Outcome out = run_step(final_check_line_rewrites, scene);
     EXPECT_EQ(out.line.text, row.want.empty() ? scene.line.text : row.want);
     EXPECT_EQ(out.line.place_move, row.want_move);
-    EXPECT_TRUE(out.state.log.empty());
+    if (row.want.empty()) {
+      EXPECT_TRUE(out.state.log.empty());
+    } else {
+      const char* reason = row.want_move == kNoPlaceMove
+                               ? "rewritten: a move that waited, said as the place"
+                               : "rewritten: the move worded afresh for the place held now";
+      EXPECT_EQ(out.state.log, one_rewrite(scene.line.text, row.want, reason));
+    }
   }
 }
 
@@ -345,7 +368,12 @@ TEST(final_check_once_rules, in_class_is_said_once_in_ten_minutes) {
     const Outcome out = run_step(final_check_once_rules, scene);
     EXPECT_TRUE(out.kept);
     EXPECT_EQ(out.text, row.want);
-    EXPECT_TRUE(out.state.log.empty());
+    if (std::string_view(row.want) == row.text) {
+      EXPECT_TRUE(out.state.log.empty());
+    } else {
+      EXPECT_EQ(out.state.log,
+                one_rewrite(row.text, row.want, "rewritten: the class said once already"));
+    }
   }
 }
 
@@ -355,7 +383,8 @@ TEST(final_check_once_rules, the_driver_is_asked_if_he_is_ok_once) {
   Outcome out = run_step(final_check_once_rules, scene);
   EXPECT_TRUE(out.kept);
   EXPECT_EQ(out.text, "Gap is 1.2.");
-  EXPECT_TRUE(out.state.log.empty());
+  EXPECT_EQ(out.state.log,
+            one_rewrite("You OK? Gap is 1.2.", "Gap is 1.2.", "cut: already asked if OK"));
 
   scene.facts = {{"heavy_hit", "yes"}};  // then only the last minute counts
   out = run_step(final_check_once_rules, scene);
@@ -432,14 +461,14 @@ TEST(final_check_repeats, a_place_just_heard_is_not_said_again) {
   EXPECT_EQ(out.text, "P4.");
   EXPECT_EQ(out.state.place_heard, (TimedText{kPlaceNow, "4"}));
 
-  // Just heard: the move to it goes too, silently.
+  // Just heard: the move to it goes too, and the log says so.
   Scene move{.line = line_of("Great move, up to P{class_place} now! Push."),
              .facts = {{"class_place", "4"}}};
   move.state.place_heard = TimedText{kPlaceNow - 5, "4"};
   out = run_step(final_check_repeats, move);
   EXPECT_TRUE(out.kept);
   EXPECT_EQ(out.text, "Push.");
-  EXPECT_TRUE(out.state.log.empty());
+  EXPECT_EQ(out.state.log, one_rewrite(move.line.text, "Push.", "cut: position already heard"));
   // Heard a while after the line was made is no longer just heard.
   move.state.place_heard = TimedText{kPlaceNow - 20, "4"};
   EXPECT_EQ(run_step(final_check_repeats, move).text, move.line.text);
@@ -540,6 +569,7 @@ TEST(final_check_repeats, a_waiting_line_of_the_same_kind_joins_it) {
   scene.line.priority = Priority::engineer;
   QueuedLine partner = line_of("Tyres look good.");
   partner.priority = Priority::engineer;
+  partner.made_at = scene.line.made_at - 30;  // another moment
   scene.state.queue.push_back(partner);
   Outcome out = run_step(final_check_repeats, scene);
   EXPECT_TRUE(out.kept);

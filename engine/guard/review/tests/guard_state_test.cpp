@@ -192,6 +192,16 @@ TEST(guard_log_push, appends_the_decision) {
                                                {"P3.", "spoken: urgent", 13}}));
 }
 
+TEST(guard_log_rewrite, keeps_both_texts_unless_only_spacing_or_case_changed) {
+  GuardState s = guard_state_default();
+  guard_log_rewrite(s, 12.5, "Lima got by. P6.", "Down to P6.", "rewritten: test");
+  guard_log_rewrite(s, 13, "Fronts hot.  Box.", "fronts hot. box.", "rewritten: test");
+  guard_log_rewrite(s, 13.5, "P6.", "P6", "rewritten: test");  // a mark is a change
+  EXPECT_EQ(s.log, (std::vector<GuardLogEntry>{
+                       {"Lima got by. P6.", "rewritten: test", 12.5, "Down to P6."},
+                       {"P6.", "rewritten: test", 13.5, "P6"}}));
+}
+
 TEST(guard_log_take, hands_over_the_entries_and_leaves_the_log_empty) {
   GuardState s = guard_state_default();
   guard_log_push(s, 12.5, "Box now.", "dropped: stale");

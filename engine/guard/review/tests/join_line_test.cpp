@@ -11,11 +11,14 @@
 namespace wendivalo::engine {
 namespace {
 
-QueuedLine waiting(std::string text, std::string kind = "brain", double expires_at = 200) {
+// Made half a minute before the line it would join: another moment.
+QueuedLine waiting(std::string text, std::string kind = "brain", double expires_at = 200,
+                   double made_at = 60) {
   QueuedLine line;
   line.text = std::move(text);
   line.kind = std::move(kind);
   line.expires_at = expires_at;
+  line.made_at = made_at;
   line.priority = Priority::engineer;
   return line;
 }
@@ -32,7 +35,7 @@ struct JoinRun {
 };
 
 JoinRun join(std::vector<QueuedLine> queue, std::string_view text, const Facts& facts = {},
-             const QueuedLine& line = waiting("")) {
+             const QueuedLine& line = waiting("", "brain", 200, 90)) {
   GuardState state = guard_state_default();
   state.queue = std::move(queue);
   auto joined = guard_join_with_waiting_line(state, 100, text, line, facts);
@@ -94,6 +97,38 @@ TEST(guard_join_with_waiting_line, incident_and_fight_gaps_stop_it) {
   // Read as they stand: a decimal comma is no number, 1.0 is no fight.
   EXPECT_TRUE(join(queue, "Go now.", {{"gap_ahead", "0,9"}}).joined);
   EXPECT_TRUE(join(queue, "Go now.", {{"gap_behind", "1.0"}}).joined);
+}
+
+// Calls of one moment go together even in a fight, with a clip, or when the
+// partner is of a lower priority: said one by one, the last would come late.
+TEST(guard_join_with_waiting_line, calls_of_one_moment_join_in_a_fight_and_with_clips) {
+  QueuedLine first = waiting("Track limits.", "fallback", 200, 90);
+  first.clip = "track_limits";
+  QueuedLine deleted = waiting("That lap's been deleted.", "fallback", 200, 90.4);
+  deleted.clip = "lap_invalid";
+  deleted.priority = Priority::info;
+  const Facts fight{{"gap_ahead", "0.4"}};
+  EXPECT_EQ(join({deleted}, "Track limits.", fight, first).joined,
+            "Track limits. That lap's been deleted.");
+  // Of another moment, the fight and the clip keep them apart.
+  QueuedLine older = deleted;
+  older.made_at = 80;
+  EXPECT_FALSE(join({older}, "Track limits.", fight, first).joined);
+  EXPECT_FALSE(join({older}, "Track limits.", {}, first).joined);
+}
+
+TEST(guard_join_with_waiting_line, the_gaps_of_a_car_crawling_at_the_green_are_no_fight) {
+  GuardState state = guard_state_default();
+  state.crawling = true;  // on the grid, the cars a tenth apart
+  state.queue = {waiting("Radio check, you're P7.")};
+  const Facts grid{{"gap_ahead", "0.1"}, {"gap_behind", "0.2"}};
+  EXPECT_EQ(guard_join_with_waiting_line(state, 100, "Race at Monza.", waiting(""), grid),
+            "Race at Monza. Radio check, you're P7.");
+  // An incident still stops it.
+  state.queue = {waiting("Radio check, you're P7.")};
+  Facts hit = grid;
+  hit.emplace("incident", "");
+  EXPECT_FALSE(guard_join_with_waiting_line(state, 100, "Race at Monza.", waiting(""), hit));
 }
 
 TEST(guard_join_with_waiting_line, in_class_goes_from_the_partner_only_after_a_blank) {

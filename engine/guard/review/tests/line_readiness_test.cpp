@@ -226,5 +226,50 @@ TEST(guard_line_gaps_ready, needs_a_settled_place_and_still_gaps) {
   EXPECT_FALSE(guard_line_gaps_ready(true, true, false, {{"gap_moving_behind", "1"}}, behind));
 }
 
+TEST(guard_line_ready, a_lap_report_gives_way_a_moment_to_the_call_of_its_moment) {
+  QueuedLine lap = engineer_line("fallback", "Personal best! 1:27.3, lap 2.");
+  lap.why = "rule: lap";
+  lap.must_say = true;
+  lap.made_at = 100;
+  lap.expires_at = 120;
+  QueuedLine last = engineer_line("fallback", "Last lap, P{class_place}.");
+  last.why = "rule: last_lap";
+  last.made_at = 100.5;
+  last.expires_at = 120;
+  struct Row {
+    const char* what;
+    double now_s;
+    QueuedLine other;
+    bool lap_ready;
+  };
+  QueuedLine info_call = last;
+  info_call.priority = Priority::info;
+  QueuedLine later_call = last;
+  later_call.made_at = 101;
+  QueuedLine gone = last;
+  gone.expires_at = 102;
+  QueuedLine other_lap = engineer_line("brain", "Last lap was {last_lap}.");
+  other_lap.made_at = 100;
+  other_lap.expires_at = 120;
+  const Row rows[] = {
+      {"the call of its moment waits", 102.9, last, false},
+      {"3 s on it goes", 103, last, true},
+      {"a call of lower priority holds nothing", 101, info_call, true},
+      {"a call a second later is another moment", 101, later_call, true},
+      {"an expired call holds nothing", 102, gone, true},
+      {"another lap report holds nothing", 101, other_lap, true},
+  };
+  const GuardState state = guard_state_default();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::vector<QueuedLine> lines{row.other, lap};
+    EXPECT_EQ(guard_line_ready(calm(), state, driving_at(0), {}, row.now_s, lines, 1),
+              row.lap_ready);
+  }
+  // The call itself is held by nothing of the lap report's.
+  const std::vector<QueuedLine> both{lap, last};
+  EXPECT_TRUE(guard_line_ready(calm(), state, driving_at(0), {}, 101, both, 1));
+}
+
 }  // namespace
 }  // namespace wendivalo::engine

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,8 +39,9 @@ void run_phase_cases(const std::vector<PhaseCase>& cases) {
   for (const PhaseCase& c : cases) {
     GuardState state = guard_state_default();
     state.pit_stopped = c.pit_stopped;
-    EXPECT_EQ(guard_phase_rules(state, 7, c.text, c.kind, c.phase, c.facts, kPhraseBookEnglish),
-              c.want)
+    EXPECT_EQ(
+        guard_phase_rules(state, 7, c.text, c.kind, c.phase, c.facts, kPhraseBookEnglish, nullptr),
+        c.want)
         << c.what;
     EXPECT_EQ(reasons_of(state), c.reasons) << c.what;
     for (const GuardLogEntry& entry : state.log) {
@@ -226,19 +228,80 @@ TEST(guard_phase_rules, praise_under_attack) {
   });
 }
 
+TEST(guard_phase_rules, the_praise_of_its_own_pass_stays_while_the_passed_car_is_behind) {
+  struct Row {
+    const char* what;
+    std::string text;
+    bool portuguese = false;
+    bool own_gain = true;
+    std::uint8_t place_move = kPlaceGained;
+    std::string_view behind = "Rui Lima";
+    bool with_line = true;
+    std::string want;
+  };
+  const Row rows[] = {
+      {.what = "the pass call, Lima behind",
+       .text = "Passed Lima. Nice move, P5.",
+       .want = "Passed Lima. Nice move, P5."},
+      {.what = "in Portuguese",
+       .text = "Você passou o Lima. Boa, P5.",
+       .portuguese = true,
+       .want = "Você passou o Lima. Boa, P5."},
+      {.what = "another car behind",
+       .text = "Passed Lima. Nice move, P5.",
+       .behind = "Ivo Trask",
+       .want = "Passed Lima. P5."},
+      {.what = "no gain call of its own",
+       .text = "Passed Lima. Nice move, P5.",
+       .own_gain = false,
+       .want = "Passed Lima. P5."},
+      {.what = "the place lost again",
+       .text = "Passed Lima. Nice move, P5.",
+       .place_move = kPlaceLost,
+       .want = "Passed Lima. P5."},
+      {.what = "no queued line",
+       .text = "Passed Lima. Nice move, P5.",
+       .with_line = false,
+       .want = "Passed Lima. P5."},
+      {.what = "the surname inside a word",
+       .text = "Passed Limason. Nice move, P5.",
+       .want = "Passed Limason. P5."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    GuardState state = guard_state_default();
+    state.portuguese = row.portuguese;
+    QueuedLine line;
+    line.kind = "fallback";
+    line.text = row.text;
+    line.own_gain_call = row.own_gain;
+    line.place_move = row.place_move;
+    const Facts facts{{"gap_behind", row.portuguese ? "0,4" : "0.4"},
+                      {"driver_behind", std::string(row.behind)}};
+    const std::optional<std::string> out =
+        guard_phase_rules(state, 7, row.text, "fallback", "green", facts,
+                          phrase_book_for(row.portuguese), row.with_line ? &line : nullptr);
+    EXPECT_EQ(out, row.want);
+    EXPECT_EQ(reasons_of(state), row.want == row.text
+                                     ? std::vector<std::string_view>{}
+                                     : std::vector<std::string_view>{kPraiseUnderAttackCut});
+  }
+}
+
 TEST(guard_phase_rules, every_rule_in_turn_and_the_switch) {
   const Facts facts{{"session_kind", "race"}, {"gap_behind", "0.5"}};
   const std::string text = "Gap 1.2 ahead, nice move. Your lap was 1:32.4, hold on.";
   GuardState state = guard_state_default();
   state.pit_stopped = true;
-  EXPECT_EQ(guard_phase_rules(state, 7, text, "brain", kYellow, facts, kPhraseBookEnglish),
+  EXPECT_EQ(guard_phase_rules(state, 7, text, "brain", kYellow, facts, kPhraseBookEnglish, nullptr),
             "Hold on.");
   EXPECT_EQ(reasons_of(state),
             (std::vector<std::string_view>{kGapUnderYellowCut, kLapCut, kPraiseUnderAttackCut}));
   const InstalledSwitches off{{"nr.phase_rules", false}};
   GuardState quiet = guard_state_default();
   quiet.pit_stopped = true;
-  EXPECT_EQ(guard_phase_rules(quiet, 7, text, "brain", kYellow, facts, kPhraseBookEnglish), text);
+  EXPECT_EQ(guard_phase_rules(quiet, 7, text, "brain", kYellow, facts, kPhraseBookEnglish, nullptr),
+            text);
   EXPECT_TRUE(quiet.log.empty());
 }
 

@@ -1,0 +1,280 @@
+#include "engine/guard/text/derived_facts.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "base/unicode.h"
+#include "base/utf.h"
+#include "engine/guard/grounding/key_meanings.h"
+#include "engine/guard/grounding/label_texts.h"
+#include "engine/guard/text/phrase_match.h"
+#include "engine/guard/text/text_trims.h"
+#include "engine/words/radio_names.h"
+
+namespace wendivalo::engine {
+namespace {
+
+bool ascii_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool plain_ascii(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t chunk = 0;
+    std::memcpy(&chunk, text.data() + i, 8);
+    if ((chunk & 0x8080808080808080ull) != 0) return false;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  return true;
+}
+
+// The first and last words of a plain ASCII line, as first_white_space_word
+// and last_white_space_word give them.
+void read_ascii_row(NameRow& row) {
+  const std::string_view line = row.line;
+  std::size_t begin = 0;
+  while (begin < line.size() && ascii_blank(line[begin])) ++begin;
+  std::size_t end = begin;
+  while (end < line.size() && !ascii_blank(line[end])) ++end;
+  row.first = line.substr(begin, end - begin);
+  std::size_t last_end = line.size();
+  while (last_end > 0 && ascii_blank(line[last_end - 1])) --last_end;
+  std::size_t last_begin = last_end;
+  while (last_begin > 0 && !ascii_blank(line[last_begin - 1])) --last_begin;
+  row.surname = line.substr(last_begin, last_end - last_begin);
+  row.first_chars = row.first.size();
+  row.surname_chars = row.surname.size();
+  row.ascii = true;
+}
+
+std::vector<NameRow> rows_of(const Facts& facts, std::string_view key) {
+  std::vector<NameRow> rows;
+  const std::optional<std::string_view> value = fact_text(facts, key);
+  if (!value) return rows;
+  rows.reserve(48);
+  std::string_view rest = *value;
+  for (;;) {
+    const std::size_t feed = rest.find('\n');
+    NameRow& row = rows.emplace_back();
+    row.piece = rest.substr(0, feed);
+    row.line = row.piece;
+    if (feed != std::string_view::npos && row.line.ends_with('\r')) row.line.remove_suffix(1);
+    if (plain_ascii(row.line)) {
+      read_ascii_row(row);
+    } else {
+      row.surname = last_white_space_word(row.line);
+      row.surname_chars = text_char_count(row.surname);
+      row.first = first_white_space_word(row.line);
+      row.first_chars = text_char_count(row.first);
+    }
+    if (feed == std::string_view::npos) return rows;
+    rest.remove_prefix(feed + 1);
+  }
+}
+
+void ascii_lower_into(std::string& out, std::string_view text) {
+  out.assign(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+}
+
+std::string ascii_lowered(std::string_view text) {
+  std::string out;
+  ascii_lower_into(out, text);
+  return out;
+}
+
+std::vector<LoweredSurname> surnames_of(std::span<const NameRow> rows) {
+  std::vector<LoweredSurname> out(rows.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const NameRow& row = rows[r];
+    LoweredSurname& lowered = out[r];
+    if (row.ascii) {
+      ascii_lower_into(lowered.lower, row.surname);
+      lowered.lower_chars = lowered.lower.size();
+    } else {
+      lowered.lower = base::to_lower(row.surname);
+      lowered.other_same_length = lowercase_same_length(row.surname);
+      // An empty form would read as `lower`; it is empty only when `lower` is.
+      lowered.lower_chars = text_char_count(lowered.lower);
+    }
+  }
+  return out;
+}
+
+// The pieces of `line` between runs of white space, as base::split_white_space
+// reads them, added to `words`.
+void add_white_space_words(std::string_view line, std::vector<std::string_view>& words) {
+  std::size_t start = line.size();  // no word open
+  for (std::size_t pos = 0; pos < line.size();) {
+    const base::Utf8Char c = base::utf8_char_at(line, pos);
+    const bool white = c.ok && base::is_white_space(c.code_point);
+    if (white && start < pos) {
+      words.push_back(line.substr(start, pos - start));
+      start = line.size();
+    } else if (!white && start == line.size()) {
+      start = pos;
+    }
+    pos += c.length;
+  }
+  if (start < line.size()) words.push_back(line.substr(start));
+}
+
+}  // namespace
+
+DriverWords driver_words_of(std::string_view drivers) {
+  DriverWords out;
+  out.words.reserve(drivers.size() / 4 + 1);
+  while (!drivers.empty()) {
+    const std::size_t feed = drivers.find('\n');
+    const std::size_t begin = out.words.size();
+    add_white_space_words(drivers.substr(0, feed), out.words);
+    if (out.words.size() - begin >= 2) out.named.emplace_back(begin, out.words.size());
+    if (feed == std::string_view::npos) break;
+    drivers.remove_prefix(feed + 1);
+  }
+  return out;
+}
+
+const DriverWords& derived_driver_words(const DerivedFacts& derived) {
+  if (!derived.driver_words)
+    derived.driver_words = driver_words_of(fact_text(derived.facts, "drivers").value_or(""));
+  return *derived.driver_words;
+}
+
+std::span<const std::string> derived_class_words(const DerivedFacts& derived) {
+  if (!derived.class_words) {
+    std::vector<std::string> words;
+    std::string_view rest = fact_text(derived.facts, "classes").value_or("");
+    while (!rest.empty()) {
+      const std::size_t feed = rest.find('\n');
+      const std::string lower = base::to_lower(rest.substr(0, feed));
+      for (std::string_view word : base::split_white_space(lower)) words.emplace_back(word);
+      if (feed == std::string_view::npos) break;
+      rest.remove_prefix(feed + 1);
+    }
+    derived.class_words = std::move(words);
+  }
+  return *derived.class_words;
+}
+
+std::span<const NameRow> derived_driver_rows(const DerivedFacts& derived) {
+  if (!derived.driver_rows) derived.driver_rows = rows_of(derived.facts, "drivers");
+  return *derived.driver_rows;
+}
+
+std::span<const LoweredSurname> derived_driver_surnames(const DerivedFacts& derived) {
+  if (!derived.driver_surnames) derived.driver_surnames = surnames_of(derived_driver_rows(derived));
+  return *derived.driver_surnames;
+}
+
+std::span<const std::string> derived_driver_lines_lower(const DerivedFacts& derived) {
+  if (!derived.driver_lines_lower) {
+    const std::span<const NameRow> rows = derived_driver_rows(derived);
+    std::vector<std::string> lines;
+    lines.reserve(rows.size());
+    for (const NameRow& row : rows)
+      lines.push_back(row.ascii ? ascii_lowered(row.line) : base::to_lower(row.line));
+    derived.driver_lines_lower = std::move(lines);
+  }
+  return *derived.driver_lines_lower;
+}
+
+std::span<const std::string> derived_driver_firsts_lower(const DerivedFacts& derived) {
+  if (!derived.driver_firsts_lower) {
+    const std::span<const NameRow> rows = derived_driver_rows(derived);
+    std::vector<std::string> firsts;
+    firsts.reserve(rows.size());
+    for (const NameRow& row : rows)
+      firsts.push_back(row.ascii ? ascii_lowered(row.first) : base::to_lower(row.first));
+    derived.driver_firsts_lower = std::move(firsts);
+  }
+  return *derived.driver_firsts_lower;
+}
+
+std::span<const NameRow> derived_rival_rows(const DerivedFacts& derived) {
+  if (!derived.rival_rows) derived.rival_rows = rows_of(derived.facts, "rivals");
+  return *derived.rival_rows;
+}
+
+std::span<const LoweredSurname> derived_rival_surnames(const DerivedFacts& derived) {
+  if (!derived.rival_surnames) derived.rival_surnames = surnames_of(derived_rival_rows(derived));
+  return *derived.rival_surnames;
+}
+
+std::span<const std::string> derived_lowercase_surnames(const DerivedFacts& derived) {
+  if (!derived.lowercase_surnames) {
+    const std::span<const NameRow> rows = derived_driver_rows(derived);
+    const std::span<const LoweredSurname> lowered = derived_driver_surnames(derived);
+    std::vector<std::string> surnames;
+    surnames.reserve(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      if (!rows[r].surname.empty()) surnames.push_back(lowered[r].lower);
+    derived.lowercase_surnames = std::move(surnames);
+  }
+  return *derived.lowercase_surnames;
+}
+
+std::span<const std::string> derived_named_surnames(const DerivedFacts& derived) {
+  if (!derived.named_surnames) {
+    const std::span<const NameRow> rows = derived_driver_rows(derived);
+    const std::span<const LoweredSurname> lowered = derived_driver_surnames(derived);
+    std::vector<std::string> surnames;
+    surnames.reserve(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      if (!rows[r].surname.empty() && rows[r].surname_chars >= 3)
+        surnames.push_back(surname_same_length(lowered[r]));
+    derived.named_surnames = std::move(surnames);
+  }
+  return *derived.named_surnames;
+}
+
+std::vector<std::string_view> derived_driver_surnames_lower(const DerivedFacts& derived,
+                                                            std::size_t min_chars) {
+  const std::span<const LoweredSurname> surnames = derived_driver_surnames(derived);
+  std::vector<std::string_view> out;
+  out.reserve(surnames.size());
+  for (const LoweredSurname& surname : surnames)
+    if (surname.lower_chars >= min_chars) out.push_back(surname.lower);
+  return out;
+}
+
+const CarNames& derived_car_names(const DerivedFacts& derived) {
+  if (!derived.car_names) derived.car_names = car_names_of(derived);
+  return *derived.car_names;
+}
+
+std::span<const std::string_view> derived_labels(const DerivedFacts& derived) {
+  if (!derived.labels) derived.labels = label_texts_of_facts(derived.facts);
+  return *derived.labels;
+}
+
+std::string_view derived_radio_name(const DerivedFacts& derived, bool ahead) {
+  std::optional<std::string>& name = ahead ? derived.radio_ahead : derived.radio_behind;
+  if (!name) {
+    const std::string_view driver =
+        fact_text(derived.facts, ahead ? "driver_ahead" : "driver_behind").value_or("");
+    name = names_radio_name(driver, names_in_view(derived.facts));
+  }
+  return *name;
+}
+
+std::span<const NumericFact> derived_numeric_facts(const DerivedFacts& derived) {
+  if (!derived.numeric) {
+    std::vector<NumericFact> numeric;
+    // The facts are fewer than the numeric keys: each fact is looked up once.
+    const KeyMeaning* first = key_meanings().data();
+    numeric.reserve(derived.facts.size());
+    for (const auto& [key, value] : derived.facts)
+      if (const KeyMeaning* meaning = key_meaning(key))
+        numeric.push_back({static_cast<std::size_t>(meaning - first), value});
+    std::sort(numeric.begin(), numeric.end(),
+              [](const NumericFact& a, const NumericFact& b) { return a.index < b.index; });
+    derived.numeric = std::move(numeric);
+  }
+  return *derived.numeric;
+}
+
+}  // namespace wendivalo::engine

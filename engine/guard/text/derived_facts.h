@@ -1,0 +1,127 @@
+// What the guard's rules work out from one moment's facts beyond reading a
+// key: the rows of the name lists with their surnames, lower-cased, the names
+// a line may call the cars by, the label texts and the numeric facts. Each
+// part is worked out at its first use and kept while one line is admitted or
+// given its final check, so the rules of that line share it instead of
+// reading the lists again. It borrows the facts, which must outlive it and not
+// change while it lives, and it serves the one thread that judges the line.
+//
+//   const DerivedFacts derived{facts};  // drivers = "Ana de Souza\nLi Wu"
+//   derived_lowercase_surnames(derived)  -> {"souza", "wu"}
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/guard/grounding/fact_owners.h"
+#include "engine/records/facts.h"
+
+namespace wendivalo::engine {
+
+// One line of a name list (`drivers`, `rivals`).
+struct NameRow {
+  std::string_view piece;         // the text between line feeds, as written
+  std::string_view line;          // the piece with a "\r" before its feed cut (any_text_line)
+  std::string_view surname;       // last_white_space_word(line); empty for a blank line
+  std::size_t surname_chars = 0;  // text_char_count(surname)
+  std::string_view first;         // first_white_space_word(line)
+  std::size_t first_chars = 0;    // text_char_count(first)
+  bool ascii = false;             // the line is plain ASCII
+};
+
+// The lower-case forms of a row's surname.
+struct LoweredSurname {
+  std::string lower;  // base::to_lower(row.surname)
+  // lowercase_same_length(row.surname) where it is not `lower` (a row that is
+  // not plain ASCII); read it with surname_same_length.
+  std::string other_same_length;
+  std::size_t lower_chars = 0;  // text_char_count(lower)
+};
+
+inline const std::string& surname_same_length(const LoweredSurname& surname) {
+  return surname.other_same_length.empty() ? surname.lower : surname.other_same_length;
+}
+
+// The words of the `drivers` fact (base::split_white_space of its text), and
+// where the words of each line of two words or more are.
+struct DriverWords {
+  std::vector<std::string_view> words;
+  std::vector<std::pair<std::size_t, std::size_t>> named;  // [begin, end) in `words`
+};
+DriverWords driver_words_of(std::string_view drivers);
+
+// A numeric fact the facts hold, by its index in numeric_fact_keys.
+struct NumericFact {
+  std::size_t index = 0;
+  std::string_view value;
+};
+
+struct DerivedFacts {
+  const Facts& facts;
+
+  // Worked out on first use, through the functions below.
+  mutable std::optional<std::vector<NameRow>> driver_rows{};
+  mutable std::optional<std::vector<LoweredSurname>> driver_surnames{};
+  mutable std::optional<std::vector<std::string>> driver_lines_lower{};
+  mutable std::optional<std::vector<std::string>> driver_firsts_lower{};
+  mutable std::optional<std::vector<NameRow>> rival_rows{};
+  mutable std::optional<std::vector<LoweredSurname>> rival_surnames{};
+  mutable std::optional<std::vector<std::string>> lowercase_surnames{};
+  mutable std::optional<std::vector<std::string>> named_surnames{};
+  mutable std::optional<CarNames> car_names{};
+  mutable std::optional<std::vector<std::string_view>> labels{};
+  mutable std::optional<std::vector<NumericFact>> numeric{};
+  mutable std::optional<DriverWords> driver_words{};
+  mutable std::optional<std::vector<std::string>> class_words{};
+  mutable std::optional<std::string> radio_ahead{};
+  mutable std::optional<std::string> radio_behind{};
+};
+
+// The lines of `drivers` and of `rivals` as any_text_line walks them (none
+// when the fact is missing), and their lower-case forms at the same index.
+std::span<const NameRow> derived_driver_rows(const DerivedFacts& derived);
+std::span<const LoweredSurname> derived_driver_surnames(const DerivedFacts& derived);
+// base::to_lower of each row's line, and of its first word.
+std::span<const std::string> derived_driver_lines_lower(const DerivedFacts& derived);
+std::span<const std::string> derived_driver_firsts_lower(const DerivedFacts& derived);
+std::span<const NameRow> derived_rival_rows(const DerivedFacts& derived);
+std::span<const LoweredSurname> derived_rival_surnames(const DerivedFacts& derived);
+
+// guard_lowercase_surnames of `drivers`: each surname that is not empty,
+// lower-cased.
+std::span<const std::string> derived_lowercase_surnames(const DerivedFacts& derived);
+
+// claims_collect_named_items of `drivers`: each surname of three characters
+// or more, in lowercase_same_length.
+std::span<const std::string> derived_named_surnames(const DerivedFacts& derived);
+
+// The lower-cased surnames of `drivers` (base::to_lower) of at least
+// `min_chars` characters once lower-cased, in row order.
+std::vector<std::string_view> derived_driver_surnames_lower(const DerivedFacts& derived,
+                                                            std::size_t min_chars);
+
+// driver_words_of the `drivers` fact (empty when it is missing).
+const DriverWords& derived_driver_words(const DerivedFacts& derived);
+
+// The words of each line of `classes`, lower-cased (base::to_lower).
+std::span<const std::string> derived_class_words(const DerivedFacts& derived);
+
+// car_names_of(facts).
+const CarNames& derived_car_names(const DerivedFacts& derived);
+
+// label_texts_of_facts(facts).
+std::span<const std::string_view> derived_labels(const DerivedFacts& derived);
+
+// The radio name of `driver_ahead` (ahead) or `driver_behind`, which the
+// facts must hold: names_radio_name with the names in view.
+std::string_view derived_radio_name(const DerivedFacts& derived, bool ahead);
+
+// The facts of the numeric keys, in key order.
+std::span<const NumericFact> derived_numeric_facts(const DerivedFacts& derived);
+
+}  // namespace wendivalo::engine

@@ -1,0 +1,213 @@
+#include "engine/guard/text/derived_facts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/unicode.h"
+#include "base/utf.h"
+#include "engine/guard/claims/corner_references.h"
+#include "engine/guard/grounding/key_meanings.h"
+#include "engine/guard/grounding/label_texts.h"
+#include "engine/guard/text/fact_rows.h"
+#include "engine/guard/text/phrase_match.h"
+#include "engine/guard/text/text_lists.h"
+#include "engine/guard/text/text_trims.h"
+#include "engine/words/radio_names.h"
+
+namespace wendivalo::engine {
+namespace {
+
+// Name lists as the games and the tests write them: a carriage return before
+// a feed, blank and white-space lines, a last feed, letters that lower-case
+// to another length, a lone word, digits.
+constexpr std::string_view kDriverLists[] = {
+    "Ana de Souza\r\nLi\n\n  \nBo Ek\n",
+    "İlker Şahin\nẞara Ostrẞ\nJoão Moinho\nÉMILE ÇAVA",
+    "Driver 17\nTeo Varnell\nAna Lind\nRui Lind\n",
+    "",
+    "\n",
+    "Max\tWeber\r",
+};
+
+TEST(derived_driver_rows, walk_the_lines_as_any_text_line_does) {
+  for (const std::string_view drivers : kDriverLists) {
+    SCOPED_TRACE(drivers);
+    const Facts facts{{"drivers", std::string(drivers)}};
+    const DerivedFacts derived{facts};
+    std::vector<std::string_view> lines;
+    any_fact_line(facts, "drivers", [&](std::string_view line) {
+      lines.push_back(line);
+      return false;
+    });
+    const std::span<const NameRow> rows = derived_driver_rows(derived);
+    ASSERT_EQ(rows.size(), lines.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      EXPECT_EQ(rows[r].line, lines[r]);
+      EXPECT_TRUE(rows[r].piece.starts_with(rows[r].line));
+      EXPECT_EQ(rows[r].surname, last_white_space_word(lines[r]));
+      EXPECT_EQ(rows[r].first, first_white_space_word(lines[r]));
+      EXPECT_EQ(rows[r].surname_chars, text_char_count(rows[r].surname));
+      EXPECT_EQ(rows[r].first_chars, text_char_count(rows[r].first));
+    }
+  }
+  // A missing fact has no rows at all, an empty one a single empty row.
+  EXPECT_TRUE(derived_driver_rows(DerivedFacts{Facts{}}).empty());
+  const Facts carriage{{"drivers", "Ana Souza\r\nBo Ek\r"}};
+  const DerivedFacts derived{carriage};
+  const std::span<const NameRow> rows = derived_driver_rows(derived);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].piece, "Ana Souza\r");
+  EXPECT_EQ(rows[0].line, "Ana Souza");
+  EXPECT_EQ(rows[1].line, "Bo Ek\r");  // no feed after it: the return stays
+  EXPECT_EQ(rows[1].surname, "Ek");
+}
+
+TEST(derived_driver_rows, lower_case_forms_are_those_of_the_text_functions) {
+  for (const std::string_view drivers : kDriverLists) {
+    SCOPED_TRACE(drivers);
+    const Facts facts{{"drivers", std::string(drivers)}};
+    const DerivedFacts derived{facts};
+    const std::span<const NameRow> rows = derived_driver_rows(derived);
+    const std::span<const LoweredSurname> surnames = derived_driver_surnames(derived);
+    const std::span<const std::string> lines = derived_driver_lines_lower(derived);
+    const std::span<const std::string> firsts = derived_driver_firsts_lower(derived);
+    ASSERT_EQ(surnames.size(), rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      EXPECT_EQ(surnames[r].lower, base::to_lower(rows[r].surname));
+      EXPECT_EQ(surname_same_length(surnames[r]), lowercase_same_length(rows[r].surname));
+      EXPECT_EQ(surnames[r].lower_chars, text_char_count(surnames[r].lower));
+      EXPECT_EQ(lines[r], base::to_lower(rows[r].line));
+      EXPECT_EQ(firsts[r], base::to_lower(rows[r].first));
+    }
+    const std::span<const std::string> derived_surnames = derived_lowercase_surnames(derived);
+    EXPECT_EQ(std::vector<std::string>(derived_surnames.begin(), derived_surnames.end()),
+              guard_lowercase_surnames(drivers));
+    for (const std::size_t least : {1u, 2u, 3u}) {
+      std::vector<std::string> wanted;
+      for (const std::string_view lower : derived_driver_surnames_lower(derived, least))
+        wanted.emplace_back(lower);
+      std::vector<std::string> by_hand;
+      for (const std::string& lower : guard_lowercase_surnames(drivers))
+        if (text_char_count(lower) >= least) by_hand.push_back(lower);
+      EXPECT_EQ(wanted, by_hand) << least;
+    }
+  }
+}
+
+TEST(derived_driver_rows, an_upper_case_dotted_i_keeps_its_two_lower_case_forms_apart) {
+  const Facts facts{{"drivers", "Ali İZMİR"}};
+  const DerivedFacts derived{facts};
+  const std::span<const LoweredSurname> surnames = derived_driver_surnames(derived);
+  ASSERT_EQ(surnames.size(), 1u);
+  EXPECT_EQ(surnames[0].lower, base::to_lower("İZMİR"));
+  EXPECT_EQ(surname_same_length(surnames[0]), "İzmİr");  // İ has no lower case of its own length
+  EXPECT_NE(surnames[0].lower, surname_same_length(surnames[0]));
+}
+
+TEST(derived_named_surnames, are_the_items_the_corner_checks_collect) {
+  for (const std::string_view drivers : kDriverLists) {
+    SCOPED_TRACE(drivers);
+    const Facts facts{{"drivers", std::string(drivers)}};
+    const DerivedFacts derived{facts};
+    const std::span<const std::string> named = derived_named_surnames(derived);
+    EXPECT_EQ(std::vector<std::string>(named.begin(), named.end()),
+              claims_collect_named_items(drivers));
+  }
+}
+
+TEST(guard_drivers_in_line, reads_the_same_drivers_from_the_derived_rows) {
+  const Facts facts{{"drivers", "Ana de Souza\r\nLuca Rossi\n\nMax Weber\n  \nLi"}};
+  const DerivedFacts derived{facts};
+  for (const std::string_view filled :
+       {"Souza is pitting, Max Weber close", "souza", "Li and Rossi", "  ", ""}) {
+    SCOPED_TRACE(filled);
+    EXPECT_EQ(guard_drivers_in_line(derived, filled),
+              guard_drivers_in_line(
+                  Facts{{"drivers", "Ana de Souza\nLuca Rossi\n\nMax Weber\n  \nLi"}}, filled));
+  }
+  EXPECT_EQ(guard_drivers_in_line(derived, "Souza is pitting, Max Weber close"),
+            (std::vector<std::string>{"Ana de Souza", "Max Weber"}));
+}
+
+TEST(driver_words_of, holds_every_word_and_the_lines_of_two_words_or_more) {
+  for (const std::string_view drivers : kDriverLists) {
+    SCOPED_TRACE(drivers);
+    const DriverWords words = driver_words_of(drivers);
+    EXPECT_EQ(words.words, base::split_white_space(drivers));
+    for (const auto& [begin, end] : words.named) {
+      EXPECT_LT(begin, end);
+      EXPECT_GE(end - begin, 2u);
+    }
+  }
+  const DriverWords words = driver_words_of("Ana de Souza\nLi\nBo Ek\n");
+  EXPECT_EQ(words.named, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 3}, {4, 6}}));
+  const Facts facts{{"drivers", "Ana de Souza\nLi\nBo Ek\n"}};
+  EXPECT_EQ(derived_driver_words(DerivedFacts{facts}).named, words.named);
+  EXPECT_TRUE(derived_driver_words(DerivedFacts{Facts{}}).words.empty());
+}
+
+TEST(derived_facts, car_names_are_read_from_the_rows_of_rivals_then_drivers) {
+  const Facts facts{{"driver_ahead", "Ana SOUZA"},
+                    {"driver_behind", "Driver 17"},
+                    {"leader_driver", "Bo Ek"},
+                    {"rivals", "Ana SOUZA\r\nKim Tavares\nLi\n"},
+                    {"drivers", "Kim Tavares\nJoão Moinho\nRui Lind\nCar 22\n\nBo Ek"}};
+  const DerivedFacts derived{facts};
+  const CarNames& names = derived_car_names(derived);
+  EXPECT_EQ(names.role_surnames[0], "souza");
+  EXPECT_EQ(names.role_labels[1], "driver 17");
+  EXPECT_EQ(names.role_surnames[1], "");
+  EXPECT_EQ(names.role_surnames[2], "ek");
+  // Three bytes or more, no digit, no role car's, each once, rivals first.
+  EXPECT_EQ(names.other_surnames, (std::vector<std::string>{"tavares", "moinho", "lind"}));
+  EXPECT_EQ(car_names_of(facts).other_surnames, names.other_surnames);
+}
+
+TEST(derived_facts, label_texts_and_radio_names_are_those_of_the_facts) {
+  const Facts facts{{"classes", "GT3\nHypercar\nLMP2"},
+                    {"car_numbers", "#7\n#12"},
+                    {"driver_ahead", "ana bexley"},
+                    {"driver_behind", "Ivo Bexley"},
+                    {"rivals", "Ivo Bexley\nana bexley"}};
+  const DerivedFacts derived{facts};
+  const std::span<const std::string_view> labels = derived_labels(derived);
+  EXPECT_EQ(std::vector<std::string_view>(labels.begin(), labels.end()),
+            label_texts_of_facts(facts));
+  EXPECT_EQ(derived_radio_name(derived, true),
+            names_radio_name("ana bexley", names_in_view(facts)));
+  EXPECT_EQ(derived_radio_name(derived, false),
+            names_radio_name("Ivo Bexley", names_in_view(facts)));
+}
+
+TEST(derived_facts, numeric_facts_are_the_numeric_keys_in_key_order) {
+  const Facts facts{{"water_c", "88"},      {"gap_ahead", "1.4"},     {"drivers", "Ana Souza"},
+                    {"last_lap", "1:35.3"}, {"corner_3_loss", "0.2"}, {"class_place", "3"}};
+  const DerivedFacts derived{facts};
+  const std::span<const NumericFact> numeric = derived_numeric_facts(derived);
+  std::vector<std::string_view> keys;
+  for (const NumericFact& fact : numeric) keys.push_back(key_meanings()[fact.index].key);
+  std::vector<std::string_view> wanted;
+  for (const KeyMeaning& meaning : key_meanings())
+    if (facts.contains(meaning.key)) wanted.push_back(meaning.key);
+  EXPECT_EQ(keys, wanted);
+  for (const NumericFact& fact : numeric)
+    EXPECT_EQ(fact.value, facts.at(std::string(key_meanings()[fact.index].key)));
+}
+
+TEST(derived_facts, works_nothing_out_before_it_is_asked) {
+  const Facts facts{{"drivers", "Ana Souza"}};
+  const DerivedFacts derived{facts};
+  EXPECT_FALSE(derived.driver_rows.has_value());
+  EXPECT_FALSE(derived.car_names.has_value());
+  (void)derived_lowercase_surnames(derived);
+  EXPECT_TRUE(derived.driver_rows.has_value());
+  EXPECT_FALSE(derived.driver_lines_lower.has_value());
+  EXPECT_FALSE(derived.car_names.has_value());
+}
+
+}  // namespace
+}  // namespace wendivalo::engine
