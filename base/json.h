@@ -56,15 +56,20 @@ struct Position {
 struct Member;
 
 struct Value {
+  // Made null member by member: a value-initialised aggregate would be
+  // cleared whole first, which for a tree of thousands of values costs more
+  // than filling them.
+  Value();
+
   Kind kind = Kind::null;
   bool boolean = false;
   std::uint64_t unsigned_integer = 0;
   std::int64_t negative_integer = 0;
-  double floating = 0;  // also set for the two integer kinds
-  std::string text;            // string
-  std::vector<Value> items;    // array
-  std::vector<Member> members; // object, document order, duplicates kept
-  Position at;                 // where the value was read
+  double floating = 0;          // also set for the two integer kinds
+  std::string text;             // string
+  std::vector<Value> items;     // array
+  std::vector<Member> members;  // object, document order, duplicates kept
+  Position at;                  // where the value was read
 
   bool is_number() const {
     return kind == Kind::unsigned_integer || kind == Kind::negative_integer ||
@@ -75,9 +80,14 @@ struct Value {
 };
 
 struct Member {
+  Member() {}  // as Value()
+  Member(std::string k, Value v) : key(std::move(k)), value(std::move(v)) {}
+
   std::string key;
   Value value;
 };
+
+inline Value::Value() {}  // here, where Member is complete
 
 inline constexpr std::size_t kMaxDepth = 127;
 
@@ -108,7 +118,7 @@ bool equal(const Value& a, const Value& b);
 // Scalars. Each refuses every other kind (null included) with an error naming
 // what was expected.
 Result<bool> read_bool(const Value& v);
-Result<double> read_float(const Value& v);    // any JSON number
+Result<double> read_float(const Value& v);  // any JSON number
 Result<std::string> read_text(const Value& v);
 // An integer field: only a number written as an integer that fits T
 // (std::int8_t to std::int64_t, std::uint8_t to std::uint64_t). "-0" reads as 0.
@@ -155,7 +165,8 @@ class RecordReader {
 
   // Absent: the fallback. Null is refused like any other wrong type.
   template <class T>
-  Result<T> optional(std::string_view key, T fallback) const;  // bool, double, std::string, integers
+  Result<T> optional(std::string_view key,
+                     T fallback) const;  // bool, double, std::string, integers
   // For the fields that allow null: absent and null both read as nothing.
   template <class T>
   Result<std::optional<T>> nullable(std::string_view key) const;  // as optional
