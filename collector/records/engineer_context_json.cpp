@@ -1,6 +1,7 @@
 #include "collector/records/engineer_context_json.h"
 
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,15 +39,22 @@ constexpr auto kSessionInfo = record<SessionInfo>({
 });
 
 using engine::Finding;
-constexpr auto kFinding = record<Finding>({
-    {"skill", [](Members& m, const Finding& f, JsonForm) { m.text(f.skill); }},
-    {"note", [](Members& m, const Finding& f, JsonForm) { m.text(f.note); }},
-    {"now", [](Members& m, const Finding& f, JsonForm) { m.text(f.now); }},
-    {"id", [](Members& m, const Finding& f, JsonForm) { m.text_if(f.id); }},
-    {"kind", [](Members& m, const Finding& f, JsonForm) { m.text_if(f.kind); }},
-    {"subject", [](Members& m, const Finding& f, JsonForm) { m.text_if(f.subject); }},
-    {"verdict", [](Members& m, const Finding& f, JsonForm) { m.text_if(f.verdict); }},
-});
+// A context carries dozens of findings, most with three of their seven members.
+std::size_t finding_members(const Finding& f) {
+  return 3 + static_cast<std::size_t>(f.id.has_value()) + f.kind.has_value() +
+         f.subject.has_value() + f.verdict.has_value();
+}
+constexpr auto kFinding = record<Finding>(
+    {
+        {"skill", [](Members& m, const Finding& f, JsonForm) { m.text(f.skill); }},
+        {"note", [](Members& m, const Finding& f, JsonForm) { m.text(f.note); }},
+        {"now", [](Members& m, const Finding& f, JsonForm) { m.text(f.now); }},
+        {"id", [](Members& m, const Finding& f, JsonForm) { m.text_if(f.id); }},
+        {"kind", [](Members& m, const Finding& f, JsonForm) { m.text_if(f.kind); }},
+        {"subject", [](Members& m, const Finding& f, JsonForm) { m.text_if(f.subject); }},
+        {"verdict", [](Members& m, const Finding& f, JsonForm) { m.text_if(f.verdict); }},
+    },
+    &finding_members);
 
 using engine::MomentEvent;
 constexpr auto kCandidate = record<MomentEvent>({

@@ -295,15 +295,20 @@ template <class R, std::size_t N>
 struct Record {
   std::array<Field<R>, N> fields;
   std::array<std::uint8_t, N> byte_order;
+  // How many members a record writes, for a table whose records are many and
+  // most of whose members are left out; without it, room is made for all.
+  std::size_t (*count)(const R& record) = nullptr;
 };
 
 // Not a constant expression: a table that calls it does not compile.
 inline void two_members_have_the_same_key() {}
 
 template <class R, std::size_t N>
-consteval Record<R, N> record(const Field<R> (&fields)[N]) {
+consteval Record<R, N> record(const Field<R> (&fields)[N],
+                              std::size_t (*count)(const R&) = nullptr) {
   static_assert(N < 256);
   Record<R, N> out{};
+  out.count = count;
   for (std::size_t i = 0; i < N; ++i) {
     out.fields[i] = fields[i];
     out.byte_order[i] = static_cast<std::uint8_t>(i);
@@ -325,7 +330,7 @@ consteval Record<R, N> record(const Field<R> (&fields)[N]) {
 // byte order for the server.
 template <class R, std::size_t N>
 void write_record(base::json::Value& out, const Record<R, N>& rec, const R& r, JsonForm form) {
-  Members m(out, N);
+  Members m(out, rec.count != nullptr ? rec.count(r) : N);
   for (std::size_t i = 0; i < N; ++i) {
     const Field<R>& field = rec.fields[form == JsonForm::server ? rec.byte_order[i] : i];
     m.next(field.key);
