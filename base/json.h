@@ -60,6 +60,12 @@ struct Value {
   // cleared whole first, which for a tree of thousands of values costs more
   // than filling them.
   Value();
+  // Leaves its buffers to the thread's store (base/json_buffers.h).
+  ~Value();
+  Value(const Value&) = default;
+  Value(Value&&) noexcept = default;
+  Value& operator=(const Value&) = default;
+  Value& operator=(Value&&) noexcept = default;
 
   Kind kind = Kind::null;
   bool boolean = false;
@@ -88,6 +94,19 @@ struct Member {
 };
 
 inline Value::Value() {}  // here, where Member is complete
+
+namespace detail {
+void keep_members(std::vector<Member>& members) noexcept;
+void keep_items(std::vector<Value>& items) noexcept;
+void keep_text(std::string& text) noexcept;
+}  // namespace detail
+
+// Most values hold no buffer: only those that do call out.
+inline Value::~Value() {
+  if (members.capacity() != 0) detail::keep_members(members);
+  if (items.capacity() != 0) detail::keep_items(items);
+  if (text.capacity() > 15) detail::keep_text(text);
+}
 
 inline constexpr std::size_t kMaxDepth = 127;
 

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "base/json_buffers.h"
 #include "base/utf.h"
 #include "collector/records/json_form.h"
 
@@ -91,7 +92,7 @@ inline void set_string(std::string& s, const char* p, std::size_t n) {
     std::destroy_at(&s);
     kShort[n](&s, p);
   } else {
-    s.assign(p, n);
+    base::json::assign_text(s, p, n);
   }
 }
 
@@ -157,7 +158,7 @@ class Items {
  public:
   Items(base::json::Value& array, std::size_t count) : items_(array.items) {
     array.kind = base::json::Kind::array;
-    items_.reserve(count);
+    base::json::reserve_items(items_, count);
   }
   Items(const Items&) = delete;
   Items& operator=(const Items&) = delete;
@@ -195,7 +196,7 @@ class Members {
  public:
   Members(base::json::Value& object, std::size_t most) : out_(object.members) {
     object.kind = base::json::Kind::object;
-    out_.reserve(most);
+    base::json::reserve_members(out_, most);
 #ifndef NDEBUG
     most_ = most;
 #endif
