@@ -39,23 +39,31 @@ struct Store {
   std::size_t kept_bytes = 0;
 };
 
-// Set once the thread's store is gone: values dropped later in the thread's
-// end are freed as usual.
+// The thread's store once made, and whether it is gone: values dropped later
+// in the thread's end are freed as usual. Both are plain values, so reading
+// them costs no check of a thread_local object's construction.
+thread_local Store* current = nullptr;
 thread_local bool store_gone = false;
 
 struct StoreOwner {
   std::unique_ptr<Store> store;
-  ~StoreOwner() { store_gone = true; }
+  ~StoreOwner() {
+    current = nullptr;
+    store_gone = true;
+  }
 };
 
-Store* store() {
+Store* make_store() {
   if (store_gone) return nullptr;
   thread_local StoreOwner owner;
   // Made when first needed, often in a destructor: without the memory the
   // buffers are freed as before.
   if (!owner.store) owner.store.reset(new (std::nothrow) Store);
-  return owner.store.get();
+  current = owner.store.get();
+  return current;
 }
+
+Store* store() { return current != nullptr ? current : make_store(); }
 
 // The shelf of a buffer that holds `capacity` elements or bytes: the power of
 // two at or below it, counted from `smallest`.

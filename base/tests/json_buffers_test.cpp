@@ -41,7 +41,9 @@ TEST(json_buffers, the_members_of_a_dropped_object_go_to_the_next_of_that_size) 
       reserve_members(next, n);
       EXPECT_TRUE(next.empty()) << n;
       EXPECT_GE(next.capacity(), n) << n;
-      if (n < 128) EXPECT_EQ(next.data(), kept) << n;
+      if (n < 128) {
+        EXPECT_EQ(next.data(), kept) << n;
+      }
       next.resize(n);  // the room is usable
       EXPECT_EQ(next.back().key, "") << n;
     }
@@ -62,7 +64,9 @@ TEST(json_buffers, the_items_of_a_dropped_array_go_to_the_next_of_that_size) {
       reserve_items(next, n);
       EXPECT_TRUE(next.empty()) << n;
       EXPECT_GE(next.capacity(), n) << n;
-      if (n < 128) EXPECT_EQ(next.data(), kept) << n;
+      if (n < 128) {
+        EXPECT_EQ(next.data(), kept) << n;
+      }
     }
   });
 }
