@@ -1,5 +1,5 @@
 // The facts builder on a warmed-up race (bench_race.h): time and allocations per build with
-// 40 and with 104 cars, in a race and in a practice session (where the run
+// 40 cars at Spa and with 104 at Le Mans, in a race and in a practice session (where the run
 // facts are built). The digest is ticked between builds so every build sees
 // a fresh snapshot; only the build is timed, on the thread's CPU clock.
 #include <benchmark/benchmark.h>
@@ -25,7 +25,8 @@ constexpr int kWarmTicks = 2000;  // 200 s: two laps done, trails full
 using bench::thread_cpu_s;
 
 void run_builds(benchmark::State& state, snapshot::SessionKind kind) {
-  bench::BenchRace session = bench::bench_race(static_cast<int>(state.range(0)), kind);
+  const int cars = static_cast<int>(state.range(0));
+  bench::BenchRace session = bench::bench_race(cars, kind, bench::bench_track_for(cars));
   engine::DigestState digest;
   for (int i = 0; i < kWarmTicks; ++i) {
     const snapshot::testing::ScenarioFrame f = bench::bench_race_step(session, kStepS);
