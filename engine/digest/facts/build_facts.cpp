@@ -78,4 +78,9 @@ Facts digest_build_facts(const DigestState& digest, const snapshot::GameSnapshot
   return facts;
 }
 
+void digest_build_facts_into(FactsBuild& build, const DigestState& digest,
+                             const snapshot::GameSnapshot& snapshot) {
+  build.facts = digest_build_facts(digest, snapshot);
+}
+
 }  // namespace wendivalo::engine
