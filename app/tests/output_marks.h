@@ -65,15 +65,20 @@ std::string without_start_time(std::string text) {
   return text;
 }
 
-// The lines of a timeline file, each without its wall-clock time.
-void mark_timeline(OutputMark& mark, const std::filesystem::path& path) {
+// The lines of a timeline file, each without its wall-clock time; gives the
+// number of radio lines said among them, so a mark that holds no line shows.
+int mark_timeline(OutputMark& mark, const std::filesystem::path& path) {
   const std::string text = base::read_file(path).value_or("");
+  int radio_lines = 0;
   std::string_view rest = text;
   while (!rest.empty()) {
     const std::size_t feed = rest.find('\n');
-    mark.add(without_wall_clock(rest.substr(0, feed)));
+    const std::string_view line = without_wall_clock(rest.substr(0, feed));
+    if (line.starts_with("\"event\":\"radio_line\"")) ++radio_lines;
+    mark.add(line);
     rest = feed == std::string_view::npos ? std::string_view() : rest.substr(feed + 1);
   }
+  return radio_lines;
 }
 
 // Every regular file under `root` by its path there, in path order, without

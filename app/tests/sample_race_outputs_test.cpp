@@ -37,6 +37,7 @@ struct SampleOutputs {
   std::uint64_t timeline = 0;
   std::uint64_t saved = 0;
   std::size_t steps = 0;
+  int radio_lines = 0;
 };
 
 SampleOutputs replay_outputs() {
@@ -75,7 +76,7 @@ SampleOutputs replay_outputs() {
   collector::session_saves_finish(state.engine);
   EXPECT_TRUE(collector::timeline_flush(*folder));
   OutputMark lines;
-  mark_timeline(lines, tmp / "timeline.jsonl");
+  out.radio_lines = mark_timeline(lines, tmp / "timeline.jsonl");
   out.timeline = lines.value;
 
   OutputMark saved;
@@ -88,8 +89,9 @@ SampleOutputs replay_outputs() {
 TEST(sample_race_outputs, keep_their_bytes) {
   const SampleOutputs out = replay_outputs();
   EXPECT_EQ(out.steps, 2347u);
+  EXPECT_EQ(out.radio_lines, 15);
   EXPECT_EQ(out.facts, 6520389355271470426u);
-  EXPECT_EQ(out.timeline, 3336981654748688449u);
+  EXPECT_EQ(out.timeline, 12274824432229374924u);
   EXPECT_EQ(out.saved, 16322415513006608179u);
 }
 
