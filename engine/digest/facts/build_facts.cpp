@@ -1,6 +1,7 @@
 #include "engine/digest/facts/build_facts.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/digest/facts/car_facts.h"
 #include "engine/digest/facts/closing_facts.h"
@@ -45,10 +46,19 @@ bool laps_left_usable(const std::optional<double>& laps_left) {
 }
 
 Facts digest_build_facts(const DigestState& digest, const snapshot::GameSnapshot& snapshot) {
-  Facts facts;
+  FactsBuild build;
+  digest_build_facts_into(build, digest, snapshot);
+  return std::move(build.facts);
+}
+
+void digest_build_facts_into(FactsBuild& build, const DigestState& digest,
+                             const snapshot::GameSnapshot& snapshot) {
+  facts_out_begin(build.facts, build.spare);
   const snapshot::CarSnapshot* car = snapshot::player_car(snapshot);
-  if (!car) return facts;
-  facts.reserve(192);
+  if (!car) return;
+  // As a fresh map: the same buckets, so the keys fall in the same order.
+  build.facts.reserve(192);
+  const FactsOut facts{build.facts, build.spare};
   const FactsFrame frame{digest, snapshot, *car, facts_laps_left_estimate(digest, snapshot, *car)};
 
   facts_session(frame, facts);
@@ -75,12 +85,6 @@ Facts digest_build_facts(const DigestState& digest, const snapshot::GameSnapshot
   rules_knowledge_facts(digest, snapshot, facts);
   car_controls_direction_facts(snapshot, facts);
   if (feature_on("s3.facts_plausible")) digest_map_entries_to_facts(facts);
-  return facts;
-}
-
-void digest_build_facts_into(FactsBuild& build, const DigestState& digest,
-                             const snapshot::GameSnapshot& snapshot) {
-  build.facts = digest_build_facts(digest, snapshot);
 }
 
 }  // namespace wendivalo::engine

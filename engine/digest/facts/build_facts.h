@@ -15,12 +15,15 @@ namespace wendivalo::engine {
 Facts digest_build_facts(const DigestState& digest, const snapshot::GameSnapshot& snapshot);
 
 // A facts map built again and again in one place: `facts` holds the latest
-// build.
+// build, `spare` the nodes of the keys it left out, kept with their storage
+// for the builds that write them again (facts_out.h).
 struct FactsBuild {
   Facts facts;
+  Facts spare;
 };
 
-// The same facts as digest_build_facts, written into `build.facts`.
+// The same facts as digest_build_facts, in the same order of insertion,
+// written into `build.facts` over the storage of the previous build.
 void digest_build_facts_into(FactsBuild& build, const DigestState& digest,
                              const snapshot::GameSnapshot& snapshot);
 

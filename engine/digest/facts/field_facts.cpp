@@ -88,7 +88,7 @@ struct JoinedLines {
   }
 };
 
-void leader_laps(const CarSnapshot& leader, Facts& facts) {
+void leader_laps(const CarSnapshot& leader, const FactsOut& facts) {
   if (last_lap_is_pace(leader) && *leader.last_lap_s > kLeaderLapMinS)
     fact_lap_time(facts, "leader_last_lap", *leader.last_lap_s);
   if (leader.best_lap_s && *leader.best_lap_s > kLeaderLapMinS)
@@ -97,7 +97,7 @@ void leader_laps(const CarSnapshot& leader, Facts& facts) {
 
 }  // namespace
 
-void facts_field(const FactsFrame& frame, Facts& facts) {
+void facts_field(const FactsFrame& frame, const FactsOut& facts) {
   const std::vector<CarSnapshot>& cars = frame.snapshot.cars;
   const CarSnapshot& me = frame.car;
   const double lap_m = frame.snapshot.session.track_length_m;
@@ -168,7 +168,7 @@ void facts_field(const FactsFrame& frame, Facts& facts) {
     fact_whole(facts, "places_from_start", std::abs(int{*start} - int{me.class_place}));
 }
 
-void facts_race_maths(const FactsFrame& frame, Facts& facts) {
+void facts_race_maths(const FactsFrame& frame, const FactsOut& facts) {
   const snapshot::SessionSnapshot& session = frame.snapshot.session;
   if (session.session_kind != snapshot::SessionKind::race ||
       session.phase != snapshot::SessionPhase::green)

@@ -62,7 +62,7 @@ TankLaps energy_tank(const FactsFrame& frame, const snapshot::PlayerSnapshot& pl
 
 // Which class rival ahead must still stop before the flag, by the energy it
 // has left; cars that have just stopped do not count.
-void must_stop_rivals(const FactsFrame& frame, double laps_left, Facts& facts) {
+void must_stop_rivals(const FactsFrame& frame, double laps_left, const FactsOut& facts) {
   const DigestState& digest = frame.digest;
   const snapshot::CarSnapshot& me = frame.car;
   struct Counted {
@@ -90,7 +90,7 @@ void must_stop_rivals(const FactsFrame& frame, double laps_left, Facts& facts) {
 
 // When to box and how many stops are left, from the tank that runs dry first.
 void stop_arithmetic(const FactsFrame& frame, const snapshot::PlayerSnapshot& player,
-                     double laps_left, Facts& facts) {
+                     double laps_left, const FactsOut& facts) {
   const TankLaps fuel = fuel_tank(frame.digest, player);
   const TankLaps energy = energy_tank(frame, player);
   const double now = std::min(fuel.now, energy.now);
@@ -124,7 +124,7 @@ void stop_arithmetic(const FactsFrame& frame, const snapshot::PlayerSnapshot& pl
   fact_set(facts, "caution_stop", stay >= stop ? (last_lap ? "late" : "free") : "extra");
 }
 
-void caution_facts(const FactsFrame& frame, Facts& facts) {
+void caution_facts(const FactsFrame& frame, const FactsOut& facts) {
   const YellowState state = frame.snapshot.session.yellow_state;
   if (state != YellowState::none)
     fact_set(facts, "caution", std::string(snapshot::yellow_state_word(state)));
@@ -135,7 +135,7 @@ void caution_facts(const FactsFrame& frame, Facts& facts) {
 
 }  // namespace
 
-void facts_stint(const FactsFrame& frame, Facts& facts) {
+void facts_stint(const FactsFrame& frame, const FactsOut& facts) {
   if (!is_race(frame) || !feature_on("sk.consistency")) return;
   const DigestState& digest = frame.digest;
   StintRecord stint{digest.stint_started_at, {}};
@@ -154,7 +154,7 @@ void facts_stint(const FactsFrame& frame, Facts& facts) {
   }
 }
 
-void facts_stops(const FactsFrame& frame, Facts& facts) {
+void facts_stops(const FactsFrame& frame, const FactsOut& facts) {
   const DigestState& digest = frame.digest;
   const snapshot::GameSnapshot& snapshot = frame.snapshot;
   const snapshot::CarSnapshot& car = frame.car;

@@ -54,7 +54,7 @@ std::optional<double> entry_gap(const DigestState& digest, const CarSnapshot& ca
   return it->second;
 }
 
-void rejoin_facts(const FactsFrame& frame, const PitLossSamples& samples, Facts& facts) {
+void rejoin_facts(const FactsFrame& frame, const PitLossSamples& samples, const FactsOut& facts) {
   const DigestState& digest = frame.digest;
   const double lap_m = frame.snapshot.session.track_length_m;
   const std::vector<CarBehind> behind =
@@ -98,7 +98,8 @@ std::vector<const CarSnapshot*> rivals_pitting(const FactsFrame& frame) {
 }
 
 void pitting_facts(const FactsFrame& frame, const std::vector<const CarSnapshot*>& pitting,
-                   const PitLossSamples& samples, std::optional<double> lane, Facts& facts) {
+                   const PitLossSamples& samples, std::optional<double> lane,
+                   const FactsOut& facts) {
   if (pitting.empty()) return;
   std::string names;
   for (const CarSnapshot* car : pitting) {
@@ -126,7 +127,8 @@ bool window_open(const Facts& facts) {
 }
 
 void undercut_fact(const FactsFrame& frame, const CarSnapshot* ahead,
-                   const std::vector<double>& gains, double median, bool ranged, Facts& facts) {
+                   const std::vector<double>& gains, double median, bool ranged,
+                   const FactsOut& facts) {
   const std::optional<double> gap = facts_number(facts, "gap_ahead");
   if (!ahead || !gap || ahead->in_pits || frame.car.pit_stops < ahead->pit_stops) return;
   if (!ranged) {
@@ -140,7 +142,7 @@ void undercut_fact(const FactsFrame& frame, const CarSnapshot* ahead,
 
 void cover_fact(const FactsFrame& frame, const CarSnapshot* behind,
                 const std::vector<const CarSnapshot*>& pitting, const std::vector<double>& gains,
-                double median, bool ranged, Facts& facts) {
+                double median, bool ranged, const FactsOut& facts) {
   if (!is_among(pitting, behind)) return;
   const std::optional<double> gap = entry_gap(frame.digest, *behind);
   if (!gap) return;
@@ -164,7 +166,8 @@ void cover_fact(const FactsFrame& frame, const CarSnapshot* behind,
 }
 
 void overcut_fact(const CarSnapshot* ahead, const std::vector<const CarSnapshot*>& pitting,
-                  const std::vector<double>& gains, double median, bool ranged, Facts& facts) {
+                  const std::vector<double>& gains, double median, bool ranged,
+                  const FactsOut& facts) {
   if (!is_among(pitting, ahead)) return;
   if (!ranged) {
     fact_set(facts, "overcut", median <= kOvercutGainS ? "stay" : "follow");
@@ -177,7 +180,7 @@ void overcut_fact(const CarSnapshot* ahead, const std::vector<const CarSnapshot*
 
 }  // namespace
 
-void facts_strategy(const FactsFrame& frame, Facts& facts) {
+void facts_strategy(const FactsFrame& frame, const FactsOut& facts) {
   const DigestState& digest = frame.digest;
   const snapshot::GameSnapshot& snapshot = frame.snapshot;
   if (snapshot.session.phase != snapshot::SessionPhase::green) {

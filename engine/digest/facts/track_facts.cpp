@@ -87,7 +87,7 @@ std::optional<std::pair<std::string_view, std::string_view>> numbered_name(std::
   return std::pair{name.substr(0, space), name.substr(space + 1)};
 }
 
-void guide_facts(const TrackGuide& guide, Facts& facts) {
+void guide_facts(const TrackGuide& guide, const FactsOut& facts) {
   std::vector<std::string> others;
   for (const TrackGuide& other : track_guide_table()) {
     if (other.name == guide.name) continue;
@@ -133,7 +133,7 @@ void guide_facts(const TrackGuide& guide, Facts& facts) {
 
 // The guide's names hang only on the guide and two switches: worked out once
 // for a guide of the table (which lives as long as the program) and kept.
-void guide_facts_kept(const TrackGuide& guide, Facts& facts) {
+void guide_facts_kept(const TrackGuide& guide, const FactsOut& facts) {
   if (!track_guide_of_table(guide)) {
     guide_facts(guide, facts);
     return;
@@ -156,7 +156,7 @@ void guide_facts_kept(const TrackGuide& guide, Facts& facts) {
   for (const auto& [key, value] : kept.entries) fact_set(facts, key, value);
 }
 
-void slip_facts(const SlipWorst& slip, Facts& facts) {
+void slip_facts(const SlipWorst& slip, const FactsOut& facts) {
   const bool lock = slip.kind == SlipKind::lock;
   fact_set(facts, "slip_kind", lock ? "lock" : "spin");
   std::string what = lock ? "locking the " : "spinning the ";
@@ -170,7 +170,7 @@ void slip_facts(const SlipWorst& slip, Facts& facts) {
   if (slip.again) fact_yes(facts, "slip_again");
 }
 
-void lock_habit_fact(const SlipTracker& slips, Facts& facts) {
+void lock_habit_fact(const SlipTracker& slips, const FactsOut& facts) {
   const auto count = [&](SlipAxle axle, std::size_t least) {
     return slip_lock_corner_count(slips.last_lap, axle) >= least &&
            slip_lock_corner_count(slips.lap_before, axle) >= least;
@@ -200,7 +200,7 @@ std::optional<CornerSpan> span_of(const GuideCorner& corner) {
 }
 
 // One flagged reading of a detail row, written as the magnitude.
-void reading_fact(Facts& facts, std::string_view key, bool off,
+void reading_fact(const FactsOut& facts, std::string_view key, bool off,
                   const std::optional<double>& value) {
   if (off && value) fact_fixed(facts, key, std::fabs(*value), 0);
 }
@@ -225,7 +225,7 @@ std::optional<std::string> corner_brake_line(const CornerDetailRow& row, const C
 // The rival is read from the facts the field group wrote (`driver_ahead`,
 // else `driver_behind`).
 void corner_book_facts(const DigestState& digest, const std::vector<CornerLossRow>& rows,
-                       Facts& facts) {
+                       const FactsOut& facts) {
   const CornerBook& book = digest.corners;
   const std::optional<std::string> rival = digest_reference_rival_name(digest, facts);
   const std::vector<CornerDetailRow> details = collect_corner_rows(book, rows);
@@ -318,7 +318,7 @@ std::string corner_fix_line(const GuideCorner& corner, std::size_t index, const 
 }  // namespace
 
 void digest_track_facts(const DigestState& digest, const snapshot::GameSnapshot& snapshot,
-                        const snapshot::CarSnapshot& car, Facts& facts) {
+                        const snapshot::CarSnapshot& car, const FactsOut& facts) {
   const CornerBook& book = digest.corners;
   const snapshot::SessionSnapshot& session = snapshot.session;
   const double lap_m = session.track_length_m;

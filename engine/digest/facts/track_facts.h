@@ -3,12 +3,12 @@
 #pragma once
 
 #include "engine/digest/digest_state.h"
-#include "engine/records/facts.h"
+#include "engine/records/facts_out.h"
 #include "snapshot/game_snapshot.h"
 
 namespace wendivalo::engine {
 
 void digest_track_facts(const DigestState& digest, const snapshot::GameSnapshot& snapshot,
-                        const snapshot::CarSnapshot& car, Facts& facts);
+                        const snapshot::CarSnapshot& car, const FactsOut& facts);
 
 }  // namespace wendivalo::engine
