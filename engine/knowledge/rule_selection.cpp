@@ -191,9 +191,9 @@ const std::vector<RuleFigure>& kept_rule_figures(const GameRule& rule) {
 }
 
 // The first write of a key wins.
-void write_rule_figures(std::span<const RuleFigure> figures, Facts& facts) {
+void write_rule_figures(std::span<const RuleFigure> figures, const FactsOut& facts) {
   for (const RuleFigure& figure : figures) {
-    if (!facts.contains(figure.key)) facts.emplace(std::string(figure.key), figure.text);
+    if (!fact_present(facts, figure.key)) fact_put(facts, figure.key, figure.text);
   }
 }
 
@@ -290,7 +290,7 @@ RuleSelection select_game_rules(const GameSnapshot& snapshot, const Facts& facts
 }
 
 void rules_knowledge_facts(const GameRulesTable& table, const DigestState& digest,
-                           const GameSnapshot& snapshot, Facts& facts) {
+                           const GameSnapshot& snapshot, const FactsOut& facts) {
   if (!feature_on("sk.rules")) return;
   const GameKnowledge* rules = game_rules_for(table, snapshot.sim);
   if (rules == nullptr) return;
@@ -313,7 +313,7 @@ void rules_knowledge_facts(const GameRulesTable& table, const DigestState& diges
 }
 
 void rules_knowledge_facts(const DigestState& digest, const GameSnapshot& snapshot,
-                           Facts& facts) {
+                           const FactsOut& facts) {
   rules_knowledge_facts(game_rules_table(), digest, snapshot, facts);
 }
 

@@ -19,10 +19,13 @@ std::string& value_of(const FactsOut& out, std::string_view key) {
 }  // namespace
 
 void facts_out_begin(Facts& facts, Facts& spare) {
+  // The previous build's nodes are most of them: the two maps trade places,
+  // and only the nodes that build left out move over.
+  facts.swap(spare);
   while (!facts.empty()) {
     Facts::node_type node = facts.extract(facts.begin());
     // A key is in both maps only when a writer went past the FactsOut to the
-    // map; the map's node then goes.
+    // map; the older node then goes.
     spare.insert(std::move(node));
   }
 }

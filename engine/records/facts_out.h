@@ -32,8 +32,10 @@ struct FactsOut {
   Facts* spare = nullptr;
 };
 
-// Empties `facts` for a new build: every node moves to `spare`. The bucket
-// array stays, so the next build's inserts fall as a fresh map's would.
+// Empties `facts` for a new build: every node moves to `spare`. The maps
+// trade their bucket arrays, so the caller gives `facts` the bucket count of
+// a fresh map (reserve) and reserves `spare` alike; the next build's inserts
+// then fall as a fresh map's would.
 void facts_out_begin(Facts& facts, Facts& spare);
 
 // The value of `key`, emptied for the caller to write: the key's node when

@@ -25,6 +25,12 @@
 #include "engine/verdicts/fact_templates.h"
 
 namespace wendivalo::engine {
+namespace {
+
+// Room for the keys of a usual build without a rehash.
+constexpr std::size_t kFactsRoom = 192;
+
+}  // namespace
 
 std::optional<double> facts_laps_left_estimate(const DigestState& digest,
                                                const snapshot::GameSnapshot& snapshot,
@@ -57,7 +63,9 @@ void digest_build_facts_into(FactsBuild& build, const DigestState& digest,
   const snapshot::CarSnapshot* car = snapshot::player_car(snapshot);
   if (!car) return;
   // As a fresh map: the same buckets, so the keys fall in the same order.
-  build.facts.reserve(192);
+  // The spare map takes the map's place at the next build: the same for it.
+  build.facts.reserve(kFactsRoom);
+  build.spare.reserve(kFactsRoom);
   const FactsOut facts{build.facts, build.spare};
   const FactsFrame frame{digest, snapshot, *car, facts_laps_left_estimate(digest, snapshot, *car)};
 

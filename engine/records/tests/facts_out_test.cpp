@@ -58,6 +58,7 @@ TEST(facts_out, writes_in_the_same_order_as_a_fresh_map) {
   for (const std::vector<std::string>& writes : builds) {
     facts_out_begin(reused, spare);
     reused.reserve(64);
+    spare.reserve(64);
     Facts fresh;
     fresh.reserve(64);
     const FactsOut out{reused, spare};
