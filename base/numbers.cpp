@@ -26,10 +26,9 @@ double power_of_ten(int n) {
   return std::pow(10.0, n);
 }
 
-// Lays out shortest digits as plain decimal. `scientific` is to_chars'
-// shortest scientific form, e.g. "-1.2345e-07" or "1e+21".
-std::string plain_from_scientific(std::string_view scientific) {
-  std::string out;
+// Lays out shortest digits as plain decimal at the end of `out`. `scientific`
+// is to_chars' shortest scientific form, e.g. "-1.2345e-07" or "1e+21".
+void append_plain_from_scientific(std::string& out, std::string_view scientific) {
   if (!scientific.empty() && scientific.front() == '-') {
     out.push_back('-');
     scientific.remove_prefix(1);
@@ -63,18 +62,28 @@ std::string plain_from_scientific(std::string_view scientific) {
     out.push_back('.');
     out.append(digits.substr(static_cast<std::size_t>(whole)));
   }
-  return out;
 }
 
 template <class Float>
-std::string shortest(Float v) {
-  if (!std::isfinite(v)) return non_finite_text(static_cast<double>(v));
+void append_shortest_of(std::string& out, Float v) {
+  if (!std::isfinite(v)) {
+    out += non_finite_text(static_cast<double>(v));
+    return;
+  }
   char buffer[64];
   const auto [end, error] =
       std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific);
   assert(error == std::errc{});
   (void)error;
-  return plain_from_scientific(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+  append_plain_from_scientific(out,
+                               std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}
+
+template <class Float>
+std::string shortest(Float v) {
+  std::string out;
+  append_shortest_of(out, v);
+  return out;
 }
 
 // A number text that matched the syntax but lies outside the double range is
@@ -119,28 +128,36 @@ double out_of_range_value(std::string_view text) {
 
 }  // namespace
 
-std::string format_fixed(double v, int decimals) {
-  if (!std::isfinite(v)) return non_finite_text(v);
+void append_fixed(std::string& out, double v, int decimals) {
+  if (!std::isfinite(v)) {
+    out += non_finite_text(v);
+    return;
+  }
   decimals = std::max(decimals, 0);
   const int shown = std::min(decimals, kMaxSignificantPlaces);
-  // Most figures fit a small buffer on the stack, and then the text is made
-  // once at its own size.
+  // Most figures fit a small buffer on the stack.
   char small[64];
   if (const auto [end, error] =
           std::to_chars(small, small + sizeof small, v, std::chars_format::fixed, shown);
       error == std::errc{}) {
-    std::string out(small, end);
+    out.append(small, end);
     out.append(static_cast<std::size_t>(decimals - shown), '0');
-    return out;
+    return;
   }
   // Sign, up to 309 whole digits, the point and the places.
-  std::string out(static_cast<std::size_t>(shown) + 320, '\0');
+  const std::size_t from = out.size();
+  out.resize(from + static_cast<std::size_t>(shown) + 320, '\0');
   const auto [end, error] =
-      std::to_chars(out.data(), out.data() + out.size(), v, std::chars_format::fixed, shown);
+      std::to_chars(out.data() + from, out.data() + out.size(), v, std::chars_format::fixed, shown);
   assert(error == std::errc{});
   (void)error;
   out.resize(static_cast<std::size_t>(end - out.data()));
   out.append(static_cast<std::size_t>(decimals - shown), '0');
+}
+
+std::string format_fixed(double v, int decimals) {
+  std::string out;
+  append_fixed(out, v, decimals);
   return out;
 }
 
@@ -157,6 +174,7 @@ std::string format_fixed_width(double v, int width, int decimals, bool zero_pad)
 
 std::string format_shortest(double v) { return shortest(v); }
 std::string format_shortest(float v) { return shortest(v); }
+void append_shortest(std::string& out, double v) { append_shortest_of(out, v); }
 
 double round_half_away(double v, int decimals) {
   if (decimals <= 0 || !std::isfinite(v)) return std::round(v);

@@ -67,7 +67,8 @@ void digest_build_facts_into(FactsBuild& build, const DigestState& digest,
   build.facts.reserve(kFactsRoom);
   build.spare.reserve(kFactsRoom);
   const FactsOut facts{build.facts, build.spare};
-  const FactsFrame frame{digest, snapshot, *car, facts_laps_left_estimate(digest, snapshot, *car)};
+  const FactsFrame frame{digest, snapshot, *car, facts_laps_left_estimate(digest, snapshot, *car),
+                         &build.kept};
 
   facts_session(frame, facts);
   facts_field(frame, facts);

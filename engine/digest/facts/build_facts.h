@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/digest/digest_state.h"
+#include "engine/digest/facts/facts_frame.h"
 #include "engine/records/facts.h"
 #include "snapshot/game_snapshot.h"
 
@@ -16,10 +17,12 @@ Facts digest_build_facts(const DigestState& digest, const snapshot::GameSnapshot
 
 // A facts map built again and again in one place: `facts` holds the latest
 // build, `spare` the nodes of the keys it left out, kept with their storage
-// for the builds that write them again (facts_out.h).
+// for the builds that write them again (facts_out.h), and `kept` what the
+// builders keep besides.
 struct FactsBuild {
   Facts facts;
   Facts spare;
+  FactsKept kept;
 };
 
 // The same facts as digest_build_facts, in the same order of insertion,

@@ -1,19 +1,32 @@
 // What every group of the facts builder reads: the digest, the snapshot, the
-// player's car and the laps-left estimate, all taken once per build.
+// player's car and the laps-left estimate, all taken once per build; and what
+// a build keeps for the next one besides the map.
 #pragma once
 
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "engine/digest/digest_state.h"
 #include "snapshot/game_snapshot.h"
 
 namespace wendivalo::engine {
 
+// The storage of the builders' working lists, kept from one build to the
+// next so that a build of the same field needs none of its own.
+struct FactsKept {
+  std::vector<const snapshot::CarSnapshot*> cars;
+  std::vector<const snapshot::CarSnapshot*> leaders;
+  std::vector<std::string_view> names;
+};
+
 struct FactsFrame {
   const DigestState& digest;
   const snapshot::GameSnapshot& snapshot;
   const snapshot::CarSnapshot& car;  // the player's car
   std::optional<double> laps_left;   // the estimate; absent when unknown
+  // What the build keeps; a builder given none uses lists of its own.
+  FactsKept* kept = nullptr;
 };
 
 // Laps left in the session: a lap race counts the laps still to run; a timed
