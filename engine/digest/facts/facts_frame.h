@@ -8,16 +8,20 @@
 #include <vector>
 
 #include "engine/digest/digest_state.h"
+#include "engine/verdicts/bootstrap.h"
 #include "snapshot/game_snapshot.h"
 
 namespace wendivalo::engine {
 
 // The storage of the builders' working lists, kept from one build to the
-// next so that a build of the same field needs none of its own.
+// next so that a build of the same field needs none of its own, and the
+// rejoin estimate's draws, worked out again only when their inputs change.
 struct FactsKept {
   std::vector<const snapshot::CarSnapshot*> cars;
   std::vector<const snapshot::CarSnapshot*> leaders;
   std::vector<std::string_view> names;
+  std::vector<CarBehind> behind;
+  PlacesDraws rejoin;
 };
 
 struct FactsFrame {

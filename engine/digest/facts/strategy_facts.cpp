@@ -57,14 +57,18 @@ std::optional<double> entry_gap(const DigestState& digest, const CarSnapshot& ca
 void rejoin_facts(const FactsFrame& frame, const PitLossSamples& samples, const FactsOut& facts) {
   const DigestState& digest = frame.digest;
   const double lap_m = frame.snapshot.session.track_length_m;
-  const std::vector<CarBehind> behind =
-      cars_behind_in_class(frame.snapshot, frame.car, [&](const CarSnapshot& car) {
+  FactsKept own;
+  FactsKept& kept = frame.kept ? *frame.kept : own;
+  cars_behind_in_class(
+      frame.snapshot, frame.car,
+      [&](const CarSnapshot& car) {
         const Gap gap = digest_gap_between(digest, frame.car, car, lap_m);
         return gap.kind == kGapNone ? std::nullopt : std::optional<double>(gap.value);
-      });
+      },
+      kept.behind);
   const std::optional<RejoinEstimate> estimate =
-      digest_undercut_range(samples.losses, samples.stationary, behind, frame.snapshot, frame.car,
-                            digest.car_condition.pit_total);
+      digest_undercut_range(samples.losses, samples.stationary, kept.behind, frame.snapshot,
+                            frame.car, digest.car_condition.pit_total, &kept.rejoin);
   if (!estimate) return;
   fact_whole(facts, "rejoin_class_place", estimate->rejoin_place);
   if (estimate->range) {
@@ -75,11 +79,11 @@ void rejoin_facts(const FactsFrame& frame, const PitLossSamples& samples, const 
   if (!estimate->sure) return;
   const double loss = estimate->stop_cost_s;
   if (estimate->ahead) {
-    fact_set(facts, "rejoin_ahead", estimate->ahead->car.driver);
+    fact_set(facts, "rejoin_ahead", estimate->ahead->car->driver);
     fact_set(facts, "rejoin_gap_ahead", gap_text(loss - estimate->ahead->gap_s));
   }
   if (estimate->behind) {
-    fact_set(facts, "rejoin_behind", estimate->behind->car.driver);
+    fact_set(facts, "rejoin_behind", estimate->behind->car->driver);
     fact_set(facts, "rejoin_gap_behind", gap_text(estimate->behind->gap_s - loss));
   }
 }
