@@ -1,5 +1,9 @@
 #include "engine/verdicts/pit_loss.h"
 
+#include <array>
+#include <span>
+#include <vector>
+
 #include "base/numbers.h"
 #include "engine/features/feature_registry.h"
 #include "engine/verdicts/stats.h"
@@ -97,6 +101,14 @@ const PitLossSamples& facts_pit_loss_by_class(const PitLossLearner& learner,
 }
 
 std::optional<double> median_of_values(const PitLossSamples& samples) {
+  // A session's stops are mostly few: their times go on the stack.
+  std::array<double, 32> few{};
+  std::size_t count = 0;
+  for (const double s : samples.stationary) {
+    if (s > 0 && count < few.size()) few[count] = s;
+    if (s > 0) ++count;
+  }
+  if (count <= few.size()) return median_value(std::span<const double>(few.data(), count));
   std::vector<double> standing;
   for (const double s : samples.stationary) {
     if (s > 0) standing.push_back(s);

@@ -76,7 +76,7 @@ void digest_build_facts_into(FactsBuild& build, const DigestState& digest,
   facts_sectors(frame, facts);
   facts_laps(frame, facts);
   if (snapshot.session.session_kind != snapshot::SessionKind::race) facts_runs(frame, facts);
-  digest_track_facts(digest, snapshot, *car, facts);
+  digest_track_facts(digest, snapshot, *car, facts, &build.kept);
   facts_hits(frame, facts);
   facts_readings(frame, facts);
   facts_pressure_targets(frame, facts);

@@ -4,11 +4,14 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/digest/digest_state.h"
 #include "engine/verdicts/bootstrap.h"
+#include "engine/verdicts/corner_losses.h"
+#include "engine/verdicts/reference_laps.h"
 #include "snapshot/game_snapshot.h"
 
 namespace wendivalo::engine {
@@ -21,6 +24,11 @@ struct FactsKept {
   std::vector<const snapshot::CarSnapshot*> leaders;
   std::vector<std::string_view> names;
   std::vector<CarBehind> behind;
+  std::vector<CornerLossRow> loss_rows;
+  std::vector<CornerLossRow> book_rows;
+  std::vector<CornerDetailRow> corner_details;
+  std::vector<LabelledCorner> labelled;
+  std::string text;
   PlacesDraws rejoin;
 };
 
