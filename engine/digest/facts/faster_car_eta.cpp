@@ -1,8 +1,6 @@
 #include "engine/digest/facts/faster_car_eta.h"
 
-#include <array>
 #include <cmath>
-#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -42,46 +40,6 @@ std::optional<double> eta_with_best(const snapshot::GameSnapshot& snapshot, cons
   return behind / closing_mps;
 }
 
-// The class bests of a field, each read once: class_best_lap of every class,
-// for fields of up to 16 classes (more are read car by car).
-struct ClassBests {
-  struct Entry {
-    std::string_view class_;
-    std::optional<double> best;
-  };
-  std::array<Entry, 16> entries{};
-  std::size_t count = 0;
-  bool complete = true;
-
-  explicit ClassBests(const std::vector<CarSnapshot>& cars) {
-    for (const CarSnapshot& car : cars) {
-      Entry* entry = find(car.class_);
-      if (!entry) {
-        if (count == entries.size()) {
-          complete = false;
-          continue;
-        }
-        entry = &entries[count++];
-        entry->class_ = car.class_;
-      }
-      // As class_best_lap: the first smallest, a NaN best lap never wins.
-      if (!car.best_lap_s || std::isnan(*car.best_lap_s)) continue;
-      if (!entry->best || *car.best_lap_s < *entry->best) entry->best = car.best_lap_s;
-    }
-  }
-
-  Entry* find(std::string_view class_) {
-    for (std::size_t i = 0; i < count; ++i)
-      if (entries[i].class_ == class_) return &entries[i];
-    return nullptr;
-  }
-
-  std::optional<double> of(const std::vector<CarSnapshot>& cars, std::string_view class_) {
-    if (const Entry* entry = find(class_)) return entry->best;
-    return complete ? std::nullopt : class_best_lap(cars, class_);
-  }
-};
-
 }  // namespace
 
 std::optional<double> digest_faster_car_eta(const snapshot::GameSnapshot& snapshot,
@@ -93,8 +51,8 @@ std::optional<double> digest_faster_car_eta(const snapshot::GameSnapshot& snapsh
 
 std::optional<FasterCarEta> digest_faster_car_next(const snapshot::GameSnapshot& snapshot,
                                                    const CarSnapshot& me) {
-  ClassBests bests(snapshot.cars);
-  const std::optional<double> my_class_best = bests.of(snapshot.cars, me.class_);
+  ClassBestLaps bests{snapshot.cars};
+  const std::optional<double> my_class_best = class_best_lap(bests, me.class_);
   if (!my_class_best) return std::nullopt;
   const CarSnapshot* soonest = nullptr;
   double soonest_s = 0;
@@ -104,7 +62,7 @@ std::optional<FasterCarEta> digest_faster_car_next(const snapshot::GameSnapshot&
       continue;
     }
     const std::optional<double> s =
-        eta_with_best(snapshot, me, *my_class_best, car, bests.of(snapshot.cars, car.class_));
+        eta_with_best(snapshot, me, *my_class_best, car, class_best_lap(bests, car.class_));
     if (s && (soonest == nullptr || *s < soonest_s)) {
       soonest = &car;
       soonest_s = *s;
