@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "base/numbers.h"
@@ -130,6 +131,7 @@ void keep_draws_for(PlacesDraws& kept, std::size_t gap_count, std::span<const do
                : std::get<double>(standing);
     draw.sum = sum;
     draw.first = first + own;
+    draw.index = d;
     // The largest radius of the draw's noise comes with its smallest first
     // number; the margin covers any rounding of the log on the way.
     double smallest = 1.0;
@@ -140,6 +142,32 @@ void keep_draws_for(PlacesDraws& kept, std::size_t gap_count, std::span<const do
   }
   std::sort(kept.draws.begin(), kept.draws.end(),
             [](const PlacesDraws::Draw& a, const PlacesDraws::Draw& b) { return a.sum < b.sum; });
+  kept.largest_noise_bound = 0;
+  for (const PlacesDraws::Draw& draw : kept.draws)
+    kept.largest_noise_bound = std::max(kept.largest_noise_bound, draw.noise_bound);
+  constexpr double kNotYet = std::numeric_limits<double>::quiet_NaN();
+  kept.noise.assign(kept.draws.size() * gap_count, PlacesDraws::Noise{kNotYet, kNotYet});
+}
+
+// passes_gap_with for a kept draw's gap, its radius and noise worked out once.
+bool kept_passes_gap(PlacesDraws& kept, const PlacesDraws::Draw& draw, std::size_t gap, double stop,
+                     double c) {
+  const double far = kGapNoiseS * kLargestRadius;
+  if (stop > c + far) return true;
+  if (stop <= c - far) return false;
+  PlacesDraws::Noise& noise = kept.noise[draw.index * kept.gap_count + gap];
+  const std::size_t at = draw.first + 2 * gap;
+  if (std::isnan(noise.radius)) {
+    const double u1 = std::max(kept.uniforms[at], kSmallestU1);
+    noise.radius = std::sqrt(-2.0 * std::log(u1));
+  }
+  const double r = noise.radius;
+  const double reach = kGapNoiseS * r;
+  if (stop > c + reach) return true;
+  if (stop <= c - reach) return false;
+  if (std::isnan(noise.noise))
+    noise.noise = kGapNoiseS * (r * std::cos(2.0 * std::numbers::pi * kept.uniforms[at + 1]));
+  return stop > c + noise.noise;
 }
 
 }  // namespace
@@ -267,35 +295,27 @@ std::optional<PlaceRange> digest_places_bootstrap(PlacesDraws& kept,
   const std::vector<double>& gaps = kept.sorted_gaps_s;
 
   kept.histogram.assign(n + 1, 0);
-  const std::vector<PlacesDraws::Draw>& draws = kept.draws;
-  for (std::size_t g = 0; g < draws.size();) {
-    // The draws with one sum: every gap below the reach of their largest
-    // noise is passed in each of them, every gap above it is not.
-    const double sum = draws[g].sum;
-    std::size_t end = g;
-    double bound = 0;
-    while (end < draws.size() && draws[end].sum == sum)
-      bound = std::max(bound, draws[end++].noise_bound);
-    const std::size_t passed = static_cast<std::size_t>(
-        std::partition_point(gaps.begin(), gaps.end(), [&](double c) { return sum > c + bound; }) -
-        gaps.begin());
-    const std::size_t open = static_cast<std::size_t>(
-        std::partition_point(gaps.begin(), gaps.end(), [&](double c) { return sum > c - bound; }) -
-        gaps.begin());
-    for (; g < end; ++g) {
-      const PlacesDraws::Draw& draw = draws[g];
-      std::size_t count = passed;
-      for (std::size_t i = passed; i < open; ++i) {
-        const double c = gaps[i];
-        if (sum > c + draw.noise_bound) {
-          ++count;
-        } else if (!(sum <= c - draw.noise_bound)) {
-          const std::size_t at = draw.first + 2 * kept.gap_order[i];
-          if (passes_gap_with(kept.uniforms[at], kept.uniforms[at + 1], sum, c)) ++count;
-        }
+  // In the draws' order of sum, every gap below the reach of the largest
+  // noise of any draw is passed, every gap above it is not; both bounds only
+  // move up the gaps as the sums grow.
+  const double bound = kept.largest_noise_bound;
+  std::size_t passed = 0;
+  std::size_t open = 0;
+  for (const PlacesDraws::Draw& draw : kept.draws) {
+    const double sum = draw.sum;
+    while (passed < n && sum > gaps[passed] + bound) ++passed;
+    while (open < n && sum > gaps[open] - bound) ++open;
+    std::size_t count = passed;
+    for (std::size_t i = passed; i < open; ++i) {
+      const double c = gaps[i];
+      if (sum > c + draw.noise_bound) {
+        ++count;
+      } else if (!(sum <= c - draw.noise_bound) &&
+                 kept_passes_gap(kept, draw, kept.gap_order[i], sum, c)) {
+        ++count;
       }
-      ++kept.histogram[count];
     }
+    ++kept.histogram[count];
   }
   kept.last = place_range_of(kept.histogram);
   kept.last_gaps_s.assign(gaps_behind_s.begin(), gaps_behind_s.end());

@@ -101,8 +101,18 @@ struct PlacesDraws {
     double sum = 0;
     double noise_bound = 0;
     std::size_t first = 0;
+    std::size_t index = 0;  // in the generator's order
   };
   std::vector<Draw> draws;
+  double largest_noise_bound = 0;
+  // The radius and the noise of each draw's gap, worked out the first time a
+  // gap comes within the draw's reach (NaN until then): gaps move little from
+  // one call to the next, so the same ones are read again.
+  struct Noise {
+    double radius = 0;
+    double noise = 0;
+  };
+  std::vector<Noise> noise;
   // The last answer, for a call with the same gaps again.
   std::vector<double> last_gaps_s;
   std::optional<PlaceRange> last;
