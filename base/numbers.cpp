@@ -64,6 +64,55 @@ void append_plain_from_scientific(std::string& out, std::string_view scientific)
   }
 }
 
+// `v` with 0 to 3 places, as to_chars writes it, by whole-number arithmetic
+// on the double's exact value: its mantissa times 10^decimals, shifted by its
+// exponent, rounded to nearest with exact ties to even. Only for a magnitude
+// below 2^40 (the product then fits 64 bits); false for anything else.
+template <int Decimals>
+bool append_fixed_small(std::string& out, double v) {
+  static_assert(Decimals >= 0 && Decimals <= 3);
+  constexpr std::uint64_t kScale = Decimals == 0   ? 1
+                                   : Decimals == 1 ? 10
+                                   : Decimals == 2 ? 100
+                                                   : 1000;
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const bool negative = (bits >> 63) != 0;
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+  int exponent = -1074;  // subnormals and zero
+  if (biased != 0) {
+    mantissa |= std::uint64_t{1} << 52;
+    exponent = biased - 1075;
+  }
+  if (biased == 0x7ff || exponent > 40 - 52) return false;
+  const std::uint64_t scaled = mantissa * kScale;  // below 2^63
+  std::uint64_t units = 0;
+  if (exponent >= 0) {
+    units = scaled << exponent;
+  } else if (-exponent < 64) {
+    const int shift = -exponent;
+    units = scaled >> shift;
+    const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (units & 1) != 0)) ++units;
+  }  // else below half a unit of the last place: 0
+  char digits[32];
+  char* end = digits;
+  if (negative) *end++ = '-';
+  end = std::to_chars(end, digits + sizeof digits, units / kScale).ptr;
+  if constexpr (Decimals > 0) {
+    *end++ = '.';
+    std::uint64_t places = units % kScale;
+    for (int i = Decimals - 1; i >= 0; --i) {
+      end[i] = static_cast<char>('0' + places % 10);
+      places /= 10;
+    }
+    end += Decimals;
+  }
+  out.append(digits, end);
+  return true;
+}
+
 template <class Float>
 void append_shortest_of(std::string& out, Float v) {
   if (!std::isfinite(v)) {
@@ -134,6 +183,23 @@ void append_fixed(std::string& out, double v, int decimals) {
     return;
   }
   decimals = std::max(decimals, 0);
+  // The facts' figures: a few places of a modest number, worked out directly.
+  switch (decimals) {
+    case 0:
+      if (append_fixed_small<0>(out, v)) return;
+      break;
+    case 1:
+      if (append_fixed_small<1>(out, v)) return;
+      break;
+    case 2:
+      if (append_fixed_small<2>(out, v)) return;
+      break;
+    case 3:
+      if (append_fixed_small<3>(out, v)) return;
+      break;
+    default:
+      break;
+  }
   const int shown = std::min(decimals, kMaxSignificantPlaces);
   // Most figures fit a small buffer on the stack.
   char small[64];
