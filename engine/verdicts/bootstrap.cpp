@@ -345,7 +345,9 @@ std::optional<RejoinEstimate> digest_undercut_range(std::span<const double> lane
                                                     const snapshot::CarSnapshot& player,
                                                     std::optional<double> known_standing_s,
                                                     PlacesDraws* kept) {
-  const std::optional<double> lane = median_value(lane_losses_s);
+  std::vector<double> own_numbers;
+  std::vector<double>& numbers = kept ? kept->median_s : own_numbers;
+  const std::optional<double> lane = median_value(lane_losses_s, numbers);
   if (!lane) return std::nullopt;
   std::vector<double> own_positive;
   std::vector<double>& positive_standing = kept ? kept->positive_standing_s : own_positive;
@@ -355,7 +357,7 @@ std::optional<RejoinEstimate> digest_undercut_range(std::span<const double> lane
   }
   const bool known_used = known_standing_s && *known_standing_s > 0;
   const std::optional<double> standing =
-      known_used ? known_standing_s : median_value(positive_standing);
+      known_used ? known_standing_s : median_value(positive_standing, numbers);
   if (!standing || snapshot.session.phase != snapshot::SessionPhase::green) return std::nullopt;
 
   RejoinEstimate estimate;

@@ -119,6 +119,7 @@ struct PlacesDraws {
   // Working lists, also digest_undercut_range's.
   std::vector<double> gaps_s;
   std::vector<double> positive_standing_s;
+  std::vector<double> median_s;
   std::vector<double> sorted_gaps_s;
   std::vector<std::uint32_t> gap_order;
   std::vector<int> histogram;

@@ -100,7 +100,8 @@ const PitLossSamples& facts_pit_loss_by_class(const PitLossLearner& learner,
   return it == learner.classes.end() ? kNone : it->second;
 }
 
-std::optional<double> median_of_values(const PitLossSamples& samples) {
+std::optional<double> median_of_values(const PitLossSamples& samples,
+                                       std::vector<double>& scratch) {
   // A session's stops are mostly few: their times go on the stack.
   std::array<double, 32> few{};
   std::size_t count = 0;
@@ -109,11 +110,16 @@ std::optional<double> median_of_values(const PitLossSamples& samples) {
     if (s > 0) ++count;
   }
   if (count <= few.size()) return median_value(std::span<const double>(few.data(), count));
-  std::vector<double> standing;
+  scratch.clear();
   for (const double s : samples.stationary) {
-    if (s > 0) standing.push_back(s);
+    if (s > 0) scratch.push_back(s);
   }
-  return median_value(standing);
+  return median_value_in_place(scratch);
+}
+
+std::optional<double> median_of_values(const PitLossSamples& samples) {
+  std::vector<double> scratch;
+  return median_of_values(samples, scratch);
 }
 
 }  // namespace wendivalo::engine

@@ -51,14 +51,13 @@ bool laps_left_usable(const std::optional<double>& laps_left) {
   return laps_left && *laps_left >= 1;
 }
 
-Facts digest_build_facts(const DigestState& digest, const snapshot::GameSnapshot& snapshot) {
-  FactsBuild build;
-  digest_build_facts_into(build, digest, snapshot);
-  return std::move(build.facts);
-}
+namespace {
 
-void digest_build_facts_into(FactsBuild& build, const DigestState& digest,
-                             const snapshot::GameSnapshot& snapshot) {
+// The build into `build`'s map. `kept`: what the builders keep between
+// builds, none for a build made once (the rejoin estimate then draws afresh,
+// which costs less than working out draws to keep).
+void build_facts(FactsBuild& build, FactsKept* kept, const DigestState& digest,
+                 const snapshot::GameSnapshot& snapshot) {
   facts_out_begin(build.facts, build.spare);
   const snapshot::CarSnapshot* car = snapshot::player_car(snapshot);
   if (!car) return;
@@ -68,7 +67,7 @@ void digest_build_facts_into(FactsBuild& build, const DigestState& digest,
   build.spare.reserve(kFactsRoom);
   const FactsOut facts{build.facts, build.spare};
   const FactsFrame frame{digest, snapshot, *car, facts_laps_left_estimate(digest, snapshot, *car),
-                         &build.kept};
+                         kept};
 
   facts_session(frame, facts);
   facts_field(frame, facts);
@@ -76,7 +75,7 @@ void digest_build_facts_into(FactsBuild& build, const DigestState& digest,
   facts_sectors(frame, facts);
   facts_laps(frame, facts);
   if (snapshot.session.session_kind != snapshot::SessionKind::race) facts_runs(frame, facts);
-  digest_track_facts(digest, snapshot, *car, facts, &build.kept);
+  digest_track_facts(digest, snapshot, *car, facts, kept);
   facts_hits(frame, facts);
   facts_readings(frame, facts);
   facts_pressure_targets(frame, facts);
@@ -94,6 +93,19 @@ void digest_build_facts_into(FactsBuild& build, const DigestState& digest,
   rules_knowledge_facts(digest, snapshot, facts);
   car_controls_direction_facts(snapshot, facts);
   if (feature_on("s3.facts_plausible")) digest_map_entries_to_facts(facts);
+}
+
+}  // namespace
+
+Facts digest_build_facts(const DigestState& digest, const snapshot::GameSnapshot& snapshot) {
+  FactsBuild build;
+  build_facts(build, nullptr, digest, snapshot);
+  return std::move(build.facts);
+}
+
+void digest_build_facts_into(FactsBuild& build, const DigestState& digest,
+                             const snapshot::GameSnapshot& snapshot) {
+  build_facts(build, &build.kept, digest, snapshot);
 }
 
 }  // namespace wendivalo::engine

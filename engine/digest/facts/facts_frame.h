@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/digest/digest_state.h"
+#include "engine/records/stint_record.h"
 #include "engine/verdicts/bootstrap.h"
 #include "engine/verdicts/corner_losses.h"
 #include "engine/verdicts/reference_laps.h"
@@ -23,12 +24,15 @@ struct FactsKept {
   std::vector<const snapshot::CarSnapshot*> cars;
   std::vector<const snapshot::CarSnapshot*> leaders;
   std::vector<std::string_view> names;
+  std::vector<const snapshot::CarSnapshot*> pitting;
   std::vector<CarBehind> behind;
   std::vector<CornerLossRow> loss_rows;
   std::vector<CornerLossRow> book_rows;
   std::vector<CornerDetailRow> corner_details;
   std::vector<LabelledCorner> labelled;
   std::string text;
+  std::vector<double> numbers;
+  StintRecord stint;
   PlacesDraws rejoin;
 };
 
@@ -37,7 +41,8 @@ struct FactsFrame {
   const snapshot::GameSnapshot& snapshot;
   const snapshot::CarSnapshot& car;  // the player's car
   std::optional<double> laps_left;   // the estimate; absent when unknown
-  // What the build keeps; a builder given none uses lists of its own.
+  // What the build keeps; a builder given none uses lists of its own, and
+  // the rejoin estimate draws afresh.
   FactsKept* kept = nullptr;
 };
 

@@ -138,8 +138,10 @@ void caution_facts(const FactsFrame& frame, const FactsOut& facts) {
 void facts_stint(const FactsFrame& frame, const FactsOut& facts) {
   if (!is_race(frame) || !feature_on("sk.consistency")) return;
   const DigestState& digest = frame.digest;
-  StintRecord stint{digest.stint_started_at, {}};
-  stint.laps.reserve(digest.stint_laps.size());
+  FactsKept own;
+  StintRecord& stint = (frame.kept ? *frame.kept : own).stint;
+  stint.start_s = digest.stint_started_at;
+  stint.laps.clear();
   for (const StintLapEntry& lap : digest.stint_laps)
     stint.laps.push_back(StintLap{lap.lap_s, lap.incidents, lap.clean_of_yellow});
   const StintConsistency finding =
@@ -167,8 +169,10 @@ void facts_stops(const FactsFrame& frame, const FactsOut& facts) {
   if (race && usable && snapshot.session.phase == SessionPhase::green)
     must_stop_rivals(frame, *frame.laps_left, facts);
 
+  FactsKept own;
+  FactsKept& kept = frame.kept ? *frame.kept : own;
   const PitLossSamples& samples = facts_pit_loss_by_class(digest.running_cars, car.class_);
-  const std::optional<double> lane = median_value(samples.losses);
+  const std::optional<double> lane = median_value(samples.losses, kept.numbers);
   if (lane) fact_fixed(facts, "pit_lane_s", *lane, 0);
 
   if (!race) {
@@ -189,7 +193,8 @@ void facts_stops(const FactsFrame& frame, const FactsOut& facts) {
   const std::optional<double>& known_stop = digest.car_condition.pit_total;
   const bool stop_known = known_stop && *known_stop > 0;
   if (stop_known) fact_fixed(facts, "stop_s", *known_stop, 0);
-  const std::optional<double> standing = stop_known ? known_stop : median_of_values(samples);
+  const std::optional<double> standing =
+      stop_known ? known_stop : median_of_values(samples, kept.numbers);
   if (lane && standing) fact_fixed(facts, "pit_loss_s", *standing + *lane, 0);
 }
 

@@ -66,9 +66,9 @@ void rejoin_facts(const FactsFrame& frame, const PitLossSamples& samples, const 
         return gap.kind == kGapNone ? std::nullopt : std::optional<double>(gap.value);
       },
       kept.behind);
-  const std::optional<RejoinEstimate> estimate =
-      digest_undercut_range(samples.losses, samples.stationary, kept.behind, frame.snapshot,
-                            frame.car, digest.car_condition.pit_total, &kept.rejoin);
+  const std::optional<RejoinEstimate> estimate = digest_undercut_range(
+      samples.losses, samples.stationary, kept.behind, frame.snapshot, frame.car,
+      digest.car_condition.pit_total, frame.kept ? &kept.rejoin : nullptr);
   if (!estimate) return;
   fact_whole(facts, "rejoin_class_place", estimate->rejoin_place);
   if (estimate->range) {
@@ -89,21 +89,20 @@ void rejoin_facts(const FactsFrame& frame, const PitLossSamples& samples, const 
 }
 
 // Class rivals within two places that are in the pit lane now, in field order.
-std::vector<const CarSnapshot*> rivals_pitting(const FactsFrame& frame) {
+void rivals_pitting(const FactsFrame& frame, std::vector<const CarSnapshot*>& out) {
   const CarSnapshot& me = frame.car;
-  std::vector<const CarSnapshot*> out;
+  out.clear();
   for (const CarSnapshot& car : frame.snapshot.cars) {
     if (car.is_player || car.class_ != me.class_ || !car.in_pits || car.in_garage) continue;
     if (car.laps < 1) continue;
     const int apart = std::abs(static_cast<int>(car.class_place) - static_cast<int>(me.class_place));
     if (apart <= kPitNeighbourPlaces) out.push_back(&car);
   }
-  return out;
 }
 
 void pitting_facts(const FactsFrame& frame, const std::vector<const CarSnapshot*>& pitting,
                    const PitLossSamples& samples, std::optional<double> lane,
-                   const FactsOut& facts) {
+                   std::vector<double>& scratch, const FactsOut& facts) {
   if (pitting.empty()) return;
   std::string names;
   for (const CarSnapshot* car : pitting) {
@@ -115,7 +114,7 @@ void pitting_facts(const FactsFrame& frame, const std::vector<const CarSnapshot*
   const std::optional<double> gap = entry_gap(frame.digest, *pitting.front());
   if (!gap) return;
   fact_set(facts, "pitting_gap", gap_text(std::fabs(*gap)));
-  const double d = *gap - (median_of_values(samples).value_or(0) + *lane);
+  const double d = *gap - (median_of_values(samples, scratch).value_or(0) + *lane);
   if (std::fabs(d) < kLevelS) {
     fact_set(facts, "pitting_rejoin", "level");
     return;
@@ -195,12 +194,15 @@ void facts_strategy(const FactsFrame& frame, const FactsOut& facts) {
   const PitLossSamples& samples = facts_pit_loss_by_class(digest.running_cars, frame.car.class_);
   if (fact_present(facts, "pit_loss_s")) rejoin_facts(frame, samples, facts);
 
-  const std::optional<double> lane = median_value(samples.losses);
-  const std::vector<const CarSnapshot*> pitting = rivals_pitting(frame);
-  pitting_facts(frame, pitting, samples, lane, facts);
+  FactsKept own;
+  FactsKept& kept = frame.kept ? *frame.kept : own;
+  const std::optional<double> lane = median_value(samples.losses, kept.numbers);
+  std::vector<const CarSnapshot*>& pitting = kept.pitting;
+  rivals_pitting(frame, pitting);
+  pitting_facts(frame, pitting, samples, lane, kept.numbers, facts);
 
   const std::vector<double>& gains = samples.gains;
-  const std::optional<double> median = median_value(gains);
+  const std::optional<double> median = median_value(gains, kept.numbers);
   const bool ranged = feature_on("sk.undercut_range");
   const bool enough = gains.size() >= (ranged ? 3u : 2u);
   if (median && enough && window_open(facts)) {
