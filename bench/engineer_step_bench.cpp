@@ -5,7 +5,8 @@
 // yellows: from the first step of the race, every step is timed on the
 // thread's CPU clock; the counters give the median, the 99th percentile and
 // the largest step after the first, the first step on its own, and the heap
-// allocations of a step.
+// allocations of a step on the collector thread (the saves' writer thread
+// allocates beside it).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -51,11 +52,11 @@ void BM_engineer_step(benchmark::State& state) {
   std::int64_t allocs = 0;
   for (auto _ : state) {
     snapshot::testing::ScenarioFrame f = bench::bench_race_step(race, kStepS);
-    const std::int64_t before = base::alloc_count();
+    const std::int64_t before = base::alloc_count_this_thread();
     const double start = bench::thread_cpu_s();
     collector::collector_tick(engineer, std::move(f.snapshot), f.t, kStartUnix + f.t);
     const double end = bench::thread_cpu_s();
-    allocs += base::alloc_count() - before;
+    allocs += base::alloc_count_this_thread() - before;
     steps_us.push_back((end - start) * 1e6);
     state.SetIterationTime(end - start);
   }

@@ -3,8 +3,9 @@
 // stepped through the whole collector step at 10 Hz, faster than real time,
 // with the sessions saved under a scratch folder and the saves drained every
 // hour: for each hour the median, 99th percentile and slowest step (on the
-// collector thread's CPU clock), the heap allocations of a step and the
-// resident memory of the process. WENDIVALO_BENCH_HOURS shortens the race.
+// collector thread's CPU clock), the heap allocations of a step on that
+// thread (the saves' writer thread allocates beside it) and the resident
+// memory of the process. WENDIVALO_BENCH_HOURS shortens the race.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -83,11 +84,11 @@ void BM_long_race(benchmark::State& state, std::string_view track) {
       for (long i = 0; i < steps_per_hour; ++i) {
         snapshot::testing::ScenarioFrame f = bench::bench_race_step(race, kStepS);
         t += kStepS;
-        const std::int64_t before = base::alloc_count();
+        const std::int64_t before = base::alloc_count_this_thread();
         const double start = bench::thread_cpu_s();
         collector::collector_tick(engineer, std::move(f.snapshot), t, kStartUnix + t);
         const double took = bench::thread_cpu_s() - start;
-        allocs += base::alloc_count() - before;
+        allocs += base::alloc_count_this_thread() - before;
         hour_us.push_back(took * 1e6);
         slowest_in_hour_s = std::max(slowest_in_hour_s, took);
         if (hour > 1 || i > 0) slowest_after_first_s = std::max(slowest_after_first_s, took);
