@@ -6,11 +6,16 @@
 // thread's CPU clock; the counters give the median, the 99th percentile and
 // the largest step after the first, the first step on its own, and the heap
 // allocations of a step on the collector thread (the saves' writer thread
-// allocates beside it).
+// allocates beside it). The facts build's own share is timed apart: after
+// each step the same digest and snapshot are built again into a second
+// FactsBuild, untimed in the step, and its median, 99th percentile and
+// slowest are the facts_ counters; each step less its build's time gives
+// the rest_ counters, what the step would cost with no facts built.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,6 +31,8 @@
 #include "collector/live_status.h"
 #include "collector/session_folder.h"
 #include "collector/testing/temp_folder.h"
+#include "engine/digest/facts/build_facts.h"
+#include "snapshot/game_snapshot.h"
 
 namespace {
 
@@ -49,9 +56,12 @@ void BM_engineer_step(benchmark::State& state) {
   engineer.folder = folder;
   engineer.sessions_root = scratch / "sessions";
   std::vector<double> steps_us;
+  std::vector<double> facts_us;
+  engine::FactsBuild facts;
   std::int64_t allocs = 0;
   for (auto _ : state) {
     snapshot::testing::ScenarioFrame f = bench::bench_race_step(race, kStepS);
+    const snapshot::GameSnapshot snapshot = f.snapshot;
     const std::int64_t before = base::alloc_count_this_thread();
     const double start = bench::thread_cpu_s();
     collector::collector_tick(engineer, std::move(f.snapshot), f.t, kStartUnix + f.t);
@@ -59,6 +69,9 @@ void BM_engineer_step(benchmark::State& state) {
     allocs += base::alloc_count_this_thread() - before;
     steps_us.push_back((end - start) * 1e6);
     state.SetIterationTime(end - start);
+    const double build_start = bench::thread_cpu_s();
+    engine::digest_build_facts_into(facts, engineer.digest, snapshot);
+    facts_us.push_back((bench::thread_cpu_s() - build_start) * 1e6);
   }
   collector::session_saves_finish(engineer);
   const std::vector<double> after_first(steps_us.begin() + 1, steps_us.end());
@@ -66,6 +79,17 @@ void BM_engineer_step(benchmark::State& state) {
   state.counters["p50_us"] = percentile(after_first, 0.5);
   state.counters["p99_us"] = percentile(after_first, 0.99);
   state.counters["max_us"] = *std::max_element(after_first.begin(), after_first.end());
+  const std::vector<double> facts_after_first(facts_us.begin() + 1, facts_us.end());
+  state.counters["facts_p50_us"] = percentile(facts_after_first, 0.5);
+  state.counters["facts_p99_us"] = percentile(facts_after_first, 0.99);
+  state.counters["facts_max_us"] =
+      *std::max_element(facts_after_first.begin(), facts_after_first.end());
+  std::vector<double> rest_us;
+  for (std::size_t i = 1; i < steps_us.size(); ++i)
+    rest_us.push_back(std::max(0.0, steps_us[i] - facts_us[i]));
+  state.counters["rest_p50_us"] = percentile(rest_us, 0.5);
+  state.counters["rest_p99_us"] = percentile(rest_us, 0.99);
+  state.counters["rest_max_us"] = *std::max_element(rest_us.begin(), rest_us.end());
   state.counters["allocs_per_step"] =
       benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
 }
