@@ -154,11 +154,14 @@ std::string repeated_advice(const AdviceRuleRun& run, std::string_view line) {
   const std::vector<AdviceRecord> records =
       key_ready ? advice_repeat_records(input.state.said, *key_ready) : std::vector<AdviceRecord>{};
   const std::vector<std::string> corners = corner_words(input.facts);
-  // Which heard lines lack a driver the line names, once for all its sentences.
-  std::vector<char> name_news;
-  if (!records.empty() && guard_switch_on(derived_switches(advice_derived(run)), "pe.name_news"))
-    name_news = advice_repeat_name_news(records, line,
-                                        derived_driver_surnames_lower(advice_derived(run), 2));
+  // Which heard lines lack a driver the line names, asked of a record only
+  // when a sentence's key matches it.
+  std::optional<AdviceNameNews> name_news;
+  std::vector<std::string_view> named_surnames;
+  if (!records.empty() && guard_switch_on(derived_switches(advice_derived(run)), "pe.name_news")) {
+    named_surnames = derived_driver_surnames_lower(advice_derived(run), 2);
+    advice_name_news_fill(name_news.emplace(), records, line, named_surnames);
+  }
   const AdviceRepeatContext context{
       .skip = penalty_owed && feature_on("s1.stop_go_seconds"),
       .answer = is_answer(run) && feature_on("s3.answer_not_repeat"),
@@ -170,8 +173,8 @@ std::string repeated_advice(const AdviceRuleRun& run, std::string_view line) {
       .facts = input.facts,
       .now_s = input.now_s,
       .corner_words = corners,
-      .name_news = name_news,
       .key_ready = key_ready ? &*key_ready : nullptr,
+      .name_news_asked = name_news ? &*name_news : nullptr,
   };
   const bool touch_kept = queued && queued->urgent && feature_on("nr3.touch_kept");
   std::string out = touch_kept ? advice_cut_repeated_clauses(line, input.book, context)

@@ -26,6 +26,17 @@ std::string without_digits(std::string_view text) {
   return out;
 }
 
+// without_digits(text) == bare, without making the copy.
+bool same_without_digits(std::string_view text, std::string_view bare) {
+  std::size_t at = 0;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') continue;
+    if (at == bare.size() || bare[at] != c) return false;
+    ++at;
+  }
+  return at == bare.size();
+}
+
 bool names_corner(std::string_view lower, std::span<const std::string> corner_words) {
   return std::any_of(corner_words.begin(), corner_words.end(), [&](const std::string& word) {
     return lower.find(word) != std::string_view::npos;
@@ -71,6 +82,28 @@ std::vector<char> advice_repeat_name_news(std::span<const AdviceRecord> records,
   return news;
 }
 
+void advice_name_news_fill(AdviceNameNews& out, std::span<const AdviceRecord> records,
+                           std::string_view line, std::span<const std::string_view> surnames) {
+  out.records = records;
+  name_news_fill(out.names, line, surnames);
+  out.news.assign(records.size(), -1);
+}
+
+bool advice_name_news_at(AdviceNameNews& news, std::size_t record) {
+  if (news.names.named.empty()) return false;
+  signed char& answer = news.news[record];
+  if (answer < 0) {
+    // The records of one heard line share the answer.
+    const bool same_line =
+        record > 0 && news.records[record].said_text == news.records[record - 1].said_text;
+    answer = (same_line ? advice_name_news_at(news, record - 1)
+                        : name_news_in(news.names, news.records[record].said_text))
+                 ? 1
+                 : 0;
+  }
+  return answer != 0;
+}
+
 bool guard_advice_repeated(const AdviceRepeatContext& context, std::string_view sentence) {
   if (!guard_rule_on("advice_repeat") || context.skip || context.answer) return false;
   if (!advice_clause_has_substance(sentence)) return false;
@@ -83,21 +116,25 @@ bool guard_advice_repeated(const AdviceRepeatContext& context, std::string_view 
           : advice_clause_key(sentence, context.surnames);
   const double window =
       names_corner(lower, context.corner_words) ? kCornerRepeatWindowS : kRepeatWindowS;
-  const bool name_news = feature_on("pe.name_news");
+  const bool name_news = context.name_news_asked != nullptr || feature_on("pe.name_news");
   std::optional<std::string> bare_key;  // made only once a record is recent enough to need it
   const bool news_ready = context.name_news.size() == context.records.size();
+  // A record about another driver is no repeat: asked only of a record whose
+  // key matches, the answer being the same whichever is asked first.
+  const auto names_differ = [&](std::size_t i) {
+    if (context.name_news_asked != nullptr) return advice_name_news_at(*context.name_news_asked, i);
+    if (news_ready) return context.name_news[i] != 0;
+    return guard_text_names_differ(context.records[i].said_text, context.line, context.facts);
+  };
   for (std::size_t i = 0; i < context.records.size(); ++i) {
     const AdviceRecord& record = context.records[i];
-    if (name_news &&
-        (news_ready ? context.name_news[i] != 0
-                    : guard_text_names_differ(record.said_text, context.line, context.facts)))
-      continue;
     const double age = context.now_s - record.t_s;
-    if (record.key == key && age < window) return true;
-    if (age < kDigitsOnlyWindowS) {
+    bool same = record.key == key && age < window;
+    if (!same && age < kDigitsOnlyWindowS) {
       if (!bare_key) bare_key = without_digits(key);
-      if (without_digits(record.key) == *bare_key) return true;
+      same = same_without_digits(record.key, *bare_key);
     }
+    if (same && !(name_news && names_differ(i))) return true;
   }
   return false;
 }

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/guard/claims/near_repeat.h"
 #include "engine/guard/review/said_line.h"
 #include "engine/guard/text/advice_words.h"
 #include "engine/records/facts.h"
@@ -37,6 +38,18 @@ struct AdviceKeyReady {
 };
 AdviceKeyReady advice_key_ready(std::span<const std::string> surnames);
 
+// The name test of advice_repeat_name_news, answered for a record only when a
+// sentence's key matches it: most records never need their heard line split.
+struct AdviceNameNews {
+  std::span<const AdviceRecord> records;
+  NameNews names;
+  std::vector<signed char> news;  // per record: -1 not asked yet, else 0 or 1
+};
+void advice_name_news_fill(AdviceNameNews& out, std::span<const AdviceRecord> records,
+                           std::string_view line, std::span<const std::string_view> surnames);
+// advice_repeat_name_news(records, line, surnames)[record].
+bool advice_name_news_at(AdviceNameNews& news, std::size_t record);
+
 // Made by the final check for one line; it borrows everything.
 struct AdviceRepeatContext {
   bool skip = false;                           // a penalty-owed line while its stop-go switch is on
@@ -54,6 +67,10 @@ struct AdviceRepeatContext {
   std::span<const char> name_news{};
   // advice_key_ready(surnames); null: each key reads the surnames and switches.
   const AdviceKeyReady* key_ready = nullptr;
+  // The name news asked per record as needed, from a caller that read
+  // pe.name_news once for the line: set only when it was on. It wins over
+  // `name_news`.
+  AdviceNameNews* name_news_asked = nullptr;
 };
 
 // One record per sentence of each heard line, oldest first.

@@ -59,6 +59,8 @@ void log_decision(FinalCheckRun& run, std::string tag, std::string_view reason) 
 
 // The working text becomes `out`, the change logged with both texts.
 void rewrite_logged(FinalCheckRun& run, std::string out, std::string_view reason) {
+  // Most steps change nothing: no reason text is made for them.
+  if (out == run.text) return;
   guard_log_rewrite(run.state, run.now_s, run.text, out, std::string(reason));
   run.text = std::move(out);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -40,6 +41,20 @@ struct Fixture {
     const AdviceRepeatContext context{skip,       answer,  book.check_in, book.let_by,
                                       surnames,   records, sentence,      facts,
                                       kRepeatNow, corners, news,          once ? &ready : nullptr};
+    return guard_advice_repeated(context, sentence);
+  }
+
+  // As the final check asks with pe.name_news on: the name news asked of a
+  // record only when its key matches.
+  bool repeated_asked(std::string_view sentence) const {
+    const PhraseBook& book = phrase_book_for(false);
+    const std::vector<std::string_view> named_surnames(surnames.begin(), surnames.end());
+    AdviceNameNews news;
+    advice_name_news_fill(news, records, sentence, named_surnames);
+    const AdviceKeyReady ready = advice_key_ready(surnames);
+    AdviceRepeatContext context{false,    false, book.check_in, book.let_by, surnames, records,
+                                sentence, facts, kRepeatNow,    corners,     {},       &ready};
+    context.name_news_asked = &news;
     return guard_advice_repeated(context, sentence);
   }
 };
@@ -119,6 +134,29 @@ TEST(advice_repeat_name_news, one_answer_per_record_the_records_of_a_heard_line_
   EXPECT_TRUE(advice_repeat_name_news({}, "Lima is closing.", surnames).empty());
 }
 
+// Asked per record in any order, the answers are those made for all records
+// at once, the records of one heard line sharing theirs.
+TEST(advice_name_news_at, answers_as_made_for_all_records_in_any_order) {
+  Fixture f;
+  f.said(40, "Souza is closing. Defend into turn one.");
+  f.said(30, "Lima is closing. Defend into turn one.");
+  f.said(20, "Gap 1.2. Defend into turn one.");
+  const std::vector<std::string_view> surnames(f.surnames.begin(), f.surnames.end());
+  for (const char* line : {"Lima is closing, defend into turn one.", "Souza and Lima, defend.",
+                           "Defend into turn one."}) {
+    SCOPED_TRACE(line);
+    const std::vector<char> all = advice_repeat_name_news(f.records, line, surnames);
+    AdviceNameNews backwards;
+    advice_name_news_fill(backwards, f.records, line, surnames);
+    for (std::size_t i = f.records.size(); i-- > 0;)
+      EXPECT_EQ(advice_name_news_at(backwards, i), all[i] != 0) << i;
+    AdviceNameNews forwards;
+    advice_name_news_fill(forwards, f.records, line, surnames);
+    for (std::size_t i = 0; i < f.records.size(); ++i)
+      EXPECT_EQ(advice_name_news_at(forwards, i), all[i] != 0) << i;
+  }
+}
+
 // The name news and the keys made ready once for the line give what the
 // tests per record and per key give, with the switch on and off.
 TEST(guard_advice_repeated, what_is_made_ready_once_answers_as_per_record) {
@@ -142,6 +180,7 @@ TEST(guard_advice_repeated, what_is_made_ready_once_answers_as_per_record) {
       InstalledSwitches switches{{"pe.name_news", on}};
       const bool per_record = f.repeated(row.sentence);
       EXPECT_EQ(f.repeated(row.sentence, false, false, true), per_record) << on;
+      if (on) EXPECT_EQ(f.repeated_asked(row.sentence), per_record);
       if (on) EXPECT_EQ(per_record, row.want_news_on);
     }
   }
