@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/settings/settings.h"
 #include "base/result.h"
@@ -25,6 +26,9 @@
 namespace wendivalo::app {
 
 struct SettingsFile {
+  SettingsFile(std::filesystem::path p, platform::SecretStore t)
+      : path(std::move(p)), tokens(std::move(t)) {}
+
   std::filesystem::path path;
   platform::SecretStore tokens;
   std::mutex save_lock;
