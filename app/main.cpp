@@ -4,7 +4,7 @@
 // not read), stamps them with its version, starts the collector with the
 // configuration built from them and the environment and runs it until SIGINT
 // or SIGTERM, or until the collector thread ends by itself. Exit status 1 when
-// the collector ended on an error or there is no configuration folder.
+// the collector ended on an error.
 #include <fmt/core.h>
 #include <signal.h>
 #include <unistd.h>
@@ -84,24 +84,27 @@ int main() {
   }
   collector::app_version_register(app::kAppVersion);
   const std::optional<std::filesystem::path> folder = app::app_config_folder(env);
-  if (!folder) {
-    collector::log_line("[app] no configuration folder: neither XDG_CONFIG_HOME nor HOME is set");
-    return 1;
-  }
-  wendivalo::platform::secret_store_narrow(*folder, *folder / "token.key");
-  collector::features_save_path_set(*folder / "engineer-version.json");
-  saved_feature_set_load(*folder / "engineer-version.json");
-
-  app::SettingsFile settings_file(
-      *folder / "settings.json", wendivalo::platform::secret_store_key_file(*folder / "token.key"));
   app::SharedSettings settings;
-  if (std::optional<app::Settings> read = app::settings_file_read(settings_file)) {
-    settings.settings = app::backend_pin_default_server(std::move(*read));
-  }
-  if (settings.settings.last_version != app::kAppVersion) {
-    if (auto saved = app::settings_store_version(settings, settings_file, app::kAppVersion);
-        !saved) {
-      collector::log_line("[app] settings not saved: " + saved.error());
+  if (!folder) {
+    // Nowhere to keep them: the defaults, for this run only.
+    collector::log_line(
+        "[app] no configuration folder (neither XDG_CONFIG_HOME nor HOME is set): the default "
+        "settings, not kept");
+  } else {
+    wendivalo::platform::secret_store_narrow(*folder, *folder / "token.key");
+    collector::features_save_path_set(*folder / "engineer-version.json");
+    saved_feature_set_load(*folder / "engineer-version.json");
+    app::SettingsFile settings_file(
+        *folder / "settings.json",
+        wendivalo::platform::secret_store_key_file(*folder / "token.key"));
+    if (std::optional<app::Settings> read = app::settings_file_read(settings_file)) {
+      settings.settings = app::backend_pin_default_server(std::move(*read));
+    }
+    if (settings.settings.last_version != app::kAppVersion) {
+      if (auto saved = app::settings_store_version(settings, settings_file, app::kAppVersion);
+          !saved) {
+        collector::log_line("[app] settings not saved: " + saved.error());
+      }
     }
   }
   const app::Settings started_with = [&] {
