@@ -75,7 +75,10 @@ int mark_timeline(OutputMark& mark, const std::filesystem::path& path) {
     const std::size_t feed = rest.find('\n');
     const std::string_view line = without_wall_clock(rest.substr(0, feed));
     if (line.starts_with("\"event\":\"radio_line\"")) ++radio_lines;
-    mark.add(line);
+    // The replay's start names the recording by its path, which is where the
+    // build happens to be: only its kind counts.
+    constexpr std::string_view kReplayStarted = "\"event\":\"replay_started\"";
+    mark.add(line.starts_with(kReplayStarted) ? kReplayStarted : line);
     rest = feed == std::string_view::npos ? std::string_view() : rest.substr(feed + 1);
   }
   return radio_lines;

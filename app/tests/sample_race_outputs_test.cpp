@@ -91,7 +91,7 @@ TEST(sample_race_outputs, keep_their_bytes) {
   EXPECT_EQ(out.steps, 2347u);
   EXPECT_EQ(out.radio_lines, 15);
   EXPECT_EQ(out.facts, 6520389355271470426u);
-  EXPECT_EQ(out.timeline, 12274824432229374924u);
+  EXPECT_EQ(out.timeline, 13812207810419653411u);
   EXPECT_EQ(out.saved, 16322415513006608179u);
 }
 
