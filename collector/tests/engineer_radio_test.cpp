@@ -188,7 +188,9 @@ TEST(engineer_step, a_question_in_flight_holds_the_lines_for_5_s) {
     engine::InstalledSwitches switches{{"s2.reconsider_waiting", row.switch_on}};
     RadioRig rig;
     rig.state.question_sent_at = 100.0;
-    if (row.pending) rig.state.pending_question = PendingQuestion{};
+    if (row.pending) {
+      rig.state.pending_question = PendingQuestion{one_shot_channel<AskReply>().second, {}};
+    }
     step_at(rig.state, row.t, [](double c) { return race(c); });
     EXPECT_EQ(rig.state.guard.driver_talking, row.talking);
   }
