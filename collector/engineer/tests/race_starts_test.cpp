@@ -96,7 +96,9 @@ TEST_F(race_starts, the_first_snapshot_in_the_car_begins_race_1_at_time_0) {
     EXPECT_EQ(data.find("sim")->text, "f1");
     EXPECT_EQ(data.find("track")->text, "Monza");
     EXPECT_EQ(data.find("features")->kind, json::Kind::object);
-    if (row.player) EXPECT_EQ(data.find("class")->text, "F1");
+    if (row.player) {
+      EXPECT_EQ(data.find("class")->text, "F1");
+    }
 
     // The same race goes on: no second start.
     race_starts_step(rig.state, 43.0, in_the_car(row.player), SessionChange{}, {});

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "base/json_writer.h"
 #include "collector/engineer/engineer_state.h"
 #include "collector/engineer/tests/race_log_channel.h"
 #include "collector/server/backend_error.h"
