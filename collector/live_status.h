@@ -196,7 +196,7 @@ struct IracingLink {
 };
 
 // A line the page finished with, as it reported it.
-struct PlayedReport {
+struct RadioPlayed {
   std::string text;  // at most 200 characters
   std::optional<std::string> lost;
   std::uint64_t waited_ms = 0;
@@ -240,8 +240,8 @@ struct LiveStatus {
   bool settings_pending = false;
 
   // The pages' reports, taken by the collector with every snapshot; never written.
-  std::deque<PlayedReport> played_reports;  // at most kPageReportsKept
-  std::deque<double> dropped_reports;       // line times, at most kPageReportsKept
+  std::deque<RadioPlayed> played_reports;  // at most kPageReportsKept
+  std::deque<double> dropped_reports;      // line times, at most kPageReportsKept
   std::uint32_t moment_marks = 0;
 };
 

@@ -82,6 +82,16 @@ json::Value radio_line_record_to_json(const RadioLineRecord& record) {
   return json::generic(json::make_object(std::move(members)));
 }
 
+json::Value radio_played_to_json(const RadioPlayed& played) {
+  std::vector<json::Member> members;
+  if (played.lost) members.push_back({"lost", json::make_text(*played.lost)});
+  members.push_back({"seconds", json::make_float(played.seconds)});
+  members.push_back({"text", json::make_text(played.text)});
+  members.push_back({"voice_ms", json::make_unsigned(played.voice_ms)});
+  members.push_back({"waited_ms", json::make_unsigned(played.waited_ms)});
+  return json::make_object(std::move(members));
+}
+
 json::Value radio_outcome_to_json(const engine::GuardLogEntry& entry) {
   std::vector<json::Member> members{{"outcome", json::make_text(entry.reason)}};
   if (entry.rewritten_to) members.push_back({"rewritten_to", json::make_text(*entry.rewritten_to)});

@@ -1,6 +1,7 @@
-// The records that carry the radio's history into the run's timeline: a line
-// the engineer released to the radio feed, and one decision the guard logged.
-// Both are written as JSON objects with their keys in ascending byte order.
+// The records that carry the radio's history into the run's timeline and the
+// race log: a line the engineer released to the radio feed, one decision the
+// guard logged, and a page's report on a line it played.
+// Each is written as a JSON object with its keys in ascending byte order.
 //
 //   RadioLineRecord said = radio_line_record_from_checked(checked, now);
 //   timeline_append(folder, "radio_line", radio_line_record_to_json(said));
@@ -43,6 +44,10 @@ struct RadioLineRecord {
 // a time that is not finite is written as null; "values" is left out when
 // empty.
 base::json::Value radio_line_record_to_json(const RadioLineRecord& record);
+
+// {"lost", "seconds", "text", "voice_ms", "waited_ms"}: "lost" only when the
+// page could not play the line, a length that is not finite as null.
+base::json::Value radio_played_to_json(const RadioPlayed& played);
 
 // {"outcome", "rewritten_to", "t_s", "what"}: the reason, a rewrite's words
 // after it (only for a rewrite), the entry's time and the line or tag.

@@ -43,7 +43,7 @@ struct SessionSaver;
 // What a step is given besides the snapshot.
 struct EngineerInputs {
   bool listening = false;  // push-to-talk is listening
-  std::vector<PlayedReport> played;
+  std::vector<RadioPlayed> played;
   std::vector<double> dropped;     // line times the pages dropped
   std::vector<PttQuestion> takes;  // push-to-talk questions since the last step
   std::uint32_t moment_count = 0;

@@ -26,7 +26,9 @@
 #include <vector>
 
 #include "base/json.h"
+#include "collector/engineer/briefing.h"
 #include "collector/live_status.h"
+#include "collector/records/ask_request_items.h"
 #include "collector/records/engineer_context_json.h"
 #include "collector/records/notebook_json.h"
 #include "collector/server/backend_client.h"
@@ -83,8 +85,8 @@ struct PendingDecision {
 // A driver's question waiting for the server's answer, with the lines he
 // had heard when he asked.
 struct PendingQuestion {
-  std::optional<OneShotReceiver<AskReply>> reply;
-  std::vector<std::string> heard;
+  OneShotReceiver<AskReply> reply;
+  std::vector<HeardSpan> heard;  // none for a second ask
 };
 
 // One of the guard's waiting lines as a question carried it.
@@ -109,6 +111,9 @@ struct EngineerState {
   engine::FactsBuild facts;
   engine::SessionTracker tracker;
   Notebook notebook;
+  // The history briefing, the lap book and the track knowledge; its race
+  // member is the one place that holds the current race id.
+  BriefingState briefing;
   FeatureFetch features_fetch;
   std::optional<RaceLog> racelog;               // only with a client
   std::shared_ptr<const BackendClient> client;  // none while no account is signed in
@@ -130,6 +135,9 @@ struct EngineerState {
   // Server decisions and questions.
   std::optional<PendingDecision> pending_decision;  // at most one in flight
   std::optional<BrainContext> decision_record;      // the last decision request
+  // The record's page form, made anew only when a request goes out or its
+  // answer comes in, so publishing it copies a pointer.
+  std::shared_ptr<const base::json::Value> decision_page;
   std::optional<PendingQuestion> pending_question;  // at most one in flight
   bool question_is_retry = false;                   // the question in flight is the second ask
   std::optional<engine::EngineerContext> question_moment;

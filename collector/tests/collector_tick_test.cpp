@@ -262,7 +262,7 @@ TEST(collector_tick, takes_the_inboxes_and_the_moment_request) {
   rig.folder->rest_answers.emplace_back("/rest/sessions", base::json::make_object());
   rig.folder->ptt_takes.emplace_back();
   rig.status().with([](LiveStatus& s) {
-    s.played_reports.push_back(PlayedReport{});
+    s.played_reports.push_back(RadioPlayed{});
     s.dropped_reports.push_back(12.5);
     s.moment_marks = 2;
   });

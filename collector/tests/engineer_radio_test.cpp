@@ -188,7 +188,9 @@ TEST(engineer_step, a_question_in_flight_holds_the_lines_for_5_s) {
     engine::InstalledSwitches switches{{"s2.reconsider_waiting", row.switch_on}};
     RadioRig rig;
     rig.state.question_sent_at = 100.0;
-    if (row.pending) rig.state.pending_question = PendingQuestion{};
+    if (row.pending) {
+      rig.state.pending_question = PendingQuestion{one_shot_channel<AskReply>().second, {}};
+    }
     step_at(rig.state, row.t, [](double c) { return race(c); });
     EXPECT_EQ(rig.state.guard.driver_talking, row.talking);
   }
@@ -622,6 +624,25 @@ TEST(radio_outcome_to_json, writes_the_reason_time_and_line) {
             R"({"outcome":"rewritten: the move worded afresh",)"
             R"("rewritten_to":"Down to P{class_place}.","t_s":101.5,)"
             R"("what":"Lima got by. P{class_place}."})");
+}
+
+TEST(radio_played_to_json, writes_lost_only_when_the_page_could_not_play_the_line) {
+  struct Row {
+    RadioPlayed played;
+    const char* want;
+  };
+  const Row rows[] = {
+      {{"Box this lap.", std::nullopt, 1200, 300, 1.5},
+       R"({"seconds":1.5,"text":"Box this lap.","voice_ms":300,"waited_ms":1200})"},
+      {{"Box this lap.", "no voice", 0, 18446744073709551615u, 0.0},
+       R"({"lost":"no voice","seconds":0.0,"text":"Box this lap.",)"
+       R"("voice_ms":18446744073709551615,"waited_ms":0})"},
+      {{"x", std::nullopt, 1, 2, std::numeric_limits<double>::quiet_NaN()},
+       R"({"seconds":null,"text":"x","voice_ms":2,"waited_ms":1})"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(json::write_compact(radio_played_to_json(row.played)), row.want);
+  }
 }
 
 TEST(line_life_from_report, lists_what_ends_each_claim_once_and_in_order) {

@@ -69,7 +69,7 @@ TEST(live_status_to_json, writes_a_busy_record_in_table_order) {
   s.recheck_setup = 3;
   s.settings_pending = true;
   // Never written.
-  s.played_reports.push_back(PlayedReport{"x", std::nullopt, 1, 2, 3});
+  s.played_reports.push_back(RadioPlayed{"x", std::nullopt, 1, 2, 3});
   s.moment_marks = 2;
 
   EXPECT_EQ(live_status_to_json(s),

@@ -1,0 +1,33 @@
+#include "collector/engineer/radio_reports.h"
+
+#include "base/json_writer.h"
+#include "collector/radio_line_record.h"
+#include "collector/server/race_log.h"
+#include "engine/guard/review/played_memory.h"
+
+namespace wendivalo::collector {
+
+namespace json = base::json;
+
+void radio_report_played(EngineerState& state, double t, std::vector<RadioPlayed> played) {
+  if (played.empty()) return;
+  RaceLog* log = engineer_race_log(state, t);
+  if (!log) return;
+  for (const RadioPlayed& report : played) {
+    (void)racelog_push(*log, t, report.lost ? "radio_lost" : "radio_played",
+                       radio_played_to_json(report));
+  }
+}
+
+void radio_report_dropped(EngineerState& state, double t, std::vector<double> dropped) {
+  for (const double line_t : dropped) {
+    const bool forgotten = engine::guard_forget_unplayed_line(state.guard, line_t);
+    if (RaceLog* log = engineer_race_log(state, t)) {
+      (void)racelog_push(*log, t, "radio_dropped",
+                         json::make_object({{"forgotten", json::make_bool(forgotten)},
+                                            {"t_s", json::make_float(line_t)}}));
+    }
+  }
+}
+
+}  // namespace wendivalo::collector
