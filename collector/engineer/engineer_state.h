@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "collector/engineer/briefing.h"
 #include "collector/live_status.h"
 #include "collector/records/engineer_context_json.h"
 #include "collector/records/notebook_json.h"
@@ -105,6 +106,9 @@ struct EngineerState {
   engine::GuardState guard;
   engine::SessionTracker tracker;
   Notebook notebook;
+  // The lap book, the history briefing and the track knowledge lines; its
+  // race member holds the current race id.
+  BriefingState briefing;
   FeatureFetch features_fetch;
   std::optional<RaceLog> racelog;               // only with a client
   std::shared_ptr<const BackendClient> client;  // none while no account is signed in
@@ -139,8 +143,9 @@ struct EngineerState {
   // The driver's wishes and the output.
   std::vector<std::string> dirty_drivers;  // in the order he named them
   std::optional<std::filesystem::path> dirty_drivers_path;
+  // Beside the sessions folder; kept while `s2.notebook_on_disk` is off too.
   std::optional<std::filesystem::path> notebook_path;
-  double notebook_saved_at = 0;
+  double notebook_saved_at = 0;  // engineer time of the last save
   std::optional<platform::LocalDateTime> alarm;
   std::vector<std::uint64_t> withdrawn;  // feed lines withdrawn since the last tick
   LiveView gap_words;                    // the guard's gap words, refreshed by every step
@@ -149,6 +154,7 @@ struct EngineerState {
 
   // The collector's side.
   EngineerThreads threads;
+  // Also the wall clock of the notebook's saves and its load.
   platform::LocalClock local_clock;
   // The latest step's verdict; none while the identity switch is off.
   std::optional<engine::SessionChange> identity_outcome;
