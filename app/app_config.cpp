@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "collector/ptt/ptt_worker_config.h"
 #include "collector/sources/replay_env.h"
 
 namespace wendivalo::app {
@@ -13,30 +14,77 @@ std::optional<std::string> env_text(const char* name) {
   return std::string(value);
 }
 
+bool given(const std::optional<std::string>& text) { return text && !text->empty(); }
+
 }  // namespace
 
 AppEnv app_env_read() {
-  return {env_text("XDG_DOCUMENTS_DIR"), env_text("HOME"), env_text("WENDIVALO_REPLAY")};
+  return {env_text("XDG_DOCUMENTS_DIR"), env_text("HOME"), env_text("WENDIVALO_REPLAY"),
+          env_text("WENDIVALO_ALLOW_PROD"), env_text("XDG_CONFIG_HOME")};
 }
 
 std::optional<std::filesystem::path> app_documents_dir(const AppEnv& env) {
-  if (env.xdg_documents_dir && !env.xdg_documents_dir->empty()) {
-    return std::filesystem::path(*env.xdg_documents_dir);
-  }
-  if (env.home && !env.home->empty()) return std::filesystem::path(*env.home) / "Documents";
+  if (given(env.xdg_documents_dir)) return std::filesystem::path(*env.xdg_documents_dir);
+  if (given(env.home)) return std::filesystem::path(*env.home) / "Documents";
   return std::nullopt;
 }
 
-collector::CollectorConfig app_collector_config(const AppEnv& env) {
+std::optional<std::filesystem::path> app_config_folder(const AppEnv& env) {
+  if (given(env.xdg_config_home))
+    return std::filesystem::path(*env.xdg_config_home) / kAppIdentifier;
+  if (given(env.home)) return std::filesystem::path(*env.home) / ".config" / kAppIdentifier;
+  return std::nullopt;
+}
+
+bool production_server_allowed(const AppEnv& env) {
+  if (!env.replay) return true;
+  return env.allow_prod && *env.allow_prod == "1";
+}
+
+bool production_server_allowed() { return production_server_allowed(app_env_read()); }
+
+collector::Backend engine_backend(const Settings& settings, const AppEnv& env) {
+  collector::Backend out = settings.backend;
+  if (settings.dev_server) {
+    out.url = settings.dev_server->url;
+    out.token = settings.dev_server->token;
+    out.email.clear();
+    return out;
+  }
+  out.url = collector::backend_default().url;
+  if (!production_server_allowed(env)) {
+    out.token.clear();
+    out.email.clear();
+  }
+  return out;
+}
+
+Settings backend_pin_default_server(Settings settings) {
+  const std::string default_url = collector::backend_default().url;
+  if (settings.backend.url == default_url) return settings;
+  settings.backend.url = default_url;
+  settings.backend.token.clear();
+  settings.backend.email.clear();
+  return settings;
+}
+
+collector::CollectorConfig app_collector_config(const AppEnv& env, const Settings& settings) {
   collector::CollectorConfig config;
   config.documents_dir = app_documents_dir(env);
+  std::optional<std::filesystem::path> app_folder;
   if (config.documents_dir) {
-    config.recordings_root = *config.documents_dir / "Wendivalo" / "recordings";
-    config.sessions_root = *config.documents_dir / "Wendivalo" / "sessions";
+    app_folder = *config.documents_dir / "Wendivalo";
+    config.recordings_root = *app_folder / "recordings";
+    config.sessions_root = *app_folder / "sessions";
   }
   if (env.replay) config.replay = collector::replay_config_parse(*env.replay);
-  config.f1_port = kF1Port;
-  config.lmu_sync = true;
+  config.backend = engine_backend(settings, env);
+  config.engineer_on = settings.engineer_on;
+  config.ptt = collector::ptt_worker_config(settings.ptt, app_folder, {});
+  config.f1_port = settings.f1_port;
+  config.lmu_sync = settings.lmu_sync;
+  config.lmu_extra_api = settings.lmu_extra_api;
+  config.iracing_side_calls = settings.iracing_side_calls;
   return config;
 }
 

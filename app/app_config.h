@@ -1,8 +1,11 @@
-// The collector's configuration as the program builds it at start: fixed
-// defaults, the folders under the user's Documents folder and the replay named
-// by WENDIVALO_REPLAY. The settings pages replace most of this later.
+// The program's start from its settings: the configuration folder, the
+// server connection every call takes (`engine_backend`), the test-run rule,
+// the pinning of a saved account to the default server, and the collector's
+// configuration built from the settings, the folders under the user's
+// Documents folder and the replay named by WENDIVALO_REPLAY.
 //
-//   CollectorConfig config = app_collector_config(app_env_read());
+//   AppEnv env = app_env_read();
+//   CollectorConfig config = app_collector_config(env, settings);
 #pragma once
 
 #include <cstdint>
@@ -10,17 +13,22 @@
 #include <optional>
 #include <string>
 
+#include "app/settings/settings.h"
 #include "collector/collector_config.h"
+#include "collector/server/backend_client.h"
 
 namespace wendivalo::app {
 
-inline constexpr std::uint16_t kF1Port = 20777;
+inline constexpr const char* kAppVersion = "0.13.8";
+inline constexpr const char* kAppIdentifier = "com.wendivalo.app";
 
-// The environment texts the configuration depends on; absent when unset.
+// The environment texts the start depends on; absent when unset.
 struct AppEnv {
   std::optional<std::string> xdg_documents_dir;
   std::optional<std::string> home;
-  std::optional<std::string> replay;  // WENDIVALO_REPLAY
+  std::optional<std::string> replay;      // WENDIVALO_REPLAY
+  std::optional<std::string> allow_prod;  // WENDIVALO_ALLOW_PROD
+  std::optional<std::string> xdg_config_home;
 };
 
 AppEnv app_env_read();
@@ -29,9 +37,31 @@ AppEnv app_env_read();
 // Nothing without either.
 std::optional<std::filesystem::path> app_documents_dir(const AppEnv& env);
 
-// Recordings in <Documents>/Wendivalo/recordings, saved sessions in
-// <Documents>/Wendivalo/sessions (both absent without a Documents folder),
-// F1 on port 20777, Le Mans Ultimate's lock honoured.
-collector::CollectorConfig app_collector_config(const AppEnv& env);
+// $XDG_CONFIG_HOME/com.wendivalo.app, else $HOME/.config/com.wendivalo.app;
+// an empty variable counts as unset. Nothing without either. Not created here.
+std::optional<std::filesystem::path> app_config_folder(const AppEnv& env);
+
+// False only in a test run (WENDIVALO_REPLAY present) without
+// WENDIVALO_ALLOW_PROD exactly "1".
+bool production_server_allowed(const AppEnv& env);
+bool production_server_allowed();
+
+// The account every server call uses: the dev server's address and token
+// with the account's language when one is set; else the default server
+// address with the account's token and e-mail, both emptied when the
+// production server is not allowed.
+collector::Backend engine_backend(const Settings& settings, const AppEnv& env);
+
+// An account whose address is not the default server's is signed out and
+// pointed at it; its language and every other setting stay.
+Settings backend_pin_default_server(Settings settings);
+
+// The collector's configuration from the settings: the account of
+// `engine_backend`, the engineer switch's first value, F1's port, the Le Mans
+// Ultimate options and iRacing's side calls, push-to-talk when it is enabled
+// and a button is set (takes saved in <Documents>/Wendivalo/questions), the
+// recordings in <Documents>/Wendivalo/recordings and saved sessions in
+// <Documents>/Wendivalo/sessions (absent without a Documents folder).
+collector::CollectorConfig app_collector_config(const AppEnv& env, const Settings& settings);
 
 }  // namespace wendivalo::app

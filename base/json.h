@@ -56,15 +56,26 @@ struct Position {
 struct Member;
 
 struct Value {
+  // Made null member by member: a value-initialised aggregate would be
+  // cleared whole first, which for a tree of thousands of values costs more
+  // than filling them.
+  Value();
+  // Leaves its buffers to the thread's store (base/json_buffers.h).
+  ~Value();
+  Value(const Value&) = default;
+  Value(Value&&) noexcept = default;
+  Value& operator=(const Value&) = default;
+  Value& operator=(Value&&) noexcept = default;
+
   Kind kind = Kind::null;
   bool boolean = false;
   std::uint64_t unsigned_integer = 0;
   std::int64_t negative_integer = 0;
-  double floating = 0;  // also set for the two integer kinds
-  std::string text;            // string
-  std::vector<Value> items;    // array
-  std::vector<Member> members; // object, document order, duplicates kept
-  Position at;                 // where the value was read
+  double floating = 0;          // also set for the two integer kinds
+  std::string text;             // string
+  std::vector<Value> items;     // array
+  std::vector<Member> members;  // object, document order, duplicates kept
+  Position at;                  // where the value was read
 
   bool is_number() const {
     return kind == Kind::unsigned_integer || kind == Kind::negative_integer ||
@@ -75,9 +86,27 @@ struct Value {
 };
 
 struct Member {
+  Member() {}  // as Value()
+  Member(std::string k, Value v) : key(std::move(k)), value(std::move(v)) {}
+
   std::string key;
   Value value;
 };
+
+inline Value::Value() {}  // here, where Member is complete
+
+namespace detail {
+void keep_members(std::vector<Member>& members) noexcept;
+void keep_items(std::vector<Value>& items) noexcept;
+void keep_text(std::string& text) noexcept;
+}  // namespace detail
+
+// Most values hold no buffer: only those that do call out.
+inline Value::~Value() {
+  if (members.capacity() != 0) detail::keep_members(members);
+  if (items.capacity() != 0) detail::keep_items(items);
+  if (text.capacity() > 15) detail::keep_text(text);
+}
 
 inline constexpr std::size_t kMaxDepth = 127;
 
@@ -108,7 +137,7 @@ bool equal(const Value& a, const Value& b);
 // Scalars. Each refuses every other kind (null included) with an error naming
 // what was expected.
 Result<bool> read_bool(const Value& v);
-Result<double> read_float(const Value& v);    // any JSON number
+Result<double> read_float(const Value& v);  // any JSON number
 Result<std::string> read_text(const Value& v);
 // An integer field: only a number written as an integer that fits T
 // (std::int8_t to std::int64_t, std::uint8_t to std::uint64_t). "-0" reads as 0.
@@ -155,7 +184,8 @@ class RecordReader {
 
   // Absent: the fallback. Null is refused like any other wrong type.
   template <class T>
-  Result<T> optional(std::string_view key, T fallback) const;  // bool, double, std::string, integers
+  Result<T> optional(std::string_view key,
+                     T fallback) const;  // bool, double, std::string, integers
   // For the fields that allow null: absent and null both read as nothing.
   template <class T>
   Result<std::optional<T>> nullable(std::string_view key) const;  // as optional

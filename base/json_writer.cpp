@@ -13,6 +13,10 @@
 #include <system_error>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace wendivalo::base::json {
 namespace {
 
@@ -89,7 +93,7 @@ constexpr std::uint64_t kPadding = 0x6161616161616161ull;
 // The `n` (below 8) bytes at `p` as the low bytes of a word, letters above
 // them. Loaded in overlapping pieces of fixed size: a call to memcpy of a
 // length known only here would cost more than the whole of a short key.
-std::uint64_t load_short(const char* p, std::size_t n) {
+[[gnu::always_inline]] inline std::uint64_t load_short(const char* p, std::size_t n) {
   std::uint64_t w = 0;
   if (n >= 4) {
     std::uint32_t lo, hi;
@@ -162,11 +166,86 @@ void write_escaped(Sink& out, std::string_view s, std::size_t from) {
   out.put('"');
 }
 
-// Texts are tested and copied eight bytes at a time: those of a race context
-// are long, its keys short, and almost none holds a byte to escape. The word
-// that ends a text overlaps the one before it, so no text needs a byte-wise
-// tail. `after` (the colon after a key, or nothing) follows the closing quote;
-// its length is known where it is written, so copying it costs no call.
+#if defined(__SSE2__)
+
+// Bit i set where byte i of the sixteen is below 0x20, the quote or the
+// backslash.
+unsigned escapes_in(__m128i x) {
+  const __m128i below = _mm_set1_epi8(0x1F);
+  const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(x, below), below);
+  const __m128i quote = _mm_cmpeq_epi8(x, _mm_set1_epi8('"'));
+  const __m128i backslash = _mm_cmpeq_epi8(x, _mm_set1_epi8('\\'));
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_or_si128(control, _mm_or_si128(quote, backslash))));
+}
+
+// Copies the `n` bytes at `s` to `to` sixteen at a time while none needs an
+// escape, the last sixteen overlapping those before them. True when the whole
+// text went; otherwise `from` tells how many bytes did (a multiple of 16).
+// `to` has room for max(n, 8) bytes.
+[[gnu::always_inline]] inline bool copy_plain(const char* s, std::size_t n, char* to,
+                                              std::size_t& from) {
+  from = 0;
+  if (n < 16) {
+    // The first and the last eight bytes (overlapping), or a short text
+    // with letters after it, tested as one.
+    std::uint64_t lo, hi = kPadding;
+    if (n >= 8) {
+      std::memcpy(&lo, s, 8);
+      std::memcpy(&hi, s + n - 8, 8);
+    } else {
+      lo = load_short(s, n);
+    }
+    if (escapes_in(_mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo))) != 0)
+      return false;
+    std::memcpy(to, &lo, 8);  // past a short text: overwritten or cut
+    if (n >= 8) std::memcpy(to + n - 8, &hi, 8);
+    return true;
+  }
+  for (; from + 16 <= n; from += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + from));
+    if (escapes_in(x) != 0) return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + from), x);
+  }
+  if (from == n) return true;
+  const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 16));
+  if (escapes_in(last) != 0) return false;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), last);
+  return true;
+}
+
+#else
+
+// The same eight bytes at a time.
+[[gnu::always_inline]] inline bool copy_plain(const char* s, std::size_t n, char* to,
+                                              std::size_t& from) {
+  from = 0;
+  if (n < 8) {
+    const std::uint64_t w = load_short(s, n);
+    if (word_needs_escape(w)) return false;
+    std::memcpy(to, &w, 8);  // past the text: overwritten or cut
+    return true;
+  }
+  for (; from + 8 <= n; from += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s + from, 8);
+    if (word_needs_escape(w)) return false;
+    std::memcpy(to + from, &w, 8);
+  }
+  if (from == n) return true;
+  std::uint64_t w;
+  std::memcpy(&w, s + n - 8, 8);
+  if (word_needs_escape(w)) return false;
+  std::memcpy(to + n - 8, &w, 8);
+  return true;
+}
+
+#endif
+
+// Texts are tested and copied many bytes at a time: those of a race context
+// are long, its keys short, and almost none holds a byte to escape. `after`
+// (the colon after a key, or nothing) follows the closing quote; its length
+// is known where it is written, so copying it costs no call.
 template <std::size_t A = 1>
 void write_text(Sink& out, std::string_view s, const char (&after)[A] = "") {
   constexpr std::size_t after_size = A - 1;
@@ -175,29 +254,7 @@ void write_text(Sink& out, std::string_view s, const char (&after)[A] = "") {
   char* p = out.room(n + 10 + after_size);
   p[0] = '"';
   std::size_t from = 0;
-  bool plain = true;
-  if (n < 8) {
-    const std::uint64_t w = load_short(s.data(), n);
-    plain = !word_needs_escape(w);
-    if (plain) std::memcpy(p + 1, &w, 8);  // past the text: overwritten or cut
-  } else {
-    for (; from + 8 <= n; from += 8) {
-      std::uint64_t w;
-      std::memcpy(&w, s.data() + from, 8);
-      if (word_needs_escape(w)) {
-        plain = false;
-        break;
-      }
-      std::memcpy(p + 1 + from, &w, 8);
-    }
-    if (plain && from < n) {
-      std::uint64_t w;
-      std::memcpy(&w, s.data() + n - 8, 8);
-      plain = !word_needs_escape(w);
-      if (plain) std::memcpy(p + 1 + n - 8, &w, 8);
-    }
-  }
-  if (!plain) {
+  if (!copy_plain(s.data(), n, p + 1, from)) {
     out.wrote(1 + from);
     write_escaped(out, s, from);
     out.put(std::string_view(after, after_size));
@@ -222,13 +279,17 @@ constexpr std::uint64_t kIntPowersOfTen[] = {1,      10,      100,      1000,   
 // The shortest text of `a` (positive and finite) when it is a whole number
 // below 2^50 or has at most eight decimals and below 2^50 as their integer:
 // the written digits are then those std::to_chars would give, as the integer
-// `m` of the fewest decimals `k` whose m / 10^k reads back as `a` is unique
+// of the fewest decimals k whose value over 10^k reads back as `a` is unique
 // there (the product a * 10^k is exact to far better than a half). Numbers of
 // a race context are mostly of this kind; false for the others.
 bool write_short_decimal(Sink& out, double a) {
   constexpr double k2p50 = 1125899906842624.0;
-  if (a < k2p50 && a == std::floor(a)) {
-    write_int(out, static_cast<std::uint64_t>(a));
+  if (!(a < k2p50)) return false;
+  // Below 2^50 the casts to and from an integer are exact: no call to floor
+  // or to nearbyint, which this processor baseline does not inline.
+  const auto whole = static_cast<std::uint64_t>(a);
+  if (static_cast<double>(whole) == a) {
+    write_int(out, whole);
     out.put(".0");
     return true;
   }
@@ -237,15 +298,15 @@ bool write_short_decimal(Sink& out, double a) {
   for (std::size_t k = 1; k < std::size(kPowersOfTen); ++k) {
     const double scaled = a * kPowersOfTen[k];
     if (!(scaled < k2p50)) return false;
-    const double m = std::nearbyint(scaled);
-    if (m / kPowersOfTen[k] != a) continue;
-    const auto whole = static_cast<std::uint64_t>(m);
+    // The nearest integer: scaled + 0.5 is exact here.
+    const auto digits = static_cast<std::uint64_t>(scaled + 0.5);
+    if (static_cast<double>(digits) / kPowersOfTen[k] != a) continue;
     const std::uint64_t unit = kIntPowersOfTen[k];
-    write_int(out, whole / unit);
+    write_int(out, digits / unit);
     // The decimals, zeros first, written from the last one back.
     char* p = out.room(1 + k);
     p[0] = '.';
-    std::uint64_t fraction = whole % unit;
+    std::uint64_t fraction = digits % unit;
     for (std::size_t i = k; i > 0; --i) {
       p[i] = static_cast<char>('0' + fraction % 10);
       fraction /= 10;
@@ -343,31 +404,69 @@ void write_scalar(Sink& out, const Value& v) {
   }
 }
 
+// A key of a compact object, after a comma unless it is the first, and its
+// colon, with a single check for room.
+void write_key(Sink& out, std::string_view key, bool comma) {
+  const std::size_t n = key.size();
+  char* p = out.room(n + 12);
+  p[0] = ',';
+  const std::size_t at = comma ? 1 : 0;
+  p[at] = '"';
+  std::size_t from = 0;
+  if (!copy_plain(key.data(), n, p + at + 1, from)) {
+    out.wrote(at + 1 + from);
+    write_escaped(out, key, from);
+    out.put(':');
+    return;
+  }
+  p[at + 1 + n] = '"';
+  p[at + 2 + n] = ':';
+  out.wrote(at + 3 + n);
+}
+
+void write_compact_container(Sink& out, const Value& v);
+
+// One value of a compact text: the common scalars where they stand, the
+// others and the containers by a call.
+void write_compact_item(Sink& out, const Value& v) {
+  switch (v.kind) {
+    case Kind::string:
+      write_text(out, v.text);
+      return;
+    case Kind::floating:
+      write_float(out, v.floating);
+      return;
+    case Kind::array:
+    case Kind::object:
+      write_compact_container(out, v);
+      return;
+    default:
+      write_scalar(out, v);
+  }
+}
+
 // Compact: the separators are fixed, so each member is its key with the colon
 // and its value, and no blanks are worked out.
-void write_compact_value(Sink& out, const Value& v) {
+void write_compact_container(Sink& out, const Value& v) {
   if (v.kind == Kind::array) {
     out.put('[');
-    bool first = true;
+    bool comma = false;
     for (const Value& item : v.items) {
-      if (!first) out.put(',');
-      first = false;
-      write_compact_value(out, item);
+      if (comma) out.put(',');
+      comma = true;
+      write_compact_item(out, item);
     }
     out.put(']');
-  } else if (v.kind == Kind::object) {
-    out.put('{');
-    bool first = true;
-    for (const Member& m : v.members) {
-      if (!first) out.put(',');
-      first = false;
-      write_text(out, m.key, ":");
-      write_compact_value(out, m.value);
-    }
-    out.put('}');
-  } else {
-    write_scalar(out, v);
+    return;
   }
+  out.put('{');
+  bool comma = false;
+  for (const Member& m : v.members) {
+    write_key(out, m.key, comma);
+    comma = true;
+    write_compact_item(out, m.value);
+  }
+  out.put('}');
 }
 
 void write_indented_value(Sink& out, const Value& v, int indent, int level) {
@@ -406,7 +505,7 @@ void write_indented_value(Sink& out, const Value& v, int indent, int level) {
 
 std::string write_compact(const Value& v) {
   Sink out;
-  write_compact_value(out, v);
+  write_compact_item(out, v);
   return out.text();
 }
 

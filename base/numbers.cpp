@@ -26,10 +26,9 @@ double power_of_ten(int n) {
   return std::pow(10.0, n);
 }
 
-// Lays out shortest digits as plain decimal. `scientific` is to_chars'
-// shortest scientific form, e.g. "-1.2345e-07" or "1e+21".
-std::string plain_from_scientific(std::string_view scientific) {
-  std::string out;
+// Lays out shortest digits as plain decimal at the end of `out`. `scientific`
+// is to_chars' shortest scientific form, e.g. "-1.2345e-07" or "1e+21".
+void append_plain_from_scientific(std::string& out, std::string_view scientific) {
   if (!scientific.empty() && scientific.front() == '-') {
     out.push_back('-');
     scientific.remove_prefix(1);
@@ -63,18 +62,77 @@ std::string plain_from_scientific(std::string_view scientific) {
     out.push_back('.');
     out.append(digits.substr(static_cast<std::size_t>(whole)));
   }
-  return out;
+}
+
+// `v` with 0 to 3 places, as to_chars writes it, by whole-number arithmetic
+// on the double's exact value: its mantissa times 10^decimals, shifted by its
+// exponent, rounded to nearest with exact ties to even. Only for a magnitude
+// below 2^40 (the product then fits 64 bits); false for anything else.
+template <int Decimals>
+bool append_fixed_small(std::string& out, double v) {
+  static_assert(Decimals >= 0 && Decimals <= 3);
+  constexpr std::uint64_t kScale = Decimals == 0   ? 1
+                                   : Decimals == 1 ? 10
+                                   : Decimals == 2 ? 100
+                                                   : 1000;
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const bool negative = (bits >> 63) != 0;
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+  int exponent = -1074;  // subnormals and zero
+  if (biased != 0) {
+    mantissa |= std::uint64_t{1} << 52;
+    exponent = biased - 1075;
+  }
+  if (biased == 0x7ff || exponent > 40 - 52) return false;
+  const std::uint64_t scaled = mantissa * kScale;  // below 2^63
+  std::uint64_t units = 0;
+  if (exponent >= 0) {
+    units = scaled << exponent;
+  } else if (-exponent < 64) {
+    const int shift = -exponent;
+    units = scaled >> shift;
+    const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (units & 1) != 0)) ++units;
+  }  // else below half a unit of the last place: 0
+  char digits[32];
+  char* end = digits;
+  if (negative) *end++ = '-';
+  end = std::to_chars(end, digits + sizeof digits, units / kScale).ptr;
+  if constexpr (Decimals > 0) {
+    *end++ = '.';
+    std::uint64_t places = units % kScale;
+    for (int i = Decimals - 1; i >= 0; --i) {
+      end[i] = static_cast<char>('0' + places % 10);
+      places /= 10;
+    }
+    end += Decimals;
+  }
+  out.append(digits, end);
+  return true;
 }
 
 template <class Float>
-std::string shortest(Float v) {
-  if (!std::isfinite(v)) return non_finite_text(static_cast<double>(v));
+void append_shortest_of(std::string& out, Float v) {
+  if (!std::isfinite(v)) {
+    out += non_finite_text(static_cast<double>(v));
+    return;
+  }
   char buffer[64];
   const auto [end, error] =
       std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific);
   assert(error == std::errc{});
   (void)error;
-  return plain_from_scientific(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+  append_plain_from_scientific(out,
+                               std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}
+
+template <class Float>
+std::string shortest(Float v) {
+  std::string out;
+  append_shortest_of(out, v);
+  return out;
 }
 
 // A number text that matched the syntax but lies outside the double range is
@@ -119,28 +177,53 @@ double out_of_range_value(std::string_view text) {
 
 }  // namespace
 
-std::string format_fixed(double v, int decimals) {
-  if (!std::isfinite(v)) return non_finite_text(v);
+void append_fixed(std::string& out, double v, int decimals) {
+  if (!std::isfinite(v)) {
+    out += non_finite_text(v);
+    return;
+  }
   decimals = std::max(decimals, 0);
+  // The facts' figures: a few places of a modest number, worked out directly.
+  switch (decimals) {
+    case 0:
+      if (append_fixed_small<0>(out, v)) return;
+      break;
+    case 1:
+      if (append_fixed_small<1>(out, v)) return;
+      break;
+    case 2:
+      if (append_fixed_small<2>(out, v)) return;
+      break;
+    case 3:
+      if (append_fixed_small<3>(out, v)) return;
+      break;
+    default:
+      break;
+  }
   const int shown = std::min(decimals, kMaxSignificantPlaces);
-  // Most figures fit a small buffer on the stack, and then the text is made
-  // once at its own size.
+  // Most figures fit a small buffer on the stack.
   char small[64];
   if (const auto [end, error] =
           std::to_chars(small, small + sizeof small, v, std::chars_format::fixed, shown);
       error == std::errc{}) {
-    std::string out(small, end);
+    out.append(small, end);
     out.append(static_cast<std::size_t>(decimals - shown), '0');
-    return out;
+    return;
   }
   // Sign, up to 309 whole digits, the point and the places.
-  std::string out(static_cast<std::size_t>(shown) + 320, '\0');
+  const std::size_t from = out.size();
+  out.resize(from + static_cast<std::size_t>(shown) + 320, '\0');
   const auto [end, error] =
-      std::to_chars(out.data(), out.data() + out.size(), v, std::chars_format::fixed, shown);
+      std::to_chars(out.data() + from, out.data() + out.size(), v, std::chars_format::fixed, shown);
   assert(error == std::errc{});
   (void)error;
   out.resize(static_cast<std::size_t>(end - out.data()));
   out.append(static_cast<std::size_t>(decimals - shown), '0');
+}
+
+std::string format_fixed(double v, int decimals) {
+  std::string out;
+  append_fixed(out, v, decimals);
   return out;
 }
 
@@ -157,6 +240,7 @@ std::string format_fixed_width(double v, int width, int decimals, bool zero_pad)
 
 std::string format_shortest(double v) { return shortest(v); }
 std::string format_shortest(float v) { return shortest(v); }
+void append_shortest(std::string& out, double v) { append_shortest_of(out, v); }
 
 double round_half_away(double v, int decimals) {
   if (decimals <= 0 || !std::isfinite(v)) return std::round(v);

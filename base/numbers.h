@@ -38,6 +38,11 @@ std::string format_fixed_width(double v, int width, int decimals, bool zero_pad)
 std::string format_shortest(double v);
 std::string format_shortest(float v);
 
+// format_fixed and format_shortest appended to `out`, with no text of their
+// own: for a text built piece by piece in a buffer that keeps its storage.
+void append_fixed(std::string& out, double v, int decimals);
+void append_shortest(std::string& out, double v);
+
 // `v` rounded to `decimals` places (below 0 counts as 0), halves away from
 // zero: v scaled by 10^decimals, rounded, scaled back. Ties are judged on the
 // scaled double, so 0.125 at 2 places gives 0.13 while 1.005 gives 1.0

@@ -6,6 +6,8 @@
 #include <unicode/utypes.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "base/utf.h"
 
@@ -16,9 +18,17 @@ bool is_ascii(char32_t c) { return c < 0x80; }
 bool is_ascii_upper(char32_t c) { return c >= 'A' && c <= 'Z'; }
 bool is_ascii_lower(char32_t c) { return c >= 'a' && c <= 'z'; }
 
+// Eight bytes at a time: lines are tested on every lower-casing.
 bool all_ascii(std::string_view s) {
-  return std::all_of(s.begin(), s.end(),
-                     [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t chunk = 0;
+    std::memcpy(&chunk, s.data() + i, 8);
+    if ((chunk & 0x8080808080808080ull) != 0) return false;
+  }
+  for (; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
+  return true;
 }
 
 UChar32 icu_char(char32_t c) { return static_cast<UChar32>(c); }
@@ -66,8 +76,11 @@ bool is_lower(char32_t c) {
 std::string to_lower(std::string_view utf8) {
   if (all_ascii(utf8)) {
     std::string out(utf8);
-    for (char& ch : out)
-      if (is_ascii_upper(static_cast<unsigned char>(ch))) ch = static_cast<char>(ch - 'A' + 'a');
+    // An upper-case letter gains the 0x20 bit; no other byte changes.
+    for (char& ch : out) {
+      const auto byte = static_cast<unsigned char>(ch);
+      ch = static_cast<char>(byte | (static_cast<unsigned char>(byte - 'A') < 26 ? 0x20 : 0));
+    }
     return out;
   }
   return map_case(utf8, &icu::CaseMap::utf8ToLower);

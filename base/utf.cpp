@@ -243,7 +243,9 @@ std::vector<std::string_view> split_white_space(std::string_view text) {
   pieces.reserve((text.size() + 1) / 2);
   std::size_t start = text.size();  // no piece open
   for (std::size_t pos = 0; pos < text.size();) {
-    const Step step = decode_at(text, pos);
+    // An ASCII byte is its own character: no decoding for it.
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    const Step step = lead < 0x80 ? Step{lead, 1, true} : decode_at(text, pos);
     const bool white = step.ok && is_white_space(step.code_point);
     if (white && start < pos) {
       pieces.push_back(text.substr(start, pos - start));

@@ -1,13 +1,18 @@
 // The benchmarks' test race and the thread's CPU clock, so a timed call is
 // not charged for other threads.
 //
-// bench_race: a multiclass field at Spa (the guide's lap length and corners),
-// slowing through each corner by its kind and braking into the braking ones,
-// three classes with their own pace and lap-to-lap spread, the player in GT3
-// among them, stops every few laps, and every 20 minutes a local yellow in
-// sector 2 and later a full-course yellow.
+// bench_race: a multiclass field at Spa or Le Mans (the guide's lap length and
+// corners), slowing through each corner by its kind and braking into the
+// braking ones, three classes with their own pace and lap-to-lap spread, the
+// player in GT3 among them, stops every few laps, and every 20 minutes a local
+// yellow in sector 2 and later a full-course yellow. The 40-car field races at
+// Spa, the 104-car one at Le Mans (bench_track_for). A stop costs a drive down
+// the pit lane at the limiter before the car stands in its box, so the digest
+// measures what a stop loses as it does in a real race (the builder's own stop
+// stands still on the line and loses nothing beyond the standing time).
 //
 //   bench::BenchRace race = bench::bench_race(40);
+//   bench::BenchRace big = bench::bench_race(104, SessionKind::race, bench::kBenchLeMans);
 //   for (...) { ScenarioFrame f = bench::bench_race_step(race, 0.1); use(f); }
 //
 // bench_race_pedals: the brake pressed where the race's car slows.
@@ -30,14 +35,22 @@
 namespace wendivalo::bench {
 
 inline constexpr std::string_view kBenchTrack = "Circuit de Spa-Francorchamps";
+inline constexpr std::string_view kBenchLeMans = "Circuit de la Sarthe";
+
+// Where a field of `cars` races: a full grid of 104 at Le Mans, smaller ones at Spa.
+inline std::string_view bench_track_for(int cars) { return cars > 60 ? kBenchLeMans : kBenchTrack; }
 
 struct BenchRace {
   snapshot::testing::ScenarioBuilder builder{snapshot::Sim::lmu};
   std::vector<int> stint_laps;          // per car: laps between stops
   std::vector<std::int16_t> pit_after;  // per car: the lap after which the next stop is set
+  std::vector<double> stop_began;       // per car: the session clock its stop began at, or -1
+  double lane_s = 0;                    // the pit lane's time at the limiter, before the box
   bool local_yellow = false;
   bool full_yellow = false;
 };
+
+inline constexpr double kBenchLaneKmh = 60;
 
 // Corner pace by the guide's kind, a share of the straight-line speed.
 inline double bench_corner_pace(std::string_view kind) {
@@ -66,34 +79,41 @@ inline std::vector<snapshot::testing::SlowStretch> bench_corner_stretches(
   return out;
 }
 
-inline BenchRace bench_race(int cars, snapshot::SessionKind kind = snapshot::SessionKind::race) {
+inline BenchRace bench_race(int cars, snapshot::SessionKind kind = snapshot::SessionKind::race,
+                            std::string_view track = kBenchTrack) {
   struct Class {
     const char* name;
     double lap_s;
     int stint_laps;
   };
-  static constexpr Class kClasses[] = {
+  static constexpr Class kSpa[] = {
       {"Hypercar", 125.0, 12}, {"LMP2", 130.5, 11}, {"GT3", 138.0, 10}};
-  const engine::TrackGuide* guide = engine::track_guide_for(kBenchTrack);
+  static constexpr Class kLeMans[] = {
+      {"Hypercar", 207.0, 11}, {"LMP2", 214.5, 10}, {"GT3", 235.0, 10}};
+  const bool le_mans = track == kBenchLeMans;
+  const Class* classes = le_mans ? kLeMans : kSpa;
+  const engine::TrackGuide* guide = engine::track_guide_for(track);
   BenchRace race;
   snapshot::testing::ScenarioBuilder& b = race.builder;
-  b.track(std::string(kBenchTrack), guide->lap_m.value_or(7000));
+  b.track(std::string(track), guide->lap_m.value_or(7000));
   b.slow_stretches(bench_corner_stretches(*guide));
   b.session(kind, 1).phase(snapshot::SessionPhase::green);
-  b.fuel(100, 4.2);
+  b.fuel(100, le_mans ? 8.2 : 4.2);
   // Lap-to-lap spread: a car's laps go round these offsets.
   const auto laps_of = [](double lap) {
     return std::vector<double>{lap, lap + 0.45, lap - 0.2, lap + 0.8, lap + 0.1};
   };
-  b.add_player("Me", laps_of(kClasses[2].lap_s + 2.0), kClasses[2].name);
-  race.stint_laps.push_back(kClasses[2].stint_laps);
+  b.add_player("Me", laps_of(classes[2].lap_s + 2.0), classes[2].name);
+  race.stint_laps.push_back(classes[2].stint_laps);
   for (int i = 1; i < cars; ++i) {
-    const Class& c = kClasses[i % 3];
+    const Class& c = classes[i % 3];
     const int in_class = i / 3;
     b.add_car("Driver " + std::to_string(i), laps_of(c.lap_s + 0.35 * in_class), c.name);
     race.stint_laps.push_back(c.stint_laps + in_class % 3);
   }
   race.pit_after.assign(static_cast<std::size_t>(cars), 0);
+  race.stop_began.assign(static_cast<std::size_t>(cars), -1);
+  race.lane_s = le_mans ? 31.0 : 21.0;
   return race;
 }
 
@@ -114,9 +134,23 @@ inline snapshot::testing::ScenarioFrame bench_race_step(BenchRace& race, double 
     std::int16_t& next = race.pit_after[static_cast<std::size_t>(car)];
     if (next > b.laps(car)) continue;
     next = static_cast<std::int16_t>(next + race.stint_laps[static_cast<std::size_t>(car)]);
-    b.pit(car, next, 32.0 + car % 5);
+    b.pit(car, next, race.lane_s + 32.0 + car % 5);
   }
-  return b.step(dt_s);
+  snapshot::testing::ScenarioFrame f = b.step(dt_s);
+  // The first seconds of the builder's stop are the drive down the lane.
+  for (snapshot::CarSnapshot& car : f.snapshot.cars) {
+    double& began = race.stop_began[static_cast<std::size_t>(car.car_id)];
+    if (car.pit_state != snapshot::PitState::stopped) {
+      began = -1;
+      continue;
+    }
+    if (began < 0) began = b.session_clock();
+    if (b.session_clock() - began >= race.lane_s) continue;
+    car.pit_state = snapshot::PitState::entering;
+    car.speed_kmh = kBenchLaneKmh;
+    if (car.is_player && f.snapshot.player) f.snapshot.player->speed_kmh = kBenchLaneKmh;
+  }
+  return f;
 }
 
 // The builder keeps the player at full throttle while the car moves and

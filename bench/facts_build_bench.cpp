@@ -1,7 +1,9 @@
 // The facts builder on a warmed-up race (bench_race.h): time and allocations per build with
-// 40 and with 104 cars, in a race and in a practice session (where the run
+// 40 cars at Spa and with 104 at Le Mans, in a race and in a practice session (where the run
 // facts are built). The digest is ticked between builds so every build sees
-// a fresh snapshot; only the build is timed, on the thread's CPU clock.
+// a fresh snapshot; every build goes into the same FactsBuild, as the
+// engineer's step builds them; only the build is timed, on the thread's CPU
+// clock.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -25,7 +27,8 @@ constexpr int kWarmTicks = 2000;  // 200 s: two laps done, trails full
 using bench::thread_cpu_s;
 
 void run_builds(benchmark::State& state, snapshot::SessionKind kind) {
-  bench::BenchRace session = bench::bench_race(static_cast<int>(state.range(0)), kind);
+  const int cars = static_cast<int>(state.range(0));
+  bench::BenchRace session = bench::bench_race(cars, kind, bench::bench_track_for(cars));
   engine::DigestState digest;
   for (int i = 0; i < kWarmTicks; ++i) {
     const snapshot::testing::ScenarioFrame f = bench::bench_race_step(session, kStepS);
@@ -33,16 +36,17 @@ void run_builds(benchmark::State& state, snapshot::SessionKind kind) {
   }
   std::int64_t allocs = 0;
   std::int64_t keys = 0;
+  engine::FactsBuild build;
   for (auto _ : state) {
     const snapshot::testing::ScenarioFrame f = bench::bench_race_step(session, kStepS);
     engine::digest_tick(digest, f.t, f.snapshot);
     const std::int64_t before = base::alloc_count();
     const double start = thread_cpu_s();
-    engine::Facts facts = engine::digest_build_facts(digest, f.snapshot);
+    engine::digest_build_facts_into(build, digest, f.snapshot);
     const double end = thread_cpu_s();
     allocs += base::alloc_count() - before;
-    keys += static_cast<std::int64_t>(facts.size());
-    benchmark::DoNotOptimize(facts);
+    keys += static_cast<std::int64_t>(build.facts.size());
+    benchmark::DoNotOptimize(build);
     state.SetIterationTime(end - start);
   }
   state.counters["allocs_per_build"] =

@@ -6,15 +6,18 @@
 // the counters give the mean, the median, the 99th percentile and the
 // slowest call in microseconds, the allocations per call and what the call
 // gave (lines said or queued). A third case takes one server line from
-// admission to the final check.
+// admission to the final check; a fourth gives one line its final check over a
+// field of 104 named cars with 30 pieces of advice already said.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -262,8 +265,143 @@ void BM_one_server_line_to_the_ear(benchmark::State& state) {
   state.SetLabel(said);
 }
 
+// A field of 104 cars, three classes, with names a real entry list has: 103
+// rivals besides the player, some of their names not plain ASCII.
+std::vector<std::string> field_names() {
+  static constexpr std::string_view kFirsts[] = {
+      "Marco", "Tom", "Kenji", "Lucas", "Rafael", "Oliver", "Sven", "Bruno", "Paul", "Diego",
+      "Hugo",  "Ian", "Jonas", "Theo",  "Emma",   "Nina",   "Caio", "Max",   "Sam",  "André",
+      "Kai",   "Lia", "Otto",  "Pedro", "Yuki",   "Chris",  "Anil", "Luca",  "Joel", "Nils"};
+  static constexpr std::string_view kSurnames[] = {
+      "Bellini",   "Whitfield", "Mori",       "Ferreira", "Moura",    "Grant",     "Dahl",
+      "Cardoso",   "Becker",    "Prado",      "Lind",     "Nunes",    "Marsh",     "Lima",
+      "Weber",     "Castro",    "Sutherland", "Vidal",    "Rocha",    "Teixeira",  "Holt",
+      "Souza",     "Oakley",    "Lopes",      "Halden",   "Moraes",   "Bexley",    "Quist",
+      "Tavares",   "Moss",      "Brandt",     "Vaz",      "Sato",     "Okafor",    "Mehta",
+      "Bianchi",   "Tanaka",    "Duarte",     "Hartmann", "Kessler",  "Lindqvist", "Novak",
+      "Horvath",   "Jansen",    "De Vries",   "Müller",   "Schröder", "Gonçalves", "Araújo",
+      "Peña",      "Ødegaard",  "Nyström",    "Kowalski", "Dubois",   "Lefèvre",   "Rossi",
+      "Ricci",     "Costa",     "Barros",     "Pires",    "Fontana",  "Keller",    "Wagner",
+      "Fischer",   "Hoffmann",  "Schmitt",    "Laurent",  "Moreau",   "Girard",    "Bonnet",
+      "Mercier",   "Blanc",     "Ramos",      "Ortega",   "Navarro",  "Iglesias",  "Serrano",
+      "Molina",    "Herrera",   "Castillo",   "Ito",      "Watanabe", "Yamamoto",  "Nakamura",
+      "Kobayashi", "Suzuki",    "Walsh",      "Murphy",   "Kelly",    "Byrne",     "Ryan",
+      "Doyle",     "Sørensen",  "Nielsen",    "Larsen",   "Andersen", "Virtanen",  "Korhonen",
+      "Mäkinen",   "Szabó",     "Dvořák",     "Popescu",  "Petrov"};
+  static_assert(std::size(kSurnames) == 103);
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < std::size(kSurnames); ++i)
+    names.push_back(std::string(kFirsts[i % std::size(kFirsts)]) + " " + std::string(kSurnames[i]));
+  return names;
+}
+
+const engine::Facts& field_facts() {
+  static const engine::Facts facts = [] {
+    const std::vector<std::string> names = field_names();
+    const std::vector<std::string_view> views(names.begin(), names.end());
+    engine::digest_news_gate_forget_all();
+    engine::Facts at_step;
+    int step = 0;
+    engine::testing::run_race(
+        [&](const engine::testing::Race& r) {
+          if (++step == kFactsStep) at_step = engine::digest_build_facts(r.digest, r.snapshot);
+        },
+        views, 104);
+    return at_step;
+  }();
+  return facts;
+}
+
+// Thirty lines of advice said over the last three minutes, one sentence each,
+// a few naming a rival.
+engine::GuardState field_state_with_advice() {
+  engine::GuardState state = warm_state();
+  const std::vector<std::string> names = field_names();
+  const auto surname = [&](std::size_t i) { return names[i].substr(names[i].rfind(' ') + 1); };
+  const std::string advice[] = {
+      "Brake a touch later into turn 1.",
+      "Carry more speed through turn 2.",
+      "Use all the kerb on the exit of turn 3.",
+      "Short shift out of turn 4 to save the rears.",
+      "Lift and coast before turn 6.",
+      "Watch the track limits at turn 7.",
+      "Get on the power earlier out of turn 8.",
+      "Stay off the inside kerb at turn 9.",
+      "Take a tighter line into turn 10.",
+      "Save fuel on the back straight.",
+      "Keep the tyres in the window, easy on the fronts.",
+      "Push now, the gap to " + surname(11) + " is coming down.",
+      "Defend the inside into the hairpin, " + surname(20) + " is close.",
+      "Let the Hypercar of " + surname(30) + " by into turn 1.",
+      "Cover the inside on the main straight.",
+      "Brake earlier into the last chicane.",
+      "Do not fight " + surname(45) + ", he is on fresher tyres.",
+      "Manage the rears through the fast section.",
+      "Keep it clean, there is traffic at turn 5.",
+      "You are faster than " + surname(50) + " in sector 2.",
+      "Go for the gap if " + surname(60) + " runs wide.",
+      "Take it easy over the bumps at turn 11.",
+      "Hit your marks, the pace is good.",
+      "Brake bias one click forward for the next stint.",
+      "Look after the fuel, lift earlier into turn 12.",
+      "Attack " + surname(70) + " into the first corner.",
+      "Use the slipstream of " + surname(80) + " on the straight.",
+      "Be careful with the cold tyres on the out lap.",
+      "Stay patient behind " + surname(90) + ".",
+      "Keep the door shut into the braking zone.",
+  };
+  static_assert(std::size(advice) == 30);
+  double t = kNowS - 170;
+  for (const std::string& text : advice) {
+    state.said.push_back({t, text});
+    t += 5;
+  }
+  return state;
+}
+
+void BM_final_check_104_cars_advice_said(benchmark::State& state) {
+  const engine::Facts& facts = field_facts();
+  const engine::GuardState start = field_state_with_advice();
+  const std::vector<std::string> names = field_names();
+  engine::QueuedLine line;
+  line.text = names[20].substr(names[20].rfind(' ') + 1) +
+              " is right behind, keep the door shut into turn 1. Brake a touch later into "
+              "turn 3, you are faster than " +
+              names[33].substr(names[33].rfind(' ') + 1) +
+              " there. Push now, the gap is coming down.";
+  line.made_flag = "green";
+  line.kind = "brain";
+  line.made_at = kNowS - 2;
+  line.expires_at = kNowS + 18;
+  engine::queued_line_set_priority(line, engine::Priority::engineer);
+  Times times;
+  times.calls_us.reserve(1 << 20);
+  for (auto _ : state) {
+    engine::GuardState guard = start;
+    engine::QueuedLine picked = line;
+    const std::int64_t before = base::alloc_count();
+    const double t0 = thread_cpu_us();
+    std::optional<engine::CheckedLine> said =
+        engine::guard_check_line(guard, kNowS, std::move(picked), true, "green", facts);
+    benchmark::DoNotOptimize(said);
+    const double t1 = thread_cpu_us();
+    times.allocs += base::alloc_count() - before;
+    if (said) times.results += 1;
+    if (times.calls_us.size() < times.calls_us.capacity()) times.calls_us.push_back(t1 - t0);
+  }
+  report_call_times(state, times.calls_us, times.allocs);
+  state.counters["p50_us"] = percentile(times.calls_us, 0.5);
+  state.counters["out_per_call"] =
+      benchmark::Counter(times.results, benchmark::Counter::kAvgIterations);
+  state.counters["facts"] = static_cast<double>(facts.size());
+  engine::GuardState guard = start;
+  if (const auto said = engine::guard_check_line(guard, kNowS, line, true, "green", facts))
+    state.SetLabel(said->text);
+}
+
 BENCHMARK(BM_final_check_three_sentences)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_one_server_line_to_the_ear)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_admit_five_lines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_final_check_104_cars_advice_said)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

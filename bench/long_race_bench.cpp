@@ -1,8 +1,11 @@
-// A 24-hour race of 104 cars stepped through the whole collector step at
-// 10 Hz, faster than real time, with the sessions saved under a scratch
-// folder and the saves drained every hour: the resident memory of the
-// process at each hour and the slowest step (on the collector thread's CPU
-// clock). WENDIVALO_BENCH_HOURS shortens the race.
+// A 24-hour race of 104 cars on the benchmark race (bench_race.h: three
+// classes, stops, local and full-course yellows) at Le Mans and at Spa,
+// stepped through the whole collector step at 10 Hz, faster than real time,
+// with the sessions saved under a scratch folder and the saves drained every
+// hour: for each hour the median, 99th percentile and slowest step (on the
+// collector thread's CPU clock), the heap allocations of a step on that
+// thread (the saves' writer thread allocates beside it) and the resident
+// memory of the process. WENDIVALO_BENCH_HOURS shortens the race.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -12,8 +15,11 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "base/testing/alloc_counter.h"
 #include "bench/bench_race.h"
+#include "bench/call_times.h"
 #include "collector/collector_tick.h"
 #include "collector/engineer/engineer.h"
 #include "collector/live_status.h"
@@ -49,7 +55,7 @@ int race_hours() {
   return wanted > 0 ? wanted : 24;
 }
 
-void BM_long_race(benchmark::State& state) {
+void BM_long_race(benchmark::State& state, std::string_view track) {
   const int cars = static_cast<int>(state.range(0));
   const int hours = race_hours();
   for (auto _ : state) {
@@ -61,40 +67,61 @@ void BM_long_race(benchmark::State& state) {
     engineer.folder = folder;
     engineer.sessions_root = scratch / "sessions";
 
-    snapshot::testing::ScenarioBuilder race =
-        bench::bench_ring_session(cars, snapshot::SessionKind::race, {"LMP2", "GT3", "GT3"});
-    race.flashback_reach(0);  // the builder's own history of the field is no part of the program
+    bench::BenchRace race = bench::bench_race(cars, snapshot::SessionKind::race, track);
+    // The builder's own history of the field is no part of the program.
+    race.builder.flashback_reach(0);
     const long steps_per_hour = static_cast<long>(3600 / kStepS);
     double slowest_s = 0;
     double slowest_after_first_s = 0;
+    double worst_p50_us = 0;
     double t = 0;
+    std::vector<double> hour_us;
+    hour_us.reserve(static_cast<std::size_t>(steps_per_hour));
     for (int hour = 1; hour <= hours; ++hour) {
       double slowest_in_hour_s = 0;
+      std::int64_t allocs = 0;
+      hour_us.clear();
       for (long i = 0; i < steps_per_hour; ++i) {
-        snapshot::testing::ScenarioFrame f = race.step(kStepS);
+        snapshot::testing::ScenarioFrame f = bench::bench_race_step(race, kStepS);
         t += kStepS;
+        const std::int64_t before = base::alloc_count_this_thread();
         const double start = bench::thread_cpu_s();
         collector::collector_tick(engineer, std::move(f.snapshot), t, kStartUnix + t);
         const double took = bench::thread_cpu_s() - start;
+        allocs += base::alloc_count_this_thread() - before;
+        hour_us.push_back(took * 1e6);
         slowest_in_hour_s = std::max(slowest_in_hour_s, took);
         if (hour > 1 || i > 0) slowest_after_first_s = std::max(slowest_after_first_s, took);
       }
       collector::session_saves_finish(engineer);
       slowest_s = std::max(slowest_s, slowest_in_hour_s);
+      const double p50 = bench::percentile(hour_us, 0.5);
+      worst_p50_us = std::max(worst_p50_us, p50);
       const double rss = status_mib("VmRSS:");
       const std::size_t rows =
           engineer.tracker.open ? engineer.tracker.open->samples.back().size() : 0;
-      std::fprintf(stderr, "hour %2d: resident %.1f MiB, slowest step %.2f ms, %zu rows\n", hour,
-                   rss, slowest_in_hour_s * 1e3, rows);
+      std::fprintf(stderr,
+                   "hour %2d: p50 %.0f us, p99 %.0f us, slowest step %.2f ms, %.1f allocations "
+                   "a step, resident %.1f MiB, %zu rows\n",
+                   hour, p50, bench::percentile(hour_us, 0.99), slowest_in_hour_s * 1e3,
+                   static_cast<double>(allocs) / static_cast<double>(steps_per_hour), rss, rows);
       state.counters["rss_h" + std::to_string(hour) + "_MiB"] = rss;
     }
     collector::game_gone_close(engineer, kStartUnix + t);
     collector::session_saves_finish(engineer);
     state.counters["slowest_step_ms"] = slowest_s * 1e3;
     state.counters["slowest_after_first_ms"] = slowest_after_first_s * 1e3;
+    state.counters["worst_hour_p50_us"] = worst_p50_us;
     state.counters["peak_rss_MiB"] = status_mib("VmHWM:");
   }
 }
-BENCHMARK(BM_long_race)->Arg(104)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_long_race, le_mans, bench::kBenchLeMans)
+    ->Arg(104)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_long_race, spa, bench::kBenchTrack)
+    ->Arg(104)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "collector/engineer/engineer.h"
 #include "collector/file_errors.h"
 #include "collector/recording/lz4_file_writer.h"
+#include "collector/server/backend_client.h"
 #include "collector/sources/f1_source.h"
 #include "collector/sources/iracing_source.h"
 #include "collector/sources/replay_source.h"
@@ -98,9 +99,13 @@ base::Result<LoopState> loop_setup(const std::shared_ptr<SessionFolder>& folder,
     if (!file) return base::fail(file_error_creating_name("shm.ktf", file.error()));
     state.shm_writer = ktf_writer_new(std::move(*file));
   }
-  // The configuration carries no account yet, so there is no server client;
-  // nor does it carry a radio language.
-  state.engine = engineer_state_new(std::nullopt, std::to_string(folder->started_unix), "");
+  // A signed-in account gives the engineer its server client; the account's
+  // language is the radio's.
+  std::optional<BackendClient> client;
+  if (backend_signed_in(config.backend)) client = backend_client_new(config.backend);
+  state.engine = engineer_state_new(std::move(client), std::to_string(folder->started_unix),
+                                    config.backend.language);
+  state.engine.engineer_on->store(config.engineer_on);
   state.engine.folder = folder;
   state.engine.sessions_root = config.sessions_root;
   engineer_load_dirty_drivers(state.engine, beside_sessions(config, "dirty-drivers.json"));

@@ -12,6 +12,7 @@
 #include "base/json.h"
 #include "collector/live_status.h"
 #include "collector/ptt/ptt_worker_config.h"
+#include "collector/server/backend_client.h"
 #include "collector/sources/lmu_shared_memory.h"
 #include "iracing/shared_memory.h"
 
@@ -24,6 +25,11 @@ struct ReplayConfig {
 };
 
 struct CollectorConfig {
+  // The account the engineer talks to the server with; signed out (no
+  // token) means no server client at all.
+  Backend backend;
+  // The engineer switch's first value.
+  bool engineer_on = true;
   std::optional<std::filesystem::path> recordings_root;  // session folders go under it
   std::optional<std::filesystem::path> sessions_root;
   std::optional<ReplayConfig> replay;

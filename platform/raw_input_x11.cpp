@@ -89,7 +89,7 @@ std::optional<RawPress> decode(Decoder& decoder, const XIRawEvent& raw) {
   }
 }
 
-void run_input_thread(Display* display, int xi_opcode) {
+void rawinput_window_thread(Display* display, int xi_opcode) {
   InputThread& t = input_thread();
   Decoder decoder;
   const int x_fd = ConnectionNumber(display);
@@ -122,7 +122,7 @@ void run_input_thread(Display* display, int xi_opcode) {
   }
 }
 
-base::Result<void> start_input_thread() {
+base::Result<void> rawinput_window_start() {
   const char* name = std::getenv("DISPLAY");
   if (name == nullptr || *name == '\0') return base::fail("no X display (DISPLAY is not set)");
   InputThread& t = input_thread();
@@ -146,20 +146,25 @@ base::Result<void> start_input_thread() {
       return;
     }
     answer.set_value(base::ok());
-    run_input_thread(display, opcode);
+    rawinput_window_thread(display, opcode);
   }).detach();
   return answered.get();
+}
+
+// The process's one input thread, started by the first caller; a failed
+// start is kept and never retried.
+base::Result<void> rawinput_window() {
+  InputThread& t = input_thread();
+  std::lock_guard<std::mutex> lock(t.start_mutex);
+  if (!t.outcome) t.outcome = rawinput_window_start();
+  return *t.outcome;
 }
 
 }  // namespace
 
 base::Result<RawPressChannel> raw_input_subscribe() {
+  if (auto started = rawinput_window(); !started) return base::fail(started.error());
   InputThread& t = input_thread();
-  {
-    std::lock_guard<std::mutex> lock(t.start_mutex);
-    if (!t.outcome) t.outcome = start_input_thread();
-    if (!*t.outcome) return base::fail(t.outcome->error());
-  }
   RawPressChannel channel = t.subscribers.add();
   const std::uint64_t one = 1;
   if (::write(t.wake_fd, &one, sizeof one) < 0) return base::fail(std::strerror(errno));

@@ -28,6 +28,8 @@
 #include "collector/recording/ktf_reader.h"
 #include "collector/records/notebook_json.h"
 #include "collector/records/session_record_json.h"
+#include "collector/server/backend_client.h"
+#include "collector/testing/stub_server.h"
 #include "collector/testing/temp_folder.h"
 #include "collector/testing/thread_wakes.h"
 #include "engine/session/session_records.h"
@@ -57,7 +59,8 @@ std::string read_file(const std::filesystem::path& path) {
 }
 
 // Runs the program with this process's environment stripped of the program's
-// own variables and of the Documents location, plus `extra`. With
+// own variables and of the Documents and configuration locations, plus
+// `extra`. With
 // `signal_after`, sends `signal` once that time has passed and the program
 // has logged its start, after calling `before_signal` with the child's pid. A
 // child still running after 30 s is killed.
@@ -68,7 +71,7 @@ ChildRun run_program(const TempFolder& home, const std::vector<std::string>& ext
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string_view entry(*e);
     if (entry.starts_with("WENDIVALO_") || entry.starts_with("HOME=") ||
-        entry.starts_with("XDG_DOCUMENTS_DIR=")) {
+        entry.starts_with("XDG_DOCUMENTS_DIR=") || entry.starts_with("XDG_CONFIG_HOME=")) {
       continue;
     }
     env_text.emplace_back(entry);
@@ -437,6 +440,125 @@ TEST(wendivalo_program, ends_with_status_1_when_the_collector_fails) {
   EXPECT_NE(r.err.find("[app] the collector stopped on an error: replay: no shm.ktf"),
             std::string::npos)
       << r.err;
+}
+
+std::filesystem::path config_of(const TempFolder& home) {
+  return home / "cfg" / "com.wendivalo.app";
+}
+
+// Every file under the folder whose bytes hold `needle`.
+std::vector<std::filesystem::path> files_holding(const std::filesystem::path& folder,
+                                                 const std::string& needle) {
+  std::vector<std::filesystem::path> found;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec)) {
+    if (entry.is_regular_file() && read_file(entry.path()).find(needle) != std::string::npos) {
+      found.push_back(entry.path());
+    }
+  }
+  return found;
+}
+
+TEST(wendivalo_program, starts_with_the_defaults_and_stamps_its_version) {
+  TempFolder home;
+  const ChildRun r =
+      run_program(home, {"XDG_CONFIG_HOME=" + (home / "cfg").string(),
+                         "WENDIVALO_REPLAY=" + kSample + "@1000", "WENDIVALO_REPLAY_UNTIL=1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.err.starts_with("[app] starting\n")) << r.err;
+  EXPECT_NE(r.err.find("[app] test run: our production server is signed out (a dev_server, or "
+                       "WENDIVALO_ALLOW_PROD=1)"),
+            std::string::npos);
+  const std::string text = read_file(config_of(home) / "settings.json");
+  auto doc = json::parse(text);
+  ASSERT_TRUE(doc) << text;
+  ASSERT_NE(doc->find("last_version"), nullptr);
+  EXPECT_EQ(doc->find("last_version")->text, "0.13.8");
+  EXPECT_FALSE(doc->find("engineer_on")->boolean);
+  EXPECT_EQ(doc->find("f1_port")->unsigned_integer, 20777u);
+  // Nothing the program needs no key for: no token, no key file.
+  EXPECT_FALSE(std::filesystem::exists(config_of(home) / "token.key"));
+}
+
+TEST(wendivalo_program, a_signed_in_replay_talks_to_its_dev_server_in_portuguese) {
+  collector::testing::StubServer server;
+  ASSERT_TRUE(server.up());
+  server.on("POST", "/v1/races/events", collector::testing::StubReply::json(R"({"ok": true})"));
+  TempFolder home;
+  const std::string token = "tok-Z9q8-marked";
+  std::filesystem::create_directories(config_of(home));
+  {
+    std::ofstream(config_of(home) / "settings.json")
+        << R"({"engineer_on": true, "backend": {"url": "https://old.example", "token": "acct-tok-marked", "language": "pt-BR"},
+              "dev_server": {"url": ")"
+        << server.url() << R"(", "token": ")" << token << R"("}})";
+  }
+  const ChildRun r =
+      run_program(home, {"XDG_CONFIG_HOME=" + (home / "cfg").string(),
+                         "WENDIVALO_REPLAY=" + kSample + "@1000", "WENDIVALO_REPLAY_UNTIL=100000"});
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  // Every call reached the dev server with its token; the race log's
+  // events, where the engineer sends any, carry it too and start the race
+  // in the account's language.
+  const std::vector<collector::testing::StubRequest> requests = server.requests();
+  ASSERT_FALSE(requests.empty()) << r.err;
+  bool features_asked = false;
+  for (const collector::testing::StubRequest& req : requests) {
+    SCOPED_TRACE(req.method + " " + req.path);
+    EXPECT_EQ(req.header("Authorization"), "Bearer " + token);
+    if (req.path == "/v1/engineer/features") features_asked = true;
+    if (req.path != "/v1/races/events") continue;
+    auto body = json::parse(req.body);
+    ASSERT_TRUE(body) << req.body;
+    for (const json::Value& e : body->find("events")->items) {
+      const json::Value* kind = e.find("kind");
+      if (kind == nullptr || kind->text != "race_started") continue;
+      const json::Value* data = e.find("data");
+      ASSERT_NE(data, nullptr);
+      ASSERT_NE(data->find("lang"), nullptr);
+      EXPECT_EQ(data->find("lang")->text, "pt-BR");
+    }
+  }
+  EXPECT_TRUE(features_asked);
+
+  // The radio spoke Portuguese.
+  const auto folders = session_folders(home);
+  ASSERT_EQ(folders.size(), 1u);
+  std::string heard;
+  for (const TimelineEntry& e : read_timeline(folders[0])) {
+    if (e.event == "radio_line") heard += e.data.find("text")->text + "\n";
+  }
+  EXPECT_NE(heard.find("Última volta"), std::string::npos) << heard;
+  EXPECT_EQ(heard.find("Last lap"), std::string::npos) << heard;
+
+  // The tokens never stand in the clear: not under the home folder, not in
+  // the program's output. The account of another address was signed out.
+  EXPECT_EQ(files_holding(home.path(), token), std::vector<std::filesystem::path>{});
+  EXPECT_EQ(files_holding(home.path(), "acct-tok-marked"), std::vector<std::filesystem::path>{});
+  EXPECT_EQ(r.err.find(token), std::string::npos);
+  const std::string settings = read_file(config_of(home) / "settings.json");
+  EXPECT_NE(settings.find("\"token\": \"wv1:"), std::string::npos) << settings;
+}
+
+TEST(wendivalo_program, a_replay_without_a_dev_server_signs_the_account_out) {
+  TempFolder home;
+  std::filesystem::create_directories(config_of(home));
+  {
+    std::ofstream(config_of(home) / "settings.json")
+        << R"({"engineer_on": true, "last_version": "0.13.8", "backend": {"url": ")"
+        << collector::backend_default().url
+        << R"(", "token": "prod-tok-marked", "language": "en", "email": "a@b"}})";
+  }
+  const ChildRun r =
+      run_program(home, {"XDG_CONFIG_HOME=" + (home / "cfg").string(),
+                         "WENDIVALO_REPLAY=" + kSample + "@1000", "WENDIVALO_REPLAY_UNTIL=3"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // No client: the engineer sent nothing, so nothing failed to reach the
+  // default address either.
+  EXPECT_EQ(r.err.find("backend unreachable"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("[racelog]"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("prod-tok-marked"), std::string::npos);
 }
 
 }  // namespace

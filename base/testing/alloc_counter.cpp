@@ -8,9 +8,11 @@
 
 namespace {
 std::atomic<std::int64_t> g_allocs{0};
+thread_local std::int64_t t_allocs = 0;
 
 void* counted_alloc(std::size_t n) {
   g_allocs.fetch_add(1, std::memory_order_relaxed);
+  ++t_allocs;
   if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
   throw std::bad_alloc();
 }
@@ -18,6 +20,7 @@ void* counted_alloc(std::size_t n) {
 
 namespace wendivalo::base {
 std::int64_t alloc_count() { return g_allocs.load(std::memory_order_relaxed); }
+std::int64_t alloc_count_this_thread() { return t_allocs; }
 }  // namespace wendivalo::base
 
 void* operator new(std::size_t n) { return counted_alloc(n); }

@@ -5,5 +5,8 @@
 #include <cstdint>
 
 namespace wendivalo::base {
+// Every thread's allocations.
 std::int64_t alloc_count();
+// The calling thread's alone: a step's own, while a writer thread works beside it.
+std::int64_t alloc_count_this_thread();
 }  // namespace wendivalo::base

@@ -126,9 +126,10 @@ TEST(json_write, escapes_what_json_requires_and_nothing_else) {
 }
 
 TEST(json_write, escapes_wherever_they_stand_in_a_long_text) {
-  // Texts are scanned eight bytes at a time: every place in and around a
-  // word, and the last bytes of a text, must still be seen.
-  for (std::size_t length = 0; length <= 20; ++length) {
+  // Texts are scanned eight or sixteen bytes at a time, the last piece
+  // overlapping the one before: every place in and around a piece, and the
+  // last bytes of a text, must still be seen.
+  for (std::size_t length = 0; length <= 40; ++length) {
     for (std::size_t at = 0; at < length; ++at) {
       for (char special : {'"', '\\', '\n', '\x1f'}) {
         // Around it plain letters, or bytes above 0x7f (which borrow in the

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
+#include <string_view>
 
 namespace wendivalo::base {
 namespace {
@@ -64,6 +67,47 @@ TEST(format_fixed, prints_every_place_asked_for) {
   EXPECT_EQ(text.substr(1070, 6), "265625");
   EXPECT_EQ(text.find_first_not_of('0', 1076), std::string::npos);
   EXPECT_EQ(format_fixed(-std::numeric_limits<double>::max(), 0).size(), 310u);
+}
+
+// Every figure of up to three places, the facts' kind, prints as printf
+// ("%.*f") and to_chars do, whatever the way to it: a wide spread of
+// magnitudes, exact ties at every place, values just off a tie, the
+// smallest and the largest numbers, and both zeros, each appended after text.
+TEST(format_fixed, few_places_print_as_to_chars_does) {
+  std::mt19937_64 dice(11);
+  int checked = 0;
+  int differing = 0;
+  const auto check = [&](double v) {
+    for (int decimals = 0; decimals <= 4; ++decimals) {
+      char want[400];
+      const auto end =
+          std::to_chars(want, want + sizeof want, v, std::chars_format::fixed, decimals).ptr;
+      std::string appended = "x";
+      append_fixed(appended, v, decimals);
+      ++checked;
+      if (format_fixed(v, decimals) != std::string_view(want, end) ||
+          appended != "x" + std::string(want, end)) {
+        if (++differing < 10) ADD_FAILURE() << std::hexfloat << v << " to " << decimals;
+      }
+    }
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const auto whole = static_cast<double>(static_cast<std::int64_t>(dice() % 2000001) - 1000000);
+    check(std::ldexp(whole, -static_cast<int>(dice() % 60)));  // dyadic: ties at some place
+    check((whole + 0.5) / 1000);                               // near a tie of the third place
+    check(std::nextafter(whole / 8, kInf));
+    check(std::nextafter(whole / 8, -kInf));
+    check(std::uniform_real_distribution<double>(-400, 400)(dice));
+    check(std::ldexp(std::uniform_real_distribution<double>(1, 2)(dice),
+                     static_cast<int>(dice() % 90) - 50));  // around 2^40 and far below
+  }
+  for (const double v :
+       {0.0, -0.0, std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::min(),
+        std::ldexp(1.0, 40), std::nextafter(std::ldexp(1.0, 40), 0.0), 0.0005, -0.0005, 0.9995,
+        1e15, -1e300})
+    check(v);
+  EXPECT_GT(checked, 500000);
+  EXPECT_EQ(differing, 0);
 }
 
 TEST(format_fixed_width, pads_after_the_sign_with_zeros_or_before_it_with_blanks) {

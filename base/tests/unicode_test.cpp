@@ -133,6 +133,21 @@ TEST(case_mapping, is_full_and_context_aware) {
   }
 }
 
+TEST(case_mapping, reads_ascii_eight_bytes_at_a_time_and_every_byte_after) {
+  // A byte above ASCII at any offset of a chunk, or in the tail after the
+  // last whole chunk, sends the text through the Unicode tables.
+  const std::string plain = "ABCDEFGHIJKLMNOPQRSTUVWXYZ@[`{ 09";
+  EXPECT_EQ(to_lower(plain), "abcdefghijklmnopqrstuvwxyz@[`{ 09");
+  for (std::size_t at = 0; at < 20; ++at) {
+    SCOPED_TRACE(at);
+    std::string text(20, 'A');
+    text.replace(at, 1, "\u00C9");  // É, two bytes
+    std::string want(20, 'a');
+    want.replace(at, 1, "\u00E9");
+    EXPECT_EQ(to_lower(text), want);
+  }
+}
+
 TEST(case_mapping, ignores_the_process_locale) {
   // A Turkish process locale must not change the mapping of I and i.
   const std::string saved = std::setlocale(LC_ALL, nullptr);

@@ -209,6 +209,18 @@ TEST(split_white_space, splits_at_unicode_blanks_and_keeps_broken_bytes) {
   EXPECT_EQ(wendivalo::base::utf8_char_at("\xC3\xA9", 0).code_point, U'\u00E9');
 }
 
+TEST(split_white_space, reads_ascii_blanks_and_unicode_ones_alike) {
+  using V = std::vector<std::string_view>;
+  using wendivalo::base::split_white_space;
+  EXPECT_EQ(split_white_space("a\tb\nc\vd\fe\rf g"), (V{"a", "b", "c", "d", "e", "f", "g"}));
+  EXPECT_EQ(split_white_space("\x1F"
+                              "a\x7F b"),
+            (V{"\x1F"
+               "a\x7F",
+               "b"}));
+  EXPECT_EQ(split_white_space("Ana\u0085Lima\u00A0\xC2"), (V{"Ana", "Lima", "\xC2"}));
+}
+
 TEST(utf8_char_before, finds_the_character_ending_at_an_offset) {
   using wendivalo::base::utf8_char_before;
   const std::string_view text = "a\u00E9\u4E2D\U0001F3C1";  // 1, 2, 3 and 4 bytes

@@ -100,7 +100,8 @@ void radio_queue_output(EngineerState& state, double t, const snapshot::GameSnap
   const bool talking =
       engine::feature_on("s2.reconsider_waiting") && (state.driver_talking || asking);
   engine::guard_driver_talking(state.guard, t, talking);
-  step.facts = engine::digest_build_facts(state.digest, snapshot);
+  engine::digest_build_facts_into(state.facts, state.digest, snapshot);
+  step.facts = std::move(state.facts.facts);
 
   const engine::SpotterState& spotter = state.detector.spotter;
   if (engine::spotter_side_call_active(spotter)) {
@@ -236,6 +237,7 @@ EngineerOutputs engineer_tick(EngineerState& state, double t,
   out.withdraw_keys = std::move(state.guard.changed_keys);
   state.guard.changed_keys.clear();
   out.identity = state.identity_outcome;
+  state.facts.facts = std::move(step.facts);
   return out;
 }
 

@@ -36,6 +36,7 @@
 #include "collector/server/one_shot_channel.h"
 #include "collector/server/race_log.h"
 #include "engine/digest/digest_state.h"
+#include "engine/digest/facts/build_facts.h"
 #include "engine/events/event_detector.h"
 #include "engine/guard/review/guard_state.h"
 #include "engine/guard/review/radio_levels.h"
@@ -104,6 +105,9 @@ struct EngineerState {
   engine::DigestState digest;
   // Made for the radio language; its radio levels are the ones in force.
   engine::GuardState guard;
+  // The facts of the latest step once engineer_tick is done with them; the
+  // next step builds its facts in the same place.
+  engine::FactsBuild facts;
   engine::SessionTracker tracker;
   Notebook notebook;
   // The lap book, the history briefing and the track knowledge lines; its

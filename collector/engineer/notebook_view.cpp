@@ -87,9 +87,10 @@ std::size_t item_chars(const std::string& line) { return string_chars(line); }
 
 template <class T, class Write>
 json::Value list(const std::vector<T>& items, JsonForm form, Write write) {
-  internal::Items out(items.size());
-  for (const T& item : items) out.add() = write(item, form);
-  return std::move(out).array();
+  json::Value out;
+  internal::Items adder(out, items.size());
+  for (const T& item : items) adder.add() = write(item, form);
+  return out;
 }
 
 // The compact text's length kept per list as items leave the view, so the
@@ -249,7 +250,8 @@ std::optional<NotebookView> notebook_view(Notebook& book, double t,
 }
 
 json::Value talk_item_to_json(const TalkItem& item, JsonForm) {
-  Members m(3);
+  json::Value out;
+  Members m(out, 3);
   m.unsigned_number("ago_s", item.ago_s);
   m.text("asked", item.asked);
   if (item.heard) {
@@ -257,11 +259,12 @@ json::Value talk_item_to_json(const TalkItem& item, JsonForm) {
   } else {
     m.null("heard");
   }
-  return std::move(m).object();
+  return out;
 }
 
 json::Value note_view_to_json(const NoteView& note, JsonForm form) {
-  Members m(3);
+  json::Value out;
+  Members m(out, 3);
   m.text("about", note.about);
   if (form == JsonForm::page) {
     m.text("text", note.text);
@@ -270,29 +273,31 @@ json::Value note_view_to_json(const NoteView& note, JsonForm form) {
     m.unsigned_number("ago_s", note.ago_s);
     m.text("text", note.text);
   }
-  return std::move(m).object();
+  return out;
 }
 
 json::Value advice_item_to_json(const AdviceItem& item, JsonForm) {
-  Members m(2);
+  json::Value out;
+  Members m(out, 2);
   m.unsigned_number("ago_s", item.ago_s);
   m.text("text", item.text);
-  return std::move(m).object();
+  return out;
 }
 
 json::Value notebook_view_to_json(const NotebookView& v, JsonForm form) {
-  Members m(4);
+  json::Value out;
+  Members m(out, 4);
   const auto talk = [&] {
-    if (!v.talk.empty()) m.put("talk", list(v.talk, form, talk_item_to_json));
+    if (!v.talk.empty()) m.value("talk") = list(v.talk, form, talk_item_to_json);
   };
   const auto notes = [&] {
-    if (!v.notes.empty()) m.put("notes", list(v.notes, form, note_view_to_json));
+    if (!v.notes.empty()) m.value("notes") = list(v.notes, form, note_view_to_json);
   };
   const auto advice = [&] {
-    if (!v.advice.empty()) m.put("advice", list(v.advice, form, advice_item_to_json));
+    if (!v.advice.empty()) m.value("advice") = list(v.advice, form, advice_item_to_json);
   };
   const auto earlier = [&] {
-    if (!v.earlier.empty()) m.put("earlier", internal::texts(v.earlier));
+    if (!v.earlier.empty()) internal::set_texts(m.value("earlier"), v.earlier);
   };
   if (form == JsonForm::page) {
     talk();
@@ -305,7 +310,7 @@ json::Value notebook_view_to_json(const NotebookView& v, JsonForm form) {
     notes();
     talk();
   }
-  return std::move(m).object();
+  return out;
 }
 
 }  // namespace wendivalo::collector

@@ -50,6 +50,10 @@ std::string saved_button_to_json(const std::optional<PttButton>& button) {
   return button ? json::write_compact(saved_button_to_value(*button)) : "null";
 }
 
+json::Member json_field_saved_button(std::string key, const std::optional<PttButton>& button) {
+  return {std::move(key), button ? saved_button_to_value(*button) : json::make_null()};
+}
+
 std::string saved_button_to_json_pretty(const PttButton& button) {
   return json::write_indented(saved_button_to_value(button));
 }
@@ -90,7 +94,7 @@ base::Result<std::optional<PttButton>> saved_button_from_json(const json::Value&
 json::Value ptt_to_value(const Ptt& ptt) {
   return json::make_object({
       {"enabled", json::make_bool(ptt.enabled)},
-      {"button", ptt.button ? saved_button_to_value(*ptt.button) : json::make_null()},
+      json_field_saved_button("button", ptt.button),
       {"microphone", ptt.microphone ? json::make_text(*ptt.microphone) : json::make_null()},
   });
 }

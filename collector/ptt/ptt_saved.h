@@ -31,6 +31,9 @@ base::json::Value saved_button_to_value(const PttButton& button);
 // Compact, "null" without a button (also the whole reply of the picker).
 std::string saved_button_to_json(const std::optional<PttButton>& button);
 std::string saved_button_to_json_pretty(const PttButton& button);
+// The member `key` holding a button in its compact form, null without one:
+// the button of the settings, the push-to-talk state and the overlay state.
+base::json::Member json_field_saved_button(std::string key, const std::optional<PttButton>& button);
 
 // Null gives no button; an object or an array of up to the first seven fields
 // gives one.

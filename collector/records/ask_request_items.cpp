@@ -8,18 +8,20 @@
 namespace wendivalo::collector {
 
 base::json::Value heard_span_to_json(const HeardSpan& span) {
-  internal::Members m(3);
+  base::json::Value v;
+  internal::Members m(v, 3);
   m.text("text", span.text);
   m.f64("from_s", span.from_s);
   m.f64("to_s", span.to_s);
-  return std::move(m).object();
+  return v;
 }
 
 base::json::Value pending_item_to_json(const PendingItem& item) {
-  internal::Members m(2);
+  base::json::Value v;
+  internal::Members m(v, 2);
   m.text("id", item.id);
   m.text("text", item.text);
-  return std::move(m).object();
+  return v;
 }
 
 }  // namespace wendivalo::collector

@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "base/json_writer.h"
+#include "collector/records/internal/json_values.h"
 #include "collector/records/internal/record_fields.h"
+#include "collector/records/internal/reply_values.h"
 
 namespace wendivalo::collector {
 namespace {
@@ -13,7 +15,7 @@ namespace {
 namespace json = base::json;
 
 // Declaration order: the array form and the written order.
-constexpr std::array<std::string_view, 6> kAnswerFields = {"decision", "usage", "notes",
+constexpr std::array<std::string_view, 6> kAnswerFields = {"decision", "usage",  "notes",
                                                            "look",     "cached", "ms"};
 constexpr std::array<std::string_view, 2> kUsageFields = {"input", "output"};
 
@@ -52,21 +54,35 @@ base::Result<Answer> answer_from_reply(ReplyStream& reply) {
   return answer_read(*value);
 }
 
+namespace {
+
+void write_usage(json::Value& out, const Usage& usage) {
+  internal::Members m(out, 2);
+  internal::set_unsigned(m.value("input"), usage.input);
+  internal::set_unsigned(m.value("output"), usage.output);
+}
+
+}  // namespace
+
 json::Value usage_to_json(const Usage& usage) {
-  return json::make_object(
-      {{"input", json::make_unsigned(usage.input)}, {"output", json::make_unsigned(usage.output)}});
+  json::Value v;
+  write_usage(v, usage);
+  return v;
 }
 
 json::Value answer_to_json(const Answer& a) {
-  std::vector<json::Member> members;
-  members.reserve(kAnswerFields.size());
-  members.push_back({"decision", brain_decision_to_value(a.decision)});
-  members.push_back({"usage", usage_to_json(a.usage)});
-  if (!a.notes.empty()) members.push_back({"notes", json::make_list(a.notes, note_to_json)});
-  if (!a.look.empty()) members.push_back({"look", json::make_texts(a.look)});
-  members.push_back({"cached", json::make_bool(a.cached)});
-  members.push_back({"ms", json::make_unsigned(a.ms)});
-  return json::make_object(std::move(members));
+  json::Value v;
+  internal::Members m(v, kAnswerFields.size());
+  internal::write_brain_decision(m.value("decision"), a.decision);
+  write_usage(m.value("usage"), a.usage);
+  if (!a.notes.empty()) {
+    internal::Items notes(m.value("notes"), a.notes.size());
+    for (const Note& note : a.notes) internal::write_note(notes.add(), note);
+  }
+  if (!a.look.empty()) internal::set_texts_as_given(m.value("look"), a.look);
+  internal::set_bool(m.value("cached"), a.cached);
+  internal::set_unsigned(m.value("ms"), a.ms);
+  return v;
 }
 
 }  // namespace wendivalo::collector

@@ -8,30 +8,216 @@
 #include <vector>
 
 #include "base/json_writer.h"
+#include "collector/records/internal/context_json.h"
 #include "collector/records/internal/json_values.h"
 
 namespace wendivalo::collector {
 namespace json = base::json;
 namespace {
 
-using internal::f64s;
-using internal::Items;
 using internal::Members;
+using internal::record;
 
-template <std::size_t N>
-void setting_pair_if(Members& m, const char (&key)[N],
-                     const std::optional<engine::SettingStep>& step) {
+// [step, highest step], only when present.
+void setting_pair_if(Members& m, const std::optional<engine::SettingStep>& step) {
   if (!step) return;
-  Items pair(2);
+  internal::Items pair(m.value(), 2);
   internal::set_unsigned(pair.add(), step->value);
   internal::set_unsigned(pair.add(), step->max);
-  m.put(key, std::move(pair).array());
 }
 
+// Absent: null.
 template <std::size_t N>
-json::Value sectors(const std::optional<std::array<double, N>>& times) {
-  return times ? f64s(*times) : json::make_null();
+void sectors(Members& m, const std::optional<std::array<double, N>>& times) {
+  json::Value& v = m.value();
+  if (times) internal::set_f64s(v, *times);
 }
+
+using engine::CarView;
+constexpr auto kCarView = record<CarView>({
+    {"tc", [](Members& m, const CarView& c, JsonForm) { m.unsigned_number(c.tc); }},
+    {"abs", [](Members& m, const CarView& c, JsonForm) { m.unsigned_number(c.abs); }},
+    {"motor_map", [](Members& m, const CarView& c, JsonForm) { m.unsigned_number(c.motor_map); }},
+    {"tc_max", [](Members& m, const CarView& c, JsonForm) { m.unsigned_number(c.tc_max); }},
+    {"abs_max", [](Members& m, const CarView& c, JsonForm) { m.unsigned_number(c.abs_max); }},
+    {"tc_cut", [](Members& m, const CarView& c, JsonForm) { setting_pair_if(m, c.tc_cut); }},
+    {"tc_slip", [](Members& m, const CarView& c, JsonForm) { setting_pair_if(m, c.tc_slip); }},
+    {"compound", [](Members& m, const CarView& c, JsonForm) { m.text(c.compound); }},
+    {"tyre_pressures_kpa", [](Members& m, const CarView& c,
+                              JsonForm) { internal::set_f64s(m.value(), c.tyre_pressures_kpa); }},
+    {"brakes_c",
+     [](Members& m, const CarView& c, JsonForm) { internal::set_f64s(m.value(), c.brakes_c); }},
+    {"oil_c", [](Members& m, const CarView& c, JsonForm) { m.f64(c.oil_c); }},
+    {"penalties", [](Members& m, const CarView& c, JsonForm) { m.signed_number(c.penalties); }},
+    {"tyres_c",
+     [](Members& m, const CarView& c, JsonForm) { internal::set_f64s(m.value(), c.tyres_c); }},
+    {"tyre_optimal_c", [](Members& m, const CarView& c, JsonForm) { m.f64(c.tyre_optimal_c); }},
+    {"anti_roll_bar_front",
+     [](Members& m, const CarView& c, JsonForm) { setting_pair_if(m, c.anti_roll_bar_front); }},
+    {"anti_roll_bar_rear",
+     [](Members& m, const CarView& c, JsonForm) { setting_pair_if(m, c.anti_roll_bar_rear); }},
+    {"brake_migration",
+     [](Members& m, const CarView& c, JsonForm) { setting_pair_if(m, c.brake_migration); }},
+    {"battery_pct", [](Members& m, const CarView& c, JsonForm) { m.f64_if(c.battery_pct); }},
+});
+
+using engine::ClassBestSectors;
+constexpr auto kSectorTimes = record<ClassBestSectors>({
+    {"last", [](Members& m, const ClassBestSectors& s, JsonForm) { sectors(m, s.last_sectors_s); }},
+    {"best_lap",
+     [](Members& m, const ClassBestSectors& s, JsonForm) { sectors(m, s.best_sectors_s); }},
+    {"class_best_lap",
+     [](Members& m, const ClassBestSectors& s, JsonForm) { sectors(m, s.class_best_sectors_s); }},
+    {"class_best_driver",
+     [](Members& m, const ClassBestSectors& s, JsonForm) { m.text_or_null(s.class_best_driver); }},
+});
+
+using engine::TyreVerdict;
+constexpr auto kTyreVerdict = record<TyreVerdict>({
+    {"tyres",
+     [](Members& m, const TyreVerdict& t, JsonForm) {
+       internal::Items wheels(m.value(), t.wheels.size());
+       for (const std::optional<std::string_view>& band : t.wheels) {
+         json::Value& v = wheels.add();
+         if (band) internal::set_text(v, *band);
+       }
+     }},
+    // A verdict always has its front band; null keeps the key should one not.
+    {"front",
+     [](Members& m, const TyreVerdict& t, JsonForm) {
+       if (t.front) {
+         m.text(*t.front);
+       } else {
+         m.null();
+       }
+     }},
+    {"rear", [](Members& m, const TyreVerdict& t, JsonForm) { m.text(t.rear); }},
+    {"whole", [](Members& m, const TyreVerdict& t, JsonForm) { m.text_if(t.car); }},
+    {"front_c", [](Members& m, const TyreVerdict& t, JsonForm) { m.f64(t.front_c); }},
+    {"rear_c", [](Members& m, const TyreVerdict& t, JsonForm) { m.f64(t.rear_c); }},
+    {"optimal_c", [](Members& m, const TyreVerdict& t, JsonForm) { m.f64(t.optimal_c); }},
+});
+
+using engine::FuelVerdict;
+constexpr auto kFuelVerdict = record<FuelVerdict>({
+    {"laps", [](Members& m, const FuelVerdict& f, JsonForm) { m.unsigned_number(f.laps); }},
+    {"fuel_laps", [](Members& m, const FuelVerdict& f, JsonForm) { m.unsigned_if(f.fuel_laps); }},
+    {"energy_laps",
+     [](Members& m, const FuelVerdict& f, JsonForm) { m.unsigned_if(f.energy_laps); }},
+    {"limit", [](Members& m, const FuelVerdict& f, JsonForm) { m.text(f.tank); }},
+    {"state", [](Members& m, const FuelVerdict& f, JsonForm) { m.text_if(f.state); }},
+    {"fuel_state", [](Members& m, const FuelVerdict& f, JsonForm) { m.text_if(f.fuel_state); }},
+    {"energy_state", [](Members& m, const FuelVerdict& f, JsonForm) { m.text_if(f.energy_state); }},
+});
+
+using engine::Impact;
+constexpr auto kImpact = record<Impact>({
+    {"severity",
+     [](Members& m, const Impact& i, JsonForm) { m.text(impact_severity_word(i.severity)); }},
+    {"n", [](Members& m, const Impact& i, JsonForm) { m.unsigned_number(i.n); }},
+    {"max", [](Members& m, const Impact& i, JsonForm) { m.f64(i.max); }},
+    {"sum", [](Members& m, const Impact& i, JsonForm) { m.f64(i.sum); }},
+    {"heavy_damage", [](Members& m, const Impact& i, JsonForm) { m.boolean(i.heavy_damage); }},
+});
+
+using engine::RepairRecord;
+constexpr auto kRepair = record<RepairRecord>({
+    {"state", [](Members& m, const RepairRecord& r, JsonForm) { m.text(r.state); }},
+    {"why", [](Members& m, const RepairRecord& r, JsonForm) { m.text(r.why); }},
+    {"payback_laps",
+     [](Members& m, const RepairRecord& r, JsonForm) { m.unsigned_if(r.payback_laps); }},
+    {"break_even_s", [](Members& m, const RepairRecord& r, JsonForm) { m.f64_if(r.break_even_s); }},
+});
+
+using engine::DrsState;
+constexpr auto kDrs = record<DrsState>({
+    {"open", [](Members& m, const DrsState& d, JsonForm) { m.boolean(d.open); }},
+    {"allowed", [](Members& m, const DrsState& d, JsonForm) { m.boolean(d.allowed); }},
+});
+
+using engine::ErsState;
+constexpr auto kErs = record<ErsState>({
+    {"store_mj", [](Members& m, const ErsState& e, JsonForm) { m.f64(e.store_mj); }},
+    {"capacity_mj", [](Members& m, const ErsState& e, JsonForm) { m.f64(e.capacity_mj); }},
+    {"deploy_mode", [](Members& m, const ErsState& e, JsonForm) { m.text(e.deploy_mode); }},
+    {"harvested_mj", [](Members& m, const ErsState& e, JsonForm) { m.f64(e.harvested_mj); }},
+    {"deployed_mj", [](Members& m, const ErsState& e, JsonForm) { m.f64(e.deployed_mj); }},
+});
+
+using engine::IracingRaceState;
+constexpr auto kIracing = record<IracingRaceState>({
+    {"incidents",
+     [](Members& m, const IracingRaceState& s, JsonForm) { m.signed_number(s.incidents); }},
+    {"incident_limit",
+     [](Members& m, const IracingRaceState& s, JsonForm) { m.signed_if(s.incident_limit); }},
+    {"black_flag",
+     [](Members& m, const IracingRaceState& s, JsonForm) { m.boolean(s.black_flag); }},
+    {"repair_flag",
+     [](Members& m, const IracingRaceState& s, JsonForm) { m.boolean(s.repair_flag); }},
+    {"repair_s", [](Members& m, const IracingRaceState& s, JsonForm) { m.f64(s.repair_s); }},
+    {"optional_repair_s",
+     [](Members& m, const IracingRaceState& s, JsonForm) { m.f64(s.optional_repair_s); }},
+    {"fast_repairs_left",
+     [](Members& m, const IracingRaceState& s, JsonForm) { m.signed_if(s.fast_repairs_left); }},
+    {"tyre_sets_left",
+     [](Members& m, const IracingRaceState& s, JsonForm) { m.signed_if(s.tyre_sets_left); }},
+});
+
+// A nested record, only when present.
+template <class R, std::size_t N>
+void record_if(Members& m, const internal::Record<R, N>& rec, const std::optional<R>& r,
+               JsonForm form) {
+  if (r) internal::write_record(m.value(), rec, *r, form);
+}
+
+using engine::You;
+constexpr auto kYou = record<You>({
+    {"class", [](Members& m, const You& y, JsonForm) { m.text(y.class_); }},
+    {"class_place", [](Members& m, const You& y, JsonForm) { m.unsigned_number(y.class_place); }},
+    {"start_class_place",
+     [](Members& m, const You& y, JsonForm) { m.unsigned_or_null(y.start_class_place); }},
+    {"cars_in_class",
+     [](Members& m, const You& y, JsonForm) { m.unsigned_number(y.cars_in_class); }},
+    {"laps_done", [](Members& m, const You& y, JsonForm) { m.signed_number(y.laps_done); }},
+    {"last_laps_s",
+     [](Members& m, const You& y, JsonForm) {
+       internal::Items laps(m.value(), y.last_laps_s.size());
+       for (double lap : y.last_laps_s) internal::set_f64(laps.add(), lap);
+     }},
+    {"best_lap_s", [](Members& m, const You& y, JsonForm) { m.f64(y.best_lap_s); }},
+    {"fuel_laps_left", [](Members& m, const You& y, JsonForm) { m.f64(y.fuel_laps_left); }},
+    {"tank_limit", [](Members& m, const You& y, JsonForm) { m.text_if(y.tank_limit); }},
+    {"stops_left", [](Members& m, const You& y, JsonForm) { m.unsigned_if(y.stops_left); }},
+    {"laps_left", [](Members& m, const You& y, JsonForm) { m.unsigned_if(y.laps_left); }},
+    {"worst_tyre_tread", [](Members& m, const You& y, JsonForm) { m.f64(y.worst_tyre_tread); }},
+    {"hottest_tyre_core_c",
+     [](Members& m, const You& y, JsonForm) { m.f64(y.hottest_tyre_core_c); }},
+    {"tyre_cores_c",
+     [](Members& m, const You& y, JsonForm) {
+       if (y.tyre_cores_c) internal::set_f64s(m.value(), *y.tyre_cores_c);
+     }},
+    {"track_c", [](Members& m, const You& y, JsonForm) { m.f64_if(y.track_c); }},
+    {"air_c", [](Members& m, const You& y, JsonForm) { m.f64_if(y.air_c); }},
+    {"damage", [](Members& m, const You& y, JsonForm) { m.text(y.damage); }},
+    {"time_lost_s", [](Members& m, const You& y, JsonForm) { m.f64_if(y.time_lost_s); }},
+    {"in_pit_lane", [](Members& m, const You& y, JsonForm) { m.boolean(y.in_pit_lane); }},
+    {"car", [](Members& m, const You& y, JsonForm f) { record_if(m, kCarView, y.car, f); }},
+    {"sectors",
+     [](Members& m, const You& y, JsonForm f) { record_if(m, kSectorTimes, y.sectors, f); }},
+    {"fuel_unit", [](Members& m, const You& y, JsonForm) { m.text_if(y.fuel_unit); }},
+    {"drs", [](Members& m, const You& y, JsonForm f) { record_if(m, kDrs, y.drs, f); }},
+    {"ers", [](Members& m, const You& y, JsonForm f) { record_if(m, kErs, y.ers, f); }},
+    {"iracing", [](Members& m, const You& y, JsonForm f) { record_if(m, kIracing, y.iracing, f); }},
+    {"tyres_from_stop",
+     [](Members& m, const You& y, JsonForm) {
+       if (y.tyres_from_stop) m.boolean(true);
+     }},
+    {"tyre_state",
+     [](Members& m, const You& y, JsonForm f) { record_if(m, kTyreVerdict, y.tyre_state, f); }},
+    {"fuel", [](Members& m, const You& y, JsonForm f) { record_if(m, kFuelVerdict, y.fuel, f); }},
+    {"impact", [](Members& m, const You& y, JsonForm f) { record_if(m, kImpact, y.impact, f); }},
+    {"repair", [](Members& m, const You& y, JsonForm f) { record_if(m, kRepair, y.repair, f); }},
+});
 
 }  // namespace
 
@@ -40,166 +226,48 @@ std::string_view impact_severity_word(std::uint8_t severity) {
   return kWords[severity < kWords.size() ? severity : kWords.size() - 1];
 }
 
-json::Value car_view_to_value(const engine::CarView& car, JsonForm) {
-  Members m(18);
-  m.unsigned_number("tc", car.tc);
-  m.unsigned_number("abs", car.abs);
-  m.unsigned_number("motor_map", car.motor_map);
-  m.unsigned_number("tc_max", car.tc_max);
-  m.unsigned_number("abs_max", car.abs_max);
-  setting_pair_if(m, "tc_cut", car.tc_cut);
-  setting_pair_if(m, "tc_slip", car.tc_slip);
-  m.text("compound", car.compound);
-  m.put("tyre_pressures_kpa", f64s(car.tyre_pressures_kpa));
-  m.put("brakes_c", f64s(car.brakes_c));
-  m.f64("oil_c", car.oil_c);
-  m.signed_number("penalties", car.penalties);
-  m.put("tyres_c", f64s(car.tyres_c));
-  m.f64("tyre_optimal_c", car.tyre_optimal_c);
-  setting_pair_if(m, "anti_roll_bar_front", car.anti_roll_bar_front);
-  setting_pair_if(m, "anti_roll_bar_rear", car.anti_roll_bar_rear);
-  setting_pair_if(m, "brake_migration", car.brake_migration);
-  m.f64_if("battery_pct", car.battery_pct);
-  return std::move(m).object();
+json::Value car_view_to_value(const engine::CarView& car, JsonForm form) {
+  return internal::record_value(kCarView, car, form);
 }
 
-json::Value sector_times_to_value(const engine::ClassBestSectors& s, JsonForm) {
-  Members m(4);
-  m.put("last", sectors(s.last_sectors_s));
-  m.put("best_lap", sectors(s.best_sectors_s));
-  m.put("class_best_lap", sectors(s.class_best_sectors_s));
-  if (s.class_best_driver) {
-    m.text("class_best_driver", *s.class_best_driver);
-  } else {
-    m.null("class_best_driver");
-  }
-  return std::move(m).object();
+json::Value sector_times_to_value(const engine::ClassBestSectors& s, JsonForm form) {
+  return internal::record_value(kSectorTimes, s, form);
 }
 
-json::Value tyre_verdict_to_value(const engine::TyreVerdict& tyres, JsonForm) {
-  Items wheels(tyres.wheels.size());
-  for (const std::optional<std::string_view>& band : tyres.wheels) {
-    json::Value& v = wheels.add();
-    if (band) internal::set_text(v, *band);
-  }
-  Members m(7);
-  m.put("tyres", std::move(wheels).array());
-  // A verdict always has its front band; null keeps the key should one not.
-  if (tyres.front) {
-    m.text("front", *tyres.front);
-  } else {
-    m.null("front");
-  }
-  m.text("rear", tyres.rear);
-  m.text_if("whole", tyres.car);
-  m.f64("front_c", tyres.front_c);
-  m.f64("rear_c", tyres.rear_c);
-  m.f64("optimal_c", tyres.optimal_c);
-  return std::move(m).object();
+json::Value tyre_verdict_to_value(const engine::TyreVerdict& tyres, JsonForm form) {
+  return internal::record_value(kTyreVerdict, tyres, form);
 }
 
-json::Value fuel_verdict_to_value(const engine::FuelVerdict& fuel, JsonForm) {
-  Members m(7);
-  m.unsigned_number("laps", fuel.laps);
-  m.unsigned_if("fuel_laps", fuel.fuel_laps);
-  m.unsigned_if("energy_laps", fuel.energy_laps);
-  m.text("limit", fuel.tank);
-  m.text_if("state", fuel.state);
-  m.text_if("fuel_state", fuel.fuel_state);
-  m.text_if("energy_state", fuel.energy_state);
-  return std::move(m).object();
+json::Value fuel_verdict_to_value(const engine::FuelVerdict& fuel, JsonForm form) {
+  return internal::record_value(kFuelVerdict, fuel, form);
 }
 
-json::Value impact_to_value(const engine::Impact& impact, JsonForm) {
-  Members m(5);
-  m.text("severity", impact_severity_word(impact.severity));
-  m.unsigned_number("n", impact.n);
-  m.f64("max", impact.max);
-  m.f64("sum", impact.sum);
-  m.boolean("heavy_damage", impact.heavy_damage);
-  return std::move(m).object();
+json::Value impact_to_value(const engine::Impact& impact, JsonForm form) {
+  return internal::record_value(kImpact, impact, form);
 }
 
-json::Value repair_verdict_to_value(const engine::RepairRecord& repair, JsonForm) {
-  Members m(4);
-  m.text("state", repair.state);
-  m.text("why", repair.why);
-  m.unsigned_if("payback_laps", repair.payback_laps);
-  m.f64_if("break_even_s", repair.break_even_s);
-  return std::move(m).object();
+json::Value repair_verdict_to_value(const engine::RepairRecord& repair, JsonForm form) {
+  return internal::record_value(kRepair, repair, form);
 }
 
-json::Value drs_state_to_value(const engine::DrsState& drs, JsonForm) {
-  Members m(2);
-  m.boolean("open", drs.open);
-  m.boolean("allowed", drs.allowed);
-  return std::move(m).object();
+json::Value drs_state_to_value(const engine::DrsState& drs, JsonForm form) {
+  return internal::record_value(kDrs, drs, form);
 }
 
-json::Value ers_state_to_value(const engine::ErsState& ers, JsonForm) {
-  Members m(5);
-  m.f64("store_mj", ers.store_mj);
-  m.f64("capacity_mj", ers.capacity_mj);
-  m.text("deploy_mode", ers.deploy_mode);
-  m.f64("harvested_mj", ers.harvested_mj);
-  m.f64("deployed_mj", ers.deployed_mj);
-  return std::move(m).object();
+json::Value ers_state_to_value(const engine::ErsState& ers, JsonForm form) {
+  return internal::record_value(kErs, ers, form);
 }
 
-json::Value iracing_race_state_to_value(const engine::IracingRaceState& s, JsonForm) {
-  Members m(8);
-  m.signed_number("incidents", s.incidents);
-  m.signed_if("incident_limit", s.incident_limit);
-  m.boolean("black_flag", s.black_flag);
-  m.boolean("repair_flag", s.repair_flag);
-  m.f64("repair_s", s.repair_s);
-  m.f64("optional_repair_s", s.optional_repair_s);
-  m.signed_if("fast_repairs_left", s.fast_repairs_left);
-  m.signed_if("tyre_sets_left", s.tyre_sets_left);
-  return std::move(m).object();
+json::Value iracing_race_state_to_value(const engine::IracingRaceState& s, JsonForm form) {
+  return internal::record_value(kIracing, s, form);
 }
 
 json::Value you_to_value(const engine::You& you, JsonForm form) {
-  Members m(30);
-  m.text("class", you.class_);
-  m.unsigned_number("class_place", you.class_place);
-  if (you.start_class_place) {
-    m.unsigned_number("start_class_place", *you.start_class_place);
-  } else {
-    m.null("start_class_place");
-  }
-  m.unsigned_number("cars_in_class", you.cars_in_class);
-  m.signed_number("laps_done", you.laps_done);
-  {
-    Items laps(you.last_laps_s.size());
-    for (double lap : you.last_laps_s) internal::set_f64(laps.add(), lap);
-    m.put("last_laps_s", std::move(laps).array());
-  }
-  m.f64("best_lap_s", you.best_lap_s);
-  m.f64("fuel_laps_left", you.fuel_laps_left);
-  m.text_if("tank_limit", you.tank_limit);
-  m.unsigned_if("stops_left", you.stops_left);
-  m.unsigned_if("laps_left", you.laps_left);
-  m.f64("worst_tyre_tread", you.worst_tyre_tread);
-  m.f64("hottest_tyre_core_c", you.hottest_tyre_core_c);
-  if (you.tyre_cores_c) m.put("tyre_cores_c", f64s(*you.tyre_cores_c));
-  m.f64_if("track_c", you.track_c);
-  m.f64_if("air_c", you.air_c);
-  m.text("damage", you.damage);
-  m.f64_if("time_lost_s", you.time_lost_s);
-  m.boolean("in_pit_lane", you.in_pit_lane);
-  if (you.car) m.put("car", car_view_to_value(*you.car, form));
-  if (you.sectors) m.put("sectors", sector_times_to_value(*you.sectors, form));
-  m.text_if("fuel_unit", you.fuel_unit);
-  if (you.drs) m.put("drs", drs_state_to_value(*you.drs, form));
-  if (you.ers) m.put("ers", ers_state_to_value(*you.ers, form));
-  if (you.iracing) m.put("iracing", iracing_race_state_to_value(*you.iracing, form));
-  if (you.tyres_from_stop) m.boolean("tyres_from_stop", true);
-  if (you.tyre_state) m.put("tyre_state", tyre_verdict_to_value(*you.tyre_state, form));
-  if (you.fuel) m.put("fuel", fuel_verdict_to_value(*you.fuel, form));
-  if (you.impact) m.put("impact", impact_to_value(*you.impact, form));
-  if (you.repair) m.put("repair", repair_verdict_to_value(*you.repair, form));
-  return std::move(m).object();
+  return internal::record_value(kYou, you, form);
+}
+
+void internal::write_you(json::Value& out, const engine::You& you, JsonForm form) {
+  write_record(out, kYou, you, form);
 }
 
 }  // namespace wendivalo::collector

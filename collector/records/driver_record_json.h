@@ -3,8 +3,8 @@
 //
 //   members.push_back({"you", you_to_value(context.you, JsonForm::page)});
 //
-// Each writer gives its object in the order the record declares its fields
-// (see json_form.h for the server's byte order). Per field: a member the
+// Each writer gives its object in the order of its form: the record's own
+// order for the pages, byte order for the server (json_form.h). Per field: a member the
 // record always has is always written, an absent optional one as null where
 // the field says so ("start_class_place", "best_lap_s", "fuel_laps_left",
 // "hottest_tyre_core_c", the sector lists and the class's best driver), every

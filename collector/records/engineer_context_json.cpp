@@ -1,16 +1,16 @@
 #include "collector/records/engineer_context_json.h"
 
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/json_writer.h"
 #include "base/numbers.h"
-#include "collector/records/driver_record_json.h"
+#include "collector/records/internal/context_json.h"
 #include "collector/records/internal/json_values.h"
 #include "collector/records/levels_json.h"
-#include "collector/records/rival_records_json.h"
 #include "engine/guard/review/radio_levels.h"
 
 namespace wendivalo::collector {
@@ -18,90 +18,126 @@ namespace json = base::json;
 namespace {
 
 using internal::Members;
-using internal::texts;
+using internal::record;
 
-template <class T, class Write>
-json::Value list(const std::vector<T>& items, JsonForm form, Write write) {
-  internal::Items out(items.size());
-  for (const T& item : items) out.add() = write(item, form);
-  return std::move(out).array();
+using engine::SessionInfo;
+constexpr auto kSessionInfo = record<SessionInfo>({
+    {"kind", [](Members& m, const SessionInfo& s, JsonForm) { m.text(s.kind); }},
+    {"multiclass", [](Members& m, const SessionInfo& s, JsonForm) { m.boolean(s.multiclass); }},
+    {"track", [](Members& m, const SessionInfo& s, JsonForm) { m.text(s.track); }},
+    {"phase", [](Members& m, const SessionInfo& s, JsonForm) { m.text(s.phase); }},
+    {"time_left_s", [](Members& m, const SessionInfo& s, JsonForm f) { m.f32(s.time_left_s, f); }},
+    {"corners", [](Members& m, const SessionInfo& s, JsonForm) { m.texts(s.corners); }},
+    {"famous_corners",
+     [](Members& m, const SessionInfo& s, JsonForm) {
+       if (!s.famous_corners.empty()) m.texts(s.famous_corners);
+     }},
+    {"raining_pct",
+     [](Members& m, const SessionInfo& s, JsonForm) { m.unsigned_if(s.raining_pct); }},
+    {"sim", [](Members& m, const SessionInfo& s, JsonForm) { m.text_if(s.sim); }},
+    {"safety_car", [](Members& m, const SessionInfo& s, JsonForm) { m.text_if(s.safety_car); }},
+});
+
+using engine::Finding;
+// A context carries dozens of findings, most with three of their seven members.
+std::size_t finding_members(const Finding& f) {
+  return 3 + static_cast<std::size_t>(f.id.has_value()) + f.kind.has_value() +
+         f.subject.has_value() + f.verdict.has_value();
+}
+constexpr auto kFinding = record<Finding>(
+    {
+        {"skill", [](Members& m, const Finding& f, JsonForm) { m.text(f.skill); }},
+        {"note", [](Members& m, const Finding& f, JsonForm) { m.text(f.note); }},
+        {"now", [](Members& m, const Finding& f, JsonForm) { m.text(f.now); }},
+        {"id", [](Members& m, const Finding& f, JsonForm) { m.text_if(f.id); }},
+        {"kind", [](Members& m, const Finding& f, JsonForm) { m.text_if(f.kind); }},
+        {"subject", [](Members& m, const Finding& f, JsonForm) { m.text_if(f.subject); }},
+        {"verdict", [](Members& m, const Finding& f, JsonForm) { m.text_if(f.verdict); }},
+    },
+    &finding_members);
+
+using engine::MomentEvent;
+constexpr auto kCandidate = record<MomentEvent>({
+    {"id", [](Members& m, const MomentEvent& c, JsonForm) { m.text(c.id); }},
+    {"kind", [](Members& m, const MomentEvent& c, JsonForm) { m.text(c.kind); }},
+    {"t_s", [](Members& m, const MomentEvent& c, JsonForm) { m.f64(c.t_s); }},
+    {"text", [](Members& m, const MomentEvent& c, JsonForm) { m.text(c.say); }},
+});
+
+void findings(json::Value& out, const std::vector<Finding>& items, JsonForm form) {
+  internal::write_records(out, kFinding, items, form);
 }
 
-json::Value findings(const std::vector<engine::Finding>& items, JsonForm form) {
-  return list(items, form, finding_to_value);
-}
+using engine::EngineerContext;
+constexpr auto kEngineerContext = record<EngineerContext>({
+    {"t_s", [](Members& m, const EngineerContext& c, JsonForm) { m.f64(c.t_s); }},
+    {"session", [](Members& m, const EngineerContext& c,
+                   JsonForm f) { internal::write_record(m.value(), kSessionInfo, c.session, f); }},
+    {"you", [](Members& m, const EngineerContext& c,
+               JsonForm f) { internal::write_you(m.value(), c.you, f); }},
+    {"around", [](Members& m, const EngineerContext& c,
+                  JsonForm f) { internal::write_around(m.value(), c.around, f); }},
+    {"traffic", [](Members& m, const EngineerContext& c,
+                   JsonForm f) { internal::write_traffic(m.value(), c.traffic, f); }},
+    {"field",
+     [](Members& m, const EngineerContext& c, JsonForm f) {
+       if (!c.field.empty()) internal::write_field(m.value(), c.field, f);
+     }},
+    {"race",
+     [](Members& m, const EngineerContext& c, JsonForm f) {
+       if (c.race) internal::write_race_classes(m.value(), *c.race, f);
+     }},
+    {"situation", [](Members& m, const EngineerContext& c, JsonForm) { m.text(c.situation); }},
+    {"findings",
+     [](Members& m, const EngineerContext& c, JsonForm f) { findings(m.value(), c.findings, f); }},
+    {"skills",
+     [](Members& m, const EngineerContext& c, JsonForm f) {
+       // The map keeps its groups in byte order, the order both forms want.
+       Members groups(m.value(), c.skills.size());
+       for (const auto& [group, notes] : c.skills) findings(groups.member(group), notes, f);
+     }},
+    {"candidates",
+     [](Members& m, const EngineerContext& c, JsonForm f) {
+       internal::write_records(m.value(), kCandidate, c.candidates, f);
+     }},
+    {"said_recently",
+     [](Members& m, const EngineerContext& c, JsonForm) { m.texts(c.said_recently); }},
+    {"waiting", [](Members& m, const EngineerContext& c, JsonForm) { m.texts(c.waiting); }},
+    {"driver_asked",
+     [](Members& m, const EngineerContext& c, JsonForm) {
+       if (!c.driver_asked.empty()) m.texts(c.driver_asked);
+     }},
+    // Levels never chosen, like the default ones made unset, send nothing.
+    {"radio",
+     [](Members& m, const EngineerContext& c, JsonForm) {
+       if (c.radio && engine::radio_levels_set(*c.radio))
+         m.value() = levels_wire_to_json(engine::radio_levels_to_wire(*c.radio));
+     }},
+    {"traffic_called",
+     [](Members& m, const EngineerContext& c, JsonForm) { m.boolean(c.traffic_called); }},
+    {"routine", [](Members& m, const EngineerContext& c, JsonForm) { m.text_if(c.routine); }},
+    {"look",
+     [](Members& m, const EngineerContext& c, JsonForm f) {
+       if (!c.look.empty()) findings(m.value(), c.look, f);
+     }},
+});
 
 }  // namespace
 
 json::Value session_info_to_value(const engine::SessionInfo& s, JsonForm form) {
-  Members m(10);
-  m.text("kind", s.kind);
-  m.boolean("multiclass", s.multiclass);
-  m.text("track", s.track);
-  m.text("phase", s.phase);
-  m.f32("time_left_s", s.time_left_s, form);
-  m.put("corners", texts(s.corners));
-  if (!s.famous_corners.empty()) m.put("famous_corners", texts(s.famous_corners));
-  m.unsigned_if("raining_pct", s.raining_pct);
-  m.text_if("sim", s.sim);
-  m.text_if("safety_car", s.safety_car);
-  return std::move(m).object();
+  return internal::record_value(kSessionInfo, s, form);
 }
 
-json::Value finding_to_value(const engine::Finding& f, JsonForm) {
-  Members m(7);
-  m.text("skill", f.skill);
-  m.text("note", f.note);
-  m.text("now", f.now);
-  m.text_if("id", f.id);
-  m.text_if("kind", f.kind);
-  m.text_if("subject", f.subject);
-  m.text_if("verdict", f.verdict);
-  return std::move(m).object();
+json::Value finding_to_value(const engine::Finding& f, JsonForm form) {
+  return internal::record_value(kFinding, f, form);
 }
 
-json::Value candidate_to_value(const engine::MomentEvent& c, JsonForm) {
-  Members m(4);
-  m.text("id", c.id);
-  m.text("kind", c.kind);
-  m.f64("t_s", c.t_s);
-  m.text("text", c.say);
-  return std::move(m).object();
+json::Value candidate_to_value(const engine::MomentEvent& c, JsonForm form) {
+  return internal::record_value(kCandidate, c, form);
 }
 
 json::Value engineer_context_to_value(const engine::EngineerContext& c, JsonForm form) {
-  Members m(18);
-  m.f64("t_s", c.t_s);
-  m.put("session", session_info_to_value(c.session, form));
-  m.put("you", you_to_value(c.you, form));
-  m.put("around", list(c.around, form, around_car_to_value));
-  m.put("traffic", list(c.traffic, form, traffic_car_to_value));
-  if (!c.field.empty()) m.put("field", list(c.field, form, field_car_to_value));
-  if (c.race) m.put("race", race_classes_to_value(*c.race, form));
-  m.text("situation", c.situation);
-  m.put("findings", findings(c.findings, form));
-  {
-    // The map keeps its groups in byte order, the order both forms want.
-    std::vector<json::Member> groups(c.skills.size());
-    std::size_t at = 0;
-    for (const auto& [group, notes] : c.skills) {
-      groups[at].key = group;
-      groups[at].value = findings(notes, form);
-      ++at;
-    }
-    m.put("skills", json::make_object(std::move(groups)));
-  }
-  m.put("candidates", list(c.candidates, form, candidate_to_value));
-  m.put("said_recently", texts(c.said_recently));
-  m.put("waiting", texts(c.waiting));
-  if (!c.driver_asked.empty()) m.put("driver_asked", texts(c.driver_asked));
-  // Levels never chosen, like the default ones made unset, send nothing.
-  if (c.radio && engine::radio_levels_set(*c.radio))
-    m.put("radio", levels_wire_to_json(engine::radio_levels_to_wire(*c.radio)));
-  m.boolean("traffic_called", c.traffic_called);
-  m.text_if("routine", c.routine);
-  if (!c.look.empty()) m.put("look", findings(c.look, form));
-  return std::move(m).object();
+  return internal::record_value(kEngineerContext, c, form);
 }
 
 json::Value engineer_context_to_json(const engine::EngineerContext& context) {
@@ -119,16 +155,18 @@ void brain_context_take_answer(BrainContext& brain, Answer answer, double taken_
 }
 
 json::Value brain_context_to_value(const BrainContext& brain) {
-  Members m(4);
+  json::Value v;
+  Members m(v, 4);
   m.f64("t_s", brain.t_s);
-  m.put("digest", engineer_context_to_value(brain.digest, JsonForm::page));
-  m.put("answer", brain.answer ? answer_to_json(*brain.answer) : json::make_null());
+  internal::write_record(m.value("digest"), kEngineerContext, brain.digest, JsonForm::page);
+  json::Value& answer = m.value("answer");
+  if (brain.answer) answer = answer_to_json(*brain.answer);
   if (brain.ms) {
     m.unsigned_number("ms", *brain.ms);
   } else {
     m.null("ms");
   }
-  return std::move(m).object();
+  return v;
 }
 
 }  // namespace wendivalo::collector

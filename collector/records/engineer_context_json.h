@@ -39,10 +39,11 @@ base::json::Value finding_to_value(const engine::Finding& finding, JsonForm form
 // One item of `candidates`: "id", "kind", "t_s", "text".
 base::json::Value candidate_to_value(const engine::MomentEvent& candidate, JsonForm form);
 
-// The context in the order its record declares its members.
+// The context in the order of its form: the order its record declares its
+// members for the pages, byte order for the server.
 base::json::Value engineer_context_to_value(const engine::EngineerContext& context, JsonForm form);
-// The server form, sorted into byte order: "around", "candidates", ...,
-// "waiting", "you".
+// The server form as a body takes it, sorted into byte order (json::generic):
+// "around", "candidates", ..., "waiting", "you".
 base::json::Value engineer_context_to_json(const engine::EngineerContext& context);
 
 // The engineer's last server call as the pages see it.

@@ -6,12 +6,17 @@
 #include <utility>
 
 #include "base/json_writer.h"
+#include "collector/records/internal/json_values.h"
+#include "collector/records/internal/reply_values.h"
 
 namespace wendivalo::collector {
 namespace json = base::json;
 namespace {
 
 constexpr std::array<std::string_view, 3> kNoteFields{"about", "text", "keep_min"};
+
+using internal::Members;
+using internal::set_text_as_given;
 
 }  // namespace
 
@@ -43,13 +48,21 @@ json::Value note_to_value(const Note& note) {
   });
 }
 
+void internal::write_note(json::Value& out, const Note& note) {
+  Members m(out, 3);
+  set_text_as_given(m.value("about"), note.about);
+  set_text_as_given(m.value("text"), note.text);
+  json::Value& keep = m.value("keep_min");
+  if (std::isfinite(note.keep_min)) {
+    keep.kind = json::Kind::floating;
+    keep.floating = note.keep_min;
+  }
+}
+
 json::Value note_to_json(const Note& note) {
-  return json::make_object({
-      {"about", json::make_text(note.about)},
-      {"text", json::make_text(note.text)},
-      {"keep_min",
-       std::isfinite(note.keep_min) ? json::make_float(note.keep_min) : json::make_null()},
-  });
+  json::Value v;
+  internal::write_note(v, note);
+  return v;
 }
 
 }  // namespace wendivalo::collector

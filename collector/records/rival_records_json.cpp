@@ -1,11 +1,13 @@
 #include "collector/records/rival_records_json.h"
 
-#include <array>
+#include <charconv>
+#include <cstddef>
 #include <map>
-#include <string>
-#include <utility>
+#include <string_view>
+#include <vector>
 
 #include "base/json_writer.h"
+#include "collector/records/internal/context_json.h"
 #include "collector/records/internal/json_values.h"
 
 namespace wendivalo::collector {
@@ -13,107 +15,166 @@ namespace json = base::json;
 namespace {
 
 using internal::Members;
+using internal::record;
 
-// Sector number to margin, in sector order; the keys are the numbers as text.
-json::Value sector_map(const std::map<int, double>& sectors) {
-  std::vector<json::Member> members(sectors.size());
-  std::size_t at = 0;
+// Sector number to margin, in sector order, only when not empty; the keys are
+// the numbers as text.
+void sector_map_if(Members& m, const std::map<int, double>& sectors) {
+  if (sectors.empty()) return;
+  Members margins(m.value(), sectors.size());
   for (const auto& [sector, margin] : sectors) {
-    members[at].key = std::to_string(sector);
-    internal::set_f64(members[at].value, margin);
-    ++at;
+    char key[16];
+    auto [end, ec] = std::to_chars(key, key + sizeof key, sector);
+    internal::set_f64(margins.member(std::string_view(key, static_cast<std::size_t>(end - key))),
+                      margin);
   }
-  return json::make_object(std::move(members));
 }
+
+using engine::ReachVerdict;
+constexpr auto kReach = record<ReachVerdict>({
+    {"state", [](Members& m, const ReachVerdict& r, JsonForm) { m.text(r.verdict); }},
+    {"p", [](Members& m, const ReachVerdict& r, JsonForm) { m.f64(r.chance); }},
+    {"mu_s", [](Members& m, const ReachVerdict& r, JsonForm) { m.f64(r.gain_per_lap); }},
+    {"laps", [](Members& m, const ReachVerdict& r, JsonForm) { m.f64(r.laps_left); }},
+});
+
+using engine::ClassRival;
+constexpr auto kAroundCar = record<ClassRival>({
+    {"relation", [](Members& m, const ClassRival& r, JsonForm) { m.text(r.relation); }},
+    {"id", [](Members& m, const ClassRival& r, JsonForm) { m.signed_if(r.id); }},
+    {"car", [](Members& m, const ClassRival& r, JsonForm) { m.text_if(r.car); }},
+    {"team", [](Members& m, const ClassRival& r, JsonForm) { m.text_if(r.team); }},
+    {"rel", [](Members& m, const ClassRival& r, JsonForm) { m.text(r.rel); }},
+    {"driver", [](Members& m, const ClassRival& r, JsonForm) { m.text(r.driver); }},
+    {"gap_s", [](Members& m, const ClassRival& r, JsonForm) { m.f64(r.gap_s); }},
+    {"gap_source", [](Members& m, const ClassRival& r, JsonForm) { m.text_if(r.gap_source); }},
+    {"reach",
+     [](Members& m, const ClassRival& r, JsonForm f) {
+       if (r.reach) internal::write_record(m.value(), kReach, *r.reach, f);
+     }},
+    {"out_of_reach",
+     [](Members& m, const ClassRival& r, JsonForm) {
+       if (r.out_of_reach) m.boolean(true);
+     }},
+    {"laps_apart",
+     [](Members& m, const ClassRival& r, JsonForm) { m.signed_number(r.laps_apart); }},
+    {"gap_trend_s_per_min",
+     [](Members& m, const ClassRival& r, JsonForm) { m.f64(r.gap_trend_s_per_min); }},
+    {"gap_trend", [](Members& m, const ClassRival& r, JsonForm) { m.text_if(r.gap_trend); }},
+    {"best_lap_s", [](Members& m, const ClassRival& r, JsonForm) { m.f64(r.best_lap_s); }},
+    {"last_lap_s", [](Members& m, const ClassRival& r, JsonForm) { m.f64_if(r.last_lap_s); }},
+});
+
+using engine::TrafficCar;
+constexpr auto kTrafficCar = record<TrafficCar>({
+    {"car", [](Members& m, const TrafficCar& c, JsonForm) { m.text_if(c.car); }},
+    {"team", [](Members& m, const TrafficCar& c, JsonForm) { m.text_if(c.team); }},
+    {"class", [](Members& m, const TrafficCar& c, JsonForm) { m.text(c.class_); }},
+    {"rel", [](Members& m, const TrafficCar& c, JsonForm) { m.text(c.rel); }},
+    {"distance_m", [](Members& m, const TrafficCar& c, JsonForm) { m.f64(c.distance_m); }},
+    {"kind", [](Members& m, const TrafficCar& c, JsonForm) { m.text(c.kind); }},
+    {"let_by", [](Members& m, const TrafficCar& c, JsonForm) { m.boolean(c.let_by); }},
+});
+
+using engine::RivalRow;
+constexpr auto kFieldCar = record<RivalRow>({
+    {"class_place",
+     [](Members& m, const RivalRow& c, JsonForm) { m.unsigned_number(c.class_place); }},
+    {"driver", [](Members& m, const RivalRow& c, JsonForm) { m.text(c.driver); }},
+    {"rel", [](Members& m, const RivalRow& c, JsonForm) { m.text(c.rel); }},
+    {"gap_s", [](Members& m, const RivalRow& c, JsonForm) { m.f64(c.gap_s); }},
+    {"laps_apart", [](Members& m, const RivalRow& c, JsonForm) { m.signed_number(c.laps_apart); }},
+    {"energy_laps", [](Members& m, const RivalRow& c, JsonForm) { m.f64_if(c.energy_laps); }},
+    {"last_lap_s", [](Members& m, const RivalRow& c, JsonForm) { m.f64_if(c.last_lap_s); }},
+    {"in_pits",
+     [](Members& m, const RivalRow& c, JsonForm) {
+       if (c.in_pits) m.boolean(true);
+     }},
+    {"car", [](Members& m, const RivalRow& c, JsonForm) { m.text_if(c.car); }},
+    {"team", [](Members& m, const RivalRow& c, JsonForm) { m.text_if(c.team); }},
+    {"best_lap_s", [](Members& m, const RivalRow& c, JsonForm) { m.f64_if(c.best_lap_s); }},
+    {"last_sectors_s",
+     [](Members& m, const RivalRow& c, JsonForm) {
+       if (c.last_sectors_s) internal::set_f64s(m.value(), *c.last_sectors_s);
+     }},
+    {"quicker_than_you_in_sector",
+     [](Members& m, const RivalRow& c, JsonForm) {
+       sector_map_if(m, c.quicker_than_you_in_sector);
+     }},
+    {"slower_than_you_in_sector", [](Members& m, const RivalRow& c,
+                                     JsonForm) { sector_map_if(m, c.slower_than_you_in_sector); }},
+    {"pit_stops", [](Members& m, const RivalRow& c, JsonForm) { m.signed_number(c.pit_stops); }},
+    {"stopped_laps_ago",
+     [](Members& m, const RivalRow& c, JsonForm) { m.unsigned_if(c.stopped_laps_ago); }},
+    {"penalties",
+     [](Members& m, const RivalRow& c, JsonForm) {
+       if (c.penalties != 0) m.signed_number(c.penalties);
+     }},
+    {"interval_s", [](Members& m, const RivalRow& c, JsonForm) { m.f64_if(c.interval_s); }},
+    {"started", [](Members& m, const RivalRow& c, JsonForm) { m.unsigned_if(c.started); }},
+});
+
+using engine::FieldEntry;
+constexpr auto kClassSummary = record<FieldEntry>({
+    {"class", [](Members& m, const FieldEntry& l, JsonForm) { m.text(l.class_); }},
+    {"cars", [](Members& m, const FieldEntry& l, JsonForm) { m.unsigned_number(l.class_cars); }},
+    {"leader", [](Members& m, const FieldEntry& l, JsonForm) { m.text(l.driver); }},
+    {"car", [](Members& m, const FieldEntry& l, JsonForm) { m.text_if(l.number); }},
+    {"laps", [](Members& m, const FieldEntry& l, JsonForm) { m.signed_number(l.laps); }},
+    {"best_lap_s", [](Members& m, const FieldEntry& l, JsonForm) { m.f64_if(l.best_lap_s); }},
+    {"overall_leader",
+     [](Members& m, const FieldEntry& l, JsonForm) {
+       if (l.overall_leader) m.boolean(true);
+     }},
+});
 
 }  // namespace
 
-json::Value reach_to_value(const engine::ReachVerdict& reach, JsonForm) {
-  Members m(4);
-  m.text("state", reach.verdict);
-  m.f64("p", reach.chance);
-  m.f64("mu_s", reach.gain_per_lap);
-  m.f64("laps", reach.laps_left);
-  return std::move(m).object();
+json::Value reach_to_value(const engine::ReachVerdict& reach, JsonForm form) {
+  return internal::record_value(kReach, reach, form);
 }
 
 json::Value around_car_to_value(const engine::ClassRival& r, JsonForm form) {
-  Members m(15);
-  m.text("relation", r.relation);
-  m.signed_if("id", r.id);
-  m.text_if("car", r.car);
-  m.text_if("team", r.team);
-  m.text("rel", r.rel);
-  m.text("driver", r.driver);
-  m.f64("gap_s", r.gap_s);
-  m.text_if("gap_source", r.gap_source);
-  if (r.reach) m.put("reach", reach_to_value(*r.reach, form));
-  if (r.out_of_reach) m.boolean("out_of_reach", true);
-  m.signed_number("laps_apart", r.laps_apart);
-  m.f64("gap_trend_s_per_min", r.gap_trend_s_per_min);
-  m.text_if("gap_trend", r.gap_trend);
-  m.f64("best_lap_s", r.best_lap_s);
-  m.f64_if("last_lap_s", r.last_lap_s);
-  return std::move(m).object();
+  return internal::record_value(kAroundCar, r, form);
 }
 
-json::Value traffic_car_to_value(const engine::TrafficCar& car, JsonForm) {
-  Members m(7);
-  m.text_if("car", car.car);
-  m.text_if("team", car.team);
-  m.text("class", car.class_);
-  m.text("rel", car.rel);
-  m.f64("distance_m", car.distance_m);
-  m.text("kind", car.kind);
-  m.boolean("let_by", car.let_by);
-  return std::move(m).object();
+json::Value traffic_car_to_value(const engine::TrafficCar& car, JsonForm form) {
+  return internal::record_value(kTrafficCar, car, form);
 }
 
-json::Value field_car_to_value(const engine::RivalRow& car, JsonForm) {
-  Members m(19);
-  m.unsigned_number("class_place", car.class_place);
-  m.text("driver", car.driver);
-  m.text("rel", car.rel);
-  m.f64("gap_s", car.gap_s);
-  m.signed_number("laps_apart", car.laps_apart);
-  m.f64_if("energy_laps", car.energy_laps);
-  m.f64_if("last_lap_s", car.last_lap_s);
-  if (car.in_pits) m.boolean("in_pits", true);
-  m.text_if("car", car.car);
-  m.text_if("team", car.team);
-  m.f64_if("best_lap_s", car.best_lap_s);
-  if (car.last_sectors_s) m.put("last_sectors_s", internal::f64s(*car.last_sectors_s));
-  if (!car.quicker_than_you_in_sector.empty())
-    m.put("quicker_than_you_in_sector", sector_map(car.quicker_than_you_in_sector));
-  if (!car.slower_than_you_in_sector.empty())
-    m.put("slower_than_you_in_sector", sector_map(car.slower_than_you_in_sector));
-  m.signed_number("pit_stops", car.pit_stops);
-  m.unsigned_if("stopped_laps_ago", car.stopped_laps_ago);
-  if (car.penalties != 0) m.signed_number("penalties", car.penalties);
-  m.f64_if("interval_s", car.interval_s);
-  m.unsigned_if("started", car.started);
-  return std::move(m).object();
+json::Value field_car_to_value(const engine::RivalRow& car, JsonForm form) {
+  return internal::record_value(kFieldCar, car, form);
 }
 
-json::Value class_summary_to_value(const engine::FieldEntry& leader, JsonForm) {
-  Members m(7);
-  m.text("class", leader.class_);
-  m.unsigned_number("cars", leader.class_cars);
-  m.text("leader", leader.driver);
-  m.text_if("car", leader.number);
-  m.signed_number("laps", leader.laps);
-  m.f64_if("best_lap_s", leader.best_lap_s);
-  if (leader.overall_leader) m.boolean("overall_leader", true);
-  return std::move(m).object();
+json::Value class_summary_to_value(const engine::FieldEntry& leader, JsonForm form) {
+  return internal::record_value(kClassSummary, leader, form);
 }
 
 json::Value race_classes_to_value(const std::vector<engine::FieldEntry>& classes, JsonForm form) {
-  internal::Items items(classes.size());
-  for (const engine::FieldEntry& leader : classes)
-    items.add() = class_summary_to_value(leader, form);
-  Members m(1);
-  m.put("classes", std::move(items).array());
-  return std::move(m).object();
+  json::Value v;
+  internal::write_race_classes(v, classes, form);
+  return v;
+}
+
+void internal::write_around(json::Value& out, const std::vector<engine::ClassRival>& cars,
+                            JsonForm form) {
+  write_records(out, kAroundCar, cars, form);
+}
+
+void internal::write_traffic(json::Value& out, const std::vector<engine::TrafficCar>& cars,
+                             JsonForm form) {
+  write_records(out, kTrafficCar, cars, form);
+}
+
+void internal::write_field(json::Value& out, const std::vector<engine::RivalRow>& cars,
+                           JsonForm form) {
+  write_records(out, kFieldCar, cars, form);
+}
+
+void internal::write_race_classes(json::Value& out, const std::vector<engine::FieldEntry>& classes,
+                                  JsonForm form) {
+  Members m(out, 1);
+  write_records(m.value("classes"), kClassSummary, classes, form);
 }
 
 }  // namespace wendivalo::collector

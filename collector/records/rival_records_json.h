@@ -6,8 +6,8 @@
 //   members.push_back({"around", json::make_list(context.around, [&](const auto& r) {
 //                        return around_car_to_value(r, form); })});
 //
-// Each object in the order its record declares its fields (see json_form.h
-// for the server's byte order). "gap_s", "gap_trend_s_per_min" and
+// Each object in the order of its form: the record's own order for the pages,
+// byte order for the server (json_form.h). "gap_s", "gap_trend_s_per_min" and
 // "best_lap_s" of a rival and "gap_s" of a field car are null when absent;
 // every other absent optional is left out; "out_of_reach", "in_pits" and
 // "overall_leader" are written only when true, a field car's "penalties" only

@@ -9,7 +9,9 @@
 #include <utility>
 
 #include "base/json_writer.h"
+#include "collector/records/internal/json_values.h"
 #include "collector/records/internal/record_fields.h"
+#include "collector/records/internal/reply_values.h"
 
 namespace wendivalo::collector {
 namespace {
@@ -29,63 +31,71 @@ base::Result<std::optional<double>> read_optional_float(const json::Value& v) {
   return std::optional<double>{v.floating};
 }
 
-json::Value optional_text_value(const std::optional<std::string>& t) {
-  return t ? json::make_text(*t) : json::make_null();
-}
+using internal::Members;
+using internal::set_text_as_given;
 
 // The builders below leave key order to json::generic at the top.
-json::Value claim_value(const Claim& c) {
-  return json::make_object({
-      {"kind", word_value(c.kind)},
-      {"subject", json::make_text(c.subject)},
-      {"fact", json::make_text(c.fact)},
-      {"call", word_value(c.call)},
-      {"because", json::make_text(c.because)},
-  });
+void claim_value(json::Value& out, const Claim& c) {
+  Members m(out, 5);
+  set_text_as_given(m.value("kind"), kind_word(c.kind));
+  set_text_as_given(m.value("subject"), c.subject);
+  set_text_as_given(m.value("fact"), c.fact);
+  set_text_as_given(m.value("call"), call_word(c.call));
+  set_text_as_given(m.value("because"), c.because);
 }
 
-json::Value typed_line_value(const TypedLine& line) {
-  std::vector<json::Member> members = {
-      {"covers", json::make_texts(line.covers)},
-      {"priority", word_value(line.priority)},
-      {"tone", word_value(line.tone)},
-      {"open", word_value(line.open)},
-      {"claims", json::make_list(line.claims, claim_value)},
-  };
-  if (line.why) members.push_back({"why", json::make_text(*line.why)});
-  return json::make_object(std::move(members));
+void typed_line_value(json::Value& out, const TypedLine& line) {
+  Members m(out, 6);
+  internal::set_texts_as_given(m.value("covers"), line.covers);
+  set_text_as_given(m.value("priority"), priority_word(line.priority));
+  set_text_as_given(m.value("tone"), tone_word(line.tone));
+  set_text_as_given(m.value("open"), open_word(line.open));
+  internal::Items claims(m.value("claims"), line.claims.size());
+  for (const Claim& c : line.claims) claim_value(claims.add(), c);
+  if (line.why) set_text_as_given(m.value("why"), *line.why);
 }
 
-json::Value brain_line_value(const BrainLine& line) {
-  const bool expires = line.expires_s && std::isfinite(*line.expires_s);
-  std::vector<json::Member> members = {
-      {"covers", json::make_texts(line.covers)},
-      {"text", json::make_text(line.text)},
-      {"priority", word_value(line.priority)},
-      {"expires_s", expires ? json::make_float(*line.expires_s) : json::make_null()},
-      {"why", optional_text_value(line.why)},
-  };
-  if (line.label) {
-    members.push_back({"topics", json::make_list(line.label->topics, [](engine::Topic t) {
-                         return json::make_text(std::string(engine::topic_word(t)));
-                       })});
-    members.push_back({"severity", json::make_unsigned(line.label->severity)});
+void brain_line_value(json::Value& out, const BrainLine& line) {
+  Members m(out, 7);
+  internal::set_texts_as_given(m.value("covers"), line.covers);
+  set_text_as_given(m.value("text"), line.text);
+  set_text_as_given(m.value("priority"), priority_word(line.priority));
+  json::Value& expires = m.value("expires_s");
+  if (line.expires_s && std::isfinite(*line.expires_s)) {
+    expires.kind = json::Kind::floating;
+    expires.floating = *line.expires_s;
   }
-  return json::make_object(std::move(members));
+  json::Value& why = m.value("why");
+  if (line.why) set_text_as_given(why, *line.why);
+  if (line.label) {
+    internal::Items topics(m.value("topics"), line.label->topics.size());
+    for (engine::Topic t : line.label->topics)
+      set_text_as_given(topics.add(), engine::topic_word(t));
+    internal::set_unsigned(m.value("severity"), line.label->severity);
+  }
 }
 
-json::Value brain_decision_value(const BrainDecision& d) {
-  std::vector<json::Member> members = {
-      {"say", json::make_list(d.say, brain_line_value)},
-      {"drop", json::make_texts(d.drop)},
-  };
-  if (!d.claims.empty()) members.push_back({"claims", json::make_list(d.claims, typed_line_value)});
-  return json::make_object(std::move(members));
+void brain_decision_value(json::Value& out, const BrainDecision& d) {
+  Members m(out, 3);
+  internal::Items say(m.value("say"), d.say.size());
+  for (const BrainLine& line : d.say) brain_line_value(say.add(), line);
+  internal::set_texts_as_given(m.value("drop"), d.drop);
+  if (!d.claims.empty()) {
+    internal::Items claims(m.value("claims"), d.claims.size());
+    for (const TypedLine& line : d.claims) typed_line_value(claims.add(), line);
+  }
+}
+
+template <class R>
+json::Value value_of(void (*write)(json::Value&, const R&), const R& r) {
+  json::Value v;
+  write(v, r);
+  return v;
 }
 
 enum BrainLineKey : std::size_t { kCovers, kText, kPriority, kExpiresS, kWhy };
-constexpr std::array<std::string_view, 5> kBrainLineKeys = {"covers", "text", "priority", "expires_s",
-                                                            "why"};
+constexpr std::array<std::string_view, 5> kBrainLineKeys = {"covers", "text", "priority",
+                                                            "expires_s", "why"};
 
 // One own key of a line, read into its field.
 std::optional<std::string> read_line_key(std::size_t key, const json::Value& v, BrainLine& line) {
@@ -154,7 +164,8 @@ base::Result<BrainLine> brain_line_read(const json::Value& v) {
       if (m.key == "topics" || m.key == "severity") set_aside.push_back(m);
       continue;
     }
-    if (seen[key]) return base::fail(json::error_at(m.value, fmt::format("duplicate field `{}`", m.key)));
+    if (seen[key])
+      return base::fail(json::error_at(m.value, fmt::format("duplicate field `{}`", m.key)));
     seen[key] = true;
     if (auto e = read_line_key(key, m.value, line)) return base::fail(*e);
   }
@@ -176,14 +187,24 @@ base::Result<BrainDecision> brain_decision_read(const json::Value& v) {
 }
 
 json::Value brain_decision_to_value(const BrainDecision& decision) {
-  return brain_decision_value(decision);
+  return value_of(brain_decision_value, decision);
+}
+
+void internal::write_brain_decision(json::Value& out, const BrainDecision& decision) {
+  brain_decision_value(out, decision);
 }
 
 json::Value brain_decision_to_json(const BrainDecision& decision) {
-  return json::generic(brain_decision_value(decision));
+  return json::generic(value_of(brain_decision_value, decision));
 }
-json::Value brain_line_to_json(const BrainLine& line) { return json::generic(brain_line_value(line)); }
-json::Value typed_line_to_json(const TypedLine& line) { return json::generic(typed_line_value(line)); }
-json::Value claim_to_json(const Claim& claim) { return json::generic(claim_value(claim)); }
+json::Value brain_line_to_json(const BrainLine& line) {
+  return json::generic(value_of(brain_line_value, line));
+}
+json::Value typed_line_to_json(const TypedLine& line) {
+  return json::generic(value_of(typed_line_value, line));
+}
+json::Value claim_to_json(const Claim& claim) {
+  return json::generic(value_of(claim_value, claim));
+}
 
 }  // namespace wendivalo::collector

@@ -22,15 +22,16 @@ std::vector<std::string> corner_condition_lines(std::span<const CornerLossRow> l
   for (const CornerLossRow& row : losses) {
     if (row.corner >= kCornersWithKeys) continue;
     if (row.loss_s < kAsBestS) {
-      lines.push_back(row.name + " as on your best");
+      lines.push_back(std::string(row.name) + " as on your best");
       continue;
     }
     if (row.loss_s > kLostALotS) {
-      lines.push_back(row.name + " lost a lot (well over a second: a mistake or traffic)");
+      lines.push_back(std::string(row.name) +
+                      " lost a lot (well over a second: a mistake or traffic)");
       continue;
     }
     const std::string corner = "corner_" + std::to_string(row.corner + 1);
-    std::string line = row.name + " {" + corner + "_loss} s slower";
+    std::string line = std::string(row.name) + " {" + corner + "_loss} s slower";
     if (row.kind) line += ", " + corner_braking_words(*row.kind, corner + "_delta", wet);
     lines.push_back(std::move(line));
   }

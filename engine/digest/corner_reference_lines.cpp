@@ -135,10 +135,10 @@ std::vector<Finding> digest_corner_book_text(const DigestState& state, const Fac
     const std::vector<std::string> lines =
         digest_corner_reference_lines(state, row.corner, corner_comparison_of(row), facts);
     if (lines.empty()) {
-      quiet.push_back(row.name);
+      quiet.emplace_back(row.name);
       continue;
     }
-    texts.push_back("corner book, " + row.name +
+    texts.push_back("corner book, " + std::string(row.name) +
                     " (if asked; your last lap there): " + base::join(lines, "; "));
   }
   if (!quiet.empty()) {

@@ -84,8 +84,19 @@ std::optional<double> digest_trail_time_at(const DigestState& state, std::int32_
     // Progress only rises: the first sample at or past the point closes the
     // first pair around it, and no earlier pair can hold it.
     if (std::isnan(progress) || trail.size() < 2) return std::nullopt;
+    // The point is mostly among the newest samples (a car a few seconds
+    // behind): steps doubling back from the newest bound it, then halving
+    // finds the same first sample a search of the whole trail would.
     std::size_t lo = 0;
     std::size_t hi = trail.size();
+    for (std::size_t back = 1; back <= trail.size(); back *= 2) {
+      const std::size_t at = trail.size() - back;
+      if (trail[at].progress < progress) {
+        lo = at + 1;
+        break;
+      }
+      hi = at;
+    }
     while (lo < hi) {
       const std::size_t mid = lo + (hi - lo) / 2;
       if (trail[mid].progress < progress)

@@ -45,9 +45,19 @@ struct RowSwitches {
   bool hold_early_penalty = false;
 };
 
+// The first car of the class one class place ahead of `car`, in the
+// snapshot's order. Class place 0 is unknown: the leader has no car ahead.
+const CarSnapshot* car_ahead_in_class(const snapshot::GameSnapshot& snapshot,
+                                      const CarSnapshot& car) {
+  if (car.class_place <= 1) return nullptr;
+  for (const CarSnapshot& other : snapshot.cars) {
+    if (other.class_ == car.class_ && other.class_place + 1 == car.class_place) return &other;
+  }
+  return nullptr;
+}
+
 RivalRow make_row(const DigestState& state, const snapshot::GameSnapshot& snapshot,
                   const CarSnapshot& car, const CarSnapshot& me, const RowSwitches& switches) {
-  const double lap_m = snapshot.session.track_length_m;
   const bool race = snapshot.session.session_kind == snapshot::SessionKind::race;
   const bool mine = &car == &me;
 
@@ -60,29 +70,18 @@ RivalRow make_row(const DigestState& state, const snapshot::GameSnapshot& snapsh
     row.rel = "you";
   } else {
     row.rel = car.class_place < me.class_place ? "ahead" : "behind";
-    row.gap_s = gap_tenths(state, me, car, lap_m);
-    const double apart = std::floor(std::fabs(car_progress(car, lap_m) - car_progress(me, lap_m)));
-    row.laps_apart = base::saturating_cast<std::int32_t>(apart);
   }
-
-  if (const std::optional<double> energy =
-          rest_energy_laps(state.car_condition, car.driver, car.laps))
-    row.energy_laps = std::floor(*energy);
-
-  row.last_lap_s = reported_last_lap(car, switches.facts_plausible);
-  if (car.best_lap_s) row.best_lap_s = base::round_half_away(*car.best_lap_s, 3);
-  if (car.last_lap_sectors) row.last_sectors_s = rounded_tenths(*car.last_lap_sectors);
-  if (!mine) row.sector_deltas_s = sector_deltas(car, me, race);
-
-  std::optional<std::int16_t> pit_lap;
-  if (mine) {
-    pit_lap = state.last_pit_lap;
-  } else if (const auto found = state.rival_pit_laps.find(car.car_id);
-             found != state.rival_pit_laps.end()) {
-    pit_lap = found->second;
-  }
-  if (pit_lap && *pit_lap >= 1)
-    row.stopped_laps_ago = static_cast<std::uint16_t>(std::max(car.laps - *pit_lap, 0));
+  RivalFigures figures = digest_rival_figures(
+      state, snapshot, car, me, car_ahead_in_class(snapshot, car), switches.facts_plausible);
+  row.gap_s = figures.gap_s;
+  row.laps_apart = figures.laps_apart;
+  row.energy_laps = figures.energy_laps;
+  row.last_lap_s = figures.last_lap_s;
+  row.best_lap_s = figures.best_lap_s;
+  row.last_sectors_s = figures.last_sectors_s;
+  row.sector_deltas_s = figures.sector_deltas_s;
+  row.stopped_laps_ago = figures.stopped_laps_ago;
+  row.interval_s = figures.interval_s;
 
   row.penalties = car.penalty_count;
   if (mine && switches.hold_early_penalty && state.early_penalty_clock) row.penalties = 0;
@@ -96,21 +95,49 @@ RivalRow make_row(const DigestState& state, const snapshot::GameSnapshot& snapsh
     row.started = started;
   }
 
-  // Class place 0 is unknown: the leader has no car ahead.
-  if (car.class_place > 1) {
-    for (const CarSnapshot& other : snapshot.cars) {
-      if (other.class_ != car.class_ || other.class_place + 1 != car.class_place) continue;
-      row.interval_s = gap_tenths(state, other, car, lap_m);
-      break;
-    }
-  }
-
   row.in_pits = car.in_pits || car.in_garage;
   row.pit_stops = car.pit_stops;
   return row;
 }
 
 }  // namespace
+
+RivalFigures digest_rival_figures(const DigestState& state, const snapshot::GameSnapshot& snapshot,
+                                  const CarSnapshot& car, const CarSnapshot& me,
+                                  const CarSnapshot* ahead, bool facts_plausible) {
+  const double lap_m = snapshot.session.track_length_m;
+  const bool race = snapshot.session.session_kind == snapshot::SessionKind::race;
+  const bool mine = &car == &me;
+
+  RivalFigures figures;
+  if (!mine) {
+    figures.gap_s = gap_tenths(state, me, car, lap_m);
+    const double apart = std::floor(std::fabs(car_progress(car, lap_m) - car_progress(me, lap_m)));
+    figures.laps_apart = base::saturating_cast<std::int32_t>(apart);
+  }
+
+  if (const std::optional<double> energy =
+          rest_energy_laps(state.car_condition, car.driver, car.laps))
+    figures.energy_laps = std::floor(*energy);
+
+  figures.last_lap_s = reported_last_lap(car, facts_plausible);
+  if (car.best_lap_s) figures.best_lap_s = base::round_half_away(*car.best_lap_s, 3);
+  if (car.last_lap_sectors) figures.last_sectors_s = rounded_tenths(*car.last_lap_sectors);
+  if (!mine) figures.sector_deltas_s = sector_deltas(car, me, race);
+
+  std::optional<std::int16_t> pit_lap;
+  if (mine) {
+    pit_lap = state.last_pit_lap;
+  } else if (const auto found = state.rival_pit_laps.find(car.car_id);
+             found != state.rival_pit_laps.end()) {
+    pit_lap = found->second;
+  }
+  if (pit_lap && *pit_lap >= 1)
+    figures.stopped_laps_ago = static_cast<std::uint16_t>(std::max(car.laps - *pit_lap, 0));
+
+  if (ahead) figures.interval_s = gap_tenths(state, *ahead, car, lap_m);
+  return figures;
+}
 
 std::optional<double> reported_last_lap(const CarSnapshot& car, bool facts_plausible) {
   if (!car.last_lap_s) return std::nullopt;

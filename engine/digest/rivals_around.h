@@ -50,6 +50,26 @@ struct RivalRow {
   bool operator==(const RivalRow&) const = default;
 };
 
+// The figures of one class car's row against the player's car `me`, as its
+// RivalRow holds them, made without the row's texts: what the field-gaps fact
+// prints of each rival. `ahead` is the car one class place ahead of it, if
+// any; the player's own row (car is me) has no gap and no laps apart.
+struct RivalFigures {
+  std::optional<double> gap_s;
+  std::int32_t laps_apart = 0;
+  std::optional<double> energy_laps;
+  std::optional<double> last_lap_s;
+  std::optional<double> best_lap_s;
+  std::optional<std::array<double, 3>> last_sectors_s;
+  std::optional<std::array<double, 3>> sector_deltas_s;  // none for the player's row
+  std::optional<std::uint16_t> stopped_laps_ago;
+  std::optional<double> interval_s;
+};
+
+RivalFigures digest_rival_figures(const DigestState& state, const snapshot::GameSnapshot& snapshot,
+                                  const snapshot::CarSnapshot& car, const snapshot::CarSnapshot& me,
+                                  const snapshot::CarSnapshot* ahead, bool facts_plausible);
+
 // Empty when the snapshot has no player car.
 // A car's last lap to the tenth, left out when `facts_plausible` is set and it
 // is more than four times the car's best: an out lap or a stop, not pace.

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/digest/digest_state.h"
 #include "engine/digest/rivals_around.h"
 #include "engine/records/field_readings.h"
 #include "snapshot/car_snapshot.h"
@@ -27,5 +28,15 @@ namespace wendivalo::engine {
 std::vector<std::string> field_gap_lines(std::span<const RivalRow> rows,
                                          std::span<const FieldEntry> leaders,
                                          const snapshot::CarSnapshot& player_car);
+
+// The same lines joined by line feeds, for the rows digest_rivals_around
+// gives and the class leaders digest_field_entries gives (`leaders`: their
+// cars, in that order), appended to `text` with no row, entry or line of
+// their own. `cars` is a working list whose storage the caller keeps.
+void field_gaps_write(std::string& text, const DigestState& state,
+                      const snapshot::GameSnapshot& snapshot,
+                      std::span<const snapshot::CarSnapshot* const> leaders,
+                      const snapshot::CarSnapshot& player_car,
+                      std::vector<const snapshot::CarSnapshot*>& cars);
 
 }  // namespace wendivalo::engine

@@ -23,8 +23,7 @@ constexpr std::size_t kMostCars = 4;
 constexpr double kLetByFromS = 4;
 constexpr double kLetByToS = 15;
 
-std::optional<TrafficCar> word_car(const snapshot::GameSnapshot& snapshot,
-                                   const snapshot::CarSnapshot& me,
+std::optional<TrafficCar> word_car(ClassBestLaps& bests, const snapshot::CarSnapshot& me,
                                    const snapshot::CarSnapshot& car, double lap_m,
                                    std::optional<double> my_class_best) {
   const double a = lap_wrap(car.lap_distance_m - me.lap_distance_m, lap_m);
@@ -49,7 +48,7 @@ std::optional<TrafficCar> word_car(const snapshot::GameSnapshot& snapshot,
     }
   } else {
     t.kind = "other class";
-    const std::optional<double> their_best = class_best_lap(snapshot.cars, car.class_);
+    const std::optional<double> their_best = class_best_lap(bests, car.class_);
     if (their_best && my_class_best) {
       const double w = *their_best;
       const double mine = *my_class_best;
@@ -81,7 +80,8 @@ std::optional<TrafficCar> word_car(const snapshot::GameSnapshot& snapshot,
 std::vector<TrafficCar> digest_traffic_cars(const snapshot::GameSnapshot& snapshot,
                                             const snapshot::CarSnapshot& player_car) {
   const double lap_m = lap_divisor(snapshot.session.track_length_m);
-  const std::optional<double> my_class_best = class_best_lap(snapshot.cars, player_car.class_);
+  ClassBestLaps bests{snapshot.cars};
+  const std::optional<double> my_class_best = class_best_lap(bests, player_car.class_);
 
   std::vector<TrafficCar> list;
   for (const snapshot::CarSnapshot& car : snapshot.cars) {
@@ -90,7 +90,7 @@ std::vector<TrafficCar> digest_traffic_cars(const snapshot::GameSnapshot& snapsh
       continue;
     }
     if (car.in_garage && feature_on("s1.garage_cars_quiet")) continue;
-    if (std::optional<TrafficCar> t = word_car(snapshot, player_car, car, lap_m, my_class_best)) {
+    if (std::optional<TrafficCar> t = word_car(bests, player_car, car, lap_m, my_class_best)) {
       list.push_back(std::move(*t));
     }
   }

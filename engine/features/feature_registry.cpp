@@ -1,5 +1,6 @@
 #include "engine/features/feature_registry.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -93,6 +94,52 @@ bool feature_on(const FeatureRegistry& registry, std::string_view name) {
                     [&row](const Value& v) { return feature_value_on(row, v); });
 }
 
+FeatureRowsReader feature_rows_reader(const FeatureRegistry& registry,
+                                      std::span<const std::string_view> names) {
+  FeatureRowsReader reader;
+  const std::size_t none = registry.table->rows.size();
+  for (const std::string_view name : names) {
+    const auto it = registry.table->index.find(name);
+    if (it == registry.table->index.end()) {
+      reader.rows.push_back(none);
+      reader.fixed.push_back(0);  // a name that is no row is off
+      reader.answers.push_back(0);
+      continue;
+    }
+    const std::size_t r = it->second;
+    const Feature& row = registry.table->rows[r];
+    reader.rows.push_back(r);
+    // As with_value reads a row: the environment, else the installed set,
+    // else the default. Only a bool row reads the set's flags.
+    if (const Value* v = registry.env_by_row[r]) {
+      reader.fixed.push_back(feature_value_on(row, *v) ? 1 : 0);
+    } else {
+      reader.fixed.push_back(row.kind == FeatureKind::boolean ? -1 : -2);
+    }
+    reader.answers.push_back(feature_value_on(row, row.default_value) ? 1 : 0);
+  }
+  return reader;
+}
+
+void feature_rows_on(const FeatureRegistry& registry, const FeatureRowsReader& reader,
+                     std::span<bool> on) {
+  const std::size_t count = std::min(on.size(), reader.rows.size());
+  std::shared_lock lock(registry.set_lock);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::int8_t fixed = reader.fixed[i];
+    if (fixed >= 0) {
+      on[i] = fixed == 1;
+    } else if (fixed == -1) {
+      const std::int8_t flag = registry.installed.flags[reader.rows[i]];
+      on[i] = flag >= 0 ? flag == 1 : reader.answers[i] != 0;
+    } else if (const Value* v = registry.installed.values[reader.rows[i]]) {
+      on[i] = feature_value_on(registry.table->rows[reader.rows[i]], *v);
+    } else {
+      on[i] = reader.answers[i] != 0;
+    }
+  }
+}
+
 Value feature_resolve(const FeatureRegistry& registry, const Feature& row) {
   // Only a row of the table can have an override.
   const auto it = registry.table->index.find(row.name);
@@ -160,6 +207,14 @@ std::string feature_overrides_installed_version(const FeatureRegistry& registry)
 }
 
 bool feature_on(std::string_view name) { return feature_on(program_registry(), name); }
+
+FeatureRowsReader feature_rows_reader(std::span<const std::string_view> names) {
+  return feature_rows_reader(program_registry(), names);
+}
+
+void feature_rows_on(const FeatureRowsReader& reader, std::span<bool> on) {
+  feature_rows_on(program_registry(), reader, on);
+}
 
 std::span<const Feature> feature_table() { return program_table().rows; }
 

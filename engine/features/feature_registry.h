@@ -49,6 +49,23 @@ struct FeatureRegistry {
 
 // Whether the named switch is on now; a name that is no row is off.
 bool feature_on(const FeatureRegistry& registry, std::string_view name);
+// What answering the same switches again and again needs of the table, read
+// once: each name's row and the answers no installed set can change (the
+// environment's, a name that is no row).
+struct FeatureRowsReader {
+  std::vector<std::size_t> rows;  // the table's row; the table's size for no row
+  // 0 or 1: the answer; -1: the installed set's flag decides (a bool row),
+  // -2: its value does (any other row).
+  std::vector<std::int8_t> fixed;
+  std::vector<std::uint8_t> answers;  // the row's answer when the set has nothing for it
+};
+FeatureRowsReader feature_rows_reader(const FeatureRegistry& registry,
+                                      std::span<const std::string_view> names);
+// Whether each name of the reader is on now, what feature_on answers for it;
+// the installed set is read under one lock, so the answers are of one moment.
+// `on` has one place per name.
+void feature_rows_on(const FeatureRegistry& registry, const FeatureRowsReader& reader,
+                     std::span<bool> on);
 // The row's value: the environment's, else the installed set's when it fits the
 // row (a bool row reads `flags`, the others `values`), else the default.
 Value feature_resolve(const FeatureRegistry& registry, const Feature& row);
@@ -65,6 +82,8 @@ std::string feature_overrides_installed_version(const FeatureRegistry& registry)
 
 // The program's registry.
 bool feature_on(std::string_view name);
+FeatureRowsReader feature_rows_reader(std::span<const std::string_view> names);
+void feature_rows_on(const FeatureRowsReader& reader, std::span<bool> on);
 std::span<const Feature> feature_table();  // checked rows in file order
 std::map<std::string, bool> feature_states();
 Value feature_resolve(const Feature& row);

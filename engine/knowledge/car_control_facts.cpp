@@ -10,16 +10,16 @@ namespace {
 
 void system_facts(std::span<const Row> table, std::string_view car_name, std::string_view system,
                   std::uint8_t setting, std::string_view key, std::string_view max_key,
-                  std::string_view dir_key, Facts& facts) {
+                  std::string_view dir_key, const FactsOut& facts) {
   const Row* row = car_system_row_find(table, car_name, system);
   if (row == nullptr) return;
   // Off, or a number that is not on the dial.
   if (setting < *row->min || setting > *row->max || (row->off_at && setting == *row->off_at)) {
     return;
   }
-  facts.insert_or_assign(std::string(key), std::to_string(setting));
-  facts.insert_or_assign(std::string(max_key), std::to_string(*row->max));
-  facts.insert_or_assign(std::string(dir_key), row->higher_is);
+  fact_put(facts, key, std::to_string(setting));
+  fact_put(facts, max_key, std::to_string(*row->max));
+  fact_put(facts, dir_key, row->higher_is);
 }
 
 std::optional<ControlDirection> settled_way(const CarControl& control) {
@@ -29,12 +29,12 @@ std::optional<ControlDirection> settled_way(const CarControl& control) {
   return way;
 }
 
-void more_fact(const CarKnowledge& car, std::string_view kind, std::string_view key, Facts& facts) {
+void more_fact(const CarKnowledge& car, std::string_view kind, std::string_view key,
+               const FactsOut& facts) {
   for (const CarControl& control : car.controls) {
     if (control.kind != kind) continue;
     if (const auto way = settled_way(control)) {
-      facts.insert_or_assign(std::string(key),
-                             *way == ControlDirection::higher ? "higher" : "lower");
+      fact_put(facts, key, *way == ControlDirection::higher ? "higher" : "lower");
       return;
     }
   }
@@ -43,13 +43,13 @@ void more_fact(const CarKnowledge& car, std::string_view kind, std::string_view 
 }  // namespace
 
 void cars_kb_control_facts(std::span<const Row> table, std::string_view car_name, std::uint8_t tc,
-                           std::uint8_t abs, Facts& facts) {
+                           std::uint8_t abs, const FactsOut& facts) {
   system_facts(table, car_name, "tc", tc, "tc", "tc_max", "tc_dir", facts);
   system_facts(table, car_name, "abs", abs, "abs", "abs_max", "abs_dir", facts);
 }
 
 void cars_kb_control_facts(std::string_view car_name, std::uint8_t tc, std::uint8_t abs,
-                           Facts& facts) {
+                           const FactsOut& facts) {
   cars_kb_control_facts(car_systems(), car_name, tc, abs, facts);
 }
 
@@ -79,7 +79,7 @@ std::optional<std::string_view> car_controls_tc_word(const snapshot::GameSnapsho
 }
 
 void car_controls_direction_facts(std::span<const CarKnowledge> library,
-                                  const snapshot::GameSnapshot& snapshot, Facts& facts) {
+                                  const snapshot::GameSnapshot& snapshot, const FactsOut& facts) {
   if (!feature_on("sk.car_controls")) return;
   const CarKnowledge* car = cars_kb_player_document(library, snapshot);
   if (car == nullptr) return;
@@ -87,7 +87,7 @@ void car_controls_direction_facts(std::span<const CarKnowledge> library,
   more_fact(*car, "abs", "kb_abs_more", facts);
 }
 
-void car_controls_direction_facts(const snapshot::GameSnapshot& snapshot, Facts& facts) {
+void car_controls_direction_facts(const snapshot::GameSnapshot& snapshot, const FactsOut& facts) {
   car_controls_direction_facts(cars_kb(), snapshot, facts);
 }
 

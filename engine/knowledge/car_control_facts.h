@@ -14,7 +14,7 @@
 
 #include "engine/knowledge/car_system_rows.h"
 #include "engine/knowledge/cars_kb.h"
-#include "engine/records/facts.h"
+#include "engine/records/facts_out.h"
 #include "snapshot/game_snapshot.h"
 
 namespace wendivalo::engine {
@@ -24,9 +24,9 @@ namespace wendivalo::engine {
 // car-system row of the car name. A setting off the dial or at the row's off
 // position writes nothing for that system.
 void cars_kb_control_facts(std::string_view car_name, std::uint8_t tc, std::uint8_t abs,
-                           Facts& facts);
+                           const FactsOut& facts);
 void cars_kb_control_facts(std::span<const Row> table, std::string_view car_name, std::uint8_t tc,
-                           std::uint8_t abs, Facts& facts);
+                           std::uint8_t abs, const FactsOut& facts);
 
 // "up" while the TC can go one click higher, "top" at or above the top of its
 // scale, from `tc_max` and `tc_dir` already in the facts; nothing unless
@@ -45,8 +45,8 @@ std::optional<std::string_view> car_controls_tc_word(std::span<const CarKnowledg
 // `kb_tc_more` and `kb_abs_more` ("higher" or "lower") from the first control
 // of each kind whose trusted direction text settles the way. Nothing while the
 // switch sk.car_controls is off.
-void car_controls_direction_facts(const snapshot::GameSnapshot& snapshot, Facts& facts);
+void car_controls_direction_facts(const snapshot::GameSnapshot& snapshot, const FactsOut& facts);
 void car_controls_direction_facts(std::span<const CarKnowledge> library,
-                                  const snapshot::GameSnapshot& snapshot, Facts& facts);
+                                  const snapshot::GameSnapshot& snapshot, const FactsOut& facts);
 
 }  // namespace wendivalo::engine

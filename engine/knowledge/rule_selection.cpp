@@ -191,9 +191,9 @@ const std::vector<RuleFigure>& kept_rule_figures(const GameRule& rule) {
 }
 
 // The first write of a key wins.
-void write_rule_figures(std::span<const RuleFigure> figures, Facts& facts) {
+void write_rule_figures(std::span<const RuleFigure> figures, const FactsOut& facts) {
   for (const RuleFigure& figure : figures) {
-    if (!facts.contains(figure.key)) facts.emplace(std::string(figure.key), figure.text);
+    if (!fact_present(facts, figure.key)) fact_put(facts, figure.key, figure.text);
   }
 }
 
@@ -290,30 +290,33 @@ RuleSelection select_game_rules(const GameSnapshot& snapshot, const Facts& facts
 }
 
 void rules_knowledge_facts(const GameRulesTable& table, const DigestState& digest,
-                           const GameSnapshot& snapshot, Facts& facts) {
+                           const GameSnapshot& snapshot, const FactsOut& facts) {
   if (!feature_on("sk.rules")) return;
   const GameKnowledge* rules = game_rules_for(table, snapshot.sim);
   if (rules == nullptr) return;
   const std::string_view session_kind = snapshot::session_kind_word(snapshot.session.session_kind);
-  // A second visit of an id could change nothing: the first write of a key wins.
-  std::vector<std::string_view> ids;
-  const RuleSelection selected = select_game_rules(table, snapshot, facts, digest, "");
-  for (const RuleChoice& c : selected) ids.push_back(c.id);
-  for (std::string_view id : core_rule_ids(snapshot.sim))
-    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
   const bool own_table = &table == &game_rules_table();
-  for (std::string_view id : ids) {
+  const auto visit = [&](std::string_view id) {
     const GameRule* rule = find_game_rule(*rules, id);
-    if (rule == nullptr || !rule_in_session(*rule, session_kind)) continue;
+    if (rule == nullptr || !rule_in_session(*rule, session_kind)) return;
     if (own_table)
       write_rule_figures(kept_rule_figures(*rule), facts);
     else
       write_rule_figures(rule_figures(*rule), facts);
+  };
+  // The selected rules, then the core rules not among them. A second visit of
+  // an id could change nothing: the first write of a key wins.
+  const RuleSelection selected = select_game_rules(table, snapshot, facts, digest, "");
+  for (const RuleChoice& c : selected) visit(c.id);
+  for (std::string_view id : core_rule_ids(snapshot.sim)) {
+    if (std::none_of(selected.begin(), selected.end(),
+                     [&](const RuleChoice& c) { return c.id == id; }))
+      visit(id);
   }
 }
 
 void rules_knowledge_facts(const DigestState& digest, const GameSnapshot& snapshot,
-                           Facts& facts) {
+                           const FactsOut& facts) {
   rules_knowledge_facts(game_rules_table(), digest, snapshot, facts);
 }
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/knowledge/rules_knowledge.h"
-#include "engine/records/facts.h"
+#include "engine/records/facts_out.h"
 #include "snapshot/game_snapshot.h"
 
 namespace wendivalo::engine {
@@ -71,9 +71,9 @@ RuleSelection select_game_rules(const snapshot::GameSnapshot& snapshot, const Fa
 // already in the map keeps its value. Does nothing while the switch sk.rules
 // is off. The overload without a table reads the program's table.
 void rules_knowledge_facts(const GameRulesTable& table, const DigestState& digest,
-                           const snapshot::GameSnapshot& snapshot, Facts& facts);
+                           const snapshot::GameSnapshot& snapshot, const FactsOut& facts);
 void rules_knowledge_facts(const DigestState& digest, const snapshot::GameSnapshot& snapshot,
-                           Facts& facts);
+                           const FactsOut& facts);
 
 // Marks the rule as one to offer when the document holds it and it applies
 // in the session (its sessions are empty, hold "all" or the session kind):

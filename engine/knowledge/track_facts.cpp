@@ -15,9 +15,10 @@
 namespace wendivalo::engine {
 namespace {
 
-void put_number(Facts& facts, std::string_view key, const std::optional<KnowledgeNumber>& number) {
+void put_number(const FactsOut& facts, std::string_view key,
+                const std::optional<KnowledgeNumber>& number) {
   if (number && knowledge_conf_trusted(number->conf))
-    facts.insert_or_assign(std::string(key), knowledge_number_text(number->value));
+    fact_put(facts, key, knowledge_number_text(number->value));
 }
 
 // The earlier "corners" fact, one entry per line; a trailing line feed adds
@@ -37,7 +38,7 @@ std::vector<std::string> corner_entries(const Facts& facts) {
   return entries;
 }
 
-void extend_corners(const TrackKnowledge& document, Facts& facts) {
+void extend_corners(const TrackKnowledge& document, const FactsOut& facts) {
   std::vector<std::string> entries = corner_entries(facts);
   auto add = [&](std::string label) {
     if (std::find(entries.begin(), entries.end(), label) == entries.end())
@@ -54,20 +55,20 @@ void extend_corners(const TrackKnowledge& document, Facts& facts) {
     if (i > 0) joined += '\n';
     joined += entries[i];
   }
-  facts.insert_or_assign("corners", std::move(joined));
+  fact_put(facts, "corners", std::move(joined));
 }
 
-void class_numbers(const TrackContext& context, Facts& facts) {
+void class_numbers(const TrackContext& context, const FactsOut& facts) {
   if (context.ahead.empty() || !context.class_) return;
   const CornerClassMap& by_class = context.ahead.front().corner->by_class;
   const auto entry = by_class.find(*context.class_);
   if (entry == by_class.end() || !knowledge_conf_trusted(entry->second.conf)) return;
   const CornerClassNumbers& numbers = entry->second;
   if (numbers.brake_from_kph)
-    facts.insert_or_assign("kb_brake_kph", knowledge_number_text(*numbers.brake_from_kph));
-  if (numbers.apex_kph) facts.insert_or_assign("kb_apex_kph", knowledge_number_text(*numbers.apex_kph));
+    fact_put(facts, "kb_brake_kph", knowledge_number_text(*numbers.brake_from_kph));
+  if (numbers.apex_kph) fact_put(facts, "kb_apex_kph", knowledge_number_text(*numbers.apex_kph));
   if (numbers.gear)
-    facts.insert_or_assign("kb_gear", knowledge_number_text(static_cast<double>(*numbers.gear)));
+    fact_put(facts, "kb_gear", knowledge_number_text(static_cast<double>(*numbers.gear)));
 }
 
 }  // namespace
@@ -79,7 +80,7 @@ std::string knowledge_number_text(double value) {
 }
 
 void track_knowledge_facts(const TrackLibrary& library, const DigestState& digest,
-                           const snapshot::GameSnapshot& snapshot, Facts& facts) {
+                           const snapshot::GameSnapshot& snapshot, const FactsOut& facts) {
   if (!feature_on("sk.track_knowledge")) return;
   const std::optional<TrackContext> context = track_context(library, snapshot, digest);
   if (!context) return;
@@ -92,7 +93,7 @@ void track_knowledge_facts(const TrackLibrary& library, const DigestState& diges
 }
 
 void track_knowledge_facts(const DigestState& digest, const snapshot::GameSnapshot& snapshot,
-                           Facts& facts) {
+                           const FactsOut& facts) {
   track_knowledge_facts(track_library_in_use(), digest, snapshot, facts);
 }
 

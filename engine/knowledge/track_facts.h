@@ -10,17 +10,17 @@
 
 #include "engine/digest/digest_state.h"
 #include "engine/knowledge/track_library.h"
-#include "engine/records/facts.h"
+#include "engine/records/facts_out.h"
 #include "snapshot/game_snapshot.h"
 
 namespace wendivalo::engine {
 
 // With the library in use.
 void track_knowledge_facts(const DigestState& digest, const snapshot::GameSnapshot& snapshot,
-                           Facts& facts);
+                           const FactsOut& facts);
 
 void track_knowledge_facts(const TrackLibrary& library, const DigestState& digest,
-                           const snapshot::GameSnapshot& snapshot, Facts& facts);
+                           const snapshot::GameSnapshot& snapshot, const FactsOut& facts);
 
 // A knowledge figure as a fact: a whole number when within 0.05 of one (halves
 // away from zero), else one decimal. 22.96 -> "23", 22.9 -> "22.9".

@@ -21,6 +21,33 @@ std::optional<double> class_best_lap(const std::vector<snapshot::CarSnapshot>& c
   return best;
 }
 
+std::optional<double> class_best_lap(ClassBestLaps& bests, std::string_view class_) {
+  const auto find = [&](std::string_view name) -> ClassBestLaps::Entry* {
+    for (std::size_t i = 0; i < bests.count; ++i)
+      if (bests.entries[i].class_ == name) return &bests.entries[i];
+    return nullptr;
+  };
+  if (!bests.read) {
+    bests.read = true;
+    for (const snapshot::CarSnapshot& car : bests.cars) {
+      ClassBestLaps::Entry* entry = find(car.class_);
+      if (!entry) {
+        if (bests.count == bests.entries.size()) {
+          bests.complete = false;
+          continue;
+        }
+        entry = &bests.entries[bests.count++];
+        entry->class_ = car.class_;
+      }
+      // As class_best_lap: the first smallest, a NaN best lap never wins.
+      if (!car.best_lap_s || std::isnan(*car.best_lap_s)) continue;
+      if (!entry->best || *car.best_lap_s < *entry->best) entry->best = car.best_lap_s;
+    }
+  }
+  if (const ClassBestLaps::Entry* entry = find(class_)) return entry->best;
+  return bests.complete ? std::nullopt : class_best_lap(bests.cars, class_);
+}
+
 std::vector<FieldEntry> digest_field_entries(const std::vector<snapshot::CarSnapshot>& cars) {
   std::vector<FieldEntry> entries;
   for (const snapshot::CarSnapshot& car : cars) {

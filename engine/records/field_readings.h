@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,6 +43,23 @@ std::vector<FieldEntry> digest_field_entries(const std::vector<snapshot::CarSnap
 // car of the class has one.
 std::optional<double> class_best_lap(const std::vector<snapshot::CarSnapshot>& cars,
                                      std::string_view class_);
+
+// class_best_lap of every class of a field, read in one pass the first time
+// one is asked for, for fields of up to 16 classes (the others are read car
+// by car): for a caller that asks for the classes of many cars.
+struct ClassBestLaps {
+  struct Entry {
+    std::string_view class_;
+    std::optional<double> best;
+  };
+  const std::vector<snapshot::CarSnapshot>& cars;
+  std::array<Entry, 16> entries{};
+  std::size_t count = 0;
+  bool read = false;
+  bool complete = true;  // every class of the field has its entry
+};
+
+std::optional<double> class_best_lap(ClassBestLaps& bests, std::string_view class_);
 
 struct ClassBestSectors {
   std::optional<std::array<double, 3>> last_sectors_s;  // the player's

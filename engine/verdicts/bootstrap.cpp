@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "base/numbers.h"
@@ -29,13 +30,12 @@ double sorted_point(std::span<const double> sorted, double p) {
 // sqrt(-2 ln u1) can be no larger than this: u1 is at least 2.2250738585072014e-308.
 constexpr double kLargestRadius = 37.7;
 
-// Whether stop > gap + 0.3 z for the next normal number z. z is r cos(θ), so
-// its size is at most r; when the answer is the same for every z of that size
-// the log and cosine are skipped. Rounding is monotonic, so the answers match
-// those of the full draw bit for bit.
-bool passes_gap(BootstrapRandom& random, double stop, double gap) {
-  const double u1 = std::max(bootstrap_uniform(random), kSmallestU1);
-  const double u2 = bootstrap_uniform(random);
+// Whether stop > gap + 0.3 z for the normal number z drawn from the two
+// uniforms. z is r cos(θ), so its size is at most r; when the answer is the
+// same for every z of that size the log and cosine are skipped. Rounding is
+// monotonic, so the answers match those of the full draw bit for bit.
+bool passes_gap_with(double u1_drawn, double u2, double stop, double gap) {
+  const double u1 = std::max(u1_drawn, kSmallestU1);
   const double far = kGapNoiseS * kLargestRadius;
   if (stop > gap + far) return true;
   if (stop <= gap - far) return false;
@@ -46,8 +46,128 @@ bool passes_gap(BootstrapRandom& random, double stop, double gap) {
   return stop > gap + kGapNoiseS * (r * std::cos(2.0 * std::numbers::pi * u2));
 }
 
+// The same on the generator's next two numbers.
+bool passes_gap(BootstrapRandom& random, double stop, double gap) {
+  const double u1 = bootstrap_uniform(random);
+  const double u2 = bootstrap_uniform(random);
+  return passes_gap_with(u1, u2, stop, gap);
+}
+
+std::size_t index_of(double u, std::size_t n) {
+  return static_cast<std::size_t>(std::floor(u * static_cast<double>(n))) % n;
+}
+
 std::uint32_t rounded_count(double count) {
   return base::saturating_cast<std::uint32_t>(base::round_half_away(count));
+}
+
+// The count at `rank` of the draws' counts in order, read off their histogram.
+double count_at_rank(const std::vector<int>& histogram, std::size_t rank) {
+  std::size_t below = 0;
+  for (std::size_t count = 0; count < histogram.size(); ++count) {
+    below += static_cast<std::size_t>(histogram[count]);
+    if (rank < below) return static_cast<double>(count);
+  }
+  return static_cast<double>(histogram.size() - 1);
+}
+
+// sorted_point of the draws' counts in order, read off their histogram.
+double count_point(const std::vector<int>& histogram, double p) {
+  const double position = p * static_cast<double>(kDraws - 1);
+  const double below = std::floor(position);
+  const double lo = count_at_rank(histogram, static_cast<std::size_t>(below));
+  const double hi = count_at_rank(histogram, static_cast<std::size_t>(std::ceil(position)));
+  return lo + (position - below) * (hi - lo);
+}
+
+PlaceRange place_range_of(const std::vector<int>& histogram) {
+  return PlaceRange{rounded_count(count_point(histogram, 0.1)),
+                    rounded_count(count_point(histogram, 0.5)),
+                    rounded_count(count_point(histogram, 0.9))};
+}
+
+bool all_finite(std::span<const double> values) {
+  return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+bool same_values(std::span<const double> a, const std::vector<double>& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+// Works the kept draws out again when the lane losses, the standing times or
+// the number of gaps changed since they were.
+void keep_draws_for(PlacesDraws& kept, std::size_t gap_count, std::span<const double> lanes,
+                    const StandingTimes& standing) {
+  const auto* standing_list = std::get_if<std::span<const double>>(&standing);
+  const std::span<const double> standing_values =
+      standing_list != nullptr ? *standing_list
+                               : std::span<const double>(&std::get<double>(standing), 1);
+  if (kept.made && kept.gap_count == gap_count &&
+      kept.standing_fixed == (standing_list == nullptr) && same_values(lanes, kept.lane_losses_s) &&
+      same_values(standing_values, kept.standing_s))
+    return;
+  kept.made = true;
+  kept.gap_count = gap_count;
+  kept.standing_fixed = standing_list == nullptr;
+  kept.lane_losses_s.assign(lanes.begin(), lanes.end());
+  kept.standing_s.assign(standing_values.begin(), standing_values.end());
+  kept.last.reset();
+
+  // A draw takes a lane loss, a standing time when they are a list, and two
+  // numbers for each gap, in that order.
+  const std::size_t own = standing_list != nullptr ? 2 : 1;
+  const std::size_t per_draw = own + 2 * gap_count;
+  const std::size_t needed = per_draw * static_cast<std::size_t>(kDraws);
+  kept.uniforms.reserve(needed);
+  while (kept.uniforms.size() < needed) kept.uniforms.push_back(bootstrap_uniform(kept.random));
+
+  kept.draws.resize(static_cast<std::size_t>(kDraws));
+  for (std::size_t d = 0; d < kept.draws.size(); ++d) {
+    PlacesDraws::Draw& draw = kept.draws[d];
+    const std::size_t first = d * per_draw;
+    double sum = lanes[index_of(kept.uniforms[first], lanes.size())];
+    sum += standing_list != nullptr
+               ? (*standing_list)[index_of(kept.uniforms[first + 1], standing_list->size())]
+               : std::get<double>(standing);
+    draw.sum = sum;
+    draw.first = first + own;
+    draw.index = d;
+    // The largest radius of the draw's noise comes with its smallest first
+    // number; the margin covers any rounding of the log on the way.
+    double smallest = 1.0;
+    for (std::size_t j = 0; j < gap_count; ++j)
+      smallest = std::min(smallest, std::max(kept.uniforms[draw.first + 2 * j], kSmallestU1));
+    draw.noise_bound =
+        gap_count == 0 ? 0.0 : kGapNoiseS * std::sqrt(-2.0 * std::log(smallest)) * (1 + 1e-9);
+  }
+  std::sort(kept.draws.begin(), kept.draws.end(),
+            [](const PlacesDraws::Draw& a, const PlacesDraws::Draw& b) { return a.sum < b.sum; });
+  kept.largest_noise_bound = 0;
+  for (const PlacesDraws::Draw& draw : kept.draws)
+    kept.largest_noise_bound = std::max(kept.largest_noise_bound, draw.noise_bound);
+  constexpr double kNotYet = std::numeric_limits<double>::quiet_NaN();
+  kept.noise.assign(kept.draws.size() * gap_count, PlacesDraws::Noise{kNotYet, kNotYet});
+}
+
+// passes_gap_with for a kept draw's gap, its radius and noise worked out once.
+bool kept_passes_gap(PlacesDraws& kept, const PlacesDraws::Draw& draw, std::size_t gap, double stop,
+                     double c) {
+  const double far = kGapNoiseS * kLargestRadius;
+  if (stop > c + far) return true;
+  if (stop <= c - far) return false;
+  PlacesDraws::Noise& noise = kept.noise[draw.index * kept.gap_count + gap];
+  const std::size_t at = draw.first + 2 * gap;
+  if (std::isnan(noise.radius)) {
+    const double u1 = std::max(kept.uniforms[at], kSmallestU1);
+    noise.radius = std::sqrt(-2.0 * std::log(u1));
+  }
+  const double r = noise.radius;
+  const double reach = kGapNoiseS * r;
+  if (stop > c + reach) return true;
+  if (stop <= c - reach) return false;
+  if (std::isnan(noise.noise))
+    noise.noise = kGapNoiseS * (r * std::cos(2.0 * std::numbers::pi * kept.uniforms[at + 1]));
+  return stop > c + noise.noise;
 }
 
 }  // namespace
@@ -63,8 +183,7 @@ double bootstrap_uniform(BootstrapRandom& random) {
 }
 
 std::size_t bootstrap_index(BootstrapRandom& random, std::size_t n) {
-  const double u = bootstrap_uniform(random);
-  return static_cast<std::size_t>(std::floor(u * static_cast<double>(n))) % n;
+  return index_of(bootstrap_uniform(random), n);
 }
 
 double bootstrap_normal(BootstrapRandom& random) {
@@ -145,13 +264,62 @@ std::optional<PlaceRange> digest_places_bootstrap(std::span<const double> gaps_b
   // Counts run from 0 to the number of gaps: a histogram sorts them.
   std::vector<int> histogram(gaps_behind_s.size() + 1, 0);
   for (double count : drawn) ++histogram[static_cast<std::size_t>(count)];
-  std::vector<double> counts;
-  counts.reserve(kDraws);
-  for (std::size_t count = 0; count < histogram.size(); ++count) {
-    counts.insert(counts.end(), static_cast<std::size_t>(histogram[count]), static_cast<double>(count));
+  return place_range_of(histogram);
+}
+
+std::optional<PlaceRange> digest_places_bootstrap(PlacesDraws& kept,
+                                                  std::span<const double> gaps_behind_s,
+                                                  std::span<const double> lane_losses_s,
+                                                  const StandingTimes& standing_s) {
+  if (lane_losses_s.size() < 3) return std::nullopt;
+  const auto* standing_list = std::get_if<std::span<const double>>(&standing_s);
+  if (standing_list != nullptr && standing_list->size() < 3) return std::nullopt;
+  // What is not a number has no order to compare by: such a call is drawn afresh.
+  if (!all_finite(gaps_behind_s) || !all_finite(lane_losses_s) ||
+      (standing_list != nullptr ? !all_finite(*standing_list)
+                                : !std::isfinite(std::get<double>(standing_s))))
+    return digest_places_bootstrap(gaps_behind_s, lane_losses_s, standing_s);
+
+  keep_draws_for(kept, gaps_behind_s.size(), lane_losses_s, standing_s);
+  if (kept.last && same_values(gaps_behind_s, kept.last_gaps_s)) return kept.last;
+
+  // The gaps in order, each with its place among the draw's pairs of numbers.
+  const std::size_t n = gaps_behind_s.size();
+  kept.gap_order.resize(n);
+  for (std::size_t j = 0; j < n; ++j) kept.gap_order[j] = static_cast<std::uint32_t>(j);
+  std::sort(kept.gap_order.begin(), kept.gap_order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return gaps_behind_s[a] < gaps_behind_s[b] || (gaps_behind_s[a] == gaps_behind_s[b] && a < b);
+  });
+  kept.sorted_gaps_s.resize(n);
+  for (std::size_t i = 0; i < n; ++i) kept.sorted_gaps_s[i] = gaps_behind_s[kept.gap_order[i]];
+  const std::vector<double>& gaps = kept.sorted_gaps_s;
+
+  kept.histogram.assign(n + 1, 0);
+  // In the draws' order of sum, every gap below the reach of the largest
+  // noise of any draw is passed, every gap above it is not; both bounds only
+  // move up the gaps as the sums grow.
+  const double bound = kept.largest_noise_bound;
+  std::size_t passed = 0;
+  std::size_t open = 0;
+  for (const PlacesDraws::Draw& draw : kept.draws) {
+    const double sum = draw.sum;
+    while (passed < n && sum > gaps[passed] + bound) ++passed;
+    while (open < n && sum > gaps[open] - bound) ++open;
+    std::size_t count = passed;
+    for (std::size_t i = passed; i < open; ++i) {
+      const double c = gaps[i];
+      if (sum > c + draw.noise_bound) {
+        ++count;
+      } else if (!(sum <= c - draw.noise_bound) &&
+                 kept_passes_gap(kept, draw, kept.gap_order[i], sum, c)) {
+        ++count;
+      }
+    }
+    ++kept.histogram[count];
   }
-  return PlaceRange{rounded_count(sorted_point(counts, 0.1)), rounded_count(sorted_point(counts, 0.5)),
-                    rounded_count(sorted_point(counts, 0.9))};
+  kept.last = place_range_of(kept.histogram);
+  kept.last_gaps_s.assign(gaps_behind_s.begin(), gaps_behind_s.end());
+  return kept.last;
 }
 
 std::vector<double> collect_positive_numbers(std::span<const double> values) {
@@ -166,12 +334,7 @@ std::vector<CarBehind> cars_behind_in_class(const snapshot::GameSnapshot& snapsh
                                             const snapshot::CarSnapshot& player,
                                             const GapBehindReader& gap_of) {
   std::vector<CarBehind> out;
-  for (const snapshot::CarSnapshot& car : snapshot.cars) {
-    if (car.is_player || car.car_id == player.car_id) continue;
-    if (car.class_ != player.class_ || car.status != snapshot::CarStatus::running) continue;
-    if (car.in_pits || car.class_place <= player.class_place) continue;
-    if (const std::optional<double> gap = gap_of(car)) out.push_back(CarBehind{*gap, car});
-  }
+  cars_behind_in_class(snapshot, player, gap_of, out);
   return out;
 }
 
@@ -180,20 +343,29 @@ std::optional<RejoinEstimate> digest_undercut_range(std::span<const double> lane
                                                     std::span<const CarBehind> behind,
                                                     const snapshot::GameSnapshot& snapshot,
                                                     const snapshot::CarSnapshot& player,
-                                                    std::optional<double> known_standing_s) {
-  const std::optional<double> lane = median_value(lane_losses_s);
+                                                    std::optional<double> known_standing_s,
+                                                    PlacesDraws* kept) {
+  std::vector<double> own_numbers;
+  std::vector<double>& numbers = kept ? kept->median_s : own_numbers;
+  const std::optional<double> lane = median_value(lane_losses_s, numbers);
   if (!lane) return std::nullopt;
-  const std::vector<double> positive_standing = collect_positive_numbers(standing_s);
+  std::vector<double> own_positive;
+  std::vector<double>& positive_standing = kept ? kept->positive_standing_s : own_positive;
+  positive_standing.clear();
+  for (double v : standing_s) {
+    if (v > 0) positive_standing.push_back(v);
+  }
   const bool known_used = known_standing_s && *known_standing_s > 0;
   const std::optional<double> standing =
-      known_used ? known_standing_s : median_value(positive_standing);
+      known_used ? known_standing_s : median_value(positive_standing, numbers);
   if (!standing || snapshot.session.phase != snapshot::SessionPhase::green) return std::nullopt;
 
   RejoinEstimate estimate;
   estimate.stop_cost_s = *lane + *standing;
 
-  std::vector<double> gaps;
-  gaps.reserve(behind.size());
+  std::vector<double> own_gaps;
+  std::vector<double>& gaps = kept ? kept->gaps_s : own_gaps;
+  gaps.clear();
   for (const CarBehind& car : behind) gaps.push_back(car.gap_s);
   std::uint32_t places_lost = 0;
   for (double gap : gaps) {
@@ -204,7 +376,9 @@ std::optional<RejoinEstimate> digest_undercut_range(std::span<const double> lane
   if (feature_on("sk.undercut_range")) {
     const StandingTimes drawn = known_used ? StandingTimes{*known_standing_s}
                                            : StandingTimes{std::span<const double>(positive_standing)};
-    const std::optional<PlaceRange> range = digest_places_bootstrap(gaps, lane_losses_s, drawn);
+    const std::optional<PlaceRange> range =
+        kept ? digest_places_bootstrap(*kept, gaps, lane_losses_s, drawn)
+             : digest_places_bootstrap(gaps, lane_losses_s, drawn);
     if (!range) return std::nullopt;
     estimate.range = std::pair{place + range->p10, place + range->p90};
     places_lost = range->p50;

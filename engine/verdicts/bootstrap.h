@@ -75,13 +75,70 @@ std::optional<PlaceRange> digest_places_bootstrap(std::span<const double> gaps_b
                                                   std::span<const double> lane_losses_s,
                                                   const StandingTimes& standing_s);
 
+// The draws of digest_places_bootstrap kept from one call to the next. The
+// generator always starts from the same seed, so its numbers are one stream
+// whatever the inputs; which of them a draw takes hangs only on whether the
+// standing times are a list and on how many gaps there are, and a draw's sum
+// only on the lane losses and standing times. So these are worked out when
+// one of those changes (a new stop measured, a car more or less behind), and
+// a call with new gaps alone only compares each draw's sum with the gaps: a
+// gap further from the sum than the draw's largest noise passes or fails
+// without its noise drawn. The answers are those of digest_places_bootstrap,
+// bit for bit.
+struct PlacesDraws {
+  // What the draws were worked out for.
+  std::vector<double> lane_losses_s;
+  std::vector<double> standing_s;  // the list, or the one fixed time
+  bool standing_fixed = false;
+  std::size_t gap_count = 0;
+  bool made = false;
+  // The generator's numbers in order, and its state after the last of them.
+  std::vector<double> uniforms;
+  BootstrapRandom random;
+  // The draws by sum: each one's sum, a bound on its noise, and where its
+  // numbers start in the stream.
+  struct Draw {
+    double sum = 0;
+    double noise_bound = 0;
+    std::size_t first = 0;
+    std::size_t index = 0;  // in the generator's order
+  };
+  std::vector<Draw> draws;
+  double largest_noise_bound = 0;
+  // The radius and the noise of each draw's gap, worked out the first time a
+  // gap comes within the draw's reach (NaN until then): gaps move little from
+  // one call to the next, so the same ones are read again.
+  struct Noise {
+    double radius = 0;
+    double noise = 0;
+  };
+  std::vector<Noise> noise;
+  // The last answer, for a call with the same gaps again.
+  std::vector<double> last_gaps_s;
+  std::optional<PlaceRange> last;
+  // Working lists, also digest_undercut_range's.
+  std::vector<double> gaps_s;
+  std::vector<double> positive_standing_s;
+  std::vector<double> median_s;
+  std::vector<double> sorted_gaps_s;
+  std::vector<std::uint32_t> gap_order;
+  std::vector<int> histogram;
+};
+
+// digest_places_bootstrap with the draws kept in `kept` from the last call.
+std::optional<PlaceRange> digest_places_bootstrap(PlacesDraws& kept,
+                                                  std::span<const double> gaps_behind_s,
+                                                  std::span<const double> lane_losses_s,
+                                                  const StandingTimes& standing_s);
+
 // The values above 0, in order.
 std::vector<double> collect_positive_numbers(std::span<const double> values);
 
-// A car of the player's class behind him, with its gap behind us (seconds).
+// A car of the player's class behind him, with its gap behind us (seconds):
+// the car of the snapshot it was found in, which must outlive it.
 struct CarBehind {
   double gap_s = 0;
-  snapshot::CarSnapshot car;
+  const snapshot::CarSnapshot* car = nullptr;
 };
 
 // The digest's time gap behind the player to a car (at least 0), or none when
@@ -93,6 +150,21 @@ using GapBehindReader = std::function<std::optional<double>(const snapshot::CarS
 std::vector<CarBehind> cars_behind_in_class(const snapshot::GameSnapshot& snapshot,
                                             const snapshot::CarSnapshot& player,
                                             const GapBehindReader& gap_of);
+
+// The same cars into `out` (emptied first, its storage kept), `gap_of` any
+// callable of the GapBehindReader's form.
+template <class GapOf>
+void cars_behind_in_class(const snapshot::GameSnapshot& snapshot,
+                          const snapshot::CarSnapshot& player, const GapOf& gap_of,
+                          std::vector<CarBehind>& out) {
+  out.clear();
+  for (const snapshot::CarSnapshot& car : snapshot.cars) {
+    if (car.is_player || car.car_id == player.car_id) continue;
+    if (car.class_ != player.class_ || car.status != snapshot::CarStatus::running) continue;
+    if (car.in_pits || car.class_place <= player.class_place) continue;
+    if (const std::optional<double> gap = gap_of(car)) out.push_back(CarBehind{*gap, &car});
+  }
+}
 
 struct RejoinEstimate {
   std::optional<std::pair<std::uint32_t, std::uint32_t>> range;  // lowest, highest class place
@@ -108,11 +180,13 @@ struct RejoinEstimate {
 // `behind` what cars_behind_in_class gives; a known standing time counts when
 // above 0. Absent without a lane loss, without a standing time, outside the
 // green phase, or when the range (with sk.undercut_range on) cannot be drawn.
+// With `kept`, the range's draws are kept there from one call to the next.
 std::optional<RejoinEstimate> digest_undercut_range(std::span<const double> lane_losses_s,
                                                     std::span<const double> standing_s,
                                                     std::span<const CarBehind> behind,
                                                     const snapshot::GameSnapshot& snapshot,
                                                     const snapshot::CarSnapshot& player,
-                                                    std::optional<double> known_standing_s);
+                                                    std::optional<double> known_standing_s,
+                                                    PlacesDraws* kept = nullptr);
 
 }  // namespace wendivalo::engine

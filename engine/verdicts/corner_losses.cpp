@@ -267,6 +267,13 @@ std::vector<CornerLossRow> collect_corner_rows_indexed(const CornerBook& book, s
                                                        std::size_t end, double lap_s,
                                                        bool noise_check) {
   std::vector<CornerLossRow> rows;
+  collect_corner_rows_indexed(book, begin, end, lap_s, noise_check, rows);
+  return rows;
+}
+
+void collect_corner_rows_indexed(const CornerBook& book, std::size_t begin, std::size_t end,
+                                 double lap_s, bool noise_check, std::vector<CornerLossRow>& rows) {
+  rows.clear();
   end = std::min(end, corners_in_book(book));
   for (std::size_t i = begin; i < end; ++i) {
     const std::optional<SegmentTime>& last = book.last_time[i];
@@ -281,14 +288,20 @@ std::vector<CornerLossRow> collect_corner_rows_indexed(const CornerBook& book, s
       row.kind = diff->kind;
       row.value = diff->value;
     }
-    rows.push_back(std::move(row));
+    rows.push_back(row);
   }
-  return rows;
 }
 
 std::vector<CornerDetailRow> collect_corner_rows(const CornerBook& book,
                                                  const std::vector<CornerLossRow>& rows) {
   std::vector<CornerDetailRow> out;
+  collect_corner_rows(book, rows, out);
+  return out;
+}
+
+void collect_corner_rows(const CornerBook& book, const std::vector<CornerLossRow>& rows,
+                         std::vector<CornerDetailRow>& out) {
+  out.clear();
   for (const CornerLossRow& row : rows) {
     if (!corner_in_book(book, row.corner)) continue;
     const std::optional<BookPass>& latest = book.last_pass[row.corner];
@@ -309,11 +322,15 @@ std::vector<CornerDetailRow> collect_corner_rows(const CornerBook& book,
     }
 
     if (b.brake_m) {
-      std::vector<double> diffs;
+      // Exactly three passes with a brake point make the mean.
+      std::array<double, 3> diffs{};
+      std::size_t count = 0;
       for (const BookPass& pass : book.recent_passes[row.corner]) {
-        if (pass.brake_m) diffs.push_back(*pass.brake_m - *b.brake_m);
+        if (!pass.brake_m) continue;
+        if (count < diffs.size()) diffs[count] = *pass.brake_m - *b.brake_m;
+        ++count;
       }
-      if (diffs.size() == 3) {
+      if (count == 3) {
         d.brake3_mean_m = (diffs[0] + diffs[1] + diffs[2]) / 3;
         d.brake3_off = std::fabs(*d.brake3_mean_m) >= kBrakeOffM;
       }
@@ -333,9 +350,8 @@ std::vector<CornerDetailRow> collect_corner_rows(const CornerBook& book,
     d.exit_off = std::fabs(d.exit_diff_kmh) >= kExitOffKmh;
     d.abs_longer = l.abs_s - b.abs_s >= kAidLongerS;
     d.tc_longer = l.tc_s - b.tc_s >= kAidLongerS;
-    out.push_back(std::move(d));
+    out.push_back(d);
   }
-  return out;
 }
 
 }  // namespace wendivalo::engine

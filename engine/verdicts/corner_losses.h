@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/records/corner_book.h"
@@ -31,9 +32,10 @@ struct WorstCorner {
   bool operator==(const WorstCorner&) const = default;
 };
 
-// One corner of the latest lap against its best.
+// One corner of the latest lap against its best. The name is the book's
+// corner's own (its guide lives as long as the program).
 struct CornerLossRow {
-  std::string name;
+  std::string_view name;
   std::size_t corner = 0;  // index in the book
   double loss_s = 0;       // latest segment time minus the best
   std::optional<DiffKind> kind;
@@ -45,7 +47,7 @@ struct CornerLossRow {
 // The inputs of a corner's latest pass against its best pass. Differences
 // are latest minus best for points on the track, best minus latest for speeds.
 struct CornerDetailRow {
-  std::string name;
+  std::string_view name;  // as the loss row's
   std::size_t corner = 0;
   bool brake_off = false;               // 10 m or more apart
   std::optional<double> brake_diff_m;   // the latest pass's own point when the best has none
@@ -97,9 +99,15 @@ std::optional<WorstCorner> track_worst_corner(const CornerBook& book);
 std::vector<CornerLossRow> collect_corner_rows_indexed(const CornerBook& book, std::size_t begin,
                                                        std::size_t end, double lap_s,
                                                        bool noise_check);
+// The same rows into `rows` (emptied first, its storage kept).
+void collect_corner_rows_indexed(const CornerBook& book, std::size_t begin, std::size_t end,
+                                 double lap_s, bool noise_check, std::vector<CornerLossRow>& rows);
 
 // A detail row per loss row whose corner has both a latest and a best pass.
 std::vector<CornerDetailRow> collect_corner_rows(const CornerBook& book,
                                                  const std::vector<CornerLossRow>& rows);
+// The same rows into `out` (emptied first, its storage kept).
+void collect_corner_rows(const CornerBook& book, const std::vector<CornerLossRow>& rows,
+                         std::vector<CornerDetailRow>& out);
 
 }  // namespace wendivalo::engine

@@ -7,10 +7,11 @@
 
 namespace wendivalo::engine {
 
-void fuel_verdict_facts(Facts& facts, HeldVerdicts& held, const std::optional<FuelVerdict>& verdict,
-                        std::uint16_t player_lap, bool in_pit_lane) {
+void fuel_verdict_facts(const FactsOut& facts, HeldVerdicts& held,
+                        const std::optional<FuelVerdict>& verdict, std::uint16_t player_lap,
+                        bool in_pit_lane) {
   if (!verdict || !feature_on("pe.fuel_verdict")) return;
-  facts.insert_or_assign("fuel_limit", std::string(verdict->tank));
+  fact_put(facts, "fuel_limit", std::string(verdict->tank));
 
   const bool hold = feature_on("pe.held_verdicts");
   const auto write = [&](std::string_view key, HeldVerdict& slot,
@@ -20,7 +21,7 @@ void fuel_verdict_facts(Facts& facts, HeldVerdicts& held, const std::optional<Fu
       // Called for an absent state too: that empties the slot.
       state = verdict_hold(slot, state, player_lap, false, false);
     }
-    if (state) facts.insert_or_assign(std::string(key), std::string(*state));
+    if (state) fact_put(facts, key, std::string(*state));
   };
   write("fuel_state", held.fuel_state, verdict->state);
   write("fuel_tank_state", held.fuel_tank_state, verdict->fuel_state);

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/records/facts.h"
+#include "engine/records/facts_out.h"
 #include "engine/verdicts/fuel_verdict.h"
 #include "engine/verdicts/verdict_hold.h"
 
@@ -15,7 +15,8 @@ namespace wendivalo::engine {
 
 // In the pit lane every slot starts over, so the first verdict after the stop
 // is said at once.
-void fuel_verdict_facts(Facts& facts, HeldVerdicts& held, const std::optional<FuelVerdict>& verdict,
-                        std::uint16_t player_lap, bool in_pit_lane);
+void fuel_verdict_facts(const FactsOut& facts, HeldVerdicts& held,
+                        const std::optional<FuelVerdict>& verdict, std::uint16_t player_lap,
+                        bool in_pit_lane);
 
 }  // namespace wendivalo::engine

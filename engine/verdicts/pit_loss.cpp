@@ -1,5 +1,9 @@
 #include "engine/verdicts/pit_loss.h"
 
+#include <array>
+#include <span>
+#include <vector>
+
 #include "base/numbers.h"
 #include "engine/features/feature_registry.h"
 #include "engine/verdicts/stats.h"
@@ -96,12 +100,26 @@ const PitLossSamples& facts_pit_loss_by_class(const PitLossLearner& learner,
   return it == learner.classes.end() ? kNone : it->second;
 }
 
-std::optional<double> median_of_values(const PitLossSamples& samples) {
-  std::vector<double> standing;
+std::optional<double> median_of_values(const PitLossSamples& samples,
+                                       std::vector<double>& scratch) {
+  // A session's stops are mostly few: their times go on the stack.
+  std::array<double, 32> few{};
+  std::size_t count = 0;
   for (const double s : samples.stationary) {
-    if (s > 0) standing.push_back(s);
+    if (s > 0 && count < few.size()) few[count] = s;
+    if (s > 0) ++count;
   }
-  return median_value(standing);
+  if (count <= few.size()) return median_value(std::span<const double>(few.data(), count));
+  scratch.clear();
+  for (const double s : samples.stationary) {
+    if (s > 0) scratch.push_back(s);
+  }
+  return median_value_in_place(scratch);
+}
+
+std::optional<double> median_of_values(const PitLossSamples& samples) {
+  std::vector<double> scratch;
+  return median_of_values(samples, scratch);
 }
 
 }  // namespace wendivalo::engine

@@ -61,5 +61,7 @@ const PitLossSamples& facts_pit_loss_by_class(const PitLossLearner& learner,
 
 // The upper-middle median of the standing times above 0; nothing when none.
 std::optional<double> median_of_values(const PitLossSamples& samples);
+// The same, a long list of them gathered in `scratch` (its storage kept).
+std::optional<double> median_of_values(const PitLossSamples& samples, std::vector<double>& scratch);
 
 }  // namespace wendivalo::engine

@@ -43,4 +43,15 @@ std::optional<double> median_value(std::span<const double> values) {
   return upper_middle(sorted.data(), sorted.data() + sorted.size());
 }
 
+std::optional<double> median_value(std::span<const double> values, std::vector<double>& scratch) {
+  if (values.size() <= kOnStack) return median_value(values);
+  scratch.assign(values.begin(), values.end());
+  return median_value_in_place(scratch);
+}
+
+std::optional<double> median_value_in_place(std::span<double> values) {
+  if (values.empty()) return std::nullopt;
+  return upper_middle(values.data(), values.data() + values.size());
+}
+
 }  // namespace wendivalo::engine

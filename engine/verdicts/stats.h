@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace wendivalo::engine {
 
@@ -21,5 +22,9 @@ std::optional<double> digest_median(std::span<const double> values);
 // The value at index n / 2 of a sorted copy, so the upper middle for an even
 // count. Nothing for an empty list.
 std::optional<double> median_value(std::span<const double> values);
+// The same, a long list's copy made in `scratch` (its storage kept).
+std::optional<double> median_value(std::span<const double> values, std::vector<double>& scratch);
+// The same on the values themselves, which it reorders.
+std::optional<double> median_value_in_place(std::span<double> values);
 
 }  // namespace wendivalo::engine

@@ -293,6 +293,26 @@ TEST(finding_to_value, writes_the_optional_members_only_when_present) {
       R"({"skill":"s","note":"n","now":"w","id":"i","kind":"k","subject":"sub","verdict":"v"})");
 }
 
+// Every mix of the four optional members: each present one is written after
+// the three that are always there, in both forms (a debug build also checks
+// that the room made for a finding's members holds them).
+TEST(finding_to_value, writes_every_mix_of_the_optional_members) {
+  for (unsigned mix = 0; mix < 16; ++mix) {
+    engine::Finding f{"s", "n", "w", std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+    std::string page = R"({"skill":"s","note":"n","now":"w")";
+    if (mix & 1) f.id = "i", page += R"(,"id":"i")";
+    if (mix & 2) f.kind = "k", page += R"(,"kind":"k")";
+    if (mix & 4) f.subject = "sub", page += R"(,"subject":"sub")";
+    if (mix & 8) f.verdict = "v", page += R"(,"verdict":"v")";
+    page += "}";
+    const json::Value v = finding_to_value(f, JsonForm::page);
+    EXPECT_EQ(json::write_compact(v), page) << "mix " << mix;
+    EXPECT_EQ(json::write_compact(json::generic(finding_to_value(f, JsonForm::server))),
+              json::write_compact(json::generic(v)))
+        << "mix " << mix;
+  }
+}
+
 TEST(engineer_context_to_value, texts_from_outside_are_escaped_and_made_valid) {
   engine::EngineerContext c;
   engine::ClassRival rival;

@@ -106,6 +106,10 @@ TEST(engineer_context_forms, agree_over_both_real_races) {
   std::size_t with_field = 0, with_look = 0, with_routine = 0;
   for (const RaceContext& made : contexts) {
     const json::Value server = engineer_context_to_json(made.context);
+    // The writer gives every object of the server form sorted already: the
+    // sort where the body is built has nothing left to move.
+    const json::Value unsorted = engineer_context_to_value(made.context, JsonForm::server);
+    EXPECT_EQ(json::write_compact(unsorted), json::write_compact(server)) << made.where;
     const std::string page_text =
         json::write_compact(engineer_context_to_value(made.context, JsonForm::page));
     auto page = json::parse(page_text);

@@ -1,6 +1,7 @@
 #include "engine/digest/facts/build_facts.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/digest/facts/car_facts.h"
 #include "engine/digest/facts/closing_facts.h"
@@ -24,6 +25,12 @@
 #include "engine/verdicts/fact_templates.h"
 
 namespace wendivalo::engine {
+namespace {
+
+// Room for the keys of a usual build without a rehash.
+constexpr std::size_t kFactsRoom = 192;
+
+}  // namespace
 
 std::optional<double> facts_laps_left_estimate(const DigestState& digest,
                                                const snapshot::GameSnapshot& snapshot,
@@ -44,12 +51,23 @@ bool laps_left_usable(const std::optional<double>& laps_left) {
   return laps_left && *laps_left >= 1;
 }
 
-Facts digest_build_facts(const DigestState& digest, const snapshot::GameSnapshot& snapshot) {
-  Facts facts;
+namespace {
+
+// The build into `build`'s map. `kept`: what the builders keep between
+// builds, none for a build made once (the rejoin estimate then draws afresh,
+// which costs less than working out draws to keep).
+void build_facts(FactsBuild& build, FactsKept* kept, const DigestState& digest,
+                 const snapshot::GameSnapshot& snapshot) {
+  facts_out_begin(build.facts, build.spare);
   const snapshot::CarSnapshot* car = snapshot::player_car(snapshot);
-  if (!car) return facts;
-  facts.reserve(192);
-  const FactsFrame frame{digest, snapshot, *car, facts_laps_left_estimate(digest, snapshot, *car)};
+  if (!car) return;
+  // As a fresh map: the same buckets, so the keys fall in the same order.
+  // The spare map takes the map's place at the next build: the same for it.
+  build.facts.reserve(kFactsRoom);
+  build.spare.reserve(kFactsRoom);
+  const FactsOut facts{build.facts, build.spare};
+  const FactsFrame frame{digest, snapshot, *car, facts_laps_left_estimate(digest, snapshot, *car),
+                         kept};
 
   facts_session(frame, facts);
   facts_field(frame, facts);
@@ -57,7 +75,7 @@ Facts digest_build_facts(const DigestState& digest, const snapshot::GameSnapshot
   facts_sectors(frame, facts);
   facts_laps(frame, facts);
   if (snapshot.session.session_kind != snapshot::SessionKind::race) facts_runs(frame, facts);
-  digest_track_facts(digest, snapshot, *car, facts);
+  digest_track_facts(digest, snapshot, *car, facts, kept);
   facts_hits(frame, facts);
   facts_readings(frame, facts);
   facts_pressure_targets(frame, facts);
@@ -75,7 +93,19 @@ Facts digest_build_facts(const DigestState& digest, const snapshot::GameSnapshot
   rules_knowledge_facts(digest, snapshot, facts);
   car_controls_direction_facts(snapshot, facts);
   if (feature_on("s3.facts_plausible")) digest_map_entries_to_facts(facts);
-  return facts;
+}
+
+}  // namespace
+
+Facts digest_build_facts(const DigestState& digest, const snapshot::GameSnapshot& snapshot) {
+  FactsBuild build;
+  build_facts(build, nullptr, digest, snapshot);
+  return std::move(build.facts);
+}
+
+void digest_build_facts_into(FactsBuild& build, const DigestState& digest,
+                             const snapshot::GameSnapshot& snapshot) {
+  build_facts(build, &build.kept, digest, snapshot);
 }
 
 }  // namespace wendivalo::engine

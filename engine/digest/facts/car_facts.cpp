@@ -36,11 +36,11 @@ constexpr double kGt3PsiMiddle = 25.75;
 
 constexpr std::array<std::string_view, 4> kSeverityWords = {"touch", "light", "felt", "heavy"};
 
-void fact_rounded(Facts& facts, std::string_view key, double value) {
+void fact_rounded(const FactsOut& facts, std::string_view key, double value) {
   fact_fixed(facts, key, base::round_half_away(value), 0);
 }
 
-void write_pressures(const PlayerSnapshot& player, Facts& facts) {
+void write_pressures(const PlayerSnapshot& player, const FactsOut& facts) {
   std::array<double, 4> kpa{};
   for (std::size_t w = 0; w < 4; ++w) kpa[w] = base::round_half_away(player.wheels[w].pressure_kpa);
   const bool plausible_check = feature_on("s3.facts_plausible");
@@ -61,7 +61,7 @@ void write_pressures(const PlayerSnapshot& player, Facts& facts) {
 }
 
 void write_settings(const snapshot::GameSnapshot& snapshot, const snapshot::CarSnapshot& car,
-                    const PlayerSnapshot& player, Facts& facts) {
+                    const PlayerSnapshot& player, const FactsOut& facts) {
   const snapshot::CarAids& aids = player.aids;
   if (snapshot.sim == Sim::iracing) {
     const std::string_view model = player.car_model.empty() ? std::string_view(car.vehicle)
@@ -96,7 +96,7 @@ std::optional<std::string_view> tc_way(const snapshot::GameSnapshot& snapshot,
 
 }  // namespace
 
-void facts_hits(const FactsFrame& frame, Facts& facts) {
+void facts_hits(const FactsFrame& frame, const FactsOut& facts) {
   const DigestState& digest = frame.digest;
   const std::optional<double>& hit_at = digest.last_hit_at;
   const bool hit_recent = hit_at && digest.last_tick_at - *hit_at < kRecentHitS;
@@ -130,7 +130,7 @@ void facts_hits(const FactsFrame& frame, Facts& facts) {
   }
 }
 
-void facts_readings(const FactsFrame& frame, Facts& facts) {
+void facts_readings(const FactsFrame& frame, const FactsOut& facts) {
   if (!frame.snapshot.player) return;
   const PlayerSnapshot& player = *frame.snapshot.player;
   const auto& wheels = player.wheels;
@@ -159,7 +159,7 @@ void facts_readings(const FactsFrame& frame, Facts& facts) {
                            [](std::uint8_t level) { return level != 0; }));
 }
 
-void facts_pressure_targets(const FactsFrame& frame, Facts& facts) {
+void facts_pressure_targets(const FactsFrame& frame, const FactsOut& facts) {
   const DigestState& digest = frame.digest;
   const snapshot::GameSnapshot& snapshot = frame.snapshot;
   if (!feature_on("s4.pressure_target")) return;

@@ -61,7 +61,7 @@ bool strategy_reason(const FactsFrame& frame, const Facts& facts) {
   return fact_text(facts, "cover") == "box" || fact_text(facts, "undercut_ahead") == "on";
 }
 
-void box_facts(const FactsFrame& frame, const PlayerSnapshot& player, Facts& facts) {
+void box_facts(const FactsFrame& frame, const PlayerSnapshot& player, const FactsOut& facts) {
   const CarSnapshot& car = frame.car;
   const bool flat = std::any_of(player.wheels.begin(), player.wheels.end(),
                                 [](const auto& wheel) { return wheel.flat || wheel.detached; });
@@ -121,7 +121,7 @@ void box_facts(const FactsFrame& frame, const PlayerSnapshot& player, Facts& fac
   }
 }
 
-void history_facts(const History& history, Facts& facts) {
+void history_facts(const History& history, const FactsOut& facts) {
   const std::optional<double> best =
       history.last ? std::optional<double>(history.last->lap_s) : std::nullopt;
   if (best) fact_lap_time(facts, "history_best_lap", *best);
@@ -138,7 +138,7 @@ const CornerPass* pass_named(const std::vector<CornerPass>& passes, std::string_
   return nullptr;
 }
 
-void reference_facts(const FactsFrame& frame, const Reference& reference, Facts& facts) {
+void reference_facts(const FactsFrame& frame, const Reference& reference, const FactsOut& facts) {
   fact_whole(facts, "rb_drivers", reference.drivers);
   fact_lap_time(facts, "rb_lap", reference.lap_s);
 
@@ -165,7 +165,7 @@ void reference_facts(const FactsFrame& frame, const Reference& reference, Facts&
   }
 }
 
-void incident_facts(const FactsFrame& frame, const IncidentCost& incident, Facts& facts) {
+void incident_facts(const FactsFrame& frame, const IncidentCost& incident, const FactsOut& facts) {
   if (frame.digest.last_tick_at - incident.last_at > kIncidentWindowS) return;
   // A class place of 0 is unknown, never a place.
   if (incident.places_checked && incident.best_place > 0) {
@@ -178,7 +178,7 @@ void incident_facts(const FactsFrame& frame, const IncidentCost& incident, Facts
 
 }  // namespace
 
-void facts_closing(const FactsFrame& frame, Facts& facts) {
+void facts_closing(const FactsFrame& frame, const FactsOut& facts) {
   const GameSnapshot& snapshot = frame.snapshot;
   const DigestState& digest = frame.digest;
   if (snapshot.session.session_kind == snapshot::SessionKind::race && snapshot.player)

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "engine/digest/facts/facts_frame.h"
-#include "engine/records/facts.h"
+#include "engine/records/facts_out.h"
 
 namespace wendivalo::engine {
 
-void facts_closing(const FactsFrame& frame, Facts& facts);
+void facts_closing(const FactsFrame& frame, const FactsOut& facts);
 
 }  // namespace wendivalo::engine

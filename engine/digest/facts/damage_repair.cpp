@@ -51,7 +51,8 @@ struct LapCost {
   std::string_view delta_key;  // the fact that stands for the lap against the best
 };
 
-LapCost lap_cost(const DigestState& digest, const snapshot::CarSnapshot& car, Facts& facts) {
+LapCost lap_cost(const DigestState& digest, const snapshot::CarSnapshot& car,
+                 const FactsOut& facts) {
   LapCost cost{std::nullopt, false, "last_vs_best"};
   const auto& laps = digest.recent_lap_marks;
   if (feature_on("s4.damage_clean_lap") && !laps.empty() && laps.back().slowed) {
@@ -96,7 +97,7 @@ LapCost lap_cost(const DigestState& digest, const snapshot::CarSnapshot& car, Fa
 // The stop with repairs: the pit-lane loss when known, else at least the
 // floor or the game's whole stop estimate; the game's repair share is added
 // unless its whole estimate (which holds it) is known.
-void stop_cost(const RestState& rest, Facts& facts) {
+void stop_cost(const RestState& rest, const FactsOut& facts) {
   const bool whole_known = rest.pit_total && *rest.pit_total > 0;
   double base = 0;
   if (const std::optional<double> pit_loss = facts_number(facts, "pit_loss_s")) {
@@ -157,7 +158,7 @@ WrittenCall hold_repair_call(const DigestState& digest, const snapshot::CarSnaps
 
 void digest_damage_repair(const DigestState& digest, const snapshot::CarSnapshot& car,
                           const snapshot::PlayerSnapshot& player, bool laps_left_known,
-                          double laps_left, bool at_flag, Facts& facts) {
+                          double laps_left, bool at_flag, const FactsOut& facts) {
   const RestState& rest = digest.car_condition;
   const auto& dents = player.dents;
   const auto dented = std::count_if(dents.begin(), dents.end(), [](auto v) { return v > 0; });

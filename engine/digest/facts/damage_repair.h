@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/digest/digest_state.h"
-#include "engine/records/facts.h"
+#include "engine/records/facts_out.h"
 #include "snapshot/car_snapshot.h"
 #include "snapshot/player_snapshot.h"
 
@@ -13,6 +13,6 @@ namespace wendivalo::engine {
 // leader's flag. The digest's held-verdict cell is updated.
 void digest_damage_repair(const DigestState& digest, const snapshot::CarSnapshot& car,
                           const snapshot::PlayerSnapshot& player, bool laps_left_known,
-                          double laps_left, bool at_flag, Facts& facts);
+                          double laps_left, bool at_flag, const FactsOut& facts);
 
 }  // namespace wendivalo::engine

@@ -41,7 +41,7 @@ std::pair<std::size_t, std::uint8_t> last_largest(const std::array<std::uint8_t,
   return {at, values[at]};
 }
 
-void damage_facts(const F1CarState& f1, Facts& facts) {
+void damage_facts(const F1CarState& f1, const FactsOut& facts) {
   const std::vector<DamagedPart> parts = aero_damage_parts(f1, kPartHurtPct);
   if (!parts.empty()) {
     fact_set(facts, "f1_part", std::string(parts[0].name));
@@ -64,7 +64,8 @@ void damage_facts(const F1CarState& f1, Facts& facts) {
   if (f1.engine_seized) fact_yes(facts, "f1_engine_seized");
 }
 
-void tyre_facts(const F1CarState& f1, const snapshot::PlayerSnapshot& player, Facts& facts) {
+void tyre_facts(const F1CarState& f1, const snapshot::PlayerSnapshot& player,
+                const FactsOut& facts) {
   if (const auto [wheel, pct] = last_largest(f1.tyre_blisters); pct >= kBlisteredPct) {
     fact_set(facts, "f1_blister_wheel", std::string(kWheelNames[wheel]));
     fact_whole(facts, "f1_blister_pct", pct);
@@ -86,7 +87,7 @@ void tyre_facts(const F1CarState& f1, const snapshot::PlayerSnapshot& player, Fa
   }
 }
 
-void rules_facts(const F1CarState& f1, Facts& facts) {
+void rules_facts(const F1CarState& f1, const FactsOut& facts) {
   if (f1.warnings > 0) fact_whole(facts, "f1_warnings", f1.warnings);
   if (f1.corner_cutting_warnings > 0)
     fact_whole(facts, "f1_cut_warnings", f1.corner_cutting_warnings);
@@ -127,7 +128,7 @@ std::string fresh_sets(const F1CarState& f1, bool wet) {
   return text;
 }
 
-void fastest_facts(const F1CarState& f1, Facts& facts) {
+void fastest_facts(const F1CarState& f1, const FactsOut& facts) {
   if (!f1.fastest_lap || f1.fastest_lap->driver.empty()) return;
   const snapshot::F1FastestLap& fastest = *f1.fastest_lap;
   fact_set(facts, "f1_fastest_driver", fastest.driver);
@@ -144,7 +145,7 @@ const snapshot::CarTyres* known_tyres(const snapshot::CarSnapshot& car) {
 }
 
 void neighbour_tyre_facts(const snapshot::GameSnapshot& snapshot, const snapshot::CarSnapshot& me,
-                          Facts& facts) {
+                          const FactsOut& facts) {
   const snapshot::CarTyres* mine = known_tyres(me);
   // Place 0 is unknown: neither we nor a car there has a neighbour by place.
   if (!mine || me.place == 0) return;
@@ -171,7 +172,7 @@ void neighbour_tyre_facts(const snapshot::GameSnapshot& snapshot, const snapshot
 
 }  // namespace
 
-void facts_f1(const FactsFrame& frame, Facts& facts) {
+void facts_f1(const FactsFrame& frame, const FactsOut& facts) {
   const snapshot::GameSnapshot& snapshot = frame.snapshot;
   if (!snapshot.player || !snapshot.player->f1_car) return;
   const F1CarState& f1 = *snapshot.player->f1_car;

@@ -1,19 +1,49 @@
 // What every group of the facts builder reads: the digest, the snapshot, the
-// player's car and the laps-left estimate, all taken once per build.
+// player's car and the laps-left estimate, all taken once per build; and what
+// a build keeps for the next one besides the map.
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/digest/digest_state.h"
+#include "engine/records/stint_record.h"
+#include "engine/verdicts/bootstrap.h"
+#include "engine/verdicts/corner_losses.h"
+#include "engine/verdicts/reference_laps.h"
 #include "snapshot/game_snapshot.h"
 
 namespace wendivalo::engine {
+
+// The storage of the builders' working lists, kept from one build to the
+// next so that a build of the same field needs none of its own, and the
+// rejoin estimate's draws, worked out again only when their inputs change.
+struct FactsKept {
+  std::vector<const snapshot::CarSnapshot*> cars;
+  std::vector<const snapshot::CarSnapshot*> leaders;
+  std::vector<std::string_view> names;
+  std::vector<const snapshot::CarSnapshot*> pitting;
+  std::vector<CarBehind> behind;
+  std::vector<CornerLossRow> loss_rows;
+  std::vector<CornerLossRow> book_rows;
+  std::vector<CornerDetailRow> corner_details;
+  std::vector<LabelledCorner> labelled;
+  std::string text;
+  std::vector<double> numbers;
+  StintRecord stint;
+  PlacesDraws rejoin;
+};
 
 struct FactsFrame {
   const DigestState& digest;
   const snapshot::GameSnapshot& snapshot;
   const snapshot::CarSnapshot& car;  // the player's car
   std::optional<double> laps_left;   // the estimate; absent when unknown
+  // What the build keeps; a builder given none uses lists of its own, and
+  // the rejoin estimate draws afresh.
+  FactsKept* kept = nullptr;
 };
 
 // Laps left in the session: a lap race counts the laps still to run; a timed

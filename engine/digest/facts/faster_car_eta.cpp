@@ -18,13 +18,11 @@ constexpr double kPaceLapMinS = 20;  // a shorter last lap is no pace
 
 bool pace_lap(const std::optional<double>& lap) { return lap && *lap > kPaceLapMinS; }
 
-}  // namespace
-
-std::optional<double> digest_faster_car_eta(const snapshot::GameSnapshot& snapshot,
-                                            const CarSnapshot& me, double my_class_best,
-                                            const CarSnapshot& candidate) {
+// digest_faster_car_eta with the candidate's class best given.
+std::optional<double> eta_with_best(const snapshot::GameSnapshot& snapshot, const CarSnapshot& me,
+                                    double my_class_best, const CarSnapshot& candidate,
+                                    const std::optional<double>& their_best) {
   const double lap_m = lap_divisor(snapshot.session.track_length_m);
-  const std::optional<double> their_best = class_best_lap(snapshot.cars, candidate.class_);
   if (!their_best) return std::nullopt;
   const double behind = lap_wrap(me.lap_distance_m - candidate.lap_distance_m, lap_m);
   // Also passes over a car whose distance is not a number.
@@ -42,9 +40,19 @@ std::optional<double> digest_faster_car_eta(const snapshot::GameSnapshot& snapsh
   return behind / closing_mps;
 }
 
+}  // namespace
+
+std::optional<double> digest_faster_car_eta(const snapshot::GameSnapshot& snapshot,
+                                            const CarSnapshot& me, double my_class_best,
+                                            const CarSnapshot& candidate) {
+  return eta_with_best(snapshot, me, my_class_best, candidate,
+                       class_best_lap(snapshot.cars, candidate.class_));
+}
+
 std::optional<FasterCarEta> digest_faster_car_next(const snapshot::GameSnapshot& snapshot,
                                                    const CarSnapshot& me) {
-  const std::optional<double> my_class_best = class_best_lap(snapshot.cars, me.class_);
+  ClassBestLaps bests{snapshot.cars};
+  const std::optional<double> my_class_best = class_best_lap(bests, me.class_);
   if (!my_class_best) return std::nullopt;
   const CarSnapshot* soonest = nullptr;
   double soonest_s = 0;
@@ -53,7 +61,8 @@ std::optional<FasterCarEta> digest_faster_car_next(const snapshot::GameSnapshot&
         car.status != snapshot::CarStatus::running || car.class_ == me.class_) {
       continue;
     }
-    const std::optional<double> s = digest_faster_car_eta(snapshot, me, *my_class_best, car);
+    const std::optional<double> s =
+        eta_with_best(snapshot, me, *my_class_best, car, class_best_lap(bests, car.class_));
     if (s && (soonest == nullptr || *s < soonest_s)) {
       soonest = &car;
       soonest_s = *s;

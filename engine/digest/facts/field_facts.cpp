@@ -75,9 +75,10 @@ const CarSnapshot* rival_in_place(const std::vector<CarSnapshot>& cars, const Ca
   return nullptr;
 }
 
-// A list fact written line by line as it comes, as fact_lines would join it.
+// A list fact written line by line as it comes, as fact_lines would join it,
+// into the fact's own text.
 struct JoinedLines {
-  std::string text;
+  std::string& text;
   bool started = false;
 
   // The text to append the next line to.
@@ -88,7 +89,18 @@ struct JoinedLines {
   }
 };
 
-void leader_laps(const CarSnapshot& leader, Facts& facts) {
+// The class leaders in the order digest_field_entries gives them: every car
+// at class place 1 in the list's order, the overall leader moved first.
+void class_leader_cars(const std::vector<CarSnapshot>& cars,
+                       std::vector<const CarSnapshot*>& leaders) {
+  leaders.clear();
+  for (const CarSnapshot& car : cars)
+    if (car.class_place == 1 && car.place == 1) leaders.push_back(&car);
+  for (const CarSnapshot& car : cars)
+    if (car.class_place == 1 && car.place != 1) leaders.push_back(&car);
+}
+
+void leader_laps(const CarSnapshot& leader, const FactsOut& facts) {
   if (last_lap_is_pace(leader) && *leader.last_lap_s > kLeaderLapMinS)
     fact_lap_time(facts, "leader_last_lap", *leader.last_lap_s);
   if (leader.best_lap_s && *leader.best_lap_s > kLeaderLapMinS)
@@ -97,23 +109,33 @@ void leader_laps(const CarSnapshot& leader, Facts& facts) {
 
 }  // namespace
 
-void facts_field(const FactsFrame& frame, Facts& facts) {
+void facts_field(const FactsFrame& frame, const FactsOut& facts) {
   const std::vector<CarSnapshot>& cars = frame.snapshot.cars;
   const CarSnapshot& me = frame.car;
   const double lap_m = frame.snapshot.session.track_length_m;
   const double my_progress = car_progress(me, lap_m);
+  const std::optional<std::uint8_t> start = frame.digest.start_class_place;
+  FactsKept own;
+  FactsKept& kept = frame.kept ? *frame.kept : own;
 
-  // The per-car lists go straight into their texts, with no list of copies.
-  // A driver list holds each driver at most once: room for all of them at once.
-  std::size_t names_size = 0;
-  for (const CarSnapshot& car : cars) names_size += car.driver.size() + 1;
-  JoinedLines drivers, numbers, number_classes, rivals, ahead, bests;
-  drivers.text.reserve(names_size);
-  rivals.text.reserve(names_size);
-  ahead.text.reserve(names_size);
-  // And a lap time of up to 24 characters after each tab.
-  bests.text.reserve(names_size + 25 * cars.size());
-  std::vector<std::string_view> classes;
+  // The keys go in in their one order (a walk over the map meets them so);
+  // the per-car lists are then written straight into their facts' texts.
+  fact_set(facts, "my_class", me.class_);
+  fact_whole(facts, "class_place", me.class_place);
+  JoinedLines drivers{fact_slot(facts, "drivers")};
+  JoinedLines numbers{fact_slot(facts, "car_numbers")};
+  JoinedLines number_classes{fact_slot(facts, "car_classes")};
+  std::string& field_gaps = fact_slot(facts, "field_gaps");
+  JoinedLines class_leaders{fact_slot(facts, "class_leaders")};
+  JoinedLines rivals{fact_slot(facts, "rivals")};
+  JoinedLines ahead{fact_slot(facts, "class_ahead")};
+  fact_whole(facts, "place", me.place);
+  if (start) fact_whole(facts, "start_class_place", *start);
+  JoinedLines bests{fact_slot(facts, "class_bests")};
+  fact_whole(facts, "laps_done", me.laps);
+
+  std::vector<std::string_view>& classes = kept.names;
+  classes.clear();
   for (const CarSnapshot& car : cars) {
     drivers.next() += car.driver;
     if (std::optional<std::string> number = car_number_from_name(car)) {
@@ -132,43 +154,35 @@ void facts_field(const FactsFrame& frame, Facts& facts) {
       std::string& line = bests.next();
       line += car.driver;
       line += '\t';
-      line += base::format_shortest(*car.best_lap_s);
+      base::append_shortest(line, *car.best_lap_s);
     }
   }
-  std::sort(classes.begin(), classes.end());
-  JoinedLines class_lines;
-  for (std::string_view name : classes) class_lines.next() += name;
 
-  const std::vector<FieldEntry> leaders = digest_field_entries(cars);
-
-  fact_set(facts, "my_class", me.class_);
-  fact_whole(facts, "class_place", me.class_place);
-  fact_set(facts, "drivers", std::move(drivers.text));
-  fact_set(facts, "car_numbers", std::move(numbers.text));
-  fact_set(facts, "car_classes", std::move(number_classes.text));
-  fact_lines(facts, "field_gaps",
-             field_gap_lines(digest_rivals_around(frame.digest, frame.snapshot), leaders, me));
-  fact_lines(facts, "class_leaders", facts_format_collect(leaders, me.class_));
-  fact_set(facts, "rivals", std::move(rivals.text));
-  fact_set(facts, "class_ahead", std::move(ahead.text));
-  fact_whole(facts, "place", me.place);
-  const std::optional<std::uint8_t> start = frame.digest.start_class_place;
-  if (start) fact_whole(facts, "start_class_place", *start);
-  fact_set(facts, "class_bests", std::move(bests.text));
-  fact_whole(facts, "laps_done", me.laps);
+  std::vector<const CarSnapshot*>& leaders = kept.leaders;
+  class_leader_cars(cars, leaders);
+  for (const CarSnapshot* leader : leaders) {
+    if (leader->class_ == me.class_) continue;
+    std::string& line = class_leaders.next();
+    line += leader->class_;
+    line += '\t';
+    line += leader->driver;
+  }
+  field_gaps_write(field_gaps, frame.digest, frame.snapshot, leaders, me, kept.cars);
 
   const std::vector<std::string> let_by =
       facts_pairs_collect(digest_traffic_cars(frame.snapshot, me));
   if (!let_by.empty()) fact_lines(facts, "let_by", let_by);
 
-  fact_set(facts, "classes", std::move(class_lines.text));
+  std::sort(classes.begin(), classes.end());
+  JoinedLines class_lines{fact_slot(facts, "classes")};
+  for (std::string_view name : classes) class_lines.next() += name;
   if (const std::uint8_t lost = digest_recent_places_lost(frame.digest, me.class_place); lost >= 2)
     fact_whole(facts, "places_lost", lost);
   if (start && *start != me.class_place)
     fact_whole(facts, "places_from_start", std::abs(int{*start} - int{me.class_place}));
 }
 
-void facts_race_maths(const FactsFrame& frame, Facts& facts) {
+void facts_race_maths(const FactsFrame& frame, const FactsOut& facts) {
   const snapshot::SessionSnapshot& session = frame.snapshot.session;
   if (session.session_kind != snapshot::SessionKind::race ||
       session.phase != snapshot::SessionPhase::green)

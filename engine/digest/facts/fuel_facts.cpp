@@ -35,7 +35,7 @@ std::optional<double> positive(const std::optional<double>& v) {
 }
 
 // Whole laps a content lasts; a reading that is not a number gives nothing.
-void whole_laps_fact(Facts& facts, std::string_view key, double laps) {
+void whole_laps_fact(const FactsOut& facts, std::string_view key, double laps) {
   if (!std::isnan(laps)) fact_whole(facts, key, fuel_whole_laps(laps));
 }
 
@@ -50,7 +50,7 @@ const FuelMemory* event_memory(const FactsFrame& frame, const PlayerSnapshot& pl
 }
 
 void litre_facts(const FactsFrame& frame, const PlayerSnapshot& player, bool laps_usable,
-                 Facts& facts) {
+                 const FactsOut& facts) {
   fact_fixed(facts, "fuel_l", player.fuel, 0);
   if (const auto use = positive(frame.digest.fuel_lap_use.use_per_lap)) {
     fact_fixed(facts, "fuel_lap_l", *use, 1);
@@ -75,7 +75,7 @@ void litre_facts(const FactsFrame& frame, const PlayerSnapshot& player, bool lap
     fact_fixed(facts, "fuel_race_l", std::ceil((*to_cover + 1) * memory->fuel_per_lap), 0);
 }
 
-void verdict_facts(const FactsFrame& frame, bool laps_usable, Facts& facts) {
+void verdict_facts(const FactsFrame& frame, bool laps_usable, const FactsOut& facts) {
   const std::optional<FuelVerdict> verdict = digest_fuel_verdict(
       frame.digest, frame.car.driver, frame.snapshot, laps_usable, frame.laps_left.value_or(0));
   if (!verdict) return;
@@ -84,7 +84,8 @@ void verdict_facts(const FactsFrame& frame, bool laps_usable, Facts& facts) {
   fuel_verdict_facts(facts, *held, verdict, lap, frame.car.in_pits);
 }
 
-void energy_laps_fact(const FactsFrame& frame, const PlayerSnapshot& player, Facts& facts) {
+void energy_laps_fact(const FactsFrame& frame, const PlayerSnapshot& player,
+                      const FactsOut& facts) {
   const DigestState& digest = frame.digest;
   if (feature_on("s4.ve_only_with_a_tank") && !digest.energy_seen) return;
   std::optional<double> use = digest.energy_lap_use.use_per_lap;
@@ -106,7 +107,7 @@ struct SaveTank {
 
 // How much less a lap the tank must use to reach the flag, counting the stops
 // that will refill it anyway, and whether the last lap kept to that.
-void save_facts(const SaveTank& tank, double laps_left, double margin_laps, Facts& facts) {
+void save_facts(const SaveTank& tank, double laps_left, double margin_laps, const FactsOut& facts) {
   if (!tank.use || !(*tank.use > 0) || !(tank.now > 0)) return;
   const double use = *tank.use;
   const double full = tank.capacity / use;
@@ -130,7 +131,7 @@ void save_facts(const SaveTank& tank, double laps_left, double margin_laps, Fact
 
 }  // namespace
 
-void facts_fuel(const FactsFrame& frame, Facts& facts) {
+void facts_fuel(const FactsFrame& frame, const FactsOut& facts) {
   if (!frame.snapshot.player) return;
   const PlayerSnapshot& player = *frame.snapshot.player;
   const DigestState& digest = frame.digest;

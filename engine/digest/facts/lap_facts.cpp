@@ -31,7 +31,7 @@ std::optional<SectorLoss> largest_sector_loss(const Sectors& own, const Sectors&
   return best;
 }
 
-void write_sector_loss(Facts& facts, const ClassBestSectors& record) {
+void write_sector_loss(const FactsOut& facts, const ClassBestSectors& record) {
   if (!record.last_sectors_s || !record.best_sectors_s) return;
   const auto won = largest_sector_loss(*record.last_sectors_s, *record.best_sectors_s);
   if (!won || won->loss < 0.05 || won->loss > 2.0) return;
@@ -39,7 +39,7 @@ void write_sector_loss(Facts& facts, const ClassBestSectors& record) {
   fact_whole(facts, "sector_no", won->sector);
 }
 
-void write_sector_gap(Facts& facts, const ClassBestSectors& record) {
+void write_sector_gap(const FactsOut& facts, const ClassBestSectors& record) {
   // The driver is none when the fastest car is the player's own.
   if (!record.best_sectors_s || !record.class_best_sectors_s || !record.class_best_driver) return;
   const auto won = largest_sector_loss(*record.best_sectors_s, *record.class_best_sectors_s);
@@ -50,7 +50,7 @@ void write_sector_gap(Facts& facts, const ClassBestSectors& record) {
 }
 
 // Against the car directly ahead in class and the class leader, last laps.
-void write_sector_ahead(const FactsFrame& frame, Facts& facts) {
+void write_sector_ahead(const FactsFrame& frame, const FactsOut& facts) {
   const snapshot::CarSnapshot& me = frame.car;
   if (!me.last_lap_sectors) return;
   const int my_place = me.class_place;
@@ -76,7 +76,7 @@ void write_sector_ahead(const FactsFrame& frame, Facts& facts) {
   fact_set(facts, "sector_ahead_driver", words_surname(best_car->driver));
 }
 
-void write_traffic(const FactsFrame& frame, Facts& facts) {
+void write_traffic(const FactsFrame& frame, const FactsOut& facts) {
   const TrafficLap& traffic = frame.digest.traffic_lap;
   if (!traffic.flag || !(frame.digest.last_tick_at - traffic.at < 60)) return;
   fact_fixed(facts, "traffic_loss_s", traffic.lost_s, 1);
@@ -85,7 +85,7 @@ void write_traffic(const FactsFrame& frame, Facts& facts) {
 
 // Neighbours' best laps and the last lap against the best, held back while
 // the session's first lap is still the best (nothing to compare yet).
-void write_best_deltas(const FactsFrame& frame, Facts& facts) {
+void write_best_deltas(const FactsFrame& frame, const FactsOut& facts) {
   const snapshot::CarSnapshot& me = frame.car;
   if (!me.best_lap_s) return;
   const double best = *me.best_lap_s;
@@ -108,7 +108,7 @@ void write_best_deltas(const FactsFrame& frame, Facts& facts) {
   if (d >= 0.3) fact_fixed(facts, "last_vs_best", d, 1);
 }
 
-void write_time_lost(const FactsFrame& frame, Facts& facts) {
+void write_time_lost(const FactsFrame& frame, const FactsOut& facts) {
   const auto& ring = frame.digest.delta_ring;
   if (ring.empty()) return;
   const DeltaSample& newest = ring.back();
@@ -125,7 +125,7 @@ void write_time_lost(const FactsFrame& frame, Facts& facts) {
 
 }  // namespace
 
-void facts_sectors(const FactsFrame& frame, Facts& facts) {
+void facts_sectors(const FactsFrame& frame, const FactsOut& facts) {
   if (const auto record = digest_class_best_car(frame.snapshot.cars, frame.car)) {
     write_sector_loss(facts, *record);
     write_sector_gap(facts, *record);
@@ -136,7 +136,7 @@ void facts_sectors(const FactsFrame& frame, Facts& facts) {
   }
 }
 
-void facts_laps(const FactsFrame& frame, Facts& facts) {
+void facts_laps(const FactsFrame& frame, const FactsOut& facts) {
   write_traffic(frame, facts);
   if (const auto best = class_best_lap(frame.snapshot.cars, frame.car.class_))
     fact_lap_time(facts, "class_best_lap", *best);

@@ -17,7 +17,8 @@ namespace {
 // Forecast samples further ahead than this are too vague to talk about.
 constexpr int kForecastAheadMin = 60;
 
-void rest_forecast(const RestState& rest, const snapshot::SessionSnapshot& session, Facts& facts) {
+void rest_forecast(const RestState& rest, const snapshot::SessionSnapshot& session,
+                   const FactsOut& facts) {
   const double length = session.end_time_s;
   if (!(length > 0)) return;
   const double f = std::clamp(session.time_s / length, 0.0, 1.0);
@@ -30,7 +31,7 @@ void rest_forecast(const RestState& rest, const snapshot::SessionSnapshot& sessi
   if (!node->sky.empty()) fact_set(facts, "sky_later", node->sky);
 }
 
-void game_forecast(const std::vector<snapshot::F1ForecastSample>& samples, Facts& facts) {
+void game_forecast(const std::vector<snapshot::F1ForecastSample>& samples, const FactsOut& facts) {
   const snapshot::F1ForecastSample* peak = nullptr;
   for (const snapshot::F1ForecastSample& s : samples) {
     if (s.time_offset_min < 1 || s.time_offset_min > kForecastAheadMin) continue;
@@ -41,7 +42,7 @@ void game_forecast(const std::vector<snapshot::F1ForecastSample>& samples, Facts
     fact_whole(facts, "rain_in_min", peak->time_offset_min);
     // An unknown sky is left out rather than mixed with the REST forecast's.
     if (peak->weather == snapshot::F1Weather::unknown) {
-      facts.erase("sky_later");
+      fact_erase(facts, "sky_later");
     } else {
       std::string sky(snapshot::f1_weather_word(peak->weather));
       std::replace(sky.begin(), sky.end(), '_', ' ');
@@ -56,7 +57,7 @@ void game_forecast(const std::vector<snapshot::F1ForecastSample>& samples, Facts
 }  // namespace
 
 void digest_rest_facts(const DigestState& digest, const snapshot::GameSnapshot& snapshot,
-                       Facts& facts, bool with_penalty) {
+                       const FactsOut& facts, bool with_penalty) {
   const RestState& rest = digest.car_condition;
   rest_forecast(rest, snapshot.session, facts);
   if (!snapshot.session.forecast.empty()) game_forecast(snapshot.session.forecast, facts);

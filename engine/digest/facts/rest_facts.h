@@ -3,12 +3,12 @@
 #pragma once
 
 #include "engine/digest/digest_state.h"
-#include "engine/records/facts.h"
+#include "engine/records/facts_out.h"
 #include "snapshot/game_snapshot.h"
 
 namespace wendivalo::engine {
 
 void digest_rest_facts(const DigestState& digest, const snapshot::GameSnapshot& snapshot,
-                       Facts& facts, bool with_penalty);
+                       const FactsOut& facts, bool with_penalty);
 
 }  // namespace wendivalo::engine

@@ -53,7 +53,7 @@ struct RivalContext {
   const DigestState& digest;
   const snapshot::GameSnapshot& snapshot;
   const CarSnapshot& me;
-  Facts& facts;
+  const FactsOut& facts;
   EnvironmentReader read_env;
   RivalSwitches on;
   bool race = false;
@@ -145,7 +145,7 @@ void faster_class_arrival(const RivalContext& c) {
 
 void rival(const RivalContext& c, const CarSnapshot& car) {
   const DigestState& digest = c.digest;
-  Facts& facts = c.facts;
+  const FactsOut& facts = c.facts;
   const double lap_m = c.snapshot.session.track_length_m;
   const bool ahead = car.class_place < c.me.class_place;
   const SideKeys& key = ahead ? kAheadKeys : kBehindKeys;
@@ -276,7 +276,7 @@ void rival(const RivalContext& c, const CarSnapshot& car) {
 }  // namespace
 
 void digest_rival_facts(const DigestState& digest, const snapshot::GameSnapshot& snapshot,
-                        const CarSnapshot& car, Facts& facts, EnvironmentReader read_env) {
+                        const CarSnapshot& car, const FactsOut& facts, EnvironmentReader read_env) {
   RivalContext c{digest, snapshot, car, facts, read_env, {}, false, {}, {}, {}, {}};
   c.on.faster_eta = feature_on("sk.faster_eta");
   c.on.reach = feature_on("pe.reach");

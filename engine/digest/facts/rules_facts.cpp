@@ -17,7 +17,7 @@ namespace {
 bool positive_seconds(double seconds) { return std::isfinite(seconds) && seconds > 0; }
 
 void track_limit_facts(const snapshot::SessionSnapshot& session,
-                       const snapshot::PlayerSnapshot& player, Facts& facts) {
+                       const snapshot::PlayerSnapshot& player, const FactsOut& facts) {
   const double limit = session.track_limit_penalty_points;
   const double each = session.track_limit_points_per_warning;
   const double points = player.track_limit_points;
@@ -26,7 +26,7 @@ void track_limit_facts(const snapshot::SessionSnapshot& session,
   fact_fixed(facts, "tl_total", base::round_half_away(limit / each), 0);
 }
 
-void iracing_facts(const snapshot::RaceState& race, Facts& facts) {
+void iracing_facts(const snapshot::RaceState& race, const FactsOut& facts) {
   fact_whole(facts, "ir_incidents", race.incidents);
   if (race.incident_limit && *race.incident_limit >= 1) {
     const std::int64_t limit = *race.incident_limit;
@@ -42,7 +42,7 @@ void iracing_facts(const snapshot::RaceState& race, Facts& facts) {
 
 }  // namespace
 
-void facts_rules(const FactsFrame& frame, Facts& facts) {
+void facts_rules(const FactsFrame& frame, const FactsOut& facts) {
   if (!frame.snapshot.player) return;
   const snapshot::PlayerSnapshot& player = *frame.snapshot.player;
 

@@ -72,7 +72,7 @@ std::string_view space_lap_word(const FactsFrame& frame, const snapshot::CarSnap
 
 // The nearest running cars ahead and behind on the road, for the start of a
 // flying lap from the out lap.
-void write_space(const FactsFrame& frame, Facts& facts) {
+void write_space(const FactsFrame& frame, const FactsOut& facts) {
   const snapshot::CarSnapshot& me = frame.car;
   const double lap_m = frame.snapshot.session.track_length_m;
   const snapshot::CarSnapshot* ahead = nullptr;
@@ -114,7 +114,7 @@ void write_space(const FactsFrame& frame, Facts& facts) {
 }
 
 // How many laps can still be started before the clock runs out.
-void write_clock(const FactsFrame& frame, Facts& facts) {
+void write_clock(const FactsFrame& frame, const FactsOut& facts) {
   const snapshot::SessionSnapshot& session = frame.snapshot.session;
   std::optional<double> lap = frame.car.best_lap_s;
   if (!lap && !frame.digest.recent_laps.empty()) lap = frame.digest.recent_laps.back();
@@ -131,7 +131,7 @@ void write_clock(const FactsFrame& frame, Facts& facts) {
   if (n == 1) fact_fixed(facts, "line_margin_s", std::max(left - to_line, 1.0), 0);
 }
 
-void write_tyres_cold(const FactsFrame& frame, Facts& facts) {
+void write_tyres_cold(const FactsFrame& frame, const FactsOut& facts) {
   const auto& player = frame.snapshot.player;
   if (!player || frame.digest.was_in_pits || !(player->speed_kmh > 60)) return;
   std::optional<double> hottest;
@@ -145,7 +145,7 @@ void write_tyres_cold(const FactsFrame& frame, Facts& facts) {
 }
 
 // Back in the pits: what the run showed.
-void write_run_summary(const FactsFrame& frame, Facts& facts) {
+void write_run_summary(const FactsFrame& frame, const FactsOut& facts) {
   const DigestState& digest = frame.digest;
   const auto& player = frame.snapshot.player;
   const std::vector<double>& laps = digest.run_laps;
@@ -172,7 +172,7 @@ void write_run_summary(const FactsFrame& frame, Facts& facts) {
 
 }  // namespace
 
-void facts_runs(const FactsFrame& frame, Facts& facts) {
+void facts_runs(const FactsFrame& frame, const FactsOut& facts) {
   const DigestState& digest = frame.digest;
   const snapshot::CarSnapshot& me = frame.car;
   const auto& player = frame.snapshot.player;

@@ -23,7 +23,7 @@ constexpr double kTrackChangeMinC = 4;
 constexpr float kTimedSessionLeftMaxS = 21600.0f;
 
 void yellow_facts(const snapshot::SessionSnapshot& session, std::uint8_t player_sector,
-                  Facts& facts) {
+                  const FactsOut& facts) {
   if (session.phase != snapshot::SessionPhase::green) return;
   std::string sectors;
   for (std::size_t i = 0; i < session.sector_flags.size(); ++i) {
@@ -43,7 +43,7 @@ void yellow_facts(const snapshot::SessionSnapshot& session, std::uint8_t player_
 }
 
 // The clock is single precision in the games, so the limits are judged there.
-void clock_facts(const snapshot::SessionSnapshot& session, Facts& facts) {
+void clock_facts(const snapshot::SessionSnapshot& session, const FactsOut& facts) {
   const float left = session.time_left_s;
   const bool timed = session.end_time_s > 0 || left < kTimedSessionLeftMaxS;
   if (!timed || !(left > 0.0f) || !std::isfinite(left)) return;
@@ -56,7 +56,7 @@ void clock_facts(const snapshot::SessionSnapshot& session, Facts& facts) {
   if (hours >= 1.0f && left - 3600.0f * hours < 60.0f) fact_fixed(facts, "time_left_h", hours, 0);
 }
 
-void temperature_facts(const FactsFrame& frame, Facts& facts) {
+void temperature_facts(const FactsFrame& frame, const FactsOut& facts) {
   const snapshot::SessionSnapshot& session = frame.snapshot.session;
   double track_c = session.track_temp_c;
   double air_c = session.air_temp_c;
@@ -85,7 +85,7 @@ void temperature_facts(const FactsFrame& frame, Facts& facts) {
 
 }  // namespace
 
-void facts_session(const FactsFrame& frame, Facts& facts) {
+void facts_session(const FactsFrame& frame, const FactsOut& facts) {
   const snapshot::SessionSnapshot& session = frame.snapshot.session;
   fact_set(facts, "phase", std::string(snapshot::session_phase_word(session.phase)));
   fact_set(facts, "session_kind", std::string(snapshot::session_kind_word(session.session_kind)));

@@ -62,7 +62,7 @@ TankLaps energy_tank(const FactsFrame& frame, const snapshot::PlayerSnapshot& pl
 
 // Which class rival ahead must still stop before the flag, by the energy it
 // has left; cars that have just stopped do not count.
-void must_stop_rivals(const FactsFrame& frame, double laps_left, Facts& facts) {
+void must_stop_rivals(const FactsFrame& frame, double laps_left, const FactsOut& facts) {
   const DigestState& digest = frame.digest;
   const snapshot::CarSnapshot& me = frame.car;
   struct Counted {
@@ -90,7 +90,7 @@ void must_stop_rivals(const FactsFrame& frame, double laps_left, Facts& facts) {
 
 // When to box and how many stops are left, from the tank that runs dry first.
 void stop_arithmetic(const FactsFrame& frame, const snapshot::PlayerSnapshot& player,
-                     double laps_left, Facts& facts) {
+                     double laps_left, const FactsOut& facts) {
   const TankLaps fuel = fuel_tank(frame.digest, player);
   const TankLaps energy = energy_tank(frame, player);
   const double now = std::min(fuel.now, energy.now);
@@ -124,7 +124,7 @@ void stop_arithmetic(const FactsFrame& frame, const snapshot::PlayerSnapshot& pl
   fact_set(facts, "caution_stop", stay >= stop ? (last_lap ? "late" : "free") : "extra");
 }
 
-void caution_facts(const FactsFrame& frame, Facts& facts) {
+void caution_facts(const FactsFrame& frame, const FactsOut& facts) {
   const YellowState state = frame.snapshot.session.yellow_state;
   if (state != YellowState::none)
     fact_set(facts, "caution", std::string(snapshot::yellow_state_word(state)));
@@ -135,11 +135,13 @@ void caution_facts(const FactsFrame& frame, Facts& facts) {
 
 }  // namespace
 
-void facts_stint(const FactsFrame& frame, Facts& facts) {
+void facts_stint(const FactsFrame& frame, const FactsOut& facts) {
   if (!is_race(frame) || !feature_on("sk.consistency")) return;
   const DigestState& digest = frame.digest;
-  StintRecord stint{digest.stint_started_at, {}};
-  stint.laps.reserve(digest.stint_laps.size());
+  FactsKept own;
+  StintRecord& stint = (frame.kept ? *frame.kept : own).stint;
+  stint.start_s = digest.stint_started_at;
+  stint.laps.clear();
   for (const StintLapEntry& lap : digest.stint_laps)
     stint.laps.push_back(StintLap{lap.lap_s, lap.incidents, lap.clean_of_yellow});
   const StintConsistency finding =
@@ -154,7 +156,7 @@ void facts_stint(const FactsFrame& frame, Facts& facts) {
   }
 }
 
-void facts_stops(const FactsFrame& frame, Facts& facts) {
+void facts_stops(const FactsFrame& frame, const FactsOut& facts) {
   const DigestState& digest = frame.digest;
   const snapshot::GameSnapshot& snapshot = frame.snapshot;
   const snapshot::CarSnapshot& car = frame.car;
@@ -167,8 +169,10 @@ void facts_stops(const FactsFrame& frame, Facts& facts) {
   if (race && usable && snapshot.session.phase == SessionPhase::green)
     must_stop_rivals(frame, *frame.laps_left, facts);
 
+  FactsKept own;
+  FactsKept& kept = frame.kept ? *frame.kept : own;
   const PitLossSamples& samples = facts_pit_loss_by_class(digest.running_cars, car.class_);
-  const std::optional<double> lane = median_value(samples.losses);
+  const std::optional<double> lane = median_value(samples.losses, kept.numbers);
   if (lane) fact_fixed(facts, "pit_lane_s", *lane, 0);
 
   if (!race) {
@@ -189,7 +193,8 @@ void facts_stops(const FactsFrame& frame, Facts& facts) {
   const std::optional<double>& known_stop = digest.car_condition.pit_total;
   const bool stop_known = known_stop && *known_stop > 0;
   if (stop_known) fact_fixed(facts, "stop_s", *known_stop, 0);
-  const std::optional<double> standing = stop_known ? known_stop : median_of_values(samples);
+  const std::optional<double> standing =
+      stop_known ? known_stop : median_of_values(samples, kept.numbers);
   if (lane && standing) fact_fixed(facts, "pit_loss_s", *standing + *lane, 0);
 }
 

@@ -54,17 +54,21 @@ std::optional<double> entry_gap(const DigestState& digest, const CarSnapshot& ca
   return it->second;
 }
 
-void rejoin_facts(const FactsFrame& frame, const PitLossSamples& samples, Facts& facts) {
+void rejoin_facts(const FactsFrame& frame, const PitLossSamples& samples, const FactsOut& facts) {
   const DigestState& digest = frame.digest;
   const double lap_m = frame.snapshot.session.track_length_m;
-  const std::vector<CarBehind> behind =
-      cars_behind_in_class(frame.snapshot, frame.car, [&](const CarSnapshot& car) {
+  FactsKept own;
+  FactsKept& kept = frame.kept ? *frame.kept : own;
+  cars_behind_in_class(
+      frame.snapshot, frame.car,
+      [&](const CarSnapshot& car) {
         const Gap gap = digest_gap_between(digest, frame.car, car, lap_m);
         return gap.kind == kGapNone ? std::nullopt : std::optional<double>(gap.value);
-      });
-  const std::optional<RejoinEstimate> estimate =
-      digest_undercut_range(samples.losses, samples.stationary, behind, frame.snapshot, frame.car,
-                            digest.car_condition.pit_total);
+      },
+      kept.behind);
+  const std::optional<RejoinEstimate> estimate = digest_undercut_range(
+      samples.losses, samples.stationary, kept.behind, frame.snapshot, frame.car,
+      digest.car_condition.pit_total, frame.kept ? &kept.rejoin : nullptr);
   if (!estimate) return;
   fact_whole(facts, "rejoin_class_place", estimate->rejoin_place);
   if (estimate->range) {
@@ -75,30 +79,30 @@ void rejoin_facts(const FactsFrame& frame, const PitLossSamples& samples, Facts&
   if (!estimate->sure) return;
   const double loss = estimate->stop_cost_s;
   if (estimate->ahead) {
-    fact_set(facts, "rejoin_ahead", estimate->ahead->car.driver);
+    fact_set(facts, "rejoin_ahead", estimate->ahead->car->driver);
     fact_set(facts, "rejoin_gap_ahead", gap_text(loss - estimate->ahead->gap_s));
   }
   if (estimate->behind) {
-    fact_set(facts, "rejoin_behind", estimate->behind->car.driver);
+    fact_set(facts, "rejoin_behind", estimate->behind->car->driver);
     fact_set(facts, "rejoin_gap_behind", gap_text(estimate->behind->gap_s - loss));
   }
 }
 
 // Class rivals within two places that are in the pit lane now, in field order.
-std::vector<const CarSnapshot*> rivals_pitting(const FactsFrame& frame) {
+void rivals_pitting(const FactsFrame& frame, std::vector<const CarSnapshot*>& out) {
   const CarSnapshot& me = frame.car;
-  std::vector<const CarSnapshot*> out;
+  out.clear();
   for (const CarSnapshot& car : frame.snapshot.cars) {
     if (car.is_player || car.class_ != me.class_ || !car.in_pits || car.in_garage) continue;
     if (car.laps < 1) continue;
     const int apart = std::abs(static_cast<int>(car.class_place) - static_cast<int>(me.class_place));
     if (apart <= kPitNeighbourPlaces) out.push_back(&car);
   }
-  return out;
 }
 
 void pitting_facts(const FactsFrame& frame, const std::vector<const CarSnapshot*>& pitting,
-                   const PitLossSamples& samples, std::optional<double> lane, Facts& facts) {
+                   const PitLossSamples& samples, std::optional<double> lane,
+                   std::vector<double>& scratch, const FactsOut& facts) {
   if (pitting.empty()) return;
   std::string names;
   for (const CarSnapshot* car : pitting) {
@@ -110,7 +114,7 @@ void pitting_facts(const FactsFrame& frame, const std::vector<const CarSnapshot*
   const std::optional<double> gap = entry_gap(frame.digest, *pitting.front());
   if (!gap) return;
   fact_set(facts, "pitting_gap", gap_text(std::fabs(*gap)));
-  const double d = *gap - (median_of_values(samples).value_or(0) + *lane);
+  const double d = *gap - (median_of_values(samples, scratch).value_or(0) + *lane);
   if (std::fabs(d) < kLevelS) {
     fact_set(facts, "pitting_rejoin", "level");
     return;
@@ -126,7 +130,8 @@ bool window_open(const Facts& facts) {
 }
 
 void undercut_fact(const FactsFrame& frame, const CarSnapshot* ahead,
-                   const std::vector<double>& gains, double median, bool ranged, Facts& facts) {
+                   const std::vector<double>& gains, double median, bool ranged,
+                   const FactsOut& facts) {
   const std::optional<double> gap = facts_number(facts, "gap_ahead");
   if (!ahead || !gap || ahead->in_pits || frame.car.pit_stops < ahead->pit_stops) return;
   if (!ranged) {
@@ -140,7 +145,7 @@ void undercut_fact(const FactsFrame& frame, const CarSnapshot* ahead,
 
 void cover_fact(const FactsFrame& frame, const CarSnapshot* behind,
                 const std::vector<const CarSnapshot*>& pitting, const std::vector<double>& gains,
-                double median, bool ranged, Facts& facts) {
+                double median, bool ranged, const FactsOut& facts) {
   if (!is_among(pitting, behind)) return;
   const std::optional<double> gap = entry_gap(frame.digest, *behind);
   if (!gap) return;
@@ -164,7 +169,8 @@ void cover_fact(const FactsFrame& frame, const CarSnapshot* behind,
 }
 
 void overcut_fact(const CarSnapshot* ahead, const std::vector<const CarSnapshot*>& pitting,
-                  const std::vector<double>& gains, double median, bool ranged, Facts& facts) {
+                  const std::vector<double>& gains, double median, bool ranged,
+                  const FactsOut& facts) {
   if (!is_among(pitting, ahead)) return;
   if (!ranged) {
     fact_set(facts, "overcut", median <= kOvercutGainS ? "stay" : "follow");
@@ -177,7 +183,7 @@ void overcut_fact(const CarSnapshot* ahead, const std::vector<const CarSnapshot*
 
 }  // namespace
 
-void facts_strategy(const FactsFrame& frame, Facts& facts) {
+void facts_strategy(const FactsFrame& frame, const FactsOut& facts) {
   const DigestState& digest = frame.digest;
   const snapshot::GameSnapshot& snapshot = frame.snapshot;
   if (snapshot.session.phase != snapshot::SessionPhase::green) {
@@ -188,12 +194,15 @@ void facts_strategy(const FactsFrame& frame, Facts& facts) {
   const PitLossSamples& samples = facts_pit_loss_by_class(digest.running_cars, frame.car.class_);
   if (fact_present(facts, "pit_loss_s")) rejoin_facts(frame, samples, facts);
 
-  const std::optional<double> lane = median_value(samples.losses);
-  const std::vector<const CarSnapshot*> pitting = rivals_pitting(frame);
-  pitting_facts(frame, pitting, samples, lane, facts);
+  FactsKept own;
+  FactsKept& kept = frame.kept ? *frame.kept : own;
+  const std::optional<double> lane = median_value(samples.losses, kept.numbers);
+  std::vector<const CarSnapshot*>& pitting = kept.pitting;
+  rivals_pitting(frame, pitting);
+  pitting_facts(frame, pitting, samples, lane, kept.numbers, facts);
 
   const std::vector<double>& gains = samples.gains;
-  const std::optional<double> median = median_value(gains);
+  const std::optional<double> median = median_value(gains, kept.numbers);
   const bool ranged = feature_on("sk.undercut_range");
   const bool enough = gains.size() >= (ranged ? 3u : 2u);
   if (median && enough && window_open(facts)) {

@@ -87,7 +87,7 @@ std::optional<std::pair<std::string_view, std::string_view>> numbered_name(std::
   return std::pair{name.substr(0, space), name.substr(space + 1)};
 }
 
-void guide_facts(const TrackGuide& guide, Facts& facts) {
+void guide_facts(const TrackGuide& guide, const FactsOut& facts) {
   std::vector<std::string> others;
   for (const TrackGuide& other : track_guide_table()) {
     if (other.name == guide.name) continue;
@@ -133,7 +133,7 @@ void guide_facts(const TrackGuide& guide, Facts& facts) {
 
 // The guide's names hang only on the guide and two switches: worked out once
 // for a guide of the table (which lives as long as the program) and kept.
-void guide_facts_kept(const TrackGuide& guide, Facts& facts) {
+void guide_facts_kept(const TrackGuide& guide, const FactsOut& facts) {
   if (!track_guide_of_table(guide)) {
     guide_facts(guide, facts);
     return;
@@ -156,7 +156,7 @@ void guide_facts_kept(const TrackGuide& guide, Facts& facts) {
   for (const auto& [key, value] : kept.entries) fact_set(facts, key, value);
 }
 
-void slip_facts(const SlipWorst& slip, Facts& facts) {
+void slip_facts(const SlipWorst& slip, const FactsOut& facts) {
   const bool lock = slip.kind == SlipKind::lock;
   fact_set(facts, "slip_kind", lock ? "lock" : "spin");
   std::string what = lock ? "locking the " : "spinning the ";
@@ -170,7 +170,7 @@ void slip_facts(const SlipWorst& slip, Facts& facts) {
   if (slip.again) fact_yes(facts, "slip_again");
 }
 
-void lock_habit_fact(const SlipTracker& slips, Facts& facts) {
+void lock_habit_fact(const SlipTracker& slips, const FactsOut& facts) {
   const auto count = [&](SlipAxle axle, std::size_t least) {
     return slip_lock_corner_count(slips.last_lap, axle) >= least &&
            slip_lock_corner_count(slips.lap_before, axle) >= least;
@@ -200,14 +200,16 @@ std::optional<CornerSpan> span_of(const GuideCorner& corner) {
 }
 
 // One flagged reading of a detail row, written as the magnitude.
-void reading_fact(Facts& facts, std::string_view key, bool off,
+void reading_fact(const FactsOut& facts, std::string_view key, bool off,
                   const std::optional<double>& value) {
   if (off && value) fact_fixed(facts, key, std::fabs(*value), 0);
 }
 
-// One line of `corner_brakes`: the brake point of the last lap, else the
-// mean of the last three, with the key that holds its size.
-std::optional<std::string> corner_brake_line(const CornerDetailRow& row, const CornerKeys& keys) {
+// One line of `corner_brakes`, appended after `lines` others: the brake point
+// of the last lap, else the mean of the last three, with the key that holds
+// its size; false when the corner has neither.
+bool put_corner_brake_line(std::string& text, std::size_t lines, const CornerDetailRow& row,
+                           const CornerKeys& keys) {
   std::string_view key;
   double diff = 0;
   if (row.brake_off && row.brake_diff_m) {
@@ -217,20 +219,29 @@ std::optional<std::string> corner_brake_line(const CornerDetailRow& row, const C
     key = keys.brake3_m;
     diff = *row.brake3_mean_m;
   } else {
-    return std::nullopt;
+    return false;
   }
-  return row.name + "\t" + std::string(key) + "\t" + (diff > 0 ? "earlier" : "later");
+  if (lines > 0) text += '\n';
+  text += row.name;
+  text += '\t';
+  text += key;
+  text += '\t';
+  text += diff > 0 ? "earlier" : "later";
+  return true;
 }
 
 // The rival is read from the facts the field group wrote (`driver_ahead`,
 // else `driver_behind`).
 void corner_book_facts(const DigestState& digest, const std::vector<CornerLossRow>& rows,
-                       Facts& facts) {
+                       FactsKept& kept, const FactsOut& facts) {
   const CornerBook& book = digest.corners;
   const std::optional<std::string> rival = digest_reference_rival_name(digest, facts);
-  const std::vector<CornerDetailRow> details = collect_corner_rows(book, rows);
+  std::vector<CornerDetailRow>& details = kept.corner_details;
+  collect_corner_rows(book, rows, details);
   const bool brake_lines = feature_on("s4.brake_point_answer");
-  std::vector<std::string> lines;
+  std::string& lines = kept.text;
+  lines.clear();
+  std::size_t line_count = 0;
   for (const CornerDetailRow& row : details) {
     if (row.corner >= kCornerKeyRows || row.corner >= book.corners.size()) continue;
     const CornerKeys& keys = kCornerKeys[row.corner];
@@ -246,11 +257,9 @@ void corner_book_facts(const DigestState& digest, const std::vector<CornerLossRo
       if (const auto against = reference_corner_beyond_noise(digest.reference_laps, *rival, span))
         reading_fact(facts, keys.rival_m, against->beyond_noise, against->difference_m);
     }
-    if (brake_lines) {
-      if (auto line = corner_brake_line(row, keys)) lines.push_back(std::move(*line));
-    }
+    if (brake_lines && put_corner_brake_line(lines, line_count, row, keys)) ++line_count;
   }
-  if (brake_lines && !lines.empty()) fact_lines(facts, "corner_brakes", lines);
+  if (brake_lines && line_count > 0) fact_set(facts, "corner_brakes", lines);
 }
 
 std::optional<FixKind> fix_of(DiffKind kind) {
@@ -290,35 +299,48 @@ struct FixSources {
   bool wet = false;
 };
 
-std::string corner_fix_line(const GuideCorner& corner, std::size_t index, const FixSources& from) {
-  std::vector<FixKind> fixes;
+// One line of `corner_fixes`, appended: the corner, its turns and its fixes.
+void put_corner_fix_line(std::string& text, const GuideCorner& corner, std::size_t index,
+                         const FixSources& from) {
+  // At most one loss row per corner, and one fix each from the finding, the
+  // slip and the spin.
+  std::array<FixKind, 8> fixes{};
+  std::size_t count = 0;
+  const auto add = [&](FixKind fix) {
+    if (count < fixes.size()) fixes[count++] = fix;
+  };
   if (from.rows) {
     for (const CornerLossRow& row : *from.rows) {
       if (row.corner != index || !row.kind || !loss_in(row.loss_s, kFixLossLow)) continue;
-      if (const auto fix = fix_of(*row.kind)) fixes.push_back(*fix);
+      if (const auto fix = fix_of(*row.kind)) add(*fix);
     }
   }
-  if (from.finding && from.finding->corner == corner.name)
-    fixes.push_back(fix_of(from.finding->kind));
+  if (from.finding && from.finding->corner == corner.name) add(fix_of(from.finding->kind));
   if (from.slip && from.slip->corner == corner.name)
-    fixes.push_back(from.slip->kind == SlipKind::lock ? FixKind::less_pressure : FixKind::smoother);
-  if (from.spin && from.spin->corner_name == corner.name) fixes.push_back(FixKind::brake_earlier);
+    add(from.slip->kind == SlipKind::lock ? FixKind::less_pressure : FixKind::smoother);
+  if (from.spin && from.spin->corner_name == corner.name) add(FixKind::brake_earlier);
+  FixKind* end = fixes.begin() + count;
   // In the wet braking earlier is right.
-  if (from.wet) std::erase(fixes, FixKind::brake_later);
-  fixes.erase(std::unique(fixes.begin(), fixes.end()), fixes.end());
+  if (from.wet) end = std::remove(fixes.begin(), end, FixKind::brake_later);
+  end = std::unique(fixes.begin(), end);
 
-  std::string line = corner.name + "\t" + corner.turns + "\t";
-  for (std::size_t i = 0; i < fixes.size(); ++i) {
-    if (i > 0) line += ',';
-    line += fix_kind_name(fixes[i]);
+  text += corner.name;
+  text += '\t';
+  text += corner.turns;
+  text += '\t';
+  for (FixKind* fix = fixes.begin(); fix != end; ++fix) {
+    if (fix != fixes.begin()) text += ',';
+    text += fix_kind_name(*fix);
   }
-  return line;
 }
 
 }  // namespace
 
 void digest_track_facts(const DigestState& digest, const snapshot::GameSnapshot& snapshot,
-                        const snapshot::CarSnapshot& car, Facts& facts) {
+                        const snapshot::CarSnapshot& car, const FactsOut& facts,
+                        FactsKept* kept_lists) {
+  FactsKept own;
+  FactsKept& kept = kept_lists ? *kept_lists : own;
   const CornerBook& book = digest.corners;
   const snapshot::SessionSnapshot& session = snapshot.session;
   const double lap_m = session.track_length_m;
@@ -331,11 +353,17 @@ void digest_track_facts(const DigestState& digest, const snapshot::GameSnapshot&
   if (wet) fact_yes(facts, "wet_corner");
 
   // 2. Passing spots.
-  std::vector<std::string> spots;
-  for (const GuideCorner* corner : book.corners)
-    if (corner->braking) spots.push_back(corner->name);
-  if (!spots.empty()) {
-    fact_lines(facts, "passing_spots", spots);
+  const bool any_spot = std::any_of(book.corners.begin(), book.corners.end(),
+                                    [](const GuideCorner* corner) { return corner->braking; });
+  if (any_spot) {
+    std::string& spots = fact_slot(facts, "passing_spots");
+    bool first = true;
+    for (const GuideCorner* corner : book.corners) {
+      if (!corner->braking) continue;
+      if (!first) spots += '\n';
+      first = false;
+      spots += corner->name;
+    }
     // Without a lap length the distances ahead mean nothing.
     if (lap_m > 0) {
       if (const GuideCorner* next = track_next_corner(book, car.lap_distance_m, lap_m, true))
@@ -378,9 +406,10 @@ void digest_track_facts(const DigestState& digest, const snapshot::GameSnapshot&
 
   // 9. Time lost per corner.
   const double lap_s = track_latest_segments_sum(book);
-  std::vector<CornerLossRow> loss_rows;
+  std::vector<CornerLossRow>& loss_rows = kept.loss_rows;
+  loss_rows.clear();
   if (timed) {
-    loss_rows = collect_corner_rows_indexed(book, 0, book.corners.size(), lap_s, true);
+    collect_corner_rows_indexed(book, 0, book.corners.size(), lap_s, true, loss_rows);
     for (const CornerLossRow& row : loss_rows) {
       if (row.corner >= kLossKeys.size() || !loss_in(row.loss_s, kLossLow)) continue;
       fact_fixed(facts, kLossKeys[row.corner].loss, row.loss_s, 1);
@@ -410,10 +439,12 @@ void digest_track_facts(const DigestState& digest, const snapshot::GameSnapshot&
   }
 
   // 12. Class's fastest lap.
-  std::vector<LabelledCorner> labelled;
-  labelled.reserve(book.corners.size());
-  for (const GuideCorner* corner : book.corners)
-    labelled.push_back(LabelledCorner{corner->name, span_of(*corner)});
+  std::vector<LabelledCorner>& labelled = kept.labelled;
+  labelled.resize(book.corners.size());
+  for (std::size_t k = 0; k < book.corners.size(); ++k) {
+    labelled[k].label.assign(book.corners[k]->name);
+    labelled[k].span = span_of(*book.corners[k]);
+  }
   const std::optional<TopFinding> finding =
       reference_fastest_top_finding(digest.reference_laps, labelled, now);
   if (finding) {
@@ -426,9 +457,8 @@ void digest_track_facts(const DigestState& digest, const snapshot::GameSnapshot&
 
   // 13. Corner book readings.
   if (feature_on("s4.corner_book") && timed) {
-    const std::vector<CornerLossRow> rows =
-        collect_corner_rows_indexed(book, 0, book.corners.size(), lap_s, false);
-    corner_book_facts(digest, rows, facts);
+    collect_corner_rows_indexed(book, 0, book.corners.size(), lap_s, false, kept.book_rows);
+    corner_book_facts(digest, kept.book_rows, kept, facts);
   }
 
   // 14. Spin.
@@ -444,11 +474,11 @@ void digest_track_facts(const DigestState& digest, const snapshot::GameSnapshot&
   if (feature_on("s4.corner_fix") && !book.corners.empty()) {
     const FixSources from{timed ? &loss_rows : nullptr, timed && finding ? &*finding : nullptr,
                           slip ? &*slip : nullptr, spin ? &digest.crash.cause : nullptr, wet};
-    std::vector<std::string> lines;
-    lines.reserve(book.corners.size());
-    for (std::size_t k = 0; k < book.corners.size(); ++k)
-      lines.push_back(corner_fix_line(*book.corners[k], k, from));
-    fact_lines(facts, "corner_fixes", lines);
+    std::string& lines = fact_slot(facts, "corner_fixes");
+    for (std::size_t k = 0; k < book.corners.size(); ++k) {
+      if (k > 0) lines += '\n';
+      put_corner_fix_line(lines, *book.corners[k], k, from);
+    }
     if (costliest && fact_present(facts, "corner_loss"))
       fact_set(facts, "worst_corner", costliest->name);
   }

@@ -3,12 +3,16 @@
 #pragma once
 
 #include "engine/digest/digest_state.h"
-#include "engine/records/facts.h"
+#include "engine/digest/facts/facts_frame.h"
+#include "engine/records/facts_out.h"
 #include "snapshot/game_snapshot.h"
 
 namespace wendivalo::engine {
 
+// `kept`: the build's kept working lists; without them the facts use lists
+// of their own.
 void digest_track_facts(const DigestState& digest, const snapshot::GameSnapshot& snapshot,
-                        const snapshot::CarSnapshot& car, Facts& facts);
+                        const snapshot::CarSnapshot& car, const FactsOut& facts,
+                        FactsKept* kept = nullptr);
 
 }  // namespace wendivalo::engine

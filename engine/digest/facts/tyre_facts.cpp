@@ -51,7 +51,7 @@ std::optional<double> axle_mean(const snapshot::PlayerSnapshot& player, std::siz
 }
 
 void band_facts(const FactsFrame& frame, const snapshot::PlayerSnapshot& player, double front_c,
-                double rear_c, Facts& facts) {
+                double rear_c, const FactsOut& facts) {
   const double optimal_c = tyre_optimal_temp(player);
   const bool window = feature_on("s4.tyre_window");
   const TyreVerdict& held = frame.digest.tyre_verdict.verdict;
@@ -85,7 +85,7 @@ void band_facts(const FactsFrame& frame, const snapshot::PlayerSnapshot& player,
 
 }  // namespace
 
-void facts_tyres(const FactsFrame& frame, Facts& facts) {
+void facts_tyres(const FactsFrame& frame, const FactsOut& facts) {
   if (!frame.snapshot.player) return;
   const snapshot::PlayerSnapshot& player = *frame.snapshot.player;
 

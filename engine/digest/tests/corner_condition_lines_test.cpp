@@ -11,8 +11,14 @@
 namespace wendivalo::engine {
 namespace {
 
+// A row names its corner by the book's own text, which outlives it.
 CornerLossRow loss(std::size_t corner, double loss_s, std::optional<DiffKind> kind = std::nullopt) {
-  return CornerLossRow{"C" + std::to_string(corner + 1), corner, loss_s, kind, 12};
+  static const std::vector<std::string> kNames = [] {
+    std::vector<std::string> names;
+    for (int i = 1; i <= 16; ++i) names.push_back("C" + std::to_string(i));
+    return names;
+  }();
+  return CornerLossRow{kNames.at(corner), corner, loss_s, kind, 12};
 }
 
 TEST(corner_condition_lines, words_each_corner_by_its_loss) {

@@ -30,15 +30,15 @@ ChildRun run_child(const char* program, std::optional<std::string> features,
 
 // Well-formed switches let the program go on to start the collector, which
 // here fails at once on a missing replay folder (and, without a Documents
-// folder, writes nothing).
+// or configuration folder, writes nothing).
 TEST(wendivalo_program, starts_with_well_formed_switches) {
   const std::optional<std::string> rows[] = {std::nullopt,
                                              " s14.f1 = on ,, ir.iracing=on, ra.levels=off"};
   for (const auto& features : rows) {
     SCOPED_TRACE(features.value_or("(unset)"));
-    const ChildRun r = run_child(
-        wendivalo::test_paths::program, features,
-        {"HOME=", "XDG_DOCUMENTS_DIR=", "WENDIVALO_REPLAY=/nonexistent/wendivalo-replay"});
+    const ChildRun r = run_child(wendivalo::test_paths::program, features,
+                                 {"HOME=", "XDG_DOCUMENTS_DIR=", "XDG_CONFIG_HOME=",
+                                  "WENDIVALO_REPLAY=/nonexistent/wendivalo-replay"});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.err.find("WENDIVALO_FEATURES"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("[app] the collector stopped on an error: replay: no shm.ktf"),

@@ -115,6 +115,39 @@ TEST(feature_on, ignores_a_set_flag_for_a_single_switch) {
   EXPECT_EQ(feature_resolve(registry, table.rows[2]), Value{std::string("none")});
 }
 
+TEST(feature_rows_on, answers_each_name_as_feature_on_does) {
+  const FeatureTable table = load_table();
+  constexpr std::string_view kNames[] = {"ab.plain", "ab.quiet", "ab.mode", "ab.parts",
+                                         "cd.later", "zz.none",  "ab.plain"};
+  const auto all_as_feature_on = [&](const FeatureRegistry& registry) {
+    const FeatureRowsReader reader = feature_rows_reader(registry, kNames);
+    bool on[std::size(kNames)] = {};
+    feature_rows_on(registry, reader, on);
+    for (std::size_t i = 0; i < std::size(kNames); ++i)
+      EXPECT_EQ(on[i], feature_on(registry, kNames[i])) << kNames[i];
+  };
+  // The defaults; the environment over the set; a set's flags and values.
+  FeatureRegistry plain(table, {});
+  all_as_feature_on(plain);
+  FeatureRegistry env(table, env_of(table, "ab.plain=off,ab.quiet=on,ab.mode=hard"));
+  all_as_feature_on(env);
+  Set set = flags_set({{"ab.plain", false}, {"ab.quiet", true}, {"cd.later", false}});
+  set.values.emplace("ab.parts", Value{Words{}});
+  set.values.emplace("ab.mode", Value{std::string("soft")});
+  feature_overrides_install(plain, set);
+  feature_overrides_install(env, set);
+  all_as_feature_on(plain);
+  all_as_feature_on(env);
+  // A reader made before a set is installed reads the set installed later.
+  FeatureRegistry later(table, {});
+  const FeatureRowsReader reader = feature_rows_reader(later, kNames);
+  feature_overrides_install(later, flags_set({{"ab.quiet", true}}));
+  bool on[std::size(kNames)] = {};
+  feature_rows_on(later, reader, on);
+  EXPECT_TRUE(on[1]);
+  EXPECT_FALSE(on[5]);  // no row: off
+}
+
 TEST(feature_overrides_install, keeps_only_entries_that_name_a_row_and_fit_it) {
   const FeatureTable table = load_table();
   FeatureRegistry registry(table, {});

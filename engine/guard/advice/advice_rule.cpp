@@ -17,7 +17,9 @@ bool rule_applies(const AdviceRule& rule, AdviceRuleRun& run) {
                                         : guard_rule_on(rule.rule_tag);
     if (!on) return false;
   }
-  if (!rule.feature.empty() && !feature_on(rule.feature)) return false;
+  if (!rule.feature.empty() &&
+      !guard_switch_named(derived_switches(advice_derived(run)), rule.feature))
+    return false;
   return rule.gate == nullptr || rule.gate(run);
 }
 
@@ -56,8 +58,9 @@ std::optional<std::string> advice_run_rule(const AdviceRule& rule, AdviceRuleRun
     return rule.breaks(run, AdviceText{piece, advice_lowered(run, piece)});
   };
   const PhraseBook* phrases = rule.mode == AdviceRuleMode::clause ? &run.input.book : nullptr;
-  std::optional<std::string> out = advice_clause_filter(
-      log, run.input.now_s, std::move(line), phrases, breaks, rule.drop_reason, rule.cut_reason);
+  std::optional<std::string> out =
+      advice_clause_filter(log, run.input.now_s, std::move(line), phrases, breaks, rule.drop_reason,
+                           rule.cut_reason, run.input.readings);
   return out;
 }
 

@@ -26,6 +26,7 @@
 #include "engine/guard/review/guard_state.h"
 #include "engine/guard/review/queued_line.h"
 #include "engine/guard/text/derived_facts.h"
+#include "engine/guard/text/line_readings.h"
 #include "engine/guard/text/phrase_book.h"
 #include "engine/records/facts.h"
 
@@ -49,6 +50,8 @@ struct AdviceRuleInput {
   const std::vector<std::string>* rules_off = nullptr;
   // What the caller derived from the facts already; null: the run derives it.
   const DerivedFacts* derived = nullptr;
+  // The readings of the line's working text; null: each rule reads the text.
+  const LineReadings* readings = nullptr;
 };
 
 // One piece a check judges, with its lower-cased copy (made once per run).

@@ -11,12 +11,15 @@
 #include "engine/guard/advice/final_check_claim_clauses.h"
 #include "engine/guard/advice/final_check_clauses.h"
 #include "engine/guard/advice/sentence_checks.h"
+#include "engine/guard/claims/advice_repeat.h"
 #include "engine/guard/claims/claim_readings.h"
 #include "engine/guard/claims/corner_advice_check.h"
 #include "engine/guard/claims/corner_advice_refs.h"
 #include "engine/guard/claims/corner_loss_sentences.h"
 #include "engine/guard/claims/traffic_talk.h"
 #include "engine/guard/text/advice_words.h"
+#include "engine/guard/text/derived_facts.h"
+#include "engine/guard/text/guard_switches.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/text_lists.h"
 
@@ -144,8 +147,21 @@ std::string repeated_advice(const AdviceRuleRun& run, std::string_view line) {
   const QueuedLine* queued = input.queued;
   const bool penalty_owed = queued && queued->why == "rule: penalty_owed";
   const std::span<const std::string> surnames = derived_lowercase_surnames(advice_derived(run));
-  const std::vector<AdviceRecord> records = advice_repeat_records(input.state.said, surnames);
+  // The keys' names and switches made ready once for the records and the
+  // sentences; with nothing heard, the few keys of the line read them.
+  std::optional<AdviceKeyReady> key_ready;
+  if (!input.state.said.empty()) key_ready = advice_key_ready(surnames);
+  const std::vector<AdviceRecord> records =
+      key_ready ? advice_repeat_records(input.state.said, *key_ready) : std::vector<AdviceRecord>{};
   const std::vector<std::string> corners = corner_words(input.facts);
+  // Which heard lines lack a driver the line names, asked of a record only
+  // when a sentence's key matches it.
+  std::optional<AdviceNameNews> name_news;
+  std::vector<std::string_view> named_surnames;
+  if (!records.empty() && guard_switch_on(derived_switches(advice_derived(run)), "pe.name_news")) {
+    named_surnames = derived_driver_surnames_lower(advice_derived(run), 2);
+    advice_name_news_fill(name_news.emplace(), records, line, named_surnames);
+  }
   const AdviceRepeatContext context{
       .skip = penalty_owed && feature_on("s1.stop_go_seconds"),
       .answer = is_answer(run) && feature_on("s3.answer_not_repeat"),
@@ -157,6 +173,8 @@ std::string repeated_advice(const AdviceRuleRun& run, std::string_view line) {
       .facts = input.facts,
       .now_s = input.now_s,
       .corner_words = corners,
+      .key_ready = key_ready ? &*key_ready : nullptr,
+      .name_news_asked = name_news ? &*name_news : nullptr,
   };
   const bool touch_kept = queued && queued->urgent && feature_on("nr3.touch_kept");
   std::string out = touch_kept ? advice_cut_repeated_clauses(line, input.book, context)

@@ -1,6 +1,7 @@
 #include "engine/guard/claims/advice_repeat.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 
 #include "base/unicode.h"
@@ -25,6 +26,17 @@ std::string without_digits(std::string_view text) {
   return out;
 }
 
+// without_digits(text) == bare, without making the copy.
+bool same_without_digits(std::string_view text, std::string_view bare) {
+  std::size_t at = 0;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') continue;
+    if (at == bare.size() || bare[at] != c) return false;
+    ++at;
+  }
+  return at == bare.size();
+}
+
 bool names_corner(std::string_view lower, std::span<const std::string> corner_words) {
   return std::any_of(corner_words.begin(), corner_words.end(), [&](const std::string& word) {
     return lower.find(word) != std::string_view::npos;
@@ -35,11 +47,61 @@ bool names_corner(std::string_view lower, std::span<const std::string> corner_wo
 
 std::vector<AdviceRecord> advice_repeat_records(const std::deque<SaidLine>& said,
                                                 std::span<const std::string> surnames) {
+  if (said.empty()) return {};
+  return advice_repeat_records(said, advice_key_ready(surnames));
+}
+
+std::vector<AdviceRecord> advice_repeat_records(const std::deque<SaidLine>& said,
+                                                const AdviceKeyReady& ready) {
   std::vector<AdviceRecord> records;
   for (const SaidLine& line : said)
     for (const std::string_view sentence : guard_split_sentences(line.text))
-      records.push_back({advice_clause_key(sentence, surnames), line.t_s, line.text});
+      records.push_back(
+          {advice_clause_key(sentence, ready.names, ready.switches), line.t_s, line.text});
   return records;
+}
+
+AdviceKeyReady advice_key_ready(std::span<const std::string> surnames) {
+  return {clause_key_names(surnames), clause_key_switches()};
+}
+
+std::vector<char> advice_repeat_name_news(std::span<const AdviceRecord> records,
+                                          std::string_view line,
+                                          std::span<const std::string_view> surnames) {
+  std::vector<char> news(records.size(), 0);
+  NameNews names;
+  name_news_fill(names, line, surnames);
+  if (names.named.empty()) return news;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (i > 0 && records[i].said_text == records[i - 1].said_text) {
+      news[i] = news[i - 1];
+      continue;
+    }
+    news[i] = name_news_in(names, records[i].said_text) ? 1 : 0;
+  }
+  return news;
+}
+
+void advice_name_news_fill(AdviceNameNews& out, std::span<const AdviceRecord> records,
+                           std::string_view line, std::span<const std::string_view> surnames) {
+  out.records = records;
+  name_news_fill(out.names, line, surnames);
+  out.news.assign(records.size(), -1);
+}
+
+bool advice_name_news_at(AdviceNameNews& news, std::size_t record) {
+  if (news.names.named.empty()) return false;
+  signed char& answer = news.news[record];
+  if (answer < 0) {
+    // The records of one heard line share the answer.
+    const bool same_line =
+        record > 0 && news.records[record].said_text == news.records[record - 1].said_text;
+    answer = (same_line ? advice_name_news_at(news, record - 1)
+                        : name_news_in(news.names, news.records[record].said_text))
+                 ? 1
+                 : 0;
+  }
+  return answer != 0;
 }
 
 bool guard_advice_repeated(const AdviceRepeatContext& context, std::string_view sentence) {
@@ -48,20 +110,31 @@ bool guard_advice_repeated(const AdviceRepeatContext& context, std::string_view 
   const std::string lower = base::to_lower(sentence);
   if (text_contains_any(lower, context.check_in) || text_contains_any(lower, context.let_by))
     return false;
-  const std::string key = advice_clause_key(sentence, context.surnames);
+  const std::string key =
+      context.key_ready != nullptr
+          ? advice_clause_key(sentence, context.key_ready->names, context.key_ready->switches)
+          : advice_clause_key(sentence, context.surnames);
   const double window =
       names_corner(lower, context.corner_words) ? kCornerRepeatWindowS : kRepeatWindowS;
-  const bool name_news = feature_on("pe.name_news");
+  const bool name_news = context.name_news_asked != nullptr || feature_on("pe.name_news");
   std::optional<std::string> bare_key;  // made only once a record is recent enough to need it
-  for (const AdviceRecord& record : context.records) {
-    if (name_news && guard_text_names_differ(record.said_text, context.line, context.facts))
-      continue;
+  const bool news_ready = context.name_news.size() == context.records.size();
+  // A record about another driver is no repeat: asked only of a record whose
+  // key matches, the answer being the same whichever is asked first.
+  const auto names_differ = [&](std::size_t i) {
+    if (context.name_news_asked != nullptr) return advice_name_news_at(*context.name_news_asked, i);
+    if (news_ready) return context.name_news[i] != 0;
+    return guard_text_names_differ(context.records[i].said_text, context.line, context.facts);
+  };
+  for (std::size_t i = 0; i < context.records.size(); ++i) {
+    const AdviceRecord& record = context.records[i];
     const double age = context.now_s - record.t_s;
-    if (record.key == key && age < window) return true;
-    if (age < kDigitsOnlyWindowS) {
+    bool same = record.key == key && age < window;
+    if (!same && age < kDigitsOnlyWindowS) {
       if (!bare_key) bare_key = without_digits(key);
-      if (without_digits(record.key) == *bare_key) return true;
+      same = same_without_digits(record.key, *bare_key);
     }
+    if (same && !(name_news && names_differ(i))) return true;
   }
   return false;
 }

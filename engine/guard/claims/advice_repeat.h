@@ -13,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/guard/claims/near_repeat.h"
 #include "engine/guard/review/said_line.h"
+#include "engine/guard/text/advice_words.h"
 #include "engine/records/facts.h"
 
 namespace wendivalo::engine {
@@ -28,6 +30,26 @@ struct AdviceRecord {
   bool operator==(const AdviceRecord&) const = default;
 };
 
+// The surnames and the switches an advice key reads, made ready once for the
+// records and the sentences of one line. Views into the surnames given.
+struct AdviceKeyReady {
+  ClauseKeyNames names;
+  ClauseKeySwitches switches;
+};
+AdviceKeyReady advice_key_ready(std::span<const std::string> surnames);
+
+// The name test of advice_repeat_name_news, answered for a record only when a
+// sentence's key matches it: most records never need their heard line split.
+struct AdviceNameNews {
+  std::span<const AdviceRecord> records;
+  NameNews names;
+  std::vector<signed char> news;  // per record: -1 not asked yet, else 0 or 1
+};
+void advice_name_news_fill(AdviceNameNews& out, std::span<const AdviceRecord> records,
+                           std::string_view line, std::span<const std::string_view> surnames);
+// advice_repeat_name_news(records, line, surnames)[record].
+bool advice_name_news_at(AdviceNameNews& news, std::size_t record);
+
 // Made by the final check for one line; it borrows everything.
 struct AdviceRepeatContext {
   bool skip = false;                           // a penalty-owed line while its stop-go switch is on
@@ -40,11 +62,29 @@ struct AdviceRepeatContext {
   const Facts& facts;
   double now_s = 0;
   std::span<const std::string> corner_words;  // lower case, at least four characters
+  // Per record, whether its heard line lacks a driver `line` names
+  // (advice_repeat_name_news); empty: worked out per record from the facts.
+  std::span<const char> name_news{};
+  // advice_key_ready(surnames); null: each key reads the surnames and switches.
+  const AdviceKeyReady* key_ready = nullptr;
+  // The name news asked per record as needed, from a caller that read
+  // pe.name_news once for the line: set only when it was on. It wins over
+  // `name_news`.
+  AdviceNameNews* name_news_asked = nullptr;
 };
 
 // One record per sentence of each heard line, oldest first.
 std::vector<AdviceRecord> advice_repeat_records(const std::deque<SaidLine>& said,
                                                 std::span<const std::string> surnames);
+std::vector<AdviceRecord> advice_repeat_records(const std::deque<SaidLine>& said,
+                                                const AdviceKeyReady& ready);
+
+// Per record, guard_text_names_differ(record.said_text, line, facts), worked
+// out once for the line: `surnames` are the lower-cased surnames of `drivers`
+// of two characters or more. The records of one heard line share the answer.
+std::vector<char> advice_repeat_name_news(std::span<const AdviceRecord> records,
+                                          std::string_view line,
+                                          std::span<const std::string_view> surnames);
 
 bool guard_advice_repeated(const AdviceRepeatContext& context, std::string_view sentence);
 

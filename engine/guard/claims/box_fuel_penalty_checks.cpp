@@ -233,7 +233,7 @@ ClaimCheckOutcome check_fuel_claim(std::string_view clause_lower, const ClaimCon
 }
 
 ClaimCheckOutcome check_penalty_claim(std::string_view clause_lower, const ClaimContext& context) {
-  if (!feature_on("pe.penalty_claims")) return ClaimKeep{};
+  if (!claim_switch_on(context, "pe.penalty_claims")) return ClaimKeep{};
   std::optional<std::uint32_t> count;
   if (const std::optional<std::string_view> text = fact_text(context.facts, "penalties"))
     count = base::parse_integer<std::uint32_t>(*text);

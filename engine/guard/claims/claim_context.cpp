@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <functional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -118,22 +121,50 @@ ClaimContext context_of(const DerivedFacts& derived, bool portuguese) {
   const std::span<const NameRow> rivals = derived_rival_rows(derived);
 
   const std::vector<NamePlace> places = class_places_of(facts);
+  // The names kept so far, found by their hash rather than compared with
+  // each kept name, as a field may hold a hundred cars: open addressing,
+  // indices into rival_list, at most half full.
+  constexpr std::uint32_t kNoSlot = UINT32_MAX;
+  const std::size_t most = derived_driver_rows(derived).size() + rivals.size() + 2;
+  // One buffer for both tables, the kept names' then the rival lines', on
+  // the stack for a field of a few dozen cars.
+  const std::size_t kept_size = std::bit_ceil(2 * most);
+  const std::size_t rival_size = std::bit_ceil(2 * rivals.size() + 1);
+  std::array<std::uint32_t, 256> small;
+  std::vector<std::uint32_t> large;
+  std::uint32_t* buffer = small.data();
+  if (kept_size + rival_size <= small.size()) {
+    std::fill_n(small.begin(), kept_size + rival_size, kNoSlot);
+  } else {
+    large.assign(kept_size + rival_size, kNoSlot);
+    buffer = large.data();
+  }
+  const std::span<std::uint32_t> slots(buffer, kept_size);
+  // The lines of `rivals` the same way, indices into `rivals`.
+  const std::span<std::uint32_t> rival_slots(buffer + kept_size, rival_size);
+  const std::size_t rival_mask = rival_size - 1;
+  for (std::size_t r = 0; r < rivals.size(); ++r) {
+    std::size_t slot = std::hash<std::string_view>{}(rivals[r].piece) & rival_mask;
+    while (rival_slots[slot] != kNoSlot && rivals[rival_slots[slot]].piece != rivals[r].piece)
+      slot = (slot + 1) & rival_mask;
+    rival_slots[slot] = static_cast<std::uint32_t>(r);
+  }
   const auto is_rival_line = [&](std::string_view name) {
-    return std::any_of(rivals.begin(), rivals.end(),
-                       [&](const NameRow& row) { return row.piece == name; });
+    for (std::size_t slot = std::hash<std::string_view>{}(name)&rival_mask;
+         rival_slots[slot] != kNoSlot; slot = (slot + 1) & rival_mask)
+      if (rivals[rival_slots[slot]].piece == name) return true;
+    return false;
   };
+
   // `key` is the last word of the name, lower-cased; `key_chars` its length
   // in characters.
   const auto add = [&](std::string_view name, std::string_view key, std::size_t key_chars) {
     // A blank name has no word to be said by, so it has no key.
     if (key_chars < 3) return;
-    // The sizes first: most names differ in length, and a string compare
-    // reads the bytes before the lengths.
-    const bool known = std::any_of(context.rival_list.begin(), context.rival_list.end(),
-                                   [&](const ClaimRival& rival) {
-                                     return rival.name.size() == name.size() && rival.name == name;
-                                   });
-    if (known) return;
+    std::size_t slot = std::hash<std::string_view>{}(name) & (slots.size() - 1);
+    for (; slots[slot] != kNoSlot; slot = (slot + 1) & (slots.size() - 1))
+      if (context.rival_list[slots[slot]].name == name) return;
+    slots[slot] = static_cast<std::uint32_t>(context.rival_list.size());
     ClaimRival rival;
     rival.name = std::string(name);
     rival.key = std::string(key);
@@ -157,6 +188,7 @@ ClaimContext context_of(const DerivedFacts& derived, bool portuguese) {
     add(name, key, text_char_count(key));
   };
 
+  context.rival_list.reserve(most);
   add_rows(derived_driver_rows(derived), derived_driver_surnames(derived));
   add_rows(rivals, derived_rival_surnames(derived));
   if (ahead) add_name(*ahead);
@@ -176,20 +208,28 @@ ClaimContext claim_context_new(const DerivedFacts& derived, bool portuguese) {
   return context;
 }
 
+bool claim_switch_on(const ClaimContext& context, GuardSwitch which) {
+  return context.derived != nullptr ? guard_switch_on(derived_switches(*context.derived), which)
+                                    : feature_on(guard_switch_name(which));
+}
+
 const ClaimRival* claim_rival_named(const ClaimContext& context, std::string_view lowered) {
   const ClaimRival* earliest = nullptr;
   std::size_t earliest_pos = 0;
   const ClaimRival* earliest_whole = nullptr;
   std::size_t earliest_whole_pos = 0;
   std::optional<bool> full_names;  // the switch, read once a name is found
+  // The text's byte pairs rule out at once the keys it cannot hold.
+  const PhraseSearchText prepared = phrase_search_text(lowered);
   for (const ClaimRival& rival : context.rival_list) {
+    if (!text_may_hold(prepared, rival.key)) continue;
     const std::optional<std::size_t> pos = bounded_position(lowered, rival.key);
     if (!pos) continue;
     if (earliest == nullptr || *pos < earliest_pos) {
       earliest = &rival;
       earliest_pos = *pos;
     }
-    if (!full_names) full_names = feature_on("pe.name_said");
+    if (!full_names) full_names = claim_switch_on(context, "pe.name_said");
     if (*full_names && (earliest_whole == nullptr || *pos < earliest_whole_pos) &&
         said_with_first_name(lowered, *pos, rival)) {
       earliest_whole = &rival;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/guard/claims/claim_phrase_tables.h"
+#include "engine/guard/text/guard_switches.h"
 #include "engine/records/facts.h"
 
 namespace wendivalo::engine {
@@ -52,6 +53,10 @@ ClaimContext claim_context_new(Facts&& facts, bool portuguese) = delete;
 // The same from the rows of the lists, read once; the context keeps the
 // derived facts for the claim checks.
 ClaimContext claim_context_new(const DerivedFacts& derived, bool portuguese);
+
+// feature_on of the switch: as the derived facts read it, when the context
+// has them.
+bool claim_switch_on(const ClaimContext& context, GuardSwitch which);
 
 // The rival a lower-cased text names by his key at word bounds, the earliest
 // in the text; on the same spot the first of the list. When drivers are said

@@ -128,7 +128,7 @@ std::span<const std::string_view> until_end_words() { return kUntilEndWords; }
 
 ClaimCheckOutcome check_fight_claim(std::string_view clause, std::string_view clause_lower,
                                     const ClaimContext& context) {
-  if (!context.race || !feature_on("pe.fight_range")) return ClaimKeep{};
+  if (!context.race || !claim_switch_on(context, "pe.fight_range")) return ClaimKeep{};
   const ClaimPhraseTables& phrases = context.phrases;
   const bool attack = found(clause_lower, phrases.attack_phrases);
   if (!attack) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/features/feature_registry.h"
 #include "engine/guard/claims/near_repeat.h"
 #include "engine/guard/claims/said_line_checks.h"
 
@@ -17,8 +18,19 @@ bool guard_memory_any_claim(const std::deque<SaidLine>& said, double now_s,
 
 bool guard_memory_any_claim_other(const std::deque<SaidLine>& said, double now_s,
                                   std::string_view candidate, const Facts& facts) {
+  // said_line_120s_same_news with the candidate split once and one buffer for
+  // each heard line.
+  TextWords wanted;
+  TextWords heard;
+  bool wanted_ready = false;
   return std::any_of(said.begin(), said.end(), [&](const SaidLine& line) {
-    return said_line_120s_same_news(now_s, candidate, facts, line);
+    if (!(now_s - line.t_s < 120)) return false;
+    if (!wanted_ready) text_words_fill(wanted, candidate);
+    wanted_ready = true;
+    text_words_fill(heard, line.text);
+    if (!text_words_similar(heard, wanted) || guard_text_numbers_differ(line.text, candidate))
+      return false;
+    return !feature_on("pe.name_news") || !guard_text_names_differ(line.text, candidate, facts);
   });
 }
 

@@ -157,7 +157,7 @@ std::optional<std::string> claims_ground_line(std::string_view text, const Facts
 std::optional<std::string> claims_ground_line(std::string_view text, const DerivedFacts& derived,
                                               const PhraseBook& book) {
   const Facts& facts = derived.facts;
-  const bool possessive = feature_on("w2.possessive_names");
+  const bool possessive = guard_switch_on(derived_switches(derived), "w2.possessive_names");
   std::optional<std::string> named = ground_names(text, facts, book, possessive);
   if (!named) return std::nullopt;
   return claims_line_side_checks(ground_gaps(std::move(*named), facts, book), derived, book,

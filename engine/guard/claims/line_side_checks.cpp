@@ -72,8 +72,13 @@ std::vector<OtherCar> other_cars(const DerivedFacts& derived,
   const auto first_name_of = [&](std::size_t r) {
     return rows[r].first.empty() ? rows[r].line : rows[r].first;
   };
+  // The line's byte pairs rule out at once most names it cannot hold.
+  const PhraseSearchText prepared = phrase_search_text(lower.value_or(std::string_view()));
+  const auto holds = [&](std::string_view name) {
+    return text_may_hold(prepared, name) && contains(*lower, name);
+  };
   const auto in_line = [&](std::string_view name) {
-    return !lower || (!name.empty() && contains(*lower, name));
+    return !lower || (!name.empty() && holds(name));
   };
   const std::optional<std::string_view> ahead = fact_text(derived.facts, "driver_ahead");
   const std::optional<std::string_view> behind = fact_text(derived.facts, "driver_behind");
@@ -92,12 +97,18 @@ std::vector<OtherCar> other_cars(const DerivedFacts& derived,
     const std::string_view first_lower = row.first.empty() ? lines[r] : firsts[r];
     const bool first_fits =
         first != row.line && (row.first.empty() ? text_char_count(row.line) : row.first_chars) >= 4;
-    if (lower && !contains(*lower, car.line) && !in_line(car.surname) &&
-        !(first_fits && in_line(first_lower)))
+    if (lower && !holds(car.line) && !in_line(car.surname) && !(first_fits && in_line(first_lower)))
       continue;
     if (first_fits) {
       std::size_t same = 0;
-      for (std::size_t o = 0; o < rows.size(); ++o) same += first_name_of(o) == first ? 1 : 0;
+      // The sizes and first bytes first: most first names differ in them.
+      for (std::size_t o = 0; o < rows.size(); ++o) {
+        const std::string_view other = first_name_of(o);
+        same += other.size() == first.size() && (first.empty() || other[0] == first[0]) &&
+                        other == first
+                    ? 1
+                    : 0;
+      }
       if (same == 1) car.first_name = first_lower;
     }
     cars.push_back(car);

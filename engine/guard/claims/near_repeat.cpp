@@ -186,6 +186,22 @@ bool guard_text_names_differ(std::string_view a, std::string_view b, const Facts
   return false;
 }
 
+void name_news_fill(NameNews& out, std::string_view b, std::span<const std::string_view> surnames) {
+  text_words_fill(out.line, b);
+  out.named.clear();
+  for (const std::string_view surname : surnames)
+    if (std::binary_search(out.line.words.begin(), out.line.words.end(), surname))
+      out.named.push_back(surname);
+}
+
+bool name_news_in(NameNews& news, std::string_view a) {
+  if (news.named.empty()) return false;
+  text_words_fill(news.heard, a);
+  return std::any_of(news.named.begin(), news.named.end(), [&](std::string_view surname) {
+    return !std::binary_search(news.heard.words.begin(), news.heard.words.end(), surname);
+  });
+}
+
 std::string guard_cut_phrase_clause(std::string_view text, std::string_view lowered,
                                     std::string_view phrase) {
   const std::size_t at = lowered.find(phrase);

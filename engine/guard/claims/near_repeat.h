@@ -10,6 +10,7 @@
 //                           "you're catching him")                            -> "Good pace."
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -50,6 +51,22 @@ bool guard_near_repeat(std::string_view a, std::string_view b);
 // `b` names a driver of the `drivers` fact (by the last word of the name, two
 // characters or more) whom `a` does not name. False without the fact.
 bool guard_text_names_differ(std::string_view a, std::string_view b, const Facts& facts);
+
+// The same test for one new line `b` held against many heard lines: the
+// surnames `b` names are found once, and a heard line is split only when
+// there is one. `surnames` are those guard_text_names_differ reads (the last
+// word of each line of `drivers`, lower-cased, two characters or more).
+//
+//   NameNews news;
+//   name_news_fill(news, b, surnames);
+//   name_news_in(news, a)  // == guard_text_names_differ(a, b, facts)
+struct NameNews {
+  TextWords line;                       // the words of `b`
+  std::vector<std::string_view> named;  // the surnames among them, views into `surnames`
+  TextWords heard;                      // the last heard line's words, the buffers reused
+};
+void name_news_fill(NameNews& out, std::string_view b, std::span<const std::string_view> surnames);
+bool name_news_in(NameNews& news, std::string_view a);
 
 // The text with the first occurrence of `phrase` cut out, together with a gap
 // lead-in ("the gap's ", "a diferença ", ...) and a subject ("he's ", "ele tá

@@ -109,7 +109,7 @@ bool has_word(std::span<const std::string_view> words, std::string_view word) {
 }
 
 std::string said_in_radio_form(std::string_view text, const DerivedFacts& derived) {
-  if (!feature_on("s3.pace_names")) return std::string(text);
+  if (!guard_switch_on(derived_switches(derived), "s3.pace_names")) return std::string(text);
   return claims_driver_name_said(text, derived);
 }
 
@@ -168,7 +168,7 @@ std::optional<std::string_view> claims_pace_names_check(std::string_view text,
                                                         const DerivedFacts& derived,
                                                         const PhraseBook& phrases) {
   const Facts& facts = derived.facts;
-  const bool pace_names = feature_on("s3.pace_names");
+  const bool pace_names = guard_switch_on(derived_switches(derived), "s3.pace_names");
   const std::string said = said_in_radio_form(text, derived);
   const std::string lower = lowercase_same_length(said);
   if (const std::optional<std::string_view> reason = lap_names_check(lower, facts, phrases))

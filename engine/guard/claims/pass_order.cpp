@@ -183,7 +183,19 @@ std::optional<std::string_view> word_after_through(std::string_view after) {
   return std::nullopt;
 }
 
+bool ascii_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 std::string_view last_white_space_word(std::string_view line) {
+  // A plain ASCII line is read from its end, as split_white_space would cut it.
+  if (std::all_of(line.begin(), line.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    std::size_t end = line.size();
+    while (end > 0 && ascii_blank(line[end - 1])) --end;
+    if (end == 0) return line;
+    std::size_t begin = end;
+    while (begin > 0 && !ascii_blank(line[begin - 1])) --begin;
+    return line.substr(begin, end - begin);
+  }
   const std::vector<std::string_view> words = base::split_white_space(line);
   return words.empty() ? line : words.back();
 }

@@ -108,6 +108,8 @@ bool is_tc_advice(std::string_view lower, std::string_view lower_context) {
 
 std::vector<std::string_view> claims_text_words(std::string_view text) {
   std::vector<std::string_view> words;
+  // About one word in five bytes: one allocation for nearly every line.
+  words.reserve(text.size() / 4 + 2);
   std::size_t start = 0;
   for (std::size_t pos = 0; pos < text.size();) {
     const base::Utf8Char c = base::utf8_char_at(text, pos);

@@ -98,7 +98,7 @@ CarSet mentions_in(const CarText& text, TextRange range) {
   return cars;
 }
 
-CarSet role_words_in(std::string_view lower, bool car_parts) {
+CarSet role_words_in(const PhraseSearchText& lower, bool car_parts) {
   CarSet cars = 0;
   for (const RoleWords& role : kFarRoleWords)
     if (text_has_word(lower, role.words)) cars |= car_bit(role.car);
@@ -116,7 +116,8 @@ CarSet last_mention_before(const CarText& text, std::size_t before) {
   return cars;
 }
 
-unsigned lap_kinds_in(std::string_view lower) {
+unsigned lap_kinds_in(std::string_view text) {
+  const PhraseSearchText lower = phrase_search_text(text);
   unsigned kinds = 0;
   for (LapKind kind : {LapKind::last, LapKind::best, LapKind::average, LapKind::target})
     if (text_has_word(lower, lap_kind_words(kind))) kinds |= 1u << static_cast<unsigned>(kind);
@@ -241,14 +242,16 @@ CarText car_text_of(std::string_view text, std::string_view lower, const CarName
 }
 
 CarSet cars_said_of(const CarText& text, const PlaceRanges& at_place) {
-  const std::string_view clause = slice(text.lower, at_place.clause);
-  const std::string_view sentence = slice(text.lower, at_place.sentence);
+  // Each text is searched for many word lists: its byte pairs are taken once.
+  const PhraseSearchText clause = phrase_search_text(slice(text.lower, at_place.clause));
+  const PhraseSearchText sentence = phrase_search_text(slice(text.lower, at_place.sentence));
   // "pneus da frente", "freios ... 360 atrás": with a part of the car in the
   // sentence, the side words are its axles, not the cars around.
   const bool car_parts = text_has_word(sentence, kCarPartWords);
   CarSet cars = mentions_in(text, at_place.part);
   if (cars == 0) cars = mentions_in(text, at_place.clause);
-  if (cars == 0) cars = role_words_in(slice(text.lower, at_place.part), car_parts);
+  if (cars == 0)
+    cars = role_words_in(phrase_search_text(slice(text.lower, at_place.part)), car_parts);
   if (cars == 0) cars = role_words_in(clause, car_parts);
   if (cars == 0 && text_has_word(clause, kHeWords)) {
     cars = last_mention_before(text, at_place.clause.begin);
@@ -290,7 +293,15 @@ bool text_has_word(std::string_view lower, std::span<const std::string_view> wor
   return !lower.empty() && find_phrase_at_word_bounds(lower, words).has_value();
 }
 
+bool text_has_word(const PhraseSearchText& lower, std::span<const std::string_view> words) {
+  return !lower.text.empty() && find_phrase_at_word_bounds(lower, words).has_value();
+}
+
 bool text_names_meaning(std::string_view lower, const FactMeaning& meaning) {
+  return text_names_meaning(phrase_search_text(lower), meaning);
+}
+
+bool text_names_meaning(const PhraseSearchText& lower, const FactMeaning& meaning) {
   if (text_has_word(lower, meaning.words)) return true;
   return !meaning.weak_words.empty() && text_has_word(lower, meaning.weak_words) &&
          !text_has_word(lower, meaning.unless);

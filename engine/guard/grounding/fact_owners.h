@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/guard/grounding/key_meanings.h"
+#include "engine/guard/text/phrase_match.h"
 #include "engine/records/facts.h"
 
 namespace wendivalo::engine {
@@ -132,8 +133,11 @@ bool lap_time_fits(const LapTimeOwner& owner, const KeyMeaning& key);
 // Whether the lower-case text holds a word of the list at word bounds ("*"
 // ends a word's prefix).
 bool text_has_word(std::string_view lower, std::span<const std::string_view> words);
+// The same for a text prepared once for many lists.
+bool text_has_word(const PhraseSearchText& lower, std::span<const std::string_view> words);
 
 // Whether the lower-case text names the meaning.
 bool text_names_meaning(std::string_view lower, const FactMeaning& meaning);
+bool text_names_meaning(const PhraseSearchText& lower, const FactMeaning& meaning);
 
 }  // namespace wendivalo::engine

@@ -86,7 +86,7 @@ std::string text_without_labels(std::string_view text, const DerivedFacts& deriv
   for (std::string_view label : derived_labels(derived))
     if (!label.empty() && out.find(label) != std::string::npos)
       out = base::replace_all(out, label, "");
-  if (!feature_on("s3.ground_by_meaning")) return out;
+  if (!guard_switch_on(derived_switches(derived), "s3.ground_by_meaning")) return out;
 
   const std::string_view left = out;
   std::string kept;

@@ -179,6 +179,10 @@ struct NumberSite {
   std::string_view part;      // lower case
   std::string_view clause;    // lower case
   std::string_view sentence;  // lower case
+  // The same three, each prepared once for the many word lists asked of it.
+  PhraseSearchText part_words;
+  PhraseSearchText clause_words;
+  PhraseSearchText sentence_words;
   bool label = false;
   bool lap_word_before = false;
   bool at_word_before = false;
@@ -240,7 +244,7 @@ bool key_fits_site(const NumberSite& site, const KeyMeaning& key, bool gbm) {
   if (!key.meaning) return false;
   if (site.label) {
     if (key.role == KeyRole::sector_number) return true;
-    return key.role == KeyRole::damage_sector && text_has_word(site.clause, kDamageWords);
+    return key.role == KeyRole::damage_sector && text_has_word(site.clause_words, kDamageWords);
   }
   if (key.role == KeyRole::sector_number || key.role == KeyRole::damage_sector) return false;
   // A lap time is written as one, or as its seconds from a minute up.
@@ -263,7 +267,7 @@ bool key_fits_site(const NumberSite& site, const KeyMeaning& key, bool gbm) {
 }
 
 // Whether a clause that names one side of the car rules the key out.
-bool wheel_fits(std::string_view scope, Wheel wheel) {
+bool wheel_fits(const PhraseSearchText& scope, Wheel wheel) {
   if (wheel == Wheel::any) return true;
   const bool front = text_has_word(scope, kFrontWords);
   const bool rear = text_has_word(scope, kRearWords);
@@ -280,13 +284,13 @@ bool wheel_fits(std::string_view scope, Wheel wheel) {
   return left == right || (front || rear) == false || left == key_left;
 }
 
-bool side_named(std::string_view scope) {
+bool side_named(const PhraseSearchText& scope) {
   return text_has_word(scope, kFrontWords) || text_has_word(scope, kRearWords);
 }
 
 // The meaning of the key is named where the number stands: by a word of the
 // scope, or by a unit that belongs to it alone.
-bool key_named(const NumberSite& site, const KeyMeaning& key, std::string_view scope) {
+bool key_named(const NumberSite& site, const KeyMeaning& key, const PhraseSearchText& scope) {
   if (site.unit && unit_names_meaning(*site.unit, key.meaning)) return true;
   if (is_gap_meaning(key.meaning) && (site.cars & kRivalCars) != 0 &&
       ((site.at_word_before && !site.unit) ||
@@ -300,7 +304,7 @@ bool key_named(const NumberSite& site, const KeyMeaning& key, std::string_view s
 
 // Whether the key's meaning is named in the scope by a weak word alone
 // ("rear"), with no word, unit or form of its own.
-bool named_weakly(const NumberSite& site, const KeyMeaning& key, std::string_view scope) {
+bool named_weakly(const NumberSite& site, const KeyMeaning& key, const PhraseSearchText& scope) {
   if (site.unit && unit_names_meaning(*site.unit, key.meaning)) return false;
   return !text_has_word(scope, key.meaning->words) && text_names_meaning(scope, *key.meaning);
 }
@@ -318,15 +322,15 @@ bool sentence_names_other_fitting(const NumberSite& site, const LineFacts& line,
     if (!key.meaning || key.meaning == chosen.meaning || key.unit != chosen.unit ||
         !key_fits_site(site, key, gbm))
       continue;
-    if (text_has_word(site.sentence, key.meaning->words)) return true;
+    if (text_has_word(site.sentence_words, key.meaning->words)) return true;
   }
   return false;
 }
 
 // Whether the text names the meaning of any fact the facts hold that the
 // number could stand for by its unit and words, whatever its value.
-bool names_another_meaning(const NumberSite& site, std::string_view scope, const LineFacts& line,
-                           bool gbm) {
+bool names_another_meaning(const NumberSite& site, const PhraseSearchText& scope,
+                           const LineFacts& line, bool gbm) {
   const std::span<const KeyMeaning> meanings = key_meanings();
   std::array<const FactMeaning*, 24> asked{};
   std::size_t asked_count = 0;
@@ -350,7 +354,7 @@ bool names_another_meaning(const NumberSite& site, std::string_view scope, const
 // the facts hold that is said in another unit than the number's: in "tyres
 // at 94 degrees tread" the number cannot be the tread, and which tyre
 // reading it was meant as is no longer clear.
-bool names_meaning_of_other_unit(const NumberSite& site, std::string_view scope,
+bool names_meaning_of_other_unit(const NumberSite& site, const PhraseSearchText& scope,
                                  const LineFacts& line, const FactMeaning* chosen) {
   if (chosen == nullptr) return false;
   const auto reading = [](FactUnit unit) {
@@ -377,13 +381,13 @@ bool names_meaning_of_other_unit(const NumberSite& site, std::string_view scope,
 }
 
 // The key's own words, the side of the car, the corner and the car.
-bool key_fits_words(NumberSite& site, const KeyMeaning& key, std::string_view scope,
+bool key_fits_words(NumberSite& site, const KeyMeaning& key, const PhraseSearchText& scope,
                     LineFacts& line, const Facts& facts) {
-  if (!key.also.empty() && !text_has_word(site.clause, key.also) &&
-      !text_has_word(site.sentence, key.also))
+  if (!key.also.empty() && !text_has_word(site.clause_words, key.also) &&
+      !text_has_word(site.sentence_words, key.also))
     return false;
   // "420 na frente e 360 atrás": the side of its own part of the clause.
-  if (!wheel_fits(side_named(site.part) ? site.part : scope, key.wheel)) return false;
+  if (!wheel_fits(side_named(site.part_words) ? site.part_words : scope, key.wheel)) return false;
   if (key.corner != 0 &&
       !sentence_names_corner(line, facts, slice(line.cars.text, site.ranges.sentence), key.corner))
     return false;
@@ -459,14 +463,19 @@ std::optional<std::string_view> bound_key(NumberSite& site, const Facts& facts, 
   // another fact the number could stand for ("water at 105" with the water
   // at 88) says what the number is, and the sentence's tyre words do not
   // reach it.
-  const std::string_view scopes[] = {site.part, site.clause, site.sentence};
-  std::string_view scope;
-  for (std::string_view candidate_scope : scopes) {
-    for (std::size_t i = 0; i < count && scope.empty(); ++i)
-      if (key_named(site, meanings[found[i].index], candidate_scope)) scope = candidate_scope;
-    if (!scope.empty() || names_another_meaning(site, candidate_scope, line, gbm)) break;
+  const PhraseSearchText* const scopes[] = {&site.part_words, &site.clause_words,
+                                            &site.sentence_words};
+  const PhraseSearchText* named_scope = nullptr;
+  for (const PhraseSearchText* candidate_scope : scopes) {
+    // An empty text names nothing.
+    for (std::size_t i = 0; i < count && named_scope == nullptr; ++i)
+      if (key_named(site, meanings[found[i].index], *candidate_scope) &&
+          !candidate_scope->text.empty())
+        named_scope = candidate_scope;
+    if (named_scope != nullptr || names_another_meaning(site, *candidate_scope, line, gbm)) break;
   }
-  if (scope.empty()) return std::nullopt;
+  if (named_scope == nullptr) return std::nullopt;
+  const PhraseSearchText& scope = *named_scope;
 
   const Candidate* chosen = nullptr;
   bool chosen_side = false;
@@ -549,9 +558,10 @@ std::string ground_numbers_by_meaning(std::string_view text, const Facts& facts,
 std::string ground_numbers_by_meaning(std::string_view text, const DerivedFacts& derived,
                                       const PhraseBook& book) {
   const Facts& facts = derived.facts;
-  const bool gbm = feature_on("s3.ground_by_meaning");
-  const bool label_binds = feature_on("s3.label_binds");
-  const bool pressure_switch = feature_on("w2.pressure_no_unit");
+  const GuardSwitches& switches = derived_switches(derived);
+  const bool gbm = guard_switch_on(switches, "s3.ground_by_meaning");
+  const bool label_binds = guard_switch_on(switches, "s3.label_binds");
+  const bool pressure_switch = guard_switch_on(switches, "w2.pressure_no_unit");
   const std::string lower = lowercase_same_length(text);
   const std::string_view lower_line = lower;
   std::optional<LineFacts> line_facts;  // read at the first number
@@ -620,21 +630,25 @@ std::string ground_numbers_by_meaning(std::string_view text, const DerivedFacts&
     site.part = slice(lower_line, site.ranges.part);
     site.clause = slice(lower_line, site.ranges.clause);
     site.sentence = slice(lower_line, site.ranges.sentence);
+    site.part_words = phrase_search_text(site.part);
+    site.clause_words = phrase_search_text(site.clause);
+    site.sentence_words = phrase_search_text(site.sentence);
     site.rate = is_rate(site.rest, book);
-    site.per_lap_part = site.rate || text_contains_any(site.part, book.per_lap);
-    site.delta = site.rate || text_has_word(site.part, kFasterWords) ||
-                 text_has_word(site.part, kSlowerWords) ||
-                 text_contains_any(site.part, book.faster) ||
-                 text_contains_any(site.part, book.slower) ||
-                 text_has_word(site.part, std::span(&book.best_word, 1)) ||
-                 text_contains_any(site.sentence, kSectorWords);
+    site.per_lap_part = site.rate || text_contains_any(site.part_words, book.per_lap);
+    site.delta = site.rate || text_has_word(site.part_words, kFasterWords) ||
+                 text_has_word(site.part_words, kSlowerWords) ||
+                 text_contains_any(site.part_words, book.faster) ||
+                 text_contains_any(site.part_words, book.slower) ||
+                 text_has_word(site.part_words, std::span(&book.best_word, 1)) ||
+                 text_contains_any(site.sentence_words, kSectorWords);
     // "front left" is a wheel, not a count.
-    site.left = text_has_word(site.part, laps_left_words()) &&
-                !(text_has_word(site.part, kFrontWords) || text_has_word(site.part, kRearWords));
-    site.tank = text_has_word(site.clause, tank_words());
+    site.left = text_has_word(site.part_words, laps_left_words()) &&
+                !(text_has_word(site.part_words, kFrontWords) ||
+                  text_has_word(site.part_words, kRearWords));
+    site.tank = text_has_word(site.clause_words, tank_words());
     // "3 laps in the tank" is fuel, not laps done.
-    site.done = !site.left && text_has_word(site.part, laps_done_words()) &&
-                !text_has_word(site.part, tank_words());
+    site.done = !site.left && text_has_word(site.part_words, laps_done_words()) &&
+                !text_has_word(site.part_words, tank_words());
     site.cars = cars_said_of(line.cars, site.ranges);
 
     const std::optional<std::string_view> key =

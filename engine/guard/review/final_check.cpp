@@ -15,6 +15,7 @@
 #include "engine/guard/claims/nothing_to_say.h"
 #include "engine/guard/grounding/placeholders.h"
 #include "engine/guard/review/remember_said.h"
+#include "engine/guard/text/line_readings.h"
 #include "engine/guard/text/line_text.h"
 #include "engine/guard/text/phrase_match.h"
 
@@ -83,10 +84,11 @@ CheckedLine final_check_finish(FinalCheckRun& run) {
                  final_check_is_brain(run) ? "spoken: brain" : "spoken: fallback");
 
   const bool fight_or_gap = line.text.find("{gap_") != std::string::npos ||
-                            text_has_any_phrase(text, run.book.attack) ||
-                            text_has_any_phrase(text, run.book.defend);
-  const bool place_valid = line.asked && text_has_place_token(text) && feature_on("s3.place_valid");
-  const bool box_call = text_has_any_phrase(text, run.book.box_now);
+                            readings_have_any_phrase(run.readings, text, run.book.attack) ||
+                            readings_have_any_phrase(run.readings, text, run.book.defend);
+  const bool place_valid =
+      line.asked && text_has_place_token(text) && final_check_switch(run, "s3.place_valid");
+  const bool box_call = readings_have_any_phrase(run.readings, text, run.book.box_now);
 
   CheckedLine checked;
   checked.planned_at = line.made_at;

@@ -37,7 +37,8 @@ AdviceRuleInput final_check_advice_input(const FinalCheckRun& run) {
                          .kind = run.line.kind,
                          .phase = run.flag,
                          .queued = &run.line,
-                         .derived = &run.derived};
+                         .derived = &run.derived,
+                         .readings = &run.readings};
 }
 
 bool final_check_run_advice(FinalCheckRun& run, const AdviceRule& rule,

@@ -33,6 +33,7 @@
 #include "engine/guard/review/race_math_fill.h"
 #include "engine/guard/review/trend_words.h"
 #include "engine/guard/text/advice_words.h"
+#include "engine/guard/text/line_readings.h"
 #include "engine/guard/text/line_text.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/sentences.h"
@@ -58,6 +59,8 @@ void log_decision(FinalCheckRun& run, std::string tag, std::string_view reason) 
 
 // The working text becomes `out`, the change logged with both texts.
 void rewrite_logged(FinalCheckRun& run, std::string out, std::string_view reason) {
+  // Most steps change nothing: no reason text is made for them.
+  if (out == run.text) return;
   guard_log_rewrite(run.state, run.now_s, run.text, out, std::string(reason));
   run.text = std::move(out);
 }
@@ -71,7 +74,7 @@ bool some_sentence_calls_box(std::string_view text, const PhraseBook& book) {
 // The time left just said, said again: cut, or the line dropped.
 bool time_left_again(FinalCheckRun& run) {
   if (final_check_is_answer(run)) return true;
-  const bool literal = feature_on("s3.time_left_literal");
+  const bool literal = final_check_switch(run, "s3.time_left_literal");
   const std::optional<std::string_view> minutes = fact_text(run.facts, "time_left_min");
   if (!guard_time_left_just_said(run.now_s, run.facts, run.state.time_left_said) ||
       !guard_text_says_time_left(literal, minutes, run.text))
@@ -118,7 +121,8 @@ bool final_check_fill(FinalCheckRun& run) {
 }
 
 bool final_check_reach_math(FinalCheckRun& run) {
-  if (!final_check_is_brain(run) || !feature_on("s3.reach_math") || feature_on("pe.claim_kinds"))
+  if (!final_check_is_brain(run) || !final_check_switch(run, "s3.reach_math") ||
+      final_check_switch(run, "pe.claim_kinds"))
     return true;
   std::vector<std::string> kept;
   bool changed = false;
@@ -182,12 +186,12 @@ bool final_check_memory_words(FinalCheckRun& run) {
     log_decision(run, after_trend, "reach words cut: the race can't keep them");
     run.text = std::move(*trimmed);
   }
-  if (run.text != before_trend && feature_on("s3.pair_after_trend") &&
+  if (run.text != before_trend && final_check_switch(run, "s3.pair_after_trend") &&
       !claims_ground_line(run.text, run.derived, run.book)) {
     log_decision(run, run.text, "rejected: gap next to the wrong car after the trend step");
     return false;
   }
-  if (feature_on("w2.no_labels"))
+  if (final_check_switch(run, "w2.no_labels"))
     rewrite_logged(run, guard_strip_line_labels(run.text, run.derived),
                    "rewritten: a note's label as radio words");
   if (!final_check_run_advice(run, kClauseOnce)) return false;
@@ -202,7 +206,7 @@ bool final_check_memory_words(FinalCheckRun& run) {
 
   rewrite_logged(
       run,
-      feature_on("nr.corner_names")
+      final_check_switch(run, "nr.corner_names")
           ? claims_corner_names_rewrite(run.text, run.facts, portuguese, state.corner_name_index,
                                         state.corner_name_memory)
           : claims_corner_first_mentions(run.text, run.facts, portuguese, state.corner_name_memory),
@@ -216,7 +220,7 @@ bool final_check_memory_words(FinalCheckRun& run) {
 
 bool final_check_claims(FinalCheckRun& run) {
   const bool answer = final_check_is_answer(run);
-  if (feature_on("pe.claim_kinds") && !has_clip(run)) {
+  if (final_check_switch(run, "pe.claim_kinds") && !has_clip(run)) {
     const bool may_add_gap_clause = run.state.switches.gaps && !run.state.crawling &&
                                     !guard_under_fcy_not_last_lap(run.flag, run.facts);
     ClaimCheckResult checked =
@@ -232,7 +236,7 @@ bool final_check_claims(FinalCheckRun& run) {
     }
   }
 
-  if (feature_on("pe.claim_validity") && !has_clip(run) && !answer) {
+  if (final_check_switch(run, "pe.claim_validity") && !has_clip(run) && !answer) {
     run.claim_validity_ran = true;
     ValidityFiltered filtered = guard_filter_sentences_by_age(
         run.text, run.state.portuguese, queued_line_time(run.line), run.now_s,
@@ -248,7 +252,8 @@ bool final_check_claims(FinalCheckRun& run) {
     }
   }
 
-  if (feature_on("pe.cut_rejudge") && !has_clip(run) && run.text != run.text_after_fill) {
+  if (final_check_switch(run, "pe.cut_rejudge") && !has_clip(run) &&
+      run.text != run.text_after_fill) {
     RepairedText repaired = guard_repair_after_cut(run.state, run.now_s, run.text_after_fill,
                                                    run.text, final_check_claim_context(run));
     if (trims_empty(repaired.text)) {
@@ -271,9 +276,9 @@ void final_check_remember_calls(FinalCheckRun& run) {
     state.repair_box_call = TimedText{run.now_s, guard_damage_signature(run.facts)};
 
   std::optional<std::uint8_t> call;
-  if (box_next_lap || text_has_any_phrase(text, run.book.box_now))
+  if (box_next_lap || readings_have_any_phrase(run.readings, text, run.book.box_now))
     call = kCallBox;
-  else if (text_has_any_phrase(text, run.book.stay_out))
+  else if (readings_have_any_phrase(run.readings, text, run.book.stay_out))
     call = kCallStayOut;
   if (call) {
     state.pit_call_held =
@@ -290,8 +295,8 @@ void final_check_remember_calls(FinalCheckRun& run) {
     state.finish_said = true;
 
   const std::optional<std::string_view> minutes = fact_text(run.facts, "time_left_min");
-  const bool literal = feature_on("s3.time_left_literal") && minutes && !minutes->empty() &&
-                       text_says_minutes(text, *minutes);
+  const bool literal = final_check_switch(run, "s3.time_left_literal") && minutes &&
+                       !minutes->empty() && text_says_minutes(text, *minutes);
   if (run.line.text.find("{time_left_min}") != std::string::npos || literal ||
       run.line.why == "rule: time_left") {
     state.time_left_said =

@@ -143,7 +143,7 @@ void count_corner_tips(GuardState& state, std::string_view text, const Facts& fa
 }
 
 bool corner_tips_rule(FinalCheckRun& run) {
-  if (!feature_on("nr.corner_tips_once") || final_check_is_answer(run)) return true;
+  if (!final_check_switch(run, "nr.corner_tips_once") || final_check_is_answer(run)) return true;
   if (!final_check_run_advice(run, kCornerTipsOnce)) return false;
   count_corner_tips(run.state, run.text, run.facts);
   return true;

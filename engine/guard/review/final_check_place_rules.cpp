@@ -88,7 +88,9 @@ void bare_place_rewrite(FinalCheckRun& run) {
 // In qualifying, just after a lap, the place may still change.
 void place_for_now(FinalCheckRun& run) {
   QueuedLine& line = run.line;
-  if (!feature_on("s3.place_for_now") || !fact_is(run.facts, "session_kind", "qualifying")) return;
+  if (!final_check_switch(run, "s3.place_for_now") ||
+      !fact_is(run.facts, "session_kind", "qualifying"))
+    return;
   if (older_than(run.state.lap_changed_at, run.now_s, 12.0)) return;
   const std::size_t at = line.text.find(kClassPlace);
   if (at == std::string::npos) return;
@@ -108,7 +110,7 @@ bool standalone_at(std::string_view text, std::size_t at, std::size_t length) {
 // The place the line was written with, made the one held now.
 void place_kept_current(FinalCheckRun& run) {
   QueuedLine& line = run.line;
-  if (!feature_on("w2.place_settled") || holds(line.text, "{class_place}")) return;
+  if (!final_check_switch(run, "w2.place_settled") || holds(line.text, "{class_place}")) return;
   const std::optional<std::string_view> now = fact_text(run.facts, "class_place");
   if (!line.place_said || !now || *line.place_said == *now || line.place_said->empty()) return;
   const std::string& old = *line.place_said;
@@ -130,12 +132,12 @@ void place_kept_current(FinalCheckRun& run) {
 // A line the maker's reason no longer backs; false when dropped.
 bool maker_reason_holds(FinalCheckRun& run) {
   const std::string_view why = run.line.why ? std::string_view(*run.line.why) : std::string_view();
-  if (feature_on("rv.rewind_contact") && why.size() > 12 && why.starts_with("rule: contact") &&
-      !older_than(run.state.rewind_at, run.now_s, 8.0)) {
+  if (final_check_switch(run, "rv.rewind_contact") && why.size() > 12 &&
+      why.starts_with("rule: contact") && !older_than(run.state.rewind_at, run.now_s, 8.0)) {
     log_drop(run, run.line.text, "dropped: a hit the rewind undid");
     return false;
   }
-  if (feature_on("w2.traffic_once") && why == "rule: blue_flag" &&
+  if (final_check_switch(run, "w2.traffic_once") && why == "rule: blue_flag" &&
       !older_than(run.state.urgent_faster_call_at, run.now_s, 10.0)) {
     log_drop(run, run.line.text, "dropped: the spotter just called the faster car");
     return false;
@@ -157,7 +159,8 @@ void place_move_rejudged(FinalCheckRun& run) {
   const double age_s = run.now_s - line.made_at;
   const WordsContext context = words_context(run);
   const bool fallback = line.kind == "fallback";
-  if (fallback && age_s > 8.0 && heard && !differs && feature_on("s3.stale_move_plain")) {
+  if (fallback && age_s > 8.0 && heard && !differs &&
+      final_check_switch(run, "s3.stale_move_plain")) {
     std::string plain = place_numbers_to_placeholder(words_place(context, *now));
     log_rewrite(run, line.text, plain, "rewritten: a move that waited, said as the place");
     line.text = std::move(plain);
@@ -187,7 +190,7 @@ bool final_check_line_rewrites(FinalCheckRun& run) {
 
 bool final_check_crawl_gaps(FinalCheckRun& run) {
   run.text = run.line.text;
-  if (!feature_on("s3.no_gap_crawling") || !run.state.crawling) return true;
+  if (!final_check_switch(run, "s3.no_gap_crawling") || !run.state.crawling) return true;
   if (!text_contains_any(run.text, kGapPlaceholders)) return true;
   auto gap_clause = [](std::string_view clause) {
     return text_contains_any(clause, kGapPlaceholders);
@@ -245,7 +248,7 @@ bool final_check_repeats(FinalCheckRun& run) {
     log_drop(run, run.text, "dropped: position already said");
     return false;
   }
-  const bool settling = state.place_changed_at && feature_on("s3.gap_settled") &&
+  const bool settling = state.place_changed_at && final_check_switch(run, "s3.gap_settled") &&
                         run.now_s - *state.place_changed_at < 4.0;
   const bool place_change = line.place_move == kPlaceLost || line.place_move == kPlaceGained;
   if (!settling && guard_rule_on("place_target") && !line.clip &&

@@ -15,6 +15,7 @@
 #include "engine/guard/review/guard_state.h"
 #include "engine/guard/review/queued_line.h"
 #include "engine/guard/text/derived_facts.h"
+#include "engine/guard/text/line_readings.h"
 #include "engine/guard/text/phrase_book.h"
 #include "engine/records/facts.h"
 
@@ -29,6 +30,7 @@ struct FinalCheckRun {
   const Facts& facts;
   const PhraseBook& book;         // of the state's language
   DerivedFacts derived{facts};    // what the rules of this check derive from the facts
+  LineReadings readings{};        // of the working text, as the rules last asked
   std::string text{};             // the working text, once the first rules are done
   std::string text_after_fill{};  // the working text as the fill left it
   bool claim_validity_ran = false;
@@ -37,6 +39,11 @@ struct FinalCheckRun {
 
 FinalCheckRun final_check_run_start(GuardState& state, double now_s, QueuedLine& line,
                                     bool multiclass, std::string_view flag, const Facts& facts);
+
+// feature_on(name), as the switches were when the check's rules first asked.
+inline bool final_check_switch(const FinalCheckRun& run, GuardSwitch name) {
+  return guard_switch_on(derived_switches(run.derived), name);
+}
 
 // The claim context of the run's facts and language, built once per check.
 const ClaimContext& final_check_claim_context(FinalCheckRun& run);

@@ -15,7 +15,8 @@ AdviceRuleInput line_rule_advice_input(const LineRuleRun& run) {
                          .portuguese = run.state.portuguese,
                          .kind = "brain",
                          .phase = phase ? *phase : std::string_view(run.state.session_flag),
-                         .derived = &run.derived};
+                         .derived = &run.derived,
+                         .readings = &run.readings};
 }
 
 bool line_rules_run_advice(LineRuleRun& run, std::span<const AdviceRule> rules) {

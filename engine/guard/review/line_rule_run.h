@@ -10,11 +10,13 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/guard/review/guard_state.h"
 #include "engine/guard/review/radio_levels.h"
 #include "engine/guard/text/derived_facts.h"
+#include "engine/guard/text/line_readings.h"
 #include "engine/guard/text/phrase_book.h"
 #include "engine/records/brain_line.h"
 #include "engine/records/facts.h"
@@ -29,6 +31,7 @@ struct LineRuleRun {
   const PhraseBook& book;       // of the state's language
   std::string text;             // the working text
   DerivedFacts derived{facts};  // what the rules of this line derive from the facts
+  LineReadings readings{};      // of the working text, as the rules last asked
 
   // Worked out at the start.
   bool proactive = false;     // covers no offered candidate
@@ -46,6 +49,11 @@ struct LineRuleRun {
   bool fight = false;                             // a gap, attack or defend line
   std::optional<TopicSeverity> topic_severity{};  // the level classification, once made
 };
+
+// feature_on(name), as the switches were when the line's rules first asked.
+inline bool line_rule_switch(const LineRuleRun& run, GuardSwitch name) {
+  return guard_switch_on(derived_switches(run.derived), name);
+}
 
 // The run for one line, before its first rule: the working text is the
 // line's text with U+E000 to U+E00B taken out.

@@ -22,6 +22,7 @@
 #include "engine/guard/review/rule_tags.h"
 #include "engine/guard/text/digit_marks.h"
 #include "engine/guard/text/fact_rows.h"
+#include "engine/guard/text/line_readings.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/sentences.h"
 #include "engine/guard/text/side_words.h"
@@ -59,8 +60,8 @@ bool backup_already_said(const LineRuleRun& run) {
   const bool all_taken = std::all_of(covers.begin(), covers.end(), [&](const std::string& key) {
     return listed(run.state.candidate_keys_taken, key);
   });
-  return all_taken && !text_has_any_phrase(run.text, run.book.check_in) &&
-         !text_has_any_phrase(run.text, run.book.box_now);
+  return all_taken && !readings_have_any_phrase(run.readings, run.text, run.book.check_in) &&
+         !readings_have_any_phrase(run.readings, run.text, run.book.box_now);
 }
 
 // 2: the oldest candidate the line covers came more than 12 s ago.
@@ -107,7 +108,7 @@ std::string with_lap_time(const std::string& text, const PhraseBook& book) {
 }
 
 bool lap_time_missing(const LineRuleRun& run) {
-  return feature_on("s3.verdict_one_line") && covers_kind(run, "lap") &&
+  return line_rule_switch(run, "s3.verdict_one_line") && covers_kind(run, "lap") &&
          fact_present(run.facts, "last_lap") && !holds(run.text, "{last_lap}") &&
          !holds(run.text, "{best_lap}");
 }
@@ -115,7 +116,7 @@ bool lap_time_missing(const LineRuleRun& run) {
 // 8: a driver the line names that the grid call does not name, or puts on
 // another side.
 bool grid_cars_said_otherwise(const LineRuleRun& run) {
-  if (!feature_on("s1.grid_cars_as_said")) return false;
+  if (!line_rule_switch(run, "s1.grid_cars_as_said")) return false;
   const auto grid = std::find_if(run.covered.begin(), run.covered.end(), [](const auto& w) {
     return w.candidate.kind == "grid_order" && !w.candidate.say.empty();
   });
@@ -154,7 +155,8 @@ FinishTalk finish_talk(const LineRuleRun& run) {
   const bool start_place = holds(run.text, "{start_class_place}");
   FinishTalk out;
   out.leader_call = covers_kind(run, "leader_flag") &&
-                    text_has_any_phrase(run.text, run.book.leader) && !start_place;
+                    readings_have_any_phrase(run.readings, run.text, run.book.leader) &&
+                    !start_place;
   out.talk = claims_mentions_finish(run.text, run.book) || (start_place && !out.leader_call);
   return out;
 }

@@ -23,6 +23,7 @@
 #include "engine/guard/review/rule_tags.h"
 #include "engine/guard/review/said_lines.h"
 #include "engine/guard/text/clause_filter.h"
+#include "engine/guard/text/line_readings.h"
 #include "engine/guard/text/line_text.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/text_lists.h"
@@ -81,23 +82,23 @@ bool insight(const LineRuleRun& run) {
 // A box call that is not a stay-out call, or a restart call on the caution's
 // last lap.
 bool kept_call(const LineRuleRun& run) {
-  if (text_has_any_phrase(run.text, run.book.box_now) &&
-      !text_has_any_phrase(run.text, run.book.stay_out))
+  if (readings_have_any_phrase(run.readings, run.text, run.book.box_now) &&
+      !readings_have_any_phrase(run.readings, run.text, run.book.stay_out))
     return true;
   return fact_is(run.facts, "caution", "last_lap") &&
-         text_has_any_phrase(run.text, run.book.restart);
+         readings_have_any_phrase(run.readings, run.text, run.book.restart);
 }
 
 bool goes_past_cooldown(const LineRuleRun& run) {
   if (run.kept_call) return true;
-  if (feature_on("s3.last_lap_kept") && guard_text_contains("{line_margin_s}", run.text))
+  if (line_rule_switch(run, "s3.last_lap_kept") && guard_text_contains("{line_margin_s}", run.text))
     return true;
   if (levels_chosen(run.state)) {
     const TopicSeverity heard =
         classify(run, guard_spoken_form(run.state.portuguese, run.text, run.facts));
     if (heard.outside || heard.severity == 3) return true;
   }
-  return feature_on("ra.insight_first") && !run.state.proactive_pending && insight(run);
+  return line_rule_switch(run, "ra.insight_first") && !run.state.proactive_pending && insight(run);
 }
 
 // A placeholder besides the two car slots.
@@ -180,7 +181,7 @@ bool knowledge_rule(LineRuleRun& run) {
   keys.reserve(run.spoken.size());
   for (const WaitingCandidate& spoken : run.spoken) keys.push_back(spoken.candidate.id);
 
-  if (feature_on("kn.guard") && run.knowledge && state.knowledge_at &&
+  if (line_rule_switch(run, "kn.guard") && run.knowledge && state.knowledge_at &&
       run.now_s - *state.knowledge_at < kKnowledgeGapS) {
     log_rule(run, run.text, kKnowledgeTooSoon);
     guard_candidates_drop_owned_keys(state.waiting_candidates, keys);
@@ -188,7 +189,7 @@ bool knowledge_rule(LineRuleRun& run) {
   }
   // A track-limits candidate stays offered while the line says nothing of
   // track limits: its warning has not been given.
-  if (!text_has_any_phrase(run.text, kTrackLimitWords))
+  if (!readings_have_any_phrase(run.readings, run.text, kTrackLimitWords))
     std::erase_if(keys, [&](const std::string& key) {
       return std::ranges::any_of(run.spoken, [&](const WaitingCandidate& spoken) {
         return spoken.candidate.id == key && spoken.candidate.kind == "track_limits";
@@ -213,13 +214,14 @@ bool names_and_filler(LineRuleRun& run) {
 }
 
 bool fight_line(const LineRuleRun& run) {
-  return guard_text_contains("{gap_", run.text) || text_has_any_phrase(run.text, run.book.attack) ||
-         text_has_any_phrase(run.text, run.book.defend);
+  return guard_text_contains("{gap_", run.text) ||
+         readings_have_any_phrase(run.readings, run.text, run.book.attack) ||
+         readings_have_any_phrase(run.readings, run.text, run.book.defend);
 }
 
 bool level_rule(LineRuleRun& run) {
   run.topic_severity = classify(run, run.text);
-  if (!feature_on("ra.levels") ||
+  if (!line_rule_switch(run, "ra.levels") ||
       !topic_severity_under_levels(*run.topic_severity, run.state.radio_levels))
     return true;
   const std::optional<std::string> check =
@@ -253,7 +255,8 @@ bool line_rules_proactive_levels(LineRuleRun& run) {
   if (!knowledge_rule(run)) return false;
   if (!names_and_filler(run)) return false;
   run.fight = guard_rule_on("fight_timing") && fight_line(run);
-  if (feature_on("kn.guard") && run.knowledge) run.state.knowledge_texts.push_back(run.text);
+  if (line_rule_switch(run, "kn.guard") && run.knowledge)
+    run.state.knowledge_texts.push_back(run.text);
   return level_rule(run);
 }
 

@@ -28,6 +28,7 @@
 #include "engine/guard/text/clause_filter.h"
 #include "engine/guard/text/fact_rows.h"
 #include "engine/guard/text/foreign_words.h"
+#include "engine/guard/text/line_readings.h"
 #include "engine/guard/text/phrase_match.h"
 
 namespace wendivalo::engine {
@@ -46,7 +47,7 @@ bool contains(std::string_view text, std::string_view part) {
 // After the flag only a check on the driver is worth a proactive line.
 bool race_still_on(LineRuleRun& run) {
   if (!run.proactive || !(run.state.race_over || run.state.finished)) return true;
-  if (text_has_any_phrase(run.text, run.book.check_in)) return true;
+  if (readings_have_any_phrase(run.readings, run.text, run.book.check_in)) return true;
   return refuse(run, run.text, "dropped: race is over");
 }
 
@@ -60,7 +61,7 @@ bool lap_time_fresh(LineRuleRun& run) {
 // rules made of the text.
 bool server_words_hold(LineRuleRun& run) {
   const std::string_view own = run.line.text;
-  if (feature_on("s3.example_names") && names_prompt_example_driver(run.text, run.facts))
+  if (line_rule_switch(run, "s3.example_names") && names_prompt_example_driver(run.text, run.facts))
     return refuse(run, own, "rejected: a name no car of this race has");
   if (text_has_null_placeholder(run.text))
     return refuse(run, own,
@@ -115,7 +116,7 @@ bool damage_said_once(LineRuleRun& run) {
   if (!guard_rule_on("damage_once")) return true;
   const std::optional<double> damage_at = facts_number(run.facts, "damage_t");
   if (!damage_at) return true;
-  if (!text_has_any_phrase(run.text, run.book.damage) ||
+  if (!readings_have_any_phrase(run.readings, run.text, run.book.damage) ||
       !guard_said_lines_since_have_phrase(run.state.said, *damage_at, run.book.damage))
     return true;
   std::string rest = advice_drop_sentences_with_phrases(run.text, run.book.damage);
@@ -128,8 +129,8 @@ bool damage_said_once(LineRuleRun& run) {
 }
 
 bool no_fine_after_damage(LineRuleRun& run) {
-  if (!feature_on("s1.no_ok_after_damage")) return true;
-  if (!text_has_any_phrase(run.text, run.book.car_fine) ||
+  if (!line_rule_switch(run, "s1.no_ok_after_damage")) return true;
+  if (!readings_have_any_phrase(run.readings, run.text, run.book.car_fine) ||
       !guard_memory_any_claim(run.state.said, run.now_s, run.book.damage, run.book.car_fine))
     return true;
   const auto says_fine = [&](std::string_view sentence) {
@@ -163,7 +164,8 @@ bool no_attack_after_incident(LineRuleRun& run) {
                               .now_s = run.now_s,
                               .book = run.book,
                               .portuguese = run.state.portuguese,
-                              .derived = &run.derived};
+                              .derived = &run.derived,
+                              .readings = &run.readings};
   AdviceRuleRun advice{input};
   std::optional<std::string> rest =
       advice_run_rule(kAttackAfterIncidentOrLoss, advice, run.state.log, run.text);
@@ -174,7 +176,7 @@ bool no_attack_after_incident(LineRuleRun& run) {
 
 // What the memory cuts left must still stand on something.
 bool cut_still_stands(LineRuleRun& run, std::string_view before) {
-  if (!feature_on("pe.cut_rejudge") || run.text == before) return true;
+  if (!line_rule_switch(run, "pe.cut_rejudge") || run.text == before) return true;
   RepairedText repaired = guard_repair_after_cut(run.state, run.now_s, before, run.text, run.facts);
   if (base::trim_white_space(repaired.text).empty())
     return refuse(run, run.text, "dropped: a cut left nothing to stand on");

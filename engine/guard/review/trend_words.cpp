@@ -263,9 +263,10 @@ std::string guard_trend_words_check(GuardState& state, double now_s, std::string
   if (text.empty()) return result;
   const bool portuguese = state.portuguese;
   const PhraseBook& book = phrase_book_for(portuguese);
-  const bool cut_unknown = feature_on("sk.trend_unknown");
-  const bool grammar = feature_on("s3.trend_grammar");
-  const bool gap_words = feature_on("w2.trend_words");
+  const GuardSwitches& switches = derived_switches(derived);
+  const bool cut_unknown = guard_switch_on(switches, "sk.trend_unknown");
+  const bool grammar = guard_switch_on(switches, "s3.trend_grammar");
+  const bool gap_words = guard_switch_on(switches, "w2.trend_words");
   const LineFacts line = line_facts(derived);
   auto log = [&](std::string_view reason) {
     guard_log_push(state, now_s, std::string(text), std::string(reason));

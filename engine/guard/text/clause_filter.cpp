@@ -94,8 +94,14 @@ void append_rebuilt(std::string& out, std::string_view sentence, const KeptClaus
 // The one filter behind all three forms: nothing when no piece went, else the
 // text that is left. `breaks` is asked once per piece, in order.
 std::optional<std::string> filter_pieces(std::string_view line, const PhraseBook* book,
-                                         PieceCheck breaks) {
-  std::vector<std::string_view> sentences = guard_split_sentences(line);
+                                         PieceCheck breaks,
+                                         const LineReadings* readings = nullptr) {
+  std::vector<std::string_view> sentences;
+  if (readings != nullptr) {
+    readings_sentences(*readings, line, sentences);
+  } else {
+    sentences = guard_split_sentences(line);
+  }
   if (book == nullptr) {
     std::size_t kept = 0;
     for (const std::string_view sentence : sentences)
@@ -135,8 +141,9 @@ std::optional<std::string> filter_pieces(std::string_view line, const PhraseBook
 std::optional<std::string> advice_clause_filter(std::vector<GuardLogEntry>& log, double t_s,
                                                 std::string line, const PhraseBook* phrases,
                                                 PieceCheck breaks, std::string_view drop_reason,
-                                                std::string_view cut_reason) {
-  std::optional<std::string> rebuilt = filter_pieces(line, phrases, breaks);
+                                                std::string_view cut_reason,
+                                                const LineReadings* readings) {
+  std::optional<std::string> rebuilt = filter_pieces(line, phrases, breaks, readings);
   if (!rebuilt || *rebuilt == line) return std::optional<std::string>(std::move(line));
   const bool dropped = base::trim_white_space(*rebuilt).empty();
   log.push_back(

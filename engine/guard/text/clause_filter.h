@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "engine/guard/review/guard_log.h"
+#include "engine/guard/text/line_readings.h"
 #include "engine/guard/text/phrase_book.h"
 #include "engine/guard/text/piece_check.h"
 
@@ -41,10 +42,13 @@ namespace wendivalo::engine {
 // Returns `line` itself when nothing went, the rebuilt text when something is
 // left (logged with `cut_reason`), or nothing when nothing is left (logged
 // with `drop_reason`). The log entry holds `line` as it was handed in.
+// `readings`, when given, are the line's readings: its sentences are taken
+// from them.
 std::optional<std::string> advice_clause_filter(std::vector<GuardLogEntry>& log, double t_s,
                                                 std::string line, const PhraseBook* phrases,
                                                 PieceCheck breaks, std::string_view drop_reason,
-                                                std::string_view cut_reason);
+                                                std::string_view cut_reason,
+                                                const LineReadings* readings = nullptr);
 
 // The clause mode without a log: `keep` answers true for a clause that stays.
 // The text comes back unchanged when every clause stays, and empty when none

@@ -251,6 +251,11 @@ std::span<const std::string_view> derived_labels(const DerivedFacts& derived) {
   return *derived.labels;
 }
 
+const GuardSwitches& derived_switches(const DerivedFacts& derived) {
+  if (!derived.switches) derived.switches = guard_switches_now();
+  return *derived.switches;
+}
+
 std::string_view derived_radio_name(const DerivedFacts& derived, bool ahead) {
   std::optional<std::string>& name = ahead ? derived.radio_ahead : derived.radio_behind;
   if (!name) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/guard/grounding/fact_owners.h"
+#include "engine/guard/text/guard_switches.h"
 #include "engine/records/facts.h"
 
 namespace wendivalo::engine {
@@ -78,6 +79,7 @@ struct DerivedFacts {
   mutable std::optional<std::vector<NumericFact>> numeric{};
   mutable std::optional<DriverWords> driver_words{};
   mutable std::optional<std::vector<std::string>> class_words{};
+  mutable std::optional<GuardSwitches> switches{};
   mutable std::optional<std::string> radio_ahead{};
   mutable std::optional<std::string> radio_behind{};
 };
@@ -116,6 +118,9 @@ const CarNames& derived_car_names(const DerivedFacts& derived);
 
 // label_texts_of_facts(facts).
 std::span<const std::string_view> derived_labels(const DerivedFacts& derived);
+
+// The guard's switches, read at the first question of the line.
+const GuardSwitches& derived_switches(const DerivedFacts& derived);
 
 // The radio name of `driver_ahead` (ahead) or `driver_behind`, which the
 // facts must hold: names_radio_name with the names in view.

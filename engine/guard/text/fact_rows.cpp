@@ -17,7 +17,19 @@ std::size_t char_count(std::string_view text) {
   return count;
 }
 
+bool ascii_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 std::optional<std::string_view> last_word(std::string_view text) {
+  // A plain ASCII text is read from its end, as split_white_space would cut it.
+  if (std::all_of(text.begin(), text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    std::size_t end = text.size();
+    while (end > 0 && ascii_blank(text[end - 1])) --end;
+    if (end == 0) return std::nullopt;
+    std::size_t begin = end;
+    while (begin > 0 && !ascii_blank(text[begin - 1])) --begin;
+    return text.substr(begin, end - begin);
+  }
   const std::vector<std::string_view> words = base::split_white_space(text);
   if (words.empty()) return std::nullopt;
   return words.back();

@@ -8,6 +8,8 @@
 namespace wendivalo::engine {
 namespace {
 
+using PairTable = std::array<std::uint8_t, 1024>;
+
 bool is_word_char(char32_t c) { return base::is_alphanumeric(c); }
 
 bool bounded_before(std::string_view text, std::size_t pos) {
@@ -23,13 +25,11 @@ std::size_t pair_slot(char first, char second) {
          (static_cast<unsigned char>(second) & 0x1f);
 }
 
-bool has_pair(const std::array<std::uint64_t, 16>& pairs, const char* at) {
-  const std::size_t slot = pair_slot(at[0], at[1]);
-  return (pairs[slot >> 6] >> (slot & 63)) & 1;
+bool has_pair(const PairTable& pairs, const char* at) {
+  return pairs[pair_slot(at[0], at[1])] != 0;
 }
 
-[[gnu::noinline]] bool has_later_pairs(const std::array<std::uint64_t, 16>& pairs,
-                                       std::string_view needle) {
+[[gnu::noinline]] bool has_later_pairs(const PairTable& pairs, std::string_view needle) {
   for (std::size_t i = 2; i < needle.size(); ++i)
     if (!has_pair(pairs, needle.data() + i - 1)) return false;
   return true;
@@ -38,14 +38,13 @@ bool has_pair(const std::array<std::uint64_t, 16>& pairs, const char* at) {
 // False only when the needle surely does not occur in the prepared text; no
 // pairs (a plain text) rule nothing out. Most needles fail on their first
 // pair, so that one is tested inline.
-inline bool may_hold(const std::array<std::uint64_t, 16>* pairs, std::string_view needle) {
+inline bool may_hold(const PairTable* pairs, std::string_view needle) {
   if (pairs == nullptr || needle.size() < 2) return true;
   return has_pair(*pairs, needle.data()) && has_later_pairs(*pairs, needle);
 }
 
 // The first bounded occurrence of one phrase.
-std::optional<PhraseMatch> first_match(std::string_view text,
-                                       const std::array<std::uint64_t, 16>* pairs,
+std::optional<PhraseMatch> first_match(std::string_view text, const PairTable* pairs,
                                        std::string_view phrase) {
   const bool prefix = !phrase.empty() && phrase.back() == '*';
   const std::string_view needle = prefix ? phrase.substr(0, phrase.size() - 1) : phrase;
@@ -69,8 +68,7 @@ std::optional<PhraseMatch> first_match(std::string_view text,
   return std::nullopt;
 }
 
-std::optional<PhraseMatch> find_bounded(std::string_view text,
-                                        const std::array<std::uint64_t, 16>* pairs,
+std::optional<PhraseMatch> find_bounded(std::string_view text, const PairTable* pairs,
                                         std::span<const std::string_view> phrases) {
   std::optional<PhraseMatch> best;
   for (std::string_view phrase : phrases) {
@@ -88,7 +86,7 @@ std::optional<PhraseMatch> find_bounded(std::string_view text,
   return best;
 }
 
-bool contains_any(std::string_view text, const std::array<std::uint64_t, 16>* pairs,
+bool contains_any(std::string_view text, const PairTable* pairs,
                   std::span<const std::string_view> phrases) {
   for (std::string_view phrase : phrases)
     if (may_hold(pairs, phrase) && text.find(phrase) != std::string_view::npos) return true;
@@ -151,10 +149,13 @@ bool names_the_lap_timed(std::string_view lower, std::size_t at, std::string_vie
 PhraseSearchText phrase_search_text(std::string_view text) {
   PhraseSearchText prepared{text, {}};
   for (std::size_t i = 1; i < text.size(); ++i) {
-    const std::size_t slot = pair_slot(text[i - 1], text[i]);
-    prepared.pairs[slot >> 6] |= std::uint64_t{1} << (slot & 63);
+    prepared.pairs[pair_slot(text[i - 1], text[i])] = 1;
   }
   return prepared;
+}
+
+bool text_may_hold(const PhraseSearchText& text, std::string_view needle) {
+  return may_hold(&text.pairs, needle);
 }
 
 std::optional<PhraseMatch> find_phrase_at_word_bounds(const PhraseSearchText& text,

@@ -48,10 +48,16 @@ std::optional<PhraseMatch> find_phrase_at_word_bounds(std::string_view text,
 // lacks is passed over without a search. The text must outlive it.
 struct PhraseSearchText {
   std::string_view text;
-  std::array<std::uint64_t, 16> pairs{};  // folded by the low five bits of each byte
+  // One byte per pair, the bytes folded by their low five bits: 1 when the
+  // text holds such a pair. A byte, not a bit, so a test is one load.
+  std::array<std::uint8_t, 1024> pairs{};
 };
 
 PhraseSearchText phrase_search_text(std::string_view text);
+
+// False only when the needle surely does not occur in the prepared text: it
+// has a pair of adjacent bytes the text lacks.
+bool text_may_hold(const PhraseSearchText& text, std::string_view needle);
 
 // The same answers as the plain overloads below and above, for the prepared text.
 std::optional<PhraseMatch> find_phrase_at_word_bounds(const PhraseSearchText& text,

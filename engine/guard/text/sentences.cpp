@@ -11,8 +11,11 @@ bool is_sentence_mark(char c) { return c == '.' || c == '!' || c == '?'; }
 
 // A mark closes a sentence when a plain space or the end of the text follows.
 // Marks are ASCII and UTF-8 continuation bytes never are, so bytes will do.
+// Letters and every byte above "?" are turned away by one comparison.
 bool closes_sentence(std::string_view text, std::size_t pos) {
-  return is_sentence_mark(text[pos]) && (pos + 1 == text.size() || text[pos + 1] == ' ');
+  const auto c = static_cast<unsigned char>(text[pos]);
+  return c <= '?' && is_sentence_mark(static_cast<char>(c)) &&
+         (pos + 1 == text.size() || text[pos + 1] == ' ');
 }
 
 }  // namespace
@@ -20,11 +23,8 @@ bool closes_sentence(std::string_view text, std::size_t pos) {
 std::vector<std::string_view> guard_split_sentences(std::string_view text) {
   std::vector<std::string_view> sentences;
   if (base::trim_white_space(text).empty()) return sentences;
-  // Counting the split points first sizes the list once.
-  std::size_t most = 1;
-  for (std::size_t pos = 0; pos < text.size(); ++pos)
-    if (closes_sentence(text, pos)) ++most;
-  sentences.reserve(most);
+  // Radio lines have a few sentences: one allocation serves nearly all.
+  sentences.reserve(8);
 
   SentenceReader reader{text};
   while (const std::optional<std::string_view> sentence = guard_sentence_next(reader))

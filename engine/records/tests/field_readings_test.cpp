@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace wendivalo::engine {
 namespace {
@@ -138,6 +139,37 @@ TEST(tank_laps_left, the_smaller_of_the_fuel_and_the_energy_laps) {
     } else {
       ASSERT_TRUE(got);
       EXPECT_DOUBLE_EQ(*got, row.want);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace wendivalo::engine
+
+namespace wendivalo::engine {
+namespace {
+
+// The class bests read in one pass give class_best_lap's answer for every
+// class, in fields of few and of more classes than it reads at once, with
+// cars without a best lap, NaN best laps and a tie.
+TEST(class_best_laps, answer_as_class_best_lap_for_every_class) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (int classes : {1, 5, 16, 17, 30}) {
+    SCOPED_TRACE(classes);
+    std::vector<snapshot::CarSnapshot> cars;
+    for (int i = 0; i < 3 * classes; ++i) {
+      snapshot::CarSnapshot car;
+      car.car_id = i;
+      car.class_ = "Class " + std::to_string(i % classes);
+      if (i % 4 == 1) car.best_lap_s = nan;
+      if (i % 4 == 2) car.best_lap_s = 90.0 + (i * 7) % 11;
+      if (i % 4 == 3) car.best_lap_s = 90.0 + (i * 3) % 5;
+      cars.push_back(car);
+    }
+    ClassBestLaps bests{cars};
+    for (int c = 0; c <= classes; ++c) {  // the last class has no car
+      const std::string name = "Class " + std::to_string(c);
+      EXPECT_EQ(class_best_lap(bests, name), class_best_lap(cars, name)) << name;
     }
   }
 }

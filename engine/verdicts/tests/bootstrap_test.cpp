@@ -193,10 +193,10 @@ TEST(CarsBehindInClass, KeepsRunningClassCarsBehindWithAKnownGap) {
 
   const std::vector<CarBehind> behind = cars_behind_in_class(f.snapshot, f.player, gap_by_id);
   ASSERT_EQ(behind.size(), 3u);
-  EXPECT_EQ(behind[0].car.car_id, 3);
+  EXPECT_EQ(behind[0].car->car_id, 3);
   EXPECT_EQ(behind[0].gap_s, 5.0);
-  EXPECT_EQ(behind[1].car.car_id, 4);
-  EXPECT_EQ(behind[2].car.car_id, 5);
+  EXPECT_EQ(behind[1].car->car_id, 4);
+  EXPECT_EQ(behind[2].car->car_id, 5);
 }
 
 TEST(UndercutRange, PlainCountWithoutTheRange) {
@@ -214,10 +214,10 @@ TEST(UndercutRange, PlainCountWithoutTheRange) {
   EXPECT_FALSE(e->range);
   EXPECT_TRUE(e->sure);
   ASSERT_TRUE(e->ahead);
-  EXPECT_EQ(e->ahead->car.car_id, 4);
+  EXPECT_EQ(e->ahead->car->car_id, 4);
   EXPECT_EQ(e->ahead->gap_s, 12.0);
   ASSERT_TRUE(e->behind);
-  EXPECT_EQ(e->behind->car.car_id, 5);
+  EXPECT_EQ(e->behind->car->car_id, 5);
   EXPECT_EQ(e->behind->gap_s, 30.0);
 }
 
@@ -268,16 +268,17 @@ TEST(UndercutRange, NoEstimateWithoutItsInputs) {
 TEST(UndercutRange, TiesPickTheLaterAheadAndTheEarlierBehind) {
   InstalledSwitches off{{"sk.undercut_range", false}};
   Field f = field();
+  const CarSnapshot cars[] = {car(3, 4), car(4, 5), car(5, 6), car(6, 7)};
   const std::vector<CarBehind> behind{
-      {10.0, car(3, 4)}, {10.0, car(4, 5)}, {25.0, car(5, 6)}, {25.0, car(6, 7)}};
+      {10.0, &cars[0]}, {10.0, &cars[1]}, {25.0, &cars[2]}, {25.0, &cars[3]}};
   const std::vector<double> lanes{22.0};
   const std::vector<double> standing{3.0};
   const std::optional<RejoinEstimate> e =
       digest_undercut_range(lanes, standing, behind, f.snapshot, f.player, std::nullopt);
   ASSERT_TRUE(e);
   EXPECT_EQ(e->rejoin_place, 5u);  // a gap equal to the cost is not passed
-  EXPECT_EQ(e->ahead->car.car_id, 4);
-  EXPECT_EQ(e->behind->car.car_id, 5);
+  EXPECT_EQ(e->ahead->car->car_id, 4);
+  EXPECT_EQ(e->behind->car->car_id, 5);
 }
 
 }  // namespace

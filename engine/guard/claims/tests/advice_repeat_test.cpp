@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/features/tests/installed_switches.h"
@@ -26,10 +28,33 @@ struct Fixture {
       records.push_back(std::move(record));
   }
 
-  bool repeated(std::string_view sentence, bool skip = false, bool answer = false) const {
+  // With `once`, the name news and the keys' names and switches are made
+  // ready once for the line, as the final check does; without, each record
+  // reads the facts and each key the surnames.
+  bool repeated(std::string_view sentence, bool skip = false, bool answer = false,
+                bool once = false) const {
     const PhraseBook& book = phrase_book_for(false);
-    const AdviceRepeatContext context{skip,    answer,   book.check_in, book.let_by, surnames,
-                                      records, sentence, facts,         kRepeatNow,  corners};
+    const std::vector<std::string_view> named_surnames(surnames.begin(), surnames.end());
+    const std::vector<char> news =
+        once ? advice_repeat_name_news(records, sentence, named_surnames) : std::vector<char>{};
+    const AdviceKeyReady ready = advice_key_ready(surnames);
+    const AdviceRepeatContext context{skip,       answer,  book.check_in, book.let_by,
+                                      surnames,   records, sentence,      facts,
+                                      kRepeatNow, corners, news,          once ? &ready : nullptr};
+    return guard_advice_repeated(context, sentence);
+  }
+
+  // As the final check asks with pe.name_news on: the name news asked of a
+  // record only when its key matches.
+  bool repeated_asked(std::string_view sentence) const {
+    const PhraseBook& book = phrase_book_for(false);
+    const std::vector<std::string_view> named_surnames(surnames.begin(), surnames.end());
+    AdviceNameNews news;
+    advice_name_news_fill(news, records, sentence, named_surnames);
+    const AdviceKeyReady ready = advice_key_ready(surnames);
+    AdviceRepeatContext context{false,    false, book.check_in, book.let_by, surnames, records,
+                                sentence, facts, kRepeatNow,    corners,     {},       &ready};
+    context.name_news_asked = &news;
     return guard_advice_repeated(context, sentence);
   }
 };
@@ -75,6 +100,7 @@ TEST(guard_advice_repeated, same_advice_within_180_s_or_600_s_for_a_corner) {
     Fixture f;
     f.said(row.age_s, row.said);
     EXPECT_EQ(f.repeated(row.sentence), row.want);
+    EXPECT_EQ(f.repeated(row.sentence, false, false, true), row.want);
   }
 }
 
@@ -91,6 +117,73 @@ TEST(guard_advice_repeated, never_for_skipped_lines_answers_or_another_driver) {
   }
   InstalledSwitches switches{{"pe.name_news", false}};
   EXPECT_TRUE(f.repeated("Lima is closing, defend into turn one."));
+}
+
+TEST(advice_repeat_name_news, one_answer_per_record_the_records_of_a_heard_line_shared) {
+  Fixture f;
+  f.said(40, "Souza is closing. Defend into turn one.");
+  f.said(30, "Lima is closing. Defend into turn one.");
+  f.said(20, "Gap 1.2. Defend into turn one.");
+  const std::vector<std::string_view> surnames(f.surnames.begin(), f.surnames.end());
+  EXPECT_EQ(advice_repeat_name_news(f.records, "Lima is closing, defend into turn one.", surnames),
+            (std::vector<char>{1, 1, 0, 0, 1, 1}));
+  EXPECT_EQ(advice_repeat_name_news(f.records, "Souza and Lima, defend.", surnames),
+            (std::vector<char>{1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(advice_repeat_name_news(f.records, "Defend into turn one.", surnames),
+            (std::vector<char>(6, 0)));
+  EXPECT_TRUE(advice_repeat_name_news({}, "Lima is closing.", surnames).empty());
+}
+
+// Asked per record in any order, the answers are those made for all records
+// at once, the records of one heard line sharing theirs.
+TEST(advice_name_news_at, answers_as_made_for_all_records_in_any_order) {
+  Fixture f;
+  f.said(40, "Souza is closing. Defend into turn one.");
+  f.said(30, "Lima is closing. Defend into turn one.");
+  f.said(20, "Gap 1.2. Defend into turn one.");
+  const std::vector<std::string_view> surnames(f.surnames.begin(), f.surnames.end());
+  for (const char* line : {"Lima is closing, defend into turn one.", "Souza and Lima, defend.",
+                           "Defend into turn one."}) {
+    SCOPED_TRACE(line);
+    const std::vector<char> all = advice_repeat_name_news(f.records, line, surnames);
+    AdviceNameNews backwards;
+    advice_name_news_fill(backwards, f.records, line, surnames);
+    for (std::size_t i = f.records.size(); i-- > 0;)
+      EXPECT_EQ(advice_name_news_at(backwards, i), all[i] != 0) << i;
+    AdviceNameNews forwards;
+    advice_name_news_fill(forwards, f.records, line, surnames);
+    for (std::size_t i = 0; i < f.records.size(); ++i)
+      EXPECT_EQ(advice_name_news_at(forwards, i), all[i] != 0) << i;
+  }
+}
+
+// The name news and the keys made ready once for the line give what the
+// tests per record and per key give, with the switch on and off.
+TEST(guard_advice_repeated, what_is_made_ready_once_answers_as_per_record) {
+  const struct {
+    const char* said;
+    const char* sentence;
+    bool want_news_on;
+  } rows[] = {
+      {"Souza is closing, defend into turn one.", "Lima is closing, defend into turn one.", false},
+      {"Souza is closing, defend into turn one.", "Souza is closing, defend into turn one.", true},
+      {"Souza and Lima, defend into turn one.", "Souza and Lima, defend into turn one.", true},
+      {"Defend into turn one.", "Lima is closing, defend into turn one.", false},
+      {"Lima is closing, defend into turn one.", "Defend into turn one, he is closing.", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.sentence);
+    Fixture f;
+    f.said(10, "Brake later into turn one.");
+    f.said(5, row.said);
+    for (const bool on : {true, false}) {
+      InstalledSwitches switches{{"pe.name_news", on}};
+      const bool per_record = f.repeated(row.sentence);
+      EXPECT_EQ(f.repeated(row.sentence, false, false, true), per_record) << on;
+      if (on) EXPECT_EQ(f.repeated_asked(row.sentence), per_record);
+      if (on) EXPECT_EQ(per_record, row.want_news_on);
+    }
+  }
 }
 
 }  // namespace

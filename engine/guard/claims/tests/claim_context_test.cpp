@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -46,6 +47,39 @@ TEST(claim_context_new, keys_sides_and_no_repeats) {
   const ClaimContext empty = claim_context_new(none, false);
   EXPECT_TRUE(empty.rival_list.empty());
   EXPECT_FALSE(empty.race);
+}
+
+// A field of 150 cars: each name once, in the order first met, whichever list
+// meets it again, and listed when `rivals` has its line.
+TEST(claim_context_new, a_long_field_each_name_once_in_the_order_met) {
+  std::string drivers;
+  std::string rivals;
+  std::vector<std::string> names;
+  for (int i = 0; i < 150; ++i) {
+    names.push_back("Ana Surname" + std::to_string(i));
+    drivers += names.back() + "\n";
+    if (i % 7 == 0) drivers += names.back() + "\n";  // met twice in one list
+    if (i % 5 == 0) rivals += names.back() + "\n";
+  }
+  rivals += "Bo Newcomer\n";
+  const Facts facts{{"drivers", drivers},
+                    {"rivals", rivals},
+                    {"driver_ahead", names[40]},
+                    {"driver_behind", "Cy Latecomer"}};
+  const ClaimContext context = claim_context_new(facts, false);
+  ASSERT_EQ(context.rival_list.size(), names.size() + 2);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(context.rival_list[i].name, names[i]);
+    EXPECT_EQ(context.rival_list[i].key, "surname" + std::to_string(i));
+    EXPECT_EQ(context.rival_list[i].listed, i % 5 == 0 || i == 40);
+    EXPECT_EQ(context.rival_list[i].side, i == 40 ? 0 : 2);
+  }
+  EXPECT_EQ(context.rival_list[names.size()].name, "Bo Newcomer");
+  EXPECT_TRUE(context.rival_list[names.size()].listed);
+  EXPECT_EQ(context.rival_list[names.size() + 1].name, "Cy Latecomer");
+  EXPECT_EQ(context.rival_list[names.size() + 1].side, 1);
+  EXPECT_TRUE(context.rival_list[names.size() + 1].listed);
 }
 
 TEST(claim_context_new, class_place_from_the_first_readable_gap_row) {

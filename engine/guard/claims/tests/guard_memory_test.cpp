@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -70,6 +71,40 @@ TEST(said_line_120s_same_news, is_the_same_words_and_numbers_within_120_s) {
     InstalledSwitches switches{{"pe.name_news", row.name_news}};
     const SaidLine line{kNow - row.age_s, row.said};
     EXPECT_EQ(said_line_120s_same_news(kNow, row.candidate, facts, line), row.want);
+  }
+}
+
+// The candidate is split once for all heard lines: a heard line that fails
+// (too old, other words, another number, another driver) leaves no trace on
+// the next one's test.
+TEST(guard_memory_any_claim_other, holds_each_heard_line_to_the_candidate_in_turn) {
+  const Facts facts{{"drivers", "Ana Souza\nBo Lima"}};
+  const std::deque<SaidLine> said = {
+      {kNow - 200, "Lima is 1.2 behind, closing"},
+      {kNow - 50, "Fuel for 9 laps, Lima is behind"},
+      {kNow - 40, "Lima is 3.5 behind, closing"},
+      {kNow - 30, "Souza is 1.2 behind, closing"},
+  };
+  const struct {
+    const char* candidate;
+    bool name_news;
+    bool want;
+  } rows[] = {
+      {"Souza is 1.4 behind, closing", true, true},   // the last heard line
+      {"Lima is 1.2 behind, closing", true, false},   // the one naming Lima is too old
+      {"Lima is 1.2 behind, closing", false, true},   // names not compared: Souza's line
+      {"Lima is 3.4 behind, closing", true, true},    // the third heard line
+      {"Lima is 9.9 behind, closing", false, false},  // a number no heard line says
+      {"Box this lap for tyres", true, false},        // no heard line shares its words
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.candidate);
+    InstalledSwitches switches{{"pe.name_news", row.name_news}};
+    EXPECT_EQ(guard_memory_any_claim_other(said, kNow, row.candidate, facts), row.want);
+    const bool any_line = std::any_of(said.begin(), said.end(), [&](const SaidLine& line) {
+      return said_line_120s_same_news(kNow, row.candidate, facts, line);
+    });
+    EXPECT_EQ(any_line, row.want);
   }
 }
 

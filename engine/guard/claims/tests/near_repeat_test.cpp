@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
+#include "engine/guard/text/derived_facts.h"
 #include "engine/guard/text/phrase_match.h"
 
 namespace wendivalo::engine {
@@ -83,6 +85,42 @@ TEST(guard_text_names_differ, looks_for_a_surname_only_the_second_names) {
     EXPECT_EQ(guard_text_names_differ(row.a, row.b, facts), row.want);
   }
   EXPECT_FALSE(guard_text_names_differ("Gap 1.2", "Li is closing", Facts{}));
+}
+
+// One new line held against many heard lines with the surnames the derived
+// facts give answers as the test that reads the facts for each pair, whatever
+// the rows hold: carriage returns, a blank and a one-letter row, a
+// non-breaking space, letters outside ASCII, a byte that is no UTF-8.
+TEST(name_news_in, answers_as_guard_text_names_differ_line_against_many) {
+  const Facts field{{"drivers",
+                     "Ana Souza\r\nBo Li\nX\n\nJoão Grão\nLia de\u00A0Moss\nÍcaro "
+                     "ÁVILA\nZé K\xC3\nTom Wu\r"}};
+  const std::string_view lines[] = {"Li is closing",    "Souza and Li, then Moss",
+                                    "GRÃO is closing",  "Ávila leads, Wu behind",
+                                    "x is closing",     "Gap 1.2",
+                                    "K\xC3 is closing", ""};
+  const std::string_view heard[] = {
+      "Souza is closing", "Souza and Li", "Gap 1.2",        "grão, li",
+      "Moss, Wu",         "ávila",        "K\xC3 is close", "",
+  };
+  for (const Facts& facts : {field, Facts{}, Facts{{"drivers", ""}}}) {
+    const DerivedFacts derived{facts};
+    const std::vector<std::string_view> surnames = derived_driver_surnames_lower(derived, 2);
+    NameNews news;  // one for every line: its buffers are reused
+    for (const std::string_view b : lines) {
+      name_news_fill(news, b, surnames);
+      for (const std::string_view a : heard) {
+        SCOPED_TRACE(std::string(a) + " | " + std::string(b));
+        EXPECT_EQ(name_news_in(news, a), guard_text_names_differ(a, b, facts));
+      }
+    }
+  }
+  NameNews news;
+  const DerivedFacts derived{field};
+  name_news_fill(news, "Li is closing, Grão too", derived_driver_surnames_lower(derived, 2));
+  EXPECT_EQ(news.named, (std::vector<std::string_view>{"li", "grão"}));
+  EXPECT_TRUE(name_news_in(news, "Grão is closing"));
+  EXPECT_FALSE(name_news_in(news, "Li and Grão"));
 }
 
 TEST(guard_cut_phrase_clause, cuts_the_phrase_with_its_lead_in_and_keeps_the_rest) {

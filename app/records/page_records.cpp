@@ -1,0 +1,231 @@
+#include "app/records/page_records.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include "base/json_writer.h"
+#include "collector/ptt/ptt_saved.h"
+#include "engine/features/feature_json.h"
+#include "engine/features/feature_registry.h"
+
+namespace wendivalo::app {
+namespace json = base::json;
+
+namespace {
+
+constexpr std::array<std::string_view, 9> kPlacements{"off",       "top",         "left",
+                                                      "right",     "bottom",      "top-left",
+                                                      "top-right", "bottom-left", "bottom-right"};
+
+json::Value optional_text(const std::optional<std::string>& text) {
+  return text ? json::make_text(*text) : json::make_null();
+}
+
+// Not finite: null, here even where the field is not optional.
+json::Value number(double d) { return std::isfinite(d) ? json::make_float(d) : json::make_null(); }
+
+json::Value priority_word(engine::Priority p) {
+  switch (p) {
+    case engine::Priority::urgent:
+      return json::make_text("urgent");
+    case engine::Priority::engineer:
+      return json::make_text("engineer");
+    case engine::Priority::info:
+      break;
+  }
+  return json::make_text("info");
+}
+
+json::Value lines_value(const std::vector<collector::RadioLine>& lines) {
+  return json::make_list(lines, collector::radio_line_to_value);
+}
+
+std::vector<collector::RadioLine> lines_after(const collector::LiveStatus& status,
+                                              std::uint64_t after) {
+  std::vector<collector::RadioLine> out;
+  for (const collector::RadioLine& line : status.radio) {
+    if (line.seq > after) out.push_back(line);
+  }
+  return out;
+}
+
+}  // namespace
+
+RadioPoll radio_poll_from(const collector::LiveStatus& status, std::uint64_t after) {
+  RadioPoll poll;
+  poll.lines = lines_after(status, after);
+  poll.upcoming = status.upcoming;
+  poll.ptt = status.ptt;
+  poll.road = status.road;
+  poll.live = status.live;
+  poll.withdrawn.assign(status.withdrawn.begin(), status.withdrawn.end());
+  return poll;
+}
+
+std::string radio_poll_to_json(RadioPoll poll) {
+  std::vector<json::Value> upcoming;
+  upcoming.reserve(poll.upcoming.size());
+  for (collector::UpcomingLine& line : poll.upcoming) {
+    upcoming.push_back(
+        json::make_array({json::make_text(std::move(line.text)), priority_word(line.priority)}));
+  }
+  std::vector<json::Value> withdrawn;
+  withdrawn.reserve(poll.withdrawn.size());
+  for (std::uint64_t seq : poll.withdrawn) withdrawn.push_back(json::make_unsigned(seq));
+  return json::write_compact(json::make_object({
+      {"lines", lines_value(poll.lines)},
+      {"upcoming", json::make_array(std::move(upcoming))},
+      {"ptt", collector::ptt_state_to_value(poll.ptt)},
+      {"road", collector::road_state_to_value(poll.road)},
+      {"live", collector::live_view_to_value(poll.live)},
+      {"withdrawn", json::make_array(std::move(withdrawn))},
+  }));
+}
+
+std::string overlay_place(const std::optional<std::string>& setting) {
+  if (setting && std::find(kPlacements.begin(), kPlacements.end(), *setting) != kPlacements.end()) {
+    return *setting;
+  }
+  return "right";
+}
+
+OverlayState overlay_state_from(const Settings& settings, const collector::LiveStatus& status,
+                                bool game_in_front, std::uint64_t after) {
+  OverlayState out;
+  out.place = overlay_place(settings.overlay);
+  out.show = out.place != "off" && game_in_front;
+  out.engineer_on = settings.engineer_on;
+  out.lines = lines_after(status, after);
+  out.listening = status.ptt.listening;
+  out.ptt_button = status.ptt.button;
+  out.ui_language = settings.ui_language;
+  return out;
+}
+
+std::string overlay_state_to_json(OverlayState state) {
+  return json::write_compact(json::make_object({
+      {"show", json::make_bool(state.show)},
+      {"place", json::make_text(std::move(state.place))},
+      {"engineer_on", json::make_bool(state.engineer_on)},
+      {"lines", lines_value(state.lines)},
+      {"listening", json::make_bool(state.listening)},
+      {"ptt_button", state.ptt_button ? std::move(*state.ptt_button) : json::make_null()},
+      {"ui_language", optional_text(state.ui_language)},
+  }));
+}
+
+json::Value import_progress_to_value(const ImportProgress& p) {
+  return json::make_object({
+      {"id", json::make_unsigned(p.id)},
+      {"recording", json::make_text(p.recording)},
+      {"progress", number(p.progress)},
+      {"done", json::make_bool(p.done)},
+      {"sessions", p.sessions ? json::make_unsigned(*p.sessions) : json::make_null()},
+      {"error", optional_text(p.error)},
+  });
+}
+
+json::Value update_offer_to_value(const UpdateOffer& offer) {
+  return json::make_object({
+      {"version", json::make_text(offer.version)},
+      {"mandatory", json::make_bool(offer.mandatory)},
+      {"state", json::make_text(offer.state)},
+      {"progress", number(offer.progress)},
+      {"error", optional_text(offer.error)},
+  });
+}
+
+FeatureState feature_state_now() {
+  FeatureState out;
+  const engine::Set set = engine::feature_overrides_current();
+  out.version = set.version.empty() ? "latest" : set.version;
+  out.title = set.title;
+  for (const engine::Feature& row : engine::feature_table()) {
+    out.flags[row.name] = engine::feature_on(row.name);
+  }
+  for (const auto& [name, value] : set.values) out.values.emplace(name, value);
+  return out;
+}
+
+json::Value feature_state_to_value(const FeatureState& state) {
+  std::vector<json::Member> flags;
+  flags.reserve(state.flags.size());
+  for (const auto& [name, on] : state.flags) flags.push_back({name, json::make_bool(on)});
+  std::vector<json::Member> members{
+      {"version", json::make_text(state.version)},
+      {"title", json::make_text(state.title)},
+      {"flags", json::make_object(std::move(flags))},
+  };
+  if (!state.values.empty()) {
+    std::vector<json::Member> values;
+    for (const auto& [name, value] : state.values) {
+      values.push_back({name, engine::feature_value_write(value)});
+    }
+    members.push_back({"values", json::make_object(std::move(values))});
+  }
+  return json::make_object(std::move(members));
+}
+
+AppStatus app_status_from(const Settings& settings, collector::LiveStatus status,
+                          StatusInputs inputs) {
+  AppStatus out;
+  out.running = inputs.running;
+  out.engineer_on = settings.engineer_on;
+  out.recordings_root = std::move(inputs.recordings_root);
+  out.library_root = settings.library_root;
+  out.backend_url = inputs.account.url;
+  out.dev_server = settings.dev_server.has_value();
+  out.ui_language = settings.ui_language;
+  out.backend_language = settings.backend.language;
+  out.signed_in = !inputs.account.token.empty();
+  out.account_email = inputs.account.email;
+  out.replaying = inputs.replaying;
+  out.lmu_sync = settings.lmu_sync;
+  out.lmu_extra_api = settings.lmu_extra_api;
+  out.iracing_side_calls = settings.iracing_side_calls;
+  out.ptt = settings.ptt;
+  out.overlay = overlay_place(settings.overlay);
+  out.radio_volume = settings.radio_volume
+                         ? std::clamp<std::uint8_t>(*settings.radio_volume, 20, 100)
+                         : std::uint8_t{100};
+  out.import = std::move(inputs.import);
+  out.update = std::move(inputs.update);
+  out.in_session = inputs.in_session;
+  out.game_setup = collector::setup_game_checks(status);
+  out.lmu = std::move(status);
+  out.features = std::move(inputs.features);
+  return out;
+}
+
+std::string app_status_to_json(AppStatus s) {
+  return json::write_compact(json::make_object({
+      {"running", json::make_bool(s.running)},
+      {"engineer_on", json::make_bool(s.engineer_on)},
+      {"recordings_root", json::make_text(std::move(s.recordings_root))},
+      {"library_root", optional_text(s.library_root)},
+      {"backend_url", json::make_text(std::move(s.backend_url))},
+      {"dev_server", json::make_bool(s.dev_server)},
+      {"ui_language", optional_text(s.ui_language)},
+      {"backend_language", json::make_text(std::move(s.backend_language))},
+      {"signed_in", json::make_bool(s.signed_in)},
+      {"account_email", json::make_text(std::move(s.account_email))},
+      {"replaying", json::make_bool(s.replaying)},
+      {"debug_build", json::make_bool(false)},
+      {"lmu_sync", json::make_bool(s.lmu_sync)},
+      {"lmu_extra_api", json::make_bool(s.lmu_extra_api)},
+      {"iracing_side_calls", json::make_bool(s.iracing_side_calls)},
+      {"ptt", collector::ptt_to_value(s.ptt)},
+      {"overlay", json::make_text(std::move(s.overlay))},
+      {"radio_volume", json::make_unsigned(s.radio_volume)},
+      {"import", s.import ? import_progress_to_value(*s.import) : json::make_null()},
+      {"update", s.update ? update_offer_to_value(*s.update) : json::make_null()},
+      {"in_session", json::make_bool(s.in_session)},
+      {"lmu", collector::live_status_to_value(s.lmu)},
+      {"game_setup", collector::game_setup_checks_to_value(s.game_setup)},
+      {"features", feature_state_to_value(s.features)},
+  }));
+}
+
+}  // namespace wendivalo::app

@@ -1,0 +1,99 @@
+// The sample race replayed in-process, as the program runs it, must give the
+// same outputs byte for byte as it did when these marks were taken: the facts
+// of every engineer step (key and value, in key order), every timeline line
+// but its wall-clock time (the guard's decisions with their fact values, the
+// radio lines said) and every saved file but the replay's wall-clock start
+// (the session's id and its start and end times). Each is kept as a 64-bit
+// FNV-1a mark of its bytes (output_marks.h); a change to how the facts are
+// built or stored that changes any byte of them shows here.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/tests/output_marks.h"
+#include "base/files.h"
+#include "base/testing/test_paths.h"
+#include "collector/collector_tick.h"
+#include "collector/engineer/engineer.h"
+#include "collector/loop_state.h"
+#include "collector/session_folder.h"
+#include "collector/sources/replay_source.h"
+#include "collector/testing/temp_folder.h"
+#include "collector/timeline_writer.h"
+
+namespace wendivalo {
+namespace {
+
+struct SampleOutputs {
+  std::uint64_t facts = 0;
+  std::uint64_t timeline = 0;
+  std::uint64_t saved = 0;
+  std::size_t steps = 0;
+  int radio_lines = 0;
+};
+
+SampleOutputs replay_outputs() {
+  collector::testing::TempFolder tmp;
+  auto folder = std::make_shared<collector::SessionFolder>();
+  folder->start = std::chrono::steady_clock::now();
+  folder->status = std::make_shared<collector::SharedLiveStatus>();
+  auto timeline = collector::TimelineWriter::create(tmp / "timeline.jsonl");
+  EXPECT_TRUE(timeline) << timeline.error();
+  if (!timeline) return {};
+  folder->timeline.emplace(std::move(*timeline));
+  collector::LoopState state;
+  state.engine = collector::engineer_state_new(std::nullopt, "", "en");
+  state.engine.folder = folder;
+  state.engine.sessions_root = tmp / "sessions";
+  collector::CollectorConfig config;
+  config.replay = collector::ReplayConfig{wendivalo::test_paths::f1_sample, 1e6};
+  auto setup = collector::replay_setup_with(state, *folder, config, std::nullopt, {});
+  EXPECT_TRUE(setup) << setup.error();
+  if (!setup) return {};
+
+  SampleOutputs out;
+  OutputMark facts;
+  double stepped_at = state.engine.digest.last_tick_at;
+  while (!state.replay->finished) {
+    auto pass = collector::replay_pass(state, *folder, config);
+    EXPECT_TRUE(pass) << pass.error();
+    if (!pass) break;
+    if (state.engine.digest.last_tick_at == stepped_at) continue;
+    stepped_at = state.engine.digest.last_tick_at;
+    mark_facts(facts, state.engine.facts.facts);
+    ++out.steps;
+  }
+  out.facts = facts.value;
+
+  collector::session_saves_finish(state.engine);
+  EXPECT_TRUE(collector::timeline_flush(*folder));
+  OutputMark lines;
+  out.radio_lines = mark_timeline(lines, tmp / "timeline.jsonl");
+  out.timeline = lines.value;
+
+  OutputMark saved;
+  mark_saved_files(saved, tmp / "sessions");
+  EXPECT_NE(saved.value, OutputMark{}.value) << "no session saved";
+  out.saved = saved.value;
+  return out;
+}
+
+TEST(sample_race_outputs, keep_their_bytes) {
+  const SampleOutputs out = replay_outputs();
+  EXPECT_EQ(out.steps, 2347u);
+  EXPECT_EQ(out.radio_lines, 15);
+  EXPECT_EQ(out.facts, 6520389355271470426u);
+  EXPECT_EQ(out.timeline, 12274824432229374924u);
+  EXPECT_EQ(out.saved, 16322415513006608179u);
+}
+
+}  // namespace
+}  // namespace wendivalo

@@ -1,0 +1,126 @@
+// The places bootstrap with its draws kept from one call to the next against
+// fresh draws: the same answer for every call of a long run whose lane
+// losses, standing times and number of cars behind change now and then and
+// whose gaps move on every call, some of them right at a draw's sum.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <span>
+#include <vector>
+
+#include "engine/verdicts/bootstrap.h"
+
+namespace wendivalo::engine {
+namespace {
+
+StandingTimes standing_of(const std::vector<double>& list, double fixed) {
+  return list.empty() ? StandingTimes{fixed} : StandingTimes{std::span<const double>(list)};
+}
+
+TEST(places_draws, give_the_fresh_draws_answer_call_after_call) {
+  std::mt19937_64 dice(7);
+  const auto between = [&](double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(dice);
+  };
+  PlacesDraws kept;
+  std::vector<double> lanes{21.0, 22.5, 20.25};
+  std::vector<double> standing{3.0, 4.0, 3.5};
+  double fixed = 0;
+  std::vector<double> gaps{5.0, 12.0, 24.0, 25.5, 30.0};
+  int calls = 0;
+  int differing = 0;
+  int reused = 0;  // calls whose draws were kept from the call before
+  for (int call = 0; call < 160; ++call) {
+    const bool new_stop = call % 23 == 11;
+    const bool car_more = call % 17 == 5 && gaps.size() < 24;
+    const bool car_less = call % 29 == 13 && gaps.size() > 1;
+    if (new_stop) lanes.push_back(between(19.0, 24.0));
+    if (new_stop && !standing.empty()) standing.push_back(between(2.5, 4.5));
+    if (call == 90) {
+      standing.clear();  // a known standing time from here on
+      fixed = 3.25;
+    }
+    if (car_more) gaps.push_back(between(0.0, 40.0));
+    if (car_less) gaps.erase(gaps.begin());
+    if (!new_stop && !car_more && !car_less && call != 90) ++reused;
+    // Every gap moves a little; one sits right at a sum of a lane loss and a
+    // standing time, where the noise decides.
+    for (double& g : gaps) g = std::max(0.0, g + between(-0.15, 0.15));
+    const double at_sum = lanes[call % lanes.size()] + (standing.empty() ? fixed : standing[0]);
+    gaps[call % gaps.size()] = at_sum + (call % 3 == 0 ? 0.0 : between(-0.4, 0.4));
+
+    const StandingTimes times = standing_of(standing, fixed);
+    const std::optional<PlaceRange> fresh = digest_places_bootstrap(gaps, lanes, times);
+    const std::optional<PlaceRange> again = digest_places_bootstrap(kept, gaps, lanes, times);
+    ++calls;
+    if (fresh != again) {
+      ++differing;
+      ADD_FAILURE() << "call " << call << ": " << gaps.size() << " gaps";
+    }
+    // The same gaps again give the answer kept from the call before.
+    EXPECT_EQ(digest_places_bootstrap(kept, gaps, lanes, times), fresh);
+  }
+  EXPECT_EQ(calls, 160);
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(reused, 100);
+}
+
+TEST(places_draws, give_the_golden_counts_with_one_kept_set_of_draws) {
+  struct Case {
+    std::vector<double> gaps;
+    std::vector<double> lanes;
+    std::vector<double> standing;  // empty: the fixed time
+    double fixed;
+    PlaceRange expected;
+  };
+  const std::vector<double> six{24.0, 24.5, 25.0, 25.5, 26.0, 27.0};
+  const std::vector<double> four_lanes{20.0, 21.0, 22.5, 21.5};
+  // The golden cases of the places bootstrap, one after another on the same
+  // kept draws, each asked twice.
+  const Case cases[] = {
+      {{5.0, 12.0, 30.0}, {21.0, 22.0, 23.5}, {3.0, 2.5, 4.0}, 0, {2, 2, 2}},
+      {six, four_lanes, {3.0, 4.0, 3.5}, 0, {0, 2, 5}},
+      {six, four_lanes, {}, 3.5, {0, 2, 5}},
+      {{25.2, 25.3, 25.4}, {22.0, 22.0, 22.0}, {}, 3.2, {0, 1, 2}},
+      {{}, {20.0, 21.0, 22.0}, {}, 3.0, {0, 0, 0}},
+      {{24.607}, {22.0, 22.0, 22.0}, {}, 3.0, {1, 1, 1}},
+      {{25.00172}, {22.0, 22.0, 22.0}, {}, 3.0, {0, 1, 1}},
+  };
+  PlacesDraws kept;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.gaps.size() << " gaps, first " << (c.gaps.empty() ? 0.0 : c.gaps[0]));
+    const StandingTimes standing = standing_of(c.standing, c.fixed);
+    EXPECT_EQ(digest_places_bootstrap(kept, c.gaps, c.lanes, standing), c.expected);
+    EXPECT_EQ(digest_places_bootstrap(kept, c.gaps, c.lanes, standing), c.expected);
+  }
+}
+
+TEST(places_draws, draw_afresh_what_is_not_a_number) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<double> lanes{21.0, 22.0, 23.5};
+  const std::vector<double> standing{3.0, 2.5, 4.0};
+  PlacesDraws kept;
+  for (const std::vector<double>& gaps :
+       {std::vector<double>{5.0, nan, 30.0}, std::vector<double>{inf, 25.0},
+        std::vector<double>{25.0, -inf}}) {
+    EXPECT_EQ(digest_places_bootstrap(kept, gaps, lanes, StandingTimes{std::span(standing)}),
+              digest_places_bootstrap(gaps, lanes, StandingTimes{std::span(standing)}));
+  }
+  const std::vector<double> odd_lanes{21.0, nan, 23.5};
+  const std::vector<double> gaps{24.0, 25.0};
+  EXPECT_EQ(digest_places_bootstrap(kept, gaps, odd_lanes, StandingTimes{3.0}),
+            digest_places_bootstrap(gaps, odd_lanes, StandingTimes{3.0}));
+  // Too few lane losses or standing times: no range, kept draws or not.
+  const std::vector<double> two{21.0, 22.0};
+  EXPECT_EQ(digest_places_bootstrap(kept, gaps, two, StandingTimes{3.0}), std::nullopt);
+  EXPECT_EQ(digest_places_bootstrap(kept, gaps, lanes, StandingTimes{std::span(two)}),
+            std::nullopt);
+}
+
+}  // namespace
+}  // namespace wendivalo::engine
