@@ -38,11 +38,12 @@ std::uint64_t time_us_at(const SessionFolder& folder, LoopClock::time_point now)
   return us > 0 ? static_cast<std::uint64_t>(us) : 0;
 }
 
-// The sibling file of the questions folder, when the folder has a parent.
-std::optional<std::filesystem::path> beside_questions(const CollectorConfig& config,
-                                                      const char* name) {
-  if (!config.ptt || !config.ptt->takes_folder) return std::nullopt;
-  const std::filesystem::path parent = config.ptt->takes_folder->parent_path();
+// A file beside the sessions folder, shared by every run of the app; none
+// without a sessions folder or when that folder has no parent.
+std::optional<std::filesystem::path> beside_sessions(const CollectorConfig& config,
+                                                     const char* name) {
+  if (!config.sessions_root) return std::nullopt;
+  const std::filesystem::path parent = config.sessions_root->parent_path();
   if (parent.empty()) return std::nullopt;
   return parent / name;
 }
@@ -107,8 +108,8 @@ base::Result<LoopState> loop_setup(const std::shared_ptr<SessionFolder>& folder,
   state.engine.engineer_on->store(config.engineer_on);
   state.engine.folder = folder;
   state.engine.sessions_root = config.sessions_root;
-  engineer_load_dirty_drivers(state.engine, beside_questions(config, "dirty-drivers.json"));
-  engineer_load_notebook(state.engine, beside_questions(config, "notebook.json"));
+  engineer_load_dirty_drivers(state.engine, beside_sessions(config, "dirty-drivers.json"));
+  engineer_load_notebook(state.engine, beside_sessions(config, "notebook.json"));
   state.f1 = f1_source_new(config);
   state.iracing = iracing_source_new(config);
   const LoopClock::time_point now = LoopClock::now();

@@ -26,6 +26,7 @@
 #include "base/json.h"
 #include "base/testing/test_paths.h"
 #include "collector/recording/ktf_reader.h"
+#include "collector/records/notebook_json.h"
 #include "collector/records/session_record_json.h"
 #include "collector/server/backend_client.h"
 #include "collector/testing/stub_server.h"
@@ -339,6 +340,39 @@ TEST(wendivalo_program, a_replay_saves_the_same_session_and_says_the_same_lines_
   EXPECT_EQ(fast.attempts[0].class_place, slow.attempts[0].class_place);
   EXPECT_EQ(fast.attempts[0].start_class_place, slow.attempts[0].start_class_place);
   EXPECT_EQ(fast.attempts[0].events.size(), slow.attempts[0].events.size());
+}
+
+// The replayed race leaves the engineer's notebook beside the sessions
+// folder, one whole book of the race at Monaco; a second replay soon after
+// starts from it, so a line the first book carried as an earlier session
+// is still there.
+TEST(wendivalo_program, a_replay_keeps_the_notebook_beside_the_sessions_folder) {
+  TempFolder home;
+  const std::filesystem::path book = recordings_of(home).parent_path() / "notebook.json";
+  const std::vector<std::string> replay = {"WENDIVALO_REPLAY=" + kSample + "@1000",
+                                           "WENDIVALO_REPLAY_UNTIL=100000"};
+  const ChildRun first = run_program(home, replay);
+  ASSERT_EQ(first.status, 0) << first.err;
+  auto saved = collector::notebook_on_disk_from_json(read_file(book));
+  ASSERT_TRUE(saved) << saved.error();
+  ASSERT_TRUE(saved->book.track);
+  EXPECT_EQ(saved->book.track->first, "Monaco");
+  ASSERT_TRUE(saved->book.driving);
+  EXPECT_EQ(saved->book.driving->kind, "race");
+  EXPECT_TRUE(std::filesystem::exists(recordings_of(home).parent_path() / "sessions"));
+
+  // An earlier session of this track, as if noted during the first run.
+  saved->book.earlier = {"practice: Off at Sainte Devote."};
+  {
+    std::ofstream out(book, std::ios::binary | std::ios::trunc);
+    out << collector::notebook_on_disk_to_json(*saved);
+  }
+  const ChildRun second = run_program(home, replay);
+  ASSERT_EQ(second.status, 0) << second.err;
+  auto again = collector::notebook_on_disk_from_json(read_file(book));
+  ASSERT_TRUE(again) << again.error();
+  EXPECT_EQ(again->book.earlier, (std::vector<std::string>{"practice: Off at Sainte Devote."}));
+  EXPECT_GT(again->saved_unix, saved->saved_unix);
 }
 
 TEST(wendivalo_program, reads_a_speed_of_zero_as_real_time) {

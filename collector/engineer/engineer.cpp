@@ -11,6 +11,7 @@
 #include "base/files.h"
 #include "base/json_writer.h"
 #include "collector/app_log.h"
+#include "collector/engineer/engineer_memory.h"
 #include "collector/records/levels_json.h"
 #include "collector/records/small_files.h"
 #include "collector/session_folder.h"
@@ -114,6 +115,7 @@ void radio_queue_output(EngineerState& state, double t, const snapshot::GameSnap
   if (std::optional<engine::CheckedLine> picked =
           engine::guard_next_line(state.guard, t, snapshot, step.facts)) {
     step.lines.push_back(radio_line_record_from_checked(*picked, t));
+    engineer_note_picked(state, t, step.lines.back());
   }
   state.digest.last_said_at = state.guard.last_said_at;
   state.gap_words = gap_words_of(state.guard, step.facts);
@@ -128,6 +130,8 @@ void radio_queue_output(EngineerState& state, double t, const snapshot::GameSnap
         engine::digest_event_candidates(state.digest, made);
     (void)engine::guard_filter_events_by_radio_switches(state.guard, t, made, candidates);
   }
+  engineer_note_driving(state, t, snapshot, made);
+  engineer_notebook_save_due(state, t);
 
   const std::vector<engine::GuardLogEntry> log = engine::guard_log_take(state.guard);
   if (state.folder && state.folder->status) {
@@ -153,9 +157,6 @@ void engineer_load_dirty_drivers(EngineerState& state,
   engine::digest_set_dirty_drivers(state.digest, std::move(drivers));
 }
 
-// The engineer keeps no notebook yet; the file is read once it does.
-void engineer_load_notebook(EngineerState&, const std::optional<std::filesystem::path>&) {}
-
 EngineerStep engineer_step(EngineerState& state, double t, const snapshot::GameSnapshot& snapshot) {
   EngineerStep step;
   step.events = engine::race_events_step(state.detector, t, snapshot);
@@ -173,6 +174,8 @@ EngineerStep engineer_step(EngineerState& state, double t, const snapshot::GameS
     engine::digest_session_reset(state.digest);
     // The driver's switches and levels outlive the session.
     state.guard = engine::guard_state_reset(state.guard);
+    engineer_memory_new_session(
+        state, t, snapshot, change == engine::SessionChangeKind::restarted && state.race_count > 0);
   };
   switch (change) {
     case engine::SessionChangeKind::rewound: {
@@ -180,6 +183,7 @@ EngineerStep engineer_step(EngineerState& state, double t, const snapshot::GameS
       engine::guard_state_clear_on_rewind(state.guard);
       const engine::SessionChange& back = state.detector.identity_outcome;
       engine::guard_rewind(state.guard, t, back.from_s - back.to_s);
+      engineer_memory_rewind(state, t, back.from_s - back.to_s);
       break;
     }
     case engine::SessionChangeKind::restarted:
@@ -194,11 +198,13 @@ EngineerStep engineer_step(EngineerState& state, double t, const snapshot::GameS
       }
       break;
   }
+  engineer_note_driving(state, t, snapshot, step.events);
 
   state.digest.radio_level_more = engine::guard_levels_active(state.guard);
   engine::digest_tick(state.digest, t, snapshot);
   state.detector.pits.pit_entry_distance = state.digest.car_condition.pit_entry_dist;
   step.lines = admit_events(state, t, step.events);
+  engineer_memory_lines(state, t, snapshot);
   radio_queue_output(state, t, snapshot, step);
   return step;
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "collector/engineer/engineer_memory.h"
 #include "collector/engineer/engineer_state.h"
 #include "collector/live_status.h"
 #include "collector/ptt/ptt_take.h"
@@ -73,7 +74,6 @@ struct EngineerOutputs {
 // driver; the path is kept for the driver's next "dirty".
 void engineer_load_dirty_drivers(EngineerState& state,
                                  const std::optional<std::filesystem::path>& path);
-void engineer_load_notebook(EngineerState& state, const std::optional<std::filesystem::path>& path);
 
 // What one step has to say: the race events and the radio lines for now, the
 // urgent ones first; and the facts the step built for its queue review.

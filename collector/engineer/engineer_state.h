@@ -151,8 +151,9 @@ struct EngineerState {
   // The driver's wishes and the output.
   std::vector<std::string> dirty_drivers;  // in the order he named them
   std::optional<std::filesystem::path> dirty_drivers_path;
+  // Beside the sessions folder; kept while `s2.notebook_on_disk` is off too.
   std::optional<std::filesystem::path> notebook_path;
-  double notebook_saved_at = 0;
+  double notebook_saved_at = 0;  // engineer time of the last save
   std::optional<platform::LocalDateTime> alarm;
   std::vector<std::uint64_t> withdrawn;  // feed lines withdrawn since the last tick
   LiveView gap_words;                    // the guard's gap words, refreshed by every step
@@ -161,6 +162,7 @@ struct EngineerState {
 
   // The collector's side.
   EngineerThreads threads;
+  // Also the wall clock of the notebook's saves and its load.
   platform::LocalClock local_clock;
   // The latest step's verdict; none while the identity switch is off.
   std::optional<engine::SessionChange> identity_outcome;
