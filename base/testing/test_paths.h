@@ -14,6 +14,7 @@ extern const char* const guard_rule_probe;    // prints the guard's rule tags
 extern const char* const recording_child;     // records until it is killed
 extern const char* const feature_set_child;   // saves feature sets until it is killed
 extern const char* const notebook_child;      // saves notebooks until it is killed
+extern const char* const settings_child;      // saves settings until it is killed
 extern const char* const f1_sample;           // the sample F1 25 race's folder
 
 }  // namespace wendivalo::test_paths
