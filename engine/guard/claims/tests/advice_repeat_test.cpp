@@ -180,8 +180,10 @@ TEST(guard_advice_repeated, what_is_made_ready_once_answers_as_per_record) {
       InstalledSwitches switches{{"pe.name_news", on}};
       const bool per_record = f.repeated(row.sentence);
       EXPECT_EQ(f.repeated(row.sentence, false, false, true), per_record) << on;
-      if (on) EXPECT_EQ(f.repeated_asked(row.sentence), per_record);
-      if (on) EXPECT_EQ(per_record, row.want_news_on);
+      if (on) {
+        EXPECT_EQ(f.repeated_asked(row.sentence), per_record);
+        EXPECT_EQ(per_record, row.want_news_on);
+      }
     }
   }
 }
