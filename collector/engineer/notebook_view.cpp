@@ -39,25 +39,63 @@ std::size_t byte_chars(unsigned char b) {
 }
 
 // The characters (not bytes) of `s` written as a JSON string, quotes and
-// escapes included, as the writer writes it: a text that is not UTF-8 goes
-// out mended. Eight bytes at a time: a character starts at every byte but a
-// continuation byte (10xxxxxx), and escapes are rare.
-std::size_t string_chars(std::string_view s) {
-  if (!internal::ascii_only(s) && !base::utf8_valid(s)) return string_chars(base::utf8_lossy(s));
-  std::size_t n = 2 + s.size();
+// escapes included, or none when `s` is not UTF-8. One pass checks and counts:
+// eight bytes at a time past ASCII without escapes, then one sequence at a
+// time, checked as base::utf8_valid checks it and counted as one character.
+std::optional<std::size_t> valid_string_chars(std::string_view s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const std::size_t size = s.size();
+  std::size_t n = 2 + size;
   std::size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
-    if (word_has_escape(w)) {
-      for (std::size_t j = i; j < i + 8; ++j) n += byte_chars(static_cast<unsigned char>(s[j])) - 1;
-    } else {
-      // One bit per continuation byte, summed into the top byte.
-      n -= static_cast<std::size_t>((((w & ~(w << 1) & kHighs) >> 7) * kOnes) >> 56);
+  while (i < size) {
+    if (i + 8 <= size) {
+      std::uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      const std::uint64_t high = w & kHighs;
+      if (!word_has_escape(w)) {
+        if (high == 0) {
+          i += 8;
+          continue;
+        }
+        i += static_cast<std::size_t>(__builtin_ctzll(high)) / 8;  // to the first non-ASCII byte
+      }
     }
+    const unsigned char b = p[i];
+    if (b < 0x80) {
+      n += byte_chars(b) - 1;
+      ++i;
+      continue;
+    }
+    std::size_t len = 0;
+    unsigned char lo = 0x80;
+    unsigned char hi = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+      len = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      len = 3;
+      if (b == 0xE0) lo = 0xA0;
+      if (b == 0xED) hi = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      len = 4;
+      if (b == 0xF0) lo = 0x90;
+      if (b == 0xF4) hi = 0x8F;
+    } else {
+      return std::nullopt;
+    }
+    if (len > size - i || p[i + 1] < lo || p[i + 1] > hi) return std::nullopt;
+    for (std::size_t k = 2; k < len; ++k) {
+      if ((p[i + k] & 0xC0) != 0x80) return std::nullopt;
+    }
+    n -= len - 1;
+    i += len;
   }
-  for (; i < s.size(); ++i) n += byte_chars(static_cast<unsigned char>(s[i])) - 1;
   return n;
+}
+
+// As the writer writes it: a text that is not UTF-8 goes out mended.
+std::size_t string_chars(std::string_view s) {
+  if (const auto n = valid_string_chars(s)) return *n;
+  return *valid_string_chars(base::utf8_lossy(s));
 }
 
 std::size_t digits(std::uint32_t v) {

@@ -331,5 +331,52 @@ TEST(notebook_view, counts_the_cap_in_characters_not_bytes) {
   EXPECT_EQ(trimmed->earlier.size(), 2u);
 }
 
+// The cap's count of one text against the characters the writer writes for
+// it: malformed sequences of every kind (each written as U+FFFD), sequences
+// across the eight-byte steps, escapes beside non-ASCII bytes.
+TEST(notebook_view, counts_each_text_as_the_writer_writes_it) {
+  const struct {
+    const char* name;
+    std::string text;
+  } rows[] = {
+      {"ascii", "abcdefghijklmnopq"},
+      {"two_byte", "caf\xC3\xA9 com a\xC3\xA7\xC3\xBA\x63\x61r"},
+      {"three_byte", "\xE2\x82\xAC 12"},
+      {"four_byte", "\xF0\x9F\x8F\x81 bandeira"},
+      {"across_a_step", "abcdefg\xC3\xA9hijklmno\xE2\x82\xACpq"},
+      {"escapes_beside_accents", "\xC3\xA9\"\\\n\x01\xC3\xA9 abcdefgh\t\x1F\xC3\xA7"},
+      {"lone_continuation",
+       "abc\x80"
+       "def"},
+      {"cut_at_the_end", "abcdefgh\xC3"},
+      {"cut_three_byte", "\xE2\x82"},
+      {"cut_four_byte_then_more", "\xF0\x9F\x8F tail that runs past a step"},
+      {"overlong_two", "\xC0\xAF"},
+      {"overlong_three", "\xE0\x80\x80 x"},
+      {"surrogate", "\xED\xA0\x80 x"},
+      {"above_u10ffff", "\xF4\x90\x80\x80"},
+      {"lead_f5", "\xF5\x80\x80\x80"},
+      {"bad_second_trail", "\xE2\x82X abcdefgh"},
+      {"bad_after_a_step", "abcdefghijklmnop\xFFqrstuvwx"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Notebook book;
+    book.earlier = {row.text, ""};
+    const std::size_t without_pad = view_chars(*notebook_view(book, 1000, {}));
+    ASSERT_LT(without_pad, kNotebookViewMostChars);
+    book.earlier.back() = filler('p', kNotebookViewMostChars - without_pad);
+    auto fits = notebook_view(book, 1000, {});
+    ASSERT_TRUE(fits);
+    EXPECT_EQ(fits->earlier.size(), 2u) << "exactly at the cap: kept";
+    EXPECT_EQ(view_chars(*fits), kNotebookViewMostChars);
+
+    book.earlier.back() += "p";
+    auto over = notebook_view(book, 1000, {});
+    ASSERT_TRUE(over);
+    EXPECT_EQ(over->earlier.size(), 1u) << "one character over: the text goes";
+  }
+}
+
 }  // namespace
 }  // namespace wendivalo::collector
