@@ -159,6 +159,27 @@ TEST(collect_rounded_unless_named, lower_cases_as_the_unicode_tables_do) {
   }
 }
 
+// Every pair of ASCII characters in texts long enough to be lower-cased eight
+// bytes at a time, and ASCII beside accents within those eight bytes.
+TEST(collect_rounded_unless_named, lower_cases_long_ascii_texts_as_the_unicode_tables_do) {
+  for (char a = 1; a > 0; ++a) {
+    for (char h = 1; h > 0; ++h) {
+      const std::string heard = "Ok " + std::string(12, h) + " e";
+      const std::string advice(9, a);
+      const bool named = base::to_lower(heard).find(base::to_lower(advice)) != std::string::npos;
+      const auto out = collect_rounded_unless_named({{130, advice}}, {TalkItem{5, "q", heard}});
+      ASSERT_EQ(out.empty(), named) << "advice " << int{a} << ", heard " << int{h};
+    }
+  }
+  const std::string heard = "AGUA \xC3\x81GUA NA CURVA UM, FREIE ANTES";
+  EXPECT_TRUE(collect_rounded_unless_named({{130, "\xC3\xA1gua na curva um, freie"}},
+                                           {TalkItem{5, "q", heard}})
+                  .empty());
+  EXPECT_EQ(
+      collect_rounded_unless_named({{130, "agua na curva dois"}}, {TalkItem{5, "q", heard}}).size(),
+      1u);
+}
+
 TEST(collect_rounded_unless_named, rounds_the_age_into_32_bits) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const std::pair<double, std::uint32_t> rows[] = {
