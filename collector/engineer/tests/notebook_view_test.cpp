@@ -159,6 +159,27 @@ TEST(collect_rounded_unless_named, lower_cases_as_the_unicode_tables_do) {
   }
 }
 
+// Every pair of ASCII characters in texts long enough to be lower-cased eight
+// bytes at a time, and ASCII beside accents within those eight bytes.
+TEST(collect_rounded_unless_named, lower_cases_long_ascii_texts_as_the_unicode_tables_do) {
+  for (char a = 1; a > 0; ++a) {
+    for (char h = 1; h > 0; ++h) {
+      const std::string heard = "Ok " + std::string(12, h) + " e";
+      const std::string advice(9, a);
+      const bool named = base::to_lower(heard).find(base::to_lower(advice)) != std::string::npos;
+      const auto out = collect_rounded_unless_named({{130, advice}}, {TalkItem{5, "q", heard}});
+      ASSERT_EQ(out.empty(), named) << "advice " << int{a} << ", heard " << int{h};
+    }
+  }
+  const std::string heard = "AGUA \xC3\x81GUA NA CURVA UM, FREIE ANTES";
+  EXPECT_TRUE(collect_rounded_unless_named({{130, "\xC3\xA1gua na curva um, freie"}},
+                                           {TalkItem{5, "q", heard}})
+                  .empty());
+  EXPECT_EQ(
+      collect_rounded_unless_named({{130, "agua na curva dois"}}, {TalkItem{5, "q", heard}}).size(),
+      1u);
+}
+
 TEST(collect_rounded_unless_named, rounds_the_age_into_32_bits) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const std::pair<double, std::uint32_t> rows[] = {
@@ -329,6 +350,53 @@ TEST(notebook_view, counts_the_cap_in_characters_not_bytes) {
   EXPECT_EQ(trimmed->advice.size(), 0u) << "one character over: the advice goes first";
   EXPECT_EQ(trimmed->talk.size(), 2u);
   EXPECT_EQ(trimmed->earlier.size(), 2u);
+}
+
+// The cap's count of one text against the characters the writer writes for
+// it: malformed sequences of every kind (each written as U+FFFD), sequences
+// across the eight-byte steps, escapes beside non-ASCII bytes.
+TEST(notebook_view, counts_each_text_as_the_writer_writes_it) {
+  const struct {
+    const char* name;
+    std::string text;
+  } rows[] = {
+      {"ascii", "abcdefghijklmnopq"},
+      {"two_byte", "caf\xC3\xA9 com a\xC3\xA7\xC3\xBA\x63\x61r"},
+      {"three_byte", "\xE2\x82\xAC 12"},
+      {"four_byte", "\xF0\x9F\x8F\x81 bandeira"},
+      {"across_a_step", "abcdefg\xC3\xA9hijklmno\xE2\x82\xACpq"},
+      {"escapes_beside_accents", "\xC3\xA9\"\\\n\x01\xC3\xA9 abcdefgh\t\x1F\xC3\xA7"},
+      {"lone_continuation",
+       "abc\x80"
+       "def"},
+      {"cut_at_the_end", "abcdefgh\xC3"},
+      {"cut_three_byte", "\xE2\x82"},
+      {"cut_four_byte_then_more", "\xF0\x9F\x8F tail that runs past a step"},
+      {"overlong_two", "\xC0\xAF"},
+      {"overlong_three", "\xE0\x80\x80 x"},
+      {"surrogate", "\xED\xA0\x80 x"},
+      {"above_u10ffff", "\xF4\x90\x80\x80"},
+      {"lead_f5", "\xF5\x80\x80\x80"},
+      {"bad_second_trail", "\xE2\x82X abcdefgh"},
+      {"bad_after_a_step", "abcdefghijklmnop\xFFqrstuvwx"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Notebook book;
+    book.earlier = {row.text, ""};
+    const std::size_t without_pad = view_chars(*notebook_view(book, 1000, {}));
+    ASSERT_LT(without_pad, kNotebookViewMostChars);
+    book.earlier.back() = filler('p', kNotebookViewMostChars - without_pad);
+    auto fits = notebook_view(book, 1000, {});
+    ASSERT_TRUE(fits);
+    EXPECT_EQ(fits->earlier.size(), 2u) << "exactly at the cap: kept";
+    EXPECT_EQ(view_chars(*fits), kNotebookViewMostChars);
+
+    book.earlier.back() += "p";
+    auto over = notebook_view(book, 1000, {});
+    ASSERT_TRUE(over);
+    EXPECT_EQ(over->earlier.size(), 1u) << "one character over: the text goes";
+  }
 }
 
 }  // namespace
