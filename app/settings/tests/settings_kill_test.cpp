@@ -3,8 +3,6 @@
 // as new as the last save that had returned, with no token in the clear.
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,10 +21,9 @@
 #include "app/settings/settings_file.h"
 #include "app/settings/tests/settings_child_settings.h"
 #include "base/testing/test_paths.h"
+#include "collector/testing/saving_child.h"
 #include "collector/testing/temp_folder.h"
 #include "platform/secret_store.h"
-
-extern char** environ;
 
 namespace wendivalo::app {
 namespace {
@@ -36,26 +33,9 @@ using KillClock = std::chrono::steady_clock;
 // The saving child and what it printed, read as it comes so it never blocks.
 class SettingsChild {
  public:
-  explicit SettingsChild(const std::filesystem::path& folder) {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const std::string program = wendivalo::test_paths::settings_child;
-    const std::string arg = folder.string();
-    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(arg.c_str()), nullptr};
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    out_ = fds[0];
-  }
-  ~SettingsChild() {
-    if (pid_ > 0) kill_and_wait();
-    if (out_ >= 0) ::close(out_);
-  }
-  bool started() const { return pid_ > 0; }
+  explicit SettingsChild(const std::filesystem::path& folder)
+      : child_(wendivalo::test_paths::settings_child, folder) {}
+  bool started() const { return child_.started(); }
 
   // Reads until `wait` has passed, or until the first save when `first_only`.
   void read_for(std::chrono::microseconds wait, bool first_only = false) {
@@ -64,10 +44,10 @@ class SettingsChild {
       if (first_only && last_saved()) return;
       const auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(until - KillClock::now());
-      pollfd p{out_, POLLIN, 0};
+      pollfd p{child_.out(), POLLIN, 0};
       if (::poll(&p, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0))) <= 0) return;
       char buf[4096];
-      const ssize_t n = ::read(out_, buf, sizeof buf);
+      const ssize_t n = ::read(child_.out(), buf, sizeof buf);
       if (n <= 0) return;
       text_.append(buf, static_cast<std::size_t>(n));
       if (left.count() <= 0) return;
@@ -85,18 +65,14 @@ class SettingsChild {
   }
 
   int kill_and_wait() {
-    ::kill(pid_, SIGKILL);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
+    const int status = child_.kill_and_wait();
     // What it printed before the kill still counts.
     read_for(std::chrono::microseconds(0));
     return status;
   }
 
  private:
-  pid_t pid_ = -1;
-  int out_ = -1;
+  collector::testing::SavingChild child_;
   std::string text_;
 };
 
