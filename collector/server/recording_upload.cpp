@@ -26,6 +26,9 @@ using Clock = std::chrono::system_clock;
 
 namespace {
 
+// The transfers add to the folder's counter without a lock.
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
+
 constexpr std::chrono::milliseconds kTransferConnect{10000};
 constexpr std::chrono::seconds kTransferStall{120};
 

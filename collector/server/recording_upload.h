@@ -37,10 +37,10 @@ inline constexpr std::chrono::seconds kUploadForgetWithin{604800};
 using UploadClock = std::function<std::chrono::system_clock::time_point()>;
 
 struct UploadOptions {
-  UploadClock now;                      // empty: the system clock
+  UploadClock now{};                    // empty: the system clock
   UploadStatusMap* statuses = nullptr;  // null: the process's map
   // The agent of the folder's file transfers; empty: upload_transfer_agent_options().
-  std::optional<platform::HttpAgentOptions> transfer_agent;
+  std::optional<platform::HttpAgentOptions> transfer_agent{};
 };
 
 // Connect 10 s, a transfer that stalls for 120 s fails, no overall limit.
