@@ -346,6 +346,22 @@ TEST(upload_recording_folder, a_failed_transfer_ends_the_attempt_with_its_contex
   EXPECT_EQ(refused.status("bad"), (UploadStatus{"bad", "uploading", 0, 1, {}}));
 }
 
+TEST(upload_recording_folder, the_direct_path_carries_the_token_only_where_the_client_would) {
+  // A redirect of the direct PUT to plain http on another host is refused
+  // before anything is sent there, as for every request with the token.
+  UploadRig rig;
+  rig.server.on("POST", "/v1/recordings/r/upload", StubReply::status_only(503));
+  rig.server.on("PUT", "/v1/recordings/r/shm.ktf",
+                StubReply::redirect("http://203.0.113.9/v1/recordings/r/shm.ktf", 307));
+  const fs::path dir = rig.folder("r", {{"shm.ktf", "1"}});
+  const std::string error = error_of(rig.upload(dir));
+  EXPECT_TRUE(error.starts_with("PUT " + rig.server.url() + "/v1/recordings/r/shm.ktf: ")) << error;
+  EXPECT_NE(error.find("plain http is allowed only to this computer (203.0.113.9)"),
+            std::string::npos)
+      << error;
+  EXPECT_FALSE(fs::exists(dir / ".uploaded"));
+}
+
 TEST(upload_recording_folder, a_skip_keeps_the_folder_here_until_the_markers_are_forgotten) {
   UploadRig rig;
   rig.server.on("POST", "/v1/recordings/kept/upload", StubReply::json(R"({"skip": "off"})"));
