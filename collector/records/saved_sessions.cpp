@@ -152,16 +152,9 @@ std::vector<SavedSession> local_sessions_same_game(const std::filesystem::path& 
     return entry.folder.filename().native() == id;
   });
   if (named == saved.end()) return {};
-  const std::filesystem::path own = named->folder;
+  // session.json holds only finite starts, so the named folder is always kept.
   const engine::SessionRecord reference = named->record;
-  // The named folder stays even when its own start is not a number.
-  std::vector<SavedSession> out;
-  for (SavedSession& entry : saved) {
-    if (entry.folder == own || same_game_session(entry.record, reference)) {
-      out.push_back(std::move(entry));
-    }
-  }
-  return out;  // already in path order
+  return sync_keep_same_session_folders(std::move(saved), reference);
 }
 
 base::Result<std::string> imported_session_save(const std::filesystem::path& root,
