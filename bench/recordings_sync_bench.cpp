@@ -1,8 +1,8 @@
 // The saved sessions the pages list: `local_sessions_list` over 1,000 saved
 // session folders (a season of races, each with 2 attempts, 25 laps and 15
-// race events; one in ten saved twice, as a live save and an import of the
-// same game session), read from the files each time as the command does,
-// and the list reply written from its result.
+// race events; one game session in ten saved twice, as a live save and an
+// import), read from the files each time as the command does, and the list
+// reply written from its result.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -62,16 +62,14 @@ struct SavedSeason {
 
   SavedSeason() {
     for (std::size_t i = 0; i < kSessions; ++i) {
-      const double start = 1'700'000'000.0 + static_cast<double>(i) * 86'400.0 / 3;
+      // Every tenth folder is a second copy, 2 s later, of the game session before it.
+      const bool copy = i % 10 == 1;
+      const std::size_t game = copy ? i - 1 : i;
+      const double start = 1'700'000'000.0 + static_cast<double>(game) * 86'400.0 / 3;
       const std::string id =
-          std::to_string(static_cast<std::uint64_t>(start)) + "-s" + std::to_string(i);
-      // One in ten also saved as a second copy, 2 s later, of the same game session.
-      if (i % 10 == 0 && i + 1 < kSessions) {
-        (void)collector::session_folder_write_record(folder.path(),
-                                                     season_session(i, start + 2, id + "b"));
-        ++i;
-      }
-      (void)collector::session_folder_write_record(folder.path(), season_session(i, start, id));
+          std::to_string(static_cast<std::uint64_t>(start)) + "-s" + std::to_string(game);
+      (void)collector::session_folder_write_record(
+          folder.path(), season_session(game, copy ? start + 2 : start, copy ? id + "b" : id));
     }
   }
 };

@@ -167,7 +167,7 @@ TEST(session_id_bad, refuses_ids_that_leave_or_name_the_root) {
         with_nul, std::string("/abs")}) {
     EXPECT_TRUE(session_id_bad(id)) << id;
   }
-  for (const std::string& id : {"500-race1", "...", ".a", "a.", "sessão 1"}) {
+  for (const char* id : {"500-race1", "...", ".a", "a.", "sessão 1"}) {
     EXPECT_FALSE(session_id_bad(id)) << id;
   }
 }
