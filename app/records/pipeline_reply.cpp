@@ -5,14 +5,15 @@
 #include "base/json.h"
 #include "base/json_writer.h"
 #include "collector/server/backend_client.h"
+#include "collector/server/session_sync.h"
 #include "collector/server/upload_status.h"
 
 namespace wendivalo::app {
 
 namespace json = base::json;
 
-PipelineState pipeline_state_now(std::map<std::string, std::string> sync_errors) {
-  return PipelineState{collector::driver_identity(), std::move(sync_errors),
+PipelineState pipeline_state_now() {
+  return PipelineState{collector::driver_identity(), collector::sync_status_snapshot(),
                        collector::upload_status_list()};
 }
 

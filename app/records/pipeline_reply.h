@@ -24,9 +24,9 @@ struct PipelineState {
   std::vector<collector::UploadStatus> uploads;    // in ascending name order
 };
 
-// The state now: the device name, the process's upload states, and the
-// session sync's errors as the caller copied them.
-PipelineState pipeline_state_now(std::map<std::string, std::string> sync_errors);
+// The state now: the device name, and copies of the session sync's errors
+// and of the process's upload states.
+PipelineState pipeline_state_now();
 
 std::string pipeline_state_to_json(const PipelineState& state);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "collector/server/backend_client.h"
+#include "collector/server/session_sync.h"
 #include "collector/server/upload_status.h"
 
 namespace wendivalo::app {
@@ -51,12 +52,17 @@ TEST(pipeline_state_to_json, goldens) {
   for (const Row& row : rows) EXPECT_EQ(pipeline_state_to_json(row.state), row.json) << row.what;
 }
 
-TEST(pipeline_state_now, the_device_and_the_upload_states_of_the_process) {
+TEST(pipeline_state_now, the_device_the_sync_errors_and_the_upload_states_of_the_process) {
   collector::upload_status_set("pipeline-reply-test-folder", "off", 0, 12, std::nullopt);
-  const PipelineState state = pipeline_state_now({{"s1", "backend 503: busy"}});
+  collector::sync_status_note("pipeline-reply-test-session", "backend 500: down");
+  PipelineState state = pipeline_state_now();
   EXPECT_EQ(state.device, collector::driver_identity());
-  EXPECT_EQ(state.sync_errors.at("s1"), "backend 503: busy");
+  EXPECT_EQ(state.sync_errors, collector::sync_status_snapshot());
+  EXPECT_EQ(state.sync_errors.at("pipeline-reply-test-session"), "backend 500: down");
   EXPECT_EQ(state.uploads, collector::upload_status_list());
+  // A session sent since is no longer listed.
+  collector::sync_status_note("pipeline-reply-test-session", std::nullopt);
+  EXPECT_FALSE(pipeline_state_now().sync_errors.contains("pipeline-reply-test-session"));
   bool found = false;
   for (const UploadStatus& s : state.uploads) {
     found = found || s == UploadStatus{"pipeline-reply-test-folder", "off", 0, 12, {}};
