@@ -40,6 +40,8 @@ void run_call(Commands& commands, const CommandSpec& spec, Call& call) {
     CommandCall body_call{spec, std::move(*decoded), call.reply, commands, std::move(call.page)};
     CommandBody body = commands.bodies[spec.id];
     (body ? body : &not_built)(body_call);
+    // A synchronous call is settled before the dispatcher returns.
+    if (spec.synchronous && !call.reply.settled()) call.reply.reject(kNoReplyText);
   } catch (const std::exception& e) {
     call.reply.reject(std::string("task failed: ") + e.what());
   } catch (...) {
@@ -147,6 +149,12 @@ std::string command_not_found(std::string_view name) {
 
 void commands_invoke(Commands& commands, Call call) {
   if (!app_invoke_handler(commands, call)) call.reply.reject(command_not_found(call.name));
+}
+
+void commands_post(platform::WebViewHost& host, Commands& commands, Call call) {
+  host.post([&commands, moved = std::move(call)]() mutable {
+    commands_invoke(commands, std::move(moved));
+  });
 }
 
 }  // namespace wendivalo::app

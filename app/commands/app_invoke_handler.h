@@ -96,6 +96,11 @@ std::string command_not_found(std::string_view name);
 // rejection.
 void commands_invoke(Commands& commands, Call call);
 
+// For a transport that receives calls on threads of its own (the test
+// bridge): hands the call to the event loop, where the dispatcher takes it, so
+// that synchronous commands still run there one at a time.
+void commands_post(platform::WebViewHost& host, Commands& commands, Call call);
+
 // Decodes the call's parameters as the dispatcher does, without running a
 // body: the decoded call, or the rejection text.
 base::Result<DecodedCall> command_decode(const CommandSpec& spec, const Payload& payload,

@@ -21,6 +21,7 @@
 #include "app/commands/tests/reply_recorder.h"
 #include "base/json_writer.h"
 #include "platform/webview/web_view_fake.h"
+#include "platform/webview/web_view_headless.h"
 
 namespace {
 
@@ -66,6 +67,8 @@ void recording_body(CommandCall& call) {
 }
 
 void throwing_body(CommandCall&) { throw std::runtime_error("the disk went away"); }
+
+void silent_body(CommandCall&) {}
 
 class dispatch : public ::testing::Test {
  protected:
@@ -324,6 +327,47 @@ TEST_F(dispatch, app_version_answers_the_running_version_and_the_updated_flag) {
   EXPECT_EQ(invoke(unmanaged, "app_version", std::string("{}")),
             "err:state not managed for field `engine` on command `app_version`. You must call "
             "`.manage()` before using this command");
+}
+
+TEST_F(dispatch, a_synchronous_body_that_gives_no_reply_is_settled_before_the_dispatcher_returns) {
+  Commands c = commands_make(managed(), &host_, &pools_);
+  c.bodies[command_find("recheck_setup")->id] = &silent_body;
+  ReplyRecorder r;
+  Call call{"recheck_setup", std::string("{}"), "main", r.reply()};
+  EXPECT_TRUE(app_invoke_handler(c, call));
+  EXPECT_EQ(outcome_text(r.now()), "err:task failed: the command gave no reply");
+}
+
+TEST_F(dispatch, calls_posted_from_other_threads_run_synchronous_bodies_on_the_loop_one_at_a_time) {
+  wendivalo::platform::HeadlessHost headless = wendivalo::platform::web_view_headless();
+  Commands c = recording(managed());
+  std::vector<ReplyRecorder> replies(40);
+  std::vector<std::thread> senders;
+  for (int t = 0; t < 4; ++t) {
+    senders.emplace_back([&, t] {
+      for (int i = t; i < 40; i += 4) {
+        const bool sync = i % 2 == 0;
+        commands_post(headless.host, c,
+                      Call{sync ? "radio_since" : "server_session",
+                           std::string(sync ? R"({"after":1})" : R"({"id":"x"})"), "main",
+                           replies[i].reply()});
+      }
+    });
+  }
+  std::thread loop([&] { EXPECT_EQ(headless.host.run({}), 0); });
+  for (std::thread& s : senders) s.join();
+  std::thread::id loop_id = loop.get_id();
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_EQ(outcome_text(replies[i].wait()), "ok:null") << i;
+    if (i % 2 == 0) {
+      EXPECT_EQ(replies[i].thread(), loop_id) << i;
+    } else {
+      EXPECT_NE(replies[i].thread(), loop_id) << i;
+    }
+  }
+  headless.host.quit(0);
+  loop.join();
+  EXPECT_EQ(runs().size(), 40u);
 }
 
 TEST(reply, settles_once_and_a_forgotten_reply_rejects) {
