@@ -33,11 +33,11 @@ struct WindowSize {
 
 // One window and the application page it loads.
 struct WindowSpec {
-  std::string label;  // "main", "overlay"
-  std::string page;   // "index.html", "overlay.html"
-  std::string title;
-  WindowSize size;
-  std::optional<WindowSize> min_size;
+  std::string label{};  // "main", "overlay"
+  std::string page{};   // "index.html", "overlay.html"
+  std::string title{};
+  WindowSize size{};
+  std::optional<WindowSize> min_size{};
   bool resizable = true;
   bool decorated = true;
   bool transparent = false;
@@ -53,17 +53,17 @@ struct WindowSpec {
 struct WindowIcon {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  std::vector<std::uint8_t> rgba;
+  std::vector<std::uint8_t> rgba{};
   bool operator==(const WindowIcon&) const = default;
 };
 
 // What the host tells the application about a window.
 struct WindowCloseRequested {
-  std::string label;
+  std::string label{};
   bool operator==(const WindowCloseRequested&) const = default;
 };
 struct WindowThemeChanged {
-  std::string label;
+  std::string label{};
   bool dark = false;
   bool operator==(const WindowThemeChanged&) const = default;
 };
