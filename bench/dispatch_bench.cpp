@@ -7,7 +7,8 @@
 // - radio_played with its five arguments: target p99 under 3 µs.
 // - radio_dropped with 50 [seq, seconds] pairs (the most a page reports at
 //   once): target p99 under 20 µs.
-// Times per call on the thread's CPU clock, p50 and p99, and allocations per call.
+// Times per call on the thread's CPU clock, p50 and p99, also net of the
+// clock's own cost, and allocations per call.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -36,6 +37,16 @@ std::string dropped_payload() {
   return text + "]}";
 }
 
+// The median of an empty interval on the clock the calls are timed with.
+double clock_cost_us() {
+  std::vector<double> empty;
+  for (int i = 0; i < 20000; ++i) {
+    const double start = bench::thread_cpu_us();
+    empty.push_back(bench::thread_cpu_us() - start);
+  }
+  return bench::percentile(empty, 0.5);
+}
+
 void run_calls(benchmark::State& state, const std::string& name, const std::string& payload) {
   int engine_stand_in = 0;
   app::Commands commands = app::commands_make(
@@ -62,6 +73,13 @@ void run_calls(benchmark::State& state, const std::string& name, const std::stri
   if (settled != static_cast<int>(state.iterations())) state.SkipWithError("a call was rejected");
   bench::report_call_times(state, us, allocs);
   state.counters["p50_us"] = bench::percentile(us, 0.5);
+  // Reading the thread's CPU clock is a system call here (about 1 µs in a
+  // virtual machine), inside every interval above: the net figures take its
+  // median off.
+  const double clock = clock_cost_us();
+  state.counters["clock_us"] = clock;
+  state.counters["net_p50_us"] = bench::percentile(us, 0.5) - clock;
+  state.counters["net_p99_us"] = bench::percentile(us, 0.99) - clock;
 }
 
 void BM_dispatch_radio_since(benchmark::State& state) {
