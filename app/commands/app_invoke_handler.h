@@ -72,6 +72,8 @@ struct CommandCall {
 
 using CommandBody = void (*)(CommandCall& call);
 
+// Asynchronous calls keep a reference to it in their tasks: it outlives the
+// task pools' work (destroy the pools, which let their queued work run, first).
 struct Commands {
   ManagedState state;
   platform::WebViewHost* host = nullptr;  // the application handle

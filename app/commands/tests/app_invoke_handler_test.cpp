@@ -123,6 +123,9 @@ TEST_F(dispatch, rejects_or_runs_each_call_as_the_reference_says) {
       {"Status", "{}", "err:Command Status not found"},
       {"status ", "{}", "err:Command status  not found"},
       {"radio_since_later_x", "{}", "err:Command radio_since_later_x not found"},
+      {"set_radio_levels_xy", "{}", "err:Command set_radio_levels_xy not found"},
+      {"set_iracing_side_cal", "{}", "err:Command set_iracing_side_cal not found"},
+      {"set_radio_levels__", "{}", "err:Command set_radio_levels__ not found"},
       {"", "{}", "err:Command  not found"},
       {"status", "{}", "ok:null"},
       // radio_since's count.
@@ -233,6 +236,12 @@ TEST_F(dispatch, a_missing_managed_state_is_rejected_before_any_argument) {
             "err:state not managed for field `updates` on command `update_now`. You must call "
             "`.manage()` before using this command");
   EXPECT_EQ(runs(), (std::vector<std::string>{"feature: s8.report_moment", "update_not_now: "}));
+
+  // update_now declares Updates before Engine: with neither, Updates is named.
+  Commands none = recording({});
+  EXPECT_EQ(invoke(none, "update_now", std::string("{}")),
+            "err:state not managed for field `updates` on command `update_now`. You must call "
+            "`.manage()` before using this command");
 }
 
 TEST_F(dispatch, a_payload_above_one_mebibyte_is_refused_before_reading) {
