@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -196,6 +198,61 @@ TEST(derived_facts, numeric_facts_are_the_numeric_keys_in_key_order) {
   EXPECT_EQ(keys, wanted);
   for (const NumericFact& fact : numeric)
     EXPECT_EQ(fact.value, facts.at(std::string(key_meanings()[fact.index].key)));
+}
+
+// The name mending's own reading of a driver line: trimmed, the text after
+// its last space.
+std::optional<ShortSurname> short_surname_of_line(std::string_view line) {
+  const std::string_view name = base::trim_white_space(line);
+  const std::size_t space = name.rfind(' ');
+  if (space == std::string_view::npos) return std::nullopt;
+  const std::string_view surname = name.substr(space + 1);
+  const std::size_t length = text_char_count(surname);
+  if (length != 3 && length != 4) return std::nullopt;
+  return ShortSurname{name, surname, base::to_lower(surname)};
+}
+
+TEST(derived_short_surnames, are_the_lines_read_as_the_name_mending_reads_them) {
+  std::vector<std::string_view> lists(std::begin(kDriverLists), std::end(kDriverLists));
+  lists.insert(lists.end(), {"  Bo EKE  \nRui  Lind\nLind\r\nAna de Sá\n",
+                             "Max\tHolt\nAna\u00a0Lind\nLia ØDEG\nIvo Şen\nTeo Ab\nKai Abcde",
+                             "Ana Lind\x01\nLi\x1fLind\nAna\x7f" "Bo Lind"});
+  for (const std::string_view drivers : lists) {
+    SCOPED_TRACE(drivers);
+    std::vector<ShortSurname> want;
+    for (std::string_view rest = drivers; !rest.empty();) {
+      const std::size_t feed = rest.find('\n');
+      if (std::optional<ShortSurname> surname = short_surname_of_line(rest.substr(0, feed)))
+        want.push_back(*surname);
+      if (feed == std::string_view::npos) break;
+      rest.remove_prefix(feed + 1);
+    }
+    const Facts facts{{"drivers", std::string(drivers)}};
+    const DerivedFacts derived{facts};
+    const std::span<const ShortSurname> got = derived_short_surnames(derived);
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].full_name, want[i].full_name);
+      EXPECT_EQ(got[i].surname, want[i].surname);
+      EXPECT_EQ(got[i].surname_lower, want[i].surname_lower);
+    }
+  }
+}
+
+TEST(derived_long_name_words, are_the_driver_words_of_five_characters_or_more) {
+  const Facts facts{{"drivers", "Émile Żurawski\nBo Ekke\nAnaïs Sá\nİlker ẞara\nTeodor Vask"}};
+  const DerivedFacts derived{facts};
+  const LongNameWords& words = derived_long_name_words(derived);
+  std::vector<std::string_view> want;
+  for (const std::string_view word : derived_driver_words(derived).words)
+    if (text_char_count(word) > 4) want.push_back(word);
+  EXPECT_EQ(words.words, want);
+  ASSERT_EQ(words.ascii.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(want[i]);
+    EXPECT_EQ(words.ascii[i], want[i] == "Teodor");
+    EXPECT_EQ(long_name_lower(words, i), base::utf8_to_u32(base::to_lower(want[i])));
+  }
 }
 
 TEST(derived_facts, works_nothing_out_before_it_is_asked) {
