@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <optional>
@@ -169,6 +170,32 @@ TEST(derived_facts, car_names_are_read_from_the_rows_of_rivals_then_drivers) {
   EXPECT_EQ(car_names_of(facts).other_surnames, names.other_surnames);
 }
 
+// A field of a hundred names, some said twice in another case, many of the
+// same length and first and last letters: each surname is kept once, in the
+// order first met.
+TEST(derived_facts, car_names_keep_each_surname_of_a_big_field_once_in_order) {
+  std::string drivers;
+  std::vector<std::string> want;
+  const auto take = [&](const std::string& surname) {
+    drivers += "Ana " + surname + "\n";
+    std::string lower = lowercase_same_length(surname);
+    if (std::find(want.begin(), want.end(), lower) == want.end()) want.push_back(lower);
+  };
+  for (int i = 0; i < 60; ++i) {
+    // Lind, Lund, Land, ... share a length and their end letters.
+    take(std::string("L") + static_cast<char>('a' + i % 26) + "n" +
+         static_cast<char>('a' + i / 26) + "d");
+    if (i % 3 == 0)
+      take(std::string("L") + static_cast<char>('A' + i % 26) + "N" +
+           static_cast<char>('A' + i / 26) + "D");
+  }
+  take("Müller");
+  take("MÜLLER");
+  const Facts facts{{"drivers", drivers}};
+  const DerivedFacts derived{facts};
+  EXPECT_EQ(derived_car_names(derived).other_surnames, want);
+}
+
 TEST(derived_facts, label_texts_and_radio_names_are_those_of_the_facts) {
   const Facts facts{{"classes", "GT3\nHypercar\nLMP2"},
                     {"car_numbers", "#7\n#12"},
@@ -216,7 +243,8 @@ TEST(derived_short_surnames, are_the_lines_read_as_the_name_mending_reads_them) 
   std::vector<std::string_view> lists(std::begin(kDriverLists), std::end(kDriverLists));
   lists.insert(lists.end(), {"  Bo EKE  \nRui  Lind\nLind\r\nAna de Sá\n",
                              "Max\tHolt\nAna\u00a0Lind\nLia ØDEG\nIvo Şen\nTeo Ab\nKai Abcde",
-                             "Ana Lind\x01\nLi\x1fLind\nAna\x7f" "Bo Lind"});
+                             "Ana Lind\x01\nLi\x1fLind\nAna\x7f"
+                             "Bo Lind"});
   for (const std::string_view drivers : lists) {
     SCOPED_TRACE(drivers);
     std::vector<ShortSurname> want;
