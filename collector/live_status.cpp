@@ -116,10 +116,14 @@ json::Value f1_link_to_value(const std::optional<F1Link>& link) {
 
 std::string_view iracing_setup_word(IracingSetup setup) {
   switch (setup) {
-    case IracingSetup::not_found: return "not_found";
-    case IracingSetup::ready: return "ready";
-    case IracingSetup::turn_on: return "turn_on";
-    case IracingSetup::close_sim: return "close_sim";
+    case IracingSetup::not_found:
+      return "not_found";
+    case IracingSetup::ready:
+      return "ready";
+    case IracingSetup::turn_on:
+      return "turn_on";
+    case IracingSetup::close_sim:
+      return "close_sim";
   }
   return "not_found";
 }
@@ -131,7 +135,8 @@ json::Value iracing_link_to_value(const std::optional<IracingLink>& link) {
       {"in_session", json::make_bool(link->in_session)},
       {"track", text(link->track)},
       {"session", text(link->session)},
-      {"setup", link->setup ? text(std::string(iracing_setup_word(*link->setup))) : json::make_null()},
+      {"setup",
+       link->setup ? text(std::string(iracing_setup_word(*link->setup))) : json::make_null()},
       {"turned_on", json::make_bool(link->turned_on)},
       {"side_calls", json::make_bool(link->side_calls)},
   });
@@ -212,15 +217,22 @@ json::Value f1_setup_to_value(const std::optional<F1Setup>& setup) {
   return std::visit(
       Overloaded{
           [&](const F1SetupNotFound&) { return json::make_object({state("not_found")}); },
-          [&](const F1SetupReady& s) { return json::make_object({state("ready"), port(s.port)}); },
-          [&](const F1SetupTurnOn& s) { return json::make_object({state("turn_on"), port(s.port)}); },
+          [&](const F1SetupReady& s) {
+            return json::make_object({state("ready"), port(s.port)});
+          },
+          [&](const F1SetupTurnOn& s) {
+            return json::make_object({state("turn_on"), port(s.port)});
+          },
           [&](const F1SetupCloseGame&) { return json::make_object({state("close_game")}); },
           [&](const F1SetupOtherApp& s) {
-            return json::make_object({state("other_app"), port(s.port), {"ours", json::make_unsigned(s.ours)}});
+            return json::make_object(
+                {state("other_app"), port(s.port), {"ours", json::make_unsigned(s.ours)}});
           },
           [&](const F1SetupElsewhere& s) {
-            return json::make_object(
-                {state("elsewhere"), {"ip", text(s.ip)}, port(s.port), {"broadcast", json::make_bool(s.broadcast)}});
+            return json::make_object({state("elsewhere"),
+                                      {"ip", text(s.ip)},
+                                      port(s.port),
+                                      {"broadcast", json::make_bool(s.broadcast)}});
           },
       },
       *setup);
@@ -231,7 +243,8 @@ json::Value live_status_to_value(const LiveStatus& s) {
   for (const GameEntry& g : s.games) games.push_back(game_to_value(g));
   // The list is kept to its bound when filled; the pages never get more.
   std::vector<json::Value> events;
-  std::size_t skip = s.recent_events.size() > kRecentEventsKept ? s.recent_events.size() - kRecentEventsKept : 0;
+  std::size_t skip =
+      s.recent_events.size() > kRecentEventsKept ? s.recent_events.size() - kRecentEventsKept : 0;
   for (std::size_t i = skip; i < s.recent_events.size(); ++i) {
     events.push_back(timeline_line_to_value(s.recent_events[i]));
   }
@@ -274,8 +287,349 @@ json::Value live_status_to_value(const LiveStatus& s) {
   });
 }
 
-std::string live_status_to_json(const LiveStatus& status) {
+std::string live_status_to_json_tree(const LiveStatus& status) {
   return json::write_compact(live_status_to_value(status));
+}
+
+namespace {
+
+void text_or_null(json::Writer& w, const std::optional<std::string>& s) {
+  if (s) {
+    w.text(*s);
+  } else {
+    w.null();
+  }
+}
+
+void float_or_null(json::Writer& w, const std::optional<double>& d) {
+  if (d) {
+    w.f64(*d);
+  } else {
+    w.null();
+  }
+}
+
+void place_or_null(json::Writer& w, const std::optional<std::uint8_t>& p) {
+  if (p) {
+    w.unsigned_number(*p);
+  } else {
+    w.null();
+  }
+}
+
+void value_or_null(json::Writer& w, const base::json::Value* v) {
+  if (v) {
+    w.value(*v);
+  } else {
+    w.null();
+  }
+}
+
+void texts_write(json::Writer& w, const std::vector<std::string>& list) {
+  w.begin_array();
+  for (const std::string& s : list) w.text(s);
+  w.end_array();
+}
+
+template <class List>
+void numbers_write(json::Writer& w, const List& list) {
+  w.begin_array();
+  for (std::uint64_t n : list) w.unsigned_number(n);
+  w.end_array();
+}
+
+void game_write(json::Writer& w, const GameEntry& g) {
+  w.begin_object();
+  w.key("id");
+  w.text(g.id);
+  w.key("name");
+  w.text(g.name);
+  w.key("supported");
+  w.boolean(g.supported);
+  w.key("installed");
+  w.boolean(g.installed);
+  w.key("running");
+  w.boolean(g.running);
+  w.end_object();
+}
+
+void timeline_line_write(json::Writer& w, const TimelineLine& line) {
+  w.begin_object();
+  w.key("t_ms");
+  w.unsigned_number(line.t_ms);
+  w.key("event");
+  w.text(line.event);
+  w.key("data");
+  w.value(line.data);
+  w.end_object();
+}
+
+void line_life_write(json::Writer& w, const LineLife& life) {
+  w.begin_object();
+  if (!life.gaps.empty()) {
+    w.key("gaps");
+    w.begin_array();
+    for (const GapClaim& g : life.gaps) {
+      w.begin_object();
+      w.key("side");
+      w.text(g.side);
+      w.key("car");
+      w.text(g.car);
+      w.key("figure");
+      w.text(g.figure);
+      w.end_object();
+    }
+    w.end_array();
+  }
+  if (life.bare) {
+    w.key("bare");
+    w.text(*life.bare);
+  }
+  if (!life.claims.empty()) {
+    w.key("claims");
+    texts_write(w, life.claims);
+  }
+  if (!life.ends.empty()) {
+    w.key("ends");
+    texts_write(w, life.ends);
+  }
+  w.end_object();
+}
+
+void last_take_write(json::Writer& w, const std::optional<PttLastTake>& take) {
+  if (!take) return w.null();
+  w.begin_object();
+  w.key("seconds");
+  w.value(f32(take->seconds));
+  w.key("speech");
+  w.boolean(take->speech);
+  w.key("ended");
+  w.text(take->ended);
+  w.end_object();
+}
+
+void f1_link_write(json::Writer& w, const std::optional<F1Link>& link) {
+  if (!link) return w.null();
+  w.begin_object();
+  w.key("port");
+  w.unsigned_number(link->port);
+  w.key("connected");
+  w.boolean(link->connected);
+  w.key("in_session");
+  w.boolean(link->in_session);
+  w.key("track");
+  w.text(link->track);
+  w.key("session");
+  w.text(link->session);
+  w.key("error");
+  text_or_null(w, link->error);
+  w.key("setup");
+  w.value(f1_setup_to_value(link->setup));
+  w.end_object();
+}
+
+void iracing_link_write(json::Writer& w, const std::optional<IracingLink>& link) {
+  if (!link) return w.null();
+  w.begin_object();
+  w.key("connected");
+  w.boolean(link->connected);
+  w.key("in_session");
+  w.boolean(link->in_session);
+  w.key("track");
+  w.text(link->track);
+  w.key("session");
+  w.text(link->session);
+  w.key("setup");
+  if (link->setup) {
+    w.text(iracing_setup_word(*link->setup));
+  } else {
+    w.null();
+  }
+  w.key("turned_on");
+  w.boolean(link->turned_on);
+  w.key("side_calls");
+  w.boolean(link->side_calls);
+  w.end_object();
+}
+
+}  // namespace
+
+void radio_line_write(json::Writer& w, const RadioLine& line) {
+  w.begin_object();
+  w.key("seq");
+  w.unsigned_number(line.seq);
+  w.key("t_s");
+  w.f64(line.t_s);
+  w.key("say");
+  w.text(line.say);
+  w.key("priority");
+  w.text(priority_word(line.priority));
+  w.key("clip");
+  text_or_null(w, line.clip);
+  w.key("source");
+  w.text(line.source);
+  w.key("valid_s");
+  float_or_null(w, line.valid_s);
+  w.key("place");
+  place_or_null(w, line.place);
+  w.key("life");
+  if (line.life) {
+    line_life_write(w, *line.life);
+  } else {
+    w.null();
+  }
+  w.end_object();
+}
+
+void upcoming_line_write(json::Writer& w, const UpcomingLine& line) {
+  w.begin_array();
+  w.text(line.text);
+  w.text(priority_word(line.priority));
+  w.end_array();
+}
+
+void ptt_state_write(json::Writer& w, const PttState& ptt) {
+  w.begin_object();
+  w.key("listening");
+  w.boolean(ptt.listening);
+  w.key("taps");
+  w.unsigned_number(ptt.taps);
+  w.key("last");
+  last_take_write(w, ptt.last);
+  w.key("error");
+  text_or_null(w, ptt.error);
+  w.key("button");
+  value_or_null(w, ptt.button ? &*ptt.button : nullptr);
+  w.key("missing");
+  w.boolean(ptt.missing);
+  w.key("changes");
+  w.unsigned_number(ptt.changes);
+  if (!ptt.dropped.empty()) {
+    w.key("dropped");
+    numbers_write(w, ptt.dropped);
+  }
+  w.end_object();
+}
+
+void road_state_write(json::Writer& w, const RoadState& road) {
+  w.begin_object();
+  w.key("busy");
+  w.boolean(road.busy);
+  w.key("hard");
+  w.boolean(road.hard);
+  w.key("side");
+  w.boolean(road.side);
+  w.key("brake_in_s");
+  float_or_null(w, road.brake_in_s);
+  w.key("place");
+  place_or_null(w, road.place);
+  w.end_object();
+}
+
+void live_view_write(json::Writer& w, const LiveView& live) {
+  w.begin_object();
+  const std::pair<std::string_view, const std::optional<std::string>*> texts[] = {
+      {"car_ahead", &live.car_ahead},
+      {"gap_ahead", &live.gap_ahead},
+      {"car_behind", &live.car_behind},
+      {"gap_behind", &live.gap_behind},
+  };
+  for (const auto& [key, text] : texts) {
+    if (!*text) continue;
+    w.key(key);
+    w.text(**text);
+  }
+  w.key("hold_ahead");
+  w.boolean(live.hold_ahead);
+  w.key("hold_behind");
+  w.boolean(live.hold_behind);
+  w.end_object();
+}
+
+void live_status_write(json::Writer& w, const LiveStatus& s) {
+  w.begin_object();
+  w.key("games");
+  w.begin_array();
+  for (const GameEntry& g : s.games) game_write(w, g);
+  w.end_array();
+  w.key("recording_dir");
+  text_or_null(w, s.recording_dir);
+  w.key("game_running");
+  w.boolean(s.game_running);
+  w.key("game_exe");
+  text_or_null(w, s.game_exe);
+  w.key("api_up");
+  w.boolean(s.api_up);
+  w.key("shm_connected");
+  w.boolean(s.shm_connected);
+  w.key("shm_synced");
+  w.boolean(s.shm_synced);
+  w.key("shm_mapping_bytes");
+  w.unsigned_number(s.shm_mapping_bytes);
+  w.key("plugins_needed");
+  w.boolean(s.plugins_needed);
+  w.key("header_found");
+  if (s.header_found) {
+    w.boolean(*s.header_found);
+  } else {
+    w.null();
+  }
+  w.key("game_state");
+  value_or_null(w, s.game_state ? &*s.game_state : nullptr);
+  w.key("session_info");
+  value_or_null(w, s.session_info ? &*s.session_info : nullptr);
+  w.key("frames_per_sec");
+  w.f64(s.frames_per_sec);
+  w.key("recorded_bytes");
+  w.unsigned_number(s.recorded_bytes);
+  w.key("recent_events");
+  w.begin_array();
+  // The list is kept to its bound when filled; the pages never get more.
+  const std::size_t skip =
+      s.recent_events.size() > kRecentEventsKept ? s.recent_events.size() - kRecentEventsKept : 0;
+  for (std::size_t i = skip; i < s.recent_events.size(); ++i) {
+    timeline_line_write(w, s.recent_events[i]);
+  }
+  w.end_array();
+  w.key("radio");
+  w.begin_array();
+  for (const RadioLine& line : s.radio) radio_line_write(w, line);
+  w.end_array();
+  w.key("withdrawn");
+  numbers_write(w, s.withdrawn);
+  w.key("brain");
+  w.text(s.brain);
+  w.key("upcoming");
+  w.begin_array();
+  for (const UpcomingLine& u : s.upcoming) upcoming_line_write(w, u);
+  w.end_array();
+  w.key("road");
+  road_state_write(w, s.road);
+  w.key("live");
+  live_view_write(w, s.live);
+  w.key("driving");
+  w.text(s.driving);
+  w.key("brain_context");
+  value_or_null(w, s.brain_context.get());
+  w.key("ptt");
+  ptt_state_write(w, s.ptt);
+  w.key("error");
+  text_or_null(w, s.error);
+  w.key("f1");
+  f1_link_write(w, s.f1);
+  w.key("iracing");
+  iracing_link_write(w, s.iracing);
+  w.key("recheck_setup");
+  w.unsigned_number(s.recheck_setup);
+  w.key("settings_pending");
+  w.boolean(s.settings_pending);
+  w.end_object();
+}
+
+std::string live_status_to_json(const LiveStatus& status) {
+  json::Writer w;
+  live_status_write(w, status);
+  return w.str();
 }
 
 }  // namespace wendivalo::collector

@@ -27,6 +27,10 @@
 #include "base/json.h"
 #include "engine/events/race_event.h"
 
+namespace wendivalo::base::json {
+class Writer;
+}
+
 namespace wendivalo::collector {
 
 // Bounds of the lists the pages see and of the pages' reports.
@@ -288,6 +292,7 @@ void live_status_reset(SharedLiveStatus& status);
 // order of the record, a float that is not finite written as null.
 base::json::Value live_status_to_value(const LiveStatus& status);
 std::string live_status_to_json(const LiveStatus& status);
+std::string live_status_to_json_tree(const LiveStatus& status);
 
 // The nested records, also written by the radio poll and the overlay poll.
 base::json::Value radio_line_to_value(const RadioLine& line);
@@ -295,5 +300,15 @@ base::json::Value ptt_state_to_value(const PttState& ptt);
 base::json::Value road_state_to_value(const RoadState& road);
 base::json::Value live_view_to_value(const LiveView& live);
 base::json::Value f1_setup_to_value(const std::optional<F1Setup>& setup);
+
+// The same forms written straight into a reply's text, where they are only
+// printed: no tree is built or copied, the status's own trees (the REST
+// answers, the events' data, the brain context) are printed where they stand.
+void live_status_write(base::json::Writer& w, const LiveStatus& status);
+void radio_line_write(base::json::Writer& w, const RadioLine& line);
+void upcoming_line_write(base::json::Writer& w, const UpcomingLine& line);
+void ptt_state_write(base::json::Writer& w, const PttState& ptt);
+void road_state_write(base::json::Writer& w, const RoadState& road);
+void live_view_write(base::json::Writer& w, const LiveView& live);
 
 }  // namespace wendivalo::collector

@@ -64,7 +64,7 @@ RadioPoll radio_poll_from(const collector::LiveStatus& status, std::uint64_t aft
   return poll;
 }
 
-std::string radio_poll_to_json(RadioPoll poll) {
+std::string radio_poll_to_json_tree(RadioPoll poll) {
   std::vector<json::Value> upcoming;
   upcoming.reserve(poll.upcoming.size());
   for (collector::UpcomingLine& line : poll.upcoming) {
@@ -104,7 +104,7 @@ OverlayState overlay_state_from(const Settings& settings, const collector::LiveS
   return out;
 }
 
-std::string overlay_state_to_json(OverlayState state) {
+std::string overlay_state_to_json_tree(OverlayState state) {
   return json::write_compact(json::make_object({
       {"show", json::make_bool(state.show)},
       {"place", json::make_text(std::move(state.place))},
@@ -199,7 +199,7 @@ AppStatus app_status_from(const Settings& settings, collector::LiveStatus status
   return out;
 }
 
-std::string app_status_to_json(AppStatus s) {
+std::string app_status_to_json_tree(AppStatus s) {
   return json::write_compact(json::make_object({
       {"running", json::make_bool(s.running)},
       {"engineer_on", json::make_bool(s.engineer_on)},
@@ -226,6 +226,160 @@ std::string app_status_to_json(AppStatus s) {
       {"game_setup", collector::game_setup_checks_to_value(s.game_setup)},
       {"features", feature_state_to_value(s.features)},
   }));
+}
+
+namespace {
+
+void text_or_null(json::Writer& w, const std::optional<std::string>& text) {
+  if (text) {
+    w.text(*text);
+  } else {
+    w.null();
+  }
+}
+
+void lines_write(json::Writer& w, const std::vector<collector::RadioLine>& lines) {
+  w.begin_array();
+  for (const collector::RadioLine& line : lines) collector::radio_line_write(w, line);
+  w.end_array();
+}
+
+void feature_state_write(json::Writer& w, const FeatureState& state) {
+  w.begin_object();
+  w.key("version");
+  w.text(state.version);
+  w.key("title");
+  w.text(state.title);
+  w.key("flags");
+  w.begin_object();
+  for (const auto& [name, on] : state.flags) {
+    w.key(name);
+    w.boolean(on);
+  }
+  w.end_object();
+  if (!state.values.empty()) {
+    w.key("values");
+    w.begin_object();
+    for (const auto& [name, value] : state.values) {
+      w.key(name);
+      w.value(engine::feature_value_write(value));
+    }
+    w.end_object();
+  }
+  w.end_object();
+}
+
+}  // namespace
+
+std::string radio_poll_to_json(RadioPoll poll) {
+  json::Writer w;
+  w.begin_object();
+  w.key("lines");
+  lines_write(w, poll.lines);
+  w.key("upcoming");
+  w.begin_array();
+  for (const collector::UpcomingLine& line : poll.upcoming) collector::upcoming_line_write(w, line);
+  w.end_array();
+  w.key("ptt");
+  collector::ptt_state_write(w, poll.ptt);
+  w.key("road");
+  collector::road_state_write(w, poll.road);
+  w.key("live");
+  collector::live_view_write(w, poll.live);
+  w.key("withdrawn");
+  w.begin_array();
+  for (std::uint64_t seq : poll.withdrawn) w.unsigned_number(seq);
+  w.end_array();
+  w.end_object();
+  return w.str();
+}
+
+std::string overlay_state_to_json(OverlayState state) {
+  json::Writer w;
+  w.begin_object();
+  w.key("show");
+  w.boolean(state.show);
+  w.key("place");
+  w.text(state.place);
+  w.key("engineer_on");
+  w.boolean(state.engineer_on);
+  w.key("lines");
+  lines_write(w, state.lines);
+  w.key("listening");
+  w.boolean(state.listening);
+  w.key("ptt_button");
+  if (state.ptt_button) {
+    w.value(*state.ptt_button);
+  } else {
+    w.null();
+  }
+  w.key("ui_language");
+  text_or_null(w, state.ui_language);
+  w.end_object();
+  return w.str();
+}
+
+std::string app_status_to_json(AppStatus s) {
+  json::Writer w;
+  w.begin_object();
+  w.key("running");
+  w.boolean(s.running);
+  w.key("engineer_on");
+  w.boolean(s.engineer_on);
+  w.key("recordings_root");
+  w.text(s.recordings_root);
+  w.key("library_root");
+  text_or_null(w, s.library_root);
+  w.key("backend_url");
+  w.text(s.backend_url);
+  w.key("dev_server");
+  w.boolean(s.dev_server);
+  w.key("ui_language");
+  text_or_null(w, s.ui_language);
+  w.key("backend_language");
+  w.text(s.backend_language);
+  w.key("signed_in");
+  w.boolean(s.signed_in);
+  w.key("account_email");
+  w.text(s.account_email);
+  w.key("replaying");
+  w.boolean(s.replaying);
+  w.key("debug_build");
+  w.boolean(false);
+  w.key("lmu_sync");
+  w.boolean(s.lmu_sync);
+  w.key("lmu_extra_api");
+  w.boolean(s.lmu_extra_api);
+  w.key("iracing_side_calls");
+  w.boolean(s.iracing_side_calls);
+  w.key("ptt");
+  w.value(collector::ptt_to_value(s.ptt));
+  w.key("overlay");
+  w.text(s.overlay);
+  w.key("radio_volume");
+  w.unsigned_number(s.radio_volume);
+  w.key("import");
+  if (s.import) {
+    w.value(import_progress_to_value(*s.import));
+  } else {
+    w.null();
+  }
+  w.key("update");
+  if (s.update) {
+    w.value(update_offer_to_value(*s.update));
+  } else {
+    w.null();
+  }
+  w.key("in_session");
+  w.boolean(s.in_session);
+  w.key("lmu");
+  collector::live_status_write(w, s.lmu);
+  w.key("game_setup");
+  w.value(collector::game_setup_checks_to_value(s.game_setup));
+  w.key("features");
+  feature_state_write(w, s.features);
+  w.end_object();
+  return w.str();
 }
 
 }  // namespace wendivalo::app

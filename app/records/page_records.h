@@ -34,6 +34,7 @@ struct RadioPoll {
 // The poll from the live status copy: lines with a seq above `after`.
 RadioPoll radio_poll_from(const collector::LiveStatus& status, std::uint64_t after);
 std::string radio_poll_to_json(RadioPoll poll);
+std::string radio_poll_to_json_tree(RadioPoll poll);
 
 // The placement the overlay takes: the setting when it is one of the nine
 // words, else "right".
@@ -53,6 +54,7 @@ struct OverlayState {
 OverlayState overlay_state_from(const Settings& settings, const collector::LiveStatus& status,
                                 bool game_in_front, std::uint64_t after);
 std::string overlay_state_to_json(OverlayState state);
+std::string overlay_state_to_json_tree(OverlayState state);
 
 struct ImportProgress {
   std::uint64_t id = 0;
@@ -129,5 +131,6 @@ struct StatusInputs {
 AppStatus app_status_from(const Settings& settings, collector::LiveStatus status,
                           StatusInputs inputs);
 std::string app_status_to_json(AppStatus status);
+std::string app_status_to_json_tree(AppStatus status);
 
 }  // namespace wendivalo::app
