@@ -2,7 +2,10 @@
 // its keys in table order: the radio poll, the overlay state, the status
 // reply with its feature state, and the import progress and update offer it
 // carries. A float that is not finite is written as null; an absent value
-// as null with its key. Each writer works on copies taken under the locks.
+// as null with its key. Each writer works on copies taken under the locks,
+// and writes the reply straight into its text (json::Writer): a poll comes
+// several times a second, and building a tree of it only to print it cost
+// more than the rest of the reply.
 //
 //   std::string reply = radio_poll_to_json(std::move(poll));
 #pragma once
@@ -34,7 +37,6 @@ struct RadioPoll {
 // The poll from the live status copy: lines with a seq above `after`.
 RadioPoll radio_poll_from(const collector::LiveStatus& status, std::uint64_t after);
 std::string radio_poll_to_json(RadioPoll poll);
-std::string radio_poll_to_json_tree(RadioPoll poll);
 
 // The placement the overlay takes: the setting when it is one of the nine
 // words, else "right".
@@ -54,7 +56,6 @@ struct OverlayState {
 OverlayState overlay_state_from(const Settings& settings, const collector::LiveStatus& status,
                                 bool game_in_front, std::uint64_t after);
 std::string overlay_state_to_json(OverlayState state);
-std::string overlay_state_to_json_tree(OverlayState state);
 
 struct ImportProgress {
   std::uint64_t id = 0;
@@ -131,6 +132,5 @@ struct StatusInputs {
 AppStatus app_status_from(const Settings& settings, collector::LiveStatus status,
                           StatusInputs inputs);
 std::string app_status_to_json(AppStatus status);
-std::string app_status_to_json_tree(AppStatus status);
 
 }  // namespace wendivalo::app

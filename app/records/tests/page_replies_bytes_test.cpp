@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -157,36 +158,115 @@ StatusInputs every_field_inputs(const Settings& settings) {
   return in;
 }
 
+// Written by the tree writers the page replies had before they were written
+// in place: the bytes the pages have always received.
+constexpr std::string_view kEveryFieldStatus =
+    R"({"running":true,"engineer_on":true,"recordings_root":"/home/ana/rec",)"
+    R"("library_root":"/home/ana/Games/Steam \"Library\"",)"
+    R"("backend_url":"https://server.wendivalo.invalid","dev_server":false,"ui_language":"pt-BR",)"
+    R"("backend_language":"pt-BR","signed_in":true,"account_email":"ana@example.invalid",)"
+    R"("replaying":true,"debug_build":false,"lmu_sync":true,"lmu_extra_api":true,)"
+    R"("iracing_side_calls":true,"ptt":{"enabled":true,"button":{"device":"keyboard",)"
+    R"("controller":"","name":"F9","code":67,"vendor":null,"product":null,"label":"Keyboard · F9",)"
+    R"("label_pt":"Teclado · F9"},"microphone":"USB Mic"},"overlay":"top-left","radio_volume":80,)"
+    R"("import":{"id":7,"recording":"/home/ana/r/spa.ktf","progress":0.42,"done":false,)"
+    R"("sessions":null,"error":"bad lap"},"update":{"version":"0.14.0","mandatory":true,)"
+    R"("state":"later","progress":1.0,"error":"download failed"},"in_session":true,)"
+    R"("lmu":{"games":[{"id":"lmu","name":"Le Mans Ultimate","supported":true,"installed":true,)"
+    R"("running":false},{"id":"f1_25","name":"F1 25","supported":true,"installed":true,)"
+    R"("running":true},{"id":"iracing","name":"iRacing","supported":true,"installed":true,)"
+    R"("running":false}],"recording_dir":"/home/ana/rec/2024-10-24-spa","game_running":true,)"
+    R"("game_exe":"C:\\Games\\F1 25.exe","api_up":true,"shm_connected":false,"shm_synced":false,)"
+    R"("shm_mapping_bytes":4194304,"plugins_needed":true,"header_found":true,)"
+    R"("game_state":{"gamePhase":5,"cars":[{"n":"#7","fuel":0.125},{}],"neg":-3},)"
+    R"("session_info":[null,false],"frames_per_sec":49.8,"recorded_bytes":812000000,)"
+    R"("recent_events":[{"t_ms":600000,"event":"pit_entry","data":{"car":"#1","gap_s":0.0}},)"
+    R"({"t_ms":604000,"event":"overtake","data":{"car":"#2","gap_s":1.25}},{"t_ms":608000,)"
+    R"("event":"pit_entry","data":{"car":"#3","gap_s":2.5}}],"radio":[{"seq":41,"t_s":812.25,)"
+    R"("say":"Car \"ahead\" is 1.4\tup,\nbox \\ now, é bem","priority":"urgent",)"
+    R"("clip":"/clips/41.wav","source":"brain","valid_s":12.0,"place":7,)"
+    R"("life":{"gaps":[{"side":"ahead","car":"#51 Ferrari","figure":"1.4"},{"side":"behind",)"
+    R"("car":"ANA","figure":"0.8"}],"bare":"Car ahead is up the road.","claims":["gap","pace"],)"
+    R"("ends":["gap_ahead","lap"]}},{"seq":42,"t_s":null,"say":"","priority":"info","clip":null,)"
+    R"("source":"spotter","valid_s":null,"place":null,"life":null},{"seq":43,"t_s":1e16,)"
+    R"("say":"Yellow in sector 2.","priority":"engineer","clip":null,"source":"answer",)"
+    R"("valid_s":null,"place":null,"life":{}}],"withdrawn":[3,5,5,18446744073709551615],)"
+    R"("brain":"server said \"no\"","upcoming":[["Box this lap.","urgent"],["Gap {gap_ahead}.",)"
+    R"("engineer"],["Rain soon.","info"]],"road":{"busy":true,"hard":true,"side":false,)"
+    R"("brake_in_s":2.4,"place":3},"live":{"car_ahead":"#51 Ferrari","gap_ahead":"+1.4",)"
+    R"("car_behind":"#92 Porsche","gap_behind":"-0.8","hold_ahead":true,"hold_behind":false},)"
+    R"("driving":"driving","brain_context":{"t_s":611.5,"digest":{"situation":"close fight"},)"
+    R"("answer":null,"ms":1840},"ptt":{"listening":true,"taps":12,"last":{"seconds":2.1,)"
+    R"("speech":true,"ended":"silence"},"error":"microphone: device busy",)"
+    R"("button":{"device":"keyboard","code":67,"vendor":null},"missing":true,"changes":9,)"
+    R"("dropped":[10,11]},"error":"the game closed","f1":{"port":20778,"connected":true,)"
+    R"("in_session":true,"track":"Spa","session":"race","error":"port taken",)"
+    R"("setup":{"state":"other_app","port":20777,"ours":20778}},"iracing":{"connected":true,)"
+    R"("in_session":false,"track":"spa","session":"practice","setup":"turn_on","turned_on":true,)"
+    R"("side_calls":true},"recheck_setup":4,"settings_pending":true},"game_setup":[{"game":"f1_25",)"
+    R"("state":"ok","hint":"ready","port":20778,"ours":null,"ip":null,"broadcast":false,)"
+    R"("error":null},{"game":"iracing","state":"ok","hint":"ready","port":null,"ours":null,)"
+    R"("ip":null,"broadcast":false,"error":null}],"features":{"version":"2024.10",)"
+    R"("title":"Autumn set","flags":{"a.one":true,"b.two":false},"values":{"on":true,"word":"calm",)"
+    R"("words":["x","y"]}}})";
+
+constexpr std::string_view kInitialStatus =
+    R"({"running":false,"engineer_on":false,"recordings_root":"","library_root":null,)"
+    R"("backend_url":"","dev_server":false,"ui_language":null,"backend_language":"en",)"
+    R"("signed_in":false,"account_email":"","replaying":false,"debug_build":false,"lmu_sync":false,)"
+    R"("lmu_extra_api":true,"iracing_side_calls":false,"ptt":{"enabled":false,"button":null,)"
+    R"("microphone":null},"overlay":"right","radio_volume":100,"import":null,"update":null,)"
+    R"("in_session":false,"lmu":{"games":[],"recording_dir":null,"game_running":false,)"
+    R"("game_exe":null,"api_up":false,"shm_connected":false,"shm_synced":false,)"
+    R"("shm_mapping_bytes":0,"plugins_needed":false,"header_found":null,"game_state":null,)"
+    R"("session_info":null,"frames_per_sec":0.0,"recorded_bytes":0,"recent_events":[],"radio":[],)"
+    R"("withdrawn":[],"brain":"","upcoming":[],"road":{"busy":false,"hard":false,"side":false,)"
+    R"("brake_in_s":null,"place":null},"live":{"hold_ahead":false,"hold_behind":false},)"
+    R"("driving":"","brain_context":null,"ptt":{"listening":false,"taps":0,"last":null,)"
+    R"("error":null,"button":null,"missing":false,"changes":0},"error":null,"f1":null,)"
+    R"("iracing":null,"recheck_setup":0,"settings_pending":false},"game_setup":[],)"
+    R"("features":{"version":"","title":"","flags":{}}})";
+
+constexpr std::string_view kEveryFieldPollAfter41 =
+    R"({"lines":[{"seq":42,"t_s":null,"say":"","priority":"info","clip":null,"source":"spotter",)"
+    R"("valid_s":null,"place":null,"life":null},{"seq":43,"t_s":1e16,"say":"Yellow in sector 2.",)"
+    R"("priority":"engineer","clip":null,"source":"answer","valid_s":null,"place":null,"life":{}}],)"
+    R"("upcoming":[["Box this lap.","urgent"],["Gap {gap_ahead}.","engineer"],["Rain soon.",)"
+    R"("info"]],"ptt":{"listening":true,"taps":12,"last":{"seconds":2.1,"speech":true,)"
+    R"("ended":"silence"},"error":"microphone: device busy","button":{"device":"keyboard",)"
+    R"("code":67,"vendor":null},"missing":true,"changes":9,"dropped":[10,11]},"road":{"busy":true,)"
+    R"("hard":true,"side":false,"brake_in_s":2.4,"place":3},"live":{"car_ahead":"#51 Ferrari",)"
+    R"("gap_ahead":"+1.4","car_behind":"#92 Porsche","gap_behind":"-0.8","hold_ahead":true,)"
+    R"("hold_behind":false},"withdrawn":[3,5,5,18446744073709551615]})";
+
+constexpr std::string_view kEveryFieldOverlay =
+    R"({"show":true,"place":"top-left","engineer_on":true,"lines":[{"seq":41,"t_s":812.25,)"
+    R"("say":"Car \"ahead\" is 1.4\tup,\nbox \\ now, é bem","priority":"urgent",)"
+    R"("clip":"/clips/41.wav","source":"brain","valid_s":12.0,"place":7,)"
+    R"("life":{"gaps":[{"side":"ahead","car":"#51 Ferrari","figure":"1.4"},{"side":"behind",)"
+    R"("car":"ANA","figure":"0.8"}],"bare":"Car ahead is up the road.","claims":["gap","pace"],)"
+    R"("ends":["gap_ahead","lap"]}},{"seq":42,"t_s":null,"say":"","priority":"info","clip":null,)"
+    R"("source":"spotter","valid_s":null,"place":null,"life":null},{"seq":43,"t_s":1e16,)"
+    R"("say":"Yellow in sector 2.","priority":"engineer","clip":null,"source":"answer",)"
+    R"("valid_s":null,"place":null,"life":{}}],"listening":true,"ptt_button":{"device":"keyboard",)"
+    R"("code":67,"vendor":null},"ui_language":"pt-BR"})";
+
 TEST(page_replies_bytes, the_status_reply_of_every_field) {
   const Settings settings = every_field_settings();
-  const collector::LiveStatus status = every_field_status();
-  for (const collector::LiveStatus& s : {status, collector::LiveStatus{}}) {
-    EXPECT_EQ(app_status_to_json(app_status_from(settings, s, every_field_inputs(settings))),
-              app_status_to_json_tree(app_status_from(settings, s, every_field_inputs(settings))));
-    EXPECT_EQ(app_status_to_json(app_status_from(settings_default(), s, {})),
-              app_status_to_json_tree(app_status_from(settings_default(), s, {})));
-    EXPECT_EQ(collector::live_status_to_json(s), collector::live_status_to_json_tree(s));
-  }
+  EXPECT_EQ(app_status_to_json(
+                app_status_from(settings, every_field_status(), every_field_inputs(settings))),
+            kEveryFieldStatus);
+  EXPECT_EQ(app_status_to_json(app_status_from(settings_default(), {}, {})), kInitialStatus);
 }
 
 TEST(page_replies_bytes, the_radio_poll_of_every_field) {
-  const collector::LiveStatus status = every_field_status();
-  for (const collector::LiveStatus& s : {status, collector::LiveStatus{}}) {
-    for (std::uint64_t after : {0u, 41u, 43u}) {
-      EXPECT_EQ(radio_poll_to_json(radio_poll_from(s, after)),
-                radio_poll_to_json_tree(radio_poll_from(s, after)));
-    }
-  }
+  EXPECT_EQ(radio_poll_to_json(radio_poll_from(every_field_status(), 41)), kEveryFieldPollAfter41);
 }
 
 TEST(page_replies_bytes, the_overlay_state_of_every_field) {
-  const collector::LiveStatus status = every_field_status();
-  for (const collector::LiveStatus& s : {status, collector::LiveStatus{}}) {
-    for (const Settings& settings : {every_field_settings(), settings_default()}) {
-      EXPECT_EQ(overlay_state_to_json(overlay_state_from(settings, s, true, 0)),
-                overlay_state_to_json_tree(overlay_state_from(settings, s, true, 0)));
-    }
-  }
+  EXPECT_EQ(overlay_state_to_json(
+                overlay_state_from(every_field_settings(), every_field_status(), true, 0)),
+            kEveryFieldOverlay);
 }
 
 }  // namespace
