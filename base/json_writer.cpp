@@ -468,41 +468,9 @@ void Sink::grow(std::size_t n) {
 
 }  // namespace detail
 
-void Writer::begin_object() {
-  comma();
-  sink_.put('{');
-  comma_ = false;
-}
-
-void Writer::end_object() {
-  sink_.put('}');
-  comma_ = true;
-}
-
-void Writer::begin_array() {
-  comma();
-  sink_.put('[');
-  comma_ = false;
-}
-
-void Writer::end_array() {
-  sink_.put(']');
-  comma_ = true;
-}
-
-void Writer::key(std::string_view key) {
+void Writer::key_text(std::string_view key) {
   write_key(sink_, key, comma_);
   comma_ = false;
-}
-
-void Writer::null() {
-  comma();
-  sink_.put("null");
-}
-
-void Writer::boolean(bool b) {
-  comma();
-  sink_.put(b ? std::string_view("true") : std::string_view("false"));
 }
 
 void Writer::unsigned_number(std::uint64_t n) {

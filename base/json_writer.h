@@ -84,19 +84,51 @@ std::string write_indented(const Value& v);  // 2 blanks, "key": value, no trail
 //   std::string text = w.str();
 class Writer {
  public:
+  // A key spelled out in the writer's code: a literal, checked when the
+  // program is compiled to need no escape, and copied in as it stands.
+  struct Key {
+    consteval Key(const char* literal) : text(literal, length(literal)) {}
+    std::string_view text;
+
+   private:
+    static consteval std::size_t length(const char* literal) {
+      std::size_t n = 0;
+      for (; literal[n] != '\0'; ++n) {
+        const char c = literal[n];
+        if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\') key_needs_an_escape();
+      }
+      return n;
+    }
+    // Not a constant expression: a key that calls it does not compile.
+    static void key_needs_an_escape() {}
+  };
+
   Writer() = default;
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
 
-  void begin_object();
-  void end_object();
-  void begin_array();
-  void end_array();
+  void begin_object() { open('{'); }
+  void end_object() { close('}'); }
+  void begin_array() { open('['); }
+  void end_array() { close(']'); }
   // A member's key and its colon; its value comes next.
-  void key(std::string_view key);
+  void key(Key key) {
+    const std::size_t n = key.text.size();
+    char* p = sink_.room(n + 4);
+    const std::size_t at = comma_ ? 1 : 0;
+    p[0] = ',';
+    p[at] = '"';
+    std::memcpy(p + at + 1, key.text.data(), n);
+    p[at + 1 + n] = '"';
+    p[at + 2 + n] = ':';
+    sink_.wrote(at + n + 3);
+    comma_ = false;
+  }
+  // A key made at run time (a map's), escaped where it needs it.
+  void key_text(std::string_view key);
 
-  void null();
-  void boolean(bool b);
+  void null() { word("null"); }
+  void boolean(bool b) { b ? word("true") : word("false"); }
   void unsigned_number(std::uint64_t n);
   // A float that is not finite as null, as write_compact does.
   void f64(double d);
@@ -109,6 +141,24 @@ class Writer {
   // Before a value: the comma when one came before it in its container.
   void comma() {
     if (comma_) sink_.put(',');
+    comma_ = true;
+  }
+  void open(char c) {
+    comma();
+    sink_.put(c);
+    comma_ = false;
+  }
+  void close(char c) {
+    sink_.put(c);
+    comma_ = true;
+  }
+  template <std::size_t N>
+  void word(const char (&w)[N]) {
+    char* p = sink_.room(N);
+    p[0] = ',';
+    const std::size_t at = comma_ ? 1 : 0;
+    std::memcpy(p + at, w, N - 1);
+    sink_.wrote(at + N - 1);
     comma_ = true;
   }
 

@@ -324,16 +324,21 @@ void road_state_write(json::Writer& w, const RoadState& road) {
 
 void live_view_write(json::Writer& w, const LiveView& live) {
   w.begin_object();
-  const std::pair<std::string_view, const std::optional<std::string>*> texts[] = {
-      {"car_ahead", &live.car_ahead},
-      {"gap_ahead", &live.gap_ahead},
-      {"car_behind", &live.car_behind},
-      {"gap_behind", &live.gap_behind},
-  };
-  for (const auto& [key, text] : texts) {
-    if (!*text) continue;
-    w.key(key);
-    w.text(**text);
+  if (live.car_ahead) {
+    w.key("car_ahead");
+    w.text(*live.car_ahead);
+  }
+  if (live.gap_ahead) {
+    w.key("gap_ahead");
+    w.text(*live.gap_ahead);
+  }
+  if (live.car_behind) {
+    w.key("car_behind");
+    w.text(*live.car_behind);
+  }
+  if (live.gap_behind) {
+    w.key("gap_behind");
+    w.text(*live.gap_behind);
   }
   w.key("hold_ahead");
   w.boolean(live.hold_ahead);

@@ -178,7 +178,7 @@ void feature_state_write(json::Writer& w, const FeatureState& state) {
   w.key("flags");
   w.begin_object();
   for (const auto& [name, on] : state.flags) {
-    w.key(name);
+    w.key_text(name);
     w.boolean(on);
   }
   w.end_object();
@@ -186,7 +186,7 @@ void feature_state_write(json::Writer& w, const FeatureState& state) {
     w.key("values");
     w.begin_object();
     for (const auto& [name, value] : state.values) {
-      w.key(name);
+      w.key_text(name);
       w.value(engine::feature_value_write(value));
     }
     w.end_object();

@@ -311,7 +311,7 @@ void stream_value(Writer& w, const Value& v) {
     case Kind::object:
       w.begin_object();
       for (const Member& m : v.members) {
-        w.key(m.key);
+        w.key_text(m.key);
         stream_value(w, m.value);
       }
       w.end_object();
@@ -357,6 +357,27 @@ TEST(json_writer_stream, writes_the_bytes_of_write_compact) {
     embedded.end_object();
     EXPECT_EQ(embedded.str(), write_compact(make_object({{"first", v}, {"second", v}})));
   }
+}
+
+TEST(json_writer_stream, writes_literal_keys_and_words_after_their_commas) {
+  Writer w;
+  w.begin_object();
+  w.key("a");
+  w.null();
+  w.key("list");
+  w.begin_array();
+  w.boolean(true);
+  w.boolean(false);
+  w.null();
+  w.begin_object();
+  w.end_object();
+  w.end_array();
+  w.key("");
+  w.unsigned_number(0);
+  w.key_text("made \"here\"");
+  w.boolean(false);
+  w.end_object();
+  EXPECT_EQ(w.str(), R"({"a":null,"list":[true,false,null,{}],"":0,"made \"here\"":false})");
 }
 
 TEST(json_writer_stream, leaves_the_next_text_of_the_thread_its_own) {
