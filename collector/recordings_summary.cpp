@@ -46,11 +46,11 @@ std::uint64_t folder_total_bytes(const std::filesystem::path& folder) {
   return total;
 }
 
-std::vector<RecordingSummary> recordings_summarise(std::span<const std::filesystem::path> folders) {
-  std::vector<RecordingSummary> out;
+std::vector<RecordingMeta> recordings_summarise(std::span<const std::filesystem::path> folders) {
+  std::vector<RecordingMeta> out;
   out.reserve(folders.size());
   for (const std::filesystem::path& folder : folders) {
-    RecordingSummary entry;
+    RecordingMeta entry;
     entry.path = folder.string();
     if (auto bytes = base::read_file(folder / "meta.json")) {
       if (auto meta = meta_json_read(*bytes)) {

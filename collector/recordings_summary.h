@@ -13,7 +13,7 @@
 
 namespace wendivalo::collector {
 
-struct RecordingSummary {
+struct RecordingMeta {
   std::string path;
   std::optional<std::uint64_t> started_unix;      // meta.json, a non-negative integer
   std::optional<std::string> collector_version;  // meta.json, a text
@@ -23,7 +23,7 @@ struct RecordingSummary {
 };
 
 // One entry per folder, in the given order.
-std::vector<RecordingSummary> recordings_summarise(std::span<const std::filesystem::path> folders);
+std::vector<RecordingMeta> recordings_summarise(std::span<const std::filesystem::path> folders);
 
 // The total size of the regular files under `folder`; unreadable entries count 0.
 std::uint64_t folder_total_bytes(const std::filesystem::path& folder);

@@ -33,7 +33,7 @@ TEST(recordings_summarise, reads_each_folder_as_far_as_it_can) {
 
   const auto c = tmp / "gone";
   const std::vector<std::filesystem::path> folders = {a, b, c};
-  const std::vector<RecordingSummary> got = recordings_summarise(folders);
+  const std::vector<RecordingMeta> got = recordings_summarise(folders);
   ASSERT_EQ(got.size(), 3u);
 
   EXPECT_EQ(got[0].path, a.string());
