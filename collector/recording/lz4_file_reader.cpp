@@ -88,6 +88,33 @@ base::Result<Lz4Read> Lz4FileReader::read_exact(std::span<std::byte> out) {
   return Lz4Read::complete;
 }
 
+base::Result<std::size_t> Lz4FileReader::read_some(std::span<std::byte> out) {
+  while (!out.empty()) {
+    if (ended_ || dctx_ == nullptr || fd_ < 0) return 0;
+    if (in_pos_ == in_len_) {
+      auto more = refill();
+      if (!more) return base::fail(more.error());
+      if (!*more) {
+        ended_ = true;
+        return 0;
+      }
+    }
+    std::size_t dst = out.size();
+    std::size_t src = in_len_ - in_pos_;
+    const std::size_t hint =
+        LZ4F_decompress(dctx_, out.data(), &dst, in_.data() + in_pos_, &src, nullptr);
+    if (LZ4F_isError(hint)) {
+      ended_ = true;
+      return 0;
+    }
+    in_pos_ += src;
+    if (hint == 0 || (src == 0 && dst == 0)) ended_ = true;
+    // A step may take input (a frame or block header) without giving content.
+    if (dst > 0) return dst;
+  }
+  return 0;
+}
+
 base::Result<Lz4Read> Lz4FileReader::skip(std::uint64_t n) {
   if (skip_buf_.empty() && n > 0) skip_buf_.resize(kSkipBytes);
   while (n > 0) {

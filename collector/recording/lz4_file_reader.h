@@ -32,6 +32,9 @@ class Lz4FileReader {
   // Fills `out` whole (complete), or reports that the content ended first
   // (ended; `out` then holds an unspecified prefix).
   base::Result<Lz4Read> read_exact(std::span<std::byte> out);
+  // Up to `out.size()` bytes of content, as many as one step of the decoder
+  // gives; 0 only at the end of the content.
+  base::Result<std::size_t> read_some(std::span<std::byte> out);
   // Reads and drops `n` bytes of content.
   base::Result<Lz4Read> skip(std::uint64_t n);
 
