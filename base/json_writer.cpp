@@ -28,9 +28,20 @@ namespace {
 class Sink {
  public:
   Sink() { out_.swap(scratch()); }
+  // Appends to `target` in place; its room is used before any is added.
+  explicit Sink(std::string& target) : target_(&target) {
+    out_.swap(target);
+    used_ = out_.size();
+    out_.resize(out_.capacity());
+  }
   Sink(const Sink&) = delete;
   Sink& operator=(const Sink&) = delete;
   ~Sink() {
+    if (target_ != nullptr) {
+      out_.resize(used_);
+      out_.swap(*target_);
+      return;
+    }
     // A rare huge text is not kept for the rest of the thread's life.
     if (out_.size() <= kKeptScratch) out_.swap(scratch());
   }
@@ -63,11 +74,15 @@ class Sink {
     return kept;
   }
   void grow(std::size_t n) {
-    out_.resize(std::max({out_.size() * 2, used_ + n, std::size_t{4096}}));
+    // A caller's text grows from its own size; the scratch text at once to a
+    // size most texts fit.
+    const std::size_t least = target_ != nullptr ? 128 : 4096;
+    out_.resize(std::max({out_.size() * 2, used_ + n, least}));
   }
 
   std::string out_;
   std::size_t used_ = 0;
+  std::string* target_ = nullptr;
 };
 
 bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
@@ -507,6 +522,26 @@ std::string write_compact(const Value& v) {
   Sink out;
   write_compact_item(out, v);
   return out.text();
+}
+
+void append_compact(std::string& out, const Value& v) {
+  Sink sink(out);
+  write_compact_item(sink, v);
+}
+
+void append_text(std::string& out, std::string_view s) {
+  Sink sink(out);
+  write_text(sink, s);
+}
+
+void append_float(std::string& out, double d) {
+  Sink sink(out);
+  write_float(sink, d);
+}
+
+void append_unsigned(std::string& out, std::uint64_t n) {
+  Sink sink(out);
+  write_int(sink, n);
 }
 
 std::string write_indented(const Value& v) {

@@ -5,7 +5,9 @@
 // form that depends on the process locale.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,14 @@ namespace wendivalo::base::json {
 
 std::string write_compact(const Value& v);
 std::string write_indented(const Value& v);  // 2 blanks, "key": value, no trailing newline
+
+// The same compact forms appended to `out`, for replies written piece by
+// piece into one text without building a tree first: a whole value, a
+// quoted text, a float (null when not finite), an unsigned integer.
+void append_compact(std::string& out, const Value& v);
+void append_text(std::string& out, std::string_view s);
+void append_float(std::string& out, double d);
+void append_unsigned(std::string& out, std::uint64_t n);
 
 // Small builders for writers of records.
 Value make_null();
