@@ -103,6 +103,22 @@ std::vector<TimelineRecord> timeline_lines_read(const LogBytes& source) {
   return lines_read<TimelineRecord>(source, timeline_line_read);
 }
 
+std::optional<TimelineRecord> timeline_last_read(const LogBytes& source) {
+  std::string lines;
+  std::vector<std::size_t> ends;
+  log_lines_each(source, [&](std::string_view line) {
+    lines.append(line);
+    ends.push_back(lines.size());
+  });
+  for (std::size_t i = ends.size(); i-- > 0;) {
+    const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+    if (auto record = timeline_line_read(std::string_view(lines).substr(begin, ends[i] - begin))) {
+      return record;
+    }
+  }
+  return std::nullopt;
+}
+
 std::vector<ApiRecord> api_lines_read(const LogBytes& source) {
   return lines_read<ApiRecord>(source, api_line_read);
 }

@@ -49,6 +49,9 @@ std::optional<TimelineRecord> timeline_line_read(std::string_view line);
 std::optional<ApiRecord> api_line_read(std::string_view line);
 
 std::vector<TimelineRecord> timeline_lines_read(const LogBytes& source);
+// The last record timeline_lines_read would give, parsing only from the end
+// back to the first line that reads.
+std::optional<TimelineRecord> timeline_last_read(const LogBytes& source);
 std::vector<ApiRecord> api_lines_read(const LogBytes& source);
 
 }  // namespace wendivalo::collector

@@ -134,8 +134,12 @@ RecordingMeta recording_meta_read(const fs::path& folder) {
   const MetaJson meta = session_folder_read_meta(folder);
   item.started_unix = meta_started_unix(meta);
   item.collector_version = meta_collector_version(meta);
-  const std::vector<TimelineRecord> timeline = session_folder_read_timeline(folder);
-  if (!timeline.empty()) item.duration_s = timeline.back().t_s;
+  // Only the last record counts here: the lines before it are not parsed.
+  FileBytes timeline(folder / "timeline.jsonl");
+  if (timeline.open()) {
+    auto last = timeline_last_read([&](std::span<char> out) { return timeline.read(out); });
+    if (last) item.duration_s = last->t_s;
+  }
   item.bytes = folder_total_bytes(folder);
   item.has_game_data = has_lmu_recording(folder);
   return item;

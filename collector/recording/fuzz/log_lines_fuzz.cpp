@@ -86,6 +86,12 @@ void check_plain(std::string_view text, std::uint8_t knob) {
   const std::vector<TimelineRecord> timeline =
       timeline_lines_read(pieces_of(text, step, std::nullopt));
   if (timeline.size() != whole.size()) std::abort();
+  const auto last = timeline_last_read(pieces_of(text, step, std::nullopt));
+  if (last.has_value() != !timeline.empty()) std::abort();
+  if (last && (last->event != timeline.back().event ||
+               !base::json::equal(last->data, timeline.back().data))) {
+    std::abort();
+  }
 }
 
 // The content an LZ4 reader gives, read in big pieces.

@@ -69,7 +69,9 @@ TEST(timeline_line_read, takes_time_event_and_data_as_the_line_has_them) {
     SCOPED_TRACE(row.line);
     auto got = timeline_line_read(row.line);
     ASSERT_EQ(got.has_value(), row.want.has_value());
-    if (got) EXPECT_EQ(shown({*got})[0], *row.want);
+    if (got) {
+      EXPECT_EQ(shown({*got})[0], *row.want);
+    }
   }
 }
 
@@ -116,6 +118,11 @@ TEST(timeline_lines_read, skips_what_is_not_json_and_stops_at_bytes_that_are_not
     SCOPED_TRACE(row.what);
     for (std::size_t step : {std::size_t{1}, std::size_t{7}, std::size_t{8192}}) {
       EXPECT_EQ(shown(timeline_lines_read(bytes_of(row.text, step))), row.want) << "step " << step;
+    }
+    auto last = timeline_last_read(bytes_of(row.text, 7));
+    ASSERT_EQ(last.has_value(), !row.want.empty());
+    if (last) {
+      EXPECT_EQ(shown({*last})[0], row.want.back());
     }
   }
 }

@@ -177,7 +177,9 @@ TEST(session_folder_read_logs, read_both_files_and_nothing_when_they_are_missing
            std::to_string(i) + "}}\n";
   }
   put_lz4_file(tmp / "api.jsonl.lz4", api + R"({"t_ms":5,"endpoint":"/rest/x"})" + "\n");
-  if (testing::lz4_tool_present()) EXPECT_TRUE(testing::lz4_tool_accepts(tmp / "api.jsonl.lz4"));
+  if (testing::lz4_tool_present()) {
+    EXPECT_TRUE(testing::lz4_tool_accepts(tmp / "api.jsonl.lz4"));
+  }
 
   const auto timeline = session_folder_read_timeline(tmp.path());
   ASSERT_EQ(timeline.size(), 1u);
