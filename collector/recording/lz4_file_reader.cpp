@@ -26,7 +26,8 @@ Lz4FileReader::Lz4FileReader(Lz4FileReader&& other) noexcept
       in_pos_(std::exchange(other.in_pos_, 0)),
       in_len_(std::exchange(other.in_len_, 0)),
       skip_buf_(std::move(other.skip_buf_)),
-      ended_(std::exchange(other.ended_, true)) {}
+      ended_(std::exchange(other.ended_, true)),
+      file_bytes_read_(std::exchange(other.file_bytes_read_, 0)) {}
 
 Lz4FileReader& Lz4FileReader::operator=(Lz4FileReader&& other) noexcept {
   if (this != &other) {
@@ -39,6 +40,7 @@ Lz4FileReader& Lz4FileReader::operator=(Lz4FileReader&& other) noexcept {
     in_len_ = std::exchange(other.in_len_, 0);
     skip_buf_ = std::move(other.skip_buf_);
     ended_ = std::exchange(other.ended_, true);
+    file_bytes_read_ = std::exchange(other.file_bytes_read_, 0);
   }
   return *this;
 }
@@ -57,6 +59,7 @@ base::Result<bool> Lz4FileReader::refill() {
     }
     in_pos_ = 0;
     in_len_ = static_cast<std::size_t>(n);
+    file_bytes_read_ += in_len_;
     return n > 0;
   }
 }

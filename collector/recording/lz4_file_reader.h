@@ -35,6 +35,8 @@ class Lz4FileReader {
   // Up to `out.size()` bytes of content, as many as one step of the decoder
   // gives; 0 only at the end of the content.
   base::Result<std::size_t> read_some(std::span<std::byte> out);
+  // Bytes taken from the file so far, for a reader's progress.
+  std::uint64_t file_bytes_read() const { return file_bytes_read_; }
   // Reads and drops `n` bytes of content.
   base::Result<Lz4Read> skip(std::uint64_t n);
 
@@ -48,6 +50,7 @@ class Lz4FileReader {
   std::size_t in_len_ = 0;
   std::vector<std::byte> skip_buf_;
   bool ended_ = false;
+  std::uint64_t file_bytes_read_ = 0;
 };
 
 // Opens `path` for reading. The error is the system's reason alone.
