@@ -151,12 +151,15 @@ BackendResult<std::uint64_t> sync_delete_session(const Backend& backend,
   return static_cast<std::uint64_t>(folders.size());
 }
 
+std::uint64_t sync_marker_clear(std::uint64_t count, const std::filesystem::path& folder) {
+  std::error_code ec;
+  return std::filesystem::remove(folder / kMarkerName, ec) ? count + 1 : count;
+}
+
 std::uint64_t sync_forget_sent(const std::filesystem::path& root) {
   std::uint64_t removed = 0;
-  for (const std::filesystem::path& entry : root_entries(root)) {
-    std::error_code ec;
-    if (std::filesystem::remove(entry / kMarkerName, ec)) ++removed;
-  }
+  for (const std::filesystem::path& entry : root_entries(root))
+    removed = sync_marker_clear(removed, entry);
   return removed;
 }
 

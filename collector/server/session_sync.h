@@ -48,7 +48,9 @@ BackendResult<std::uint64_t> sync_delete_session(const Backend& backend,
                                                  const std::filesystem::path& root,
                                                  std::string_view id);
 
-// Removes `.synced` from every entry of the root, so the next passes send
+// Removes a saved-session folder's `.synced`; `count` plus one when it went.
+std::uint64_t sync_marker_clear(std::uint64_t count, const std::filesystem::path& folder);
+// sync_marker_clear over every entry of the root, so the next passes send
 // every finished session again. How many were removed.
 std::uint64_t sync_forget_sent(const std::filesystem::path& root);
 
