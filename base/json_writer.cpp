@@ -463,7 +463,10 @@ std::string& Sink::scratch() {
 }
 
 void Sink::grow(std::size_t n) {
-  out_.resize(std::max({out_.size() * 2, used_ + n, std::size_t{4096}}));
+  // A caller's text grows from its own size; the scratch text at once to a
+  // size most texts fit.
+  const std::size_t least = target_ != nullptr ? 128 : 4096;
+  out_.resize(std::max({out_.size() * 2, used_ + n, least}));
 }
 
 }  // namespace detail
@@ -497,6 +500,26 @@ std::string write_compact(const Value& v) {
   Sink out;
   write_compact_item(out, v);
   return out.text();
+}
+
+void append_compact(std::string& out, const Value& v) {
+  Sink sink(out);
+  write_compact_item(sink, v);
+}
+
+void append_text(std::string& out, std::string_view s) {
+  Sink sink(out);
+  write_text(sink, s);
+}
+
+void append_float(std::string& out, double d) {
+  Sink sink(out);
+  write_float(sink, d);
+}
+
+void append_unsigned(std::string& out, std::uint64_t n) {
+  Sink sink(out);
+  write_int(sink, n);
 }
 
 std::string write_indented(const Value& v) {

@@ -27,9 +27,20 @@ namespace detail {
 class Sink {
  public:
   Sink() { out_.swap(scratch()); }
+  // Appends to `target` in place; its room is used before any is added.
+  explicit Sink(std::string& target) : target_(&target) {
+    out_.swap(target);
+    used_ = out_.size();
+    out_.resize(out_.capacity());
+  }
   Sink(const Sink&) = delete;
   Sink& operator=(const Sink&) = delete;
   ~Sink() {
+    if (target_ != nullptr) {
+      out_.resize(used_);
+      out_.swap(*target_);
+      return;
+    }
     // A rare huge text is not kept for the rest of the thread's life.
     if (out_.size() <= kKeptScratch) out_.swap(scratch());
   }
@@ -62,12 +73,21 @@ class Sink {
 
   std::string out_;
   std::size_t used_ = 0;
+  std::string* target_ = nullptr;
 };
 
 }  // namespace detail
 
 std::string write_compact(const Value& v);
 std::string write_indented(const Value& v);  // 2 blanks, "key": value, no trailing newline
+
+// The same compact forms appended to `out`, for replies written piece by
+// piece into one text without building a tree first: a whole value, a
+// quoted text, a float (null when not finite), an unsigned integer.
+void append_compact(std::string& out, const Value& v);
+void append_text(std::string& out, std::string_view s);
+void append_float(std::string& out, double d);
+void append_unsigned(std::string& out, std::uint64_t n);
 
 // Compact text written as it is made, for a record that is only ever printed:
 // no tree is built, so nothing is allocated but the text. Separators, texts,

@@ -401,3 +401,37 @@ TEST(json_writer_stream, leaves_the_next_text_of_the_thread_its_own) {
 
 }  // namespace
 }  // namespace wendivalo::base::json
+
+namespace wendivalo::base::json {
+namespace {
+
+// Appending writes the bytes write_compact gives, after what the text held,
+// whatever room the text had; long pieces grow it whole.
+TEST(json_append, writes_what_write_compact_writes_after_the_text_it_is_given) {
+  const std::string long_text(5000, 'x');
+  const Value doc = *parse(R"({"a":[1,-2,0.5,"q\"\n",null,true],"b":{"c":1e300}})");
+  for (std::size_t room : {std::size_t{0}, std::size_t{3}, std::size_t{128}, std::size_t{9000}}) {
+    std::string out = "[";
+    out.reserve(room);
+    append_compact(out, doc);
+    out += ',';
+    append_text(out, "tab\there");
+    out += ',';
+    append_text(out, long_text);
+    out += ',';
+    append_float(out, 2.0);
+    out += ',';
+    append_float(out, std::nan(""));
+    out += ',';
+    append_float(out, -0.25);
+    out += ',';
+    append_unsigned(out, 18446744073709551615u);
+    out += ']';
+    EXPECT_EQ(out, "[" + write_compact(doc) + ",\"tab\\there\",\"" + long_text +
+                       "\",2.0,null,-0.25,18446744073709551615]")
+        << "room " << room;
+  }
+}
+
+}  // namespace
+}  // namespace wendivalo::base::json
