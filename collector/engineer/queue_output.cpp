@@ -10,6 +10,7 @@
 #include "base/json_writer.h"
 #include "collector/engineer/engineer_memory.h"
 #include "collector/radio_line_record.h"
+#include "collector/server/race_log.h"
 #include "collector/session_folder.h"
 #include "engine/digest/digest_commands.h"
 #include "engine/digest/event_candidates.h"
@@ -40,35 +41,48 @@ void add_moment(json::Value& data, const std::optional<json::Value>& where) {
   data.members.push_back({"moment", where ? *where : json::make_null()});
 }
 
-// Every guard decision of the step, then every line said, each with where the
-// car is; a decision's text that names facts gets their values too.
-void write_radio_timeline(SessionFolder& folder, const std::vector<engine::GuardLogEntry>& log,
-                          const std::vector<RadioLineRecord>& lines, const engine::Facts& facts,
-                          const std::optional<json::Value>& where) {
-  for (const engine::GuardLogEntry& entry : log) {
-    json::Value data = radio_outcome_to_json(entry);
-    add_moment(data, where);
-    const std::map<std::string, std::string> values =
-        engine::template_split_at_brace(entry.tag, facts);
-    if (!values.empty()) {
-      std::vector<json::Member> members;
-      for (const auto& [key, value] : values) members.push_back({key, json::make_text(value)});
-      data.members.push_back({"values", json::make_object(std::move(members))});
-    }
+// A guard decision as logged: where the car is and, when its text names
+// facts the step holds, their values.
+json::Value guard_entry_data(const engine::GuardLogEntry& entry, const engine::Facts& facts,
+                             const std::optional<json::Value>& where) {
+  json::Value data = radio_outcome_to_json(entry);
+  add_moment(data, where);
+  const std::map<std::string, std::string> values =
+      engine::template_split_at_brace(entry.tag, facts);
+  if (!values.empty()) {
+    std::vector<json::Member> members;
+    for (const auto& [key, value] : values) members.push_back({key, json::make_text(value)});
+    data.members.push_back({"values", json::make_object(std::move(members))});
+  }
+  return data;
+}
+
+// Every guard decision of the step at its own time, then every line said at
+// t, to the race log (asked once, also with nothing to log, so a race start
+// still waiting is written) and to the run's timeline.
+void log_radio_outcomes(EngineerState& state, double t, const snapshot::GameSnapshot& snapshot,
+                        const std::vector<engine::GuardLogEntry>& entries,
+                        const std::vector<RadioLineRecord>& lines, const engine::Facts& facts) {
+  RaceLog* log = engineer_race_log(state, t);
+  SessionFolder* folder = state.folder && state.folder->status ? state.folder.get() : nullptr;
+  if ((!log && !folder) || (entries.empty() && lines.empty())) return;
+  const std::optional<json::Value> where = engine::digest_where_now(state.digest, snapshot);
+  for (const engine::GuardLogEntry& entry : entries) {
+    json::Value data = guard_entry_data(entry, facts, where);
+    if (log) (void)racelog_push(*log, entry.t_s, "guard", data);
     // A failed write is the timeline's own: the radio goes on.
-    (void)timeline_append(folder, "guard", std::move(data));
+    if (folder) (void)timeline_append(*folder, "guard", std::move(data));
   }
   for (const RadioLineRecord& line : lines) {
     json::Value data = radio_line_record_to_json(line);
     add_moment(data, where);
-    (void)timeline_append(folder, "radio_line", std::move(data));
+    if (log) (void)racelog_push(*log, t, "radio_line", data);
+    if (folder) (void)timeline_append(*folder, "radio_line", std::move(data));
   }
 }
 
 }  // namespace
 
-// The end of the step: the driver's turn, the side call, the queue review,
-// the gap words, the review's own events, and the timeline.
 void radio_queue_output(EngineerState& state, double t, const snapshot::GameSnapshot& snapshot,
                         EngineerStep& step) {
   // A question just sent holds the waiting lines for the answer's first
@@ -111,11 +125,8 @@ void radio_queue_output(EngineerState& state, double t, const snapshot::GameSnap
   engineer_note_driving(state, t, snapshot, made);
   engineer_notebook_save_due(state, t);
 
-  const std::vector<engine::GuardLogEntry> log = engine::guard_log_take(state.guard);
-  if (state.folder && state.folder->status) {
-    write_radio_timeline(*state.folder, log, step.lines, step.facts,
-                         engine::digest_where_now(state.digest, snapshot));
-  }
+  log_radio_outcomes(state, t, snapshot, engine::guard_log_take(state.guard), step.lines,
+                     step.facts);
 }
 
 }  // namespace wendivalo::collector
