@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "base/json_writer.h"
 #include "bench/bench_race.h"
 #include "collector/engineer/engineer_state.h"
 #include "collector/engineer/tests/server_rig.h"
@@ -32,6 +34,8 @@
 #include "engine/features/tests/installed_switches.h"
 #include "engine/guard/answers/answer_queue.h"
 #include "engine/guard/review/guard_state.h"
+#include "engine/guard/review/queued_line.h"
+#include "engine/session/session_identity.h"
 #include "engine/words/words_conventions.h"
 #include "platform/local_time.h"
 #include "snapshot/game_snapshot.h"
@@ -434,6 +438,89 @@ TEST_F(engineer_step_wired, a_guard_entry_keeps_its_own_time_and_names_the_value
     ASSERT_TRUE(e.find("data")->find("moment"));
     EXPECT_EQ(e.find("data")->find("moment")->kind, json::Kind::object);
   }
+}
+
+// An F1 25 race at `clock_s` of the session with game id `id`, the driver
+// in the car.
+snapshot::GameSnapshot wired_f1(double clock_s, std::uint64_t id = 7) {
+  snapshot::GameSnapshot snap;
+  snap.sim = snapshot::Sim::f1;
+  snap.session.track_name = "Monza";
+  snap.session.track_length_m = 5793;
+  snap.session.session_kind = snapshot::SessionKind::race;
+  snap.session.session_number = 1;
+  snap.session.session_id = id;
+  snap.session.phase = snapshot::SessionPhase::green;
+  snap.session.in_realtime = true;
+  snap.session.time_s = clock_s;
+  snapshot::CarSnapshot me = field_car("Me", "F1", true);
+  me.laps = 2;
+  me.lap_distance_m = 1000;
+  snap.cars.push_back(me);
+  snap.player.emplace();
+  snap.player->speed_kmh = 200;
+  return snap;
+}
+
+TEST_F(engineer_step_wired, a_rewind_takes_back_the_stretch_and_is_logged_once) {
+  ServerRig rig(false);
+  (void)engineer_step(rig.state, 990.0, wired_f1(302.5));
+  (void)engineer_step(rig.state, 999.0, wired_f1(312.5));
+  (void)rig.events();
+  rig.state.notebook.now.marks = {"early", "late", "later"};
+  rig.state.notebook.now.marks_at = {980.0, 990.0, 995.0};
+  auto [to, from] = one_shot_channel<DecideReply>();
+  rig.state.pending_decision = PendingDecision{std::move(from), {}};
+
+  (void)engineer_step(rig.state, 1000.0, wired_f1(300.0));
+  ASSERT_TRUE(rig.state.identity_outcome);
+  EXPECT_EQ(rig.state.identity_outcome->change, engine::SessionChangeKind::rewound);
+  EXPECT_EQ(rig.state.notebook.now.marks, std::vector<std::string>{"early"});
+  EXPECT_FALSE(rig.state.pending_decision);
+  EXPECT_EQ(rig.state.guard.rewind_at, 1000.0);
+  const std::vector<json::Value> rewound = wired_of_kind(rig.event_values(), "session_rewound");
+  ASSERT_EQ(rewound.size(), 1u);
+  EXPECT_EQ(json::write_compact(*rewound[0].find("data")), R"({"from_s":312.5,"to_s":300.0})");
+  EXPECT_EQ(rig.state.race_count, 1u);
+
+  // The game's clock runs on, then settles back near where the rewind went:
+  // the same rewind, not logged again, but it still forgets and abandons.
+  (void)engineer_step(rig.state, 1001.0, wired_f1(305.0));
+  auto [to2, from2] = one_shot_channel<DecideReply>();
+  rig.state.pending_decision = PendingDecision{std::move(from2), {}};
+  (void)engineer_step(rig.state, 1002.0, wired_f1(301.0));
+  ASSERT_TRUE(rig.state.identity_outcome);
+  EXPECT_EQ(rig.state.identity_outcome->change, engine::SessionChangeKind::rewound);
+  EXPECT_TRUE(rig.state.identity_outcome->again);
+  EXPECT_FALSE(rig.state.pending_decision);
+  EXPECT_EQ(rig.state.guard.rewind_at, 1002.0);
+  EXPECT_TRUE(wired_of_kind(rig.event_values(), "session_rewound").empty());
+}
+
+TEST_F(engineer_step_wired, a_restart_after_a_race_is_logged_resets_and_keeps_race_1) {
+  ServerRig rig(false);
+  (void)engineer_step(rig.state, 1.0, wired_f1(100.0, 7));
+  ASSERT_EQ(rig.state.race_count, 1u);
+  rig.state.digest.first_lap_s = 88.5;
+  rig.state.guard.queue.push_back(engine::QueuedLine{});
+  (void)rig.events();
+
+  // The game's session id changes a minute later, the clock back at 5 s.
+  const EngineerStep step = engineer_step(rig.state, 60.0, wired_f1(5.0, 8));
+  ASSERT_TRUE(rig.state.identity_outcome);
+  EXPECT_EQ(rig.state.identity_outcome->change, engine::SessionChangeKind::restarted);
+  EXPECT_TRUE(std::any_of(step.events.begin(), step.events.end(),
+                          [](const engine::RaceEvent& e) { return e.kind == "session_start"; }));
+  EXPECT_EQ(rig.state.race_count, 1u);
+  EXPECT_EQ(rig.state.briefing.race, "me-1700000000-1");
+  EXPECT_EQ(rig.state.digest.first_lap_s, std::nullopt);
+  const std::vector<json::Value> logged = rig.event_values();
+  ASSERT_FALSE(logged.empty());
+  EXPECT_EQ(logged[0].find("kind")->text, "session_restarted");
+  EXPECT_EQ(logged[0].find("race")->text, "me-1700000000-1");
+  EXPECT_EQ(json::write_compact(*logged[0].find("data")),
+            R"({"attempt":1,"kind":"race","number":1,"track":"Monza"})");
+  EXPECT_TRUE(wired_of_kind(logged, "race_started").empty());
 }
 
 }  // namespace
