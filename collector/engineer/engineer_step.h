@@ -23,11 +23,16 @@ struct EngineerStep {
 };
 
 // The engineer's work for one snapshot, stage by stage: the race events, the
-// road model, the session's course (a new session resets the digest and the
-// guard, a rewind makes both forget the rewound stretch), the digest's tick,
-// the events' admission to the guard, then the queue review, the gap words
-// and the timeline's "guard" and "radio_line" entries. The guard's log is
-// empty after every step.
+// road model, the watched car and the dirty drivers nearby, the alarm, the
+// session's course (race starts, rewinds, restarts and a new session's
+// reset), the notebook's driving record, a fetched switch set, the voice
+// warm-up, the digest's tick, the corner tip, the events' admission to the
+// guard and the spotter log, the history briefing and the knowledge line, the
+// server's decision (its reply before a new request) and the driver's
+// question, and last the queue output. Without a client, or with the
+// engineer switched off, nothing is asked of the server and nothing goes to
+// the race log; the radio speaks from local events. The guard's log is empty
+// after every step.
 EngineerStep engineer_step(EngineerState& state, double t, const snapshot::GameSnapshot& snapshot);
 
 }  // namespace wendivalo::collector

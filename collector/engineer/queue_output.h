@@ -1,7 +1,8 @@
 // The end of the engineer's step: the driver's turn to talk, the side call,
 // the queue review that picks at most one line, the gap words, the review's
-// own events, the notebook's save, and every guard decision and line said
-// written out with where the car is.
+// own events, the notebook's save, and every guard decision (at its own time)
+// and line said (at t) written with where the car is, to the run's timeline
+// and, under the logging condition, to the race log.
 //
 //   EngineerStep step = ...;                       // events and lines so far
 //   radio_queue_output(state, t, snapshot, step);  // the last stage
