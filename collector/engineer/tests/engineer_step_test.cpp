@@ -254,34 +254,34 @@ struct WiredClock {
 TEST_F(engineer_step_wired, an_alarm_goes_off_once_at_its_time_in_the_radio_language) {
   for (const char* language : {"en", "pt-BR"}) {
     SCOPED_TRACE(language);
-    ServerRig rig;
-    rig.state = engineer_state_new(std::nullopt, "1700000000", language);
+    EngineerState state = engineer_state_new(std::nullopt, "1700000000", language);
     // 18:30:00 local on 2025-06-01, one hour east of UTC.
     const platform::Instant alarm_at{std::chrono::sys_days{std::chrono::June / 1 / 2025} + 17h +
                                      30min};
     WiredClock clock(alarm_at - 2s);
-    rig.state.local_clock = clock.clock;
-    rig.state.alarm = platform::LocalDateTime{alarm_at, std::chrono::hours(1)};
-    const std::string words = engine::words_time_of_day(rig.state.portuguese, "18:30");
+    state.local_clock = clock.clock;
+    state.alarm = platform::LocalDateTime{alarm_at, std::chrono::hours(1)};
+    const std::string words = engine::words_time_of_day(state.portuguese, "18:30");
+    EXPECT_EQ(words, state.portuguese ? "Hora do seu alarme: 18:30." : "Your 6:30 p.m. alarm.");
 
     WiredRace race;
     int heard = 0;
     const auto count = [&](const EngineerStep& step) {
       for (const RadioLineRecord& line : step.lines) heard += line.text == words;
     };
-    count(race.step(rig.state));
+    count(race.step(state));
     *clock.now = alarm_at - 1ns;
-    count(race.step(rig.state));
-    EXPECT_TRUE(rig.state.alarm);
+    count(race.step(state));
+    EXPECT_TRUE(state.alarm);
     EXPECT_EQ(heard, 0);
     *clock.now = alarm_at;
-    count(race.step(rig.state));
-    EXPECT_FALSE(rig.state.alarm);
+    count(race.step(state));
+    EXPECT_FALSE(state.alarm);
     for (int i = 0; i < 600; ++i) {
       *clock.now += 100ms;
-      count(race.step(rig.state));
+      count(race.step(state));
     }
-    for (const engine::QueuedLine& line : rig.state.guard.queue) heard += line.text == words;
+    for (const engine::QueuedLine& line : state.guard.queue) heard += line.text == words;
     EXPECT_EQ(heard, 1);
   }
 }
