@@ -134,6 +134,9 @@ struct EngineerState {
   // A restart after a race came before its session start: the driver was not
   // in the car yet.
   bool restart_opening_due = false;
+  // A new or restarted session whose opening call has not come yet. Joining
+  // a race already running, that call is "back_in_car", not "session_start".
+  bool opening_call_due = false;
 
   // Server decisions and questions.
   std::optional<PendingDecision> pending_decision;  // at most one in flight

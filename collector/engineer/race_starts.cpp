@@ -67,9 +67,18 @@ void race_starts_step(EngineerState& state, double t, const snapshot::GameSnapsh
                       std::span<const engine::RaceEvent> events) {
   const bool restarted_after_race =
       identity.change == engine::SessionChangeKind::restarted && state.race_count > 0;
+  if (identity.change == engine::SessionChangeKind::new_ ||
+      identity.change == engine::SessionChangeKind::restarted) {
+    state.opening_call_due = true;
+  }
+  // Joining a running race, the detector opens the session with "back_in_car":
+  // that call starts the session as "session_start" would, or the last
+  // session's digest and guard would go on into this one.
   const bool session_start =
-      std::any_of(events.begin(), events.end(),
-                  [](const engine::RaceEvent& e) { return e.kind == "session_start"; });
+      std::any_of(events.begin(), events.end(), [&](const engine::RaceEvent& e) {
+        return e.kind == "session_start" || (state.opening_call_due && e.kind == "back_in_car");
+      });
+  if (session_start) state.opening_call_due = false;
   // A restart seen while the driver is out of the car gets its opening call
   // only once he sits in it: that later session start is still the restart's,
   // in the same race.

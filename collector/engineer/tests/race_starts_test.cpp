@@ -173,6 +173,36 @@ TEST_F(race_starts, a_restart_seen_from_the_menus_keeps_its_race_at_the_later_se
   EXPECT_EQ(rig.state.race_count, 3u);
 }
 
+TEST_F(race_starts, joining_a_running_race_late_starts_its_session_with_back_in_car) {
+  ServerRig rig(false);
+  race_starts_step(rig.state, 1.0, in_the_car(), SessionChange{}, session_start_event());
+  ASSERT_EQ(rig.state.race_count, 1u);
+  std::vector<engine::RaceEvent> back(1);
+  back[0].kind = "back_in_car";
+  // A hop out of the car and back in the same session is no session start.
+  rig.state.voice_warmed = true;
+  race_starts_step(rig.state, 50.0, in_the_car(), SessionChange{}, back);
+  EXPECT_EQ(rig.state.race_count, 1u);
+  EXPECT_TRUE(rig.state.voice_warmed);
+
+  snapshot::GameSnapshot menus = in_the_car();
+  menus.session.in_realtime = false;
+  SessionChange fresh;
+  fresh.change = SessionChangeKind::new_;
+  race_starts_step(rig.state, 600.0, menus, fresh, {});
+  rig.state.guard.queue.push_back(engine::QueuedLine{});
+  race_starts_step(rig.state, 620.0, in_the_car(), SessionChange{}, back);
+  EXPECT_EQ(rig.state.race_count, 2u);
+  EXPECT_EQ(rig.state.briefing.race, "me-1700000000-2");
+  EXPECT_TRUE(rig.state.guard.queue.empty());
+  EXPECT_FALSE(rig.state.voice_warmed);
+  // Its opening came: a later hop is a hop again.
+  rig.state.voice_warmed = true;
+  race_starts_step(rig.state, 700.0, in_the_car(), SessionChange{}, back);
+  EXPECT_EQ(rig.state.race_count, 2u);
+  EXPECT_TRUE(rig.state.voice_warmed);
+}
+
 TEST_F(race_starts, a_session_start_begins_a_new_race) {
   ServerRig rig(false);
   race_starts_step(rig.state, 1.0, in_the_car(), SessionChange{}, {});
