@@ -11,6 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/commands/app_invoke_handler.h"
+#include "app/commands/call.h"
+#include "app/commands/command_table.h"
 #include "app/shell/tests/shell_test_support.h"
 #include "app/version.h"
 #include "base/json.h"
@@ -124,6 +127,32 @@ TEST(ui_log, a_burst_waits_on_one_worker_and_drops_past_64_with_one_line_a_minut
               "uilog-burst-" + std::to_string(i));
   }
   EXPECT_EQ(shell_log_lines("[ui] uilog-burst-").size(), 102u);
+}
+
+TEST(ui_log_command, logs_the_decoded_message_and_resolves_with_null) {
+  StubServer server;
+  server.on("POST", "/v1/app/errors", StubReply::json("{}"));
+  int engine_stand_in = 0;  // the body reaches the Engine only through the shell's account source
+  const ManagedState state{reinterpret_cast<Engine*>(&engine_stand_in), nullptr, false};
+  const CommandSpec* spec = command_find("ui_log");
+  ASSERT_NE(spec, nullptr);
+  base::Result<DecodedCall> decoded =
+      command_decode(*spec, std::string(R"({"message":"uilog-command \u00e9"})"), state, nullptr);
+  ASSERT_TRUE(decoded) << decoded.error();
+  Commands commands = commands_make(state, nullptr, nullptr);
+  std::optional<ReplyOutcome> outcome;
+  CommandCall call{*spec, std::move(*decoded), Reply([&](ReplyOutcome o) { outcome = o; }),
+                   commands, "main"};
+  {
+    UiReportWorker reports;
+    ui_log_command(call, ui_account(server, "tok-ui"), reports);
+  }
+  EXPECT_EQ(outcome, (std::optional<ReplyOutcome>(ReplyJson{"null"})));
+  EXPECT_EQ(shell_log_lines("[ui] uilog-command"),
+            std::vector<std::string>{"[ui] uilog-command \u00e9"});
+  ASSERT_EQ(server.request_count(), 1u);
+  EXPECT_EQ(base::json::parse(server.requests()[0].body)->find("message")->text,
+            "uilog-command \u00e9");
 }
 
 }  // namespace
