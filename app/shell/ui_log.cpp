@@ -16,6 +16,7 @@ UiReportWorker::~UiReportWorker() {
   {
     std::lock_guard hold(mutex_);
     stopping_ = true;
+    waiting_.clear();  // the process is ending: no exit waits on the server
   }
   wake_.notify_one();
   worker_.join();
@@ -44,7 +45,7 @@ void UiReportWorker::run() {
   std::unique_lock hold(mutex_);
   for (;;) {
     wake_.wait(hold, [this] { return stopping_ || !waiting_.empty(); });
-    if (waiting_.empty()) return;  // stopping, nothing left
+    if (stopping_) return;
     UiReport report = std::move(waiting_.front());
     waiting_.pop_front();
     hold.unlock();

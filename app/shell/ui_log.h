@@ -39,8 +39,8 @@ struct UiReport {
   std::string message;
 };
 
-// The one worker thread and its queue. The destructor lets the waiting
-// reports go out, then joins the worker.
+// The one worker thread and its queue. The destructor drops the waiting
+// reports and joins the worker once the report in flight is done.
 class UiReportWorker {
  public:
   explicit UiReportWorker(SteadyNow now = {});

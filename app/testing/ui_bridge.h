@@ -52,11 +52,11 @@ base::Result<BridgeOptions> bridge_options_parse(std::span<const std::string_vie
 
 // What the checks read of a request; a header that is absent is none.
 struct BridgeRequestHead {
-  std::string path;
-  std::optional<std::string> host;
-  std::optional<std::string> origin;
-  std::optional<std::string> secret;
-  std::optional<std::string> page;
+  std::string path{};
+  std::optional<std::string> host{};
+  std::optional<std::string> origin{};
+  std::optional<std::string> secret{};
+  std::optional<std::string> page{};
 };
 
 // Whether the request may go on (else 403).

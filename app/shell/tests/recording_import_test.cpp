@@ -58,7 +58,9 @@ TEST(recording_import_run, leaves_the_result_in_the_progress_and_logs_the_time) 
   };
   for (const Row& row : rows) {
     std::mutex lock;
-    std::optional<ImportProgress> progress = ImportProgress{.id = 7, .recording = row.recording};
+    std::optional<ImportProgress> progress = ImportProgress{};
+    progress->id = 7;
+    progress->recording = row.recording;
     std::vector<double> seen;
     const RecordingImporter importer =
         [&](const std::string& recording, const std::filesystem::path& sessions,

@@ -25,7 +25,7 @@ inline std::vector<std::string> shell_log_lines(const std::string& prefix) {
 
 struct PauseLog {
   std::size_t passes = 1;  // the loop ends after this many
-  std::vector<std::chrono::seconds> pauses;
+  std::vector<std::chrono::seconds> pauses{};
 
   bool operator()(std::chrono::seconds pause) {
     pauses.push_back(pause);

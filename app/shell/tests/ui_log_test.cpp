@@ -59,7 +59,10 @@ TEST(ui_log, logs_the_message_and_reports_it_only_signed_in) {
     {
       UiReportWorker reports;
       ui_log(ui_account(server, row.token), reports, row.message);
-    }  // the worker sent what waited
+      if (!row.token.empty()) {
+        EXPECT_TRUE(server.wait_for_requests(1, 5s));
+      }
+    }
     EXPECT_EQ(shell_log_lines("[ui] " + row.message).size(), before + 1) << row.message;
     EXPECT_EQ(shell_log_lines("[ui] " + row.message).back(), "[ui] " + row.message);
     if (row.token.empty()) {
@@ -84,7 +87,8 @@ TEST(ui_log, a_refused_report_is_logged_once_and_not_tried_again) {
   {
     UiReportWorker reports;
     ui_log(ui_account(server, "tok-ui"), reports, "uilog-500");
-  }
+    EXPECT_TRUE(server.wait_for_requests(1, 5s));
+  }  // the report in flight is done before the worker ends
   EXPECT_EQ(server.request_count(), 1u);
   const std::string text = server.url() + "/v1/app/errors: backend 500: broken";
   EXPECT_EQ(shell_log_lines("[ui] error report not sent: " + server.url()),
@@ -118,6 +122,7 @@ TEST(ui_log, a_burst_waits_on_one_worker_and_drops_past_64_with_one_line_a_minut
     ui_log(account, reports, "uilog-burst-later");
     EXPECT_EQ(shell_log_lines(kUiReportsFullLine).size(), full_before + 2);
     release->store(true);
+    EXPECT_TRUE(server.wait_for_requests(65, 10s));
   }
   // The one in flight and the 64 that waited, in the order of the calls.
   const std::vector<StubRequest> sent = server.requests();
@@ -146,6 +151,7 @@ TEST(ui_log_command, logs_the_decoded_message_and_resolves_with_null) {
   {
     UiReportWorker reports;
     ui_log_command(call, ui_account(server, "tok-ui"), reports);
+    EXPECT_TRUE(server.wait_for_requests(1, 5s));
   }
   EXPECT_EQ(outcome, (std::optional<ReplyOutcome>(ReplyJson{"null"})));
   EXPECT_EQ(shell_log_lines("[ui] uilog-command"),
