@@ -54,6 +54,11 @@ void UiReportWorker::run() {
   }
 }
 
+UiReportWorker& ui_reports_process() {
+  static UiReportWorker* const worker = new UiReportWorker();
+  return *worker;
+}
+
 void ui_error_report_send(const UiReport& report) {
   const collector::BackendClient client = collector::backend_client_new(report.account);
   const collector::BackendResult<void> sent =

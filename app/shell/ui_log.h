@@ -3,8 +3,7 @@
 // one report worker that sends it to the server as an error report of the
 // application. The page's call never waits for the server.
 //
-//   UiReportWorker reports;                       // one for the process
-//   ui_log(account, reports, "chart failed");     // "[ui] chart failed"
+//   ui_log(account, ui_reports_process(), "chart failed");   // "[ui] chart failed"
 //
 // At most 64 reports wait; a report that finds the queue full is dropped and
 // "[ui] error report not sent: too many reports waiting" is logged, at most
@@ -62,6 +61,10 @@ class UiReportWorker {
   bool stopping_ = false;
   std::thread worker_;
 };
+
+// The process's worker, started on first use; it is never destroyed and
+// ends with the process, like the other background threads.
+UiReportWorker& ui_reports_process();
 
 // POST /v1/app/errors {source "ui", the message, session "app"}; a failure
 // logged "[ui] error report not sent: {error}".
