@@ -16,5 +16,6 @@ extern const char* const feature_set_child;   // saves feature sets until it is 
 extern const char* const notebook_child;      // saves notebooks until it is killed
 extern const char* const settings_child;      // saves settings until it is killed
 extern const char* const f1_sample;           // the sample F1 25 race's folder
+extern const char* const ui_bridge;           // the loopback test bridge
 
 }  // namespace wendivalo::test_paths

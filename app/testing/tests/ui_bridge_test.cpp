@@ -1,0 +1,311 @@
+// The bridge as the later checks use it: a child process driven over HTTP
+// on loopback, and the pieces it is made of.
+#include "app/testing/ui_bridge.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "base/json.h"
+#include "base/testing/test_paths.h"
+#include "collector/testing/temp_folder.h"
+
+extern char** environ;
+
+namespace wendivalo::app {
+namespace {
+
+using collector::testing::TempFolder;
+
+constexpr const char* kTestSecret = "s3cret-for-tests";
+
+// The bridge as a child process without a display, its home a temp folder:
+// started with --print-port, its port read from the first line it prints.
+struct BridgeChild {
+  TempFolder home;
+  pid_t pid = -1;
+  int port = -1;
+  std::string calls_path = (home / "calls.jsonl").string();
+
+  BridgeChild() {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string_view entry(*e);
+      if (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=") ||
+          entry.starts_with("HOME=") || entry.starts_with("XDG_") ||
+          entry.starts_with("WENDIVALO_")) {
+        continue;
+      }
+      env.emplace_back(entry);
+    }
+    env.push_back("HOME=" + home.path().string());
+    env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
+    env.push_back("XDG_RUNTIME_DIR=" + home.path().string());
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = {
+        "wendivalo_ui_bridge", "--port",       "0",           "--secret",
+        kTestSecret,           "--print-port", "--log-calls", calls_path};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int out[2];
+    if (::pipe(out) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string err_path = (home / "stderr.txt").string();
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawn(&pid, test_paths::ui_bridge, &actions, nullptr, argv.data(), envp.data()) != 0)
+      pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string line;
+    pollfd ready{out[0], POLLIN, 0};
+    while (pid > 0 && line.find('\n') == std::string::npos && ::poll(&ready, 1, 10000) > 0) {
+      char buffer[256];
+      const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      line.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(out[0]);
+    first_line = line;
+    const std::string prefix = "listening on 127.0.0.1:";
+    if (line.starts_with(prefix) && line.ends_with("\n"))
+      port = std::stoi(line.substr(prefix.size()));
+  }
+
+  ~BridgeChild() {
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+
+  // SIGTERM, then the exit status (-1: not a normal exit within 10 s).
+  int stop() {
+    ::kill(pid, SIGTERM);
+    for (int i = 0; i < 1000; ++i) {
+      int status = 0;
+      if (::waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      ::usleep(10000);
+    }
+    return -1;
+  }
+
+  std::string host() const { return "127.0.0.1:" + std::to_string(port); }
+  httplib::Headers headers() const {
+    return {{"Host", host()}, {"X-Wendivalo-Bridge", kTestSecret}};
+  }
+
+  httplib::Result invoke(const std::string& name, const std::string& body, httplib::Headers with,
+                         const char* type = "application/json") const {
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(10, 0);
+    return client.Post(("/__bridge/invoke/" + name).c_str(), with, body, type);
+  }
+
+  std::vector<std::string> call_log() const {
+    std::ifstream in(calls_path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  std::string first_line;
+};
+
+// The bridge's set-up registers no Engine yet (the shell's set-up step is
+// wired into it when it lands): app_version, which takes the Engine, then
+// answers {"ok":["0.13.8",false]} instead of the unmanaged rejection.
+constexpr const char* kUnmanagedAppVersion =
+    R"({"err":"state not managed for field `engine` on command `app_version`. )"
+    R"(You must call `.manage()` before using this command"})";
+
+TEST(ui_bridge, prints_its_port_once_ready_and_carries_calls_to_the_dispatcher) {
+  BridgeChild bridge;
+  ASSERT_GT(bridge.port, 0) << bridge.first_line;
+  EXPECT_EQ(bridge.first_line, "listening on 127.0.0.1:" + std::to_string(bridge.port) + "\n");
+
+  httplib::Result reply = bridge.invoke("app_version", "{}", bridge.headers());
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200);
+  EXPECT_EQ(reply->body, kUnmanagedAppVersion);
+  // No arguments at all, as from a page that passes none; the name as sent.
+  reply = bridge.invoke("app_version", "", bridge.headers());
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->body, kUnmanagedAppVersion);
+  reply = bridge.invoke("Status", "{}", bridge.headers());
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->body, R"({"err":"Command Status not found"})");
+  reply = bridge.invoke("status%20", "{}", bridge.headers());
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->body, R"({"err":"Command status  not found"})");
+  reply = bridge.invoke("radio_since", "[1,", bridge.headers());
+  ASSERT_TRUE(reply);
+  EXPECT_TRUE(reply->body.starts_with(
+      R"({"err":"invalid args for command `radio_since`: the arguments are not JSON: )"))
+      << reply->body;
+
+  const std::vector<std::string> calls = bridge.call_log();
+  ASSERT_EQ(calls.size(), 5u);
+  auto first = base::json::parse(calls[0]);
+  ASSERT_TRUE(first) << calls[0];
+  EXPECT_EQ(first->find("name")->text, "app_version");
+  EXPECT_EQ(first->find("outcome")->text, "err");
+  EXPECT_TRUE(first->find("t_ms")->is_number());
+  EXPECT_EQ(first->find("args")->kind, base::json::Kind::object);
+  auto third = base::json::parse(calls[2]);
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->find("name")->text, "Status");
+  EXPECT_EQ(third->find("err")->text, "Command Status not found");
+
+  EXPECT_EQ(bridge.stop(), 0);
+}
+
+TEST(ui_bridge, refuses_a_foreign_host_origin_page_or_secret_and_runs_nothing) {
+  BridgeChild bridge;
+  ASSERT_GT(bridge.port, 0) << bridge.first_line;
+  const std::string host = bridge.host();
+  const std::string port = std::to_string(bridge.port);
+  const std::vector<std::pair<std::string, httplib::Headers>> rows = {
+      {"no secret", {{"Host", host}}},
+      {"another secret", {{"Host", host}, {"X-Wendivalo-Bridge", "guess"}}},
+      {"an empty secret", {{"Host", host}, {"X-Wendivalo-Bridge", ""}}},
+      {"host by name", {{"Host", "localhost:" + port}, {"X-Wendivalo-Bridge", kTestSecret}}},
+      {"another port", {{"Host", "127.0.0.1:1"}, {"X-Wendivalo-Bridge", kTestSecret}}},
+      {"foreign origin",
+       {{"Host", host}, {"X-Wendivalo-Bridge", kTestSecret}, {"Origin", "http://evil.example"}}},
+      {"origin by name",
+       {{"Host", host},
+        {"X-Wendivalo-Bridge", kTestSecret},
+        {"Origin", "http://localhost:" + port}}},
+      {"another page",
+       {{"Host", host}, {"X-Wendivalo-Bridge", kTestSecret}, {"X-Wendivalo-Page", "settings"}}},
+  };
+  for (const auto& [what, headers] : rows) {
+    httplib::Result reply = bridge.invoke("app_version", "{}", headers);
+    ASSERT_TRUE(reply) << what;
+    EXPECT_EQ(reply->status, 403) << what;
+    EXPECT_EQ(reply->body, "") << what;
+    httplib::Client client("127.0.0.1", bridge.port);
+    httplib::Result events = client.Get("/__bridge/events", headers);
+    ASSERT_TRUE(events) << what;
+    EXPECT_EQ(events->status, 403) << what;
+  }
+  // The one origin that may call, and the overlay's page.
+  httplib::Headers own = bridge.headers();
+  own.emplace("Origin", "http://" + host);
+  own.emplace("X-Wendivalo-Page", "overlay");
+  httplib::Result reply = bridge.invoke("app_version", "{}", own);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200);
+  EXPECT_EQ(reply->body, kUnmanagedAppVersion);
+  EXPECT_EQ(bridge.call_log().size(), 1u);  // no refused request reached the dispatcher
+  EXPECT_EQ(bridge.stop(), 0);
+}
+
+TEST(ui_bridge, the_call_log_never_holds_a_password_or_token) {
+  BridgeChild bridge;
+  ASSERT_GT(bridge.port, 0) << bridge.first_line;
+  const std::vector<std::pair<std::string, std::string>> calls = {
+      {"sign_in", R"({"email":"d@example.com","password":"pw-SECRET-1","uiLanguage":"en"})"},
+      {"change_password", R"({"current":"pw-SECRET-2","new":"pw-SECRET-3","uiLanguage":"en"})"},
+      {"set_backend", R"({"url":"http://127.0.0.1:9","token":"tok-SECRET-4"})"},
+      {"register", R"({"account":{"email":"e","password":"pw-SECRET-5"},"uiLanguage":"en"})"},
+  };
+  for (const auto& [name, body] : calls) ASSERT_TRUE(bridge.invoke(name, body, bridge.headers()));
+  ASSERT_TRUE(bridge.invoke("sign_in", "pw-SECRET-6 not json", bridge.headers()));
+  ASSERT_TRUE(
+      bridge.invoke("sign_in", "pw-SECRET-7", bridge.headers(), "application/octet-stream"));
+
+  const std::vector<std::string> lines = bridge.call_log();
+  ASSERT_EQ(lines.size(), 6u);
+  for (const std::string& line : lines) EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
+  auto sign_in = base::json::parse(lines[0]);
+  ASSERT_TRUE(sign_in);
+  const base::json::Value* args = sign_in->find("args");
+  ASSERT_NE(args, nullptr);
+  EXPECT_EQ(args->find("password")->text, "***");
+  EXPECT_EQ(args->find("email")->text, "d@example.com");
+  EXPECT_EQ(base::json::parse(lines[3])->find("args")->find("account")->find("password")->text,
+            "***");
+  EXPECT_EQ(bridge.stop(), 0);
+}
+
+TEST(ui_bridge, an_open_event_stream_does_not_hold_up_the_stop) {
+  BridgeChild bridge;
+  ASSERT_GT(bridge.port, 0) << bridge.first_line;
+  std::promise<int> head;
+  std::thread listening([&] {
+    httplib::Client client("127.0.0.1", bridge.port);
+    client.set_read_timeout(20, 0);
+    bool told = false;
+    httplib::Headers headers = bridge.headers();
+    headers.emplace("X-Wendivalo-Page", "main");
+    client.Get(
+        "/__bridge/events", headers,
+        [&](const httplib::Response& response) {
+          head.set_value(response.status);
+          told = true;
+          return true;
+        },
+        [](const char*, std::size_t) { return true; });
+    if (!told) head.set_value(-1);
+  });
+  std::future<int> status = head.get_future();
+  ASSERT_EQ(status.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_EQ(status.get(), 200);
+  EXPECT_EQ(bridge.stop(), 0);
+  listening.join();
+}
+
+TEST(bridge_options_parse, reads_the_flags_and_names_a_wrong_one) {
+  const std::vector<std::string_view> good = {"--port",       "4100",        "--secret",    "x",
+                                              "--print-port", "--log-calls", "/tmp/c.jsonl"};
+  auto options = bridge_options_parse(good);
+  ASSERT_TRUE(options) << options.error();
+  EXPECT_EQ(options->port, 4100);
+  EXPECT_EQ(options->secret, "x");
+  EXPECT_TRUE(options->print_port);
+  EXPECT_EQ(options->log_calls, std::filesystem::path("/tmp/c.jsonl"));
+
+  const std::vector<std::pair<std::vector<std::string_view>, std::string>> bad = {
+      {{"--port", "65536"}, "--port takes a port from 0 to 65535, not 65536"},
+      {{"--port", "-1"}, "--port takes a port from 0 to 65535, not -1"},
+      {{"--port", "80x"}, "--port takes a port from 0 to 65535, not 80x"},
+      {{"--port"}, "--port needs a value"},
+      {{"--secret", ""}, "--secret needs a text"},
+      {{"--inject"}, "unknown argument --inject"},
+  };
+  for (const auto& [args, error] : bad) {
+    auto parsed = bridge_options_parse(args);
+    ASSERT_FALSE(parsed) << error;
+    EXPECT_EQ(parsed.error(), error);
+  }
+}
+
+}  // namespace
+}  // namespace wendivalo::app

@@ -1,0 +1,309 @@
+#include "app/testing/ui_bridge.h"
+
+#include <httplib.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <future>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <utility>
+#include <variant>
+
+#include "app/commands/app_invoke_handler.h"
+#include "app/commands/reply_envelope.h"
+#include "app/commands/task_pools.h"
+#include "app/version.h"
+#include "base/json.h"
+#include "base/json_writer.h"
+#include "collector/app_log.h"
+#include "collector/app_version.h"
+#include "platform/webview/web_view_headless.h"
+
+namespace wendivalo::app {
+
+namespace {
+
+namespace json = base::json;
+using namespace std::chrono_literals;
+
+constexpr std::array<std::string_view, 4> kSecretKeys = {"password", "current", "new", "token"};
+
+void redact(json::Value& value) {
+  for (json::Member& member : value.members) {
+    bool secret = false;
+    for (std::string_view key : kSecretKeys) secret = secret || member.key == key;
+    if (secret) {
+      member.value = json::make_text("***");
+    } else {
+      redact(member.value);
+    }
+  }
+  for (json::Value& item : value.items) redact(item);
+}
+
+std::string random_secret() {
+  std::random_device device;
+  std::string out;
+  for (int i = 0; i < 16; ++i) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned>(device() & 0xff));
+    out += hex;
+  }
+  return out;
+}
+
+std::optional<std::string> header_of(const httplib::Request& request, const char* name) {
+  if (!request.has_header(name)) return std::nullopt;
+  return request.get_header_value(name);
+}
+
+// What the native side pushes to a page, handed to the event streams open
+// for that page; a push with no stream open goes nowhere, as to a page that
+// does not listen.
+struct EventHub {
+  struct Listener {
+    std::string page;
+    std::deque<std::string> messages;
+  };
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::list<std::shared_ptr<Listener>> listeners;
+  bool stopping = false;
+
+  void push(const std::string& page, std::string message) {
+    {
+      std::lock_guard hold(mutex);
+      for (const auto& listener : listeners) {
+        if (listener->page == page) listener->messages.push_back(message);
+      }
+    }
+    wake.notify_all();
+  }
+  void stop() {
+    {
+      std::lock_guard hold(mutex);
+      stopping = true;
+    }
+    wake.notify_all();
+  }
+};
+
+struct CallLog {
+  std::mutex mutex;
+  std::ofstream out;
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+
+  void write(std::string_view name, const Payload& payload, const ReplyOutcome& outcome) {
+    const std::chrono::duration<double, std::milli> since =
+        std::chrono::steady_clock::now() - started;
+    const std::string line = bridge_call_log_line(since.count(), name, payload, outcome);
+    std::lock_guard hold(mutex);
+    out << line << '\n';
+    out.flush();
+  }
+};
+
+}  // namespace
+
+base::Result<BridgeOptions> bridge_options_parse(std::span<const std::string_view> args) {
+  BridgeOptions options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    const bool takes_value = arg == "--port" || arg == "--secret" || arg == "--log-calls";
+    if (takes_value && i + 1 == args.size()) return base::fail(std::string(arg) + " needs a value");
+    if (arg == "--port") {
+      const std::string_view text = args[++i];
+      int port = -1;
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
+      if (ec != std::errc() || end != text.data() + text.size() || port < 0 || port > 65535) {
+        return base::fail("--port takes a port from 0 to 65535, not " + std::string(text));
+      }
+      options.port = port;
+    } else if (arg == "--secret") {
+      options.secret = std::string(args[++i]);
+      if (options.secret.empty()) return base::fail("--secret needs a text");
+    } else if (arg == "--log-calls") {
+      options.log_calls = std::filesystem::path(args[++i]);
+    } else if (arg == "--print-port") {
+      options.print_port = true;
+    } else {
+      return base::fail("unknown argument " + std::string(arg));
+    }
+  }
+  return options;
+}
+
+bool bridge_request_allowed(const BridgeRequestHead& head, int port, std::string_view secret) {
+  const std::string host = "127.0.0.1:" + std::to_string(port);
+  if (head.host != host) return false;
+  if (head.origin && *head.origin != "http://" + host) return false;
+  if (head.page && *head.page != "main" && *head.page != "overlay") return false;
+  if (!head.path.starts_with("/__bridge/")) return true;
+  return !secret.empty() && head.secret == secret;
+}
+
+std::string bridge_page(const BridgeRequestHead& head) { return head.page.value_or("main"); }
+
+std::string bridge_logged_args(const Payload& payload) {
+  const std::string* text = std::get_if<std::string>(&payload);
+  if (text == nullptr) return "null";
+  base::Result<json::Value> value = json::parse(*text);
+  if (!value) return "null";
+  redact(*value);
+  return json::write_compact(*value);
+}
+
+std::string bridge_call_log_line(double t_ms, std::string_view name, const Payload& payload,
+                                 const ReplyOutcome& outcome) {
+  const ReplyError* error = std::get_if<ReplyError>(&outcome);
+  base::Result<json::Value> args = json::parse(bridge_logged_args(payload));
+  return json::write_compact(json::make_object({
+      {"t_ms", json::make_float(t_ms)},
+      {"name", json::make_text(std::string(name))},
+      {"args", args ? std::move(*args) : json::make_null()},
+      {"outcome", json::make_text(error ? "err" : "ok")},
+      {"err", error ? json::make_text(error->text) : json::make_null()},
+  }));
+}
+
+int ui_bridge_run(const BridgeOptions& options, const BridgeSetup& setup) {
+  // The signals wait for the one thread that takes them: every thread made
+  // from here on inherits the mask.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  const std::string secret = options.secret.empty() ? random_secret() : options.secret;
+  auto log = std::make_shared<CallLog>();
+  if (options.log_calls) {
+    log->out.open(*options.log_calls, std::ios::trunc);
+    if (!log->out) {
+      std::fprintf(stderr, "wendivalo_ui_bridge: cannot write %s\n", options.log_calls->c_str());
+      return 1;
+    }
+  }
+  collector::app_version_register(kAppVersion);
+
+  auto hub = std::make_shared<EventHub>();
+  platform::HeadlessHost headless = platform::web_view_headless();
+  platform::WebViewHost host = headless.host;
+  host.push = [hub](const std::string& page, std::string message) {
+    hub->push(page, std::move(message));
+  };
+  auto pools = std::make_unique<TaskPools>();
+  Commands commands = commands_make(ManagedState{}, &host, pools.get());
+
+  httplib::Server server;
+  server.set_payload_max_length(kMaxPayloadBytes * 4);  // the dispatcher refuses past 1 MiB
+  int port = options.port;
+  server.set_pre_routing_handler(
+      [&port, &secret](const httplib::Request& request, httplib::Response& response) {
+        const BridgeRequestHead head{
+            request.path, header_of(request, "Host"), header_of(request, "Origin"),
+            header_of(request, kBridgeSecretHeader), header_of(request, kBridgePageHeader)};
+        if (bridge_request_allowed(head, port, secret))
+          return httplib::Server::HandlerResponse::Unhandled;
+        response.status = 403;
+        return httplib::Server::HandlerResponse::Handled;
+      });
+  server.Post(R"(/__bridge/invoke/(.+))", [&](const httplib::Request& request,
+                                              httplib::Response& response) {
+    const std::string name = request.matches[1];
+    Payload payload = request.body;
+    if (request.get_header_value("Content-Type").starts_with("application/octet-stream")) {
+      payload = BytesPayload{std::vector<std::uint8_t>(request.body.begin(), request.body.end())};
+    }
+    auto settled = std::make_shared<std::promise<ReplyOutcome>>();
+    std::future<ReplyOutcome> outcome = settled->get_future();
+    const bool logging = static_cast<bool>(options.log_calls);
+    Reply reply([settled, log, logging, name, logged = payload](ReplyOutcome o) {
+      if (logging) log->write(name, logged, o);
+      settled->set_value(std::move(o));
+    });
+    const BridgeRequestHead page_head{.page = header_of(request, kBridgePageHeader)};
+    commands_post(host, commands,
+                  Call{name, std::move(payload), bridge_page(page_head), std::move(reply)});
+    response.set_content(reply_envelope(outcome.get()), "application/json");
+  });
+  server.Get("/__bridge/events",
+             [hub](const httplib::Request& request, httplib::Response& response) {
+               auto listener = std::make_shared<EventHub::Listener>();
+               listener->page = bridge_page({.page = header_of(request, kBridgePageHeader)});
+               {
+                 std::lock_guard hold(hub->mutex);
+                 hub->listeners.push_back(listener);
+               }
+               response.set_chunked_content_provider(
+                   "application/x-ndjson",
+                   [hub, listener](std::size_t, httplib::DataSink& sink) {
+                     std::unique_lock hold(hub->mutex);
+                     hub->wake.wait_for(
+                         hold, 200ms, [&] { return hub->stopping || !listener->messages.empty(); });
+                     if (hub->stopping) return false;
+                     while (!listener->messages.empty()) {
+                       std::string line = std::move(listener->messages.front()) + "\n";
+                       listener->messages.pop_front();
+                       hold.unlock();
+                       if (!sink.write(line.data(), line.size())) return false;
+                       hold.lock();
+                     }
+                     return sink.is_writable();
+                   },
+                   [hub, listener](bool) {
+                     std::lock_guard hold(hub->mutex);
+                     hub->listeners.remove(listener);
+                   });
+             });
+
+  port = options.port == 0 ? server.bind_to_any_port("127.0.0.1")
+                           : (server.bind_to_port("127.0.0.1", options.port) ? options.port : -1);
+  if (port <= 0) {
+    std::fprintf(stderr, "wendivalo_ui_bridge: cannot listen on 127.0.0.1:%d\n", options.port);
+    return 1;
+  }
+  bool failed = false;  // written and read on the loop's thread
+  std::thread serving([&server] { server.listen_after_bind(); });
+  std::thread stopping([&] {
+    int taken = 0;
+    sigwait(&signals, &taken);
+    hub->stop();
+    server.stop();  // the calls still out finish on the loop first
+    host.quit(0);
+  });
+  if (options.print_port) {
+    std::printf("listening on 127.0.0.1:%d\n", port);
+    std::fflush(stdout);
+  }
+  collector::log_line("[bridge] listening on 127.0.0.1:" + std::to_string(port));
+
+  // The set-up runs before any call: calls are posted behind it.
+  host.post([&] {
+    if (!setup) return;
+    if (base::Result<void> made = setup(host, commands); !made) {
+      collector::log_line("failed to set up Wendivalo: " + made.error());
+      ::kill(::getpid(), SIGTERM);  // the stopping thread ends the server, then the loop
+      failed = true;
+    }
+  });
+  const int status = host.run([](const platform::WindowEvent&) {});
+  stopping.join();
+  serving.join();
+  pools.reset();  // their queued work runs while the commands still exist
+  return failed ? 1 : status;
+}
+
+}  // namespace wendivalo::app

@@ -1,0 +1,85 @@
+// The loopback test bridge: the real dispatcher on the headless event loop,
+// reached over plain HTTP on 127.0.0.1, the way the pages reach it in the
+// web view. Later checks and tests drive the native side through it.
+//
+//   POST /__bridge/invoke/<name>   body: the JSON arguments, or bytes with
+//                                  Content-Type application/octet-stream;
+//                                  200 with {"ok": ...}, {"ok_bytes": ...} or {"err": ...}
+//   GET  /__bridge/events          one JSON message per line: what the
+//                                  native side pushes to the calling page
+//
+// Every request must carry `Host: 127.0.0.1:<port>`, an `Origin` when present
+// must be `http://127.0.0.1:<port>`, and a /__bridge/ request must carry
+// `X-Wendivalo-Bridge: <secret>`; `X-Wendivalo-Page` names the page ("main"
+// when absent, else "main" or "overlay"). Anything else gets 403 and runs
+// nothing.
+//
+//   wendivalo_ui_bridge --port 0 --print-port --secret s3 --log-calls calls.jsonl
+//   listening on 127.0.0.1:41234
+//
+// The call log has one JSON line per settled call: {t_ms, name, args,
+// outcome "ok" or "err", err}, the arguments' `password`, `current`, `new`
+// and `token` members (at any depth) written as "***".
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/commands/app_invoke_handler.h"
+#include "app/commands/call.h"
+#include "base/result.h"
+#include "platform/webview/web_view_host.h"
+
+namespace wendivalo::app {
+
+inline constexpr const char* kBridgeSecretHeader = "X-Wendivalo-Bridge";
+inline constexpr const char* kBridgePageHeader = "X-Wendivalo-Page";
+
+struct BridgeOptions {
+  int port = 0;        // 0: any free port
+  std::string secret;  // empty: a random one
+  bool print_port = false;
+  std::optional<std::filesystem::path> log_calls;
+};
+
+// The command line after the program's name; the error names the argument.
+base::Result<BridgeOptions> bridge_options_parse(std::span<const std::string_view> args);
+
+// What the checks read of a request; a header that is absent is none.
+struct BridgeRequestHead {
+  std::string path{};
+  std::optional<std::string> host{};
+  std::optional<std::string> origin{};
+  std::optional<std::string> secret{};
+  std::optional<std::string> page{};
+};
+
+// Whether the request may go on (else 403).
+bool bridge_request_allowed(const BridgeRequestHead& head, int port, std::string_view secret);
+
+// The page a request speaks for: "main" when it names none.
+std::string bridge_page(const BridgeRequestHead& head);
+
+// The payload as the call log writes it: the JSON with its secrets as "***";
+// null for bytes or for text that is not JSON.
+std::string bridge_logged_args(const Payload& payload);
+
+// One line of the call log, without its line feed.
+std::string bridge_call_log_line(double t_ms, std::string_view name, const Payload& payload,
+                                 const ReplyOutcome& outcome);
+
+// What the bridge runs as its event loop's first callback, before any call
+// is taken: the application's set-up step, which registers the managed
+// state with the commands. An error ends the bridge with status 1.
+using BridgeSetup =
+    std::function<base::Result<void>(platform::WebViewHost& host, Commands& commands)>;
+
+// Serves until SIGINT or SIGTERM (status 0), or until the set-up fails.
+int ui_bridge_run(const BridgeOptions& options, const BridgeSetup& setup);
+
+}  // namespace wendivalo::app
