@@ -1,13 +1,13 @@
 #include "app/shell/server_connection.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <optional>
 #include <string>
 
 #include "app/settings/settings.h"
 #include "app/shell/engine.h"
+#include "app/shell/tests/shell_env.h"
 #include "collector/server/backend_client.h"
 
 namespace wendivalo::app {
@@ -80,27 +80,6 @@ TEST(backend_pin_default_server, leaves_an_empty_address_and_its_account_alone) 
   s.backend = {"", "tok", "pt-BR", "ana@example.com"};
   EXPECT_EQ(backend_pin_default_server(s), s);
 }
-
-// Sets or clears one variable for the life of the guard.
-struct EnvVar {
-  EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~EnvVar() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(app_test_run_sign_in_check, refuses_only_a_test_run_without_a_dev_server_or_permission) {
   struct Row {
