@@ -56,8 +56,11 @@ int app_main() {
     return kStopStatus;
   }
 
-  platform::HeadlessHost headless = platform::web_view_headless();
-  platform::WebViewHost& host = headless.host;
+  // Kept to the very end of the process: the signal thread may still reach
+  // it while the process exits.
+  static platform::HeadlessHost* const headless =
+      new platform::HeadlessHost(platform::web_view_headless());
+  platform::WebViewHost& host = headless->host;
   Commands commands = commands_make(ManagedState{}, &host, nullptr);
   App app;
   app.host = &host;
