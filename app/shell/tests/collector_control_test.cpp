@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "base/testing/test_paths.h"
 #include "collector/ptt/ptt_button.h"
 #include "collector/testing/temp_folder.h"
+#include "platform/webview/web_view_headless.h"
 
 namespace wendivalo::app {
 namespace {
@@ -120,6 +122,36 @@ TEST(collector_config_for, hands_over_the_shared_parts_and_push_to_talk_only_whe
     EXPECT_EQ(config.radio_levels, rig.engine.radio_levels);
     EXPECT_EQ(config.radio_seq, rig.engine.radio_seq);
   }
+}
+
+// The deadlock of a restart: the event loop joins the collector, whose
+// push-to-talk worker tells the pages of a new state. The push must never
+// wait for the loop.
+TEST(collector_config_for, tells_the_pages_of_push_to_talk_without_waiting_for_the_loop) {
+  ControlRig rig;
+  platform::HeadlessHost headless = platform::web_view_headless();
+  rig.engine.app = &headless.host;
+  Settings s = settings_default();
+  s.ptt.enabled = true;
+  collector::PttButton button;
+  button.device = collector::PttDevice::keyboard;
+  button.name = "F9";
+  s.ptt.button = button;
+  const AppEnv env{std::nullopt, "/h", std::nullopt, std::nullopt, std::nullopt};
+  const collector::CollectorConfig config = collector_config_for(rig.engine, s, env);
+  ASSERT_TRUE(config.ptt);
+  ASSERT_TRUE(config.ptt->page_hook);
+
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::thread loop([&] { headless.host.run({}); });
+  headless.host.post([released] { released.wait(); });  // the loop is busy joining
+  const auto started = std::chrono::steady_clock::now();
+  for (int i = 0; i < 1000; ++i) config.ptt->page_hook(collector::PttState{});
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+  release.set_value();
+  headless.host.quit(0);
+  loop.join();
 }
 
 TEST(collector_stop, returns_at_once_on_an_empty_slot) {
