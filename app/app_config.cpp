@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/shell/server_connection.h"
 #include "collector/ptt/ptt_worker_config.h"
 #include "collector/sources/replay_env.h"
 
@@ -34,38 +35,6 @@ std::optional<std::filesystem::path> app_config_folder(const AppEnv& env) {
     return std::filesystem::path(*env.xdg_config_home) / kAppIdentifier;
   if (given(env.home)) return std::filesystem::path(*env.home) / ".config" / kAppIdentifier;
   return std::nullopt;
-}
-
-bool production_server_allowed(const AppEnv& env) {
-  if (!env.replay) return true;
-  return env.allow_prod && *env.allow_prod == "1";
-}
-
-bool production_server_allowed() { return production_server_allowed(app_env_read()); }
-
-collector::Backend engine_backend(const Settings& settings, const AppEnv& env) {
-  collector::Backend out = settings.backend;
-  if (settings.dev_server) {
-    out.url = settings.dev_server->url;
-    out.token = settings.dev_server->token;
-    out.email.clear();
-    return out;
-  }
-  out.url = collector::backend_default().url;
-  if (!production_server_allowed(env)) {
-    out.token.clear();
-    out.email.clear();
-  }
-  return out;
-}
-
-Settings backend_pin_default_server(Settings settings) {
-  const std::string default_url = collector::backend_default().url;
-  if (settings.backend.url == default_url) return settings;
-  settings.backend.url = default_url;
-  settings.backend.token.clear();
-  settings.backend.email.clear();
-  return settings;
 }
 
 collector::CollectorConfig app_collector_config(const AppEnv& env, const Settings& settings) {

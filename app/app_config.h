@@ -1,8 +1,7 @@
 // The program's start from its settings: the configuration folder, the
-// server connection every call takes (`engine_backend`), the test-run rule,
-// the pinning of a saved account to the default server, and the collector's
-// configuration built from the settings, the folders under the user's
-// Documents folder and the replay named by WENDIVALO_REPLAY.
+// Documents folder, and the collector's configuration built from the
+// settings, the folders under the user's Documents folder and the replay
+// named by WENDIVALO_REPLAY (the server connection is app/shell/'s).
 //
 //   AppEnv env = app_env_read();
 //   CollectorConfig config = app_collector_config(env, settings);
@@ -40,21 +39,6 @@ std::optional<std::filesystem::path> app_documents_dir(const AppEnv& env);
 // $XDG_CONFIG_HOME/com.wendivalo.app, else $HOME/.config/com.wendivalo.app;
 // an empty variable counts as unset. Nothing without either. Not created here.
 std::optional<std::filesystem::path> app_config_folder(const AppEnv& env);
-
-// False only in a test run (WENDIVALO_REPLAY present) without
-// WENDIVALO_ALLOW_PROD exactly "1".
-bool production_server_allowed(const AppEnv& env);
-bool production_server_allowed();
-
-// The account every server call uses: the dev server's address and token
-// with the account's language when one is set; else the default server
-// address with the account's token and e-mail, both emptied when the
-// production server is not allowed.
-collector::Backend engine_backend(const Settings& settings, const AppEnv& env);
-
-// An account whose address is not the default server's is signed out and
-// pointed at it; its language and every other setting stay.
-Settings backend_pin_default_server(Settings settings);
 
 // The collector's configuration from the settings: the account of
 // `engine_backend`, the engineer switch's first value, F1's port, the Le Mans

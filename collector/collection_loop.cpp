@@ -105,7 +105,13 @@ base::Result<LoopState> loop_setup(const std::shared_ptr<SessionFolder>& folder,
   if (backend_signed_in(config.backend)) client = backend_client_new(config.backend);
   state.engine = engineer_state_new(std::move(client), std::to_string(folder->started_unix),
                                     config.backend.language);
-  state.engine.engineer_on->store(config.engineer_on);
+  if (config.engineer_switch) {
+    state.engine.engineer_on = config.engineer_switch;
+  } else {
+    state.engine.engineer_on->store(config.engineer_on);
+  }
+  if (config.radio_levels) state.engine.shared_levels = config.radio_levels;
+  if (config.radio_seq) state.engine.radio_seq = config.radio_seq->load();
   state.engine.folder = folder;
   state.engine.sessions_root = config.sessions_root;
   engineer_load_dirty_drivers(state.engine, beside_sessions(config, "dirty-drivers.json"));
@@ -277,6 +283,15 @@ base::Result<void> collector_main_loop(const std::shared_ptr<SessionFolder>& fol
                                        const CollectorConfig& config) {
   auto state = loop_setup(folder, config);
   if (!state) return base::fail(state.error());
+  // The numbers go back to the application however the loop ends, so the
+  // next run goes on after the last line this one published.
+  struct SeqHandBack {
+    const EngineerState& engine;
+    const std::shared_ptr<std::atomic<std::uint64_t>>& seq;
+    ~SeqHandBack() {
+      if (seq) seq->store(engine.radio_seq);
+    }
+  } hand_back{state->engine, config.radio_seq};
   for (;;) {
     if (stop.load()) return loop_end(*state);
     if (auto r = loop_pass(*state, *folder, config); !r) return r;

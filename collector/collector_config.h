@@ -3,9 +3,11 @@
 // the running collector only through a restart.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,6 +19,8 @@
 #include "iracing/shared_memory.h"
 
 namespace wendivalo::collector {
+
+struct SharedRadioLevels;
 
 // A recording fed through the collector instead of a live game.
 struct ReplayConfig {
@@ -30,6 +34,14 @@ struct CollectorConfig {
   Backend backend;
   // The engineer switch's first value.
   bool engineer_on = true;
+  // The application's own switch and radio levels, shared with the running
+  // collector so that a change needs no restart; none: the run's own.
+  std::shared_ptr<std::atomic<bool>> engineer_switch;
+  std::shared_ptr<SharedRadioLevels> radio_levels;
+  // The feed's last radio line number, kept by the application across
+  // collector runs so that a restart never numbers a line again; none: the
+  // run counts from 0.
+  std::shared_ptr<std::atomic<std::uint64_t>> radio_seq;
   std::optional<std::filesystem::path> recordings_root;  // session folders go under it
   std::optional<std::filesystem::path> sessions_root;
   std::optional<ReplayConfig> replay;

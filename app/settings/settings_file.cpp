@@ -136,22 +136,4 @@ base::Result<void> settings_file_write(SettingsFile& file, const Settings& copy,
   return base::ok();
 }
 
-base::Result<void> settings_update(SharedSettings& shared, SettingsFile& file,
-                                   const std::function<void(Settings&)>& change) {
-  Settings copy;
-  std::uint64_t generation = 0;
-  {
-    std::lock_guard<std::mutex> guard(shared.lock);
-    change(shared.settings);
-    generation = ++shared.generation;
-    copy = shared.settings;
-  }
-  return settings_file_write(file, copy, generation);
-}
-
-base::Result<void> settings_store_version(SharedSettings& shared, SettingsFile& file,
-                                          const std::string& version) {
-  return settings_update(shared, file, [&](Settings& s) { s.last_version = version; });
-}
-
 }  // namespace wendivalo::app

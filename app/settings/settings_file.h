@@ -8,7 +8,7 @@
 //   SettingsFile file{config / "settings.json", secret_store_key_file(config / "token.key")};
 //   SharedSettings shared;
 //   shared.settings = settings_file_read(file).value_or(settings_default());
-//   auto saved = settings_update(shared, file, [](Settings& s) { s.engineer_on = true; });
+//   auto saved = settings_update(shared, file, change);   // app/shell/settings_update.h
 #pragma once
 
 #include <cstdint>
@@ -53,14 +53,5 @@ std::optional<Settings> settings_file_read(SettingsFile& file);
 // Errors are the system's text for the failed folder, write or rename.
 base::Result<void> settings_file_write(SettingsFile& file, const Settings& copy,
                                        std::uint64_t generation);
-
-// The one save path: applies `change` under the settings lock, takes the
-// copy and its generation there, then writes it after letting go.
-base::Result<void> settings_update(SharedSettings& shared, SettingsFile& file,
-                                   const std::function<void(Settings&)>& change);
-
-// The start's stamp: `last_version` := `version`, saved.
-base::Result<void> settings_store_version(SharedSettings& shared, SettingsFile& file,
-                                          const std::string& version);
 
 }  // namespace wendivalo::app

@@ -1,10 +1,13 @@
 // The program run as a child process on the sample recording: a replay that
 // ends by itself, a run stopped by a signal, and a run that fails. Each child
 // gets its own Documents folder.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +37,7 @@
 #include "collector/testing/thread_wakes.h"
 #include "engine/session/session_records.h"
 #include "f1/packet_decoder.h"
+#include "f1/testing/sample_race.h"
 
 extern char** environ;
 
@@ -59,8 +63,9 @@ std::string read_file(const std::filesystem::path& path) {
 }
 
 // Runs the program with this process's environment stripped of the program's
-// own variables and of the Documents and configuration locations, plus
-// `extra`. With
+// own variables, of the display and of the Documents, configuration and
+// runtime locations, plus `extra` (a bare name there removes that variable).
+// With
 // `signal_after`, sends `signal` once that time has passed and the program
 // has logged its start, after calling `before_signal` with the child's pid. A
 // child still running after 30 s is killed.
@@ -70,14 +75,25 @@ ChildRun run_program(const TempFolder& home, const std::vector<std::string>& ext
   std::vector<std::string> env_text;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string_view entry(*e);
+    // No display either: the program runs headless, as in CI.
     if (entry.starts_with("WENDIVALO_") || entry.starts_with("HOME=") ||
-        entry.starts_with("XDG_DOCUMENTS_DIR=") || entry.starts_with("XDG_CONFIG_HOME=")) {
+        entry.starts_with("XDG_DOCUMENTS_DIR=") || entry.starts_with("XDG_CONFIG_HOME=") ||
+        entry.starts_with("XDG_RUNTIME_DIR=") || entry.starts_with("DISPLAY=") ||
+        entry.starts_with("WAYLAND_DISPLAY=")) {
       continue;
     }
     env_text.emplace_back(entry);
   }
   env_text.push_back("HOME=" + home.path().string());
-  for (const std::string& e : extra) env_text.push_back(e);
+  env_text.push_back("XDG_RUNTIME_DIR=" + (home / "run").string());
+  for (const std::string& e : extra) {
+    // A bare name removes the variable.
+    if (e.find('=') == std::string::npos) {
+      std::erase_if(env_text, [&](const std::string& t) { return t.starts_with(e + "="); });
+      continue;
+    }
+    env_text.push_back(e);
+  }
   std::vector<char*> envp;
   for (std::string& s : env_text) envp.push_back(s.data());
   envp.push_back(nullptr);
@@ -559,6 +575,142 @@ TEST(wendivalo_program, a_replay_without_a_dev_server_signs_the_account_out) {
   EXPECT_EQ(r.err.find("backend unreachable"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("[racelog]"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("prod-tok-marked"), std::string::npos);
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+TEST(wendivalo_program, logs_its_start_and_the_test_run_first) {
+  const std::string test_run =
+      "[app] test run: our production server is signed out (a dev_server, or "
+      "WENDIVALO_ALLOW_PROD=1)";
+  struct Row {
+    const char* name;
+    std::optional<std::string> replay;  // a folder that does not exist, so the run ends at once
+    std::optional<std::string> allow;
+    bool test_run;
+  };
+  const Row rows[] = {
+      {"replay", "missing", std::nullopt, true},   {"empty replay", "", std::nullopt, true},
+      {"replay, 0", "missing", "0", true},         {"replay, true", "missing", "true", true},
+      {"replay, blank 1", "missing", " 1", true},  {"replay, 1", "missing", "1", false},
+      {"live", std::nullopt, std::nullopt, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder home;
+    std::vector<std::string> env = {"XDG_CONFIG_HOME=" + (home / "cfg").string()};
+    if (row.replay) {
+      env.push_back("WENDIVALO_REPLAY=" +
+                    (row.replay->empty() ? "" : (home / *row.replay).string()));
+    }
+    if (row.allow) env.push_back("WENDIVALO_ALLOW_PROD=" + *row.allow);
+    // Live, it runs until the signal.
+    const ChildRun r = row.replay ? run_program(home, env)
+                                  : run_program(home, env, std::chrono::milliseconds(300));
+    const std::vector<std::string> lines = lines_of(r.err);
+    ASSERT_GE(lines.size(), 2u) << r.err;
+    EXPECT_EQ(lines[0], "[app] starting");
+    if (row.test_run) {
+      EXPECT_EQ(lines[1], test_run);
+    } else {
+      EXPECT_EQ(r.err.find(test_run), std::string::npos) << r.err;
+    }
+    EXPECT_NE(r.err.find("[app] in-game box: no display\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.status, row.replay ? 1 : 0) << r.err;
+  }
+}
+
+// A UDP port nothing listens on now.
+std::uint16_t free_udp_port() {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof at;
+  std::uint16_t port = 0;
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size) == 0) {
+    port = ntohs(at.sin_port);
+  }
+  ::close(fd);
+  return port;
+}
+
+// The sample race's first `seconds` to the port, ten times its pace.
+void f1_race_send(std::uint16_t port, double seconds) {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  to.sin_port = htons(port);
+  const Clock::time_point start = Clock::now();
+  for (const auto& datagram : f1::testing::f1_sample_race()) {
+    const double at_s = static_cast<double>(datagram.time_us) / 1e6;
+    if (at_s >= seconds) break;
+    std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
+                                              std::chrono::duration<double>(at_s / 10)));
+    (void)::sendto(fd, datagram.bytes.data(), datagram.bytes.size(), 0,
+                   reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  }
+  ::close(fd);
+}
+
+TEST(wendivalo_program, ends_on_sigterm_after_the_collector_wrote_its_stop) {
+  TempFolder home;
+  const std::uint16_t port = free_udp_port();
+  ASSERT_NE(port, 0);
+  // The game's own settings file with telemetry on for the port: the program
+  // listens there and leaves the file alone.
+  const std::filesystem::path game = home / "Documents" / "My Games" / "F1 25" / "hardwaresettings";
+  std::filesystem::create_directories(game);
+  std::ofstream(game / "hardware_settings_config.xml")
+      << R"(<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>
+<hardware_settings_config version="50">
+  <motion>
+    <udp enabled="true" broadcast="false" ip="127.0.0.1" port=")"
+      << port << R"(" sendRate="60" format="2025" yourTelemetry="restricted" onlineNames="off" />
+  </motion>
+</hardware_settings_config>
+)";
+  // Live: the game's packets arrive until the signal, which comes mid-race.
+  const ChildRun r =
+      run_program(home, {"WENDIVALO_FEATURES=s14.f1=on"}, std::chrono::milliseconds(500), SIGTERM,
+                  [&](pid_t) { f1_race_send(port, 10); });
+  EXPECT_EQ(r.status, 0) << r.err;
+  const auto folders = session_folders(home);
+  ASSERT_EQ(folders.size(), 1u) << r.err;
+  const auto timeline = read_timeline(folders[0]);
+  ASSERT_FALSE(timeline.empty());
+  EXPECT_EQ(timeline.front().event, "collector_started");
+  EXPECT_EQ(timeline.back().event, "collector_stopped");
+  EXPECT_TRUE(r.err.ends_with("[app] SIGTERM received: stopping\n[app] stopped\n")) << r.err;
+}
+
+TEST(wendivalo_program, ends_with_status_1_when_it_cannot_set_up) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> env;
+    std::string line;
+  };
+  const Row rows[] = {
+      {"no home", {"HOME"}, "failed to set up Wendivalo: no configuration folder: HOME is not set"},
+      {"no Documents",
+       {"HOME", "XDG_CONFIG_HOME=/tmp/wendivalo-no-such-config"},
+       "failed to set up Wendivalo: no Documents folder: HOME is not set"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempFolder home;
+    const ChildRun r = run_program(home, row.env);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(row.line + "\n"), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace

@@ -79,9 +79,13 @@ WebViewHost FakeWebViewHost::host() const {
     {
       std::lock_guard<std::mutex> lock(s->mutex);
       s->quits.push_back(status);
-      s->queue.emplace_back(std::function<void()>([s, status] {
-        std::lock_guard<std::mutex> inner(s->mutex);
-        if (!s->quit_status) s->quit_status = status;
+      // Weak: the queue lives in the state, so a strong copy would keep the
+      // state alive for ever when no loop runs the quit.
+      s->queue.emplace_back(std::function<void()>([weak = std::weak_ptr<State>(s), status] {
+        const std::shared_ptr<State> state = weak.lock();
+        if (!state) return;
+        std::lock_guard<std::mutex> inner(state->mutex);
+        if (!state->quit_status) state->quit_status = status;
       }));
     }
     s->wake.notify_all();

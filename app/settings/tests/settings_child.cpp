@@ -11,6 +11,7 @@
 
 #include "app/settings/settings_file.h"
 #include "app/settings/tests/settings_child_settings.h"
+#include "app/shell/settings_update.h"
 #include "platform/secret_store.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/settings/settings.h"
+#include "app/shell/settings_update.h"
 #include "base/json.h"
 #include "collector/app_log.h"
 #include "collector/testing/temp_folder.h"

@@ -28,9 +28,8 @@ ChildRun run_child(const char* program, std::optional<std::string> features,
   return wendivalo::engine::run_child(program, env);
 }
 
-// Well-formed switches let the program go on to start the collector, which
-// here fails at once on a missing replay folder (and, without a Documents
-// or configuration folder, writes nothing).
+// Well-formed switches let the program go on to its set-up step, which here
+// fails at once without a home for its configuration (and writes nothing).
 TEST(wendivalo_program, starts_with_well_formed_switches) {
   const std::optional<std::string> rows[] = {std::nullopt,
                                              " s14.f1 = on ,, ir.iracing=on, ra.levels=off"};
@@ -41,7 +40,7 @@ TEST(wendivalo_program, starts_with_well_formed_switches) {
                                   "WENDIVALO_REPLAY=/nonexistent/wendivalo-replay"});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.err.find("WENDIVALO_FEATURES"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("[app] the collector stopped on an error: replay: no shm.ktf"),
+    EXPECT_NE(r.err.find("failed to set up Wendivalo: no configuration folder: HOME is not set"),
               std::string::npos)
         << r.err;
   }

@@ -1,0 +1,97 @@
+#include "app/shell/app_main.h"
+
+#include <fmt/core.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "app/commands/app_invoke_handler.h"
+#include "app/shell/app_context.h"
+#include "app/shell/app_setup.h"
+#include "app/shell/context_thread.h"
+#include "collector/app_log.h"
+#include "engine/features/feature_registry.h"
+#include "platform/webview/web_view_headless.h"
+
+namespace wendivalo::app {
+namespace {
+
+// Sits in sigwaitinfo for the whole run, so the main thread wakes only for
+// work; every other thread inherits the blocked mask.
+void signal_thread_start(sigset_t signals, platform::WebViewHost* host) {
+  std::thread([signals, host] {
+    for (;;) {
+      const int signal = sigwaitinfo(&signals, nullptr);
+      if (signal != SIGINT && signal != SIGTERM) continue;
+      collector::log_line(
+          fmt::format("[app] {} received: stopping", signal == SIGINT ? "SIGINT" : "SIGTERM"));
+      host->quit(0);
+    }
+  }).detach();
+}
+
+}  // namespace
+
+int app_main() {
+  // Before anything else, so a malformed switch stops the program at once.
+  (void)engine::feature_states();
+
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  if (const int e = pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr); e != 0) {
+    std::fprintf(stderr, "[app] blocking signals: error %d\n", e);
+    return 1;
+  }
+
+  const AppContext context = context_thread_run(app_context_build);
+  if (auto built = app_build(context); !built) {
+    std::fprintf(stderr, "failed to start Wendivalo: %s\n", built.error().c_str());
+    return kStopStatus;
+  }
+
+  // Kept to the very end of the process: the signal thread may still reach
+  // it while the process exits.
+  static platform::HeadlessHost* const headless =
+      new platform::HeadlessHost(platform::web_view_headless());
+  platform::WebViewHost& host = headless->host;
+  Commands commands = commands_make(ManagedState{}, &host, nullptr);
+  App app;
+  app.host = &host;
+  app.commands = &commands;
+  for (const platform::WindowSpec& window : context.windows) {
+    const bool opened = static_cast<bool>(host.open_window(window));
+    if (window.label == "main") app.main_window = opened;
+  }
+  // A collector that ends by itself ends the program: with status 1 and its
+  // error when it failed, as no page can show it here.
+  app.on_collector_end = [&app, &host] {
+    host.post([&app, &host] {
+      if (!app.engine) return;
+      const std::optional<std::string> error =
+          app.engine->live->with([](const collector::LiveStatus& s) { return s.error; });
+      if (error) collector::log_line("[app] the collector stopped on an error: " + *error);
+      host.quit(error ? 1 : 0);
+    });
+  };
+  signal_thread_start(stop_signals, &host);
+  host.post([&app, &host] {
+    if (auto set_up = app_setup(app); !set_up) {
+      collector::log_line("failed to set up Wendivalo: " + set_up.error());
+      host.quit(1);
+    }
+  });
+  const int status =
+      host.run([&host](const platform::WindowEvent& event) { app_window_event(host, event); });
+  app_run_event(app, RunEvent::exit);
+  if (status == 0) collector::log_line("[app] stopped");
+  return status;
+}
+
+}  // namespace wendivalo::app

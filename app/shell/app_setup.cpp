@@ -1,0 +1,162 @@
+#include "app/shell/app_setup.h"
+
+#include <fmt/core.h>
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "app/app_config.h"
+#include "app/settings/settings_file.h"
+#include "app/shell/collector_control.h"
+#include "app/shell/server_connection.h"
+#include "app/shell/settings_update.h"
+#include "app/shell/window_icons.h"
+#include "app/version.h"
+#include "collector/app_log.h"
+#include "collector/app_version.h"
+#include "collector/records/saved_sessions.h"
+#include "collector/server/feature_fetch.h"
+#include "engine/features/feature_json.h"
+#include "engine/features/feature_registry.h"
+#include "platform/secret_store.h"
+
+namespace wendivalo::app {
+namespace {
+
+// The last feature-switch set the server handed out is in force from the
+// start; a missing or broken file is passed over without a word. The path is
+// where fetched sets are saved in either case.
+void features_load_saved(const std::filesystem::path& path) {
+  collector::features_save_path_set(path);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return;
+  std::ostringstream text;
+  text << in.rdbuf();
+  auto set = engine::feature_set_from_json(text.str());
+  if (set) engine::feature_overrides_install(std::move(*set));
+}
+
+platform::WindowSpec overlay_window_spec() {
+  platform::WindowSpec spec;
+  spec.label = "overlay";
+  spec.page = "overlay.html";
+  spec.title = "Wendivalo in game";
+  spec.size = {440, 84};
+  spec.resizable = false;
+  spec.decorated = false;
+  spec.transparent = true;
+  spec.always_on_top = true;
+  spec.takes_focus = false;
+  spec.in_taskbar = false;
+  spec.click_through = true;
+  return spec;
+}
+
+}  // namespace
+
+base::Result<void> app_setup(App& app) {
+  const AppEnv env = app_env_read();
+  // 1, 2: every line to standard error first, then to the app log.
+  collector::log_line("[app] starting");
+  if (!production_server_allowed(env)) collector::log_line(kTestRunLine);
+  // 3
+  collector::app_version_register(kAppVersion);
+  // 4, 5
+  const std::optional<std::filesystem::path> config = app_config_folder(env);
+  if (!config) return base::fail(kNoConfigFolder);
+  const std::filesystem::path settings_path = *config / "settings.json";
+  platform::secret_store_narrow(*config, *config / "token.key");
+  features_load_saved(*config / "engineer-version.json");
+  // 6
+  auto file = std::make_shared<SettingsFile>(
+      settings_path, platform::secret_store_key_file(*config / "token.key"));
+  Settings settings = settings_default();
+  bool updated = false;
+  if (std::optional<Settings> read = settings_file_read(*file)) {
+    updated = read->last_version != std::string(kAppVersion);
+    settings = backend_pin_default_server(std::move(*read));
+  }
+  // 7
+  const std::optional<std::filesystem::path> documents = app_documents_dir(env);
+  if (!documents) return base::fail(kNoDocumentsFolder);
+  // 8
+  auto engine = std::make_unique<Engine>();
+  engine->app = app.host;
+  engine->settings_path = settings_path;
+  engine->documents_dir = *documents;
+  engine->recordings_root = *documents / "Wendivalo" / "recordings";
+  engine->sessions_root = *documents / "Wendivalo" / "sessions";
+  engine->settings_file = file;
+  engine->engineer_on->store(settings.engineer_on);
+  if (settings.radio_levels) engine->radio_levels->levels = *settings.radio_levels;
+  engine->settings->settings = std::move(settings);
+  engine->updated = updated;
+  engine->on_collector_end = app.on_collector_end;
+  // 9: one lock at a time; the save takes the settings lock again.
+  bool stamp = false;
+  {
+    std::lock_guard<std::mutex> lock(engine->settings->lock);
+    stamp = engine->settings->settings.last_version != std::string(kAppVersion);
+  }
+  if (stamp) {
+    if (auto saved = settings_store_version(*engine); !saved) {
+      collector::log_line("[app] settings not saved: " + saved.error());
+    }
+  }
+  // 10
+  if (const std::uint64_t closed =
+          collector::sessions_close_left_in_progress(engine->sessions_root);
+      closed > 0) {
+    collector::log_line(fmt::format("[app] closed {} session(s) left in progress", closed));
+  }
+  // 11
+  collector_start(*engine);
+  // 12, 13
+  if (app.start_loops) app.start_loops(*engine);
+  // 14: the placement loop comes with the overlay window itself.
+  if (app.host != nullptr && app.host->open_window) {
+    if (auto opened = app.host->open_window(overlay_window_spec()); !opened) {
+      collector::log_line("[app] in-game box: " + opened.error());
+    }
+  }
+  // 15
+  app.engine = std::move(engine);
+  if (app.commands != nullptr) {
+    app.commands->state.engine = app.engine.get();
+    app.commands->state.updated = app.engine->updated;
+  }
+  // 16: any failure here is passed over.
+  if (app.main_window && app.theme_dark && app.host != nullptr && app.host->set_icon) {
+    if (const std::optional<bool> dark = app.theme_dark()) {
+      app.host->set_icon("main", window_icon_for_theme(*dark));
+    }
+  }
+  // 17
+  app.updates = std::make_unique<Updates>();
+  if (app.commands != nullptr) app.commands->state.updates = app.updates.get();
+  // 18
+  if (app.start_update_checker) app.start_update_checker();
+  return base::ok();
+}
+
+void app_window_event(platform::WebViewHost& host, const platform::WindowEvent& event) {
+  if (const auto* close = std::get_if<platform::WindowCloseRequested>(&event)) {
+    if (close->label == "main" && host.quit) host.quit(0);
+    return;
+  }
+  if (const auto* theme = std::get_if<platform::WindowThemeChanged>(&event)) {
+    if (host.set_icon) host.set_icon(theme->label, window_icon_for_theme(theme->dark));
+  }
+}
+
+void app_run_event(App& app, RunEvent event) {
+  if (event != RunEvent::exit || !app.engine) return;
+  collector_stop(*app.engine);
+}
+
+}  // namespace wendivalo::app
