@@ -45,10 +45,14 @@ collector::CollectorConfig collector_config_for(const Engine& engine, const Sett
     // Fire-and-forget: the push-to-talk worker never waits for the event
     // loop, which may be joining this very collector.
     hook = [host](const collector::PttState& state) {
-      base::json::Value message =
-          base::json::make_object({{"event", base::json::make_text("ptt")},
-                                   {"payload", collector::ptt_state_to_value(state)}});
-      if (host->push) host->push("main", base::json::write_compact(message));
+      base::json::Writer w;
+      w.begin_object();
+      w.key("event");
+      w.text("ptt");
+      w.key("payload");
+      collector::ptt_state_write(w, state);
+      w.end_object();
+      if (host->push) host->push("main", w.str());
     };
   }
   config.ptt = collector::ptt_worker_config(settings.ptt, app_folder, std::move(hook));
