@@ -515,11 +515,11 @@ TEST(wendivalo_program, a_signed_in_replay_talks_to_its_dev_server_in_portuguese
   ASSERT_EQ(r.status, 0) << r.err;
 
   // Every call reached the dev server with its token; the race log's
-  // events, where the engineer sends any, carry it too and start the race
-  // in the account's language.
+  // events carry it too and start the race in the account's language.
   const std::vector<collector::testing::StubRequest> requests = server.requests();
   ASSERT_FALSE(requests.empty()) << r.err;
   bool features_asked = false;
+  int races_started = 0;
   for (const collector::testing::StubRequest& req : requests) {
     SCOPED_TRACE(req.method + " " + req.path);
     EXPECT_EQ(req.header("Authorization"), "Bearer " + token);
@@ -530,6 +530,7 @@ TEST(wendivalo_program, a_signed_in_replay_talks_to_its_dev_server_in_portuguese
     for (const json::Value& e : body->find("events")->items) {
       const json::Value* kind = e.find("kind");
       if (kind == nullptr || kind->text != "race_started") continue;
+      ++races_started;
       const json::Value* data = e.find("data");
       ASSERT_NE(data, nullptr);
       ASSERT_NE(data->find("lang"), nullptr);
@@ -537,6 +538,7 @@ TEST(wendivalo_program, a_signed_in_replay_talks_to_its_dev_server_in_portuguese
     }
   }
   EXPECT_TRUE(features_asked);
+  EXPECT_GE(races_started, 1);
 
   // The radio spoke Portuguese.
   const auto folders = session_folders(home);
