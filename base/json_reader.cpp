@@ -74,6 +74,13 @@ double strtod_c(const char* first, const char* last) {
   return strtod_l(text, nullptr, c_locale);
 }
 
+// The integers and the powers of ten a double holds exactly.
+constexpr std::uint64_t kExactMost = std::uint64_t{1} << 53;
+constexpr int kExactTens = 22;
+constexpr double kPowersOfTen[kExactTens + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 int hex_digit(char c) {
@@ -395,18 +402,33 @@ struct Reader {
       }
     }
     bool integer = true;
+    int fraction_digits = 0;
     if (p != end && *p == '.') {
       integer = false;
       ++p;
       if (p == end || !is_digit(*p)) return false;
-      while (p != end && is_digit(*p)) ++p;
+      while (p != end && is_digit(*p)) {
+        const auto digit = static_cast<std::uint64_t>(*p - '0');
+        if (magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) fits = false;
+        if (fits) {
+          magnitude = magnitude * 10 + digit;
+          ++fraction_digits;
+        }
+        ++p;
+      }
     }
+    int exponent = 0;
     if (p != end && (*p == 'e' || *p == 'E')) {
       integer = false;
       ++p;
-      if (p != end && (*p == '+' || *p == '-')) ++p;
+      bool exponent_negative = false;
+      if (p != end && (*p == '+' || *p == '-')) exponent_negative = *p++ == '-';
       if (p == end || !is_digit(*p)) return false;
-      while (p != end && is_digit(*p)) ++p;
+      while (p != end && is_digit(*p)) {
+        if (exponent < 100000) exponent = exponent * 10 + (*p - '0');
+        ++p;
+      }
+      if (exponent_negative) exponent = -exponent;
     }
     if (integer && fits) {
       if (!negative) {
@@ -425,6 +447,18 @@ struct Reader {
       }
     }
     double d = 0;
+    // Digits that fit a double exactly, scaled by a power of ten a double
+    // also holds exactly: one rounding, so the nearest double, as strtod
+    // gives it. Most numbers of the texts read here are such.
+    exponent -= fraction_digits;
+    if (!integer && fits && magnitude <= kExactMost && exponent >= -kExactTens &&
+        exponent <= kExactTens) {
+      d = static_cast<double>(magnitude);
+      d = exponent < 0 ? d / kPowersOfTen[-exponent] : d * kPowersOfTen[exponent];
+      out.kind = Kind::floating;
+      out.floating = negative ? -d : d;
+      return true;
+    }
     const std::from_chars_result r = std::from_chars(start, p, d);
     if (r.ec == std::errc::result_out_of_range) {
       d = strtod_c(start, p);  // 0 or a signed 0 below the range, infinity above it

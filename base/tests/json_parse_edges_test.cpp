@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -238,6 +240,38 @@ TEST(json_parse_edges, answers_as_the_lexer_reader_does) {
     }
     EXPECT_TRUE(equal(*got, *want));
     EXPECT_EQ(got->at, want->at);
+  }
+}
+
+// Numbers of every shape near the edges of the fast reading (19 digits,
+// 2^53, powers of ten up to 22) read to the same bits as the lexer reads them.
+TEST(json_parse_edges, numbers_read_to_the_bits_the_lexer_reader_gives) {
+  std::mt19937_64 random(20261228);
+  const auto digits = [&](std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s.push_back(static_cast<char>('0' + random() % 10));
+    return s;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = random() % 2 ? "-" : "";
+    std::string whole = digits(1 + random() % 20);
+    if (whole.size() > 1 && whole[0] == '0') whole[0] = '1';
+    text += whole;
+    if (random() % 3 != 0) text += "." + digits(1 + random() % 20);
+    if (random() % 2 != 0) {
+      text += random() % 2 ? "e" : "E";
+      if (random() % 2) text += random() % 2 ? "-" : "+";
+      text += std::to_string(random() % 40);
+    }
+    SCOPED_TRACE(text);
+    Result<Value> got = parse(text);
+    Result<Value> want = detail::parse_by_lexer(text);
+    ASSERT_TRUE(want) << want.error();
+    ASSERT_TRUE(got) << got.error();
+    ASSERT_EQ(got->kind, want->kind);
+    ASSERT_EQ(got->unsigned_integer, want->unsigned_integer);
+    ASSERT_EQ(got->negative_integer, want->negative_integer);
+    ASSERT_EQ(std::memcmp(&got->floating, &want->floating, sizeof(double)), 0);
   }
 }
 
