@@ -205,13 +205,20 @@ struct Reader {
     while (true) {
       skip_blanks();
       if (p == end || *p != '"') return false;
-      Member member;
-      if (!string(member.key)) return false;
+      // A scalar is read in place; a container fills the stack above first.
+      const std::size_t at = stack.size();
+      if (!string(stack.emplace_back().key)) return false;
       skip_blanks();
       if (p == end || *p != ':') return false;
       ++p;
-      if (!value(member.value, depth)) return false;
-      stack.push_back(std::move(member));
+      skip_blanks();
+      if (p != end && (*p == '[' || *p == '{')) {
+        Value nested;
+        if (!value(nested, depth)) return false;
+        stack[at].value = std::move(nested);
+      } else if (!value(stack[at].value, depth)) {
+        return false;
+      }
       skip_blanks();
       if (p == end) return false;
       if (*p == ',') {
@@ -275,11 +282,30 @@ struct Reader {
     return unit;
   }
 
+  // Skips eight bytes at a time while none of them is a quote, a backslash,
+  // a control character or part of a multi-byte sequence. A word that may
+  // hold one is left to the byte-by-byte reading.
+  void skip_plain_bytes() {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighs = 0x8080808080808080;
+    const auto has_zero_byte = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighs; };
+    while (end - p >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, sizeof w);
+      const std::uint64_t special = has_zero_byte(w ^ (kOnes * '"')) |
+                                    has_zero_byte(w ^ (kOnes * '\\')) |
+                                    ((w - kOnes * 0x20) & ~w & kHighs) | (w & kHighs);
+      if (special != 0) return;
+      p += 8;
+    }
+  }
+
   // Most strings hold no escape and are copied from the text in one go; the
   // others are unescaped into the scratch text first.
   bool string(std::string& out) {
     ++p;
     const char* start = p;
+    skip_plain_bytes();
     while (true) {
       if (p == end) return false;
       const unsigned char c = static_cast<unsigned char>(*p);

@@ -275,6 +275,31 @@ TEST(json_parse_edges, numbers_read_to_the_bits_the_lexer_reader_gives) {
   }
 }
 
+// A byte that ends the plain run of a string (its quote, an escape, a control
+// character, a valid or broken UTF-8 sequence) at every place of the first
+// words, read as the lexer reads it.
+TEST(json_parse_edges, a_string_breaks_off_its_plain_run_at_any_byte) {
+  const std::string_view breaks[] = {
+      "\\n",      "\\u00e9", "\x01", "\x1F", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+      "\xC0\xAF", "\xFF",    "\x7F", "\"",   "\\"};
+  for (std::size_t at = 0; at < 20; ++at) {
+    for (std::string_view b : breaks) {
+      std::string text = "{\"k\":\"" + std::string(at, 'a');
+      text += b;
+      text += "tail of the text\"}";
+      SCOPED_TRACE(text);
+      Result<Value> got = parse(text);
+      Result<Value> want = detail::parse_by_lexer(text);
+      ASSERT_EQ(got.has_value(), want.has_value());
+      if (!got) {
+        EXPECT_EQ(got.error(), want.error());
+      } else {
+        EXPECT_EQ(got->members.at(0).value.text, want->members.at(0).value.text);
+      }
+    }
+  }
+}
+
 TEST(json_parse_edges, reads_on_a_thread_of_its_own) {
   std::string text;
   std::thread t([&] {
