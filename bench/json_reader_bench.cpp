@@ -120,7 +120,7 @@ std::string session_json_8k() {
     attempt.laps.push_back({l + 1, 124.5 + l * 0.1, 3, 2.75, static_cast<std::uint64_t>(l) * 1245,
                             static_cast<std::uint64_t>(l + 1) * 1245 - 1});
   }
-  for (int e = 0; e < 30; ++e) {
+  for (int e = 0; e < 60; ++e) {
     attempt.events.push_back(
         {e * 100.0, "overtake", engine::Priority::engineer, "P4 now, gap 1.2 behind", {}});
   }
