@@ -416,15 +416,29 @@ struct Reader {
     if (p == end || !is_digit(*p)) return false;
     std::uint64_t magnitude = 0;
     bool fits = true;
+    int digits_taken = 0;
+    // Appends the run of digits at p to `magnitude` while it fits 64 bits;
+    // nineteen digits always do, so only the twentieth is checked.
+    const auto take_digits = [&] {
+      int taken = 0;
+      for (; p != end && is_digit(*p); ++p) {
+        if (!fits) continue;
+        const auto digit = static_cast<std::uint64_t>(*p - '0');
+        if (digits_taken >= 19 &&
+            magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
+          fits = false;
+          continue;
+        }
+        magnitude = magnitude * 10 + digit;
+        ++digits_taken;
+        ++taken;
+      }
+      return taken;
+    };
     if (*p == '0') {
       ++p;
     } else {
-      while (p != end && is_digit(*p)) {
-        const auto digit = static_cast<std::uint64_t>(*p - '0');
-        if (magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) fits = false;
-        magnitude = magnitude * 10 + digit;
-        ++p;
-      }
+      take_digits();
     }
     bool integer = true;
     int fraction_digits = 0;
@@ -432,15 +446,7 @@ struct Reader {
       integer = false;
       ++p;
       if (p == end || !is_digit(*p)) return false;
-      while (p != end && is_digit(*p)) {
-        const auto digit = static_cast<std::uint64_t>(*p - '0');
-        if (magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) fits = false;
-        if (fits) {
-          magnitude = magnitude * 10 + digit;
-          ++fraction_digits;
-        }
-        ++p;
-      }
+      fraction_digits = take_digits();
     }
     int exponent = 0;
     if (p != end && (*p == 'e' || *p == 'E')) {
