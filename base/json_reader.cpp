@@ -1,393 +1,535 @@
-// json::parse on top of nlohmann's SAX parser, plus the helpers on Value that
-// need no typed reading.
-#include "base/json.h"
-
+// json::parse: one pass over the bytes into the Value tree, plus the helpers
+// on Value that need no typed reading.
 #include <fmt/format.h>
+#include <locale.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <nlohmann/json.hpp>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "base/json.h"
+#include "base/json_buffers.h"
+#include "base/json_lexer_reader.h"
 
 namespace wendivalo::base::json {
 namespace {
 
-// nlohmann's callbacks carry no position. Its parser reads through these
-// iterators, which leave the offset of the end of what has been read where the
-// handler can see it.
-class CountingIterator {
- public:
-  using iterator_category = std::input_iterator_tag;
-  using value_type = char;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const char*;
-  using reference = const char&;
-
-  CountingIterator(const char* base, const char* p, std::size_t* read_to)
-      : base_(base), p_(p), read_to_(read_to) {}
-  reference operator*() const { return *p_; }
-  CountingIterator& operator++() {
-    ++p_;
-    *read_to_ = static_cast<std::size_t>(p_ - base_);
-    return *this;
-  }
-  CountingIterator operator++(int) {
-    CountingIterator old = *this;
-    ++*this;
-    return old;
-  }
-  bool operator==(const CountingIterator& other) const { return p_ == other.p_; }
-
- private:
-  const char* base_;
-  const char* p_;
-  std::size_t* read_to_;
+// What one parse of the thread holds between values: the finished items and
+// members of the open containers, one above the other, and the text of a
+// string being unescaped. Kept for the next parse, so a steady stream of
+// commands allocates only the tree's own buffers, and those from the store.
+struct Scratch {
+  std::vector<Value> items;
+  std::vector<Member> members;
+  std::string text;
 };
 
-// The bytes of a stream seen so far, pulled from the source only when the
-// parser needs the next one. The parser's view of them is kept current.
-struct StreamText {
-  const ChunkSource* next = nullptr;
-  std::string bytes;
-  std::string_view view;
-  std::size_t read_to = 0;
-  bool ended = false;
-  std::optional<std::string> source_error;
+// The thread's scratch once made; null again once the thread's end has
+// destroyed it, when a parse (from another object's destructor) uses one of
+// its own.
+thread_local Scratch* thread_scratch = nullptr;
+thread_local bool thread_scratch_gone = false;
 
-  // Whether a byte stands at `at` once the source has been asked for more.
-  bool has(std::size_t at) {
-    while (at >= bytes.size() && !ended) {
-      Result<std::string> chunk = (*next)();
-      if (!chunk) {
-        source_error = chunk.error();
-        ended = true;
-      } else if (chunk->empty()) {
-        ended = true;
+struct ScratchOwner {
+  Scratch scratch;
+  ScratchOwner() { thread_scratch = &scratch; }
+  ~ScratchOwner() {
+    thread_scratch = nullptr;
+    thread_scratch_gone = true;
+  }
+};
+
+Scratch* scratch_of_thread() {
+  if (thread_scratch != nullptr || thread_scratch_gone) return thread_scratch;
+  thread_local ScratchOwner owner;
+  return thread_scratch;
+}
+
+// The C locale's strtod, for the numbers from_chars leaves (those past the
+// range of a double): the process locale may want a comma for the point.
+double strtod_c(const char* first, const char* last) {
+  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+  char buffer[128];
+  std::string long_number;
+  const char* text = buffer;
+  const std::size_t n = static_cast<std::size_t>(last - first);
+  if (n < sizeof buffer) {
+    std::memcpy(buffer, first, n);
+    buffer[n] = '\0';
+  } else {
+    long_number.assign(first, n);
+    text = long_number.c_str();
+  }
+  return strtod_l(text, nullptr, c_locale);
+}
+
+// The integers and the powers of ten a double holds exactly.
+constexpr std::uint64_t kExactMost = std::uint64_t{1} << 53;
+constexpr int kExactTens = 22;
+constexpr double kPowersOfTen[kExactTens + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// One pass over the bytes into the tree. Every function answers whether the
+// text is still good; at the first byte that is not, the whole text goes to
+// the lexer's reader, which finds the same byte and says what is wrong.
+struct Reader {
+  const char* p;
+  const char* end;
+  const char* line_start;
+  std::size_t line = 1;
+  Scratch& scratch;
+
+  Position position() const { return Position{line, static_cast<std::size_t>(p - line_start) + 1}; }
+
+  void skip_blanks() {
+    while (p != end) {
+      const char c = *p;
+      if (c == ' ' || c == '\t' || c == '\r') {
+        ++p;
+      } else if (c == '\n') {
+        ++p;
+        ++line;
+        line_start = p;
       } else {
-        bytes += *chunk;
-        view = bytes;
+        return;
       }
     }
-    return at < bytes.size();
-  }
-};
-
-class StreamIterator {
- public:
-  using iterator_category = std::input_iterator_tag;
-  using value_type = char;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const char*;
-  using reference = const char&;
-
-  StreamIterator() = default;  // the end
-  explicit StreamIterator(StreamText* text) : text_(text) {}
-  reference operator*() const { return text_->bytes[text_->read_to]; }
-  StreamIterator& operator++() {
-    ++text_->read_to;
-    return *this;
-  }
-  StreamIterator operator++(int) {
-    StreamIterator old = *this;
-    ++*this;
-    return old;
-  }
-  bool operator==(const StreamIterator& other) const { return at_end() == other.at_end(); }
-
- private:
-  bool at_end() const { return text_ == nullptr || !text_->has(text_->read_to); }
-  StreamText* text_ = nullptr;
-};
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// The end of the JSON number that starts at `at`. The lexer took exactly
-// this much, so "00" ends after its first 0 however much of the text has
-// arrived; a plain run of number characters would depend on the chunks.
-std::size_t number_token_end(std::string_view t, std::size_t at) {
-  auto is_digit = [&](std::size_t i) { return i < t.size() && t[i] >= '0' && t[i] <= '9'; };
-  auto digits = [&] {
-    while (is_digit(at)) ++at;
-  };
-  if (at < t.size() && t[at] == '-') ++at;
-  if (at < t.size() && t[at] == '0') {
-    ++at;
-  } else {
-    digits();
-  }
-  if (at < t.size() && t[at] == '.') {
-    ++at;
-    digits();
-  }
-  if (at < t.size() && (t[at] == 'e' || t[at] == 'E')) {
-    ++at;
-    if (at < t.size() && (t[at] == '+' || t[at] == '-')) ++at;
-    digits();
-  }
-  return at;
-}
-
-// nlohmann's message without its "[json.exception...] parse error at line L,
-// column C: " head and without the quoted token it stopped in: that token can
-// be long and can hold the very bytes that were not valid UTF-8.
-std::string short_reason(std::string_view what) {
-  if (what.starts_with("[json.exception.")) {
-    std::size_t close = what.find("] ");
-    if (close != std::string_view::npos) what.remove_prefix(close + 2);
-  }
-  if (what.starts_with("parse error")) {
-    std::size_t colon = what.find(": ");
-    if (colon != std::string_view::npos) what.remove_prefix(colon + 2);
-  }
-  constexpr std::string_view kLastRead = "; last read: '";
-  std::size_t last_read = what.find(kLastRead);
-  if (last_read == std::string_view::npos) return std::string(what);
-  std::string out(what.substr(0, last_read));
-  constexpr std::string_view kExpected = "'; expected ";
-  std::size_t expected = what.rfind(kExpected);
-  if (expected != std::string_view::npos && expected >= last_read + kLastRead.size() - 1) {
-    out += what.substr(expected + 1);
-  }
-  return out;
-}
-
-// Builds the Value tree from nlohmann's events. Containers being filled wait
-// on a stack; a key is stored as a member with a null value that the next
-// finished value replaces.
-class TreeBuilder {
- public:
-  // `text` and `read_to` are watched, not copied: a stream grows them.
-  TreeBuilder(const std::string_view* text, const std::size_t* read_to)
-      : text_(text), read_to_(read_to) {}
-
-  bool null() { return add(Value{}, token_end()); }
-  bool boolean(bool b) {
-    Value v;
-    v.kind = Kind::boolean;
-    v.boolean = b;
-    return add(std::move(v), token_end());
-  }
-  bool number_integer(std::int64_t n) {
-    Value v;
-    v.kind = Kind::negative_integer;
-    v.negative_integer = n;
-    v.floating = static_cast<double>(n);
-    return add(std::move(v), number_end());
-  }
-  bool number_unsigned(std::uint64_t n) {
-    Value v;
-    v.kind = Kind::unsigned_integer;
-    v.unsigned_integer = n;
-    v.floating = static_cast<double>(n);
-    return add(std::move(v), number_end());
-  }
-  bool number_float(double d, const std::string&) {
-    Value v;
-    v.kind = Kind::floating;
-    v.floating = d;
-    return add(std::move(v), number_end());
-  }
-  bool string(std::string& s) {
-    Value v;
-    v.kind = Kind::string;
-    v.text = std::move(s);
-    return add(std::move(v), token_end());
-  }
-  bool binary(nlohmann::json::binary_t&) { return false; }  // never sent for JSON text
-
-  bool start_object(std::size_t) { return open(Kind::object); }
-  bool start_array(std::size_t) { return open(Kind::array); }
-  bool key(std::string& k) {
-    take_token(skip_separators(), read());
-    stack_.back().members.push_back(Member{std::move(k), Value{}});
-    return true;
-  }
-  bool end_object() { return close(); }
-  bool end_array() { return close(); }
-
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::json::exception& e) {
-    if (result_) {
-      // The top value was complete: whatever stopped the parser follows it.
-      std::size_t at = scan_from_;
-      while (at < text().size() && is_blank(text()[at])) ++at;
-      fail_at(at, "trailing characters");
-    } else {
-      // `position` counts the bytes read, the offending one included.
-      fail_at(position > 0 ? position - 1 : 0, short_reason(e.what()));
-    }
-    return false;
   }
 
-  // `rest_read` makes sure every byte of the input is in the text.
-  template <class ReadRest>
-  Result<Value> finish(bool parsed, ReadRest&& rest_read) {
-    if (error_) return fail(std::move(*error_));
-    if (!parsed || !result_) {
-      fail_at(read(), "syntax error");
-      return fail(std::move(*error_));
-    }
-    // nlohmann takes a NUL byte for the end of the input; what follows it
-    // must still be white space only.
-    rest_read();
-    std::size_t at = scan_from_;
-    while (at < text().size() && is_blank(text()[at])) ++at;
-    if (at < text().size()) {
-      fail_at(at, "trailing characters");
-      return fail(std::move(*error_));
-    }
-    return std::move(*result_);
-  }
-
- private:
-  std::string_view text() const { return *text_; }
-  std::size_t read() const { return *read_to_; }
-
-  // Between two events the lexer passes only white space, ',' and ':'.
-  std::size_t skip_separators() const {
-    std::size_t at = scan_from_;
-    while (at < text().size() && (is_blank(text()[at]) || text()[at] == ',' || text()[at] == ':')) ++at;
-    return at;
-  }
-
-  Position take_token(std::size_t start, std::size_t end) {
-    scan_from_ = end;
-    return position_of(start);
-  }
-
-  // Strings and literals end where the lexer stopped reading.
-  Position token_end() { return take_token(skip_separators(), read()); }
-
-  // The lexer reads one byte past a number, so its end is found in the text.
-  Position number_end() {
-    std::size_t start = skip_separators();
-    return take_token(start, number_token_end(text(), start));
-  }
-
-  bool open(Kind kind) {
-    std::size_t start = skip_separators();
-    Position at = take_token(start, start + 1);
-    if (stack_.size() >= kMaxDepth) {
-      fail_at(start, "recursion limit exceeded");
+  bool literal(std::string_view word) {
+    if (static_cast<std::size_t>(end - p) < word.size() ||
+        std::memcmp(p, word.data(), word.size()) != 0)
       return false;
-    }
-    Value v;
-    v.kind = kind;
-    v.at = at;
-    stack_.push_back(std::move(v));
+    p += word.size();
     return true;
   }
 
-  bool close() {
-    scan_from_ = read();
-    Value done = std::move(stack_.back());
-    stack_.pop_back();
-    return place(std::move(done));
+  bool value(Value& out, std::size_t depth) {
+    skip_blanks();
+    if (p == end) return false;
+    out.at = position();
+    switch (*p) {
+      case '{':
+        return object(out, depth + 1);
+      case '[':
+        return array(out, depth + 1);
+      case '"':
+        out.kind = Kind::string;
+        return string(out.text);
+      case 't':
+        out.kind = Kind::boolean;
+        out.boolean = true;
+        return literal("true");
+      case 'f':
+        out.kind = Kind::boolean;
+        return literal("false");
+      case 'n':
+        return literal("null");
+      default:
+        return number(out);
+    }
   }
 
-  bool add(Value v, Position at) {
-    v.at = at;
-    return place(std::move(v));
-  }
-
-  bool place(Value v) {
-    if (stack_.empty()) {
-      result_ = std::move(v);
+  // Items wait on the scratch stack until the array closes, so that the
+  // array's buffer is taken once and of its size.
+  bool array(Value& out, std::size_t depth) {
+    if (depth > kMaxDepth) return false;
+    out.kind = Kind::array;
+    ++p;
+    skip_blanks();
+    if (p != end && *p == ']') {
+      ++p;
       return true;
     }
-    Value& parent = stack_.back();
-    if (parent.kind == Kind::array) {
-      parent.items.push_back(std::move(v));
+    std::vector<Value>& stack = scratch.items;
+    const std::size_t first = stack.size();
+    while (true) {
+      skip_blanks();
+      if (p != end && (*p == '[' || *p == '{')) {
+        Value item;  // its own items go on the stack above
+        if (!value(item, depth)) return false;
+        stack.push_back(std::move(item));
+      } else if (!value(stack.emplace_back(), depth)) {
+        return false;
+      }
+      skip_blanks();
+      if (p == end) return false;
+      if (*p == ',') {
+        ++p;
+        continue;
+      }
+      if (*p != ']') return false;
+      ++p;
+      break;
+    }
+    reserve_items(out.items, stack.size() - first);
+    out.items.insert(out.items.end(),
+                     std::make_move_iterator(stack.begin() + static_cast<std::ptrdiff_t>(first)),
+                     std::make_move_iterator(stack.end()));
+    stack.resize(first);
+    return true;
+  }
+
+  bool object(Value& out, std::size_t depth) {
+    if (depth > kMaxDepth) return false;
+    out.kind = Kind::object;
+    ++p;
+    skip_blanks();
+    if (p != end && *p == '}') {
+      ++p;
+      return true;
+    }
+    std::vector<Member>& stack = scratch.members;
+    const std::size_t first = stack.size();
+    while (true) {
+      skip_blanks();
+      if (p == end || *p != '"') return false;
+      // A scalar is read in place; a container fills the stack above first.
+      const std::size_t at = stack.size();
+      if (!string(stack.emplace_back().key)) return false;
+      skip_blanks();
+      if (p == end || *p != ':') return false;
+      ++p;
+      skip_blanks();
+      if (p != end && (*p == '[' || *p == '{')) {
+        Value nested;
+        if (!value(nested, depth)) return false;
+        stack[at].value = std::move(nested);
+      } else if (!value(stack[at].value, depth)) {
+        return false;
+      }
+      skip_blanks();
+      if (p == end) return false;
+      if (*p == ',') {
+        ++p;
+        continue;
+      }
+      if (*p != '}') return false;
+      ++p;
+      break;
+    }
+    reserve_members(out.members, stack.size() - first);
+    out.members.insert(out.members.end(),
+                       std::make_move_iterator(stack.begin() + static_cast<std::ptrdiff_t>(first)),
+                       std::make_move_iterator(stack.end()));
+    stack.resize(first);
+    return true;
+  }
+
+  // The bytes of one UTF-8 sequence that starts at p with a byte of 0x80 or
+  // more, as the lexer allows them: no overlong forms, no surrogates, nothing
+  // past U+10FFFF.
+  bool utf8_sequence() {
+    const auto byte = [&](std::size_t i) {
+      return p + i < end ? static_cast<unsigned char>(p[i]) : 0u;
+    };
+    const unsigned lead = byte(0);
+    const auto follows = [&](std::size_t i, unsigned low, unsigned high) {
+      const unsigned b = byte(i);
+      return b >= low && b <= high;
+    };
+    std::size_t n = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      n = follows(1, 0x80, 0xBF) ? 2 : 0;
+    } else if (lead == 0xE0) {
+      n = follows(1, 0xA0, 0xBF) && follows(2, 0x80, 0xBF) ? 3 : 0;
+    } else if ((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF) {
+      n = follows(1, 0x80, 0xBF) && follows(2, 0x80, 0xBF) ? 3 : 0;
+    } else if (lead == 0xED) {
+      n = follows(1, 0x80, 0x9F) && follows(2, 0x80, 0xBF) ? 3 : 0;
+    } else if (lead == 0xF0) {
+      n = follows(1, 0x90, 0xBF) && follows(2, 0x80, 0xBF) && follows(3, 0x80, 0xBF) ? 4 : 0;
+    } else if (lead >= 0xF1 && lead <= 0xF3) {
+      n = follows(1, 0x80, 0xBF) && follows(2, 0x80, 0xBF) && follows(3, 0x80, 0xBF) ? 4 : 0;
+    } else if (lead == 0xF4) {
+      n = follows(1, 0x80, 0x8F) && follows(2, 0x80, 0xBF) && follows(3, 0x80, 0xBF) ? 4 : 0;
+    }
+    p += n;
+    return n != 0;
+  }
+
+  // Four hex digits after "\u", or -1.
+  long code_unit() {
+    if (end - p < 4) return -1;
+    long unit = 0;
+    for (int i = 0; i < 4; ++i) {
+      const int d = hex_digit(p[i]);
+      if (d < 0) return -1;
+      unit = unit * 16 + d;
+    }
+    p += 4;
+    return unit;
+  }
+
+  // Skips eight bytes at a time while none of them is a quote, a backslash,
+  // a control character or part of a multi-byte sequence. A word that may
+  // hold one is left to the byte-by-byte reading.
+  void skip_plain_bytes() {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighs = 0x8080808080808080;
+    const auto has_zero_byte = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighs; };
+    while (end - p >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, sizeof w);
+      const std::uint64_t special = has_zero_byte(w ^ (kOnes * '"')) |
+                                    has_zero_byte(w ^ (kOnes * '\\')) |
+                                    ((w - kOnes * 0x20) & ~w & kHighs) | (w & kHighs);
+      if (special != 0) return;
+      p += 8;
+    }
+  }
+
+  // Most strings hold no escape and are copied from the text in one go; the
+  // others are unescaped into the scratch text first.
+  bool string(std::string& out) {
+    ++p;
+    const char* start = p;
+    skip_plain_bytes();
+    while (true) {
+      if (p == end) return false;
+      const unsigned char c = static_cast<unsigned char>(*p);
+      if (c == '"') {
+        assign_text(out, start, static_cast<std::size_t>(p - start));
+        ++p;
+        return true;
+      }
+      if (c == '\\') break;
+      if (c < 0x20) return false;
+      if (c < 0x80) {
+        ++p;
+      } else if (!utf8_sequence()) {
+        return false;
+      }
+    }
+    std::string& text = scratch.text;
+    text.assign(start, p);
+    while (true) {
+      if (p == end) return false;
+      const unsigned char c = static_cast<unsigned char>(*p);
+      if (c == '"') {
+        assign_text(out, text.data(), text.size());
+        ++p;
+        return true;
+      }
+      if (c < 0x20) return false;
+      if (c >= 0x80) {
+        const char* from = p;
+        if (!utf8_sequence()) return false;
+        text.append(from, p);
+        continue;
+      }
+      if (c != '\\') {
+        text.push_back(static_cast<char>(c));
+        ++p;
+        continue;
+      }
+      ++p;
+      if (p == end) return false;
+      const char e = *p++;
+      switch (e) {
+        case '"':
+        case '\\':
+        case '/':
+          text.push_back(e);
+          break;
+        case 'b':
+          text.push_back('\b');
+          break;
+        case 'f':
+          text.push_back('\f');
+          break;
+        case 'n':
+          text.push_back('\n');
+          break;
+        case 'r':
+          text.push_back('\r');
+          break;
+        case 't':
+          text.push_back('\t');
+          break;
+        case 'u':
+          if (!escaped_code_point(text)) return false;
+          break;
+        default:
+          return false;
+      }
+    }
+  }
+
+  // After "\u": one code point, a surrogate pair written as two escapes.
+  bool escaped_code_point(std::string& text) {
+    long cp = code_unit();
+    if (cp < 0) return false;
+    if (cp >= 0xDC00 && cp <= 0xDFFF) return false;
+    if (cp >= 0xD800 && cp <= 0xDBFF) {
+      if (end - p < 2 || p[0] != '\\' || p[1] != 'u') return false;
+      p += 2;
+      const long low = code_unit();
+      if (low < 0xDC00 || low > 0xDFFF) return false;
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+    }
+    if (cp < 0x80) {
+      text.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      text.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      text.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      text.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      text.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      text.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     } else {
-      parent.members.back().value = std::move(v);
+      text.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+      text.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+      text.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      text.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
     return true;
   }
 
-  void fail_at(std::size_t offset, std::string_view reason) {
-    if (error_) return;
-    Position p = position_of(offset);
-    error_ = fmt::format("{} at line {}, column {}", reason, p.line, p.column);
-  }
-
-  // Offsets mostly grow, so lines are counted once from where the last call
-  // stopped.
-  Position position_of(std::size_t offset) {
-    offset = std::min(offset, text().size());
-    if (offset < counted_to_) {
-      line_ = 1;
-      line_start_ = 0;
-      counted_to_ = 0;
+  // The lexer's kinds: an integer without '-' that fits 64 bits is unsigned,
+  // one with '-' that fits int64 is negative, everything else a double, and
+  // a double past the range of doubles is refused.
+  bool number(Value& out) {
+    const char* start = p;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    if (p == end || !is_digit(*p)) return false;
+    std::uint64_t magnitude = 0;
+    bool fits = true;
+    int digits_taken = 0;
+    // Appends the run of digits at p to `magnitude` while it fits 64 bits;
+    // nineteen digits always do, so only the twentieth is checked.
+    const auto take_digits = [&] {
+      int taken = 0;
+      for (; p != end && is_digit(*p); ++p) {
+        if (!fits) continue;
+        const auto digit = static_cast<std::uint64_t>(*p - '0');
+        if (digits_taken >= 19 &&
+            magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
+          fits = false;
+          continue;
+        }
+        magnitude = magnitude * 10 + digit;
+        ++digits_taken;
+        ++taken;
+      }
+      return taken;
+    };
+    if (*p == '0') {
+      ++p;
+    } else {
+      take_digits();
     }
-    while (counted_to_ < offset) {
-      const void* nl = std::memchr(text().data() + counted_to_, '\n', offset - counted_to_);
-      if (nl == nullptr) break;
-      ++line_;
-      line_start_ = static_cast<std::size_t>(static_cast<const char*>(nl) - text().data()) + 1;
-      counted_to_ = line_start_;
+    bool integer = true;
+    int fraction_digits = 0;
+    if (p != end && *p == '.') {
+      integer = false;
+      ++p;
+      if (p == end || !is_digit(*p)) return false;
+      fraction_digits = take_digits();
     }
-    counted_to_ = offset;
-    return Position{line_, offset - line_start_ + 1};
+    int exponent = 0;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+      integer = false;
+      ++p;
+      bool exponent_negative = false;
+      if (p != end && (*p == '+' || *p == '-')) exponent_negative = *p++ == '-';
+      if (p == end || !is_digit(*p)) return false;
+      while (p != end && is_digit(*p)) {
+        if (exponent < 100000) exponent = exponent * 10 + (*p - '0');
+        ++p;
+      }
+      if (exponent_negative) exponent = -exponent;
+    }
+    if (integer && fits) {
+      if (!negative) {
+        out.kind = Kind::unsigned_integer;
+        out.unsigned_integer = magnitude;
+        out.floating = static_cast<double>(magnitude);
+        return true;
+      }
+      constexpr std::uint64_t kMostNegative = std::uint64_t{1} << 63;
+      if (magnitude <= kMostNegative) {
+        out.kind = Kind::negative_integer;
+        out.negative_integer = magnitude == kMostNegative ? std::numeric_limits<std::int64_t>::min()
+                                                          : -static_cast<std::int64_t>(magnitude);
+        out.floating = static_cast<double>(out.negative_integer);
+        return true;
+      }
+    }
+    double d = 0;
+    // Digits that fit a double exactly, scaled by a power of ten a double
+    // also holds exactly: one rounding, so the nearest double, as strtod
+    // gives it. Most numbers of the texts read here are such.
+    exponent -= fraction_digits;
+    if (!integer && fits && magnitude <= kExactMost && exponent >= -kExactTens &&
+        exponent <= kExactTens) {
+      d = static_cast<double>(magnitude);
+      d = exponent < 0 ? d / kPowersOfTen[-exponent] : d * kPowersOfTen[exponent];
+      out.kind = Kind::floating;
+      out.floating = negative ? -d : d;
+      return true;
+    }
+    const std::from_chars_result r = std::from_chars(start, p, d);
+    if (r.ec == std::errc::result_out_of_range) {
+      d = strtod_c(start, p);  // 0 or a signed 0 below the range, infinity above it
+    } else if (r.ec != std::errc() || r.ptr != p) {
+      return false;
+    }
+    if (!std::isfinite(d)) return false;
+    out.kind = Kind::floating;
+    out.floating = d;
+    return true;
   }
-
-  const std::string_view* text_;
-  const std::size_t* read_to_;
-  std::size_t scan_from_ = 0;
-  std::vector<Value> stack_;
-  std::optional<Value> result_;
-  std::optional<std::string> error_;
-  std::size_t line_ = 1;
-  std::size_t line_start_ = 0;
-  std::size_t counted_to_ = 0;
 };
 
 }  // namespace
+
+Result<Value> parse(std::string_view text) {
+  Scratch* scratch = scratch_of_thread();
+  std::optional<Scratch> own;
+  if (scratch == nullptr) scratch = &own.emplace();
+  Reader reader{text.data(), text.data() + text.size(), text.data(), 1, *scratch};
+  const std::size_t items_before = scratch->items.size();
+  const std::size_t members_before = scratch->members.size();
+  Value v;
+  bool good = reader.value(v, 0);
+  if (good) {
+    reader.skip_blanks();
+    good = reader.p == reader.end;
+  }
+  if (good) return v;
+  // A refused text leaves its unfinished containers on the stacks.
+  scratch->items.resize(items_before);
+  scratch->members.resize(members_before);
+  return detail::parse_by_lexer(text);
+}
 
 const Value* Value::find(std::string_view key) const {
   for (auto it = members.rbegin(); it != members.rend(); ++it) {
     if (it->key == key) return &it->value;
   }
   return nullptr;
-}
-
-Result<Value> parse(std::string_view text) {
-  // nlohmann skips a byte order mark; the rules allow nothing but a value.
-  if (text.starts_with("\xEF\xBB\xBF")) {
-    return fail("expected a value, found a byte order mark at line 1, column 1");
-  }
-  std::size_t read_to = 0;
-  TreeBuilder builder(&text, &read_to);
-  CountingIterator first(text.data(), text.data(), &read_to);
-  CountingIterator last(text.data(), text.data() + text.size(), &read_to);
-  bool parsed = nlohmann::json::sax_parse(first, last, &builder, nlohmann::json::input_format_t::json,
-                                          /*strict=*/true, /*ignore_comments=*/false);
-  return builder.finish(parsed, [] {});
-}
-
-Result<Value> parse_stream(const ChunkSource& next, bool* source_failed) {
-  if (source_failed != nullptr) *source_failed = false;
-  StreamText text;
-  text.next = &next;
-  TreeBuilder builder(&text.view, &text.read_to);
-  Result<Value> out = [&]() -> Result<Value> {
-    if (text.has(0) && text.has(2) && text.view.starts_with("\xEF\xBB\xBF")) {
-      return fail("expected a value, found a byte order mark at line 1, column 1");
-    }
-    bool parsed = nlohmann::json::sax_parse(StreamIterator(&text), StreamIterator(), &builder,
-                                            nlohmann::json::input_format_t::json,
-                                            /*strict=*/true, /*ignore_comments=*/false);
-    return builder.finish(parsed, [&] {
-      while (text.has(text.bytes.size())) {
-      }
-    });
-  }();
-  // A failing source ends the text early; its own error says more than the
-  // parser's "unexpected end of input".
-  if (text.source_error) {
-    if (source_failed != nullptr) *source_failed = true;
-    return fail(std::move(*text.source_error));
-  }
-  return out;
 }
 
 std::string error_at(const Value& v, std::string_view reason) {
