@@ -57,9 +57,11 @@ struct BriefingRun {
     return history_briefing_start(briefing, t, snap, client, true, digest, book, side_call, in_car,
                                   false);
   }
-  // Until the history request's thread has sent its answer.
+  // Until the history request's thread has sent its answer. A quick answer
+  // is already taken by the step that asked.
   void await_history() {
-    ASSERT_TRUE(briefing.history_reply);
+    ASSERT_FALSE(briefing.history_wanted);  // it was asked
+    if (!briefing.history_reply) return;
     ASSERT_TRUE(briefing.history_reply->wait_for(20s));
   }
   std::size_t history_requests() const {
