@@ -216,7 +216,7 @@ SyncPass sync_send_all(const BackendClient& client, const std::filesystem::path&
       pass.unavailable = true;
       break;
     }
-    log_line("[sync] " + entry.string() + ": " + text);
+    log_line("[sync] " + id + ": " + text);
   }
   return pass;
 }

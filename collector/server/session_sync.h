@@ -69,7 +69,7 @@ void sync_status_note(const std::string& id, const std::optional<std::string>& e
 
 // One pass of the history sync loop over the root's entries in path order,
 // each sent under the sync lock: a failure is kept in the status and logged
-// as "[sync] {folder path}: {error}", a success or nothing to send clears the entry,
+// as "[sync] {id}: {error}", a success or nothing to send clears the entry,
 // and a "backend 503" is only kept and ends the pass.
 struct SyncPass {
   std::uint64_t sent = 0;

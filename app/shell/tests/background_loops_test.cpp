@@ -96,8 +96,8 @@ TEST(history_sync_pass, a_503_ends_the_pass_quietly_and_another_failure_is_logge
     EXPECT_EQ(fs::exists(sessions / second / ".synced"), row.others_tried) << row.status;
     EXPECT_EQ(server.request_count(), row.others_tried ? 3u : 1u) << row.status;
 
-    const std::string line = "[sync] " + (sessions / first).string() + ": " + error;
-    const auto lines = shell_log_lines("[sync] " + (sessions / first).string());
+    const std::string line = "[sync] " + first + ": " + error;
+    const auto lines = shell_log_lines("[sync] " + first);
     EXPECT_EQ(lines, row.logged ? std::vector<std::string>{line} : std::vector<std::string>{})
         << row.status;
   }

@@ -409,8 +409,8 @@ TEST(sync_send_all, keeps_failures_in_the_status_and_ends_the_pass_on_503) {
   const std::string url = server.url();
   EXPECT_EQ(status["k-2"], url + "/v1/sessions/k-2: backend 422: bad");
   EXPECT_EQ(status["k-3"], url + "/v1/sessions/k-3: backend 503: busy");
-  EXPECT_TRUE(sync_logged("[sync] " + (tmp / "k-2").string() + ": " + status["k-2"]));
-  EXPECT_FALSE(sync_logged("[sync] " + (tmp / "k-3").string() + ": " + status["k-3"]));
+  EXPECT_TRUE(sync_logged("[sync] k-2: " + status["k-2"]));
+  EXPECT_FALSE(sync_logged("[sync] k-3: " + status["k-3"]));
   EXPECT_FALSE(std::filesystem::exists(tmp / "k-4" / ".synced"));
 
   pass = sync_send_all(client, tmp.path());
