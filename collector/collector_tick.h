@@ -19,6 +19,7 @@
 #include "base/json.h"
 #include "base/result.h"
 #include "collector/engineer/engineer.h"
+#include "collector/engineer/engineer_tick.h"
 #include "collector/live_status.h"
 #include "collector/loop_state.h"
 #include "collector/session_folder.h"

@@ -91,10 +91,6 @@ struct EngineerStep {
 // empty after every step.
 EngineerStep engineer_step(EngineerState& state, double t, const snapshot::GameSnapshot& snapshot);
 
-// One engineer step for `snapshot` at run time `t`.
-EngineerOutputs engineer_tick(EngineerState& state, double t,
-                              const snapshot::GameSnapshot& snapshot, EngineerInputs inputs);
-
 // Keeps the page and number; copies the page only when it changed.
 void engineer_set_session_page(EngineerState& state, double t, std::string_view page,
                                std::uint32_t number);

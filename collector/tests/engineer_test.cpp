@@ -1,4 +1,5 @@
 #include "collector/engineer/engineer.h"
+#include "collector/engineer/engineer_tick.h"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,7 @@
 
 #include "base/files.h"
 #include "collector/engineer/engineer.h"
+#include "collector/engineer/engineer_tick.h"
 #include "collector/engineer/engineer_memory.h"
 #include "collector/engineer/notebook.h"
 #include "collector/records/notebook_json.h"

@@ -14,6 +14,7 @@
 #include "base/json.h"
 #include "collector/collector_tick.h"
 #include "collector/engineer/engineer.h"
+#include "collector/engineer/engineer_tick.h"
 #include "collector/session_folder.h"
 #include "collector/testing/temp_folder.h"
 #include "collector/testing/timeline_entries.h"
