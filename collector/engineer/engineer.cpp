@@ -209,13 +209,6 @@ EngineerStep engineer_step(EngineerState& state, double t, const snapshot::GameS
   return step;
 }
 
-void engineer_set_session_page(EngineerState& state, double, std::string_view page,
-                               std::uint32_t number) {
-  auto& last = state.last_session_page;
-  if (last && last->first == page && last->second == number) return;
-  state.last_session_page = std::make_pair(std::string(page), number);
-}
-
 void features_fetch_poll(EngineerState& state, std::chrono::steady_clock::time_point now) {
   features_fetch_poll(state.features_fetch, now);
 }

@@ -1,5 +1,4 @@
 #include "collector/engineer/engineer.h"
-#include "collector/engineer/engineer_tick.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +10,8 @@
 
 #include "base/json_writer.h"
 #include "collector/app_log.h"
+#include "collector/engineer/engineer_tick.h"
+#include "collector/testing/plain_tick.h"
 #include "collector/testing/temp_folder.h"
 #include "engine/features/tests/installed_switches.h"
 
@@ -94,7 +95,7 @@ snapshot::GameSnapshot f1_race(double clock_s, std::string track = "Monaco") {
 
 TEST(engineer_tick, a_new_session_resets_the_digest_and_keeps_what_the_driver_set) {
   EngineerState state = engineer_state_new(std::nullopt, "test", "en");
-  engineer_tick(state, 1.0, f1_race(100), {});
+  testing::plain_tick(state, 1.0, f1_race(100));
   state.digest.first_lap_s = 88.5;
   state.digest.last_pit_lap = 2;
   state.digest.dirty_drivers = {"B. Rough"};
@@ -102,11 +103,11 @@ TEST(engineer_tick, a_new_session_resets_the_digest_and_keeps_what_the_driver_se
   state.digest.fuel_margin_laps = 0.5;
 
   // The same session goes on: nothing is reset.
-  EngineerOutputs same = engineer_tick(state, 1.1, f1_race(100.1), {});
+  EngineerTickOutput same = testing::plain_tick(state, 1.1, f1_race(100.1));
   EXPECT_EQ(same.identity->change, engine::SessionChangeKind::same);
   EXPECT_EQ(state.digest.first_lap_s, 88.5);
 
-  EngineerOutputs next = engineer_tick(state, 2.0, f1_race(5, "Monza"), {});
+  EngineerTickOutput next = testing::plain_tick(state, 2.0, f1_race(5, "Monza"));
   EXPECT_EQ(next.identity->change, engine::SessionChangeKind::new_);
   EXPECT_EQ(state.digest.first_lap_s, std::nullopt);
   EXPECT_EQ(state.digest.last_pit_lap, std::nullopt);
@@ -121,13 +122,13 @@ TEST(engineer_tick, a_rewind_clears_the_trails_and_keeps_the_laps) {
     SCOPED_TRACE(identity_on);
     engine::InstalledSwitches switches{{"sx.session_identity", identity_on}};
     EngineerState state = engineer_state_new(std::nullopt, "test", "en");
-    engineer_tick(state, 1.0, f1_race(300), {});
-    engineer_tick(state, 2.0, f1_race(312.5), {});
+    testing::plain_tick(state, 1.0, f1_race(300));
+    testing::plain_tick(state, 2.0, f1_race(312.5));
     // A point the rewind's own tick cannot have made.
     state.digest.trails[0].push_back(engine::TrailPoint{2.5, 2.25});
     state.digest.first_lap_s = 88.5;
 
-    EngineerOutputs back = engineer_tick(state, 3.0, f1_race(300.5), {});
+    EngineerTickOutput back = testing::plain_tick(state, 3.0, f1_race(300.5));
     if (identity_on) {
       ASSERT_TRUE(back.identity.has_value());
       EXPECT_EQ(back.identity->change, engine::SessionChangeKind::rewound);
@@ -149,7 +150,7 @@ TEST(engineer_tick, hands_the_road_view_on) {
   snapshot::GameSnapshot snap = f1_race(100);
   snap.cars[0].class_place = 4;
   snap.player->brake = 0.8;
-  const EngineerOutputs out = engineer_tick(state, 1.0, snap, {});
+  const EngineerTickOutput out = testing::plain_tick(state, 1.0, snap);
   EXPECT_TRUE(out.road.busy);
   EXPECT_TRUE(out.road.hard);
   EXPECT_FALSE(out.road.side);
