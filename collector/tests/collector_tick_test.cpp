@@ -7,12 +7,14 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -23,11 +25,14 @@
 #include "base/testing/test_paths.h"
 #include "collector/app_log.h"
 #include "collector/engineer/radio_reports.h"
+#include "collector/engineer/tests/race_log_channel.h"
 #include "collector/recording/ktf_reader.h"
 #include "collector/recording/ktf_writer.h"
 #include "collector/records/saved_sessions.h"
 #include "collector/records/session_record_json.h"
 #include "collector/records/small_files.h"
+#include "collector/server/event_channel.h"
+#include "collector/server/race_log.h"
 #include "collector/testing/offline_sign_in.h"
 #include "collector/testing/temp_folder.h"
 #include "engine/features/feature_registry.h"
@@ -297,6 +302,52 @@ TEST(collector_tick, takes_the_inboxes_and_the_moment_request) {
   EXPECT_EQ(s.brain, "off");
 }
 
+TEST(collector_tick, hands_the_reports_marks_and_talking_flag_to_the_engineer) {
+  Rig rig;
+  engineer_sign_in_offline(rig.state);
+  ChannelRaceLog channel = channel_race_log();
+  rig.state.racelog = std::move(channel.log);
+  rig.state.racelog->client = rig.state.client;
+  rig.state.racelog->bundle_sleep = [](std::chrono::seconds) {};
+  racelog_begin_race(*rig.state.racelog, 0.0, "me-1-1", base::json::make_object({}));
+  (void)channel_events(channel.sent);
+  // The driver's question withdrew feed line 17 at an earlier tick.
+  rig.state.withdrawn = {17};
+  rig.status().with([](LiveStatus& s) {
+    s.radio.push_back(fed(0.5, "Box this lap."));
+    s.radio.back().seq = 17;
+    s.played_reports.push_back(RadioPlayed{"Box this lap.", std::nullopt, 10, 20, 1.5});
+    s.dropped_reports.push_back(0.5);
+    s.moment_marks = 2;
+    s.ptt.listening = true;
+  });
+  collector_tick(rig.state, on_track(), 1.0);
+  EXPECT_TRUE(rig.state.driver_talking);
+  std::vector<std::string> kinds;
+  std::vector<std::string> marks;
+  SharedEvent e;
+  while (channel.sent.try_receive(e) == EventWait::got) {
+    kinds.push_back(e->find("kind")->text);
+    if (kinds.back() == "moment_mark") {
+      marks.push_back(base::json::write_compact(*e->find("data")->find("lines")));
+    }
+  }
+  const auto count = [&](std::string_view kind) {
+    return std::count(kinds.begin(), kinds.end(), kind);
+  };
+  EXPECT_EQ(count("radio_played"), 1);
+  EXPECT_EQ(count("radio_dropped"), 1);
+  // Both marks carry the feed's last lines.
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_NE(marks[0].find("Box this lap."), std::string::npos) << marks[0];
+  EXPECT_EQ(marks[0], marks[1]);
+  // A line the question cancelled goes to the takes' dropped list only.
+  const LiveStatus s = rig.copy();
+  EXPECT_EQ(s.ptt.dropped, std::vector<std::uint64_t>{17});
+  EXPECT_TRUE(s.withdrawn.empty());
+  EXPECT_TRUE(rig.state.withdrawn.empty());
+}
+
 TEST(collector_tick, hands_the_queued_rest_answers_to_the_digest_in_order) {
   const std::filesystem::path data =
       std::filesystem::path(wendivalo::test_paths::shared_data) / "lmu";
@@ -387,11 +438,14 @@ TEST(engineer_set_session_page, takes_a_new_page_or_number_and_keeps_a_repeated_
   engineer_set_session_page(rig.state, 1.0, "1718000000-race1", 1);
   engineer_set_session_page(rig.state, 1.1, "1718000000-race1", 1);
   ASSERT_TRUE(rig.state.last_session_page);
-  EXPECT_EQ(*rig.state.last_session_page, std::make_pair(std::string("1718000000-race1"), std::uint64_t{1}));
+  EXPECT_EQ(*rig.state.last_session_page,
+            std::make_pair(std::string("1718000000-race1"), std::uint64_t{1}));
   engineer_set_session_page(rig.state, 1.2, "1718000000-race1", 2);
-  EXPECT_EQ(*rig.state.last_session_page, std::make_pair(std::string("1718000000-race1"), std::uint64_t{2}));
+  EXPECT_EQ(*rig.state.last_session_page,
+            std::make_pair(std::string("1718000000-race1"), std::uint64_t{2}));
   engineer_set_session_page(rig.state, 1.3, "1718000600-race2", 2);
-  EXPECT_EQ(*rig.state.last_session_page, std::make_pair(std::string("1718000600-race2"), std::uint64_t{2}));
+  EXPECT_EQ(*rig.state.last_session_page,
+            std::make_pair(std::string("1718000600-race2"), std::uint64_t{2}));
 }
 
 engine::ClosedSession closed_session(std::string id) {
