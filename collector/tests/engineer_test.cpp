@@ -53,6 +53,8 @@ TEST(engineer_load_dirty_drivers, reads_the_saved_list_and_drops_what_does_not_r
       {"null", R"(["B. Rough", null])", {}},
       {"object", R"({"driver": "B. Rough"})", {}},
       {"cut", R"(["B. Rough")", {}},
+      {"empty object", "{}", {}},
+      {"not json", "B. Rough", {}},
       {"missing", nullptr, {}},
   };
   for (const Row& row : rows) {
@@ -63,6 +65,9 @@ TEST(engineer_load_dirty_drivers, reads_the_saved_list_and_drops_what_does_not_r
     state.digest.dirty_drivers = {"Old Name"};  // replaced whatever the file holds
     engineer_load_dirty_drivers(state, path);
     EXPECT_EQ(state.digest.dirty_drivers, row.want);
+    EXPECT_EQ(state.dirty_drivers, row.want);
+    // Kept for the driver's next "dirty", whatever the file held.
+    EXPECT_EQ(state.dirty_drivers_path, path);
   }
   EngineerState state = engineer_state_new(std::nullopt, "test", "en");
   state.digest.dirty_drivers = {"Old Name"};
