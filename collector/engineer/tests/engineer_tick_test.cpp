@@ -194,6 +194,16 @@ TEST(engineer_tick, the_talking_flag_is_copied_before_the_guard) {
   EXPECT_TRUE(t.rig.state.driver_talking);
 }
 
+TEST(engineer_panic_hook_install, puts_one_report_line_in_force_however_often_it_is_called) {
+  engineer_panic_hook_install();
+  engineer_panic_hook_install();
+  ::testing::internal::CaptureStderr();
+  const base::EngineFault fault("index 9 of 3");
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  const std::string where = base::last_panic_at_take();
+  EXPECT_EQ(printed, "[engine] fault at " + where + ": index 9 of 3\n");
+}
+
 TEST(engineer_panic_text, is_message_at_place_cut_to_500_characters) {
   struct Row {
     const char* name;
