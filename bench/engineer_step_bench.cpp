@@ -214,10 +214,10 @@ void BM_engineer_step_signed_in(benchmark::State& state) {
       requests.begin(), requests.end(),
       [](const collector::testing::StubRequest& r) { return r.path == "/v1/engineer/decide"; }));
 }
-// Ten minutes of racing: the 5 s answers keep a decision in flight.
+// The same hour as above: the 5 s answers keep a decision in flight.
 BENCHMARK(BM_engineer_step_signed_in)
     ->Arg(40)
-    ->Iterations(6000)
+    ->Iterations(36000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
