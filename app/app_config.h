@@ -14,12 +14,12 @@
 #include <string>
 
 #include "app/settings/settings.h"
+#include "app/version.h"  // generated from the CMake project version
 #include "collector/collector_config.h"
 #include "collector/server/backend_client.h"
 
 namespace wendivalo::app {
 
-inline constexpr const char* kAppVersion = "0.13.8";
 inline constexpr const char* kAppIdentifier = "com.wendivalo.app";
 
 // The environment texts the start depends on; absent when unset.

@@ -20,55 +20,7 @@
 namespace wendivalo::base::json {
 namespace {
 
-// The text being written. Every piece is copied in through a pointer, which a
-// body of a few thousand small pieces needs more than the checks of
-// std::string's appends. The buffer is the thread's scratch text, kept from one
-// write to the next, so a write neither grows nor clears a new buffer: it only
-// copies its finished text out once.
-class Sink {
- public:
-  Sink() { out_.swap(scratch()); }
-  Sink(const Sink&) = delete;
-  Sink& operator=(const Sink&) = delete;
-  ~Sink() {
-    // A rare huge text is not kept for the rest of the thread's life.
-    if (out_.size() <= kKeptScratch) out_.swap(scratch());
-  }
-
-  // Room for `n` more bytes at the end.
-  char* room(std::size_t n) {
-    if (out_.size() - used_ < n) grow(n);
-    return out_.data() + used_;
-  }
-  void wrote(std::size_t n) { used_ += n; }
-  void put(char c) {
-    *room(1) = c;
-    ++used_;
-  }
-  void put(std::string_view s) {
-    std::memcpy(room(s.size()), s.data(), s.size());
-    used_ += s.size();
-  }
-  void put_repeated(char c, std::size_t n) {
-    std::memset(room(n), c, n);
-    used_ += n;
-  }
-  std::string text() const { return std::string(out_.data(), used_); }
-
- private:
-  static constexpr std::size_t kKeptScratch = std::size_t{1} << 20;
-
-  static std::string& scratch() {
-    thread_local std::string kept;
-    return kept;
-  }
-  void grow(std::size_t n) {
-    out_.resize(std::max({out_.size() * 2, used_ + n, std::size_t{4096}}));
-  }
-
-  std::string out_;
-  std::size_t used_ = 0;
-};
+using detail::Sink;
 
 bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
 
@@ -503,10 +455,71 @@ void write_indented_value(Sink& out, const Value& v, int indent, int level) {
 
 }  // namespace
 
+namespace detail {
+
+std::string& Sink::scratch() {
+  thread_local std::string kept;
+  return kept;
+}
+
+void Sink::grow(std::size_t n) {
+  // A caller's text grows from its own size; the scratch text at once to a
+  // size most texts fit.
+  const std::size_t least = target_ != nullptr ? 128 : 4096;
+  out_.resize(std::max({out_.size() * 2, used_ + n, least}));
+}
+
+}  // namespace detail
+
+void Writer::key_text(std::string_view key) {
+  write_key(sink_, key, comma_);
+  comma_ = false;
+}
+
+void Writer::unsigned_number(std::uint64_t n) {
+  comma();
+  write_int(sink_, n);
+}
+
+void Writer::f64(double d) {
+  comma();
+  write_float(sink_, d);
+}
+
+void Writer::text(std::string_view s) {
+  comma();
+  write_text(sink_, s);
+}
+
+void Writer::value(const Value& v) {
+  comma();
+  write_compact_item(sink_, v);
+}
+
 std::string write_compact(const Value& v) {
   Sink out;
   write_compact_item(out, v);
   return out.text();
+}
+
+void append_compact(std::string& out, const Value& v) {
+  Sink sink(out);
+  write_compact_item(sink, v);
+}
+
+void append_text(std::string& out, std::string_view s) {
+  Sink sink(out);
+  write_text(sink, s);
+}
+
+void append_float(std::string& out, double d) {
+  Sink sink(out);
+  write_float(sink, d);
+}
+
+void append_unsigned(std::string& out, std::uint64_t n) {
+  Sink sink(out);
+  write_int(sink, n);
 }
 
 std::string write_indented(const Value& v) {

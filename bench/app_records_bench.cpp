@@ -10,6 +10,9 @@
 // Each call starts from the copy the command takes under the lock, so the
 // copy is timed too. Times on the thread's CPU clock.
 //
+// WENDIVALO_BENCH_CALLS sets the calls of each reply (for a run under
+// callgrind, whose counts per call need only a few).
+//
 // Settings reading and writing are not on a hot path: reported once, the
 // text both ways with the real key file, and a whole save to disk.
 #include <benchmark/benchmark.h>
@@ -17,6 +20,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -170,6 +174,13 @@ app::Settings full_settings() {
   return s;
 }
 
+// The calls of a reply: `n`, or WENDIVALO_BENCH_CALLS when set.
+int calls(int n) {
+  const char* wanted = ::getenv("WENDIVALO_BENCH_CALLS");
+  const int given = wanted ? std::atoi(wanted) : 0;
+  return given > 0 ? given : n;
+}
+
 struct Calls {
   std::vector<double> us;
   std::int64_t allocs = 0;
@@ -178,6 +189,7 @@ struct Calls {
 
 void report(benchmark::State& state, const Calls& c) {
   bench::report_call_times(state, c.us, c.allocs);
+  state.counters["p50_us"] = bench::percentile(c.us, 0.5);
   state.counters["bytes"] = static_cast<double>(c.bytes) / static_cast<double>(c.us.size());
 }
 
@@ -217,13 +229,13 @@ void BM_app_status_reply(benchmark::State& state) {
     return app::app_status_to_json(app::app_status_from(settings, status, std::move(inputs)));
   });
 }
-BENCHMARK(BM_app_status_reply)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_app_status_reply)->Iterations(calls(5000))->Unit(benchmark::kMicrosecond);
 
 void BM_radio_poll_50_lines(benchmark::State& state) {
   const collector::LiveStatus status = full_status();
   time_calls(state, [&] { return app::radio_poll_to_json(app::radio_poll_from(status, 0)); });
 }
-BENCHMARK(BM_radio_poll_50_lines)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_radio_poll_50_lines)->Iterations(calls(20000))->Unit(benchmark::kMicrosecond);
 
 void BM_overlay_state(benchmark::State& state) {
   const collector::LiveStatus status = full_status();
@@ -232,7 +244,7 @@ void BM_overlay_state(benchmark::State& state) {
     return app::overlay_state_to_json(app::overlay_state_from(settings, status, true, 0));
   });
 }
-BENCHMARK(BM_overlay_state)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_overlay_state)->Iterations(calls(20000))->Unit(benchmark::kMicrosecond);
 
 // Settings both ways with the real key file, and a whole save (temporary
 // file, fsync, rename), in a scratch folder.

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "collector/session_folder.h"
 #include "collector/slow_loop.h"
 #include "collector/timeline_writer.h"
+#include "platform/channel.h"
 
 namespace wendivalo::collector {
 namespace {
@@ -104,12 +106,15 @@ base::Result<void> collector_run(const CollectorConfig& config,
   }
 
   std::thread ptt_thread;
+  // Raised with the stop flag: the worker sleeps while nobody presses.
+  auto ptt_wake = std::make_shared<platform::Wakeup>();
   if (config.ptt) {
     try {
-      ptt_thread = std::thread([folder, stop, ptt = *config.ptt]() mutable {
+      ptt_thread = std::thread([folder, stop, ptt_wake, ptt = *config.ptt]() mutable {
         try {
-          ptt_worker(std::move(ptt), stop, ptt_state_update(folder->status),
-                     [folder](const PttTake& take) { ptt_take_handler(*folder, take); });
+          ptt_worker(
+              std::move(ptt), stop, ptt_state_update(folder->status),
+              [folder](const PttTake& take) { ptt_take_handler(*folder, take); }, ptt_wake);
         } catch (...) {
           // How the worker ended does not matter to the run.
         }
@@ -128,6 +133,7 @@ base::Result<void> collector_run(const CollectorConfig& config,
     loop_result = base::fail("collection loop panicked");
   }
   stop->store(true);  // the loop may have ended on its own
+  ptt_wake->raise();
 
   slow_thread.join();
   if (slow_outcome->panicked) {

@@ -27,6 +27,10 @@
 #include "base/json.h"
 #include "engine/events/race_event.h"
 
+namespace wendivalo::base::json {
+class Writer;
+}
+
 namespace wendivalo::collector {
 
 // Bounds of the lists the pages see and of the pages' reports.
@@ -285,15 +289,22 @@ LiveStatus live_status_snapshot(const SharedLiveStatus& status);
 void live_status_reset(SharedLiveStatus& status);
 
 // The JSON form (the key `lmu` of the status reply): compact, keys in the
-// order of the record, a float that is not finite written as null.
-base::json::Value live_status_to_value(const LiveStatus& status);
+// order of the record, a float that is not finite written as null. Written
+// straight into the reply's text: no tree is built or copied, and the
+// status's own trees (the REST answers, the events' data, the brain
+// context) are printed where they stand.
 std::string live_status_to_json(const LiveStatus& status);
+void live_status_write(base::json::Writer& w, const LiveStatus& status);
 
 // The nested records, also written by the radio poll and the overlay poll.
+void radio_line_write(base::json::Writer& w, const RadioLine& line);
+void upcoming_line_write(base::json::Writer& w, const UpcomingLine& line);  // [text, priority]
+void ptt_state_write(base::json::Writer& w, const PttState& ptt);
+void road_state_write(base::json::Writer& w, const RoadState& road);
+void live_view_write(base::json::Writer& w, const LiveView& live);
+
+// A line as a tree, for a record that holds lines (the moment report).
 base::json::Value radio_line_to_value(const RadioLine& line);
-base::json::Value ptt_state_to_value(const PttState& ptt);
-base::json::Value road_state_to_value(const RoadState& road);
-base::json::Value live_view_to_value(const LiveView& live);
 base::json::Value f1_setup_to_value(const std::optional<F1Setup>& setup);
 
 }  // namespace wendivalo::collector

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "base/json_writer.h"
@@ -26,28 +27,13 @@ json::Value optional_text(const std::optional<std::string>& text) {
 // Not finite: null, here even where the field is not optional.
 json::Value number(double d) { return std::isfinite(d) ? json::make_float(d) : json::make_null(); }
 
-json::Value priority_word(engine::Priority p) {
-  switch (p) {
-    case engine::Priority::urgent:
-      return json::make_text("urgent");
-    case engine::Priority::engineer:
-      return json::make_text("engineer");
-    case engine::Priority::info:
-      break;
-  }
-  return json::make_text("info");
-}
-
-json::Value lines_value(const std::vector<collector::RadioLine>& lines) {
-  return json::make_list(lines, collector::radio_line_to_value);
-}
-
 std::vector<collector::RadioLine> lines_after(const collector::LiveStatus& status,
                                               std::uint64_t after) {
+  auto above = [&](const collector::RadioLine& line) { return line.seq > after; };
   std::vector<collector::RadioLine> out;
-  for (const collector::RadioLine& line : status.radio) {
-    if (line.seq > after) out.push_back(line);
-  }
+  out.reserve(
+      static_cast<std::size_t>(std::count_if(status.radio.begin(), status.radio.end(), above)));
+  std::copy_if(status.radio.begin(), status.radio.end(), std::back_inserter(out), above);
   return out;
 }
 
@@ -62,26 +48,6 @@ RadioPoll radio_poll_from(const collector::LiveStatus& status, std::uint64_t aft
   poll.live = status.live;
   poll.withdrawn.assign(status.withdrawn.begin(), status.withdrawn.end());
   return poll;
-}
-
-std::string radio_poll_to_json(RadioPoll poll) {
-  std::vector<json::Value> upcoming;
-  upcoming.reserve(poll.upcoming.size());
-  for (collector::UpcomingLine& line : poll.upcoming) {
-    upcoming.push_back(
-        json::make_array({json::make_text(std::move(line.text)), priority_word(line.priority)}));
-  }
-  std::vector<json::Value> withdrawn;
-  withdrawn.reserve(poll.withdrawn.size());
-  for (std::uint64_t seq : poll.withdrawn) withdrawn.push_back(json::make_unsigned(seq));
-  return json::write_compact(json::make_object({
-      {"lines", lines_value(poll.lines)},
-      {"upcoming", json::make_array(std::move(upcoming))},
-      {"ptt", collector::ptt_state_to_value(poll.ptt)},
-      {"road", collector::road_state_to_value(poll.road)},
-      {"live", collector::live_view_to_value(poll.live)},
-      {"withdrawn", json::make_array(std::move(withdrawn))},
-  }));
 }
 
 std::string overlay_place(const std::optional<std::string>& setting) {
@@ -102,18 +68,6 @@ OverlayState overlay_state_from(const Settings& settings, const collector::LiveS
   out.ptt_button = status.ptt.button;
   out.ui_language = settings.ui_language;
   return out;
-}
-
-std::string overlay_state_to_json(OverlayState state) {
-  return json::write_compact(json::make_object({
-      {"show", json::make_bool(state.show)},
-      {"place", json::make_text(std::move(state.place))},
-      {"engineer_on", json::make_bool(state.engineer_on)},
-      {"lines", lines_value(state.lines)},
-      {"listening", json::make_bool(state.listening)},
-      {"ptt_button", state.ptt_button ? std::move(*state.ptt_button) : json::make_null()},
-      {"ui_language", optional_text(state.ui_language)},
-  }));
 }
 
 json::Value import_progress_to_value(const ImportProgress& p) {
@@ -199,33 +153,158 @@ AppStatus app_status_from(const Settings& settings, collector::LiveStatus status
   return out;
 }
 
+namespace {
+
+void text_or_null(json::Writer& w, const std::optional<std::string>& text) {
+  if (text) {
+    w.text(*text);
+  } else {
+    w.null();
+  }
+}
+
+void lines_write(json::Writer& w, const std::vector<collector::RadioLine>& lines) {
+  w.begin_array();
+  for (const collector::RadioLine& line : lines) collector::radio_line_write(w, line);
+  w.end_array();
+}
+
+void feature_state_write(json::Writer& w, const FeatureState& state) {
+  w.begin_object();
+  w.key("version");
+  w.text(state.version);
+  w.key("title");
+  w.text(state.title);
+  w.key("flags");
+  w.begin_object();
+  for (const auto& [name, on] : state.flags) {
+    w.key_text(name);
+    w.boolean(on);
+  }
+  w.end_object();
+  if (!state.values.empty()) {
+    w.key("values");
+    w.begin_object();
+    for (const auto& [name, value] : state.values) {
+      w.key_text(name);
+      w.value(engine::feature_value_write(value));
+    }
+    w.end_object();
+  }
+  w.end_object();
+}
+
+}  // namespace
+
+std::string radio_poll_to_json(RadioPoll poll) {
+  json::Writer w;
+  w.begin_object();
+  w.key("lines");
+  lines_write(w, poll.lines);
+  w.key("upcoming");
+  w.begin_array();
+  for (const collector::UpcomingLine& line : poll.upcoming) collector::upcoming_line_write(w, line);
+  w.end_array();
+  w.key("ptt");
+  collector::ptt_state_write(w, poll.ptt);
+  w.key("road");
+  collector::road_state_write(w, poll.road);
+  w.key("live");
+  collector::live_view_write(w, poll.live);
+  w.key("withdrawn");
+  w.begin_array();
+  for (std::uint64_t seq : poll.withdrawn) w.unsigned_number(seq);
+  w.end_array();
+  w.end_object();
+  return w.str();
+}
+
+std::string overlay_state_to_json(OverlayState state) {
+  json::Writer w;
+  w.begin_object();
+  w.key("show");
+  w.boolean(state.show);
+  w.key("place");
+  w.text(state.place);
+  w.key("engineer_on");
+  w.boolean(state.engineer_on);
+  w.key("lines");
+  lines_write(w, state.lines);
+  w.key("listening");
+  w.boolean(state.listening);
+  w.key("ptt_button");
+  if (state.ptt_button) {
+    w.value(*state.ptt_button);
+  } else {
+    w.null();
+  }
+  w.key("ui_language");
+  text_or_null(w, state.ui_language);
+  w.end_object();
+  return w.str();
+}
+
 std::string app_status_to_json(AppStatus s) {
-  return json::write_compact(json::make_object({
-      {"running", json::make_bool(s.running)},
-      {"engineer_on", json::make_bool(s.engineer_on)},
-      {"recordings_root", json::make_text(std::move(s.recordings_root))},
-      {"library_root", optional_text(s.library_root)},
-      {"backend_url", json::make_text(std::move(s.backend_url))},
-      {"dev_server", json::make_bool(s.dev_server)},
-      {"ui_language", optional_text(s.ui_language)},
-      {"backend_language", json::make_text(std::move(s.backend_language))},
-      {"signed_in", json::make_bool(s.signed_in)},
-      {"account_email", json::make_text(std::move(s.account_email))},
-      {"replaying", json::make_bool(s.replaying)},
-      {"debug_build", json::make_bool(false)},
-      {"lmu_sync", json::make_bool(s.lmu_sync)},
-      {"lmu_extra_api", json::make_bool(s.lmu_extra_api)},
-      {"iracing_side_calls", json::make_bool(s.iracing_side_calls)},
-      {"ptt", collector::ptt_to_value(s.ptt)},
-      {"overlay", json::make_text(std::move(s.overlay))},
-      {"radio_volume", json::make_unsigned(s.radio_volume)},
-      {"import", s.import ? import_progress_to_value(*s.import) : json::make_null()},
-      {"update", s.update ? update_offer_to_value(*s.update) : json::make_null()},
-      {"in_session", json::make_bool(s.in_session)},
-      {"lmu", collector::live_status_to_value(s.lmu)},
-      {"game_setup", collector::game_setup_checks_to_value(s.game_setup)},
-      {"features", feature_state_to_value(s.features)},
-  }));
+  json::Writer w;
+  w.begin_object();
+  w.key("running");
+  w.boolean(s.running);
+  w.key("engineer_on");
+  w.boolean(s.engineer_on);
+  w.key("recordings_root");
+  w.text(s.recordings_root);
+  w.key("library_root");
+  text_or_null(w, s.library_root);
+  w.key("backend_url");
+  w.text(s.backend_url);
+  w.key("dev_server");
+  w.boolean(s.dev_server);
+  w.key("ui_language");
+  text_or_null(w, s.ui_language);
+  w.key("backend_language");
+  w.text(s.backend_language);
+  w.key("signed_in");
+  w.boolean(s.signed_in);
+  w.key("account_email");
+  w.text(s.account_email);
+  w.key("replaying");
+  w.boolean(s.replaying);
+  w.key("debug_build");
+  w.boolean(false);
+  w.key("lmu_sync");
+  w.boolean(s.lmu_sync);
+  w.key("lmu_extra_api");
+  w.boolean(s.lmu_extra_api);
+  w.key("iracing_side_calls");
+  w.boolean(s.iracing_side_calls);
+  w.key("ptt");
+  w.value(collector::ptt_to_value(s.ptt));
+  w.key("overlay");
+  w.text(s.overlay);
+  w.key("radio_volume");
+  w.unsigned_number(s.radio_volume);
+  w.key("import");
+  if (s.import) {
+    w.value(import_progress_to_value(*s.import));
+  } else {
+    w.null();
+  }
+  w.key("update");
+  if (s.update) {
+    w.value(update_offer_to_value(*s.update));
+  } else {
+    w.null();
+  }
+  w.key("in_session");
+  w.boolean(s.in_session);
+  w.key("lmu");
+  collector::live_status_write(w, s.lmu);
+  w.key("game_setup");
+  w.value(collector::game_setup_checks_to_value(s.game_setup));
+  w.key("features");
+  feature_state_write(w, s.features);
+  w.end_object();
+  return w.str();
 }
 
 }  // namespace wendivalo::app

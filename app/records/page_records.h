@@ -2,7 +2,10 @@
 // its keys in table order: the radio poll, the overlay state, the status
 // reply with its feature state, and the import progress and update offer it
 // carries. A float that is not finite is written as null; an absent value
-// as null with its key. Each writer works on copies taken under the locks.
+// as null with its key. Each writer works on copies taken under the locks,
+// and writes the reply straight into its text (json::Writer): a poll comes
+// several times a second, and building a tree of it only to print it cost
+// more than the rest of the reply.
 //
 //   std::string reply = radio_poll_to_json(std::move(poll));
 #pragma once

@@ -284,5 +284,154 @@ TEST(json_write, output_reads_back_as_the_same_value) {
   EXPECT_EQ(write_compact(*parse(canonical)), canonical);
 }
 
+// The value walked with the writer's own calls: each member by key and
+// each scalar by its kind, the containers opened and closed.
+void stream_value(Writer& w, const Value& v) {
+  switch (v.kind) {
+    case Kind::null:
+      w.null();
+      return;
+    case Kind::boolean:
+      w.boolean(v.boolean);
+      return;
+    case Kind::unsigned_integer:
+      w.unsigned_number(v.unsigned_integer);
+      return;
+    case Kind::floating:
+      w.f64(v.floating);
+      return;
+    case Kind::string:
+      w.text(v.text);
+      return;
+    case Kind::array:
+      w.begin_array();
+      for (const Value& item : v.items) stream_value(w, item);
+      w.end_array();
+      return;
+    case Kind::object:
+      w.begin_object();
+      for (const Member& m : v.members) {
+        w.key_text(m.key);
+        stream_value(w, m.value);
+      }
+      w.end_object();
+      return;
+    case Kind::negative_integer:
+      w.value(v);
+      return;
+  }
+}
+
+TEST(json_writer_stream, writes_the_bytes_of_write_compact) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Value cases[] = {
+      sample(),
+      make_null(),
+      make_text("plain"),
+      make_array(),
+      make_object(),
+      make_array({make_array(), make_object(), make_array({make_null()}), make_object()}),
+      make_object({{"a\"b\\\n\x01", make_text("tab\there \"q\" \x1f end of a longer text")},
+                   {"", make_text("")},
+                   {std::string(40, 'k'), make_text(std::string(300, 'v'))}}),
+      make_array({make_float(nan), make_float(-0.0), make_float(0.1), make_float(1e16),
+                  make_float(1e-7), make_float(600.0), make_unsigned(18446744073709551615ull)}),
+      make_object(
+          {{"list", make_array({make_object({{"x", make_unsigned(1)}, {"y", make_object()}}),
+                                make_object({{"x", make_bool(true)}, {"z", make_array()}})})},
+           {"after", make_bool(false)}}),
+  };
+  for (const Value& v : cases) {
+    const std::string want = write_compact(v);
+    SCOPED_TRACE(want);
+    Writer walked;
+    stream_value(walked, v);
+    EXPECT_EQ(walked.str(), want);
+    // A whole tree given as one value stands where a walked one would.
+    Writer embedded;
+    embedded.begin_object();
+    embedded.key("first");
+    embedded.value(v);
+    embedded.key("second");
+    stream_value(embedded, v);
+    embedded.end_object();
+    EXPECT_EQ(embedded.str(), write_compact(make_object({{"first", v}, {"second", v}})));
+  }
+}
+
+TEST(json_writer_stream, writes_literal_keys_and_words_after_their_commas) {
+  Writer w;
+  w.begin_object();
+  w.key("a");
+  w.null();
+  w.key("list");
+  w.begin_array();
+  w.boolean(true);
+  w.boolean(false);
+  w.null();
+  w.begin_object();
+  w.end_object();
+  w.end_array();
+  w.key("");
+  w.unsigned_number(0);
+  w.key_text("made \"here\"");
+  w.boolean(false);
+  w.end_object();
+  EXPECT_EQ(w.str(), R"({"a":null,"list":[true,false,null,{}],"":0,"made \"here\"":false})");
+}
+
+TEST(json_writer_stream, leaves_the_next_text_of_the_thread_its_own) {
+  // The writer borrows the thread's scratch text, as write_compact does.
+  std::string first;
+  {
+    Writer w;
+    w.text(std::string(5000, 'x'));
+    first = w.str();
+  }
+  EXPECT_EQ(first.size(), 5002u);
+  Writer w;
+  w.begin_array();
+  w.unsigned_number(1);
+  // A tree printed while the writer is open takes a buffer of its own.
+  EXPECT_EQ(write_compact(make_array({make_text("inner")})), R"(["inner"])");
+  w.unsigned_number(2);
+  w.end_array();
+  EXPECT_EQ(w.str(), "[1,2]");
+}
+
+}  // namespace
+}  // namespace wendivalo::base::json
+
+namespace wendivalo::base::json {
+namespace {
+
+// Appending writes the bytes write_compact gives, after what the text held,
+// whatever room the text had; long pieces grow it whole.
+TEST(json_append, writes_what_write_compact_writes_after_the_text_it_is_given) {
+  const std::string long_text(5000, 'x');
+  const Value doc = *parse(R"({"a":[1,-2,0.5,"q\"\n",null,true],"b":{"c":1e300}})");
+  for (std::size_t room : {std::size_t{0}, std::size_t{3}, std::size_t{128}, std::size_t{9000}}) {
+    std::string out = "[";
+    out.reserve(room);
+    append_compact(out, doc);
+    out += ',';
+    append_text(out, "tab\there");
+    out += ',';
+    append_text(out, long_text);
+    out += ',';
+    append_float(out, 2.0);
+    out += ',';
+    append_float(out, std::nan(""));
+    out += ',';
+    append_float(out, -0.25);
+    out += ',';
+    append_unsigned(out, 18446744073709551615u);
+    out += ']';
+    EXPECT_EQ(out, "[" + write_compact(doc) + ",\"tab\\there\",\"" + long_text +
+                       "\",2.0,null,-0.25,18446744073709551615]")
+        << "room " << room;
+  }
+}
+
 }  // namespace
 }  // namespace wendivalo::base::json

@@ -1,13 +1,6 @@
-// The radio engineer's state for one collector run and its step, as far as
-// the collector needs them today: the race-event detector, digest, road model,
-// guard and session tracker it carries, the counters the per-snapshot step
-// keeps and the hooks the server client fills. A step runs the race events
-// (which also follow the session identity), the road model, resets or rewinds
-// the digest and the guard on the session's course, ticks the digest, admits
-// the step's events to the guard (urgent ones are said at once) and lets the
-// guard's queue review pick at most one line; every guard decision and every
-// line said goes to the run's timeline. The brain comes with the server
-// client; until then the radio speaks from local events.
+// The collector's calls around the radio engineer: the dirty-driver list and
+// the feature fetch. The step is in engineer_step.h, the tick the collector
+// drives it with in engineer_tick.h.
 #pragma once
 
 #include <chrono>
@@ -23,6 +16,7 @@
 #include "base/json.h"
 #include "collector/engineer/engineer_memory.h"
 #include "collector/engineer/engineer_state.h"
+#include "collector/engineer/engineer_step.h"
 #include "collector/live_status.h"
 #include "collector/ptt/ptt_take.h"
 #include "collector/radio_line_record.h"
@@ -46,22 +40,6 @@ struct SessionSaver;
 // driver; the path is kept for the driver's next "dirty".
 void engineer_load_dirty_drivers(EngineerState& state,
                                  const std::optional<std::filesystem::path>& path);
-
-// What one step has to say: the race events and the radio lines for now, the
-// urgent ones first; and the facts the step built for its queue review.
-struct EngineerStep {
-  std::vector<engine::RaceEvent> events;
-  std::vector<RadioLineRecord> lines;
-  engine::Facts facts;
-};
-
-// The engineer's work for one snapshot, stage by stage: the race events, the
-// road model, the session's course (a new session resets the digest and the
-// guard, a rewind makes both forget the rewound stretch), the digest's tick,
-// the events' admission to the guard, then the queue review, the gap words
-// and the timeline's "guard" and "radio_line" entries. The guard's log is
-// empty after every step.
-EngineerStep engineer_step(EngineerState& state, double t, const snapshot::GameSnapshot& snapshot);
 
 // Polls the feature-set fetch; without a server client nothing is fetched.
 void features_fetch_poll(EngineerState& state, std::chrono::steady_clock::time_point now);

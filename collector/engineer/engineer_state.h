@@ -131,6 +131,9 @@ struct EngineerState {
   std::optional<PendingRaceStart> pending_race_start;
   bool voice_warmed = false;    // this game session's voice warm-up was started
   bool machine_logged = false;  // cleared only when a waiting race start is written
+  // A restart after a race came before its session start: the driver was not
+  // in the car yet.
+  bool restart_opening_due = false;
 
   // Server decisions and questions.
   std::optional<PendingDecision> pending_decision;  // at most one in flight

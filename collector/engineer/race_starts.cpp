@@ -8,6 +8,7 @@
 #include "base/json_writer.h"
 #include "collector/app_version.h"
 #include "collector/engineer/engineer_log.h"
+#include "collector/engineer/engineer_memory.h"
 #include "collector/records/levels_json.h"
 #include "collector/server/backend_client.h"
 #include "collector/server/feature_fetch.h"
@@ -19,19 +20,16 @@
 #include "engine/guard/review/rewind.h"
 
 namespace wendivalo::collector {
-namespace {
 
 namespace json = base::json;
 
-json::Value switch_table() {
+json::Value feature_table_json() {
   std::vector<json::Member> members;
   for (const auto& [name, on] : engine::feature_states()) {
     members.push_back({name, json::make_bool(on)});
   }
   return json::make_object(std::move(members));
 }
-
-}  // namespace
 
 std::string engineer_race_id(const EngineerState& state) {
   return driver_identity() + "-" + state.session_id + "-" + std::to_string(state.race_count);
@@ -60,7 +58,7 @@ json::Value race_started_data(EngineerState& state, double t,
   members.push_back(
       {"engineer_version", json::make_text(features_fetch_start(state.features_fetch, t).version)});
   members.push_back({"app_version", json::make_text(app_version())});
-  members.push_back({"features", switch_table()});
+  members.push_back({"features", feature_table_json()});
   return json::generic(json::make_object(std::move(members)));
 }
 
@@ -72,7 +70,13 @@ void race_starts_step(EngineerState& state, double t, const snapshot::GameSnapsh
   const bool session_start =
       std::any_of(events.begin(), events.end(),
                   [](const engine::RaceEvent& e) { return e.kind == "session_start"; });
-  const bool new_race = (session_start && !restarted_after_race) ||
+  // A restart seen while the driver is out of the car gets its opening call
+  // only once he sits in it: that later session start is still the restart's,
+  // in the same race.
+  if (identity.change == engine::SessionChangeKind::new_) state.restart_opening_due = false;
+  const bool restart_opening = restarted_after_race || (session_start && state.restart_opening_due);
+  state.restart_opening_due = (restarted_after_race || state.restart_opening_due) && !session_start;
+  const bool new_race = (session_start && !restart_opening) ||
                         (!session_start && state.race_count == 0 && snapshot.session.in_realtime);
 
   if (restarted_after_race) {
@@ -89,6 +93,7 @@ void race_starts_step(EngineerState& state, double t, const snapshot::GameSnapsh
     engine::guard_state_clear_on_rewind(state.guard);
     engine::guard_rewind(state.guard, t, identity.from_s - identity.to_s);
     if (snapshot.sim == snapshot::Sim::f1) state.guard.rewind_at = t;
+    engineer_memory_rewind(state, t, identity.from_s - identity.to_s);
     // Its answer would speak of a stretch the game took back.
     state.pending_decision.reset();
     // The condition is tested even when this rewind continues one already
@@ -119,6 +124,7 @@ void race_starts_step(EngineerState& state, double t, const snapshot::GameSnapsh
     state.guard = engine::guard_state_reset(state.guard);
     state.pending_decision.reset();
     state.voice_warmed = false;
+    engineer_memory_new_session(state, t, snapshot, restart_opening);
   }
 }
 

@@ -21,6 +21,10 @@
 
 namespace wendivalo::collector {
 
+// The whole switch table, each switch's name to whether it is on, as the
+// race log's race_started and features events carry it.
+base::json::Value feature_table_json();
+
 // "{driver}-{session id}-{race count}".
 std::string engineer_race_id(const EngineerState& state);
 

@@ -17,8 +17,8 @@
 #include <string_view>
 
 #include "base/json.h"
-#include "collector/engineer/engineer.h"
 #include "collector/engineer/engineer_state.h"
+#include "collector/engineer/engineer_step.h"
 #include "collector/request_health.h"
 #include "snapshot/game_snapshot.h"
 

@@ -73,6 +73,11 @@ bool ptt_same_controller(const std::string& name, std::optional<std::uint16_t> v
   return name == button.controller;
 }
 
+void ptt_sources_wake_with(PttSources& sources, const std::shared_ptr<platform::Wakeup>& wake) {
+  if (sources.controllers) sources.controllers->events.wake_with(wake);
+  if (sources.keys) sources.keys->wake_with(wake);
+}
+
 bool ptt_button_present(const PttSources& sources, const PttButton& button) {
   if (button.device != PttDevice::pad) return true;
   if (!sources.controllers || !sources.controllers->connected) return false;

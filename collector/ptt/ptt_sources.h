@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -16,6 +17,7 @@
 
 #include "base/result.h"
 #include "collector/ptt/ptt_button.h"
+#include "platform/channel.h"
 #include "platform/controllers.h"
 #include "platform/raw_input.h"
 
@@ -62,6 +64,10 @@ base::Result<PttSources> ptt_open_sources(bool controllers, bool keys,
                                           const PttInputBackends& backends = {});
 
 PttPoll ptt_poll_sources(PttSources& sources);
+
+// From now on every press and every controller change raises `wake`, so a
+// waiting worker is woken by what it would find at its next poll.
+void ptt_sources_wake_with(PttSources& sources, const std::shared_ptr<platform::Wakeup>& wake);
 
 // Whether the button's device is connected now; keyboard and mouse always are.
 bool ptt_button_present(const PttSources& sources, const PttButton& button);

@@ -13,6 +13,10 @@ namespace wendivalo::collector {
 namespace {
 
 constexpr auto kPassSleep = std::chrono::milliseconds(10);
+// The longest sleep without a take: a stop raised without the wake is seen
+// within it. Each wake of this machine's scheduler costs about 40 us, which
+// at the pass's 10 ms alone was 0.3 % of a core spent on nothing.
+constexpr auto kIdleWait = std::chrono::milliseconds(500);
 constexpr std::int64_t kCapAfterWholeSeconds = 5;  // more than 5: from 6.0 s
 constexpr std::int64_t kNoSpeechWholeSeconds = 3;
 constexpr std::size_t kQuietWindowsToEnd = 14;  // 700 ms
@@ -151,12 +155,21 @@ void ptt_worker_close(PttWorker& w) {
 }
 
 void ptt_worker(PttWorkerConfig config, std::shared_ptr<const std::atomic<bool>> stop,
-                PttStateUpdate update, PttOnTake on_take) {
+                PttStateUpdate update, PttOnTake on_take, std::shared_ptr<platform::Wakeup> wake) {
   auto worker = ptt_worker_open(std::move(config), std::move(update), std::move(on_take));
   if (!worker) return;
+  if (!wake) wake = std::make_shared<platform::Wakeup>();
+  ptt_sources_wake_with(worker->sources, wake);
   while (!stop->load()) {
     ptt_worker_pass(*worker);
-    std::this_thread::sleep_for(kPassSleep);
+    if (worker->take) {
+      // The stop rules run every 10 ms while a take records.
+      std::this_thread::sleep_for(kPassSleep);
+    } else if (wake->wait_for(kIdleWait) && !stop->load()) {
+      // A press woke it: the rest of the pass's 10 ms lets a second press
+      // of the same moment arrive, to be dropped with it as before.
+      std::this_thread::sleep_for(kPassSleep);
+    }
   }
   ptt_worker_close(*worker);
 }

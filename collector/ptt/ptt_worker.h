@@ -7,9 +7,12 @@
 //   ptt_worker(config, stop, ptt_state_update(status),
 //              [&](const PttTake& t) { ptt_take_handler(*folder, t); });
 //
-// The thread runs ptt_worker_open, then ptt_worker_pass every 10 ms until the
-// stop flag is raised, then ptt_worker_close; tests drive the same steps on
-// their own thread with fake devices and a stepped clock.
+// The thread runs ptt_worker_open, then ptt_worker_pass every 10 ms while a
+// take records, then ptt_worker_close once the stop flag is raised; tests
+// drive the same steps on their own thread with fake devices and a stepped
+// clock. With no take the worker sleeps until a source has a press or a
+// controller change for it (or the stop comes), then waits the 10 ms of a
+// pass before it polls, so presses close together still meet in one poll.
 #pragma once
 
 #include <atomic>
@@ -26,6 +29,7 @@
 #include "collector/ptt/ptt_take.h"
 #include "collector/ptt/ptt_worker_config.h"
 #include "platform/audio_capture.h"
+#include "platform/channel.h"
 
 namespace wendivalo::collector {
 
@@ -62,7 +66,11 @@ void ptt_worker_pass(PttWorker& worker);
 // change of the state. Then the sources close.
 void ptt_worker_close(PttWorker& worker);
 
+// `wake` is raised by whoever raises the stop flag, so a worker waiting for a
+// press stops at once; without it (or when the flag is raised alone) the
+// stop is seen within the bound of that wait, a fraction of a second.
 void ptt_worker(PttWorkerConfig config, std::shared_ptr<const std::atomic<bool>> stop,
-                PttStateUpdate update, PttOnTake on_take);
+                PttStateUpdate update, PttOnTake on_take,
+                std::shared_ptr<platform::Wakeup> wake = nullptr);
 
 }  // namespace wendivalo::collector

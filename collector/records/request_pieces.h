@@ -37,6 +37,8 @@ struct UploadStatus {
   std::uint64_t sent = 0;
   std::uint64_t total = 0;
   std::optional<std::string> error;  // null when absent
+
+  bool operator==(const UploadStatus&) const = default;
 };
 
 base::json::Value history_lap_to_value(const HistoryLap& lap);

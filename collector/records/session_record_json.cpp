@@ -24,14 +24,14 @@ using engine::SessionStatus;
 
 // Declaration order: the written order and the array form.
 constexpr std::array<std::string_view, 16> kSessionFields = {
-    "id",        "sim",          "kind",       "number",    "track",    "vehicle",
-    "model",     "class",        "driver",     "started_unix", "ended_unix", "status",
-    "restarts",  "driving_s",    "best_lap_s", "attempts"};
+    "id",       "sim",       "kind",       "number",       "track",      "vehicle",
+    "model",    "class",     "driver",     "started_unix", "ended_unix", "status",
+    "restarts", "driving_s", "best_lap_s", "attempts"};
 constexpr std::array<std::string_view, 10> kAttemptFields = {
-    "started_unix", "ended_unix", "outcome",     "cars", "cars_in_class",
-    "start_class_place", "class_place", "place", "laps", "events"};
-constexpr std::array<std::string_view, 6> kLapFields = {"lap",         "time_s",       "class_place",
-                                                        "fuel_used_l", "first_sample", "last_sample"};
+    "started_unix",      "ended_unix",  "outcome", "cars", "cars_in_class",
+    "start_class_place", "class_place", "place",   "laps", "events"};
+constexpr std::array<std::string_view, 6> kLapFields = {
+    "lap", "time_s", "class_place", "fuel_used_l", "first_sample", "last_sample"};
 constexpr std::array<std::string_view, 5> kEventFields = {"t_s", "kind", "priority", "say", "clip"};
 
 using Fields = internal::RecordFields;
@@ -122,11 +122,28 @@ json::Value lap_to_value(const LapRecord& lap) {
   });
 }
 
-json::Value attempt_to_value(const Attempt& a) {
+// A number the form always holds: 0 in the file, null in a page's reply.
+json::Value number_value(double d, NotFinite not_finite) {
+  return not_finite == NotFinite::zero ? json::make_float_or_zero(d) : json::make_float(d);
+}
+
+json::Value event_value(const RaceEvent& e, NotFinite not_finite) {
+  std::vector<json::Member> members = {
+      {"t_s", number_value(e.t_s, not_finite)},
+      {"kind", json::make_text(e.kind)},
+      {"priority", json::make_text(std::string(priority_word(e.priority)))},
+      {"say", json::make_text(e.say)},
+  };
+  if (e.clip) members.push_back({"clip", json::make_text(*e.clip)});
+  return json::make_object(std::move(members));
+}
+
+json::Value attempt_to_value(const Attempt& a, NotFinite not_finite) {
   json::Value laps = json::make_list(a.laps, lap_to_value);
-  json::Value events = json::make_list(a.events, race_event_to_value);
+  json::Value events = json::make_list(
+      a.events, [not_finite](const RaceEvent& e) { return event_value(e, not_finite); });
   return json::make_object({
-      {"started_unix", json::make_float_or_zero(a.started_unix)},
+      {"started_unix", number_value(a.started_unix, not_finite)},
       {"ended_unix", optional_float(a.ended_unix)},
       {"outcome", json::make_text(std::string(session_status_word(a.outcome)))},
       {"cars", json::make_unsigned(a.cars)},
@@ -147,19 +164,11 @@ base::Result<SessionRecord> session_record_from_json(std::string_view bytes) {
   return read_session(*doc);
 }
 
-json::Value race_event_to_value(const RaceEvent& e) {
-  std::vector<json::Member> members = {
-      {"t_s", json::make_float_or_zero(e.t_s)},
-      {"kind", json::make_text(e.kind)},
-      {"priority", json::make_text(std::string(priority_word(e.priority)))},
-      {"say", json::make_text(e.say)},
-  };
-  if (e.clip) members.push_back({"clip", json::make_text(*e.clip)});
-  return json::make_object(std::move(members));
-}
+json::Value race_event_to_value(const RaceEvent& e) { return event_value(e, NotFinite::zero); }
 
-json::Value session_record_to_value(const SessionRecord& s) {
-  json::Value attempts = json::make_list(s.attempts, attempt_to_value);
+json::Value session_record_to_value(const SessionRecord& s, NotFinite not_finite) {
+  json::Value attempts = json::make_list(
+      s.attempts, [not_finite](const Attempt& a) { return attempt_to_value(a, not_finite); });
   return json::make_object({
       {"id", json::make_text(s.id)},
       {"sim", json::make_text(s.sim)},
@@ -170,11 +179,11 @@ json::Value session_record_to_value(const SessionRecord& s) {
       {"model", json::make_text(s.model)},
       {"class", json::make_text(s.class_)},
       {"driver", json::make_text(s.driver)},
-      {"started_unix", json::make_float_or_zero(s.started_unix)},
+      {"started_unix", number_value(s.started_unix, not_finite)},
       {"ended_unix", optional_float(s.ended_unix)},
       {"status", json::make_text(std::string(session_status_word(s.status)))},
       {"restarts", json::make_unsigned(s.restarts)},
-      {"driving_s", json::make_float_or_zero(s.driving_s)},
+      {"driving_s", number_value(s.driving_s, not_finite)},
       {"best_lap_s", optional_float(s.best_lap_s)},
       {"attempts", std::move(attempts)},
   });
@@ -184,7 +193,8 @@ std::string session_record_to_json(const SessionRecord& record) {
   return json::write_compact(session_record_to_value(record));
 }
 
-base::Result<void> session_record_save(const std::filesystem::path& path, const SessionRecord& record) {
+base::Result<void> session_record_save(const std::filesystem::path& path,
+                                       const SessionRecord& record) {
   return base::write_file_atomic(path, session_record_to_json(record));
 }
 

@@ -26,8 +26,13 @@ namespace wendivalo::collector {
 // The whole file's bytes; an error carries the line and column where reading stopped.
 base::Result<engine::SessionRecord> session_record_from_json(std::string_view bytes);
 
+// How a number the form always holds is written when it is not finite: 0 in
+// session.json, whose reader takes numbers only; null in the pages' replies.
+enum class NotFinite { zero, null };
+
 // The written form as a value, for replies that embed saved sessions.
-base::json::Value session_record_to_value(const engine::SessionRecord& record);
+base::json::Value session_record_to_value(const engine::SessionRecord& record,
+                                          NotFinite not_finite = NotFinite::zero);
 base::json::Value race_event_to_value(const engine::RaceEvent& event);
 
 // The bytes of session.json.

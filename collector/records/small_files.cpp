@@ -235,17 +235,19 @@ class SamplesScanner {
   std::optional<std::string> error_;
 };
 
-// The shortest text that reads back to the same float, with ".0" on whole values.
 void write_sample(std::string& out, float f) {
-  if (!std::isfinite(f)) f = 0;
+  sample_number_append(out, std::isfinite(f) ? f : 0);
+}
+
+}  // namespace
+
+void sample_number_append(std::string& out, float f) {
   char buf[32];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
   std::string_view text(buf, static_cast<std::size_t>(end - buf));
   out += text;
   if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
 }
-
-}  // namespace
 
 base::Result<MetaJson> meta_json_read(std::string_view bytes) {
   auto doc = json::parse(bytes);

@@ -51,6 +51,9 @@ std::string samples_to_json(const SessionSamples& samples);
 // false, at the first piece the sink refuses.
 bool samples_json_write(const SessionSamples& samples,
                         const std::function<bool(std::string_view)>& sink);
+// One finite sample value as samples.json writes it: the shortest text that
+// reads back to the same float, with ".0" on whole values (3 is "3.0").
+void sample_number_append(std::string& out, float f);
 
 // dirty-drivers.json: an array of names.
 base::Result<std::vector<std::string>> dirty_drivers_json_read(std::string_view bytes);

@@ -188,9 +188,9 @@ TEST(engineer_step, a_question_in_flight_holds_the_lines_for_5_s) {
     engine::InstalledSwitches switches{{"s2.reconsider_waiting", row.switch_on}};
     RadioRig rig;
     rig.state.question_sent_at = 100.0;
-    if (row.pending) {
-      rig.state.pending_question = PendingQuestion{one_shot_channel<AskReply>().second, {}};
-    }
+    // The server has not answered yet: its end of the channel stays open.
+    auto [server, reply] = one_shot_channel<AskReply>();
+    if (row.pending) rig.state.pending_question = PendingQuestion{std::move(reply), {}};
     step_at(rig.state, row.t, [](double c) { return race(c); });
     EXPECT_EQ(rig.state.guard.driver_talking, row.talking);
   }

@@ -6,8 +6,10 @@
 #include <limits>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "base/json.h"
 #include "base/json_writer.h"
 
 namespace wendivalo::collector {
@@ -25,6 +27,21 @@ constexpr std::string_view kInitial =
     R"("live":{"hold_ahead":false,"hold_behind":false},"driving":"","brain_context":null,)"
     R"("ptt":{"listening":false,"taps":0,"last":null,"error":null,"button":null,"missing":false,"changes":0},)"
     R"("error":null,"f1":null,"iracing":null,"recheck_setup":0,"settings_pending":false})";
+
+// A nested record written by its writer alone.
+template <class R>
+std::string written_alone(void (*write)(json::Writer&, const R&), const R& record) {
+  json::Writer w;
+  write(w, record);
+  return w.str();
+}
+
+// The status's text read back.
+json::Value status_read_back(const LiveStatus& s) {
+  auto v = json::parse(live_status_to_json(s));
+  EXPECT_TRUE(v) << v.error();
+  return v ? std::move(*v) : json::make_null();
+}
 
 TEST(live_status_to_json, writes_the_initial_state) {
   EXPECT_EQ(live_status_to_json(LiveStatus{}), kInitial);
@@ -59,7 +76,8 @@ TEST(live_status_to_json, writes_a_busy_record_in_table_order) {
   s.live.gap_ahead = "1,2";
   s.live.hold_behind = true;
   s.driving = "driving";
-  s.brain_context = std::make_shared<const json::Value>(json::make_object({{"t_s", json::make_float(3)}}));
+  s.brain_context =
+      std::make_shared<const json::Value>(json::make_object({{"t_s", json::make_float(3)}}));
   s.ptt.taps = 2;
   s.ptt.last = PttLastTake{2.1f, false, "no speech"};
   s.ptt.changes = 5;
@@ -72,26 +90,27 @@ TEST(live_status_to_json, writes_a_busy_record_in_table_order) {
   s.played_reports.push_back(RadioPlayed{"x", std::nullopt, 1, 2, 3});
   s.moment_marks = 2;
 
-  EXPECT_EQ(live_status_to_json(s),
-            R"({"games":[{"id":"lmu","name":"Le Mans Ultimate","supported":true,"installed":true,)"
-            R"("running":false}],"recording_dir":"/rec/1700000000-lmu","game_running":true,)"
-            R"("game_exe":"C:\\Games\\Le Mans Ultimate.exe","api_up":false,"shm_connected":false,)"
-            R"("shm_synced":false,"shm_mapping_bytes":324824,"plugins_needed":false,"header_found":false,)"
-            R"("game_state":{"gamePhase":5},"session_info":null,"frames_per_sec":59.5,"recorded_bytes":0,)"
-            R"("recent_events":[{"t_ms":1200,"event":"shm_connected","data":{}}],)"
-            R"("radio":[{"seq":7,"t_s":12.0,"say":"Box this lap.","priority":"urgent","clip":null,)"
-            R"("source":"brain","valid_s":30.0,"place":3,"life":{"gaps":[{"side":"ahead","car":"Smith",)"
-            R"("figure":"1.2"}],"claims":["box"],"ends":["lap","pit"]}}],"withdrawn":[4,7],"brain":"ok",)"
-            R"("upcoming":[["Gap {gap_ahead}.","engineer"]],)"
-            R"("road":{"busy":true,"hard":false,"side":true,"brake_in_s":2.5,"place":4},)"
-            R"("live":{"car_ahead":"Smith","gap_ahead":"1,2","hold_ahead":false,"hold_behind":true},)"
-            R"("driving":"driving","brain_context":{"t_s":3.0},)"
-            R"("ptt":{"listening":false,"taps":2,"last":{"seconds":2.1,"speech":false,"ended":"no speech"},)"
-            R"("error":null,"button":null,"missing":false,"changes":5,"dropped":[9]},"error":null,)"
-            R"("f1":{"port":20777,"connected":true,"in_session":false,"track":"Monza","session":"",)"
-            R"("error":"port taken","setup":{"state":"ready","port":20777}},)"
-            R"("iracing":{"connected":false,"in_session":false,"track":"","session":"","setup":"close_sim",)"
-            R"("turned_on":true,"side_calls":false},"recheck_setup":3,"settings_pending":true})");
+  EXPECT_EQ(
+      live_status_to_json(s),
+      R"({"games":[{"id":"lmu","name":"Le Mans Ultimate","supported":true,"installed":true,)"
+      R"("running":false}],"recording_dir":"/rec/1700000000-lmu","game_running":true,)"
+      R"("game_exe":"C:\\Games\\Le Mans Ultimate.exe","api_up":false,"shm_connected":false,)"
+      R"("shm_synced":false,"shm_mapping_bytes":324824,"plugins_needed":false,"header_found":false,)"
+      R"("game_state":{"gamePhase":5},"session_info":null,"frames_per_sec":59.5,"recorded_bytes":0,)"
+      R"("recent_events":[{"t_ms":1200,"event":"shm_connected","data":{}}],)"
+      R"("radio":[{"seq":7,"t_s":12.0,"say":"Box this lap.","priority":"urgent","clip":null,)"
+      R"("source":"brain","valid_s":30.0,"place":3,"life":{"gaps":[{"side":"ahead","car":"Smith",)"
+      R"("figure":"1.2"}],"claims":["box"],"ends":["lap","pit"]}}],"withdrawn":[4,7],"brain":"ok",)"
+      R"("upcoming":[["Gap {gap_ahead}.","engineer"]],)"
+      R"("road":{"busy":true,"hard":false,"side":true,"brake_in_s":2.5,"place":4},)"
+      R"("live":{"car_ahead":"Smith","gap_ahead":"1,2","hold_ahead":false,"hold_behind":true},)"
+      R"("driving":"driving","brain_context":{"t_s":3.0},)"
+      R"("ptt":{"listening":false,"taps":2,"last":{"seconds":2.1,"speech":false,"ended":"no speech"},)"
+      R"("error":null,"button":null,"missing":false,"changes":5,"dropped":[9]},"error":null,)"
+      R"("f1":{"port":20777,"connected":true,"in_session":false,"track":"Monza","session":"",)"
+      R"("error":"port taken","setup":{"state":"ready","port":20777}},)"
+      R"("iracing":{"connected":false,"in_session":false,"track":"","session":"","setup":"close_sim",)"
+      R"("turned_on":true,"side_calls":false},"recheck_setup":3,"settings_pending":true})");
 }
 
 TEST(live_status_to_json, writes_floats_that_are_not_finite_as_null) {
@@ -101,7 +120,7 @@ TEST(live_status_to_json, writes_floats_that_are_not_finite_as_null) {
   RadioLine line;
   line.t_s = -std::numeric_limits<double>::infinity();
   s.radio.push_back(line);
-  json::Value v = live_status_to_value(s);
+  json::Value v = status_read_back(s);
   EXPECT_EQ(json::write_compact(*v.find("frames_per_sec")), "null");
   EXPECT_EQ(json::write_compact(*v.find("road")->find("brake_in_s")), "null");
   EXPECT_EQ(json::write_compact(*v.find("radio")->items.at(0).find("t_s")), "null");
@@ -110,16 +129,17 @@ TEST(live_status_to_json, writes_floats_that_are_not_finite_as_null) {
 TEST(live_status_to_json, shows_the_last_30_timeline_events) {
   LiveStatus s;
   for (std::uint64_t i = 1; i <= 31; ++i) {
-    push_bounded(s.recent_events, TimelineLine{i, "e" + std::to_string(i), json::make_object()}, kRecentEventsKept);
+    push_bounded(s.recent_events, TimelineLine{i, "e" + std::to_string(i), json::make_object()},
+                 kRecentEventsKept);
   }
-  json::Value events = *live_status_to_value(s).find("recent_events");
+  json::Value events = *status_read_back(s).find("recent_events");
   ASSERT_EQ(events.items.size(), 30u);
   EXPECT_EQ(events.items.front().find("event")->text, "e2");
   EXPECT_EQ(events.items.back().find("event")->text, "e31");
 
   // Filled past its bound by hand, the list still shows only the newest 30.
   s.recent_events.push_back(TimelineLine{32, "e32", json::make_object()});
-  events = *live_status_to_value(s).find("recent_events");
+  events = *status_read_back(s).find("recent_events");
   ASSERT_EQ(events.items.size(), 30u);
   EXPECT_EQ(events.items.front().find("event")->text, "e3");
 }
@@ -146,11 +166,12 @@ TEST(f1_setup_to_value, writes_the_state_then_its_own_keys) {
 }
 
 TEST(nested_writers, leave_out_what_their_records_leave_out) {
-  EXPECT_EQ(json::write_compact(live_view_to_value(LiveView{})), R"({"hold_ahead":false,"hold_behind":false})");
+  EXPECT_EQ(written_alone(live_view_write, LiveView{}),
+            R"({"hold_ahead":false,"hold_behind":false})");
   LiveView behind;
   behind.car_behind = "Jones";
   behind.gap_behind = "0.8";
-  EXPECT_EQ(json::write_compact(live_view_to_value(behind)),
+  EXPECT_EQ(written_alone(live_view_write, behind),
             R"({"car_behind":"Jones","gap_behind":"0.8","hold_ahead":false,"hold_behind":false})");
 
   RadioLine line;
@@ -159,16 +180,18 @@ TEST(nested_writers, leave_out_what_their_records_leave_out) {
   line.clip = "clear_left";
   line.source = "spotter";
   line.life = LineLife{};
-  EXPECT_EQ(json::write_compact(radio_line_to_value(line)),
-            R"({"seq":1,"t_s":0.0,"say":"Clear.","priority":"info","clip":"clear_left","source":"spotter",)"
-            R"("valid_s":null,"place":null,"life":{}})");
+  EXPECT_EQ(
+      json::write_compact(radio_line_to_value(line)),
+      R"({"seq":1,"t_s":0.0,"say":"Clear.","priority":"info","clip":"clear_left","source":"spotter",)"
+      R"("valid_s":null,"place":null,"life":{}})");
 
   PttState ptt;
   ptt.button = json::make_object({{"device", json::make_text("pad")}});
   ptt.error = "no microphone";
-  EXPECT_EQ(json::write_compact(ptt_state_to_value(ptt)),
-            R"({"listening":false,"taps":0,"last":null,"error":"no microphone","button":{"device":"pad"},)"
-            R"("missing":false,"changes":0})");
+  EXPECT_EQ(
+      written_alone(ptt_state_write, ptt),
+      R"({"listening":false,"taps":0,"last":null,"error":"no microphone","button":{"device":"pad"},)"
+      R"("missing":false,"changes":0})");
 }
 
 TEST(push_bounded, keeps_the_newest_entries) {
@@ -222,7 +245,8 @@ TEST(shared_live_status, concurrent_writers_and_readers_see_whole_states) {
           line.seq = s.recheck_setup;
           line.say = "line " + std::to_string(w);
           push_bounded(s.radio, std::move(line), kRadioLinesKept);
-          s.brain_context = std::make_shared<const json::Value>(json::make_unsigned(s.recheck_setup));
+          s.brain_context =
+              std::make_shared<const json::Value>(json::make_unsigned(s.recheck_setup));
         });
       }
     });

@@ -142,6 +142,37 @@ TEST_F(race_starts, a_restart_after_a_race_is_logged_resets_and_keeps_the_race) 
   EXPECT_FALSE(rig.state.pending_decision);
 }
 
+TEST_F(race_starts, a_restart_seen_from_the_menus_keeps_its_race_at_the_later_session_start) {
+  ServerRig rig(false);
+  race_starts_step(rig.state, 1.0, in_the_car(), SessionChange{}, {});
+  (void)rig.events();
+  snapshot::GameSnapshot menus = in_the_car();
+  menus.session.in_realtime = false;
+  SessionChange restart;
+  restart.change = SessionChangeKind::restarted;
+  restart.attempt = 1;
+  race_starts_step(rig.state, 90.0, menus, restart, {});
+  race_starts_step(rig.state, 91.0, menus, SessionChange{}, {});
+  rig.state.voice_warmed = true;
+
+  // He sits in the car: the opening call of the restarted session comes now.
+  race_starts_step(rig.state, 95.0, in_the_car(), SessionChange{}, session_start_event());
+  EXPECT_EQ(rig.state.race_count, 1u);
+  EXPECT_EQ(rig.state.briefing.race, "me-1700000000-1");
+  EXPECT_EQ(rig.events(), std::vector<std::string>{"me-1700000000-1/2 session_restarted"});
+  EXPECT_FALSE(rig.state.voice_warmed);  // the session start's reset still ran
+
+  // The next session start is a new session's again.
+  race_starts_step(rig.state, 900.0, in_the_car(), SessionChange{}, session_start_event());
+  EXPECT_EQ(rig.state.race_count, 2u);
+  // And a new session after a restart that never got its opening call.
+  race_starts_step(rig.state, 990.0, menus, restart, {});
+  SessionChange fresh;
+  fresh.change = SessionChangeKind::new_;
+  race_starts_step(rig.state, 1000.0, in_the_car(), fresh, session_start_event());
+  EXPECT_EQ(rig.state.race_count, 3u);
+}
+
 TEST_F(race_starts, a_session_start_begins_a_new_race) {
   ServerRig rig(false);
   race_starts_step(rig.state, 1.0, in_the_car(), SessionChange{}, {});

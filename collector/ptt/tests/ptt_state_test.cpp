@@ -115,10 +115,11 @@ TEST(ptt_publish, counts_the_change_and_tells_the_hook_after_the_lock_is_release
   EXPECT_EQ(told[0].changes, 1u);
 }
 
-TEST(ptt_state_to_value, a_fresh_state_writes_no_dropped_list) {
-  EXPECT_EQ(base::json::write_compact(ptt_state_to_value(PttState{})),
-            R"({"listening":false,"taps":0,"last":null,"error":null,"button":null,)"
-            R"("missing":false,"changes":0})");
+TEST(ptt_state_write, a_fresh_state_writes_no_dropped_list) {
+  base::json::Writer w;
+  ptt_state_write(w, PttState{});
+  EXPECT_EQ(w.str(), R"({"listening":false,"taps":0,"last":null,"error":null,"button":null,)"
+                     R"("missing":false,"changes":0})");
 }
 
 }  // namespace

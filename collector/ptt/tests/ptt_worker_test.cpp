@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "collector/live_status.h"
@@ -21,6 +22,7 @@
 #include "collector/ptt/tests/riff_clip.h"
 #include "collector/testing/temp_folder.h"
 #include "platform/audio_capture_fake.h"
+#include "platform/channel.h"
 #include "platform/controllers_fake.h"
 #include "platform/raw_input_fake.h"
 
@@ -418,6 +420,108 @@ TEST(ptt_worker, the_thread_ends_within_a_pass_of_the_stop_flag_and_drops_the_ta
   EXPECT_TRUE(rig.takes.empty());
   EXPECT_TRUE(rig.listening());
   EXPECT_EQ(rig.audio.streams_open(), 0u);
+  EXPECT_EQ(rig.keys.subscribers(), 0u);
+}
+
+// Whether `done` holds within `limit`, looked at every millisecond.
+template <class Done>
+bool idle_worker_within(Clock::duration limit, Done done) {
+  const auto end = Clock::now() + limit;
+  while (!done() && Clock::now() < end) std::this_thread::sleep_for(1ms);
+  return done();
+}
+
+// The worker on its own thread with the real clock, sleeping while idle.
+struct IdleWorkerThread {
+  WorkerRig& rig;
+  std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<platform::Wakeup> wake;
+  std::thread thread;
+
+  IdleWorkerThread(WorkerRig& r, std::shared_ptr<platform::Wakeup> w) : rig(r), wake(std::move(w)) {
+    rig.config.devices.now = [] { return Clock::now(); };
+    thread = std::thread([this, flag = std::shared_ptr<const std::atomic<bool>>(stop)] {
+      ptt_worker(
+          rig.config, flag, ptt_state_update(rig.status),
+          [this](const PttTake& t) { rig.takes.push_back(t); }, wake);
+    });
+  }
+  ~IdleWorkerThread() {
+    stop->store(true);
+    if (wake) wake->raise();
+    if (thread.joinable()) thread.join();
+  }
+  // How long the thread takes to end after the stop flag (and the wake, when
+  // `raise`) goes up.
+  Clock::duration stop_and_join(bool raise) {
+    const auto raised = Clock::now();
+    stop->store(true);
+    if (raise) wake->raise();
+    thread.join();
+    return Clock::now() - raised;
+  }
+};
+
+// Its idle wait is half a second: what comes sooner came by the wake.
+constexpr auto kSoonerThanTheIdleWait = 250ms;
+
+TEST(ptt_worker, an_idle_worker_wakes_for_a_press_and_for_the_stop) {
+  WorkerRig rig;
+  IdleWorkerThread worker(rig, std::make_shared<platform::Wakeup>());
+  ASSERT_TRUE(idle_worker_within(3s, [&] { return rig.keys.subscribers() == 1u; }));
+  std::this_thread::sleep_for(50ms);  // well into its wait
+
+  rig.keys.press(platform::RawKey{kF9});
+  EXPECT_TRUE(idle_worker_within(kSoonerThanTheIdleWait, [&] { return rig.listening(); }));
+  rig.keys.press(platform::RawKey{kF9});
+  EXPECT_TRUE(idle_worker_within(kSoonerThanTheIdleWait, [&] { return !rig.listening(); }));
+  std::this_thread::sleep_for(50ms);  // idle again
+
+  EXPECT_LT(worker.stop_and_join(true), kSoonerThanTheIdleWait);
+  ASSERT_EQ(rig.takes.size(), 1u);
+  EXPECT_EQ(rig.takes[0].ended, "no speech");
+  EXPECT_EQ(rig.ptt().taps, 1u);
+}
+
+TEST(ptt_worker, two_presses_close_together_wake_an_idle_worker_once) {
+  WorkerRig rig;
+  IdleWorkerThread worker(rig, std::make_shared<platform::Wakeup>());
+  ASSERT_TRUE(idle_worker_within(3s, [&] { return rig.keys.subscribers() == 1u; }));
+  std::this_thread::sleep_for(50ms);
+  // The second press, 2 ms after the first, would end the take the first
+  // one started, were they not polled together. Waited out without a sleep,
+  // whose wake could come late.
+  rig.keys.press(platform::RawKey{kF9});
+  for (const auto second = Clock::now() + 2ms; Clock::now() < second;) {
+  }
+  rig.keys.press(platform::RawKey{kF9});
+  ASSERT_TRUE(idle_worker_within(kSoonerThanTheIdleWait, [&] { return rig.listening(); }));
+  std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(rig.listening());
+  EXPECT_EQ(rig.ptt().taps, 1u);
+  EXPECT_TRUE(rig.takes.empty());
+}
+
+TEST(ptt_worker, a_controller_connecting_wakes_an_idle_worker) {
+  WorkerRig rig;
+  rig.config.button = ptt_button_from_saved(PttDevice::pad, "Pad Pro", "South", 0, 0x045e, 0x028e);
+  IdleWorkerThread worker(rig, std::make_shared<platform::Wakeup>());
+  ASSERT_TRUE(idle_worker_within(3s, [&] { return rig.ptt().button.has_value(); }));
+  ASSERT_TRUE(rig.ptt().missing);
+  std::this_thread::sleep_for(50ms);
+  const std::int32_t pad =
+      rig.pads.connect({.name = "Pad Pro", .vendor = 0x045e, .product = 0x028e});
+  EXPECT_TRUE(idle_worker_within(kSoonerThanTheIdleWait, [&] { return !rig.ptt().missing; }));
+  rig.pads.press(pad, "South", 0);
+  EXPECT_TRUE(idle_worker_within(kSoonerThanTheIdleWait, [&] { return rig.listening(); }));
+}
+
+TEST(ptt_worker, a_stop_raised_without_the_wake_is_still_seen) {
+  WorkerRig rig;
+  IdleWorkerThread worker(rig, nullptr);
+  ASSERT_TRUE(idle_worker_within(3s, [&] { return rig.keys.subscribers() == 1u; }));
+  std::this_thread::sleep_for(50ms);
+  EXPECT_LT(worker.stop_and_join(false), 2s);
   EXPECT_EQ(rig.keys.subscribers(), 0u);
 }
 

@@ -83,6 +83,7 @@ struct AdviceRuleRun {
   std::vector<std::string> pass_calls{};    // the place-gained calls of the last 30 s, lower-cased
   std::span<const std::string> surnames{};  // of `drivers`, lower-cased
   std::string line_as_handed{};             // the line as the explanation rule received it
+  std::string_view line_as_handed_lower{};  // its lower-cased copy (advice_lowered)
 };
 
 // Worked out once per rule, on `run.line`, before its check runs: whether the

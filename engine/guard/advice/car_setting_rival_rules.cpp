@@ -20,16 +20,16 @@ bool tc_against_finding(const AdviceRuleRun& run, AdviceText piece) {
 }
 
 bool abs_direction(const AdviceRuleRun& run, AdviceText piece) {
-  return claims_abs_direction_check(piece.text, {}, run.input.facts, run.input.portuguese)
+  return claims_lower_abs_direction_check(piece.lower, {}, run.input.facts, run.input.portuguese)
       .has_value();
 }
 
 bool rival_wrong_side(const AdviceRuleRun& run, AdviceText piece) {
-  return claims_named_side_check(piece.text, run.input.facts);
+  return claims_lower_named_side_check(piece.lower, run.input.facts);
 }
 
 bool defend_against_traffic(const AdviceRuleRun& run, AdviceText piece) {
-  return claims_defend_against_traffic(piece.text, run.input.facts, run.input.portuguese);
+  return claims_lower_defend_against_traffic(piece.lower, run.input.facts, run.input.portuguese);
 }
 
 bool box_in_practice(const AdviceRuleRun& run, AdviceText piece) {
@@ -37,7 +37,7 @@ bool box_in_practice(const AdviceRuleRun& run, AdviceText piece) {
 }
 
 bool bias_number_way(const AdviceRuleRun&, AdviceText piece) {
-  return claims_brake_bias_direction(piece.text);
+  return claims_lower_brake_bias_direction(piece.lower);
 }
 
 bool brake_later_wet_gate(AdviceRuleRun& run) {
@@ -49,7 +49,7 @@ bool brake_later_wet(const AdviceRuleRun& run, AdviceText piece) {
 }
 
 bool tc_change_in_fight(const AdviceRuleRun& run, AdviceText piece) {
-  return claims_tc_change_in_fight(piece.text, run.input.facts);
+  return claims_lower_tc_change_in_fight(piece.lower, run.input.facts);
 }
 
 }  // namespace wendivalo::engine

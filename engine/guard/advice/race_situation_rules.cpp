@@ -76,12 +76,13 @@ bool race_math_other_car(const AdviceRuleRun& run, AdviceText piece) {
 
 bool unbacked_explanation_gate(AdviceRuleRun& run) {
   run.line_as_handed = run.line;
+  run.line_as_handed_lower = advice_lowered(run, run.line_as_handed);
   return true;
 }
 
 bool unbacked_explanation(const AdviceRuleRun& run, AdviceText piece) {
-  return claims_aid_mechanism_words(piece.text, run.line_as_handed) ||
-         claims_cause_words(piece.text);
+  return claims_lower_aid_mechanism_words(piece.lower, run.line_as_handed_lower) ||
+         claims_lower_cause_words(piece.lower);
 }
 
 bool track_limits_one_more(const AdviceRuleRun& run, AdviceText piece) {

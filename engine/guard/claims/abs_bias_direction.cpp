@@ -64,12 +64,11 @@ bool claims_mentions_abs(std::string_view text) {
   return std::find(words.begin(), words.end(), "abs") != words.end();
 }
 
-std::optional<AbsDirectionCut> claims_abs_direction_check(std::string_view sentence,
-                                                          std::string_view context,
-                                                          const Facts& facts, bool portuguese) {
-  if (!feature_on("s4.abs_no_way")) return std::nullopt;
-  if (fact_present(facts, "kb_abs_more")) return std::nullopt;
-  const std::string lower = base::to_lower(sentence);
+namespace {
+
+// The checks past their switches and facts, on the sentence lower-cased.
+std::optional<AbsDirectionCut> abs_direction_words(std::string_view lower, std::string_view context,
+                                                   const Facts& facts, bool portuguese) {
   const bool other_control = has_any_word(claims_text_words(lower), kAbsOtherControls);
   const bool click = text_contains_any(lower, kClickWords);
   const bool abs_advice = claims_mentions_abs(lower) ||
@@ -79,9 +78,7 @@ std::optional<AbsDirectionCut> claims_abs_direction_check(std::string_view sente
   return AbsDirectionCut{abs_replacement(facts, portuguese)};
 }
 
-bool claims_brake_bias_direction(std::string_view sentence) {
-  if (!feature_on("sk.brake_bias")) return false;
-  const std::string lower = base::to_lower(sentence);
+bool bias_number_way_words(std::string_view lower) {
   const std::vector<std::string_view> words = claims_text_words(lower);
   const bool bias = std::find(words.begin(), words.end(), "bias") != words.end() ||
                     text_contains_any(lower, {"balanço de freio", "brake balance"});
@@ -89,6 +86,34 @@ bool claims_brake_bias_direction(std::string_view sentence) {
   const bool number_way =
       has_any_word(words, kBiasNumberWayWords) || text_contains_any(lower, kBiasNumberWayPhrases);
   return number_way && !text_contains_any(lower, kBiasAxleWays);
+}
+
+}  // namespace
+
+std::optional<AbsDirectionCut> claims_abs_direction_check(std::string_view sentence,
+                                                          std::string_view context,
+                                                          const Facts& facts, bool portuguese) {
+  if (!feature_on("s4.abs_no_way")) return std::nullopt;
+  if (fact_present(facts, "kb_abs_more")) return std::nullopt;
+  return abs_direction_words(base::to_lower(sentence), context, facts, portuguese);
+}
+
+std::optional<AbsDirectionCut> claims_lower_abs_direction_check(std::string_view lower,
+                                                                std::string_view context,
+                                                                const Facts& facts,
+                                                                bool portuguese) {
+  if (!feature_on("s4.abs_no_way")) return std::nullopt;
+  if (fact_present(facts, "kb_abs_more")) return std::nullopt;
+  return abs_direction_words(lower, context, facts, portuguese);
+}
+
+bool claims_brake_bias_direction(std::string_view sentence) {
+  if (!feature_on("sk.brake_bias")) return false;
+  return bias_number_way_words(base::to_lower(sentence));
+}
+
+bool claims_lower_brake_bias_direction(std::string_view lower) {
+  return feature_on("sk.brake_bias") && bias_number_way_words(lower);
 }
 
 }  // namespace wendivalo::engine

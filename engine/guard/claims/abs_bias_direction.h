@@ -32,9 +32,15 @@ struct AbsDirectionCut {
 std::optional<AbsDirectionCut> claims_abs_direction_check(std::string_view sentence,
                                                           std::string_view context,
                                                           const Facts& facts, bool portuguese);
+// The same for a sentence already lower-cased (base::to_lower).
+std::optional<AbsDirectionCut> claims_lower_abs_direction_check(std::string_view lower,
+                                                                std::string_view context,
+                                                                const Facts& facts,
+                                                                bool portuguese);
 
 // The sentence names the brake bias and gives its way as a number's way (up,
 // down, a click more) without naming an axle. Reads `sk.brake_bias`.
 bool claims_brake_bias_direction(std::string_view sentence);
+bool claims_lower_brake_bias_direction(std::string_view lower);  // lower-cased already
 
 }  // namespace wendivalo::engine

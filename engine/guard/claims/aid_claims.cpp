@@ -34,24 +34,8 @@ bool has_word(const std::vector<std::string_view>& words, std::string_view word)
   return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-}  // namespace
-
-bool claims_aid_mechanism_words(std::string_view clause, std::string_view context) {
-  if (!claims_names_listed(base::to_lower(context), kAidNames)) return false;
-  return text_contains_any(base::to_lower(clause), kMechanismPhrases);
-}
-
-bool claims_cause_words(std::string_view clause) {
-  const std::string lower = base::to_lower(clause);
-  if (text_contains_any(lower, kTrafficCauses)) return true;
-  return text_contains_any(lower, kPaceIsThere) && !has_ascii_digit(lower) &&
-         lower.find('{') == std::string::npos;
-}
-
-bool claims_tc_change_in_fight(std::string_view sentence, const Facts& facts) {
-  if (!feature_on("sk.traction_help")) return false;
-  if (!facts_in_fight(facts)) return false;
-  const std::string lower = base::to_lower(sentence);
+// The sentence, lower-cased, asks for a TC, ABS or bias click.
+bool tc_change_words(std::string_view lower) {
   const std::vector<std::string_view> words = claims_text_words(lower);
   const bool aid =
       has_word(words, "tc") || has_word(words, "abs") || has_word(words, "bias") ||
@@ -59,6 +43,39 @@ bool claims_tc_change_in_fight(std::string_view sentence, const Facts& facts) {
   const bool change = text_contains_any(lower, kSettingChangeWords) || has_word(words, "up") ||
                       has_word(words, "down");
   return aid && change;
+}
+
+}  // namespace
+
+bool claims_aid_mechanism_words(std::string_view clause, std::string_view context) {
+  if (!claims_names_listed(base::to_lower(context), kAidNames)) return false;
+  return text_contains_any(base::to_lower(clause), kMechanismPhrases);
+}
+
+bool claims_lower_aid_mechanism_words(std::string_view clause_lower,
+                                      std::string_view context_lower) {
+  return claims_names_listed(context_lower, kAidNames) &&
+         text_contains_any(clause_lower, kMechanismPhrases);
+}
+
+bool claims_cause_words(std::string_view clause) {
+  return claims_lower_cause_words(base::to_lower(clause));
+}
+
+bool claims_lower_cause_words(std::string_view lower) {
+  if (text_contains_any(lower, kTrafficCauses)) return true;
+  return text_contains_any(lower, kPaceIsThere) && !has_ascii_digit(lower) &&
+         lower.find('{') == std::string_view::npos;
+}
+
+bool claims_tc_change_in_fight(std::string_view sentence, const Facts& facts) {
+  if (!feature_on("sk.traction_help")) return false;
+  if (!facts_in_fight(facts)) return false;
+  return tc_change_words(base::to_lower(sentence));
+}
+
+bool claims_lower_tc_change_in_fight(std::string_view lower, const Facts& facts) {
+  return feature_on("sk.traction_help") && facts_in_fight(facts) && tc_change_words(lower);
 }
 
 bool claims_brake_later_wet(std::string_view sentence, const Facts& facts) {

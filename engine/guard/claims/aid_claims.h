@@ -18,14 +18,20 @@ namespace wendivalo::engine {
 // The context (the whole line or answer) names TC, ABS or bias, and the
 // clause explains how it works ("holds", "lets the", "segura" ...).
 bool claims_aid_mechanism_words(std::string_view clause, std::string_view context);
+// The same over the two texts already lower-cased (base::to_lower).
+bool claims_lower_aid_mechanism_words(std::string_view clause_lower,
+                                      std::string_view context_lower);
 
 // The clause blames traffic, or says the pace is there with no number or
 // placeholder behind it.
 bool claims_cause_words(std::string_view clause);
+bool claims_lower_cause_words(std::string_view clause_lower);  // lower-cased already
 
 // The sentence asks for a click of TC, ABS or bias while a rival is within
 // 1.5 s. Reads `sk.traction_help`.
 bool claims_tc_change_in_fight(std::string_view sentence, const Facts& facts);
+// The same for a sentence already lower-cased (base::to_lower).
+bool claims_lower_tc_change_in_fight(std::string_view lower, const Facts& facts);
 
 // The sentence tells the driver to brake later while a corner is wet.
 bool claims_brake_later_wet(std::string_view sentence, const Facts& facts);

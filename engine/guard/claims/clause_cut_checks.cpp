@@ -41,12 +41,18 @@ std::size_t first_of_any(std::string_view text, std::span<const std::string_view
   return best;
 }
 
+// text_has_any_phrase over a clause lower-cased once for all its lists.
+bool lower_has_any(std::string_view lower, std::span<const std::string_view> phrases) {
+  return !phrases.empty() && text_contains_any(lower, phrases);
+}
+
 }  // namespace
 
 bool advice_says_fight_call(const PhraseBook& book, std::string_view clause) {
   if (clause.empty()) return true;
-  return text_has_any_phrase(clause, book.attack) || text_has_any_phrase(clause, book.defend) ||
-         text_has_any_phrase(clause, book.let_by);
+  const std::string lower = base::to_lower(clause);
+  return lower_has_any(lower, book.attack) || lower_has_any(lower, book.defend) ||
+         lower_has_any(lower, book.let_by);
 }
 
 bool advice_says_listed_phrase(std::span<const std::string_view> list, std::string_view clause) {
@@ -57,7 +63,8 @@ bool advice_says_phrase_without_other(std::span<const std::string_view> first,
                                       std::span<const std::string_view> second,
                                       std::string_view clause) {
   if (clause.empty()) return true;
-  return text_has_any_phrase(clause, first) && !text_has_any_phrase(clause, second);
+  const std::string lower = base::to_lower(clause);
+  return lower_has_any(lower, first) && !lower_has_any(lower, second);
 }
 
 std::uint8_t driver_ahead_in_class(std::string_view surname, const Facts& facts) {
@@ -87,9 +94,10 @@ bool advice_rival_on_wrong_side(const PhraseBook& book, std::span<const std::str
                                 const Facts& facts, std::string_view clause) {
   if (clause.empty()) return true;
   const std::string same_length = lowercase_same_length(clause);
-  if (text_has_any_phrase(clause, book.faster) || text_has_any_phrase(clause, book.slower) ||
+  const std::string lower = base::to_lower(clause);
+  if (lower_has_any(lower, book.faster) || lower_has_any(lower, book.slower) ||
       (!book.best_word.empty() && same_length.find(book.best_word) != std::string::npos) ||
-      text_has_any_phrase(clause, book.passed))
+      lower_has_any(lower, book.passed))
     return false;
 
   const std::vector<std::string_view> words = split_runs(clause, rival_word_char);
@@ -106,9 +114,9 @@ bool advice_rival_on_wrong_side(const PhraseBook& book, std::span<const std::str
   if (named == nullptr) return false;
 
   std::uint8_t said = kCarSideUnknown;
-  if (text_has_any_phrase(clause, book.ahead))
+  if (lower_has_any(lower, book.ahead))
     said = kCarAhead;
-  else if (text_has_any_phrase(clause, book.behind))
+  else if (lower_has_any(lower, book.behind))
     said = kCarBehind;
   const std::size_t name_at = same_length.find(lowercase_same_length(*named));
   const std::size_t side_at = first_of_any(
@@ -147,10 +155,10 @@ bool advice_attack_without_evidence(std::span<const std::string_view> attack,
                                     std::optional<std::string_view> trend_ahead, const Facts& facts,
                                     std::string_view clause) {
   if (clause.empty()) return true;
-  if (!text_has_any_phrase(clause, attack)) return false;
+  const std::string lower = base::to_lower(clause);
+  if (!lower_has_any(lower, attack)) return false;
   if (trend_ahead == "opening") return true;
   if (trend_ahead == "closing") return false;
-  const std::string lower = base::to_lower(clause);
   auto named = [&](std::string_view spot) { return long_word_occurs_in(lower, spot); };
   for (const std::string_view key : {"corners", "passing_spots"})
     if (any_fact_line(facts, key, named)) return false;
@@ -160,11 +168,11 @@ bool advice_attack_without_evidence(std::span<const std::string_view> attack,
 
 bool advice_stale_fight_part(const PhraseBook& book, std::string_view clause) {
   if (clause.empty()) return true;
+  const std::string lower = base::to_lower(clause);
   if (has_ascii_digit(clause) &&
-      (text_has_any_phrase(clause, book.ahead) || text_has_any_phrase(clause, book.behind)))
+      (lower_has_any(lower, book.ahead) || lower_has_any(lower, book.behind)))
     return true;
-  if (text_has_any_phrase(clause, book.attack) || text_has_any_phrase(clause, book.defend))
-    return true;
+  if (lower_has_any(lower, book.attack) || lower_has_any(lower, book.defend)) return true;
   return advice_bare_catch_call(clause);
 }
 

@@ -68,8 +68,21 @@ std::vector<std::string_view> lines_of(std::string_view text) {
   return lines;
 }
 
+// A plain ASCII word names_capitalised leaves as it is: under four letters or
+// with a capital already, as most name words are.
+bool ascii_never_capitalised(std::string_view word) {
+  if (word.size() < 4) return true;
+  bool upper = false;
+  for (const char c : word) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+    upper = upper || (c >= 'A' && c <= 'Z');
+  }
+  return upper;
+}
+
 std::string capitalise_name_words(std::string text, std::span<const std::string_view> name_words) {
   for (std::string_view word : name_words) {
+    if (ascii_never_capitalised(word)) continue;
     const std::optional<std::string> capital = names_capitalised(word);
     if (!capital) continue;
     std::vector<std::string> pieces;
@@ -88,15 +101,8 @@ std::string capitalise_name_words(std::string text, std::span<const std::string_
   return text;
 }
 
-struct ShortSurnameDriver {
-  std::string_view full_name;
-  std::string_view surname;
-  std::string surname_lower;
-};
-
-std::string expand_short_surnames(const std::string& text, std::string_view drivers,
-                                  std::span<const std::string_view> name_words) {
-  std::vector<ShortSurnameDriver> short_drivers;
+std::vector<ShortSurname> short_surnames_of(std::string_view drivers) {
+  std::vector<ShortSurname> short_drivers;
   for (std::string_view line : lines_of(drivers)) {
     const std::string_view name = base::trim_white_space(line);
     const std::size_t space = name.rfind(' ');
@@ -106,15 +112,21 @@ std::string expand_short_surnames(const std::string& text, std::string_view driv
     if (length == 3 || length == 4)
       short_drivers.push_back({name, surname, base::to_lower(surname)});
   }
+  return short_drivers;
+}
+
+std::string expand_short_surnames(const std::string& text,
+                                  std::span<const ShortSurname> short_drivers,
+                                  std::span<const std::string_view> name_words) {
   if (short_drivers.empty()) return text;
 
   const std::vector<std::string_view> pieces = split_at_spaces(text);
-  const auto match_of = [&](std::string_view core) -> const ShortSurnameDriver* {
+  const auto match_of = [&](std::string_view core) -> const ShortSurname* {
     if (core.empty() || !upper_case_initial(core)) return nullptr;
     const std::string core_lower = base::to_lower(core);
     const std::size_t core_length = text_char_count(core);
     const bool is_name_word = std::ranges::find(name_words, core) != name_words.end();
-    for (const ShortSurnameDriver& driver : short_drivers) {
+    for (const ShortSurname& driver : short_drivers) {
       if (core_lower.starts_with(driver.surname_lower) &&
           core_length <= text_char_count(driver.surname) + 2 &&
           (core == driver.surname || !is_name_word))
@@ -130,7 +142,7 @@ std::string expand_short_surnames(const std::string& text, std::string_view driv
   std::vector<std::string> out;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const CoreTail parts = core_and_tail(pieces[i]);
-    const ShortSurnameDriver* match = match_of(parts.core);
+    const ShortSurname* match = match_of(parts.core);
     if (match == nullptr) {
       out.emplace_back(pieces[i]);
       continue;
@@ -162,33 +174,46 @@ std::u32string lower_code_points(std::string_view text) {
   return base::utf8_to_u32(base::to_lower(text));
 }
 
-std::size_t code_point_distance(std::u32string_view x, std::u32string_view y,
-                                std::vector<std::size_t>& row) {
+// A plain ASCII word read as its lower-cased code points.
+struct AsciiLower {
+  std::string_view word;
+  std::size_t size() const { return word.size(); }
+  char32_t operator[](std::size_t i) const {
+    const char c = word[i];
+    return static_cast<char32_t>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+};
+
+// The Levenshtein distance, or `bound` as soon as a row of the table shows it
+// is `bound` or more: no later row goes below the least of the one before.
+template <class Word>
+std::size_t code_point_distance(const Word& x, std::u32string_view y, std::vector<std::size_t>& row,
+                                std::size_t bound = static_cast<std::size_t>(-1)) {
   row.resize(y.size() + 1);
   for (std::size_t j = 0; j <= y.size(); ++j) row[j] = j;
   for (std::size_t i = 1; i <= x.size(); ++i) {
     std::size_t diagonal = row[0];
     row[0] = i;
+    std::size_t least = row[0];
     for (std::size_t j = 1; j <= y.size(); ++j) {
       const std::size_t above = row[j];
       row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (x[i - 1] == y[j - 1] ? 0 : 1)});
       diagonal = above;
+      least = std::min(least, row[j]);
     }
+    if (least >= bound) return bound;
   }
   return row[y.size()];
 }
 
-// The long name words with their lower-case code points, made once for all
-// the words of a line.
-struct NameWordForms {
-  std::span<const std::string_view> words;
-  std::vector<std::u32string> lower;
-};
-
-NameWordForms name_word_forms(std::span<const std::string_view> words) {
-  NameWordForms forms{.words = words, .lower = {}};
-  forms.lower.reserve(words.size());
-  for (std::string_view word : words) forms.lower.push_back(lower_code_points(word));
+// The words as given, none left out for its length.
+LongNameWords all_name_words(std::span<const std::string_view> words) {
+  LongNameWords forms;
+  forms.words.assign(words.begin(), words.end());
+  for (const std::string_view word : words)
+    forms.ascii.push_back(std::none_of(
+        word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+  forms.lower.resize(words.size());
   return forms;
 }
 
@@ -197,19 +222,23 @@ struct Nearest {
   std::size_t distance = 0;
 };
 
-Nearest nearest_name_word(std::string_view base, const NameWordForms& forms) {
+// A word's lower-cased code points are made only when its length may be near
+// enough: a plain ASCII word keeps its length.
+Nearest nearest_name_word(std::string_view base, const LongNameWords& forms) {
   const std::size_t limit = text_char_count(base) > 6 ? 2 : 1;
   const std::u32string lower = lower_code_points(base);
   std::vector<std::size_t> row;
   Nearest out;
   std::size_t best = limit + 1;
   for (std::size_t i = 0; i < forms.words.size(); ++i) {
-    const std::u32string& word = forms.lower[i];
+    const std::size_t length =
+        forms.ascii[i] ? forms.words[i].size() : long_name_lower(forms, i).size();
     // The distance is at least the difference in length.
-    const std::size_t apart =
-        word.size() > lower.size() ? word.size() - lower.size() : lower.size() - word.size();
+    const std::size_t apart = length > lower.size() ? length - lower.size() : lower.size() - length;
     if (apart >= best) continue;
-    const std::size_t distance = code_point_distance(word, lower, row);
+    const std::size_t distance =
+        forms.ascii[i] ? code_point_distance(AsciiLower{forms.words[i]}, lower, row, best)
+                       : code_point_distance(long_name_lower(forms, i), lower, row, best);
     if (distance < best) {
       best = distance;
       out = {forms.words[i], distance};
@@ -218,21 +247,18 @@ Nearest nearest_name_word(std::string_view base, const NameWordForms& forms) {
   return out;
 }
 
-// `forms` is made on the first word that needs it.
-std::string mend_name_word(std::string_view word, std::span<const std::string_view> long_name_words,
-                           std::optional<NameWordForms>& forms,
+std::string mend_name_word(std::string_view word, const LongNameWords& long_name_words,
                            std::span<const std::string> class_words) {
   const bool possessive = word.ends_with("'s");
   const std::string_view base = possessive ? word.substr(0, word.size() - 2) : word;
   const std::string_view ending = possessive ? word.substr(word.size() - 2) : std::string_view{};
   if (text_char_count(base) < 5 || !upper_case_initial(base) ||
-      std::ranges::find(long_name_words, base) != long_name_words.end())
+      std::ranges::find(long_name_words.words, base) != long_name_words.words.end())
     return std::string(word);
   const std::string lower = base::to_lower(base);
   if (std::ranges::find(class_words, lower) != class_words.end()) return std::string(word);
   if (feature_on("s3.name_fix_words") && names_is_radio_word(lower)) return std::string(word);
-  if (!forms) forms = name_word_forms(long_name_words);
-  const Nearest choice = nearest_name_word(base, *forms);
+  const Nearest choice = nearest_name_word(base, long_name_words);
   // A name word that differs only in case is already the name (step one may
   // just have capitalised it).
   if (!choice.word || choice.distance == 0) return std::string(word);
@@ -243,19 +269,18 @@ std::string mend_name_word(std::string_view word, std::span<const std::string_vi
 
 std::size_t claims_name_distance(std::string_view a, std::string_view b) {
   std::vector<std::size_t> row;
-  return code_point_distance(lower_code_points(a), lower_code_points(b), row);
+  return code_point_distance(std::u32string_view(lower_code_points(a)), lower_code_points(b), row);
 }
 
 std::optional<std::string_view> claims_nearest_name_word(
     std::string_view base, std::span<const std::string_view> long_name_words) {
-  return nearest_name_word(base, name_word_forms(long_name_words)).word;
+  return nearest_name_word(base, all_name_words(long_name_words)).word;
 }
 
 std::string claims_mend_name_word(std::string_view word,
                                   std::span<const std::string_view> long_name_words,
                                   std::span<const std::string> class_words) {
-  std::optional<NameWordForms> forms;
-  return mend_name_word(word, long_name_words, forms, class_words);
+  return mend_name_word(word, all_name_words(long_name_words), class_words);
 }
 
 namespace {
@@ -269,25 +294,22 @@ std::vector<std::string> class_words_of(std::string_view classes) {
   return class_words;
 }
 
-// `name_words` are the words of `drivers`; `class_words` (of `classes`) are
-// read only when a long name word is there to be mended towards.
-template <class ClassWords>
-std::string mend_driver_names(std::string_view text, std::string_view drivers,
-                              std::span<const std::string_view> name_words,
+// `name_words` are the words of `drivers`; `short_surnames` are read only
+// while "s3.short_names" is on, `class_words` (of `classes`) only when a long
+// name word is there to be mended towards.
+template <class ShortSurnames, class ClassWords>
+std::string mend_driver_names(std::string_view text, std::span<const std::string_view> name_words,
+                              ShortSurnames short_surnames, const LongNameWords& long_name_words,
                               ClassWords class_words_of_classes) {
   std::string current(text);
   if (feature_on("s3.short_names")) {
     current = capitalise_name_words(std::move(current), name_words);
-    current = expand_short_surnames(current, drivers, name_words);
+    current = expand_short_surnames(current, short_surnames(), name_words);
   }
 
-  std::vector<std::string_view> long_name_words;
-  for (std::string_view word : name_words)
-    if (text_char_count(word) > 4) long_name_words.push_back(word);
-  if (long_name_words.empty()) return current;
+  if (long_name_words.words.empty()) return current;
   const auto class_words = class_words_of_classes();
 
-  std::optional<NameWordForms> forms;
   std::string out;
   out.reserve(current.size());
   std::size_t pos = 0;
@@ -304,7 +326,7 @@ std::string mend_driver_names(std::string_view text, std::string_view drivers,
       if (!name_word_char(next)) break;
       end += next.length;
     }
-    out += mend_name_word(std::string_view(current).substr(pos, end - pos), long_name_words, forms,
+    out += mend_name_word(std::string_view(current).substr(pos, end - pos), long_name_words,
                           class_words);
     pos = end;
   }
@@ -316,13 +338,15 @@ std::string mend_driver_names(std::string_view text, std::string_view drivers,
 std::string claims_mend_driver_names(std::string_view text, std::string_view drivers,
                                      std::string_view classes) {
   const std::vector<std::string_view> name_words = base::split_white_space(drivers);
-  return mend_driver_names(text, drivers, name_words, [&] { return class_words_of(classes); });
+  return mend_driver_names(
+      text, name_words, [&] { return short_surnames_of(drivers); }, long_name_words_of(name_words),
+      [&] { return class_words_of(classes); });
 }
 
 std::string claims_mend_driver_names(std::string_view text, const DerivedFacts& derived) {
-  return mend_driver_names(text, fact_text(derived.facts, "drivers").value_or(""),
-                           derived_driver_words(derived).words,
-                           [&] { return derived_class_words(derived); });
+  return mend_driver_names(
+      text, derived_driver_words(derived).words, [&] { return derived_short_surnames(derived); },
+      derived_long_name_words(derived), [&] { return derived_class_words(derived); });
 }
 
 }  // namespace wendivalo::engine

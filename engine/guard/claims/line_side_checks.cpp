@@ -80,6 +80,28 @@ std::vector<OtherCar> other_cars(const DerivedFacts& derived,
   const auto in_line = [&](std::string_view name) {
     return !lower || (!name.empty() && holds(name));
   };
+  // How many first names share a slot of their length and end bytes, up to
+  // two: a first name alone in its slot is no other driver's, and only the
+  // others are compared with every row.
+  constexpr std::size_t kSlots = 1024;
+  std::array<std::uint8_t, kSlots> first_slots{};
+  bool slots_read = false;
+  const auto slot = [](std::string_view name) {
+    const std::size_t ends = name.empty() ? 0
+                                          : static_cast<unsigned char>(name.front()) * 31U +
+                                                static_cast<unsigned char>(name.back());
+    return (name.size() * 131 + ends) % kSlots;
+  };
+  const auto alone_in_slot = [&](std::string_view first) {
+    if (!slots_read) {
+      for (std::size_t o = 0; o < rows.size(); ++o) {
+        std::uint8_t& count = first_slots[slot(first_name_of(o))];
+        count = static_cast<std::uint8_t>(std::min(count + 1, 2));
+      }
+      slots_read = true;
+    }
+    return first_slots[slot(first)] == 1;
+  };
   const std::optional<std::string_view> ahead = fact_text(derived.facts, "driver_ahead");
   const std::optional<std::string_view> behind = fact_text(derived.facts, "driver_behind");
   std::vector<OtherCar> cars;
@@ -99,7 +121,9 @@ std::vector<OtherCar> other_cars(const DerivedFacts& derived,
         first != row.line && (row.first.empty() ? text_char_count(row.line) : row.first_chars) >= 4;
     if (lower && !holds(car.line) && !in_line(car.surname) && !(first_fits && in_line(first_lower)))
       continue;
-    if (first_fits) {
+    if (first_fits && alone_in_slot(first)) {
+      car.first_name = first_lower;
+    } else if (first_fits) {
       std::size_t same = 0;
       // The sizes and first bytes first: most first names differ in them.
       for (std::size_t o = 0; o < rows.size(); ++o) {

@@ -74,27 +74,54 @@ bool box_reason_stands(const Facts& facts) {
 
 }  // namespace
 
-bool claims_named_side_check(std::string_view text, const Facts& facts) {
+namespace {
+
+// With the names known to differ, so that the text is lower-cased only then.
+template <class Lower>
+bool named_side_check(const Facts& facts, Lower lower_text) {
   if (!feature_on("s3.named_side")) return false;
   const std::optional<std::string> ahead = radio_name(facts, "driver_ahead");
   const std::optional<std::string> behind = radio_name(facts, "driver_behind");
   if (!ahead || !behind || *ahead == *behind) return false;
-  const std::string lower = base::to_lower(text);
-  std::vector<std::string_view> pieces{lower};
+  const auto lower = lower_text();
+  std::vector<std::string_view> pieces{std::string_view(lower)};
   for (const std::string_view cut : kSidePieceCuts) pieces = cut_at(pieces, cut);
   return std::any_of(pieces.begin(), pieces.end(), [&](std::string_view piece) {
     return text_names_relative_position(*behind, *ahead, piece);
   });
 }
 
-bool claims_defend_against_traffic(std::string_view sentence, const Facts& facts, bool portuguese) {
-  if (!feature_on("s3.no_defend_traffic")) return false;
-  const std::string lower = base::to_lower(sentence);
+}  // namespace
+
+bool claims_named_side_check(std::string_view text, const Facts& facts) {
+  return named_side_check(facts, [&] { return base::to_lower(text); });
+}
+
+bool claims_lower_named_side_check(std::string_view lower, const Facts& facts) {
+  return named_side_check(facts, [&] { return lower; });
+}
+
+namespace {
+
+bool defend_call_against_traffic(std::string_view lower, const Facts& facts, bool portuguese) {
   const bool defend_call =
       (portuguese ? text_contains_any(lower, kDefendPt) : text_contains_any(lower, kDefendEn)) ||
       text_contains_any(lower, kCoverPhrases);
   if (!defend_call) return false;
   return text_contains_any(lower, kTrafficPhrases) || non_race_session(facts);
+}
+
+}  // namespace
+
+bool claims_defend_against_traffic(std::string_view sentence, const Facts& facts, bool portuguese) {
+  if (!feature_on("s3.no_defend_traffic")) return false;
+  return defend_call_against_traffic(base::to_lower(sentence), facts, portuguese);
+}
+
+bool claims_lower_defend_against_traffic(std::string_view lower, const Facts& facts,
+                                         bool portuguese) {
+  return feature_on("s3.no_defend_traffic") &&
+         defend_call_against_traffic(lower, facts, portuguese);
 }
 
 bool claims_box_in_practice(std::string_view sentence, const Facts& facts) {

@@ -17,10 +17,14 @@ namespace wendivalo::engine {
 // A piece of the text names the car behind as ahead, or the car ahead as
 // behind. `text` is a sentence or a whole line.
 bool claims_named_side_check(std::string_view text, const Facts& facts);
+// The same for a text already lower-cased (base::to_lower).
+bool claims_lower_named_side_check(std::string_view lower, const Facts& facts);
 
 // A defend call against a lapping car or a faster class, or any defend call
 // outside a race. `portuguese` picks the defend words.
 bool claims_defend_against_traffic(std::string_view sentence, const Facts& facts, bool portuguese);
+bool claims_lower_defend_against_traffic(std::string_view lower, const Facts& facts,
+                                         bool portuguese);  // lower-cased already
 
 // A box call outside a race with no reason for it in the facts.
 bool claims_box_in_practice(std::string_view sentence, const Facts& facts);

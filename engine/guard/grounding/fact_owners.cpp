@@ -1,6 +1,7 @@
 #include "engine/guard/grounding/fact_owners.h"
 
 #include <algorithm>
+#include <bitset>
 #include <optional>
 
 #include "engine/guard/text/derived_facts.h"
@@ -201,16 +202,29 @@ CarNames car_names_of(const DerivedFacts& derived) {
   };
   names.other_surnames.reserve(derived_rival_rows(derived).size() +
                                derived_driver_rows(derived).size());
+  // The kept surnames by their length and end bytes: a surname of a slot no
+  // kept one has is surely new, so a field's names are compared only on a
+  // shared slot, not each with all before it.
+  std::bitset<1024> kept_slots;
+  const auto slot = [](std::string_view surname) {
+    return (surname.size() * 131 + static_cast<unsigned char>(surname.front()) * 31 +
+            static_cast<unsigned char>(surname.back())) %
+           1024;
+  };
   const auto add_others = [&](std::span<const NameRow> rows,
                               std::span<const LoweredSurname> lowered) {
     for (std::size_t r = 0; r < rows.size(); ++r) {
       const std::string_view surname = rows[r].surname;
       if (surname.size() < 3 || has_ascii_digit(surname)) continue;
       const std::string& lower = surname_same_length(lowered[r]);
+      if (is_role(lower)) continue;
+      const std::size_t at = slot(lower);
       const auto known = [&](const std::string& other) { return same(other, lower); };
-      if (!is_role(lower) &&
-          std::none_of(names.other_surnames.begin(), names.other_surnames.end(), known))
-        names.other_surnames.push_back(lower);
+      if (kept_slots[at] &&
+          std::any_of(names.other_surnames.begin(), names.other_surnames.end(), known))
+        continue;
+      kept_slots[at] = true;
+      names.other_surnames.push_back(lower);
     }
   };
   add_others(derived_rival_rows(derived), derived_rival_surnames(derived));

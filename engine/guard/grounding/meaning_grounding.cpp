@@ -105,7 +105,9 @@ const std::array<std::int8_t, 379>& row_of_key() {
 struct LineFacts {
   const DerivedFacts* derived = nullptr;
   std::span<const NumericFact> numeric;  // in key order
-  CarNames names;
+  // The derived car names with the line's label masks, for a line that has
+  // masks; the others read the derived names as they are.
+  std::optional<CarNames> masked_names;
   CarText cars;
   // The corner book's corner names, by corner number less one, read at the
   // first number that a corner's fact could back.
@@ -117,26 +119,27 @@ std::span<const std::string_view> labels_of(const LineFacts& line) {
 }
 
 // A role surname with digits stands in the line as its label's mask.
-void mask_role_labels(LineFacts& line, std::string_view text) {
-  if (text.find("\xEE\x80\x80") == std::string_view::npos) return;
+void mask_role_labels(CarNames& names, std::span<const std::string_view> labels) {
   for (std::size_t i = 0; i < kRoleCount; ++i) {
-    if (line.names.role_labels[i].empty()) continue;
-    const std::string_view surname = last_white_space_word(line.names.role_labels[i]);
-    const std::span<const std::string_view> labels = labels_of(line);
+    if (names.role_labels[i].empty()) continue;
+    const std::string_view surname = last_white_space_word(names.role_labels[i]);
     for (std::size_t l = 0; l < labels.size(); ++l)
-      if (lowercase_same_length(labels[l]) == surname)
-        line.names.role_tokens[i] = label_mask_token(l);
+      if (lowercase_same_length(labels[l]) == surname) names.role_tokens[i] = label_mask_token(l);
   }
 }
 
+// `lower` is lowercase_same_length(text).
 LineFacts line_facts_of(const DerivedFacts& derived, std::string_view text,
                         std::string_view lower) {
   LineFacts line;
   line.derived = &derived;
   line.numeric = derived_numeric_facts(derived);
-  line.names = derived_car_names(derived);
-  mask_role_labels(line, text);
-  line.cars = car_text_of(text, lower, line.names);
+  const CarNames& names = derived_car_names(derived);
+  if (text.find("\xEE\x80\x80") != std::string_view::npos) {
+    line.masked_names = names;
+    mask_role_labels(*line.masked_names, labels_of(line));
+  }
+  line.cars = car_text_of(text, lower, line.masked_names ? *line.masked_names : names);
   return line;
 }
 

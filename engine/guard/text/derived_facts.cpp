@@ -122,7 +122,58 @@ void add_white_space_words(std::string_view line, std::vector<std::string_view>&
   if (start < line.size()) words.push_back(line.substr(start));
 }
 
+// No byte below a space: plain ASCII white space is then the space alone.
+bool no_control_bytes(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+  return true;
+}
+
+// The short surname of one line of `drivers`, read as the name mending reads
+// it: the line trimmed, the text after its last space.
+std::optional<ShortSurname> short_surname_of(const NameRow& row) {
+  if (row.ascii && no_control_bytes(row.line)) {
+    // The space is the only white space: the row's first and last words are
+    // the ends of the trimmed line.
+    if (row.first.data() == row.surname.data()) return std::nullopt;  // one word or none
+    if (row.surname_chars != 3 && row.surname_chars != 4) return std::nullopt;
+    const std::size_t begin = static_cast<std::size_t>(row.first.data() - row.line.data());
+    const std::size_t end =
+        static_cast<std::size_t>(row.surname.data() - row.line.data()) + row.surname.size();
+    return ShortSurname{row.line.substr(begin, end - begin), row.surname,
+                        ascii_lowered(row.surname)};
+  }
+  const std::string_view name = base::trim_white_space(row.piece);
+  const std::size_t space = name.rfind(' ');
+  if (space == std::string_view::npos) return std::nullopt;
+  const std::string_view surname = name.substr(space + 1);
+  const std::size_t length = text_char_count(surname);
+  if (length != 3 && length != 4) return std::nullopt;
+  return ShortSurname{name, surname, base::to_lower(surname)};
+}
+
 }  // namespace
+
+LongNameWords long_name_words_of(std::span<const std::string_view> name_words) {
+  LongNameWords out;
+  for (const std::string_view word : name_words) {
+    // A word of four bytes or fewer has four characters or fewer.
+    if (word.size() <= 4) continue;
+    const bool ascii = plain_ascii(word);
+    if (!ascii && text_char_count(word) <= 4) continue;
+    out.words.push_back(word);
+    out.ascii.push_back(ascii);
+  }
+  out.lower.resize(out.words.size());
+  return out;
+}
+
+std::u32string_view long_name_lower(const LongNameWords& words, std::size_t i) {
+  std::u32string& lower = words.lower[i];
+  // Made again only for a word that lower-cases to no code point at all.
+  if (lower.empty()) lower = base::utf8_to_u32(base::to_lower(words.words[i]));
+  return lower;
+}
 
 DriverWords driver_words_of(std::string_view drivers) {
   DriverWords out;
@@ -239,6 +290,23 @@ std::vector<std::string_view> derived_driver_surnames_lower(const DerivedFacts& 
   for (const LoweredSurname& surname : surnames)
     if (surname.lower_chars >= min_chars) out.push_back(surname.lower);
   return out;
+}
+
+std::span<const ShortSurname> derived_short_surnames(const DerivedFacts& derived) {
+  if (!derived.short_surnames) {
+    std::vector<ShortSurname> surnames;
+    for (const NameRow& row : derived_driver_rows(derived))
+      if (std::optional<ShortSurname> surname = short_surname_of(row))
+        surnames.push_back(std::move(*surname));
+    derived.short_surnames = std::move(surnames);
+  }
+  return *derived.short_surnames;
+}
+
+const LongNameWords& derived_long_name_words(const DerivedFacts& derived) {
+  if (!derived.long_name_words)
+    derived.long_name_words = long_name_words_of(derived_driver_words(derived).words);
+  return *derived.long_name_words;
 }
 
 const CarNames& derived_car_names(const DerivedFacts& derived) {

@@ -56,6 +56,27 @@ struct DriverWords {
 };
 DriverWords driver_words_of(std::string_view drivers);
 
+// A line of `drivers` of two words or more whose surname (the text after its
+// last space, the line trimmed) is three or four characters long, as the name
+// mending stretches it back to the full name.
+struct ShortSurname {
+  std::string_view full_name;  // the line, trimmed
+  std::string_view surname;    // after the last space
+  std::string surname_lower;   // base::to_lower(surname)
+};
+
+// The words of `drivers` longer than four characters, the words a bent name
+// is mended towards, and their lower-cased code points, each made at its
+// first use.
+struct LongNameWords {
+  std::vector<std::string_view> words;
+  std::vector<bool> ascii;                      // the word is plain ASCII
+  mutable std::vector<std::u32string> lower{};  // empty until asked for
+};
+LongNameWords long_name_words_of(std::span<const std::string_view> name_words);
+// base::utf8_to_u32(base::to_lower(words.words[i])).
+std::u32string_view long_name_lower(const LongNameWords& words, std::size_t i);
+
 // A numeric fact the facts hold, by its index in numeric_fact_keys.
 struct NumericFact {
   std::size_t index = 0;
@@ -79,6 +100,8 @@ struct DerivedFacts {
   mutable std::optional<std::vector<NumericFact>> numeric{};
   mutable std::optional<DriverWords> driver_words{};
   mutable std::optional<std::vector<std::string>> class_words{};
+  mutable std::optional<std::vector<ShortSurname>> short_surnames{};
+  mutable std::optional<LongNameWords> long_name_words{};
   mutable std::optional<GuardSwitches> switches{};
   mutable std::optional<std::string> radio_ahead{};
   mutable std::optional<std::string> radio_behind{};
@@ -112,6 +135,12 @@ const DriverWords& derived_driver_words(const DerivedFacts& derived);
 
 // The words of each line of `classes`, lower-cased (base::to_lower).
 std::span<const std::string> derived_class_words(const DerivedFacts& derived);
+
+// The short surnames of `drivers`, in line order.
+std::span<const ShortSurname> derived_short_surnames(const DerivedFacts& derived);
+
+// long_name_words_of the words of `drivers`.
+const LongNameWords& derived_long_name_words(const DerivedFacts& derived);
 
 // car_names_of(facts).
 const CarNames& derived_car_names(const DerivedFacts& derived);

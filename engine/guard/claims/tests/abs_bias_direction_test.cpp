@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/unicode.h"
 #include "engine/features/tests/installed_switches.h"
 #include "engine/guard/claims/tests/corner_facts_fixture.h"
 
@@ -52,6 +53,12 @@ TEST(claims_abs_direction_check, a_direction_goes_unless_the_scale_is_known) {
     if (got) {
       EXPECT_EQ(got->replacement.value_or(""), row.replacement);
     }
+    const std::optional<AbsDirectionCut> lowered = claims_lower_abs_direction_check(
+        base::to_lower(row.sentence), row.context, *row.facts, row.portuguese);
+    ASSERT_EQ(lowered.has_value(), row.cut);
+    if (lowered) {
+      EXPECT_EQ(lowered->replacement, got->replacement);
+    }
   }
 }
 
@@ -87,6 +94,7 @@ TEST(claims_abs_direction_check, the_first_corner_asking_for_less_pressure_is_sa
 TEST(claims_abs_direction_check, its_switch_turns_it_off) {
   const InstalledSwitches switches{{"s4.abs_no_way", false}};
   EXPECT_FALSE(claims_abs_direction_check("ABS one click up", "", Facts{}, false));
+  EXPECT_FALSE(claims_lower_abs_direction_check("abs one click up", "", Facts{}, false));
 }
 
 TEST(claims_brake_bias_direction, bias_said_by_the_axle_stands) {
@@ -109,9 +117,11 @@ TEST(claims_brake_bias_direction, bias_said_by_the_axle_stands) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.sentence);
     EXPECT_EQ(claims_brake_bias_direction(row.sentence), row.cut);
+    EXPECT_EQ(claims_lower_brake_bias_direction(base::to_lower(row.sentence)), row.cut);
   }
   const InstalledSwitches switches{{"sk.brake_bias", false}};
   EXPECT_FALSE(claims_brake_bias_direction("Bias up one click"));
+  EXPECT_FALSE(claims_lower_brake_bias_direction("bias up one click"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/unicode.h"
 #include "engine/features/tests/installed_switches.h"
 
 namespace wendivalo::engine {
@@ -27,6 +28,9 @@ TEST(claims_aid_mechanism_words, the_aid_is_looked_for_in_the_whole_line) {
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.clause) + " / " + row.context);
     EXPECT_EQ(claims_aid_mechanism_words(row.clause, row.context), row.cut);
+    EXPECT_EQ(
+        claims_lower_aid_mechanism_words(base::to_lower(row.clause), base::to_lower(row.context)),
+        row.cut);
   }
 }
 
@@ -48,6 +52,7 @@ TEST(claims_cause_words, traffic_always_and_pace_only_without_a_number) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.clause);
     EXPECT_EQ(claims_cause_words(row.clause), row.cut);
+    EXPECT_EQ(claims_lower_cause_words(base::to_lower(row.clause)), row.cut);
   }
 }
 
@@ -78,12 +83,14 @@ TEST(claims_tc_change_in_fight, a_click_asked_for_within_one_and_a_half_seconds)
     if (*row.gap_ahead != '\0') facts["gap_ahead"] = row.gap_ahead;
     if (*row.gap_behind != '\0') facts["gap_behind"] = row.gap_behind;
     EXPECT_EQ(claims_tc_change_in_fight(row.sentence, facts), row.cut);
+    EXPECT_EQ(claims_lower_tc_change_in_fight(base::to_lower(row.sentence), facts), row.cut);
   }
 }
 
 TEST(claims_tc_change_in_fight, its_switch_turns_it_off) {
   const InstalledSwitches switches{{"sk.traction_help", false}};
   EXPECT_FALSE(claims_tc_change_in_fight("one click more TC", Facts{{"gap_ahead", "0.5"}}));
+  EXPECT_FALSE(claims_lower_tc_change_in_fight("one click more tc", Facts{{"gap_ahead", "0.5"}}));
 }
 
 TEST(claims_brake_later_wet, later_braking_goes_only_on_a_wet_track) {

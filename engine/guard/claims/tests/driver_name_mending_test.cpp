@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/features/tests/installed_switches.h"
+#include "engine/guard/text/derived_facts.h"
+#include "engine/records/facts.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -58,6 +62,35 @@ TEST(claims_mend_driver_names, radio_words_are_spared_only_with_the_switch) {
   EXPECT_EQ(claims_mend_driver_names("Pista livre", "Ana Pistal", ""), "Pistal livre");
 }
 
+// Mended over the derived facts, whose rows and words are read once for the
+// line, a text comes out as it does over the fact texts.
+TEST(claims_mend_driver_names, over_the_derived_facts_mends_as_over_the_fact_texts) {
+  constexpr std::string_view kDriverLists[] = {
+      "Teodor Vask\nVaskos Amari\nLia Pereira\n",
+      "  Bo Ekke  \r\nRui  Lind\nLind\n\nAna de Souza",
+      "Max\tHolt\nAna\u00a0Lind\nLia Ødeg\nIvo Şen",
+      "Ilse Brenholt\nNils Dravik\nÉmile Żurawski\nlia pereira",
+      "",
+  };
+  constexpr std::string_view kTexts[] = {
+      "Vaskel is close, Vask Vask pits",      "Lindd and Holtt, then Lind Lind",
+      "Ødegg pits, Şenn is close, Ekkel too", "Branhold and Emile, Dravok's pace",
+      "pereira and souza, Rui Lindo",         "Hypercar pits",
+  };
+  for (const std::string_view drivers : kDriverLists) {
+    const Facts facts{{"drivers", std::string(drivers)}, {"classes", "GT3\nHypercar"}};
+    for (const std::string_view text : kTexts) {
+      SCOPED_TRACE(std::string(drivers) + " | " + std::string(text));
+      const std::string want = claims_mend_driver_names(text, drivers, "GT3\nHypercar");
+      EXPECT_EQ(claims_mend_driver_names(text, DerivedFacts{facts}), want);
+    }
+  }
+  // A tab or a no-break space is no space between a first name and a surname.
+  EXPECT_EQ(claims_mend_driver_names("Holtt is close", "Max\tHolt", ""), "Holtt is close");
+  EXPECT_EQ(claims_mend_driver_names("Lindd is close", "Ana\u00a0Lind", ""), "Lindd is close");
+  EXPECT_EQ(claims_mend_driver_names("Şenn is close", "Ivo Şen", ""), "Ivo Şen is close");
+}
+
 TEST(claims_name_distance, counts_characters_of_the_lower_cased_texts) {
   EXPECT_EQ(claims_name_distance("Émile", "emile"), 1u);
   EXPECT_EQ(claims_name_distance("ÉMILE", "émile"), 0u);
@@ -66,6 +99,11 @@ TEST(claims_name_distance, counts_characters_of_the_lower_cased_texts) {
   const std::string_view words[] = {"Dravak", "Dravik", "Dravok"};
   EXPECT_EQ(claims_nearest_name_word("Dravuk", words), "Dravak");  // first among equals
   EXPECT_EQ(claims_nearest_name_word("Dravoks", words), "Dravok");
+  // Plain ASCII words and others are measured alike, in their order.
+  const std::string_view mixed[] = {"Zurawsky", "Żurawski", "ZURAWSKI"};
+  EXPECT_EQ(claims_nearest_name_word("Zurawski", mixed), "ZURAWSKI");
+  EXPECT_EQ(claims_nearest_name_word("Żurawsky", mixed), "Zurawsky");
+  EXPECT_EQ(claims_nearest_name_word("Qwerty", mixed), std::nullopt);
 }
 
 }  // namespace

@@ -69,6 +69,11 @@ TEST(claims_line_side_checks, rejects_a_gap_said_next_to_another_car) {
                         });
   const Facts shared = {{"drivers", "Edvin Vidrel\nEdvin Holm"}};
   expect_checked(shared, {passes("{gap_ahead} to Edvin")});
+  // First names of one length and the same end letters are still told apart.
+  const Facts alike = {{"drivers", "Edvin Vidrel\nErvin Holm\nEavin Kors\nLee Jonas"}};
+  expect_checked(alike, {rejects("{gap_ahead} to Edvin"), rejects("{gap_ahead} to Ervin")});
+  const Facts alike_shared = {{"drivers", "Edvin Vidrel\nErvin Holm\nEdvin Kors"}};
+  expect_checked(alike_shared, {passes("{gap_ahead} to Edvin"), rejects("{gap_ahead} to Ervin")});
   const InstalledSwitches off{{"s3.gap_first_name", false}};
   expect_checked(facts, {passes("{gap_ahead} to Edvin")});
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/unicode.h"
 #include "engine/features/tests/installed_switches.h"
 
 namespace wendivalo::engine {
@@ -29,6 +30,7 @@ TEST(claims_named_side_check, each_piece_puts_the_car_on_its_side) {
            Row{"Jonas is {gap_ahead} back", false},
        }) {
     EXPECT_EQ(claims_named_side_check(row.text, facts), row.want) << row.text;
+    EXPECT_EQ(claims_lower_named_side_check(base::to_lower(row.text), facts), row.want) << row.text;
   }
   EXPECT_FALSE(claims_named_side_check(
       "K ahead", {{"driver_ahead", "Kai Brandt"}, {"driver_behind", "Ana K"}}));
@@ -36,12 +38,16 @@ TEST(claims_named_side_check, each_piece_puts_the_car_on_its_side) {
       "Jonas ahead", {{"driver_ahead", "Kai Jonas"}, {"driver_behind", "Lee Jonas"}}));
   const InstalledSwitches off{{"s3.named_side", false}};
   EXPECT_FALSE(claims_named_side_check("Jonas ahead", facts));
+  EXPECT_FALSE(claims_lower_named_side_check("jonas ahead", facts));
 }
 
 TEST(claims_defend_against_traffic, traffic_or_a_session_with_nothing_to_defend) {
   const Facts race{};
   const Facts practice{{"session_kind", "practice"}};
   EXPECT_TRUE(claims_defend_against_traffic("Defend against the lapping car", race, false));
+  EXPECT_TRUE(claims_lower_defend_against_traffic("defend against the lapping car", race, false));
+  EXPECT_TRUE(claims_lower_defend_against_traffic("close the door, bandeira azul", race, true));
+  EXPECT_FALSE(claims_lower_defend_against_traffic("defend, blue flag", race, true));
   EXPECT_TRUE(claims_defend_against_traffic("Defend, he's lapping you", race, false));
   EXPECT_TRUE(claims_defend_against_traffic("Defend the inside into turn 1", practice, false));
   EXPECT_FALSE(claims_defend_against_traffic("Defend the inside into turn 1", race, false));
@@ -50,6 +56,7 @@ TEST(claims_defend_against_traffic, traffic_or_a_session_with_nothing_to_defend)
   EXPECT_FALSE(claims_defend_against_traffic("Let him by, blue flag", race, false));
   const InstalledSwitches off{{"s3.no_defend_traffic", false}};
   EXPECT_FALSE(claims_defend_against_traffic("Defend against the lapping car", race, false));
+  EXPECT_FALSE(claims_lower_defend_against_traffic("defend against the lapping car", race, false));
 }
 
 TEST(claims_box_in_practice, box_calls_need_a_reason_outside_a_race) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -167,6 +170,32 @@ TEST(derived_facts, car_names_are_read_from_the_rows_of_rivals_then_drivers) {
   EXPECT_EQ(car_names_of(facts).other_surnames, names.other_surnames);
 }
 
+// A field of a hundred names, some said twice in another case, many of the
+// same length and first and last letters: each surname is kept once, in the
+// order first met.
+TEST(derived_facts, car_names_keep_each_surname_of_a_big_field_once_in_order) {
+  std::string drivers;
+  std::vector<std::string> want;
+  const auto take = [&](const std::string& surname) {
+    drivers += "Ana " + surname + "\n";
+    std::string lower = lowercase_same_length(surname);
+    if (std::find(want.begin(), want.end(), lower) == want.end()) want.push_back(lower);
+  };
+  for (int i = 0; i < 60; ++i) {
+    // Lind, Lund, Land, ... share a length and their end letters.
+    take(std::string("L") + static_cast<char>('a' + i % 26) + "n" +
+         static_cast<char>('a' + i / 26) + "d");
+    if (i % 3 == 0)
+      take(std::string("L") + static_cast<char>('A' + i % 26) + "N" +
+           static_cast<char>('A' + i / 26) + "D");
+  }
+  take("Müller");
+  take("MÜLLER");
+  const Facts facts{{"drivers", drivers}};
+  const DerivedFacts derived{facts};
+  EXPECT_EQ(derived_car_names(derived).other_surnames, want);
+}
+
 TEST(derived_facts, label_texts_and_radio_names_are_those_of_the_facts) {
   const Facts facts{{"classes", "GT3\nHypercar\nLMP2"},
                     {"car_numbers", "#7\n#12"},
@@ -196,6 +225,62 @@ TEST(derived_facts, numeric_facts_are_the_numeric_keys_in_key_order) {
   EXPECT_EQ(keys, wanted);
   for (const NumericFact& fact : numeric)
     EXPECT_EQ(fact.value, facts.at(std::string(key_meanings()[fact.index].key)));
+}
+
+// The name mending's own reading of a driver line: trimmed, the text after
+// its last space.
+std::optional<ShortSurname> short_surname_of_line(std::string_view line) {
+  const std::string_view name = base::trim_white_space(line);
+  const std::size_t space = name.rfind(' ');
+  if (space == std::string_view::npos) return std::nullopt;
+  const std::string_view surname = name.substr(space + 1);
+  const std::size_t length = text_char_count(surname);
+  if (length != 3 && length != 4) return std::nullopt;
+  return ShortSurname{name, surname, base::to_lower(surname)};
+}
+
+TEST(derived_short_surnames, are_the_lines_read_as_the_name_mending_reads_them) {
+  std::vector<std::string_view> lists(std::begin(kDriverLists), std::end(kDriverLists));
+  lists.insert(lists.end(), {"  Bo EKE  \nRui  Lind\nLind\r\nAna de Sá\n",
+                             "Max\tHolt\nAna\u00a0Lind\nLia ØDEG\nIvo Şen\nTeo Ab\nKai Abcde",
+                             "Ana Lind\x01\nLi\x1fLind\nAna\x7f"
+                             "Bo Lind"});
+  for (const std::string_view drivers : lists) {
+    SCOPED_TRACE(drivers);
+    std::vector<ShortSurname> want;
+    for (std::string_view rest = drivers; !rest.empty();) {
+      const std::size_t feed = rest.find('\n');
+      if (std::optional<ShortSurname> surname = short_surname_of_line(rest.substr(0, feed)))
+        want.push_back(*surname);
+      if (feed == std::string_view::npos) break;
+      rest.remove_prefix(feed + 1);
+    }
+    const Facts facts{{"drivers", std::string(drivers)}};
+    const DerivedFacts derived{facts};
+    const std::span<const ShortSurname> got = derived_short_surnames(derived);
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].full_name, want[i].full_name);
+      EXPECT_EQ(got[i].surname, want[i].surname);
+      EXPECT_EQ(got[i].surname_lower, want[i].surname_lower);
+    }
+  }
+}
+
+TEST(derived_long_name_words, are_the_driver_words_of_five_characters_or_more) {
+  const Facts facts{{"drivers", "Émile Żurawski\nBo Ekke\nAnaïs Sá\nİlker ẞara\nTeodor Vask"}};
+  const DerivedFacts derived{facts};
+  const LongNameWords& words = derived_long_name_words(derived);
+  std::vector<std::string_view> want;
+  for (const std::string_view word : derived_driver_words(derived).words)
+    if (text_char_count(word) > 4) want.push_back(word);
+  EXPECT_EQ(words.words, want);
+  ASSERT_EQ(words.ascii.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(want[i]);
+    EXPECT_EQ(words.ascii[i], want[i] == "Teodor");
+    EXPECT_EQ(long_name_lower(words, i), base::utf8_to_u32(base::to_lower(want[i])));
+  }
 }
 
 TEST(derived_facts, works_nothing_out_before_it_is_asked) {

@@ -1,0 +1,58 @@
+#include "app/records/session_replies.h"
+
+#include <cmath>
+#include <utility>
+
+#include "base/json_writer.h"
+#include "collector/records/session_record_json.h"
+
+namespace wendivalo::app {
+
+namespace {
+
+constexpr std::size_t kReplyStart = 128;
+
+}  // namespace
+
+std::string session_list_reply(std::vector<engine::SessionRecord> sessions) {
+  std::string out;
+  out.reserve(kReplyStart);
+  out += '[';
+  for (std::size_t i = 0; i < sessions.size(); ++i) {
+    if (i > 0) out += ',';
+    out += base::json::write_compact(
+        collector::session_record_to_value(sessions[i], collector::NotFinite::null));
+  }
+  out += ']';
+  return out;
+}
+
+std::string session_samples_reply(const collector::SessionSamples& samples) {
+  std::string out;
+  out.reserve(kReplyStart);
+  out += '[';
+  for (std::size_t a = 0; a < samples.size(); ++a) {
+    if (a > 0) out += ',';
+    out += '[';
+    bool first = true;
+    for (const engine::TrackerSample& row : samples[a]) {
+      if (!first) out += ',';
+      first = false;
+      out += '[';
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        if (i > 0) out += ',';
+        if (std::isfinite(row[i])) {
+          collector::sample_number_append(out, row[i]);
+        } else {
+          out += "null";
+        }
+      }
+      out += ']';
+    }
+    out += ']';
+  }
+  out += ']';
+  return out;
+}
+
+}  // namespace wendivalo::app

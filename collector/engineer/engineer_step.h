@@ -1,0 +1,38 @@
+// The radio engineer's work for one snapshot, stage by stage.
+//
+//   EngineerStep step = engineer_step(state, t, snapshot);
+//   // step.events: the race events; step.lines: the lines to say now
+#pragma once
+
+#include <vector>
+
+#include "collector/engineer/engineer_state.h"
+#include "collector/radio_line_record.h"
+#include "engine/events/race_event.h"
+#include "engine/records/facts.h"
+#include "snapshot/game_snapshot.h"
+
+namespace wendivalo::collector {
+
+// What one step has to say: the race events and the radio lines for now, the
+// urgent ones first; and the facts the step built for its queue review.
+struct EngineerStep {
+  std::vector<engine::RaceEvent> events;
+  std::vector<RadioLineRecord> lines;
+  engine::Facts facts;
+};
+
+// The engineer's work for one snapshot, stage by stage: the race events, the
+// road model, the watched car and the dirty drivers nearby, the alarm, the
+// session's course (race starts, rewinds, restarts and a new session's
+// reset), the notebook's driving record, a fetched switch set, the voice
+// warm-up, the digest's tick, the corner tip, the events' admission to the
+// guard and the spotter log, the history briefing and the knowledge line, the
+// server's decision (its reply before a new request) and the driver's
+// question, and last the queue output. Without a client, or with the
+// engineer switched off, nothing is asked of the server and nothing goes to
+// the race log; the radio speaks from local events. The guard's log is empty
+// after every step.
+EngineerStep engineer_step(EngineerState& state, double t, const snapshot::GameSnapshot& snapshot);
+
+}  // namespace wendivalo::collector
