@@ -25,7 +25,9 @@
 #include "collector/engineer/engineer_state.h"
 #include "collector/engineer/tests/server_rig.h"
 #include "collector/ptt/ptt_take.h"
+#include "collector/records/ask_reply.h"
 #include "collector/server/backend_client.h"
+#include "collector/server/engineer_threads.h"
 #include "collector/testing/stub_server.h"
 #include "engine/digest/digest_tick.h"
 #include "engine/guard/review/queued_line.h"
@@ -314,6 +316,18 @@ TEST(engineer_tick, a_thread_that_cannot_start_is_a_fault_and_the_question_stays
   ASSERT_EQ(t.rig.asks.size(), 1u);
   EXPECT_TRUE(t.rig.state.pending_question);
   EXPECT_EQ(t.rig.state.question_sent_at, t.frame.t);
+
+  // A later tick takes its answer.
+  t.rig.state.tick_fault = nullptr;
+  (void)t.rig.event_values();
+  AskAnswer answer;
+  answer.question = "how are the tyres";
+  answer.say = {"Copy that, keep going."};
+  ASSERT_TRUE(t.rig.asks[0].reply.send(AskReply(std::move(answer))));
+  (void)t.tick();
+  EXPECT_FALSE(t.rig.state.pending_question);
+  const std::vector<std::string> kinds = t.kinds();
+  EXPECT_NE(std::find(kinds.begin(), kinds.end(), "driver_question"), kinds.end());
 }
 
 }  // namespace
