@@ -65,7 +65,7 @@ struct StubRaceOptions {
   testing::StubServer* stub = nullptr;  // none: no client
   bool engineer_on = true;
   // Called before each step with the engineer and the step's time.
-  std::function<void(EngineerState&, double)> before_step;
+  std::function<void(EngineerState&, double)> before_step{};
 };
 
 // Every event of the race-log posts, in the order they were sent.

@@ -124,7 +124,9 @@ TEST(engineer_tick, without_reports_marks_or_questions_only_steps_and_gathers) {
   }
   // The lines published this tick carry the player's class place.
   for (const snapshot::CarSnapshot& car : t.frame.snapshot.cars) {
-    if (car.is_player) EXPECT_EQ(out.place, std::optional<std::uint8_t>(car.class_place));
+    if (car.is_player) {
+      EXPECT_EQ(out.place, std::optional<std::uint8_t>(car.class_place));
+    }
   }
   const EngineerTickOutput next = t.tick();
   EXPECT_TRUE(next.withdrawn.empty());
