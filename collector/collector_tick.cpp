@@ -18,6 +18,7 @@
 
 #include "base/json_writer.h"
 #include "collector/app_log.h"
+#include "collector/engineer/radio_reports.h"
 #include "collector/engineer/timing.h"
 #include "collector/records/saved_sessions.h"
 #include "collector/records/session_record_json.h"
@@ -48,37 +49,36 @@ std::string last_component(const std::string& path_text) {
   return path.filename().string();
 }
 
-// What the step takes from the folder's queues and the live status, each
-// under its own lock in turn; the recording folder's name is kept in the
-// state, copied only when it changes.
-EngineerInputs gather_inputs(EngineerState& state) {
-  EngineerInputs inputs;
-  SharedLiveStatus* status = status_of(state);
-  if (status) inputs.listening = status->with([](LiveStatus& s) { return s.ptt.listening; });
+// What the tick takes from the folder's question queue and the live status,
+// each under its own lock in turn: the finished questions, then the pages'
+// reports, the moment marks with their data and the talking flag at once.
+// The recording folder's name is kept in the state, copied only when it
+// changes.
+EngineerTickInput gather_inputs(EngineerState& state, double t,
+                                const snapshot::GameSnapshot& snapshot) {
+  EngineerTickInput input{.t = t, .snapshot = snapshot, .recording = state.folder_name};
   if (state.folder) {
     std::lock_guard<std::mutex> lock(state.folder->ptt_takes_mutex);
-    inputs.takes.swap(state.folder->ptt_takes);
+    input.questions.swap(state.folder->ptt_takes);
   }
-  if (!status) return inputs;
+  SharedLiveStatus* status = status_of(state);
+  if (!status) return input;
   status->with([&](LiveStatus& s) {
-    inputs.played.assign(std::make_move_iterator(s.played_reports.begin()),
-                         std::make_move_iterator(s.played_reports.end()));
+    input.played.assign(std::make_move_iterator(s.played_reports.begin()),
+                        std::make_move_iterator(s.played_reports.end()));
     s.played_reports.clear();
-    inputs.dropped.assign(s.dropped_reports.begin(), s.dropped_reports.end());
+    input.dropped.assign(s.dropped_reports.begin(), s.dropped_reports.end());
     s.dropped_reports.clear();
-  });
-  status->with([&](LiveStatus& s) {
+    input.marks = s.moment_marks;
+    s.moment_marks = 0;
+    if (input.marks != 0) input.mark_data = moment_report_lines(s);
+    input.talking = s.ptt.listening;
     if (s.recording_dir == state.recording_dir) return;
     state.recording_dir = s.recording_dir;
     state.folder_name.reset();
     if (s.recording_dir) state.folder_name = last_component(*s.recording_dir);
   });
-  status->with([&](LiveStatus& s) {
-    inputs.moment_count = s.moment_marks;
-    s.moment_marks = 0;
-    if (inputs.moment_count != 0) inputs.moment_lines = moment_report_lines(s);
-  });
-  return inputs;
+  return input;
 }
 
 std::string brain_word(const EngineerState& state) {
@@ -155,8 +155,7 @@ void collector_tick(EngineerState& state, snapshot::GameSnapshot snapshot, doubl
   }
 
   save_errors_report(state);
-  EngineerInputs inputs = gather_inputs(state);
-  EngineerOutputs outputs = engineer_tick(state, t, snapshot, std::move(inputs));
+  EngineerTickOutput outputs = engineer_tick(state, t, gather_inputs(state, t, snapshot));
   // A new session's reset wipes what this step read; the slow loop sends an
   // answer only when it changes, so it would stay missing.
   if (outputs.identity && (outputs.identity->change == engine::SessionChangeKind::new_ ||
@@ -174,7 +173,7 @@ void collector_tick(EngineerState& state, snapshot::GameSnapshot snapshot, doubl
 
   if (identity_on && state.tracker.open) {
     const engine::SessionRecord& open = state.tracker.open->record;
-    engineer_set_session_page(state, t, open.id, static_cast<std::uint32_t>(open.attempts.size()));
+    engineer_set_session_page(state, t, open.id, open.attempts.size());
   }
 
   for (engine::ClosedSession& closed : step.closed) session_save(state, std::move(closed));
@@ -187,11 +186,11 @@ void collector_tick(EngineerState& state, snapshot::GameSnapshot snapshot, doubl
 }
 
 void collector_publish(EngineerState& state, SharedLiveStatus& status, double t,
-                       engine::DrivingState driving, EngineerOutputs outputs) {
+                       engine::DrivingState driving, EngineerTickOutput outputs) {
   std::string brain = brain_word(state);
-  // Copied before locking: the lock is held only for swaps.
-  std::shared_ptr<const json::Value> context;
-  if (state.last_context) context = std::make_shared<const json::Value>(*state.last_context);
+  // The page form is made only when a decision goes out or comes back:
+  // publishing copies the pointer, whatever the context's size.
+  std::shared_ptr<const json::Value> context = state.decision_page;
 
   std::vector<std::string> log_lines;
   log_lines.reserve(outputs.lines.size());
@@ -201,20 +200,28 @@ void collector_publish(EngineerState& state, SharedLiveStatus& status, double t,
     s.road = std::move(outputs.road);
     s.live = std::move(outputs.live);
     s.driving = std::string(engine::driving_state_word(driving));
-    for (std::uint64_t entry : outputs.ptt_dropped)
-      push_bounded(s.ptt.dropped, entry, kPttDroppedKept);
+    // Feed lines the driver's question cancelled go to the takes' list only;
+    // the withdrawn list keeps the lines ending happenings took back.
+    for (std::uint64_t seq : outputs.withdrawn) push_bounded(s.ptt.dropped, seq, kPttDroppedKept);
     s.brain_context = std::move(context);
-    if (!outputs.withdraw_keys.empty()) {
-      for (std::size_t at : radio_lines_to_withdraw(s.radio, t, outputs.withdraw_keys)) {
+    if (!outputs.changed.empty()) {
+      for (std::size_t at : radio_lines_to_withdraw(s.radio, t, outputs.changed)) {
         push_bounded(s.withdrawn, s.radio[at].seq, kWithdrawnKept);
       }
     }
-    for (EngineerLine& made : outputs.lines) {
-      RadioLine& line = made.line;
+    for (RadioLineRecord& said : outputs.lines) {
+      RadioLine line;
+      line.seq = ++state.radio_seq;
+      line.t_s = said.t_s;
+      line.say = std::move(said.text);
+      line.priority = said.priority;
+      line.clip = std::move(said.clip);
+      line.source = std::move(said.source);
+      line.valid_s = said.valid_s;
+      line.place = outputs.place;
+      line.life = std::move(said.life);
       log_lines.push_back(fmt::format("[radio] {:>7.1f}s {:<8} {}", line.t_s,
                                       priority_word(line.priority), line.say));
-      line.seq = ++state.radio_seq;
-      line.place = engine::fact_u8(made.facts, "class_place");
       push_bounded(s.radio, std::move(line), kRadioLinesKept);
     }
   });

@@ -19,6 +19,7 @@
 #include "base/json.h"
 #include "base/result.h"
 #include "collector/engineer/engineer.h"
+#include "collector/engineer/engineer_tick.h"
 #include "collector/live_status.h"
 #include "collector/loop_state.h"
 #include "collector/session_folder.h"
@@ -36,11 +37,12 @@ void collector_tick(EngineerState& engine, snapshot::GameSnapshot snapshot, doub
                     std::optional<double> tracker_unix = std::nullopt);
 
 // The publishing end of collector_tick, under one live-status lock: brain,
-// upcoming, road, live, driving, dropped takes, context, withdrawn lines and
-// the new radio lines (numbered from the engineer's `radio_seq`, each also
-// logged as "[radio] …").
+// upcoming, road, live, driving, the question's withdrawn feed lines (to the
+// takes' dropped list), the brain context (a pointer), the lines withdrawn by
+// changed facts and the new radio lines (numbered from the engineer's
+// `radio_seq`, each also logged as "[radio] …").
 void collector_publish(EngineerState& state, SharedLiveStatus& status, double t,
-                       engine::DrivingState driving, EngineerOutputs outputs);
+                       engine::DrivingState driving, EngineerTickOutput outputs);
 
 // Where a replay's step is on its recording's clock: the replay's start plus
 // the frame's recording time, on the step gate's clock and in Unix seconds.

@@ -164,15 +164,17 @@ struct EngineerState {
   std::vector<std::uint64_t> withdrawn;  // feed lines withdrawn since the last tick
   LiveView gap_words;                    // the guard's gap words, refreshed by every step
   bool panic_reported = false;           // never cleared
-  std::optional<std::pair<std::string, std::uint32_t>> last_session_page;
+  std::optional<std::pair<std::string, std::uint64_t>> last_session_page;  // id, attempts
 
   // The collector's side.
   EngineerThreads threads;
+  // Tests only: runs inside the tick's guard just before the step, so that
+  // a test can make the engine fail there.
+  std::function<void(EngineerState&)> tick_fault;
   // Also the wall clock of the notebook's saves and its load.
   platform::LocalClock local_clock;
   // The latest step's verdict; none while the identity switch is off.
   std::optional<engine::SessionChange> identity_outcome;
-  std::optional<base::json::Value> last_context;  // the last server context sent
   std::shared_ptr<SessionFolder> folder;
   std::optional<std::filesystem::path> sessions_root;  // the saved-sessions folder
   // Writes the saves in the background; started at the first save. Dropping

@@ -103,7 +103,9 @@ void radio_queue_output(EngineerState& state, double t, const snapshot::GameSnap
   }
   state.guard.spotter_busy = engine::spotter_side_busy(spotter);
 
-  state.guard.brain_answers = engineer_has_client(state);
+  // Switched off, no server answers: the backup rules say what it would.
+  state.guard.brain_answers = engineer_has_client(state) && state.engineer_on &&
+                              state.engineer_on->load(std::memory_order_relaxed);
   if (std::optional<engine::CheckedLine> picked =
           engine::guard_next_line(state.guard, t, snapshot, step.facts)) {
     step.lines.push_back(radio_line_record_from_checked(*picked, t));

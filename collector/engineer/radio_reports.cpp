@@ -1,5 +1,8 @@
 #include "collector/engineer/radio_reports.h"
 
+#include <string>
+#include <utility>
+
 #include "base/json_writer.h"
 #include "collector/radio_line_record.h"
 #include "collector/server/race_log.h"
@@ -27,6 +30,18 @@ void radio_report_dropped(EngineerState& state, double t, std::vector<double> dr
                          json::make_object({{"forgotten", json::make_bool(forgotten)},
                                             {"t_s", json::make_float(line_t)}}));
     }
+  }
+}
+
+void engineer_set_session_page(EngineerState& state, double t, std::string_view session,
+                               std::uint64_t attempts) {
+  auto& last = state.last_session_page;
+  if (last && last->first == session && last->second == attempts) return;
+  state.last_session_page = std::make_pair(std::string(session), attempts);
+  if (RaceLog* log = engineer_race_log(state, t)) {
+    (void)racelog_push(*log, t, "session_page",
+                       json::make_object({{"attempts", json::make_unsigned(attempts)},
+                                          {"session", json::make_text(std::string(session))}}));
   }
 }
 

@@ -6,12 +6,15 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -21,14 +24,19 @@
 #include "base/json_writer.h"
 #include "base/testing/test_paths.h"
 #include "collector/app_log.h"
+#include "collector/engineer/radio_reports.h"
+#include "collector/engineer/tests/race_log_channel.h"
 #include "collector/recording/ktf_reader.h"
 #include "collector/recording/ktf_writer.h"
 #include "collector/records/saved_sessions.h"
 #include "collector/records/session_record_json.h"
 #include "collector/records/small_files.h"
+#include "collector/server/event_channel.h"
+#include "collector/server/race_log.h"
 #include "collector/testing/offline_sign_in.h"
 #include "collector/testing/temp_folder.h"
 #include "engine/features/feature_registry.h"
+#include "engine/records/facts.h"
 #include "f1/state.h"
 
 namespace wendivalo::collector {
@@ -73,20 +81,32 @@ snapshot::GameSnapshot on_track(std::uint64_t session_id = 7) {
   return snap;
 }
 
-EngineerLine said(double t_s, std::string say, std::vector<std::string> ends = {}) {
-  EngineerLine made;
-  made.line.t_s = t_s;
-  made.line.say = std::move(say);
-  made.line.source = "brain";
-  if (!ends.empty()) made.line.life = LineLife{{}, std::nullopt, {}, std::move(ends)};
+RadioLineRecord said(double t_s, std::string say, std::vector<std::string> ends = {}) {
+  RadioLineRecord made;
+  made.t_s = t_s;
+  made.text = std::move(say);
+  made.source = "brain";
+  if (!ends.empty()) made.life = LineLife{{}, std::nullopt, {}, std::move(ends)};
   return made;
 }
 
-void publish_lines(Rig& rig, double t, std::vector<EngineerLine> lines,
-                   std::vector<std::string> withdraw = {}) {
-  EngineerOutputs out;
+// The same line as the feed holds it.
+RadioLine fed(double t_s, std::string say, std::vector<std::string> ends = {}) {
+  RadioLine line;
+  line.t_s = t_s;
+  line.say = std::move(say);
+  line.source = "brain";
+  if (!ends.empty()) line.life = LineLife{{}, std::nullopt, {}, std::move(ends)};
+  return line;
+}
+
+void publish_lines(Rig& rig, double t, std::vector<RadioLineRecord> lines,
+                   std::vector<std::string> changed = {},
+                   std::optional<std::uint8_t> place = std::nullopt) {
+  EngineerTickOutput out;
   out.lines = std::move(lines);
-  out.withdraw_keys = std::move(withdraw);
+  out.changed = std::move(changed);
+  out.place = place;
   collector_publish(rig.state, rig.status(), t, engine::DrivingState::driving, std::move(out));
 }
 
@@ -116,9 +136,9 @@ TEST(collector_publish, the_51st_radio_line_drops_the_first_and_seq_keeps_counti
 
 TEST(collector_publish, logs_each_new_line_with_time_priority_and_text) {
   Rig rig;
-  EngineerLine box = said(12.34, "Box now");
-  box.line.priority = engine::Priority::engineer;
-  EngineerLine info = said(1234.56, "Gap 1.2");
+  RadioLineRecord box = said(12.34, "Box now");
+  box.priority = engine::Priority::engineer;
+  RadioLineRecord info = said(1234.56, "Gap 1.2");
   publish_lines(rig, 1235, {std::move(box), std::move(info)});
   std::vector<std::string> logged;
   for (const base::json::Value& entry : applog_since(600).items) {
@@ -150,9 +170,11 @@ TEST(collector_publish, place_is_the_class_place_fact_as_a_whole_number_to_255) 
   for (const Row& row : rows) {
     SCOPED_TRACE(row.fact.value_or("(missing)"));
     Rig rig;
-    EngineerLine line = said(1, "P7 now");
-    if (row.fact) line.facts["class_place"] = *row.fact;
-    publish_lines(rig, 1, {std::move(line)});
+    // The tick reads the place from its facts; the publish gives it to
+    // every line.
+    engine::Facts facts;
+    if (row.fact) facts["class_place"] = *row.fact;
+    publish_lines(rig, 1, {said(1, "P7 now")}, {}, engine::fact_u8(facts, "class_place"));
     const LiveStatus s = rig.copy();
     ASSERT_EQ(s.radio.size(), 1u);
     EXPECT_EQ(s.radio.back().place, row.want);
@@ -181,9 +203,10 @@ TEST(collector_publish, writes_brain_driving_dropped_takes_and_context) {
   }
 
   Rig rig;
-  rig.state.last_context = base::json::parse(R"({"you":{"place":3}})").value();
-  EngineerOutputs out;
-  for (std::uint64_t i = 1; i <= 25; ++i) out.ptt_dropped.push_back(i);
+  rig.state.decision_page = std::make_shared<const base::json::Value>(
+      base::json::parse(R"({"you":{"place":3}})").value());
+  EngineerTickOutput out;
+  for (std::uint64_t i = 1; i <= 25; ++i) out.withdrawn.push_back(i);
   out.upcoming = {UpcomingLine{"box this lap", engine::Priority::engineer}};
   collector_publish(rig.state, rig.status(), 1, engine::DrivingState::garage, std::move(out));
   const LiveStatus s = rig.copy();
@@ -192,10 +215,12 @@ TEST(collector_publish, writes_brain_driving_dropped_takes_and_context) {
   EXPECT_EQ(s.ptt.dropped.front(), 6u);
   EXPECT_EQ(s.ptt.dropped.back(), 25u);
   ASSERT_EQ(s.upcoming.size(), 1u);
-  ASSERT_TRUE(s.brain_context);
-  EXPECT_TRUE(base::json::equal(*s.brain_context, *rig.state.last_context));
+  // The question's withdrawn feed lines go to the takes' list only.
+  EXPECT_TRUE(s.withdrawn.empty());
+  // The context is the engineer's own value, shared, not a copy.
+  EXPECT_EQ(s.brain_context, rig.state.decision_page);
 
-  rig.state.last_context.reset();
+  rig.state.decision_page.reset();
   collector_publish(rig.state, rig.status(), 2, engine::DrivingState::menus, {});
   EXPECT_FALSE(rig.copy().brain_context);
   EXPECT_EQ(rig.copy().driving, "menus");
@@ -203,8 +228,8 @@ TEST(collector_publish, writes_brain_driving_dropped_takes_and_context) {
 
 TEST(radio_lines_to_withdraw, takes_lines_said_in_the_30_s_up_to_now) {
   std::deque<RadioLine> radio;
-  radio.push_back(said(100, "gap ahead 1.2", {"gap_ahead", "place"}).line);
-  radio.push_back(said(100, "no life").line);
+  radio.push_back(fed(100, "gap ahead 1.2", {"gap_ahead", "place"}));
+  radio.push_back(fed(100, "no life"));
   struct Row {
     double t;
     std::vector<std::string> keys;
@@ -275,6 +300,52 @@ TEST(collector_tick, takes_the_inboxes_and_the_moment_request) {
   EXPECT_EQ(s.moment_marks, 0u);
   EXPECT_EQ(s.driving, "driving");
   EXPECT_EQ(s.brain, "off");
+}
+
+TEST(collector_tick, hands_the_reports_marks_and_talking_flag_to_the_engineer) {
+  Rig rig;
+  engineer_sign_in_offline(rig.state);
+  ChannelRaceLog channel = channel_race_log();
+  rig.state.racelog = std::move(channel.log);
+  rig.state.racelog->client = rig.state.client;
+  rig.state.racelog->bundle_sleep = [](std::chrono::seconds) {};
+  racelog_begin_race(*rig.state.racelog, 0.0, "me-1-1", base::json::make_object({}));
+  (void)channel_events(channel.sent);
+  // The driver's question withdrew feed line 17 at an earlier tick.
+  rig.state.withdrawn = {17};
+  rig.status().with([](LiveStatus& s) {
+    s.radio.push_back(fed(0.5, "Box this lap."));
+    s.radio.back().seq = 17;
+    s.played_reports.push_back(RadioPlayed{"Box this lap.", std::nullopt, 10, 20, 1.5});
+    s.dropped_reports.push_back(0.5);
+    s.moment_marks = 2;
+    s.ptt.listening = true;
+  });
+  collector_tick(rig.state, on_track(), 1.0);
+  EXPECT_TRUE(rig.state.driver_talking);
+  std::vector<std::string> kinds;
+  std::vector<std::string> marks;
+  SharedEvent e;
+  while (channel.sent.try_receive(e) == EventWait::got) {
+    kinds.push_back(e->find("kind")->text);
+    if (kinds.back() == "moment_mark") {
+      marks.push_back(base::json::write_compact(*e->find("data")->find("lines")));
+    }
+  }
+  const auto count = [&](std::string_view kind) {
+    return std::count(kinds.begin(), kinds.end(), kind);
+  };
+  EXPECT_EQ(count("radio_played"), 1);
+  EXPECT_EQ(count("radio_dropped"), 1);
+  // Both marks carry the feed's last lines.
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_NE(marks[0].find("Box this lap."), std::string::npos) << marks[0];
+  EXPECT_EQ(marks[0], marks[1]);
+  // A line the question cancelled goes to the takes' dropped list only.
+  const LiveStatus s = rig.copy();
+  EXPECT_EQ(s.ptt.dropped, std::vector<std::uint64_t>{17});
+  EXPECT_TRUE(s.withdrawn.empty());
+  EXPECT_TRUE(rig.state.withdrawn.empty());
 }
 
 TEST(collector_tick, hands_the_queued_rest_answers_to_the_digest_in_order) {
@@ -367,11 +438,14 @@ TEST(engineer_set_session_page, takes_a_new_page_or_number_and_keeps_a_repeated_
   engineer_set_session_page(rig.state, 1.0, "1718000000-race1", 1);
   engineer_set_session_page(rig.state, 1.1, "1718000000-race1", 1);
   ASSERT_TRUE(rig.state.last_session_page);
-  EXPECT_EQ(*rig.state.last_session_page, std::make_pair(std::string("1718000000-race1"), 1u));
+  EXPECT_EQ(*rig.state.last_session_page,
+            std::make_pair(std::string("1718000000-race1"), std::uint64_t{1}));
   engineer_set_session_page(rig.state, 1.2, "1718000000-race1", 2);
-  EXPECT_EQ(*rig.state.last_session_page, std::make_pair(std::string("1718000000-race1"), 2u));
+  EXPECT_EQ(*rig.state.last_session_page,
+            std::make_pair(std::string("1718000000-race1"), std::uint64_t{2}));
   engineer_set_session_page(rig.state, 1.3, "1718000600-race2", 2);
-  EXPECT_EQ(*rig.state.last_session_page, std::make_pair(std::string("1718000600-race2"), 2u));
+  EXPECT_EQ(*rig.state.last_session_page,
+            std::make_pair(std::string("1718000600-race2"), std::uint64_t{2}));
 }
 
 engine::ClosedSession closed_session(std::string id) {

@@ -10,6 +10,8 @@
 
 #include "base/json_writer.h"
 #include "collector/app_log.h"
+#include "collector/engineer/engineer_tick.h"
+#include "collector/testing/plain_tick.h"
 #include "collector/testing/temp_folder.h"
 #include "engine/features/tests/installed_switches.h"
 
@@ -51,6 +53,8 @@ TEST(engineer_load_dirty_drivers, reads_the_saved_list_and_drops_what_does_not_r
       {"null", R"(["B. Rough", null])", {}},
       {"object", R"({"driver": "B. Rough"})", {}},
       {"cut", R"(["B. Rough")", {}},
+      {"empty object", "{}", {}},
+      {"not json", "B. Rough", {}},
       {"missing", nullptr, {}},
   };
   for (const Row& row : rows) {
@@ -61,6 +65,9 @@ TEST(engineer_load_dirty_drivers, reads_the_saved_list_and_drops_what_does_not_r
     state.digest.dirty_drivers = {"Old Name"};  // replaced whatever the file holds
     engineer_load_dirty_drivers(state, path);
     EXPECT_EQ(state.digest.dirty_drivers, row.want);
+    EXPECT_EQ(state.dirty_drivers, row.want);
+    // Kept for the driver's next "dirty", whatever the file held.
+    EXPECT_EQ(state.dirty_drivers_path, path);
   }
   EngineerState state = engineer_state_new(std::nullopt, "test", "en");
   state.digest.dirty_drivers = {"Old Name"};
@@ -93,7 +100,7 @@ snapshot::GameSnapshot f1_race(double clock_s, std::string track = "Monaco") {
 
 TEST(engineer_tick, a_new_session_resets_the_digest_and_keeps_what_the_driver_set) {
   EngineerState state = engineer_state_new(std::nullopt, "test", "en");
-  engineer_tick(state, 1.0, f1_race(100), {});
+  testing::plain_tick(state, 1.0, f1_race(100));
   state.digest.first_lap_s = 88.5;
   state.digest.last_pit_lap = 2;
   state.digest.dirty_drivers = {"B. Rough"};
@@ -101,11 +108,11 @@ TEST(engineer_tick, a_new_session_resets_the_digest_and_keeps_what_the_driver_se
   state.digest.fuel_margin_laps = 0.5;
 
   // The same session goes on: nothing is reset.
-  EngineerOutputs same = engineer_tick(state, 1.1, f1_race(100.1), {});
+  EngineerTickOutput same = testing::plain_tick(state, 1.1, f1_race(100.1));
   EXPECT_EQ(same.identity->change, engine::SessionChangeKind::same);
   EXPECT_EQ(state.digest.first_lap_s, 88.5);
 
-  EngineerOutputs next = engineer_tick(state, 2.0, f1_race(5, "Monza"), {});
+  EngineerTickOutput next = testing::plain_tick(state, 2.0, f1_race(5, "Monza"));
   EXPECT_EQ(next.identity->change, engine::SessionChangeKind::new_);
   EXPECT_EQ(state.digest.first_lap_s, std::nullopt);
   EXPECT_EQ(state.digest.last_pit_lap, std::nullopt);
@@ -120,13 +127,13 @@ TEST(engineer_tick, a_rewind_clears_the_trails_and_keeps_the_laps) {
     SCOPED_TRACE(identity_on);
     engine::InstalledSwitches switches{{"sx.session_identity", identity_on}};
     EngineerState state = engineer_state_new(std::nullopt, "test", "en");
-    engineer_tick(state, 1.0, f1_race(300), {});
-    engineer_tick(state, 2.0, f1_race(312.5), {});
+    testing::plain_tick(state, 1.0, f1_race(300));
+    testing::plain_tick(state, 2.0, f1_race(312.5));
     // A point the rewind's own tick cannot have made.
     state.digest.trails[0].push_back(engine::TrailPoint{2.5, 2.25});
     state.digest.first_lap_s = 88.5;
 
-    EngineerOutputs back = engineer_tick(state, 3.0, f1_race(300.5), {});
+    EngineerTickOutput back = testing::plain_tick(state, 3.0, f1_race(300.5));
     if (identity_on) {
       ASSERT_TRUE(back.identity.has_value());
       EXPECT_EQ(back.identity->change, engine::SessionChangeKind::rewound);
@@ -148,7 +155,7 @@ TEST(engineer_tick, hands_the_road_view_on) {
   snapshot::GameSnapshot snap = f1_race(100);
   snap.cars[0].class_place = 4;
   snap.player->brake = 0.8;
-  const EngineerOutputs out = engineer_tick(state, 1.0, snap, {});
+  const EngineerTickOutput out = testing::plain_tick(state, 1.0, snap);
   EXPECT_TRUE(out.road.busy);
   EXPECT_TRUE(out.road.hard);
   EXPECT_FALSE(out.road.side);

@@ -16,8 +16,10 @@
 #include "base/files.h"
 #include "collector/engineer/engineer.h"
 #include "collector/engineer/engineer_memory.h"
+#include "collector/engineer/engineer_tick.h"
 #include "collector/engineer/notebook.h"
 #include "collector/records/notebook_json.h"
+#include "collector/testing/plain_tick.h"
 #include "collector/testing/temp_folder.h"
 #include "engine/features/tests/installed_switches.h"
 #include "f1/testing/sample_race_steps.h"
@@ -61,7 +63,7 @@ SampleBookRun race_with_notebook(
   double saved_at = run.engine.notebook_saved_at;
   for (f1::testing::F1SampleStep& step : f1::testing::f1_sample_race_steps(step_us)) {
     if (change) change(step.t, step.snapshot);
-    EngineerOutputs out = engineer_tick(run.engine, step.t, step.snapshot, {});
+    EngineerTickOutput out = testing::plain_tick(run.engine, step.t, step.snapshot);
     run.events.insert(run.events.end(), out.events.begin(), out.events.end());
     if (run.engine.notebook_saved_at != saved_at) {
       saved_at = run.engine.notebook_saved_at;

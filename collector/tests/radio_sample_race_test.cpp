@@ -14,7 +14,9 @@
 #include "base/json.h"
 #include "collector/collector_tick.h"
 #include "collector/engineer/engineer.h"
+#include "collector/engineer/engineer_tick.h"
 #include "collector/session_folder.h"
+#include "collector/testing/plain_tick.h"
 #include "collector/testing/temp_folder.h"
 #include "collector/testing/timeline_entries.h"
 #include "engine/digest/news_gate.h"
@@ -50,7 +52,7 @@ Replayed replay_sample_race(const char* language) {
   Replayed out;
   for (f1::testing::F1SampleStep& step : f1::testing::f1_sample_race_steps(100'000)) {
     const double t = step.t;
-    EngineerOutputs outputs = engineer_tick(state, t, step.snapshot, {});
+    EngineerTickOutput outputs = testing::plain_tick(state, t, step.snapshot);
     out.events.insert(out.events.end(), outputs.events.begin(), outputs.events.end());
     collector_publish(state, *folder->status, t, engine::snapshot_driving_state(step.snapshot),
                       std::move(outputs));

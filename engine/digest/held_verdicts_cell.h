@@ -1,14 +1,13 @@
 // The digest's held verdicts behind a single-owner guard. The facts build
 // updates them while it only reads the rest of the state, so the cell can be
 // borrowed through a read-only digest; a second borrow while one is live is a
-// programming error and stops the program at once rather than letting two
-// writers interleave.
+// programming error and throws an EngineFault at once rather than letting two
+// writers interleave (the engineer's tick catches it).
 //
 //   { auto held = cell.borrow(); verdict_hold(held->repair, ...); }  // released here
 #pragma once
 
-#include <cstdlib>
-
+#include "base/engine_fault.h"
 #include "engine/verdicts/verdict_hold.h"
 
 namespace wendivalo::engine {
@@ -32,13 +31,13 @@ class HeldVerdictsCell {
   // A copy never inherits a live borrow: the borrow belongs to the original.
   HeldVerdictsCell(const HeldVerdictsCell& other) : value_(other.value_) {}
   HeldVerdictsCell& operator=(const HeldVerdictsCell& other) {
-    if (borrowed_) std::abort();
+    if (borrowed_) throw base::EngineFault("held verdicts assigned while borrowed");
     value_ = other.value_;
     return *this;
   }
 
   [[nodiscard]] Borrow borrow() const {
-    if (borrowed_) std::abort();
+    if (borrowed_) throw base::EngineFault("held verdicts borrowed twice");
     return Borrow(*this);
   }
   bool borrowed() const { return borrowed_; }

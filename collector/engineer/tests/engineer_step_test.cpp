@@ -140,6 +140,11 @@ TEST_F(engineer_step_wired, keeps_the_race_logs_order_within_one_step) {
   ASSERT_TRUE(ask_to.send(answer));
   rig.state.pending_question = PendingQuestion{std::move(ask_from), {}};
   rig.state.engineer_on->store(true);
+  // Switched off, the backup rules spoke a moment ago and left their lines
+  // waiting: clear the way for the answer, so this step also says a line.
+  rig.state.guard.queue.clear();
+  rig.state.guard.last_said_at.reset();
+  rig.state.guard.said_times.clear();
 
   const EngineerStep step = engineer_step(rig.state, f.t, f.snapshot);
   const std::vector<json::Value> logged = rig.event_values();

@@ -74,5 +74,30 @@ TEST(radio_report_dropped, always_asks_the_guard_and_logs_each_under_the_conditi
   }
 }
 
+TEST(engineer_set_session_page, logs_one_page_per_new_id_or_attempt_and_keeps_it_while_off) {
+  ServerRig rig;
+  engineer_set_session_page(rig.state, 1.0, "1718000000-race1", 1);
+  engineer_set_session_page(rig.state, 1.1, "1718000000-race1", 1);
+  engineer_set_session_page(rig.state, 1.2, "1718000000-race1", 2);
+  engineer_set_session_page(rig.state, 1.3, "1718000600-race2", 2);
+  std::vector<std::string> pages;
+  for (const json::Value& e : rig.event_values()) {
+    ASSERT_EQ(e.find("kind")->text, "session_page");
+    pages.push_back(json::write_compact(*e.find("data")));
+  }
+  EXPECT_EQ(pages, (std::vector<std::string>{R"({"attempts":1,"session":"1718000000-race1"})",
+                                             R"({"attempts":2,"session":"1718000000-race1"})",
+                                             R"({"attempts":2,"session":"1718000600-race2"})"}));
+
+  // A change while logging is off is kept, and never logged afterwards.
+  rig.state.engineer_on->store(false);
+  engineer_set_session_page(rig.state, 2.0, "1718000900-race3", 1);
+  ASSERT_TRUE(rig.state.last_session_page);
+  EXPECT_EQ(rig.state.last_session_page->first, "1718000900-race3");
+  rig.state.engineer_on->store(true);
+  engineer_set_session_page(rig.state, 2.1, "1718000900-race3", 1);
+  EXPECT_TRUE(rig.events().empty());
+}
+
 }  // namespace
 }  // namespace wendivalo::collector

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "base/engine_fault.h"
 #include "engine/digest/digest_state.h"
 
 namespace wendivalo::engine {
@@ -11,7 +14,8 @@ namespace {
 DigestState filled_state() {
   DigestState s;
   s.early_penalty_clock = 12.0;
-  s.slip_laps.this_lap.push_back(SlipEpisode{"Eau Rouge", 0.4, 30.0, SlipKind::lock, SlipAxle::front});
+  s.slip_laps.this_lap.push_back(
+      SlipEpisode{"Eau Rouge", 0.4, 30.0, SlipKind::lock, SlipAxle::front});
   s.slip_laps.lap = 4;
   s.moment.last_call_at = 300.0;
   s.fuel_lap_use = {LapMark{4, 50.0}, {2.8, 2.9}, 2.85};
@@ -332,7 +336,7 @@ TEST(digest_rewind, before_any_held_verdict_changes_nothing_else) {
   EXPECT_FALSE(s.held_verdicts.borrowed());
 }
 
-TEST(held_verdicts_cell, a_second_borrow_while_one_is_live_stops_the_program) {
+TEST(held_verdicts_cell, a_second_borrow_while_one_is_live_is_an_engine_fault) {
   HeldVerdictsCell cell;
   {
     auto held = cell.borrow();
@@ -341,12 +345,18 @@ TEST(held_verdicts_cell, a_second_borrow_while_one_is_live_stops_the_program) {
   }
   EXPECT_FALSE(cell.borrowed());
   EXPECT_EQ(cell.value().fuel_state.held, "tight");
-  EXPECT_DEATH(
-      {
-        auto first = cell.borrow();
-        auto second = cell.borrow();
-      },
-      "");
+  (void)base::last_panic_at_take();
+  {
+    auto first = cell.borrow();
+    EXPECT_THROW((void)cell.borrow(), base::EngineFault);
+    // The fault names the check's own line, and the live borrow stays.
+    const std::string where = base::last_panic_at_take();
+    EXPECT_NE(where.find("held_verdicts_cell.h:"), std::string::npos) << where;
+    EXPECT_TRUE(cell.borrowed());
+    HeldVerdictsCell other;
+    EXPECT_THROW(cell = other, base::EngineFault);
+  }
+  EXPECT_FALSE(cell.borrowed());
 }
 
 TEST(held_verdicts_cell, a_copy_does_not_inherit_a_live_borrow) {
