@@ -1,8 +1,10 @@
 // Feeds arbitrary reply bytes through the ask reply reader and, when they
-// read, carries the answer's command out on one live engineer state: any
-// command word with any arguments, alarms of any size, dirty-driver names of
-// any bytes. Nothing may crash, and dirty-drivers.json must always hold a
-// valid JSON array of the names in memory.
+// read, hands the answer to the question reply of one live engineer state, as
+// the server's answer to a question in flight that carried waiting lines and
+// page lines: drops of any id, any command word with any arguments, alarms of
+// any size, dirty-driver names of any bytes, any text for the answer guard.
+// Nothing may crash, and dirty-drivers.json must always hold a valid JSON
+// array of the names in memory.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -15,9 +17,12 @@
 #include "base/utf.h"
 #include "collector/engineer/commands.h"
 #include "collector/engineer/engineer_state.h"
+#include "collector/engineer/questions.h"
 #include "collector/records/ask_reply.h"
 #include "collector/records/small_files.h"
+#include "collector/server/one_shot_channel.h"
 #include "collector/testing/reply_pieces.h"
+#include "engine/guard/review/guard_state.h"
 #include "platform/local_time.h"
 #include "snapshot/game_snapshot.h"
 
@@ -75,7 +80,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs::remove(l.file);
   }
   l.t += 0.1;
-  collector::engineer_apply_command(l.state, *answer, l.snapshot, l.t);
+  // The question it answers: two waiting lines and two page lines it may drop.
+  l.state.question_waiting_lines = {{"w1", "Box this lap.", "Box this lap.", l.t - 1},
+                                    {"w2", "Gap {gap_ahead}.", "Gap 1.2.", l.t - 2}};
+  l.state.question_feed_lines = {{17, "Fuel is fine."}, {41, "Push now."}};
+  l.state.question_sent_at = l.t - 1;
+  auto [to, from] = collector::one_shot_channel<collector::AskReply>();
+  (void)to.send(collector::AskReply(*answer));
+  l.state.pending_question = collector::PendingQuestion{std::move(from), {}};
+  collector::engineer_question_reply(l.state, l.t, l.snapshot);
+  // What the answer queued or withdrew is not kept from one input to the next.
+  l.state.guard = wendivalo::engine::guard_state_reset(l.state.guard);
+  l.state.withdrawn.clear();
   check_file(l);
   return 0;
 }
