@@ -23,8 +23,12 @@ engine::RadioLevels radio_level_override_from_env() {
   // The radio never stops over a bad value: it is logged and the defaults
   // apply.
   LevelsFromEnv levels = radio_levels_from_env();
-  if (levels.problem) log_line(*levels.problem);
+  if (levels.problem) radio_level_override_failed(levels.problem->value, levels.problem->reason);
   return levels.levels;
+}
+
+void radio_level_override_failed(std::string_view value, std::string_view reason) {
+  log_line(levels_problem_text(LevelsProblem{std::string(value), std::string(reason)}));
 }
 
 EngineerState engineer_state_new(std::optional<BackendClient> client, std::string session_id,

@@ -196,6 +196,8 @@ bool engineer_language_portuguese(std::string_view language);
 // The levels WENDIVALO_LEVEL asks for. A value that does not read is logged
 // "WENDIVALO_LEVEL={trimmed value}: {reason}" and the defaults apply.
 engine::RadioLevels radio_level_override_from_env();
+// Writes "WENDIVALO_LEVEL={value}: {reason}" to standard error and the app log.
+void radio_level_override_failed(std::string_view value, std::string_view reason);
 
 // With a client: the race log's sender starts and the first feature-set
 // fetch goes out at once. Without one nothing that needs the server ever

@@ -134,6 +134,16 @@ void take_answer(EngineerState& state, double t, const snapshot::GameSnapshot& s
 
 }  // namespace
 
+std::vector<LabeledLine> label_waiting_lines(std::vector<engine::PendingLine> entries,
+                                             std::uint64_t start) {
+  std::vector<LabeledLine> out;
+  out.reserve(entries.size());
+  for (engine::PendingLine& entry : entries) {
+    out.push_back(LabeledLine{"w" + std::to_string(start + 1 + out.size()), std::move(entry)});
+  }
+  return out;
+}
+
 void engineer_ask_question(EngineerState& state, double t, const snapshot::GameSnapshot& snapshot,
                            PttQuestion question) {
   if (!state.client) return;
@@ -168,11 +178,12 @@ void engineer_ask_question(EngineerState& state, double t, const snapshot::GameS
 
   std::vector<PendingItem> pending;
   if (engine::feature_on("s2.reconsider_waiting")) {
-    for (engine::PendingLine& line : engine::answer_pending_lines_text(state.guard, facts)) {
-      std::string id = "w" + std::to_string(state.question_waiting_lines.size() + 1);
-      pending.push_back(PendingItem{id, line.filled});
+    for (LabeledLine& waiting :
+         label_waiting_lines(engine::answer_pending_lines_text(state.guard, facts), 0)) {
+      engine::PendingLine& line = waiting.line;
+      pending.push_back(PendingItem{waiting.label, line.filled});
       state.question_waiting_lines.push_back(QuestionWaitingLine{
-          std::move(id), std::move(line.text), std::move(line.filled), line.made_at});
+          std::move(waiting.label), std::move(line.text), std::move(line.filled), line.made_at});
     }
     for (WaitingLine& line : question.pending) {
       pending.push_back(PendingItem{"r" + std::to_string(line.seq), line.text});

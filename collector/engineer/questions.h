@@ -11,12 +11,14 @@
 // new question, a first ask does not. Without a client nothing is asked.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "collector/engineer/engineer_state.h"
 #include "collector/ptt/ptt_take.h"
 #include "collector/records/ask_request_items.h"
+#include "engine/guard/answers/answer_queue.h"
 #include "snapshot/game_snapshot.h"
 
 namespace wendivalo::collector {
@@ -24,6 +26,16 @@ namespace wendivalo::collector {
 // The guard's reason for a feed line the driver's words withdrew.
 inline constexpr std::string_view kFeedLineDriverChanged =
     "dropped from the radio queue: the driver's words changed it";
+
+// A waiting line with its label.
+struct LabeledLine {
+  std::string label;  // "w{start + 1 + i}"
+  engine::PendingLine line;
+};
+
+// Labels the i-th entry "w{start + 1 + i}": with start 0, w1, w2, w3 ...
+std::vector<LabeledLine> label_waiting_lines(std::vector<engine::PendingLine> entries,
+                                             std::uint64_t start);
 
 // Sends the question, or drops it without a trace (no client, switched
 // off, a first ask in flight, no context).

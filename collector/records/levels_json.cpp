@@ -21,7 +21,9 @@ namespace {
 using engine::kLevelWords;
 using engine::kTopicWords;
 
-base::Result<Level> read_level(const json::Value& v) { return json::read_word_as<Level>(v, kLevelWords); }
+base::Result<Level> read_level(const json::Value& v) {
+  return json::read_word_as<Level>(v, kLevelWords);
+}
 
 base::Result<std::map<Topic, Level>> read_topics(const json::Value& v) {
   if (v.kind != json::Kind::object) return base::fail(json::invalid_type(v, "an object"));
@@ -93,6 +95,10 @@ json::Value radio_levels_to_json(const RadioLevels& levels) {
   return levels_wire_to_json(engine::radio_levels_to_wire(levels));
 }
 
+std::string levels_problem_text(const LevelsProblem& problem) {
+  return "WENDIVALO_LEVEL=" + problem.value + ": " + problem.reason;
+}
+
 LevelsFromEnv radio_levels_from_env(std::optional<std::string_view> raw) {
   if (!raw || !base::utf8_valid(*raw)) return {default_levels(), std::nullopt};
   std::string_view value = base::trim_white_space(*raw);
@@ -101,10 +107,7 @@ LevelsFromEnv radio_levels_from_env(std::optional<std::string_view> raw) {
       value.front() == '{'
           ? levels_wire_from_json(value)
           : levels_wire_from_json(std::string(R"({"overall": ")") + std::string(value) + "\"}");
-  if (!levels) {
-    return {default_levels(),
-            "WENDIVALO_LEVEL=" + std::string(value) + ": " + levels.error()};
-  }
+  if (!levels) return {default_levels(), LevelsProblem{std::string(value), levels.error()}};
   return {*levels, std::nullopt};
 }
 

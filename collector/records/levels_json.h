@@ -1,10 +1,10 @@
 // The radio levels as JSON (a LevelsWire object), and the WENDIVALO_LEVEL
 // override read when the radio engineer starts.
 //
-//   auto wire = levels_wire_read(value);              // {"overall":"less","topics":{"tyres":"more"}}
-//   if (wire) levels = engine::radio_levels_from_wire(*wire);
-//   LevelsFromEnv env = radio_levels_from_env();      // never fails: defaults plus a message
-//   if (env.problem) log(*env.problem);
+//   auto wire = levels_wire_read(value);              //
+//   {"overall":"less","topics":{"tyres":"more"}} if (wire) levels =
+//   engine::radio_levels_from_wire(*wire); LevelsFromEnv env = radio_levels_from_env();      //
+//   never fails: defaults plus a message if (env.problem) log(levels_problem_text(*env.problem));
 //
 // Level and topic words are read strictly (case counts, no catch-all). Keys
 // other than `overall` and `topics` are skipped; either of those two given
@@ -35,9 +35,18 @@ base::json::Value levels_wire_to_json(const engine::LevelsWire& wire);
 // Set levels as a LevelsWire object, unset levels as null.
 base::json::Value radio_levels_to_json(const engine::RadioLevels& levels);
 
+// A value that did not read: the value trimmed, and the reader's reason.
+struct LevelsProblem {
+  std::string value;
+  std::string reason;
+};
+
+// "WENDIVALO_LEVEL={value}: {reason}".
+std::string levels_problem_text(const LevelsProblem& problem);
+
 struct LevelsFromEnv {
-  engine::RadioLevels levels;          // always set: the defaults when the value did not read
-  std::optional<std::string> problem;  // "WENDIVALO_LEVEL=<value>: <error>", for the log
+  engine::RadioLevels levels;  // always set: the defaults when the value did not read
+  std::optional<LevelsProblem> problem;
 };
 
 // The override from the raw value (absent when the variable is unset). The

@@ -51,6 +51,21 @@ PttQuestion question_with_page_lines() {
   return q;
 }
 
+TEST(label_waiting_lines, numbers_from_the_start_without_restarting_or_leading_zeros) {
+  EXPECT_TRUE(label_waiting_lines({}, 0).empty());
+  std::vector<engine::PendingLine> lines(11);
+  for (std::size_t i = 0; i < lines.size(); ++i) lines[i].text = "line " + std::to_string(i);
+  const std::vector<LabeledLine> from_0 = label_waiting_lines(lines, 0);
+  ASSERT_EQ(from_0.size(), 11u);
+  EXPECT_EQ(from_0[0].label, "w1");
+  EXPECT_EQ(from_0[8].label, "w9");
+  EXPECT_EQ(from_0[9].label, "w10");
+  EXPECT_EQ(from_0[10].line.text, "line 10");
+  const std::vector<LabeledLine> from_4 = label_waiting_lines(lines, 4);
+  EXPECT_EQ(from_4[0].label, "w5");
+  EXPECT_EQ(from_4[10].label, "w15");
+}
+
 TEST(engineer_ask_question, asks_the_first_of_two_and_carries_the_page_lines) {
   for (const bool reconsider : {true, false}) {
     SCOPED_TRACE(reconsider);

@@ -20,7 +20,8 @@ namespace json = wendivalo::base::json;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
-  const wendivalo::base::Result<engine::RadioLevels> levels = collector::levels_wire_from_json(text);
+  const wendivalo::base::Result<engine::RadioLevels> levels =
+      collector::levels_wire_from_json(text);
   if (!levels && levels.error().empty()) __builtin_trap();
   if (levels) {
     if (!engine::radio_levels_set(*levels)) __builtin_trap();
@@ -34,6 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const collector::LevelsFromEnv env = collector::radio_levels_from_env(text);
   if (!engine::radio_levels_set(env.levels)) __builtin_trap();
-  if (env.problem && env.problem->rfind("WENDIVALO_LEVEL=", 0) != 0) __builtin_trap();
+  if (env.problem &&
+      collector::levels_problem_text(*env.problem).rfind("WENDIVALO_LEVEL=", 0) != 0) {
+    __builtin_trap();
+  }
   return 0;
 }

@@ -148,7 +148,8 @@ TEST(radio_levels_from_env, reads_a_word_or_the_json_form_and_falls_back_to_the_
     SCOPED_TRACE(row.raw.value_or("(unset)"));
     LevelsFromEnv got = radio_levels_from_env(row.raw);
     EXPECT_EQ(got.levels, row.want);
-    EXPECT_EQ(got.problem.has_value(), row.problem) << got.problem.value_or("");
+    EXPECT_EQ(got.problem.has_value(), row.problem)
+        << (got.problem ? levels_problem_text(*got.problem) : "");
   }
 }
 
@@ -156,8 +157,10 @@ TEST(radio_levels_from_env, names_the_trimmed_value_and_the_reading_error) {
   LevelsFromEnv got = radio_levels_from_env("  quiet ");
   auto error = levels_wire_from_json(R"({"overall": "quiet"})");
   ASSERT_FALSE(error);
-  EXPECT_EQ(got.problem, "WENDIVALO_LEVEL=quiet: " + error.error());
-  EXPECT_NE(got.problem->find("unknown variant `quiet`"), std::string::npos);
+  ASSERT_TRUE(got.problem);
+  EXPECT_EQ(got.problem->value, "quiet");
+  EXPECT_EQ(levels_problem_text(*got.problem), "WENDIVALO_LEVEL=quiet: " + error.error());
+  EXPECT_NE(got.problem->reason.find("unknown variant `quiet`"), std::string::npos);
 }
 
 TEST(radio_levels_from_env, reads_the_process_environment) {
