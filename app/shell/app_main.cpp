@@ -13,6 +13,7 @@
 #include "app/commands/app_invoke_handler.h"
 #include "app/shell/app_context.h"
 #include "app/shell/app_setup.h"
+#include "app/shell/background_loops.h"
 #include "app/shell/context_thread.h"
 #include "collector/app_log.h"
 #include "engine/features/feature_registry.h"
@@ -65,6 +66,7 @@ int app_main() {
   App app;
   app.host = &host;
   app.commands = &commands;
+  app.start_loops = engine_loops_start;
   for (const platform::WindowSpec& window : context.windows) {
     const bool opened = static_cast<bool>(host.open_window(window));
     if (window.label == "main") app.main_window = opened;

@@ -15,6 +15,7 @@
 #include "app/shell/collector_control.h"
 #include "app/shell/server_connection.h"
 #include "app/shell/settings_update.h"
+#include "app/shell/ui_log.h"
 #include "app/shell/window_icons.h"
 #include "app/version.h"
 #include "collector/app_log.h"
@@ -124,11 +125,12 @@ base::Result<void> app_setup(App& app) {
       collector::log_line("[app] in-game box: " + opened.error());
     }
   }
-  // 15
+  // 15, with the shell's own bodies, which reach the Engine from there.
   app.engine = std::move(engine);
   if (app.commands != nullptr) {
     app.commands->state.engine = app.engine.get();
     app.commands->state.updated = app.engine->updated;
+    ui_log_register(*app.commands);
   }
   // 16: any failure here is passed over.
   if (app.main_window && app.theme_dark && app.host != nullptr && app.host->set_icon) {

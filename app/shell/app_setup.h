@@ -42,12 +42,14 @@ struct App {
   // Given to the Engine before its collector starts (Engine::on_collector_end).
   std::function<void()> on_collector_end;
   // The upload threads and the history sync loop (given the Engine's shared
-  // settings and folders), and the update checker; none: not started.
+  // settings and folders; the program and the bridge give engine_loops_start),
+  // and the update checker; none: not started.
   std::function<void(Engine&)> start_loops;
   std::function<void()> start_update_checker;
 };
 
-// The set-up step in its nineteen steps. Fails only when the configuration
+// The set-up step in its nineteen steps; with the Engine it registers the
+// shell's command bodies (ui_log). Fails only when the configuration
 // or the Documents folder cannot be found.
 base::Result<void> app_setup(App& app);
 

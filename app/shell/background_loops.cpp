@@ -1,8 +1,11 @@
 #include "app/shell/background_loops.h"
 
+#include <mutex>
 #include <thread>
 #include <utility>
 
+#include "app/shell/engine.h"
+#include "app/shell/server_connection.h"
 #include "collector/server/session_sync.h"
 #include "collector/server/upload_status.h"
 
@@ -47,6 +50,18 @@ void background_loops_start(AccountSource account, std::filesystem::path recordi
   std::thread([account = std::move(account), sessions_root = std::move(sessions_root)] {
     history_sync_loop(account, sessions_root);
   }).detach();
+}
+
+AccountSource settings_account_source(std::shared_ptr<SharedSettings> settings) {
+  return [settings = std::move(settings)] {
+    std::lock_guard<std::mutex> lock(settings->lock);
+    return engine_backend(settings->settings);
+  };
+}
+
+void engine_loops_start(Engine& engine) {
+  background_loops_start(settings_account_source(engine.settings), engine.recordings_root,
+                         engine.sessions_root);
 }
 
 }  // namespace wendivalo::app

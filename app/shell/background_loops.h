@@ -5,7 +5,7 @@
 // source afresh, so a sign-in, a sign-out or a dev server reaches the next
 // pass; the source takes the settings lock only to compute the connection.
 //
-//   AccountSource account = [&] { std::lock_guard l(shared.lock); return engine_backend(...); };
+//   AccountSource account = settings_account_source(engine.settings);
 //   background_loops_start(account, recordings, sessions);   // threads that end with the process
 //
 // A sleeper is handed the pause after each pass; the program's sleeps and
@@ -15,11 +15,15 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
+#include "app/settings/settings_file.h"
 #include "collector/server/backend_client.h"
 #include "collector/server/recording_upload.h"
 
 namespace wendivalo::app {
+
+struct Engine;
 
 using AccountSource = std::function<collector::Backend()>;
 using LoopSleeper = std::function<bool(std::chrono::seconds pause)>;
@@ -52,5 +56,14 @@ void upload_worker_thread(const AccountSource& account);
 // the history sync loop, each on a detached thread of its own.
 void background_loops_start(AccountSource account, std::filesystem::path recordings_root,
                             std::filesystem::path sessions_root);
+
+// The server connection of the moment (engine_backend), computed under the
+// shared settings' lock at every call. It holds the settings, never the Engine.
+AccountSource settings_account_source(std::shared_ptr<SharedSettings> settings);
+
+// The program's loops for an Engine: background_loops_start with its shared
+// settings and copies of its folders, the real clock and sleeper. What the
+// program and the test bridge give the set-up step as App::start_loops.
+void engine_loops_start(Engine& engine);
 
 }  // namespace wendivalo::app

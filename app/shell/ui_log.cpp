@@ -3,6 +3,8 @@
 #include <utility>
 #include <variant>
 
+#include "app/commands/command_table.h"
+#include "app/shell/engine.h"
 #include "collector/app_log.h"
 #include "collector/server/endpoints_engineer.h"
 
@@ -81,6 +83,16 @@ void ui_log_command(CommandCall& call, const AccountSource& account, UiReportWor
       call.decoded.args.empty() ? nullptr : std::get_if<std::string>(&call.decoded.args[0]);
   ui_log(account, reports, message ? *message : std::string_view());
   call.reply.resolve_null();
+}
+
+void ui_log_body(CommandCall& call) {
+  // The row declares the Engine, so decoding rejected the call without one.
+  ui_log_command(call, settings_account_source(call.decoded.engine->settings),
+                 ui_reports_process());
+}
+
+void ui_log_register(Commands& commands) {
+  commands.bodies[command_find("ui_log")->id] = &ui_log_body;
 }
 
 }  // namespace wendivalo::app

@@ -77,4 +77,11 @@ void ui_log(const AccountSource& account, UiReportWorker& reports, std::string_v
 // decoded `message`, then the page's call resolves with null.
 void ui_log_command(CommandCall& call, const AccountSource& account, UiReportWorker& reports);
 
+// The body the set-up step registers: ui_log_command with the Engine's
+// account source and the process's report worker.
+void ui_log_body(CommandCall& call);
+
+// Puts ui_log_body in the command table's row of `ui_log`.
+void ui_log_register(Commands& commands);
+
 }  // namespace wendivalo::app

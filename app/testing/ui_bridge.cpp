@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
@@ -24,11 +25,11 @@
 #include "app/commands/app_invoke_handler.h"
 #include "app/commands/reply_envelope.h"
 #include "app/commands/task_pools.h"
-#include "app/version.h"
+#include "app/shell/app_setup.h"
+#include "app/shell/background_loops.h"
 #include "base/json.h"
 #include "base/json_writer.h"
 #include "collector/app_log.h"
-#include "collector/app_version.h"
 #include "platform/webview/web_view_headless.h"
 
 namespace wendivalo::app {
@@ -178,7 +179,7 @@ std::string bridge_call_log_line(double t_ms, std::string_view name, const Paylo
   }));
 }
 
-int ui_bridge_run(const BridgeOptions& options, const BridgeSetup& setup) {
+int ui_bridge_run(const BridgeOptions& options) {
   // The signals wait for the one thread that takes them: every thread made
   // from here on inherits the mask.
   sigset_t signals;
@@ -196,7 +197,6 @@ int ui_bridge_run(const BridgeOptions& options, const BridgeSetup& setup) {
       return 1;
     }
   }
-  collector::app_version_register(kAppVersion);
 
   auto hub = std::make_shared<EventHub>();
   platform::HeadlessHost headless = platform::web_view_headless();
@@ -206,6 +206,10 @@ int ui_bridge_run(const BridgeOptions& options, const BridgeSetup& setup) {
   };
   auto pools = std::make_unique<TaskPools>();
   Commands commands = commands_make(ManagedState{}, &host, pools.get());
+  App app;
+  app.host = &host;
+  app.commands = &commands;
+  app.start_loops = engine_loops_start;
 
   httplib::Server server;
   server.set_payload_max_length(kMaxPayloadBytes * 4);  // the dispatcher refuses past 1 MiB
@@ -276,11 +280,17 @@ int ui_bridge_run(const BridgeOptions& options, const BridgeSetup& setup) {
     return 1;
   }
   bool failed = false;  // written and read on the loop's thread
-  std::thread serving([&server] { server.listen_after_bind(); });
+  std::atomic<bool> served{false};
+  std::thread serving([&server, &served] {
+    server.listen_after_bind();
+    served = true;
+  });
   std::thread stopping([&] {
     int taken = 0;
     sigwait(&signals, &taken);
     hub->stop();
+    // A stop before the server listens is lost (a set-up that fails at once).
+    while (!server.is_running() && !served) std::this_thread::sleep_for(1ms);
     server.stop();  // the calls still out finish on the loop first
     host.quit(0);
   });
@@ -292,17 +302,18 @@ int ui_bridge_run(const BridgeOptions& options, const BridgeSetup& setup) {
 
   // The set-up runs before any call: calls are posted behind it.
   host.post([&] {
-    if (!setup) return;
-    if (base::Result<void> made = setup(host, commands); !made) {
+    if (base::Result<void> made = app_setup(app); !made) {
       collector::log_line("failed to set up Wendivalo: " + made.error());
       ::kill(::getpid(), SIGTERM);  // the stopping thread ends the server, then the loop
       failed = true;
     }
   });
-  const int status = host.run([](const platform::WindowEvent&) {});
+  const int status =
+      host.run([&host](const platform::WindowEvent& event) { app_window_event(host, event); });
   stopping.join();
   serving.join();
-  pools.reset();  // their queued work runs while the commands still exist
+  pools.reset();  // their queued work runs while the commands and the Engine still exist
+  app_run_event(app, RunEvent::exit);
   return failed ? 1 : status;
 }
 

@@ -1,4 +1,4 @@
-// The loopback test bridge: the real dispatcher on the headless event loop,
+// The loopback test bridge: the real set-up step and dispatcher on the headless event loop,
 // reached over plain HTTP on 127.0.0.1, the way the pages reach it in the
 // web view. Later checks and tests drive the native side through it.
 //
@@ -73,13 +73,13 @@ std::string bridge_logged_args(const Payload& payload);
 std::string bridge_call_log_line(double t_ms, std::string_view name, const Payload& payload,
                                  const ReplyOutcome& outcome);
 
-// What the bridge runs as its event loop's first callback, before any call
-// is taken: the application's set-up step, which registers the managed
-// state with the commands. An error ends the bridge with status 1.
-using BridgeSetup =
-    std::function<base::Result<void>(platform::WebViewHost& host, Commands& commands)>;
-
-// Serves until SIGINT or SIGTERM (status 0), or until the set-up fails.
-int ui_bridge_run(const BridgeOptions& options, const BridgeSetup& setup);
+// Runs the application's real set-up step as the event loop's first
+// callback, before any call is taken (so the Engine lives in the home and
+// configuration folders of the bridge's environment: a test gives it temp
+// ones), then serves until SIGINT or SIGTERM (status 0, after the collector
+// stopped), or until the set-up fails (status 1). Unlike the program, a
+// collector that ends by itself leaves the bridge running, so `status`
+// shows its error.
+int ui_bridge_run(const BridgeOptions& options);
 
 }  // namespace wendivalo::app

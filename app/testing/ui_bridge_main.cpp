@@ -12,8 +12,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "wendivalo_ui_bridge: %s\n", options.error().c_str());
     return 2;
   }
-  // The shell's set-up step goes here once it registers the Engine and the
-  // Updates; until then nothing is managed and the commands that need them
-  // reject as unmanaged.
-  return wendivalo::app::ui_bridge_run(*options, {});
+  return wendivalo::app::ui_bridge_run(*options);
 }

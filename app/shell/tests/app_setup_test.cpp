@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -19,6 +21,8 @@
 
 #include "app/commands/app_invoke_handler.h"
 #include "app/commands/call.h"
+#include "app/settings/settings.h"
+#include "app/shell/engine.h"
 #include "app/shell/tests/shell_env.h"
 #include "app/shell/window_icons.h"
 #include "base/json.h"
@@ -27,6 +31,7 @@
 #include "collector/server/backend_client.h"
 #include "collector/server/feature_fetch.h"
 #include "collector/testing/saved_session_fixtures.h"
+#include "collector/testing/stub_server.h"
 #include "collector/testing/temp_folder.h"
 #include "engine/features/feature_registry.h"
 #include "platform/webview/web_view_fake.h"
@@ -34,6 +39,9 @@
 namespace wendivalo::app {
 namespace {
 
+using collector::testing::StubReply;
+using collector::testing::StubRequest;
+using collector::testing::StubServer;
 using collector::testing::TempFolder;
 
 std::string file_text(const std::filesystem::path& path) {
@@ -106,6 +114,13 @@ struct SetupRig {
     return app_setup(app);
   }
   std::vector<std::string> lines() const { return lines_after(marker); }
+  // A synchronous command as a page calls it; none when it did not settle.
+  std::optional<ReplyOutcome> invoke(const std::string& name, const std::string& args) {
+    std::optional<ReplyOutcome> outcome;
+    Call call{name, args, "main", Reply([&](ReplyOutcome o) { outcome = std::move(o); })};
+    EXPECT_TRUE(app_invoke_handler(commands, call));
+    return outcome;
+  }
   std::string app_version() {
     std::string answer;
     Call call{"app_version", std::string(), "main", Reply([&](ReplyOutcome o) {
@@ -300,6 +315,50 @@ TEST(app_setup, logs_in_order_and_makes_no_folder_of_its_own) {
   EXPECT_EQ(rig.commands.state.engine, rig.app.engine.get());
   EXPECT_EQ(rig.commands.state.updates, rig.app.updates.get());
   EXPECT_FALSE(rig.app.updates->offer.offer);
+}
+
+TEST(app_setup, registers_ui_log_over_the_engines_account_of_the_moment) {
+  StubServer server;
+  server.on("POST", "/v1/app/errors", StubReply::json("{}"));
+  SetupRig rig;
+  ASSERT_TRUE(rig.setup());
+  auto account = [&](const std::string& token) {
+    std::lock_guard<std::mutex> lock(rig.app.engine->settings->lock);
+    rig.app.engine->settings->settings.dev_server = DevServer{server.url(), token};
+  };
+  // Signed out: the line and nothing sent.
+  account("");
+  EXPECT_EQ(rig.invoke("ui_log", R"({"message":"setup-uilog-out"})"),
+            std::optional<ReplyOutcome>(ReplyJson{"null"}));
+  EXPECT_EQ(lines_after(rig.marker).back(), "[ui] setup-uilog-out");
+  // A sign-in reaches the next call: the report goes to the Engine's server.
+  account("tok-setup");
+  EXPECT_EQ(rig.invoke("ui_log", R"({"message":"setup-uilog-in"})"),
+            std::optional<ReplyOutcome>(ReplyJson{"null"}));
+  ASSERT_TRUE(server.wait_for_requests(1, std::chrono::seconds(5)));
+  const std::vector<StubRequest> sent = server.requests();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(base::json::parse(sent[0].body)->find("message")->text, "setup-uilog-in");
+  EXPECT_EQ(sent[0].header("Authorization"), "Bearer tok-setup");
+}
+
+TEST(app_setup, starts_the_loops_after_the_collector_and_before_the_overlay_and_registration) {
+  SetupRig rig;
+  int calls = 0;
+  rig.app.start_loops = [&](Engine& engine) {
+    ++calls;
+    {
+      std::lock_guard<std::mutex> slot(engine.collector.lock);
+      EXPECT_TRUE(engine.collector.handle.has_value());  // step 11 came first
+    }
+    EXPECT_TRUE(rig.fake.windows().empty());        // the overlay (14) comes after
+    EXPECT_EQ(rig.commands.state.engine, nullptr);  // and the registration (15)
+    EXPECT_EQ(engine.recordings_root, rig.home / "docs" / "Wendivalo" / "recordings");
+    EXPECT_EQ(engine.sessions_root, rig.home / "docs" / "Wendivalo" / "sessions");
+  };
+  ASSERT_TRUE(rig.setup());
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(rig.fake.windows().size(), 1u);
 }
 
 TEST(app_setup, opens_the_overlay_and_gives_the_main_window_its_icon) {

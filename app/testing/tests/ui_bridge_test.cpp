@@ -12,7 +12,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <optional>
 #include <sstream>
@@ -23,6 +25,8 @@
 
 #include "base/json.h"
 #include "base/testing/test_paths.h"
+#include "collector/testing/saved_session_fixtures.h"
+#include "collector/testing/stub_server.h"
 #include "collector/testing/temp_folder.h"
 
 extern char** environ;
@@ -30,6 +34,9 @@ extern char** environ;
 namespace wendivalo::app {
 namespace {
 
+using collector::testing::StubReply;
+using collector::testing::StubRequest;
+using collector::testing::StubServer;
 using collector::testing::TempFolder;
 
 constexpr const char* kTestSecret = "s3cret-for-tests";
@@ -42,7 +49,11 @@ struct BridgeChild {
   int port = -1;
   std::string calls_path = (home / "calls.jsonl").string();
 
-  BridgeChild() {
+  // `prepare` fills the temp home before the bridge starts; without `with_home`
+  // the child has neither HOME nor XDG_CONFIG_HOME.
+  explicit BridgeChild(const std::function<void(const TempFolder&)>& prepare = {},
+                       bool with_home = true) {
+    if (prepare) prepare(home);
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
       const std::string_view entry(*e);
@@ -53,9 +64,15 @@ struct BridgeChild {
       }
       env.emplace_back(entry);
     }
-    env.push_back("HOME=" + home.path().string());
-    env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
+    if (with_home) {
+      env.push_back("HOME=" + home.path().string());
+      env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
+    }
     env.push_back("XDG_RUNTIME_DIR=" + home.path().string());
+    env.push_back("XDG_DOCUMENTS_DIR=" + (home / "docs").string());
+    // A test run on a recording that does not exist: the collector ends at
+    // once, binds no game port, and the production server is signed out.
+    env.push_back("WENDIVALO_REPLAY=" + (home / "no-recording").string());
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -134,15 +151,31 @@ struct BridgeChild {
     return lines;
   }
 
+  std::string stderr_text() const {
+    std::ifstream in(home / "stderr.txt");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  // SIGTERM, then the exit status; for a bridge that may have ended already.
+  int wait_exit() {
+    for (int i = 0; i < 1000; ++i) {
+      int status = 0;
+      if (::waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      ::usleep(10000);
+    }
+    return -1;
+  }
+
   std::string first_line;
 };
 
-// The bridge's set-up registers no Engine yet (the shell's set-up step is
-// wired into it when it lands): app_version, which takes the Engine, then
-// answers {"ok":["0.13.8",false]} instead of the unmanaged rejection.
-constexpr const char* kUnmanagedAppVersion =
-    R"({"err":"state not managed for field `engine` on command `app_version`. )"
-    R"(You must call `.manage()` before using this command"})";
+// The set-up step ran in the temp home: a first start, so not `updated`.
+constexpr const char* kFirstStartAppVersion = R"({"ok":["0.13.8",false]})";
 
 TEST(ui_bridge, prints_its_port_once_ready_and_carries_calls_to_the_dispatcher) {
   BridgeChild bridge;
@@ -152,11 +185,11 @@ TEST(ui_bridge, prints_its_port_once_ready_and_carries_calls_to_the_dispatcher) 
   httplib::Result reply = bridge.invoke("app_version", "{}", bridge.headers());
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->status, 200);
-  EXPECT_EQ(reply->body, kUnmanagedAppVersion);
+  EXPECT_EQ(reply->body, kFirstStartAppVersion);
   // No arguments at all, as from a page that passes none; the name as sent.
   reply = bridge.invoke("app_version", "", bridge.headers());
   ASSERT_TRUE(reply);
-  EXPECT_EQ(reply->body, kUnmanagedAppVersion);
+  EXPECT_EQ(reply->body, kFirstStartAppVersion);
   reply = bridge.invoke("Status", "{}", bridge.headers());
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->body, R"({"err":"Command Status not found"})");
@@ -169,12 +202,16 @@ TEST(ui_bridge, prints_its_port_once_ready_and_carries_calls_to_the_dispatcher) 
       R"({"err":"invalid args for command `radio_since`: the arguments are not JSON: )"))
       << reply->body;
 
+  // A first start in the temp home: the set-up step saved the settings there.
+  EXPECT_TRUE(
+      std::filesystem::exists(bridge.home / "config" / "com.wendivalo.app" / "settings.json"));
+
   const std::vector<std::string> calls = bridge.call_log();
   ASSERT_EQ(calls.size(), 5u);
   auto first = base::json::parse(calls[0]);
   ASSERT_TRUE(first) << calls[0];
   EXPECT_EQ(first->find("name")->text, "app_version");
-  EXPECT_EQ(first->find("outcome")->text, "err");
+  EXPECT_EQ(first->find("outcome")->text, "ok");
   EXPECT_TRUE(first->find("t_ms")->is_number());
   EXPECT_EQ(first->find("args")->kind, base::json::Kind::object);
   auto third = base::json::parse(calls[2]);
@@ -183,6 +220,69 @@ TEST(ui_bridge, prints_its_port_once_ready_and_carries_calls_to_the_dispatcher) 
   EXPECT_EQ(third->find("err")->text, "Command Status not found");
 
   EXPECT_EQ(bridge.stop(), 0);
+}
+
+// Whether the stand-in got a request for the path within the limit.
+bool bridge_wait_for(const StubServer& server, const std::string& method, const std::string& path,
+                     std::chrono::seconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < until) {
+    for (const StubRequest& r : server.requests()) {
+      if (r.method == method && r.path == path) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+TEST(ui_bridge, runs_the_set_up_step_in_its_home_with_the_loops_and_ui_log) {
+  StubServer server;
+  server.on("POST", "/v1/app/errors", StubReply::json("{}"));
+  server.on("PUT", "/v1/sessions/bridge-race", StubReply::json("{}"));
+  server.on("PUT", "/v1/sessions/bridge-race/samples", StubReply::json("{}"));
+  // Signed in on a dev server (the stand-in), with one saved session to sync.
+  BridgeChild bridge([&](const TempFolder& home) {
+    const std::filesystem::path config = home / "config" / "com.wendivalo.app";
+    std::filesystem::create_directories(config);
+    std::ofstream(config / "settings.json")
+        << R"({"last_version": "0.13.8", "dev_server": {"url": ")" << server.url()
+        << R"(", "token": "tok-bridge"}})";
+    ASSERT_TRUE(collector::testing::saved_folder_put(
+        home / "docs" / "Wendivalo" / "sessions",
+        collector::testing::saved_record("bridge-race", "race", 1, 1000.0, 300.0)));
+  });
+  ASSERT_GT(bridge.port, 0) << bridge.first_line;
+  httplib::Result reply = bridge.invoke("app_version", "{}", bridge.headers());
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->body, kFirstStartAppVersion);
+  // The history sync loop the set-up started sends the saved session.
+  EXPECT_TRUE(bridge_wait_for(server, "PUT", "/v1/sessions/bridge-race", std::chrono::seconds(10)));
+
+  reply = bridge.invoke("ui_log", R"({"message":"bridge-uilog"})", bridge.headers());
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->body, R"({"ok":null})");
+  EXPECT_TRUE(bridge_wait_for(server, "POST", "/v1/app/errors", std::chrono::seconds(10)));
+  for (const StubRequest& sent : server.requests()) {
+    EXPECT_EQ(sent.header("Authorization"), "Bearer tok-bridge") << sent.path;
+    if (sent.path == "/v1/app/errors") {
+      EXPECT_EQ(base::json::parse(sent.body)->find("message")->text, "bridge-uilog");
+    }
+  }
+  EXPECT_EQ(bridge.stop(), 0);
+  const std::string log = bridge.stderr_text();
+  EXPECT_NE(log.find("[app] starting\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("[ui] bridge-uilog\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("[app] in-game box: no display\n"), std::string::npos) << log;
+}
+
+TEST(ui_bridge, a_set_up_without_a_home_ends_it_with_status_1) {
+  BridgeChild bridge({}, false);
+  ASSERT_GT(bridge.port, 0) << bridge.first_line;
+  EXPECT_EQ(bridge.wait_exit(), 1);
+  EXPECT_NE(bridge.stderr_text().find(
+                "failed to set up Wendivalo: no configuration folder: HOME is not set\n"),
+            std::string::npos)
+      << bridge.stderr_text();
 }
 
 TEST(ui_bridge, refuses_a_foreign_host_origin_page_or_secret_and_runs_nothing) {
@@ -222,7 +322,7 @@ TEST(ui_bridge, refuses_a_foreign_host_origin_page_or_secret_and_runs_nothing) {
   httplib::Result reply = bridge.invoke("app_version", "{}", own);
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->status, 200);
-  EXPECT_EQ(reply->body, kUnmanagedAppVersion);
+  EXPECT_EQ(reply->body, kFirstStartAppVersion);
   EXPECT_EQ(bridge.call_log().size(), 1u);  // no refused request reached the dispatcher
   EXPECT_EQ(bridge.stop(), 0);
 }
