@@ -49,7 +49,9 @@ collector::CollectorConfig app_collector_config(const AppEnv& env, const Setting
   if (env.replay) config.replay = collector::replay_config_parse(*env.replay);
   config.backend = engine_backend(settings, env);
   config.engineer_on = settings.engineer_on;
-  config.ptt = collector::ptt_worker_config(settings.ptt, app_folder, {});
+  std::optional<std::filesystem::path> questions_dir;
+  if (app_folder) questions_dir = *app_folder / "questions";
+  config.ptt = collector::ptt_worker_config(settings.ptt, questions_dir, {});
   config.f1_port = settings.f1_port;
   config.lmu_sync = settings.lmu_sync;
   config.lmu_extra_api = settings.lmu_extra_api;

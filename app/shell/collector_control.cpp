@@ -35,16 +35,16 @@ collector::CollectorConfig collector_config_for(const Engine& engine, const Sett
   config.radio_levels = engine.radio_levels;
   config.radio_seq = engine.radio_seq;
   // The takes go to "questions" beside the recordings folder.
-  std::optional<std::filesystem::path> app_folder;
+  std::optional<std::filesystem::path> questions_dir;
   if (config.recordings_root && config.recordings_root->has_parent_path()) {
-    app_folder = config.recordings_root->parent_path();
+    questions_dir = config.recordings_root->parent_path() / "questions";
   }
   platform::WebViewHost* host = engine.app;
-  collector::PttPageHook hook;
+  collector::PttPageHook on_state;
   if (host != nullptr) {
     // Fire-and-forget: the push-to-talk worker never waits for the event
     // loop, which may be joining this very collector.
-    hook = [host](const collector::PttState& state) {
+    on_state = [host](const collector::PttState& state) {
       base::json::Writer w;
       w.begin_object();
       w.key("event");
@@ -55,7 +55,7 @@ collector::CollectorConfig collector_config_for(const Engine& engine, const Sett
       if (host->push) host->push("main", w.str());
     };
   }
-  config.ptt = collector::ptt_worker_config(settings.ptt, app_folder, std::move(hook));
+  config.ptt = collector::ptt_worker_config(settings.ptt, questions_dir, std::move(on_state));
   config.f1_port = settings.f1_port;
   config.lmu_sync = settings.lmu_sync;
   config.lmu_extra_api = settings.lmu_extra_api;

@@ -28,9 +28,10 @@ std::string elapsed_text(std::chrono::nanoseconds taken) {
   return std::to_string(ns) + "ns";
 }
 
-void recording_import_run(const std::string& recording, const std::filesystem::path& sessions_root,
-                          const RecordingImporter& importer, std::mutex& lock,
-                          std::optional<ImportProgress>& progress, const SteadyNow& now) {
+void recording_import_thread(const std::string& recording,
+                             const std::filesystem::path& sessions_root,
+                             const RecordingImporter& importer, std::mutex& lock,
+                             std::optional<ImportProgress>& progress, const SteadyNow& now) {
   const SteadyNow clock = now ? now : [] { return std::chrono::steady_clock::now(); };
   const auto started = clock();
   const base::Result<std::vector<std::string>> made =

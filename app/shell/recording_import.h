@@ -3,7 +3,7 @@
 // and leaves the result in the import progress, unless the page dismissed
 // the import meanwhile.
 //
-//   recording_import_run(path, sessions_root, importer, shared.lock, shared.progress);
+//   recording_import_thread(path, sessions_root, importer, shared.lock, shared.progress);
 //   // "[import] /x/rec: Ok(2) in 1.25s"
 #pragma once
 
@@ -37,8 +37,9 @@ std::string elapsed_text(std::chrono::nanoseconds taken);
 // "[import] {recording}: Ok({n}) in {time}" or "... Err({error}) in {time}".
 // A progress still present then is done at 1.0 with the count or the error;
 // an absent one (dismissed) stays absent. Each update takes `lock` once.
-void recording_import_run(const std::string& recording, const std::filesystem::path& sessions_root,
-                          const RecordingImporter& importer, std::mutex& lock,
-                          std::optional<ImportProgress>& progress, const SteadyNow& now = {});
+void recording_import_thread(const std::string& recording,
+                             const std::filesystem::path& sessions_root,
+                             const RecordingImporter& importer, std::mutex& lock,
+                             std::optional<ImportProgress>& progress, const SteadyNow& now = {});
 
 }  // namespace wendivalo::app

@@ -5,14 +5,14 @@
 namespace wendivalo::collector {
 
 std::optional<PttWorkerConfig> ptt_worker_config(
-    const Ptt& settings, const std::optional<std::filesystem::path>& app_folder,
-    PttPageHook page_hook) {
+    const Ptt& settings, const std::optional<std::filesystem::path>& questions_dir,
+    PttPageHook on_state) {
   if (!settings.enabled || !settings.button) return std::nullopt;
   PttWorkerConfig config;
   config.button = *settings.button;
   config.microphone = settings.microphone;
-  if (app_folder) config.takes_folder = *app_folder / "questions";
-  config.page_hook = std::move(page_hook);
+  if (questions_dir) config.takes_folder = *questions_dir;
+  config.page_hook = std::move(on_state);
   return config;
 }
 

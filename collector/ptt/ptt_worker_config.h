@@ -2,7 +2,7 @@
 // microphone, where takes are saved and how the pages are told; and the rule
 // by which the shell gives it one at all.
 //
-//   config.ptt = ptt_worker_config(settings.ptt, app_folder, emit_ptt_event);
+//   config.ptt = ptt_worker_config(settings.ptt, app_folder / "questions", emit_ptt_event);
 //   // none unless push-to-talk is enabled and a button is set
 #pragma once
 
@@ -42,10 +42,10 @@ struct PttWorkerConfig {
 };
 
 // Only for settings with push-to-talk enabled and a button: that button, the
-// settings' microphone, takes saved in "questions" of the application's folder
-// (none without that folder) and the hook.
+// settings' microphone, takes saved in `questions_dir` (none without it) and
+// the hook the pages are told through.
 std::optional<PttWorkerConfig> ptt_worker_config(
-    const Ptt& settings, const std::optional<std::filesystem::path>& app_folder,
-    PttPageHook page_hook);
+    const Ptt& settings, const std::optional<std::filesystem::path>& questions_dir,
+    PttPageHook on_state);
 
 }  // namespace wendivalo::collector

@@ -121,8 +121,8 @@ BackendResult<std::uint64_t> sync_delete_session(const Backend& backend,
 
   if (backend_signed_in(backend)) {
     for (const std::string& server_id : server_ids) {
-      auto deleted = backend_account_request(
-          backend, "DELETE", "/v1/me/sessions/" + backend_path_value(server_id), std::nullopt);
+      auto deleted = sync_request(backend, "DELETE",
+                                  "/v1/me/sessions/" + backend_path_value(server_id), std::nullopt);
       if (deleted) continue;
       const std::string text = backend_error_text(deleted.error());
       const bool gone_already = text.find("backend 404") != std::string::npos &&
@@ -151,6 +151,12 @@ BackendResult<std::uint64_t> sync_delete_session(const Backend& backend,
   return static_cast<std::uint64_t>(folders.size());
 }
 
+BackendResult<json::Value> sync_request(const Backend& backend, std::string method,
+                                        std::string_view path,
+                                        const std::optional<json::Value>& body) {
+  return backend_account_request(backend, std::move(method), path, body);
+}
+
 std::uint64_t sync_marker_clear(std::uint64_t count, const std::filesystem::path& folder) {
   std::error_code ec;
   return std::filesystem::remove(folder / kMarkerName, ec) ? count + 1 : count;
@@ -164,14 +170,14 @@ std::uint64_t sync_forget_sent(const std::filesystem::path& root) {
 }
 
 BackendResult<bool> backend_sharing(const Backend& backend) {
-  auto reply = backend_account_request(backend, "GET", "/v1/me/sharing", std::nullopt);
+  auto reply = sync_request(backend, "GET", "/v1/me/sharing", std::nullopt);
   if (!reply) return reply.error();
   return share_laps_of(*reply);
 }
 
 BackendResult<bool> backend_sharing_set(const Backend& backend, bool on) {
-  auto reply = backend_account_request(backend, "PUT", "/v1/me/sharing",
-                                       json::make_object({{"share_laps", json::make_bool(on)}}));
+  auto reply = sync_request(backend, "PUT", "/v1/me/sharing",
+                            json::make_object({{"share_laps", json::make_bool(on)}}));
   if (!reply) return reply.error();
   return share_laps_of(*reply);
 }

@@ -48,6 +48,11 @@ BackendResult<std::uint64_t> sync_delete_session(const Backend& backend,
                                                  const std::filesystem::path& root,
                                                  std::string_view id);
 
+// The account form of a request, as the deletes and the sharing calls send it.
+BackendResult<base::json::Value> sync_request(const Backend& backend, std::string method,
+                                              std::string_view path,
+                                              const std::optional<base::json::Value>& body);
+
 // Removes a saved-session folder's `.synced`; `count` plus one when it went.
 std::uint64_t sync_marker_clear(std::uint64_t count, const std::filesystem::path& folder);
 // sync_marker_clear over every entry of the root, so the next passes send

@@ -42,7 +42,7 @@ SteadyNow import_clock(std::chrono::nanoseconds taken) {
   };
 }
 
-TEST(recording_import_run, leaves_the_result_in_the_progress_and_logs_the_time) {
+TEST(recording_import_thread, leaves_the_result_in_the_progress_and_logs_the_time) {
   struct Row {
     std::string recording;
     std::chrono::nanoseconds taken;
@@ -77,7 +77,7 @@ TEST(recording_import_run, leaves_the_result_in_the_progress_and_logs_the_time) 
       if (row.fails) return base::fail("no recording file");
       return std::vector<std::string>{"s1", "s2"};
     };
-    recording_import_run(row.recording, "/sessions", importer, lock, progress,
+    recording_import_thread(row.recording, "/sessions", importer, lock, progress,
                          import_clock(row.taken));
     EXPECT_EQ(seen, std::vector<double>{0.5}) << row.recording;
     EXPECT_EQ(shell_log_lines("[import] " + row.recording), std::vector<std::string>{row.line});

@@ -102,7 +102,9 @@ TEST(ptt_worker_config, is_given_only_when_push_to_talk_is_on_and_a_button_is_se
   for (const Row& r : rows) {
     SCOPED_TRACE(r.why);
     int told = 0;
-    auto config = ptt_worker_config(r.settings, r.app_folder, [&](const PttState&) { ++told; });
+    std::optional<std::filesystem::path> questions_dir;
+    if (r.app_folder) questions_dir = *r.app_folder / "questions";
+    auto config = ptt_worker_config(r.settings, questions_dir, [&](const PttState&) { ++told; });
     ASSERT_EQ(config.has_value(), r.given);
     if (!config) continue;
     EXPECT_EQ(config->button, f9);
