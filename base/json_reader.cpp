@@ -150,6 +150,29 @@ struct Reader {
     }
   }
 
+  enum class After { more, closed, broken };
+  // After an item of a list that ends with `close`: its comma or its end.
+  After after_item(char close) {
+    skip_blanks();
+    if (p == end) return After::broken;
+    if (*p == ',') {
+      ++p;
+      return After::more;
+    }
+    if (*p != close) return After::broken;
+    ++p;
+    return After::closed;
+  }
+
+  // The stack's items from `first` on, moved to the end of `into`.
+  template <class T>
+  static void move_tail(std::vector<T>& stack, std::size_t first, std::vector<T>& into) {
+    into.insert(into.end(),
+                std::make_move_iterator(stack.begin() + static_cast<std::ptrdiff_t>(first)),
+                std::make_move_iterator(stack.end()));
+    stack.resize(first);
+  }
+
   // Items wait on the scratch stack until the array closes, so that the
   // array's buffer is taken once and of its size.
   bool array(Value& out, std::size_t depth) {
@@ -172,21 +195,12 @@ struct Reader {
       } else if (!value(stack.emplace_back(), depth)) {
         return false;
       }
-      skip_blanks();
-      if (p == end) return false;
-      if (*p == ',') {
-        ++p;
-        continue;
-      }
-      if (*p != ']') return false;
-      ++p;
-      break;
+      const After next = after_item(']');
+      if (next == After::broken) return false;
+      if (next == After::closed) break;
     }
     reserve_items(out.items, stack.size() - first);
-    out.items.insert(out.items.end(),
-                     std::make_move_iterator(stack.begin() + static_cast<std::ptrdiff_t>(first)),
-                     std::make_move_iterator(stack.end()));
-    stack.resize(first);
+    move_tail(stack, first, out.items);
     return true;
   }
 
@@ -218,21 +232,12 @@ struct Reader {
       } else if (!value(stack[at].value, depth)) {
         return false;
       }
-      skip_blanks();
-      if (p == end) return false;
-      if (*p == ',') {
-        ++p;
-        continue;
-      }
-      if (*p != '}') return false;
-      ++p;
-      break;
+      const After next = after_item('}');
+      if (next == After::broken) return false;
+      if (next == After::closed) break;
     }
     reserve_members(out.members, stack.size() - first);
-    out.members.insert(out.members.end(),
-                       std::make_move_iterator(stack.begin() + static_cast<std::ptrdiff_t>(first)),
-                       std::make_move_iterator(stack.end()));
-    stack.resize(first);
+    move_tail(stack, first, out.members);
     return true;
   }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -154,6 +155,14 @@ class Writer {
   void f64(double d);
   void text(std::string_view s);  // written as given, as make_text keeps it
   void value(const Value& v);
+
+  // The same, or null for an absent one.
+  void text_or_null(const std::optional<std::string>& s) { s ? text(*s) : null(); }
+  void f64_or_null(const std::optional<double>& d) { d ? f64(*d) : null(); }
+  void unsigned_or_null(const std::optional<std::uint64_t>& n) { n ? unsigned_number(*n) : null(); }
+  void boolean_or_null(const std::optional<bool>& b) { b ? boolean(*b) : null(); }
+  void value_or_null(const Value* v) { v ? value(*v) : null(); }
+  void value_or_null(const std::optional<Value>& v) { value_or_null(v ? &*v : nullptr); }
 
   std::string str() const { return sink_.text(); }
 

@@ -89,38 +89,6 @@ json::Value f1_setup_to_value(const std::optional<F1Setup>& setup) {
 
 namespace {
 
-void text_or_null(json::Writer& w, const std::optional<std::string>& s) {
-  if (s) {
-    w.text(*s);
-  } else {
-    w.null();
-  }
-}
-
-void float_or_null(json::Writer& w, const std::optional<double>& d) {
-  if (d) {
-    w.f64(*d);
-  } else {
-    w.null();
-  }
-}
-
-void place_or_null(json::Writer& w, const std::optional<std::uint8_t>& p) {
-  if (p) {
-    w.unsigned_number(*p);
-  } else {
-    w.null();
-  }
-}
-
-void value_or_null(json::Writer& w, const base::json::Value* v) {
-  if (v) {
-    w.value(*v);
-  } else {
-    w.null();
-  }
-}
-
 void texts_write(json::Writer& w, const std::vector<std::string>& list) {
   w.begin_array();
   for (const std::string& s : list) w.text(s);
@@ -204,21 +172,27 @@ void last_take_write(json::Writer& w, const std::optional<PttLastTake>& take) {
   w.end_object();
 }
 
+// What every game's link says of its session, in the same members.
+template <class Link>
+void link_session_write(json::Writer& w, const Link& link) {
+  w.key("connected");
+  w.boolean(link.connected);
+  w.key("in_session");
+  w.boolean(link.in_session);
+  w.key("track");
+  w.text(link.track);
+  w.key("session");
+  w.text(link.session);
+}
+
 void f1_link_write(json::Writer& w, const std::optional<F1Link>& link) {
   if (!link) return w.null();
   w.begin_object();
   w.key("port");
   w.unsigned_number(link->port);
-  w.key("connected");
-  w.boolean(link->connected);
-  w.key("in_session");
-  w.boolean(link->in_session);
-  w.key("track");
-  w.text(link->track);
-  w.key("session");
-  w.text(link->session);
+  link_session_write(w, *link);
   w.key("error");
-  text_or_null(w, link->error);
+  w.text_or_null(link->error);
   w.key("setup");
   w.value(f1_setup_to_value(link->setup));
   w.end_object();
@@ -227,14 +201,7 @@ void f1_link_write(json::Writer& w, const std::optional<F1Link>& link) {
 void iracing_link_write(json::Writer& w, const std::optional<IracingLink>& link) {
   if (!link) return w.null();
   w.begin_object();
-  w.key("connected");
-  w.boolean(link->connected);
-  w.key("in_session");
-  w.boolean(link->in_session);
-  w.key("track");
-  w.text(link->track);
-  w.key("session");
-  w.text(link->session);
+  link_session_write(w, *link);
   w.key("setup");
   if (link->setup) {
     w.text(iracing_setup_word(*link->setup));
@@ -261,13 +228,13 @@ void radio_line_write(json::Writer& w, const RadioLine& line) {
   w.key("priority");
   w.text(priority_word(line.priority));
   w.key("clip");
-  text_or_null(w, line.clip);
+  w.text_or_null(line.clip);
   w.key("source");
   w.text(line.source);
   w.key("valid_s");
-  float_or_null(w, line.valid_s);
+  w.f64_or_null(line.valid_s);
   w.key("place");
-  place_or_null(w, line.place);
+  w.unsigned_or_null(line.place);
   w.key("life");
   if (line.life) {
     line_life_write(w, *line.life);
@@ -293,9 +260,9 @@ void ptt_state_write(json::Writer& w, const PttState& ptt) {
   w.key("last");
   last_take_write(w, ptt.last);
   w.key("error");
-  text_or_null(w, ptt.error);
+  w.text_or_null(ptt.error);
   w.key("button");
-  value_or_null(w, ptt.button ? &*ptt.button : nullptr);
+  w.value_or_null(ptt.button);
   w.key("missing");
   w.boolean(ptt.missing);
   w.key("changes");
@@ -316,9 +283,9 @@ void road_state_write(json::Writer& w, const RoadState& road) {
   w.key("side");
   w.boolean(road.side);
   w.key("brake_in_s");
-  float_or_null(w, road.brake_in_s);
+  w.f64_or_null(road.brake_in_s);
   w.key("place");
-  place_or_null(w, road.place);
+  w.unsigned_or_null(road.place);
   w.end_object();
 }
 
@@ -354,11 +321,11 @@ void live_status_write(json::Writer& w, const LiveStatus& s) {
   for (const GameEntry& g : s.games) game_write(w, g);
   w.end_array();
   w.key("recording_dir");
-  text_or_null(w, s.recording_dir);
+  w.text_or_null(s.recording_dir);
   w.key("game_running");
   w.boolean(s.game_running);
   w.key("game_exe");
-  text_or_null(w, s.game_exe);
+  w.text_or_null(s.game_exe);
   w.key("api_up");
   w.boolean(s.api_up);
   w.key("shm_connected");
@@ -370,15 +337,11 @@ void live_status_write(json::Writer& w, const LiveStatus& s) {
   w.key("plugins_needed");
   w.boolean(s.plugins_needed);
   w.key("header_found");
-  if (s.header_found) {
-    w.boolean(*s.header_found);
-  } else {
-    w.null();
-  }
+  w.boolean_or_null(s.header_found);
   w.key("game_state");
-  value_or_null(w, s.game_state ? &*s.game_state : nullptr);
+  w.value_or_null(s.game_state);
   w.key("session_info");
-  value_or_null(w, s.session_info ? &*s.session_info : nullptr);
+  w.value_or_null(s.session_info);
   w.key("frames_per_sec");
   w.f64(s.frames_per_sec);
   w.key("recorded_bytes");
@@ -411,11 +374,11 @@ void live_status_write(json::Writer& w, const LiveStatus& s) {
   w.key("driving");
   w.text(s.driving);
   w.key("brain_context");
-  value_or_null(w, s.brain_context.get());
+  w.value_or_null(s.brain_context.get());
   w.key("ptt");
   ptt_state_write(w, s.ptt);
   w.key("error");
-  text_or_null(w, s.error);
+  w.text_or_null(s.error);
   w.key("f1");
   f1_link_write(w, s.f1);
   w.key("iracing");

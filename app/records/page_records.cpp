@@ -155,14 +155,6 @@ AppStatus app_status_from(const Settings& settings, collector::LiveStatus status
 
 namespace {
 
-void text_or_null(json::Writer& w, const std::optional<std::string>& text) {
-  if (text) {
-    w.text(*text);
-  } else {
-    w.null();
-  }
-}
-
 void lines_write(json::Writer& w, const std::vector<collector::RadioLine>& lines) {
   w.begin_array();
   for (const collector::RadioLine& line : lines) collector::radio_line_write(w, line);
@@ -233,13 +225,9 @@ std::string overlay_state_to_json(OverlayState state) {
   w.key("listening");
   w.boolean(state.listening);
   w.key("ptt_button");
-  if (state.ptt_button) {
-    w.value(*state.ptt_button);
-  } else {
-    w.null();
-  }
+  w.value_or_null(state.ptt_button);
   w.key("ui_language");
-  text_or_null(w, state.ui_language);
+  w.text_or_null(state.ui_language);
   w.end_object();
   return w.str();
 }
@@ -254,13 +242,13 @@ std::string app_status_to_json(AppStatus s) {
   w.key("recordings_root");
   w.text(s.recordings_root);
   w.key("library_root");
-  text_or_null(w, s.library_root);
+  w.text_or_null(s.library_root);
   w.key("backend_url");
   w.text(s.backend_url);
   w.key("dev_server");
   w.boolean(s.dev_server);
   w.key("ui_language");
-  text_or_null(w, s.ui_language);
+  w.text_or_null(s.ui_language);
   w.key("backend_language");
   w.text(s.backend_language);
   w.key("signed_in");

@@ -1,10 +1,10 @@
 #include "app/records/session_replies.h"
 
-#include <cmath>
 #include <utility>
 
 #include "base/json_writer.h"
 #include "collector/records/session_record_json.h"
+#include "collector/records/small_files.h"
 
 namespace wendivalo::app {
 
@@ -38,16 +38,7 @@ std::string session_samples_reply(const collector::SessionSamples& samples) {
     for (const engine::TrackerSample& row : samples[a]) {
       if (!first) out += ',';
       first = false;
-      out += '[';
-      for (std::size_t i = 0; i < row.size(); ++i) {
-        if (i > 0) out += ',';
-        if (std::isfinite(row[i])) {
-          collector::sample_number_append(out, row[i]);
-        } else {
-          out += "null";
-        }
-      }
-      out += ']';
+      collector::sample_row_append(out, row, collector::NotFinite::null);
     }
     out += ']';
   }

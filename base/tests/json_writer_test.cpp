@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -378,6 +379,27 @@ TEST(json_writer_stream, writes_literal_keys_and_words_after_their_commas) {
   w.boolean(false);
   w.end_object();
   EXPECT_EQ(w.str(), R"({"a":null,"list":[true,false,null,{}],"":0,"made \"here\"":false})");
+}
+
+TEST(json_writer_stream, writes_a_present_value_as_itself_and_an_absent_one_as_null) {
+  const Value tree = make_object({{"k", make_unsigned(1)}});
+  const std::optional<std::uint8_t> place = 250;
+  Writer w;
+  w.begin_array();
+  w.text_or_null(std::string("a\"b"));
+  w.text_or_null(std::nullopt);
+  w.f64_or_null(2.5);
+  w.f64_or_null(std::nullopt);
+  w.unsigned_or_null(place);
+  w.unsigned_or_null(std::nullopt);
+  w.boolean_or_null(false);
+  w.boolean_or_null(std::nullopt);
+  w.value_or_null(&tree);
+  w.value_or_null(nullptr);
+  w.value_or_null(std::optional<Value>(tree));
+  w.value_or_null(std::optional<Value>());
+  w.end_array();
+  EXPECT_EQ(w.str(), R"(["a\"b",null,2.5,null,250,null,false,null,{"k":1},null,{"k":1},null])");
 }
 
 TEST(json_writer_stream, leaves_the_next_text_of_the_thread_its_own) {

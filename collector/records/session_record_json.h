@@ -18,6 +18,7 @@
 #include "base/json.h"
 #include "base/result.h"
 #include "collector/records/claim_words.h"  // priority_word, session_status_word
+#include "collector/records/not_finite.h"
 #include "engine/events/race_event.h"
 #include "engine/session/session_records.h"
 
@@ -25,10 +26,6 @@ namespace wendivalo::collector {
 
 // The whole file's bytes; an error carries the line and column where reading stopped.
 base::Result<engine::SessionRecord> session_record_from_json(std::string_view bytes);
-
-// How a number the form always holds is written when it is not finite: 0 in
-// session.json, whose reader takes numbers only; null in the pages' replies.
-enum class NotFinite { zero, null };
 
 // The written form as a value, for replies that embed saved sessions.
 base::json::Value session_record_to_value(const engine::SessionRecord& record,

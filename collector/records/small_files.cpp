@@ -235,10 +235,6 @@ class SamplesScanner {
   std::optional<std::string> error_;
 };
 
-void write_sample(std::string& out, float f) {
-  sample_number_append(out, std::isfinite(f) ? f : 0);
-}
-
 }  // namespace
 
 void sample_number_append(std::string& out, float f) {
@@ -247,6 +243,21 @@ void sample_number_append(std::string& out, float f) {
   std::string_view text(buf, static_cast<std::size_t>(end - buf));
   out += text;
   if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
+}
+
+void sample_row_append(std::string& out, const engine::TrackerSample& row, NotFinite gap) {
+  out += '[';
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    if (i > 0) out += ',';
+    if (std::isfinite(row[i])) {
+      sample_number_append(out, row[i]);
+    } else if (gap == NotFinite::zero) {
+      sample_number_append(out, 0);
+    } else {
+      out += "null";
+    }
+  }
+  out += ']';
 }
 
 base::Result<MetaJson> meta_json_read(std::string_view bytes) {
@@ -288,12 +299,7 @@ bool samples_json_write(const SessionSamples& samples,
     for (const engine::TrackerSample& row : samples[a]) {
       if (!first) out += ',';
       first = false;
-      out += '[';
-      for (std::size_t i = 0; i < row.size(); ++i) {
-        if (i > 0) out += ',';
-        write_sample(out, row[i]);
-      }
-      out += ']';
+      sample_row_append(out, row, NotFinite::zero);
       if (out.size() >= kPiece) {
         if (!sink(out)) return false;
         out.clear();

@@ -21,6 +21,7 @@
 
 #include "base/json.h"
 #include "base/result.h"
+#include "collector/records/not_finite.h"
 #include "collector/records/reply_stream.h"
 #include "engine/session/session_records.h"
 
@@ -54,6 +55,9 @@ bool samples_json_write(const SessionSamples& samples,
 // One finite sample value as samples.json writes it: the shortest text that
 // reads back to the same float, with ".0" on whole values (3 is "3.0").
 void sample_number_append(std::string& out, float f);
+// One row as `[n,...]`, each finite number as sample_number_append writes it
+// (samples.json writes 0 for one that is not, a page's reply null).
+void sample_row_append(std::string& out, const engine::TrackerSample& row, NotFinite gap);
 
 // dirty-drivers.json: an array of names.
 base::Result<std::vector<std::string>> dirty_drivers_json_read(std::string_view bytes);

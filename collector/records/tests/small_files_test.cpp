@@ -275,5 +275,20 @@ TEST(json_value_from_reply, tells_a_time_out_from_a_reading_error) {
   }
 }
 
+TEST(sample_row_append, writes_a_value_that_is_not_finite_as_its_caller_asks) {
+  engine::TrackerSample row{};
+  row[0] = 3;
+  row[1] = 2.1f;
+  row[2] = std::numeric_limits<float>::quiet_NaN();
+  row[3] = std::numeric_limits<float>::infinity();
+  const std::string rest = ",0.0,0.0,0.0,0.0,0.0,0.0,0.0]";
+  std::string zero = "x";
+  sample_row_append(zero, row, NotFinite::zero);
+  EXPECT_EQ(zero, "x[3.0,2.1,0.0,0.0" + rest);
+  std::string null;
+  sample_row_append(null, row, NotFinite::null);
+  EXPECT_EQ(null, "[3.0,2.1,null,null" + rest);
+}
+
 }  // namespace
 }  // namespace wendivalo::collector
