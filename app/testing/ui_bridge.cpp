@@ -280,6 +280,15 @@ int ui_bridge_run(const BridgeOptions& options) {
     return 1;
   }
   bool failed = false;  // written and read on the loop's thread
+  // The set-up runs before any call: it is posted before the server takes
+  // one, so every call is posted behind it.
+  host.post([&] {
+    if (base::Result<void> made = app_setup(app); !made) {
+      collector::log_line("failed to set up Wendivalo: " + made.error());
+      ::kill(::getpid(), SIGTERM);  // the stopping thread ends the server, then the loop
+      failed = true;
+    }
+  });
   std::atomic<bool> served{false};
   std::thread serving([&server, &served] {
     server.listen_after_bind();
@@ -300,14 +309,6 @@ int ui_bridge_run(const BridgeOptions& options) {
   }
   collector::log_line("[bridge] listening on 127.0.0.1:" + std::to_string(port));
 
-  // The set-up runs before any call: calls are posted behind it.
-  host.post([&] {
-    if (base::Result<void> made = app_setup(app); !made) {
-      collector::log_line("failed to set up Wendivalo: " + made.error());
-      ::kill(::getpid(), SIGTERM);  // the stopping thread ends the server, then the loop
-      failed = true;
-    }
-  });
   const int status =
       host.run([&host](const platform::WindowEvent& event) { app_window_event(host, event); });
   stopping.join();
