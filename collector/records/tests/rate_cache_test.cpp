@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "base/files.h"
-#include "collector/recording/ktf_writer.h"
-#include "collector/recording/lz4_file_writer.h"
+#include "collector/testing/shm_frames.h"
 #include "collector/testing/temp_folder.h"
 
 namespace wendivalo::collector {
@@ -24,31 +23,10 @@ constexpr std::uint64_t kSecond = 1'000'000;
 constexpr std::uint64_t kMinute = 60 * kSecond;
 
 // One step of a recording: an image at `time_us`, or a reset.
-struct Step {
-  std::uint64_t time_us;
-  bool reset = false;
-};
+using Step = testing::ShmStep;
 
-// Writes shm.ktf with the collector's own writer; every image differs from
-// the one before, so none is skipped as identical.
 void record(const std::filesystem::path& folder, const std::vector<Step>& steps) {
-  auto file = lz4_file_create(folder / "shm.ktf");
-  ASSERT_TRUE(file) << file.error();
-  KtfWriter writer = ktf_writer_new(std::move(*file));
-  std::vector<std::byte> image(64);
-  std::uint8_t n = 0;
-  for (const Step& s : steps) {
-    if (s.reset) {
-      ASSERT_TRUE(ktf_writer_reset(writer, s.time_us));
-      continue;
-    }
-    ++n;
-    image[n % image.size()] = static_cast<std::byte>(n);
-    auto written = ktf_writer_write_frame(writer, s.time_us, image);
-    ASSERT_TRUE(written) << written.error();
-    ASSERT_TRUE(*written);
-  }
-  ASSERT_TRUE(ktf_writer_finish(writer));
+  testing::put_shm(folder, steps);
 }
 
 std::uint64_t shm_size(const std::filesystem::path& folder) {
@@ -72,7 +50,10 @@ TEST(recording_minute_rates, counts_frames_and_gaps_per_minute) {
        {{0}, {1 * kSecond}, {30'500'000}, {2 * kMinute + 5 * kSecond}, {2 * kMinute + 5'200'000}},
        {{0, 3, 29'500}, {2, 2, 94'500}}},
       {"a reset counts nothing, gives its minute an entry and breaks the gap",
-       {{0}, {1 * kSecond}, {kMinute + kSecond, true}, {2 * kMinute + 5 * kSecond},
+       {{0},
+        {1 * kSecond},
+        {kMinute + kSecond, true},
+        {2 * kMinute + 5 * kSecond},
         {2 * kMinute + 5'250'000}},
        {{0, 2, 1'000}, {1, 0, 0}, {2, 2, 250}}},
       {"the first frame has no gap; microseconds round down to whole ms",
@@ -114,8 +95,8 @@ TEST(recording_minute_rates, uses_the_cache_only_for_the_size_it_was_made_from) 
   const Row rows[] = {
       {"a matching size is trusted, wrong minutes and all", matching, wrong, matching},
       {"an empty list with a matching size", empty, {}, empty},
-      {"one byte more: counted again and replaced", rate_cache_to_json(Cache{size + 1, wrong}), counted,
-       counted_cache},
+      {"one byte more: counted again and replaced", rate_cache_to_json(Cache{size + 1, wrong}),
+       counted, counted_cache},
       {"one byte less", rate_cache_to_json(Cache{size - 1, wrong}), counted, counted_cache},
       {"a cache that does not read", R"({"shm_bytes": -1, "rate": []})", counted, counted_cache},
       {"an empty cache file", "", counted, counted_cache},
@@ -156,8 +137,10 @@ TEST(recording_minute_rates, fails_on_a_damaged_record_and_caches_nothing) {
 TEST(rate_cache_to_json, writes_compact_keys_in_declaration_order) {
   const Cache cache{18446744073709551615u, {{0, 3, 29'500}, {2, 0, 0}}};
   const std::string text = rate_cache_to_json(cache);
-  EXPECT_EQ(text, R"({"shm_bytes":18446744073709551615,"rate":[)"
-                  R"({"minute":0,"frames":3,"max_gap_ms":29500},{"minute":2,"frames":0,"max_gap_ms":0}]})");
+  EXPECT_EQ(
+      text,
+      R"({"shm_bytes":18446744073709551615,"rate":[)"
+      R"({"minute":0,"frames":3,"max_gap_ms":29500},{"minute":2,"frames":0,"max_gap_ms":0}]})");
   auto back = rate_cache_from_json(text);
   ASSERT_TRUE(back) << back.error();
   EXPECT_EQ(*back, cache);
@@ -165,11 +148,12 @@ TEST(rate_cache_to_json, writes_compact_keys_in_declaration_order) {
 
 TEST(rate_cache_from_json, reads_both_forms_and_skips_unknown_keys) {
   const Cache want{12, {{1, 2, 3}}};
-  for (std::string_view text : {
-           R"({"rate": [{"max_gap_ms": 3, "frames": 2, "minute": 1, "x": null}], "shm_bytes": 12, "y": [1]})",
-           R"([12, [[1, 2, 3]]])",
-           "{\"shm_bytes\": 12, \"rate\": [[1, 2, 3]]}\n\r\n\t",
-       }) {
+  for (
+      std::string_view text : {
+          R"({"rate": [{"max_gap_ms": 3, "frames": 2, "minute": 1, "x": null}], "shm_bytes": 12, "y": [1]})",
+          R"([12, [[1, 2, 3]]])",
+          "{\"shm_bytes\": 12, \"rate\": [[1, 2, 3]]}\n\r\n\t",
+      }) {
     SCOPED_TRACE(text);
     auto cache = rate_cache_from_json(text);
     ASSERT_TRUE(cache) << cache.error();
@@ -186,7 +170,8 @@ TEST(rate_cache_from_json, refuses_anything_but_unsigned_integers_and_whole_reco
       {R"({"shm_bytes": -1, "rate": []})",
        "invalid value: integer `-1`, expected an unsigned 64-bit integer at line 1, column 15"},
       {R"({"shm_bytes": 1.0, "rate": []})",
-       "invalid type: floating point `1.0`, expected an unsigned 64-bit integer at line 1, column 15"},
+       "invalid type: floating point `1.0`, expected an unsigned 64-bit integer at line 1, column "
+       "15"},
       {R"({"shm_bytes": 1e3, "rate": []})", ""},
       {R"({"shm_bytes": 18446744073709551616, "rate": []})", ""},
       {R"({"shm_bytes": null, "rate": []})", ""},
@@ -194,9 +179,12 @@ TEST(rate_cache_from_json, refuses_anything_but_unsigned_integers_and_whole_reco
       {R"({"shm_bytes": 1})", "missing field `rate` at line 1, column 1"},
       {R"({"shm_bytes": 1, "rate": null})", ""},
       {R"({"shm_bytes": 1, "rate": {}})", ""},
-      {R"({"shm_bytes": 1, "shm_bytes": 1, "rate": []})", "duplicate field `shm_bytes` at line 1, column 31"},
-      {R"({"shm_bytes": 1, "rate": [{"minute": 0, "frames": 1}]})", "missing field `max_gap_ms` at line 1, column 27"},
-      {R"({"shm_bytes": 1, "rate": [[0, 1]]})", "invalid length 2, expected 3 values at line 1, column 27"},
+      {R"({"shm_bytes": 1, "shm_bytes": 1, "rate": []})",
+       "duplicate field `shm_bytes` at line 1, column 31"},
+      {R"({"shm_bytes": 1, "rate": [{"minute": 0, "frames": 1}]})",
+       "missing field `max_gap_ms` at line 1, column 27"},
+      {R"({"shm_bytes": 1, "rate": [[0, 1]]})",
+       "invalid length 2, expected 3 values at line 1, column 27"},
       {R"({"shm_bytes": 1, "rate": [[0, 1, 2, 3]]})", ""},
       {R"([1])", "invalid length 1, expected 2 values at line 1, column 1"},
       {R"([1, [], 2])", ""},
