@@ -83,10 +83,11 @@ EngineerTickOutput tick_guarded(EngineerState& state, double t, EngineerTickInpu
   EngineerTickOutput out;
   out.events = std::move(step.events);
   out.lines = std::move(step.lines);
-  // Built afresh over the step's storage, which the next step builds over
-  // again: no allocation once the keys are there.
+  // The step built its facts after the digest's tick, and nothing after it
+  // changes what they are made of: building them again would double the
+  // step's largest cost. They go back into the state, where the next step
+  // builds over their storage.
   state.facts.facts = std::move(step.facts);
-  engine::digest_build_facts_into(state.facts, state.digest, input.snapshot);
   for (engine::PlainQueuedText& waiting :
        engine::guard_queue_plain_texts(state.guard, state.facts.facts)) {
     out.upcoming.push_back(UpcomingLine{std::move(waiting.text), waiting.priority});
