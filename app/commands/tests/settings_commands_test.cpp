@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +49,12 @@ std::string setting_text_of(const std::filesystem::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+unsigned setting_mode_of(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return 0;
+  return st.st_mode & 07777;
 }
 
 // The bridge as a child process in a temp home, its collector replaying the
@@ -268,6 +275,10 @@ TEST(settings_commands, each_setter_stores_its_value_and_restarts_the_collector_
     }
     EXPECT_EQ(bridge.runs().size(), before + (row.restart ? 1 : 0));
     EXPECT_EQ(bridge.on_disk(), want);
+    EXPECT_EQ(setting_mode_of(bridge.config / "settings.json"), 0600u);
+    for (const auto& entry : std::filesystem::directory_iterator(bridge.config)) {
+      EXPECT_FALSE(entry.path().string().ends_with(".tmp")) << entry.path();
+    }
   }
   // The new collectors run with the saved engineer's language.
   const std::vector<std::string> runs = bridge.runs();

@@ -33,6 +33,7 @@
 #include "collector/engineer/engineer_state.h"
 #include "collector/live_status.h"
 #include "collector/ptt/ptt_button.h"
+#include "collector/testing/stub_server.h"
 #include "collector/testing/temp_folder.h"
 #include "engine/guard/review/radio_levels.h"
 #include "platform/secret_store.h"
@@ -277,6 +278,37 @@ TEST(settings_set_engineer, sets_the_switch_before_it_waits_for_the_settings_loc
   held.unlock();
   page.join();
   EXPECT_TRUE(settings_copy(rig.engine).engineer_on);
+}
+
+bool setting_saw(const collector::testing::StubServer& server, const std::string& path) {
+  for (const collector::testing::StubRequest& r : server.requests()) {
+    if (r.path == path) return true;
+  }
+  return false;
+}
+
+// The running collector follows the switch: with it on, the engineer warms
+// its voice at the server as soon as the car is on track; no restart.
+TEST(settings_set_engineer, takes_effect_in_the_running_collector_without_a_restart) {
+  collector::testing::StubServer server;
+  server.on("POST", "/v1/voice/warm", collector::testing::StubReply::json("{}"));
+  SettingRig rig;
+  rig.engine.settings->settings.dev_server = DevServer{server.url(), "tok-dev"};
+  rig.start();
+  std::this_thread::sleep_for(1s);
+  EXPECT_FALSE(setting_saw(server, "/v1/voice/warm")) << "the engineer is off";
+  const std::thread::id running = rig.engine.collector.handle->thread.get_id();
+
+  ASSERT_TRUE(settings_set_engineer(rig.engine, true));
+  bool warmed = false;
+  for (int i = 0; i < 1000 && !warmed; ++i) {
+    warmed = setting_saw(server, "/v1/voice/warm");
+    if (!warmed) std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(warmed);
+  EXPECT_FALSE(rig.restarted());
+  EXPECT_EQ(rig.engine.collector.handle->thread.get_id(), running);
+  EXPECT_TRUE(rig.on_disk()->engineer_on);
 }
 
 // What a page's `after` brings: the lines numbered above it, in order.
