@@ -76,13 +76,13 @@ std::uint8_t settings_radio_volume_choice(std::uint8_t percent) {
 std::string dev_server_address(std::string_view url) {
   std::string_view address = base::trim_white_space(url);
   while (address.ends_with('/')) address.remove_suffix(1);
-  // Blanks between the slashes are no address either.
-  std::string_view rest = address;
-  while (!rest.empty() && (rest.back() == '/' || base::trim_white_space(rest) != rest)) {
-    rest = rest.back() == '/' ? rest.substr(0, rest.size() - 1) : base::trim_white_space(rest);
+  // Blanks between the slashes make no address either: "  / //".
+  std::string_view rest = base::trim_white_space(address);
+  while (rest.ends_with('/')) {
+    rest.remove_suffix(1);
+    rest = base::trim_white_space(rest);
   }
-  if (rest.empty()) return std::string();
-  return std::string(address);
+  return rest.empty() ? std::string() : std::string(address);
 }
 
 std::optional<std::string> dev_server_refusal(std::string_view address) {
