@@ -11,6 +11,14 @@
 #include <variant>
 
 #include "app/app_config.h"
+#include "app/commands/command_table.h"
+#include "app/commands/feature_command.h"
+#include "app/commands/import_commands.h"
+#include "app/commands/microphones_command.h"
+#include "app/commands/open_folder_command.h"
+#include "app/commands/pipeline_commands.h"
+#include "app/commands/report_moment_command.h"
+#include "app/commands/update_not_now_command.h"
 #include "app/settings/settings_file.h"
 #include "app/shell/collector_control.h"
 #include "app/shell/server_connection.h"
@@ -59,6 +67,21 @@ platform::WindowSpec overlay_window_spec() {
 }
 
 }  // namespace
+
+void app_commands_register(Commands& commands) {
+  ui_log_register(commands);
+  // The local action commands.
+  commands.bodies[command_find("report_moment")->id] = &report_moment_body;
+  commands.bodies[command_find("feature")->id] = &feature_body;
+  commands.bodies[command_find("microphones")->id] = &microphones_body;
+  commands.bodies[command_find("local_pipeline")->id] = &local_pipeline_body;
+  commands.bodies[command_find("resend_all")->id] = &resend_all_body;
+  commands.bodies[command_find("recheck_setup")->id] = &recheck_setup_body;
+  commands.bodies[command_find("open_folder")->id] = &open_folder_body;
+  commands.bodies[command_find("import_recording")->id] = &import_recording_body;
+  commands.bodies[command_find("dismiss_import")->id] = &dismiss_import_body;
+  commands.bodies[command_find("update_not_now")->id] = &update_not_now_body;
+}
 
 base::Result<void> app_setup(App& app) {
   const AppEnv env = app_env_read();
@@ -130,7 +153,7 @@ base::Result<void> app_setup(App& app) {
   if (app.commands != nullptr) {
     app.commands->state.engine = app.engine.get();
     app.commands->state.updated = app.engine->updated;
-    ui_log_register(*app.commands);
+    app_commands_register(*app.commands);
   }
   // 16: any failure here is passed over.
   if (app.main_window && app.theme_dark && app.host != nullptr && app.host->set_icon) {
