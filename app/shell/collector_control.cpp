@@ -56,6 +56,7 @@ collector::CollectorConfig collector_config_for(const Engine& engine, const Sett
     };
   }
   config.ptt = collector::ptt_worker_config(settings.ptt, questions_dir, std::move(on_state));
+  if (config.ptt && engine.ptt_devices) config.ptt->devices = *engine.ptt_devices;
   config.f1_port = settings.f1_port;
   config.lmu_sync = settings.lmu_sync;
   config.lmu_extra_api = settings.lmu_extra_api;
