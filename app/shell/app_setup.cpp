@@ -11,6 +11,9 @@
 #include <variant>
 
 #include "app/app_config.h"
+#include "app/commands/command_table.h"
+#include "app/commands/radio_commands.h"
+#include "app/commands/status_command.h"
 #include "app/settings/settings_file.h"
 #include "app/shell/collector_control.h"
 #include "app/shell/server_connection.h"
@@ -131,6 +134,14 @@ base::Result<void> app_setup(App& app) {
     app.commands->state.engine = app.engine.get();
     app.commands->state.updated = app.engine->updated;
     ui_log_register(*app.commands);
+    // Status, the radio feed and the overlay poll.
+    app.commands->bodies[command_find("status")->id] = &status_body;
+    app.commands->bodies[command_find("radio_since")->id] = &radio_since_body;
+    app.commands->bodies[command_find("overlay_poll")->id] = &overlay_poll_body;
+    app.commands->bodies[command_find("radio_on_air")->id] = &radio_on_air_body;
+    app.commands->bodies[command_find("radio_played")->id] = &radio_played_body;
+    app.commands->bodies[command_find("radio_dropped")->id] = &radio_dropped_body;
+    app.commands->bodies[command_find("radio_waiting")->id] = &radio_waiting_body;
   }
   // 16: any failure here is passed over.
   if (app.main_window && app.theme_dark && app.host != nullptr && app.host->set_icon) {

@@ -49,7 +49,7 @@ struct App {
 };
 
 // The set-up step in its nineteen steps; with the Engine it registers the
-// shell's command bodies (ui_log). Fails only when the configuration
+// shell's command bodies (ui_log, status, the radio feed). Fails only when the configuration
 // or the Documents folder cannot be found.
 base::Result<void> app_setup(App& app);
 
