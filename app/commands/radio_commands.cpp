@@ -29,12 +29,42 @@ std::string_view text_first_characters(std::string_view text, std::size_t most) 
   return text.substr(0, pos);
 }
 
-RadioPoll radio_since_poll(const collector::SharedLiveStatus& live, std::uint64_t after) {
-  return live.with([&](const collector::LiveStatus& s) { return radio_poll_from(s, after); });
+void radio_since_copy(const collector::LiveStatus& s, std::uint64_t after, RadioPoll& poll) {
+  // Assigned over the elements already there, so their texts keep their room.
+  std::size_t n = 0;
+  for (const collector::RadioLine& line : s.radio) {
+    if (line.seq <= after) continue;
+    if (n < poll.lines.size()) {
+      poll.lines[n] = line;
+    } else {
+      poll.lines.push_back(line);
+    }
+    ++n;
+  }
+  poll.lines.resize(n);
+  poll.upcoming = s.upcoming;
+  // The written part of the push-to-talk state; its on-air and waiting
+  // lines stay behind.
+  poll.ptt.listening = s.ptt.listening;
+  poll.ptt.taps = s.ptt.taps;
+  poll.ptt.last = s.ptt.last;
+  poll.ptt.error = s.ptt.error;
+  poll.ptt.button = s.ptt.button;
+  poll.ptt.missing = s.ptt.missing;
+  poll.ptt.changes = s.ptt.changes;
+  poll.ptt.dropped = s.ptt.dropped;
+  poll.road = s.road;
+  poll.live = s.live;
+  poll.withdrawn.assign(s.withdrawn.begin(), s.withdrawn.end());
 }
 
 std::string radio_since_reply(const collector::SharedLiveStatus& live, std::uint64_t after) {
-  return radio_poll_to_json(radio_since_poll(live, after));
+  // The event loop's thread polls ten times a second: its copy goes into the
+  // same buffers every time, so a page that is up to date costs no
+  // allocation but its reply's text.
+  thread_local RadioPoll poll;
+  live.with([&](const collector::LiveStatus& s) { radio_since_copy(s, after, poll); });
+  return radio_poll_to_json(poll);
 }
 
 OverlayState overlay_poll_state(const Engine& engine, std::uint64_t after) {

@@ -28,9 +28,11 @@ inline constexpr std::size_t kPlayedTextChars = 200;
 // The first `most` characters of UTF-8 text, cut at a character boundary.
 std::string_view text_first_characters(std::string_view text, std::size_t most);
 
-// The poll's record from copies taken under the lock: lines above `after`
-// and the views the page times its lines with.
-RadioPoll radio_since_poll(const collector::SharedLiveStatus& live, std::uint64_t after);
+// Copies what the poll writes into `poll`, over what it held: the lines above
+// `after` and the views the page times its lines with. The caller holds the
+// live status's lock.
+void radio_since_copy(const collector::LiveStatus& s, std::uint64_t after, RadioPoll& poll);
+// The poll's reply: the copy under the lock, the JSON after letting go.
 std::string radio_since_reply(const collector::SharedLiveStatus& live, std::uint64_t after);
 
 // The overlay's record: the settings copied under their lock first, then the

@@ -274,5 +274,36 @@ TEST(radio_on_air, holds_a_line_on_air_for_at_most_60_seconds_and_never_less_tha
   }
 }
 
+TEST(radio_since, a_poll_after_a_fuller_one_keeps_nothing_of_it) {
+  // Each poll of the thread reuses the last one's buffers: whatever they
+  // held, the reply is the record a fresh copy gives.
+  RadioRig rig;
+  const auto fresh = [&](std::uint64_t after) {
+    return "ok:" + radio_poll_to_json(rig.engine.live->with(
+                       [&](const LiveStatus& s) { return radio_poll_from(s, after); }));
+  };
+  rig.engine.live->with([](LiveStatus& s) {
+    s.ptt.button = base::json::make_object({{"device", base::json::make_text("keyboard")}});
+    s.ptt.error = "microphone: gone";
+    s.ptt.dropped = {4, 5};
+    s.radio[1].life = collector::LineLife{{{"ahead", "Ocon", "1.2"}}, "Clear", {"gap"}, {"lap"}};
+  });
+  EXPECT_EQ(rig.call("radio_since", R"({"after":0})"), fresh(0));
+  rig.engine.live->with([](LiveStatus& s) {
+    s.ptt.button.reset();
+    s.ptt.error.reset();
+    s.ptt.dropped.clear();
+    s.upcoming.clear();
+    s.withdrawn.clear();
+    s.radio.pop_front();
+    s.radio[0].life.reset();
+    s.radio.push_back(radio_test_line(8, 30.0, "Yellow."));
+  });
+  for (const std::uint64_t after : {0u, 6u, 7u, 8u, 0u}) {
+    EXPECT_EQ(rig.call("radio_since", R"({"after":)" + std::to_string(after) + "}"), fresh(after))
+        << after;
+  }
+}
+
 }  // namespace
 }  // namespace wendivalo::app
