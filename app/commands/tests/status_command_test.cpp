@@ -101,8 +101,15 @@ TEST(status, writes_its_24_keys_in_order_against_the_golden_reply) {
   rig.engine.collector.running->store(true);
   rig.engine.live->with([](LiveStatus& s) {
     s.game_running = true;
-    s.f1 = collector::F1Link{.port = 20777, .connected = true, .in_session = true};
-    s.radio.push_back(collector::RadioLine{.seq = 4, .t_s = 1.5, .say = "Go."});
+    s.f1.emplace();
+    s.f1->port = 20777;
+    s.f1->connected = true;
+    s.f1->in_session = true;
+    collector::RadioLine line;
+    line.seq = 4;
+    line.t_s = 1.5;
+    line.say = "Go.";
+    s.radio.push_back(line);
   });
   {
     std::lock_guard<std::mutex> lock(rig.engine.import->lock);
@@ -297,12 +304,17 @@ TEST(status, reads_running_from_the_slot_flag_without_waiting_on_the_slot) {
 TEST(status, takes_in_session_and_lmu_from_one_copy) {
   StatusRig rig;
   std::atomic<bool> stop{false};
-  rig.engine.live->with([](LiveStatus& s) { s.f1 = collector::F1Link{.track = "none"}; });
+  rig.engine.live->with([](LiveStatus& s) {
+    s.f1.emplace();
+    s.f1->track = "none";
+  });
   // A writer that turns the session on and off with the F1 link's track.
   std::thread writer([&] {
     for (bool on = false; !stop.load(); on = !on) {
       rig.engine.live->with([&](LiveStatus& s) {
-        s.f1 = collector::F1Link{.in_session = on, .track = on ? "Monza" : "none"};
+        s.f1.emplace();
+        s.f1->in_session = on;
+        s.f1->track = on ? "Monza" : "none";
       });
     }
   });
