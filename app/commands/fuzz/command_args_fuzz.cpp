@@ -2,7 +2,10 @@
 // through the name lookup and the decoding of all 63 commands, with no body
 // run: no crash or leak, every rejection is one of the dispatcher's
 // templates, every decoded value has its parameter's kind, and a payload
-// above 1 MiB is refused before it is read.
+// above 1 MiB is refused before it is read. The synchronous bodies of the
+// status and the radio feed then run on a fresh Engine: no crash, every call
+// settled, no lock left held, and a rejected call leaves the settings and
+// the live status as they were.
 //
 // Input: one flags byte (bit 0: a bytes payload; bits 1 and 3 both: the
 // payload padded past 1 MiB, kept rare as it is slow; bit 2: no managed
@@ -15,11 +18,18 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "app/commands/app_invoke_handler.h"
+#include "app/commands/call.h"
 #include "app/commands/command_args.h"
 #include "app/commands/command_table.h"
+#include "app/commands/radio_commands.h"
+#include "app/commands/status_command.h"
+#include "app/shell/engine.h"
+#include "collector/live_status.h"
 
 namespace {
 
@@ -88,6 +98,59 @@ void check(const CommandSpec& spec, const Payload& payload, const ManagedState& 
   if (at != decoded->args.size()) std::abort();
 }
 
+// The bodies run here: every one that needs no file, thread or server.
+const std::vector<std::pair<std::string_view, CommandBody>>& fuzzed_bodies() {
+  static const std::vector<std::pair<std::string_view, CommandBody>> bodies = {
+      {"status", &status_body},
+      {"radio_since", &radio_since_body},
+      {"overlay_poll", &overlay_poll_body},
+      {"radio_on_air", &radio_on_air_body},
+      {"radio_played", &radio_played_body},
+      {"radio_dropped", &radio_dropped_body},
+      {"radio_waiting", &radio_waiting_body},
+  };
+  return bodies;
+}
+
+template <class Mutex>
+void expect_free(Mutex& mutex) {
+  if (!mutex.try_lock()) std::abort();
+  mutex.unlock();
+}
+
+void run_body(const CommandSpec& spec, const Payload& payload) {
+  CommandBody body = nullptr;
+  for (const auto& [name, b] : fuzzed_bodies()) {
+    if (name == spec.name) body = b;
+  }
+  if (!body) return;
+  Engine engine;
+  Updates updates;
+  Commands commands = commands_make({&engine, &updates, false}, nullptr, nullptr);
+  commands.bodies[spec.id] = body;
+  const Settings settings_before = settings_copy(engine);
+  const std::string live_before = wendivalo::collector::live_status_to_json(
+      wendivalo::collector::live_status_snapshot(*engine.live));
+  bool settled = false;
+  bool rejected = false;
+  commands_invoke(commands,
+                  Call{std::string(spec.name), payload, "main", Reply([&](ReplyOutcome o) {
+                         settled = true;
+                         rejected = std::holds_alternative<ReplyError>(o);
+                       })});
+  if (!settled) std::abort();
+  expect_free(engine.settings->lock);
+  expect_free(engine.import->lock);
+  expect_free(engine.collector.lock);
+  expect_free(updates.offer.lock);
+  // A lock left held here would hang the run, which the fuzzer reports.
+  const std::string live_after = wendivalo::collector::live_status_to_json(
+      wendivalo::collector::live_status_snapshot(*engine.live));
+  if (rejected && (settings_copy(engine) != settings_before || live_after != live_before)) {
+    std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -141,5 +204,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   check(spec, payload, state);
+  run_body(spec, payload);
   return 0;
 }
