@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/testing/test_paths.h"
@@ -30,6 +31,17 @@ using collector::testing::TempFolder;
 
 constexpr const char* kTestSecret = "s3cret-for-tests";
 
+// How a test starts the bridge; `env` entries ("NAME=value") are added to
+// the child's environment, and `path_first`, a folder of the temp home, goes
+// before the inherited PATH.
+struct BridgeChildOptions {
+  std::function<void(const TempFolder&)> prepare;
+  bool with_home = true;
+  std::optional<std::string> replay;
+  std::vector<std::string> env;
+  std::string path_first;
+};
+
 // The bridge as a child process without a display, its home a temp folder:
 // started with --print-port, its port read from the first line it prints.
 struct BridgeChild {
@@ -42,18 +54,29 @@ struct BridgeChild {
   // the child has neither HOME nor XDG_CONFIG_HOME.
   // `replay` is WENDIVALO_REPLAY's value; none: a recording that does not exist.
   explicit BridgeChild(const std::function<void(const TempFolder&)>& prepare = {},
-                       bool with_home = true, std::optional<std::string> replay = std::nullopt) {
-    if (prepare) prepare(home);
+                       bool with_home = true, std::optional<std::string> replay = std::nullopt)
+      : BridgeChild(BridgeChildOptions{prepare, with_home, std::move(replay), {}, {}}) {}
+
+  explicit BridgeChild(const BridgeChildOptions& options) {
+    if (options.prepare) options.prepare(home);
+    const bool with_home = options.with_home;
+    const std::optional<std::string>& replay = options.replay;
     std::vector<std::string> env;
+    std::string path = "/usr/bin:/bin";
     for (char** e = environ; *e != nullptr; ++e) {
       const std::string_view entry(*e);
+      if (entry.starts_with("PATH=")) path = std::string(entry.substr(5));
       if (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=") ||
           entry.starts_with("HOME=") || entry.starts_with("XDG_") ||
-          entry.starts_with("WENDIVALO_")) {
+          entry.starts_with("WENDIVALO_") || entry.starts_with("PATH=")) {
         continue;
       }
       env.emplace_back(entry);
     }
+    env.push_back("PATH=" + (options.path_first.empty()
+                                 ? path
+                                 : (home / options.path_first).string() + ":" + path));
+    for (const std::string& e : options.env) env.push_back(e);
     if (with_home) {
       env.push_back("HOME=" + home.path().string());
       env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
@@ -132,6 +155,15 @@ struct BridgeChild {
     httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(10, 0);
     return client.Post(("/__bridge/invoke/" + name).c_str(), with, body, type);
+  }
+
+  // The reply's body, {"ok":…} or {"err":…}; "(no reply)" without one.
+  std::string envelope(const std::string& name, const std::string& body = "{}") const {
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(30, 0);
+    httplib::Result reply =
+        client.Post(("/__bridge/invoke/" + name).c_str(), headers(), body, "application/json");
+    return reply ? reply->body : "(no reply)";
   }
 
   std::vector<std::string> call_log() const {
