@@ -423,8 +423,9 @@ TEST_F(engineer_step_wired, a_guard_entry_keeps_its_own_time_and_names_the_value
   engine::guard_log_push(rig.state.guard, before - 0.5, "Unknown {no_such_fact}.",
                          "dropped: a test line");
   (void)rig.events();
-  const EngineerStep step = race.step(rig.state);
-  ASSERT_TRUE(step.facts.contains("gap_ahead"));
+  (void)race.step(rig.state);
+  const engine::Facts& facts = engineer_step_facts(rig.state, race.last.snapshot);
+  ASSERT_TRUE(facts.contains("gap_ahead"));
 
   std::vector<json::Value> ours;
   for (const json::Value& e : wired_of_kind(rig.event_values(), "guard")) {
@@ -436,7 +437,7 @@ TEST_F(engineer_step_wired, a_guard_entry_keeps_its_own_time_and_names_the_value
   const json::Value* values = ours[0].find("data")->find("values");
   ASSERT_TRUE(values);
   ASSERT_TRUE(values->find("gap_ahead"));
-  EXPECT_EQ(values->find("gap_ahead")->text, step.facts.at("gap_ahead"));
+  EXPECT_EQ(values->find("gap_ahead")->text, facts.at("gap_ahead"));
   EXPECT_FALSE(ours[1].find("data")->find("values"));
   EXPECT_FALSE(ours[2].find("data")->find("values"));
   for (const json::Value& e : ours) {
