@@ -531,3 +531,34 @@ TEST_F(engineer_step_wired, a_restart_after_a_race_is_logged_resets_and_keeps_ra
 
 }  // namespace
 }  // namespace wendivalo::collector
+
+namespace wendivalo::collector {
+namespace {
+
+// The benchmark race's field at Spa: a car sits within 0.1 s behind the
+// player in the first laps. The step that makes the defend call builds its
+// whole facts for it, as the call is checked and said at once.
+TEST(engineer_step_facts, are_built_in_the_step_of_a_defend_call) {
+  EngineerState state = engineer_state_new(std::nullopt, "defend", "en");
+  bench::BenchRace race = bench::bench_race(40);
+  std::optional<double> called_at;
+  bool built = false;
+  std::vector<std::string> said;
+  for (int i = 0; i < 1200 && !called_at; ++i) {
+    const snapshot::testing::ScenarioFrame f = bench::bench_race_step(race, 0.1);
+    const EngineerStep step = engineer_step(state, f.t, f.snapshot);
+    // The call is remembered for its driver in the step that makes it.
+    if (state.guard.alongside_behind) {
+      called_at = f.t;
+      built = state.facts_built;
+      for (const RadioLineRecord& line : step.lines) said.push_back(line.text);
+    }
+  }
+  ASSERT_TRUE(called_at) << "no defend call";
+  EXPECT_TRUE(built);
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_TRUE(said[0].ends_with("behind. Defend.")) << said[0];
+}
+
+}  // namespace
+}  // namespace wendivalo::collector
