@@ -6,7 +6,7 @@
 // collector thread's CPU clock; whether it said a line and built its whole
 // facts), the heap allocations of a step on that thread (the saves' writer
 // thread allocates beside it) and the resident memory of the process, with
-// the heap's bytes in use.
+// the collector's heap in use.
 // WENDIVALO_BENCH_HOURS shortens the race.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -108,12 +108,15 @@ void BM_long_race(benchmark::State& state, std::string_view track) {
       const double p50 = bench::percentile(hour_us, 0.5);
       worst_p50_us = std::max(worst_p50_us, p50);
       const double rss = status_mib("VmRSS:");
-      const double heap = static_cast<double>(::mallinfo2().uordblks) / (1024.0 * 1024.0);
+      // The main arena's bytes in use and the blocks mapped on their own
+      // (the long lists); the saves' thread has an arena of its own.
+      const struct mallinfo2 info = ::mallinfo2();
+      const double heap = static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
       const std::size_t rows =
           engineer.tracker.open ? engineer.tracker.open->samples.back().size() : 0;
       std::fprintf(stderr,
                    "hour %2d: p50 %.0f us, p99 %.0f us, slowest step %.2f ms (%s, %s), %.1f "
-                   "allocations a step, resident %.1f MiB (heap in use %.1f), %zu rows\n",
+                   "allocations a step, resident %.1f MiB (heap in use %.1f MiB), %zu rows\n",
                    hour, p50, bench::percentile(hour_us, 0.99), slowest_in_hour_s * 1e3,
                    slowest_said ? "said a line" : "said none",
                    slowest_built ? "built its facts" : "built none",
