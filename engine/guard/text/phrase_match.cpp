@@ -168,9 +168,18 @@ bool text_contains_any(const PhraseSearchText& text, std::span<const std::string
 }
 
 std::string lowercase_same_length(std::string_view text) {
-  std::string out;
+  // Most lines are plain ASCII up to their end: copied whole, then lowered
+  // in place; from the first other byte on, character by character.
+  std::size_t ascii = 0;
+  while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+  std::string out(text.substr(0, ascii));
+  for (char& ch : out) {
+    const auto byte = static_cast<unsigned char>(ch);
+    ch = static_cast<char>(byte | (static_cast<unsigned char>(byte - 'A') < 26 ? 0x20 : 0));
+  }
+  if (ascii == text.size()) return out;
   out.reserve(text.size());
-  for (std::size_t pos = 0; pos < text.size();) {
+  for (std::size_t pos = ascii; pos < text.size();) {
     // Most lines are plain ASCII: no decoding for those bytes.
     if (const char ch = text[pos]; static_cast<unsigned char>(ch) < 0x80) {
       out.push_back(ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch);
