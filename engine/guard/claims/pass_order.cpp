@@ -439,7 +439,9 @@ bool claims_pass_names_check(std::string_view sentence,
                              std::span<const std::string> recent_pass_calls,
                              std::span<const std::string> driver_surnames,
                              const PhraseBook& phrases) {
-  const std::string lower = base::to_lower(sentence);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(sentence, lower_buffer, lower_spill);
   if (!text_contains_any(lower, phrases.passed)) return false;
   const auto names_in = [&](std::string_view text) {
     std::vector<std::string_view> found;

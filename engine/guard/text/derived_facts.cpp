@@ -205,7 +205,10 @@ std::span<const std::string> derived_class_words(const DerivedFacts& derived) {
     std::string_view rest = fact_text(derived.facts, "classes").value_or("");
     while (!rest.empty()) {
       const std::size_t feed = rest.find('\n');
-      const std::string lower = base::to_lower(rest.substr(0, feed));
+      std::array<char, 256> lower_buffer;
+      std::string lower_spill;
+      const std::string_view lower =
+          lower_case_into(rest.substr(0, feed), lower_buffer, lower_spill);
       for (std::string_view word : base::split_white_space(lower)) words.emplace_back(word);
       if (feed == std::string_view::npos) break;
       rest.remove_prefix(feed + 1);
