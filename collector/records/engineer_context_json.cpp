@@ -10,6 +10,7 @@
 #include "base/numbers.h"
 #include "collector/records/internal/context_json.h"
 #include "collector/records/internal/json_values.h"
+#include "collector/records/internal/reply_values.h"
 #include "collector/records/levels_json.h"
 #include "engine/guard/review/radio_levels.h"
 
@@ -193,7 +194,7 @@ std::string brain_context_to_text(const BrainContext& brain) {
   write_engineer_context(w, brain.digest, JsonForm::page);
   w.key("answer");
   if (brain.answer) {
-    w.value(answer_to_json(*brain.answer));
+    internal::write_answer(w, *brain.answer);
   } else {
     w.null();
   }

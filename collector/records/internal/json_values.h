@@ -378,6 +378,12 @@ class TextMembers {
     w_.key(next_);
     return w_;
   }
+  // The same with the key, a literal.
+  Writer& value(Writer::Key key) {
+    w_.key(key);
+    return w_;
+  }
+  void null(Writer::Key key) { value(key).null(); }
 
   void text(std::string_view s) { set_text(value(), s); }
   void f64(double d) { value().f64(d); }
