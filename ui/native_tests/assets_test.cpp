@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 namespace {
@@ -53,6 +55,53 @@ TEST(ui_assets, the_policy_names_each_script_file_by_its_hash_in_path_order) {
   }
   EXPECT_GE(scripts, 3);
   EXPECT_EQ(wendivalo::ui::content_security_policy(), expected);
+}
+
+TEST(ui_assets, the_table_holds_every_asset_file_and_nothing_else) {
+  // The pages, scripts and styles at the top of ui/, and what the build makes.
+  std::set<std::string> expected = {"/fonts/inter-latin.woff2",   "/fonts/inter-latin-ext.woff2",
+                                    "/fonts/sora-latin.woff2",    "/fonts/sora-latin-ext.woff2",
+                                    "/fonts/OFL-inter.txt",       "/fonts/OFL-sora.txt",
+                                    "/brand/horizontal-dark.png", "/brand/symbol-dark-48.png"};
+  for (const auto& entry : std::filesystem::directory_iterator(WENDIVALO_UI_SOURCE_DIR)) {
+    const auto ext = entry.path().extension();
+    if (entry.is_regular_file() && (ext == ".html" || ext == ".js" || ext == ".css")) {
+      expected.insert("/" + entry.path().filename().string());
+    }
+  }
+  std::set<std::string> actual;
+  for (const auto& asset : wendivalo::ui::assets()) {
+    actual.insert(std::string(asset.path));
+    EXPECT_FALSE(asset.content_type.empty()) << asset.path;
+    EXPECT_EQ(wendivalo::ui::asset_bytes(asset).size(), asset.size) << asset.path;
+  }
+  EXPECT_EQ(actual, expected);
+  EXPECT_EQ(wendivalo::ui::assets().size(), actual.size());
+}
+
+TEST(ui_assets, the_brand_images_are_pngs_of_their_sizes) {
+  struct Case {
+    const char* path;
+    unsigned width;
+    unsigned height;
+  };
+  for (const Case& c :
+       {Case{"/brand/horizontal-dark.png", 640, 159}, Case{"/brand/symbol-dark-48.png", 48, 48}}) {
+    const auto* asset = wendivalo::ui::asset_find(c.path);
+    ASSERT_NE(asset, nullptr) << c.path;
+    const auto png = wendivalo::ui::asset_bytes(*asset);
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    const auto be32 = [&](std::size_t at) {
+      return (unsigned(static_cast<unsigned char>(png[at])) << 24) |
+             (unsigned(static_cast<unsigned char>(png[at + 1])) << 16) |
+             (unsigned(static_cast<unsigned char>(png[at + 2])) << 8) |
+             unsigned(static_cast<unsigned char>(png[at + 3]));
+    };
+    EXPECT_EQ(be32(16), c.width) << c.path;
+    EXPECT_EQ(be32(20), c.height) << c.path;
+    EXPECT_EQ(png[25], 6) << c.path << ": RGBA, with transparency";
+  }
 }
 
 }  // namespace
