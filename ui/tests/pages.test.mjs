@@ -506,15 +506,33 @@ describe("against the bridge", () => {
     await context.close();
   });
 
+  test("the real status and overlay poll drive both pages", async () => {
+    const context = await bridgeContext(chrome.browser, bridge);
+    const page = await context.newPage();
+    await page.goto(bridge.origin + "/index.html");
+    await until(page, () => statusRounds > 0 && app !== null);
+    assert.equal(await page.textContent("#foot-text"), "Engineer off");
+    assert.equal(await page.isVisible("#ui-error"), false);
+    const box = await context.newPage();
+    await box.goto(bridge.origin + "/overlay.html");
+    await until(box, () => after !== null);
+    assert.equal(await box.evaluate(() => document.body.dataset.place), "right");
+    await context.close();
+  });
+
   test("both pages render in both languages, with screenshots", async () => {
+    const setLanguage = (language) => fetch(bridge.origin + "/__bridge/invoke/set_ui_language", {
+      method: "POST", headers: { "X-Wendivalo-Bridge": bridge.secret, "Content-Type": "application/json" },
+      body: JSON.stringify({ language }),
+    });
     for (const lang of ["en", "pt-BR"]) {
+      assert.equal((await setLanguage(lang)).status, 200);
       for (const [w, h, suffix] of [[1000, 680, ""], [760, 560, "-narrow"]]) {
-        const context = await bridgeContext(chrome.browser, bridge, { viewport: { width: w, height: h },
-          locale: lang === "pt-BR" ? "pt-BR" : "en-US" });
+        const context = await bridgeContext(chrome.browser, bridge, { viewport: { width: w, height: h } });
         const page = await context.newPage();
         await page.goto(bridge.origin + "/index.html");
-        await until(page, () => document.getElementById("app-version").textContent !== "");
-        await page.evaluate((l) => applyLanguage(l), lang);
+        await until(page, () => statusRounds > 0 && languageSet && document.getElementById("app-version").textContent !== "");
+        assert.equal(await page.evaluate(() => uiLang), lang);
         await page.evaluate(() => document.fonts.ready);
         const braces = await page.evaluate(() => /\{[A-Za-z0-9_]+\}/.test(document.body.innerText));
         assert.equal(braces, false);
@@ -524,17 +542,19 @@ describe("against the bridge", () => {
       const context = await bridgeContext(chrome.browser, bridge, { viewport: { width: 440, height: 84 } });
       const page = await context.newPage();
       await page.goto(bridge.origin + "/overlay.html");
+      await until(page, (l) => after !== null && uiLang === l, lang);
       await page.evaluate((l) => {
-        applyLanguage(l);
-        document.body.classList.add("show");
+        // Over a stand-in for the game, with a line on show.
         document.body.style.background = "#3a5a40";
         line = { seq: 1, say: l === "en" ? "Box this lap, box box." : "Boxe nesta volta, boxe.", source: "brain" };
         until = Date.now() + 60000;
-        draw({ show: true, place: "right", engineer_on: true, listening: false, lines: [] });
+        draw({ ...overlayState, show: true, listening: false });
       }, lang);
       await page.evaluate(() => document.fonts.ready);
+      await realDelay(300); // the fade in
       await page.screenshot({ path: path.join(shotsDir, `overlay-${lang}.png`) });
       await context.close();
     }
+    await setLanguage("en");
   });
 });
