@@ -238,6 +238,21 @@ describe("page shell", () => {
     await context.close();
   });
 
+  test("a new flag set naming F1 25 redraws the texts that name games in the same round", async () => {
+    let flags = { version: "v1", flags: {} };
+    const { page, context } = await shellPage({ status: () => statusReply({ ui_language: "pt-BR", features: flags }) });
+    await until(page, () => languageSet === true);
+    await page.evaluate(() => document.body.append(el("p", { id: "games", "data-t": "hl.waiting" })));
+    await page.evaluate(() => applyLanguage(uiLang));
+    assert.equal(await page.textContent("#games"), "Esperando o Le Mans Ultimate");
+    flags = { version: "v2", flags: { "s14.f1": true } };
+    const rounds = await page.evaluate(() => statusRounds);
+    await page.clock.runFor(500);
+    await until(page, (r) => statusRounds > r, rounds);
+    assert.equal(await page.textContent("#games"), "Esperando o Le Mans Ultimate ou EA SPORTS F1® 25");
+    await context.close();
+  });
+
   test("the first reply applies the language, even English placeholders on a Portuguese PC", async () => {
     const { page, context } = await shellPage({}, { locale: "pt-PT" });
     await until(page, () => languageSet === true);
