@@ -3,7 +3,7 @@
 // bridge in both languages, with screenshots.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync } from "node:fs";
+import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { badCalls, bridgeContext, fakeContext, launchBrowser, shotsDir, startBridge } from "./harness.mjs";
 
@@ -508,7 +508,9 @@ describe("against the bridge", () => {
     const context = await chrome.browser.newContext();
     await context.addInitScript({ content: bridge.shim });
     const page = await context.newPage();
-    await page.goto("data:text/html,<p>elsewhere</p>");
+    const file = path.join(bridge.home, "elsewhere.html");
+    writeFileSync(file, "<!doctype html><p>elsewhere</p>");
+    await page.goto("file://" + file);
     const outcome = await page.evaluate(async (origin) => {
       try {
         const r = await fetch(origin + "/__bridge/invoke/app_version", { method: "POST", body: "null" });
@@ -517,7 +519,9 @@ describe("against the bridge", () => {
         return "refused";
       }
     }, bridge.origin);
-    assert.notEqual(outcome, "answered 200");
+    assert.ok(outcome === "answered 403" || outcome === "refused", outcome);
+    const viaShim = await page.evaluate(() => window.wendivalo.invoke("app_version").then(() => "ok", (e) => String(e)));
+    assert.notEqual(viaShim, "ok");
     await context.close();
   });
 
