@@ -248,6 +248,12 @@ int ui_bridge_run(const BridgeOptions& options) {
 
   httplib::Server server;
   server.set_payload_max_length(kMaxPayloadBytes * 4);  // the dispatcher refuses past 1 MiB
+  // A small reply goes out at once, not after the peer's delayed ACK (about
+  // 40 ms a call on a kept-alive connection).
+  server.set_tcp_nodelay(true);
+  // A page keeps its connection: the default of five requests a connection
+  // costs a new one every fifth call.
+  server.set_keep_alive_max_count(100000);
   int port = options.port;
   server.set_pre_routing_handler(
       [&port, &secret](const httplib::Request& request, httplib::Response& response) {
