@@ -29,10 +29,15 @@
 #include "app/shell/background_loops.h"
 #include "base/json.h"
 #include "base/json_writer.h"
+#include "base/resources.h"
 #include "collector/app_log.h"
 #include "platform/webview/web_view_headless.h"
+#include "ui/assets.h"
 
 namespace wendivalo::app {
+
+// The shim's source, linked in by the build.
+std::span<const base::Resource> bridge_resources();
 
 namespace {
 
@@ -139,6 +144,8 @@ base::Result<BridgeOptions> bridge_options_parse(std::span<const std::string_vie
       options.log_calls = std::filesystem::path(args[++i]);
     } else if (arg == "--print-port") {
       options.print_port = true;
+    } else if (arg == "--inject-shim") {
+      options.inject_shim = true;
     } else {
       return base::fail("unknown argument " + std::string(arg));
     }
@@ -151,8 +158,36 @@ bool bridge_request_allowed(const BridgeRequestHead& head, int port, std::string
   if (head.host != host) return false;
   if (head.origin && *head.origin != "http://" + host) return false;
   if (head.page && *head.page != "main" && *head.page != "overlay") return false;
-  if (!head.path.starts_with("/__bridge/")) return true;
+  if (!head.path.starts_with("/__bridge/") || head.path == "/__bridge/shim.js") return true;
   return !secret.empty() && head.secret == secret;
+}
+
+std::string bridge_inject_shim(std::string_view html) {
+  constexpr std::string_view tag = "<script src=\"/__bridge/shim.js\"></script>";
+  auto at = html.find("<script");
+  if (at == std::string_view::npos) at = html.find("</body>");
+  if (at == std::string_view::npos) at = html.size();
+  std::string out(html.substr(0, at));
+  out += tag;
+  if (at < html.size() && html.substr(at).starts_with("<script")) out += '\n';
+  out += html.substr(at);
+  return out;
+}
+
+std::string bridge_shim(std::string_view secret) {
+  std::string text(base::find_resource(bridge_resources(), "shim.js").value_or(""));
+  constexpr std::string_view marker = "@WENDIVALO_BRIDGE_SECRET@";
+  if (const auto at = text.find(marker); at != std::string::npos)
+    text.replace(at, marker.size(), secret);
+  return text;
+}
+
+BridgeFile bridge_asset(std::string_view path, bool inject_shim) {
+  const ui::Asset* asset = ui::asset_find(path);
+  if (!asset) return {};
+  BridgeFile file{200, std::string(asset->content_type), ui::asset_bytes(*asset), true};
+  if (inject_shim && path.ends_with(".html")) file.body = bridge_inject_shim(file.body);
+  return file;
 }
 
 std::string bridge_page(const BridgeRequestHead& head) { return head.page.value_or("main"); }
@@ -243,6 +278,16 @@ int ui_bridge_run(const BridgeOptions& options) {
                   Call{name, std::move(payload), bridge_page(page_head), std::move(reply)});
     response.set_content(reply_envelope(outcome.get()), "application/json");
   });
+  server.Get("/__bridge/shim.js", [&](const httplib::Request&, httplib::Response& response) {
+    // Without --inject-shim the secret never leaves the bridge but through the
+    // harness that started it.
+    if (!options.inject_shim) {
+      response.status = 404;
+      return;
+    }
+    response.set_header("Cache-Control", "no-store");
+    response.set_content(bridge_shim(secret), "text/javascript; charset=utf-8");
+  });
   server.Get("/__bridge/events",
              [hub](const httplib::Request& request, httplib::Response& response) {
                auto listener = std::make_shared<EventHub::Listener>();
@@ -273,6 +318,17 @@ int ui_bridge_run(const BridgeOptions& options) {
                    });
              });
 
+  // The page assets, as the app:// scheme answers them.
+  server.Get(R"(/(?!__bridge/).*)", [&](const httplib::Request& request,
+                                        httplib::Response& response) {
+    BridgeFile file = bridge_asset(request.path, options.inject_shim);
+    response.status = file.status;
+    response.set_header("Cache-Control", "no-store");
+    if (file.policy) {
+      response.set_header("Content-Security-Policy", std::string(ui::content_security_policy()));
+      response.set_content(std::move(file.body), file.content_type);
+    }
+  });
   port = options.port == 0 ? server.bind_to_any_port("127.0.0.1")
                            : (server.bind_to_port("127.0.0.1", options.port) ? options.port : -1);
   if (port <= 0) {

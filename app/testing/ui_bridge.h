@@ -8,6 +8,11 @@
 //   GET  /__bridge/events          one JSON message per line: what the
 //                                  native side pushes to the calling page
 //
+//   GET  /<asset path>             the embedded page assets, with the same
+//                                  headers as the app:// scheme (no secret)
+//   GET  /__bridge/shim.js         with --inject-shim only: the pages' API
+//                                  script carrying the secret (no secret asked)
+//
 // Every request must carry `Host: 127.0.0.1:<port>`, an `Origin` when present
 // must be `http://127.0.0.1:<port>`, and a /__bridge/ request must carry
 // `X-Wendivalo-Bridge: <secret>`; `X-Wendivalo-Page` names the page ("main"
@@ -44,6 +49,9 @@ struct BridgeOptions {
   int port = 0;        // 0: any free port
   std::string secret;  // empty: a random one
   bool print_port = false;
+  // HTML pages load /__bridge/shim.js before their first script, and that
+  // file carries the secret: for a plain browser and manual checks only.
+  bool inject_shim = false;
   std::optional<std::filesystem::path> log_calls;
 };
 
@@ -61,6 +69,25 @@ struct BridgeRequestHead {
 
 // Whether the request may go on (else 403).
 bool bridge_request_allowed(const BridgeRequestHead& head, int port, std::string_view secret);
+
+// An answer the bridge serves for a GET outside the calls.
+struct BridgeFile {
+  int status = 404;
+  std::string content_type{};
+  std::string body{};
+  bool policy = false;  // carries the pages' Content-Security-Policy
+};
+
+// The embedded asset at exactly that path (404 with no body otherwise), HTML
+// with the shim's script tag before its first script when `inject_shim`.
+BridgeFile bridge_asset(std::string_view path, bool inject_shim);
+
+// The HTML with `<script src="/__bridge/shim.js"></script>` before its first
+// script tag (before </body> when it has none).
+std::string bridge_inject_shim(std::string_view html);
+
+// The pages' API script with the bridge's secret in it.
+std::string bridge_shim(std::string_view secret);
 
 // The page a request speaks for: "main" when it names none.
 std::string bridge_page(const BridgeRequestHead& head);

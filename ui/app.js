@@ -1,0 +1,197 @@
+"use strict";
+// The main page's shell: the status loop, the error path, the element
+// builder, the formatting helpers, the navigation, the engineer's flags, the
+// corner notices and the tooltip. Later sections add their renderers.
+
+const invoke = (name, args) => window.wendivalo.invoke(name, args);
+
+// The community chat's invite, opened in the driver's browser.
+const DISCORD_INVITE = "https://wendivalo.example/discord";
+
+var app = null;
+var languageSet = false;
+var features = { version: null, flags: {} };
+var reported = {};
+// The renderers of the status round, in order; each later section appends its own.
+var renderers = [];
+
+function $(id) {
+  return document.getElementById(id);
+}
+
+function el(tag, attrs, ...children) {
+  const node = document.createElement(tag);
+  for (const [name, value] of Object.entries(attrs || {})) {
+    if (name === "class") node.className = value;
+    else if (name.startsWith("on")) node.addEventListener(name.slice(2), value);
+    else node.setAttribute(name, value);
+  }
+  for (const child of children) {
+    if (child === null || child === undefined || child === false) continue;
+    node.append(child instanceof Node ? child : String(child));
+  }
+  return node;
+}
+
+function reportError(message) {
+  const key = String(message);
+  const now = Date.now();
+  const last = reported[key];
+  if (last === undefined || now - last > 60000) {
+    reported[key] = now;
+    invoke("ui_log", { message: key }).catch(() => {});
+  }
+  const box = $("ui-error");
+  box.textContent = t("error.broke", { m: key });
+  box.hidden = false;
+}
+
+window.addEventListener("error", (event) => {
+  const file = String(event.filename || "").split("/").pop();
+  reportError(`${event.message} (${file}:${event.lineno})`);
+});
+window.addEventListener("unhandledrejection", (event) => {
+  const reason = event.reason;
+  reportError(reason && reason.stack ? reason.stack : reason);
+});
+
+function notice(title, text, kind = "ok") {
+  const toast = el("div", { class: "toast" + (kind ? " " + kind : "") }, el("div", { class: "toast-title" }, title),
+    text ? el("div", { class: "toast-text" }, text) : null);
+  $("notices").append(toast);
+  setTimeout(() => toast.remove(), 9000);
+}
+
+function tip(node, text) {
+  const show = () => {
+    const box = $("tooltip");
+    box.textContent = text;
+    const rect = node.getBoundingClientRect();
+    box.style.left = Math.min(Math.max(8, rect.left), window.innerWidth - 296) + "px";
+    box.style.top = rect.bottom + 8 + "px";
+    box.hidden = false;
+  };
+  const hide = () => {
+    $("tooltip").hidden = true;
+  };
+  node.classList.add("has-tip");
+  node.addEventListener("mouseenter", show);
+  node.addEventListener("focus", show);
+  node.addEventListener("mouseleave", hide);
+  node.addEventListener("blur", hide);
+  return node;
+}
+
+function showPage(name) {
+  for (const item of document.querySelectorAll(".nav-item")) {
+    const current = item.dataset.page === name;
+    item.classList.toggle("active", current);
+    if (current) item.setAttribute("aria-current", "page");
+    else item.removeAttribute("aria-current");
+  }
+  for (const page of document.querySelectorAll(".page")) page.classList.toggle("active", page.id === "page-" + name);
+}
+
+function feature(name) {
+  return features.flags[name] === true;
+}
+
+function applyFeatures(set) {
+  if (!set) return;
+  if (set.version === features.version && set.version !== null && set.version !== undefined) return;
+  features = { version: set.version === undefined ? null : set.version, flags: set.flags || {} };
+}
+
+// The games that generic texts name: Le Mans Ultimate always, the others by flag.
+function gamesOn() {
+  const games = ["lmu"];
+  if (feature("s14.f1")) games.push("f1_25");
+  if (feature("ir.iracing")) games.push("iracing");
+  return games;
+}
+
+const SESSION_KINDS = { RACE: "race", QUALIFY: "qualifying", QUALIFYING: "qualifying", PRACTICE: "practice",
+  WARMUP: "warmup", TESTDAY: "testday" };
+
+function sessionName(word) {
+  if (word === null || word === undefined || word === "") return t("kind.session");
+  const bare = String(word).replace(/\d+$/, "");
+  const kind = SESSION_KINDS[bare.toUpperCase()];
+  if (kind) return t("kind." + kind);
+  return bare.charAt(0) + bare.slice(1).toLowerCase();
+}
+
+function phaseName(phase) {
+  return Number.isInteger(phase) && phase >= 0 && phase <= 9 ? t("phase." + phase) : "—";
+}
+
+function clock(seconds) {
+  if (typeof seconds !== "number" || !Number.isFinite(seconds) || seconds < 0 || seconds > 360000) return "—";
+  const whole = Math.floor(seconds);
+  const h = Math.floor(whole / 3600);
+  const m = Math.floor((whole % 3600) / 60);
+  const s = whole % 60;
+  const two = (n) => String(n).padStart(2, "0");
+  return h > 0 ? `${h}:${two(m)}:${two(s)}` : `${two(m)}:${two(s)}`;
+}
+
+function bytes(n) {
+  if (n >= 1e9) return (n / 1e9).toFixed(1) + " GB";
+  if (n >= 1e6) return Math.round(n / 1e6) + " MB";
+  return Math.max(1, Math.round(n / 1000)) + " KB";
+}
+
+function minutes(seconds) {
+  if (seconds < 60) return Math.round(seconds) + " s";
+  if (seconds < 3600) return Math.round(seconds / 60) + " min";
+  return Math.floor(seconds / 3600) + " h " + Math.round((seconds % 3600) / 60) + " min";
+}
+
+function when(unixSeconds) {
+  if (!unixSeconds) return t("date.unknown");
+  return new Date(unixSeconds * 1000).toLocaleString(uiLang, { weekday: "short", day: "numeric", month: "short",
+    hour: "2-digit", minute: "2-digit" });
+}
+
+// The footer follows the engineer switch at every round.
+function renderFooter(a) {
+  $("foot-text").textContent = t(a.engineer_on ? "foot.on" : "foot.off");
+  $("foot-dot").className = "dot" + (a.engineer_on ? " ok" : "");
+}
+renderers.push(renderFooter);
+
+async function refresh() {
+  try {
+    app = await invoke("status");
+    applyFeatures(app.features);
+    setUiGames(gamesOn());
+    const lang = pickLanguage(app.ui_language);
+    if (lang !== uiLang || !languageSet) {
+      languageSet = true;
+      applyLanguage(lang);
+    }
+    for (const render of renderers) render(app);
+  } catch (err) {
+    $("race-title").textContent = t("error.app");
+    $("race-sub").textContent = t("error.restart");
+    console.error(err);
+  }
+}
+
+async function poll() {
+  await refresh();
+  setTimeout(poll, 500);
+}
+
+for (const item of document.querySelectorAll(".nav-item")) item.addEventListener("click", () => showPage(item.dataset.page));
+$("discord-link").addEventListener("click", (event) => {
+  event.preventDefault();
+  invoke("open_folder", { path: DISCORD_INVITE }).catch(reportError);
+});
+
+invoke("app_version").then(([version, updated]) => {
+  $("app-version").textContent = "v" + version;
+  $("app-updated").hidden = !updated;
+});
+
+poll();
