@@ -15,6 +15,7 @@
 #include "app/shell/app_setup.h"
 #include "app/shell/background_loops.h"
 #include "app/shell/context_thread.h"
+#include "app/shell/desktop_host.h"
 #include "collector/app_log.h"
 #include "engine/features/feature_registry.h"
 #include "platform/webview/web_view_headless.h"
@@ -57,16 +58,25 @@ int app_main() {
     return kStopStatus;
   }
 
-  // Kept to the very end of the process: the signal thread may still reach
-  // it while the process exits.
-  static platform::HeadlessHost* const headless =
-      new platform::HeadlessHost(platform::web_view_headless());
-  platform::WebViewHost& host = headless->host;
+  // Kept to the very end of the process: the signal thread and the
+  // placement loop may still reach it while the process exits. The windows
+  // when a display opens, else the same loop without them.
+  static Commands* page_commands = nullptr;
+  static std::optional<platform::GtkHost>* const gtk =
+      new std::optional<platform::GtkHost>(desktop_host_open(&page_commands));
+  static platform::WebViewHost* const host_kept =
+      gtk->has_value() ? &(*gtk)->host
+                       : new platform::WebViewHost(platform::web_view_headless().host);
+  platform::WebViewHost& host = *host_kept;
   Commands commands = commands_make(ManagedState{}, &host, nullptr);
+  page_commands = &commands;
   App app;
   app.host = &host;
   app.commands = &commands;
   app.start_loops = engine_loops_start;
+  if (gtk->has_value()) {
+    app.theme_dark = [dark = (*gtk)->theme_dark]() -> std::optional<bool> { return dark(); };
+  }
   for (const platform::WindowSpec& window : context.windows) {
     const bool opened = static_cast<bool>(host.open_window(window));
     if (window.label == "main") app.main_window = opened;

@@ -1,0 +1,328 @@
+// The GTK host's real windows and WebKit views under a private Xvfb with
+// openbox: the pages from the app:// scheme under their policy, page calls
+// through the message handler, the grant of "ptt", pushes, the box's window
+// attributes and its placement.
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/display_tests/xvfb_server.h"
+#include "app/shell/overlay_window.h"
+#include "app/shell/page_host.h"
+#include "base/json.h"
+#include "base/testing/test_paths.h"
+#include "platform/webview/web_view_gtk.h"
+#include "ui/assets.h"
+
+// Last: Xlib's macros (None, Status, Bool) would clash with the headers above.
+// clang-format off
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+// clang-format on
+
+namespace wendivalo::app {
+namespace {
+
+// Pages only these tests add to what the scheme answers.
+const std::map<std::string, std::string> kTestPages = {
+    {"/test/probe.html",
+     R"html(<!doctype html><html><head><meta charset="utf-8"><title>probe</title>
+<script>window.wendivalo.invoke("probe_inline");</script>
+<script src="data:text/javascript,window.wendivalo.invoke('probe_data')"></script>
+<script src="probe.js"></script></head><body><div id="box">probe</div></body></html>)html"},
+    {"/test/probe.js", R"js(window.addEventListener("DOMContentLoaded", async () => {
+  const box = document.getElementById("box");
+  box.setAttribute("style", "width: 123px");
+  const width = getComputedStyle(box).width;
+  let listen = "ok";
+  try {
+    await wendivalo.listen("ptt", (e) => wendivalo.invoke("probe_got", e.payload));
+  } catch (e) {
+    listen = String(e);
+  }
+  const reply = await wendivalo.invoke("probe_ready", { width, listen });
+  let failed = "";
+  try { await wendivalo.invoke("probe_fail"); } catch (e) { failed = e; }
+  const bytes = new Uint8Array(await wendivalo.invoke("probe_bytes"));
+  wendivalo.invoke("probe_echo", { reply, failed, bytes: Array.from(bytes) });
+});)js"},
+};
+
+struct Received {
+  std::string label;
+  std::string name;
+  std::string args;
+};
+
+struct Desk {
+  XvfbServer xvfb;
+  std::optional<platform::GtkHost> gtk;
+  Display* x = nullptr;
+  std::mutex mutex;
+  std::vector<Received> calls;
+
+  Desk() {
+    if (!xvfb.start()) return;
+    xvfb.start_window_manager();
+    x = XOpenDisplay(nullptr);
+    platform::GtkHostOptions options;
+    options.scheme = [](std::string_view path) -> std::optional<platform::SchemeResponse> {
+      auto page = kTestPages.find(std::string(path));
+      if (page == kTestPages.end()) return app_page_answer(path);
+      platform::SchemeResponse out;
+      out.content_type = path.ends_with(".js") ? "text/javascript" : "text/html";
+      out.body = page->second;
+      out.headers = {{"Content-Security-Policy", std::string(ui::content_security_policy())}};
+      return out;
+    };
+    options.data_dir = std::filesystem::temp_directory_path() / "wendivalo-display-webview";
+    options.on_call = [this](const std::string& label, platform::PageMessage message,
+                             std::function<void(std::string)> reply) {
+      {
+        std::lock_guard<std::mutex> hold(mutex);
+        calls.push_back({label, message.name, message.args.value_or("")});
+      }
+      if (message.name == "probe_ready") return reply(R"({"ok":{"n":7}})");
+      if (message.name == "probe_fail") return reply(R"({"err":"it failed"})");
+      if (message.name == "probe_bytes") return reply(R"({"ok_bytes":"AQID"})");
+      if (message.name == "app_version") return reply(R"({"ok":["0.13.8",false]})");
+      // Another thread settles this one, as an asynchronous command would.
+      std::thread([reply] { reply(R"({"err":"not in this test"})"); }).detach();
+    };
+    gtk = platform::web_view_gtk(std::move(options));
+  }
+  ~Desk() {
+    if (x != nullptr) XCloseDisplay(x);
+    xvfb.stop();
+  }
+
+  std::vector<Received> calls_named(const std::string& name) {
+    std::lock_guard<std::mutex> hold(mutex);
+    std::vector<Received> out;
+    for (const Received& c : calls) {
+      if (c.name == name) out.push_back(c);
+    }
+    return out;
+  }
+};
+
+Desk& desk() {
+  static Desk* const made = new Desk();
+  return *made;
+}
+
+// Stops the X server after the last test.
+struct DeskEnd : testing::Environment {
+  void TearDown() override { desk().xvfb.stop(); }
+};
+const testing::Environment* const desk_end = testing::AddGlobalTestEnvironment(new DeskEnd);
+
+bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return done();
+}
+
+void pump_for(std::chrono::milliseconds span) {
+  pump_until([] { return false; }, span);
+}
+
+std::filesystem::path artifacts() {
+  auto dir = std::filesystem::path(test_paths::binary_dir) / "test-artifacts" / "xvfb";
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+void save_snapshot(const std::string& label, const std::string& file) {
+  auto png = desk().gtk->snapshot_png(label);
+  ASSERT_TRUE(png) << png.error();
+  std::ofstream(artifacts() / file, std::ios::binary) << *png;
+}
+
+XWindowAttributes attributes(Window w) {
+  XWindowAttributes a{};
+  XSync(desk().x, False);
+  XGetWindowAttributes(desk().x, w, &a);
+  return a;
+}
+
+std::vector<Atom> atoms_of(Window w, const char* property) {
+  Display* x = desk().x;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<Atom> out;
+  if (XGetWindowProperty(x, w, XInternAtom(x, property, False), 0, 64, False, XA_ATOM, &type,
+                         &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    auto* atoms = reinterpret_cast<Atom*>(data);
+    out.assign(atoms, atoms + count);
+    XFree(data);
+  }
+  return out;
+}
+
+bool has_atom(Window w, const char* property, const char* atom) {
+  const Atom wanted = XInternAtom(desk().x, atom, False);
+  for (Atom a : atoms_of(w, property)) {
+    if (a == wanted) return true;
+  }
+  return false;
+}
+
+Window active_window() {
+  Display* x = desk().x;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window out = 0;
+  if (XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_ACTIVE_WINDOW", False), 0, 1,
+                         False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    if (count == 1) out = *reinterpret_cast<Window*>(data);
+    XFree(data);
+  }
+  return out;
+}
+
+class desktop_window : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(desk().x, nullptr) << "Xvfb did not start";
+    ASSERT_TRUE(desk().gtk.has_value()) << "GTK found no display";
+  }
+  void TearDown() override {
+    for (const char* label : {"main", "overlay"}) desk().gtk->close_window(label);
+    pump_for(std::chrono::milliseconds(50));
+  }
+  platform::WebViewHost& host() { return desk().gtk->host; }
+};
+
+TEST_F(desktop_window, the_main_page_loads_from_the_scheme_and_calls_through_the_handler) {
+  platform::WindowSpec spec;
+  spec.label = "main";
+  spec.page = "index.html";
+  spec.title = "Wendivalo";
+  spec.size = {1000, 680};
+  spec.min_size = platform::WindowSize{760, 560};
+  ASSERT_TRUE(host().open_window(spec));
+  ASSERT_TRUE(pump_until([] { return !desk().calls_named("app_version").empty(); },
+                         std::chrono::seconds(20)))
+      << "the page never asked for the version";
+  EXPECT_EQ(desk().calls_named("app_version")[0].label, "main");
+  const Window w = desk().gtk->x11_window("main");
+  XWindowAttributes a = attributes(w);
+  EXPECT_EQ(a.width, 1000);
+  EXPECT_EQ(a.height, 680);
+  pump_for(std::chrono::milliseconds(1500));
+  save_snapshot("main", "main-view.png");
+
+  // The window manager holds a resize to the minimum size.
+  XResizeWindow(desk().x, w, 500, 400);
+  XFlush(desk().x);
+  EXPECT_TRUE(pump_until(
+      [w] {
+        XWindowAttributes now = attributes(w);
+        return now.width == 760 && now.height == 560;
+      },
+      std::chrono::seconds(5)))
+      << attributes(w).width << "x" << attributes(w).height;
+}
+
+TEST_F(desktop_window, only_the_policy_allows_scripts_and_only_main_may_listen_to_ptt) {
+  platform::WindowSpec main;
+  main.label = "main";
+  main.page = "test/probe.html";
+  main.size = {600, 400};
+  platform::WindowSpec box = overlay_window_spec();
+  box.page = "test/probe.html";
+  ASSERT_TRUE(host().open_window(main));
+  ASSERT_TRUE(host().open_window(box));
+  ASSERT_TRUE(pump_until([] { return desk().calls_named("probe_echo").size() == 2; },
+                         std::chrono::seconds(20)));
+  EXPECT_TRUE(desk().calls_named("probe_inline").empty()) << "an inline script ran";
+  EXPECT_TRUE(desk().calls_named("probe_data").empty()) << "a script from elsewhere ran";
+  std::map<std::string, base::json::Value> ready;
+  for (const Received& c : desk().calls_named("probe_ready")) {
+    ready[c.label] = *base::json::parse(c.args);
+  }
+  ASSERT_EQ(ready.size(), 2u);
+  EXPECT_EQ(ready["main"].find("width")->text, "123px") << "a style set by a script applies";
+  EXPECT_EQ(ready["main"].find("listen")->text, "ok");
+  EXPECT_EQ(ready["overlay"].find("listen")->text, "not allowed in this window");
+  for (const Received& c : desk().calls_named("probe_echo")) {
+    EXPECT_EQ(c.args, R"({"reply":{"n":7},"failed":"it failed","bytes":[1,2,3]})") << c.label;
+  }
+
+  host().push("overlay", R"({"event":"ptt","payload":{"taps":1}})");
+  host().push("main", R"({"event":"ptt","payload":{"taps":3}})");
+  ASSERT_TRUE(pump_until([] { return !desk().calls_named("probe_got").empty(); },
+                         std::chrono::seconds(10)));
+  pump_for(std::chrono::milliseconds(300));
+  const std::vector<Received> got = desk().calls_named("probe_got");
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].label, "main");
+  EXPECT_EQ(got[0].args, R"({"taps":3})");
+}
+
+TEST_F(desktop_window, the_box_is_on_top_unfocused_off_the_task_list_click_through_and_placed) {
+  platform::WindowSpec box = overlay_window_spec();
+  ASSERT_TRUE(host().open_window(box));
+  const Window w = desk().gtk->x11_window("overlay");
+  ASSERT_NE(w, 0u);
+  ASSERT_TRUE(pump_until([w] { return has_atom(w, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"); },
+                         std::chrono::seconds(5)));
+  EXPECT_TRUE(has_atom(w, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"));
+  EXPECT_TRUE(has_atom(w, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_PAGER"));
+  EXPECT_NE(active_window(), w) << "the box took the focus when shown";
+  EXPECT_EQ(attributes(w).depth, 32) << "a transparent visual";
+  int count = 0, ordering = 0;
+  XRectangle* input = XShapeGetRectangles(desk().x, w, ShapeInput, &count, &ordering);
+  if (input != nullptr) XFree(input);
+  EXPECT_EQ(count, 0) << "an empty input shape";
+
+  // The placement loop's pass moves the real window over a game window.
+  auto settings = std::make_shared<SharedSettings>();
+  OverlayLoopParts parts{host(), settings, std::make_shared<std::atomic<bool>>(false)};
+  parts.game_window = [] { return collector::WindowBox{0, 0, 1600, 1000}; };
+  OverlayPlacement memory;
+  std::thread pass([&] { overlay_placement_tick(memory, parts); });
+  // The pass waits for the size from this loop.
+  pump_until([&] { return memory.applied.has_value(); }, std::chrono::seconds(5));
+  pass.join();
+  ASSERT_TRUE(memory.applied.has_value());
+  EXPECT_EQ(*memory.applied, (OverlayPoint{1600 - 440 - 25, (1000 - 84) / 2}));
+  EXPECT_TRUE(pump_until(
+      [w] {
+        int rx = 0, ry = 0;
+        Window child = 0;
+        XTranslateCoordinates(desk().x, w, DefaultRootWindow(desk().x), 0, 0, &rx, &ry, &child);
+        return rx == 1135 && ry == 458;
+      },
+      std::chrono::seconds(5)));
+  pump_for(std::chrono::milliseconds(1000));
+  save_snapshot("overlay", "overlay-view.png");
+}
+
+}  // namespace
+}  // namespace wendivalo::app
