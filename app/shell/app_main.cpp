@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "app/app_config.h"
 #include "app/commands/app_invoke_handler.h"
 #include "app/shell/app_context.h"
 #include "app/shell/app_setup.h"
@@ -18,6 +19,7 @@
 #include "app/shell/desktop_host.h"
 #include "collector/app_log.h"
 #include "engine/features/feature_registry.h"
+#include "platform/single_instance.h"
 #include "platform/webview/web_view_headless.h"
 
 namespace wendivalo::app {
@@ -58,6 +60,19 @@ int app_main() {
     return kStopStatus;
   }
 
+  // One program per user: a later start brings the running one's window
+  // back and ends. Without a folder for the lock the program runs unguarded.
+  std::shared_ptr<platform::InstanceHold> instance;
+  if (auto folder = platform::instance_folder(app_config_folder(app_env_read()))) {
+    auto claim = platform::instance_claim(*folder);
+    if (claim && !claim->has_value()) return 0;
+    if (claim) {
+      instance = std::move(**claim);
+    } else {
+      collector::log_line("[app] single instance: " + claim.error());
+    }
+  }
+
   // Kept to the very end of the process: the signal thread and the
   // placement loop may still reach it while the process exits. The windows
   // when a display opens, else the same loop without them.
@@ -93,6 +108,10 @@ int app_main() {
     });
   };
   signal_thread_start(stop_signals, &host);
+  if (instance) {
+    // Fire-and-forget: the listening thread never waits for the loop.
+    platform::instance_listen(instance, [&host] { host.present("main"); });
+  }
   host.post([&app, &host] {
     if (auto set_up = app_setup(app); !set_up) {
       collector::log_line("failed to set up Wendivalo: " + set_up.error());
