@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/json_writer.h"
+#include "base/utf.h"
 
 namespace wendivalo::platform {
 
@@ -47,7 +48,8 @@ std::string page_error_envelope(std::string_view text) {
   base::json::Writer w;
   w.begin_object();
   w.key("err");
-  w.text(text);
+  // A reader's error may quote the page's bytes, which need not be UTF-8.
+  w.text(base::utf8_lossy(text));
   w.end_object();
   return w.str();
 }

@@ -43,7 +43,7 @@ bool page_message_is_framework(const PageMessage& message);
 std::string framework_reply(std::string_view label, const PageMessage& message,
                             std::set<std::string>& listening);
 
-// {"err": text} with the text escaped.
+// {"err": text} with the text escaped, bytes that are not UTF-8 replaced.
 std::string page_error_envelope(std::string_view text);
 
 // The event a pushed message names ({"event": name, ...}); none for a
