@@ -2,6 +2,7 @@
 // openbox: the pages from the app:// scheme under their policy, page calls
 // through the message handler, the grant of "ptt", pushes, the box's window
 // attributes and its placement.
+#include <gdk/gdk.h>
 #include <glib.h>
 #include <gtest/gtest.h>
 
@@ -23,6 +24,8 @@
 #include "app/shell/page_host.h"
 #include "base/json.h"
 #include "base/testing/test_paths.h"
+#include "collector/game_detection.h"
+#include "platform/foreground.h"
 #include "platform/webview/web_view_gtk.h"
 #include "ui/assets.h"
 
@@ -322,6 +325,98 @@ TEST_F(desktop_window, the_box_is_on_top_unfocused_off_the_task_list_click_throu
       std::chrono::seconds(5)));
   pump_for(std::chrono::milliseconds(1000));
   save_snapshot("overlay", "overlay-view.png");
+}
+
+// A stand-in for the game: an unmanaged X window at a known place whose
+// _NET_WM_PID is a child that calls itself "Le Mans Ultimate.exe".
+struct GameWindow {
+  pid_t child = -1;
+  Window w = 0;
+
+  GameWindow() {
+    child = spawn_quiet({"bash", "-c", "exec -a 'Le Mans Ultimate.exe' sleep 30"});
+    Display* x = desk().x;
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = 0x3366cc;
+    w = XCreateWindow(x, DefaultRootWindow(x), 100, 50, 800, 600, 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    const unsigned long pid = static_cast<unsigned long>(child);
+    XChangeProperty(x, w, XInternAtom(x, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    XMapWindow(x, w);
+    XSync(x, False);
+    // Until /proc shows the new name.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  ~GameWindow() {
+    XDestroyWindow(desk().x, w);
+    XSync(desk().x, False);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+  void make_active(Window which) {
+    Display* x = desk().x;
+    const unsigned long id = which;
+    XChangeProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_ACTIVE_WINDOW", False), XA_WINDOW,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(&id), 1);
+    XSync(x, False);
+  }
+  void set_hidden(bool hidden) {
+    Display* x = desk().x;
+    const unsigned long state = XInternAtom(x, "_NET_WM_STATE_HIDDEN", False);
+    XChangeProperty(x, w, XInternAtom(x, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&state), hidden ? 1 : 0);
+    XSync(x, False);
+  }
+};
+
+TEST_F(desktop_window, the_game_in_front_is_found_by_its_process_and_the_box_goes_over_it) {
+  GameWindow game;
+  game.make_active(game.w);
+  const std::optional<platform::ForegroundWindow> front = platform::foreground_window();
+  ASSERT_TRUE(front.has_value());
+  EXPECT_EQ(front->image_path, std::optional<std::string>("Le Mans Ultimate.exe"));
+  EXPECT_FALSE(front->minimised);
+  auto box = collector::games_foreground_sim();
+  ASSERT_TRUE(box.has_value());
+  EXPECT_EQ(box->left, 100);
+  EXPECT_EQ(box->top, 50);
+  EXPECT_EQ(box->width, 800);
+  EXPECT_EQ(box->height, 600);
+
+  // The real loop's pass, over the real window in front.
+  ASSERT_TRUE(host().open_window(overlay_window_spec()));
+  auto in_front = std::make_shared<std::atomic<bool>>(false);
+  OverlayLoopParts parts{host(), std::make_shared<SharedSettings>(), in_front};
+  OverlayPlacement memory;
+  std::thread pass([&] { overlay_placement_tick(memory, parts); });
+  pump_until([&] { return memory.applied.has_value(); }, std::chrono::seconds(5));
+  pass.join();
+  EXPECT_TRUE(in_front->load());
+  EXPECT_EQ(memory.applied, (OverlayPoint{100 + 800 - 440 - 15, 50 + (600 - 84) / 2}));
+  pump_for(std::chrono::milliseconds(800));
+  std::ofstream(artifacts() / "overlay-over-game.png", std::ios::binary)
+      << desk().gtk->snapshot_png("overlay").value_or("");
+  // The whole screen: the box over the stand-in game (without a compositor
+  // its transparent parts show black).
+  if (GdkPixbuf* screen =
+          gdk_pixbuf_get_from_window(gdk_get_default_root_window(), 0, 0, 1600, 1000)) {
+    gdk_pixbuf_save(screen, (artifacts() / "root-overlay-over-game.png").c_str(), "png", nullptr,
+                    nullptr);
+    g_object_unref(screen);
+  }
+
+  // Minimised, or another window in front: no game, and no move.
+  game.set_hidden(true);
+  EXPECT_FALSE(collector::games_foreground_sim().has_value());
+  overlay_placement_tick(memory, parts);
+  EXPECT_FALSE(in_front->load());
+  game.set_hidden(false);
+  game.make_active(desk().gtk->x11_window("overlay"));
+  EXPECT_FALSE(collector::games_foreground_sim().has_value());
+  game.make_active(0);
+  EXPECT_FALSE(platform::foreground_window().has_value());
 }
 
 }  // namespace
