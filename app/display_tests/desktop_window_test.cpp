@@ -5,6 +5,7 @@
 #include <gdk/gdk.h>
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "base/json.h"
 #include "base/testing/test_paths.h"
 #include "collector/game_detection.h"
+#include "platform/folder_picker.h"
 #include "platform/foreground.h"
 #include "platform/webview/web_view_gtk.h"
 #include "ui/assets.h"
@@ -33,7 +35,9 @@
 // clang-format off
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/shape.h>
+#include <X11/keysym.h>
 // clang-format on
 
 namespace wendivalo::app {
@@ -417,6 +421,47 @@ TEST_F(desktop_window, the_game_in_front_is_found_by_its_process_and_the_box_goe
   EXPECT_FALSE(collector::games_foreground_sim().has_value());
   game.make_active(0);
   EXPECT_FALSE(platform::foreground_window().has_value());
+}
+
+GtkWidget* file_chooser_shown() {
+  GtkWidget* found = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w != nullptr; w = w->next) {
+    if (GTK_IS_FILE_CHOOSER_DIALOG(w->data) && gtk_widget_get_mapped(GTK_WIDGET(w->data))) {
+      found = GTK_WIDGET(w->data);
+    }
+  }
+  g_list_free(windows);
+  return found;
+}
+
+TEST_F(desktop_window, the_folder_picker_opens_and_escape_answers_none) {
+  platform::FolderPicker pick = platform::folder_picker_gtk(host());
+  std::atomic<bool> answered{false};
+  std::optional<std::string> folder = std::string("not answered");
+  std::thread task([&] {
+    folder = pick();
+    answered = true;
+  });
+  ASSERT_TRUE(pump_until([] { return file_chooser_shown() != nullptr; }, std::chrono::seconds(10)))
+      << "no file chooser opened";
+  pump_for(std::chrono::milliseconds(300));
+  // A real key press, to the dialog the window manager focused.
+  gtk_window_present(GTK_WINDOW(file_chooser_shown()));
+  pump_for(std::chrono::milliseconds(300));
+  const KeyCode escape = XKeysymToKeycode(desk().x, XK_Escape);
+  XTestFakeKeyEvent(desk().x, escape, True, 0);
+  XTestFakeKeyEvent(desk().x, escape, False, 0);
+  XFlush(desk().x);
+  const bool done = pump_until([&] { return answered.load(); }, std::chrono::seconds(5));
+  if (!done) {
+    // Let the task end whatever happened, so the test reports instead of hanging.
+    gtk_dialog_response(GTK_DIALOG(file_chooser_shown()), GTK_RESPONSE_CANCEL);
+    pump_until([&] { return answered.load(); }, std::chrono::seconds(5));
+  }
+  task.join();
+  EXPECT_TRUE(done) << "Escape did not close the picker";
+  EXPECT_EQ(folder, std::nullopt);
 }
 
 }  // namespace
