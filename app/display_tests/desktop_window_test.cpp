@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,11 +19,14 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "app/display_tests/xvfb_server.h"
+#include "app/shell/app_setup.h"
 #include "app/shell/overlay_window.h"
 #include "app/shell/page_host.h"
+#include "app/shell/window_icons.h"
 #include "base/json.h"
 #include "base/testing/test_paths.h"
 #include "collector/game_detection.h"
@@ -421,6 +425,81 @@ TEST_F(desktop_window, the_game_in_front_is_found_by_its_process_and_the_box_goe
   EXPECT_FALSE(collector::games_foreground_sim().has_value());
   game.make_active(0);
   EXPECT_FALSE(platform::foreground_window().has_value());
+}
+
+// The icon the window manager reads, as straight RGBA rows.
+std::optional<platform::WindowIcon> x11_icon(Window w) {
+  Display* x = desk().x;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::optional<platform::WindowIcon> out;
+  if (XGetWindowProperty(x, w, XInternAtom(x, "_NET_WM_ICON", False), 0, 1 << 20, False,
+                         XA_CARDINAL, &type, &format, &count, &after, &data) != Success ||
+      data == nullptr) {
+    return out;
+  }
+  const auto* items = reinterpret_cast<const unsigned long*>(data);
+  if (count >= 2 && count >= 2 + items[0] * items[1]) {
+    platform::WindowIcon icon;
+    icon.width = static_cast<std::uint32_t>(items[0]);
+    icon.height = static_cast<std::uint32_t>(items[1]);
+    for (unsigned long i = 0; i < items[0] * items[1]; ++i) {
+      const unsigned long argb = items[2 + i];
+      icon.rgba.push_back(static_cast<std::uint8_t>(argb >> 16));
+      icon.rgba.push_back(static_cast<std::uint8_t>(argb >> 8));
+      icon.rgba.push_back(static_cast<std::uint8_t>(argb));
+      icon.rgba.push_back(static_cast<std::uint8_t>(argb >> 24));
+    }
+    out = std::move(icon);
+  }
+  XFree(data);
+  return out;
+}
+
+TEST_F(desktop_window, a_theme_change_gives_every_open_window_the_matching_icon) {
+  platform::WindowSpec main;
+  main.label = "main";
+  main.page = "index.html";
+  main.size = {1000, 680};
+  ASSERT_TRUE(host().open_window(main));
+  ASSERT_TRUE(host().open_window(overlay_window_spec()));
+  GtkSettings* settings = gtk_settings_get_default();
+  std::vector<std::string> themed;
+  auto switch_to = [&](bool dark) {
+    host().post([settings, dark] {
+      g_object_set(settings, "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
+    });
+    host().post([this] {
+      g_timeout_add(
+          400,
+          [](gpointer data) -> gboolean {
+            static_cast<platform::WebViewHost*>(data)->quit(0);
+            return G_SOURCE_REMOVE;
+          },
+          &host());
+    });
+    return host().run([&](const platform::WindowEvent& event) {
+      if (auto* theme = std::get_if<platform::WindowThemeChanged>(&event)) {
+        themed.push_back(theme->label + (theme->dark ? ":dark" : ":light"));
+      }
+      app_window_event(host(), event);
+    });
+  };
+  for (const bool dark : {true, false}) {
+    themed.clear();
+    EXPECT_EQ(switch_to(dark), 0);
+    std::sort(themed.begin(), themed.end());
+    const std::string word = dark ? ":dark" : ":light";
+    EXPECT_EQ(themed, (std::vector<std::string>{"main" + word, "overlay" + word}));
+    pump_for(std::chrono::milliseconds(100));
+    for (const char* label : {"main", "overlay"}) {
+      const std::optional<platform::WindowIcon> icon = x11_icon(desk().gtk->x11_window(label));
+      ASSERT_TRUE(icon.has_value()) << label;
+      EXPECT_TRUE(*icon == window_icon_for_theme(dark)) << label << word;
+    }
+  }
 }
 
 GtkWidget* file_chooser_shown() {

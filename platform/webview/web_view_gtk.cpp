@@ -450,6 +450,7 @@ std::optional<GtkHost> web_view_gtk(GtkHostOptions options) {
   };
   host.run = [s](std::function<void(const WindowEvent&)> on_event) {
     s->on_event = std::move(on_event);
+    s->ended = false;
     s->running = true;
     g_main_loop_run(s->loop);
     s->running = false;
