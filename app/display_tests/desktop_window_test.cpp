@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -500,6 +502,145 @@ TEST_F(desktop_window, a_theme_change_gives_every_open_window_the_matching_icon)
       EXPECT_TRUE(*icon == window_icon_for_theme(dark)) << label << word;
     }
   }
+}
+
+// The program itself on this display, on a home of its own.
+struct ProgramRun {
+  pid_t pid = -1;
+  std::filesystem::path home;
+  std::optional<int> status;
+
+  static pid_t spawn(const std::filesystem::path& home) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR",
+                             "WENDIVALO_REPLAY", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX"}) {
+      unsetenv(name);
+    }
+    const std::string err = (home / "stderr.txt").string();
+    if (FILE* f = std::freopen(err.c_str(), "a", stderr); f == nullptr) _exit(126);
+    execl(test_paths::program, test_paths::program, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  explicit ProgramRun(std::filesystem::path h) : home(std::move(h)) { pid = spawn(home); }
+  ~ProgramRun() {
+    if (!status && pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  // Waits up to `limit` for the end; its exit status.
+  std::optional<int> wait_end(std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!status && std::chrono::steady_clock::now() < end) {
+      int raw = 0;
+      if (waitpid(pid, &raw, WNOHANG) == pid) {
+        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
+    return status;
+  }
+  std::string err() const {
+    std::ifstream in(home / "stderr.txt");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+// The managed client window of a process with that title.
+Window client_of(pid_t pid, const std::string& title) {
+  Display* x = desk().x;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window found = 0;
+  XSync(x, False);
+  if (XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_CLIENT_LIST", False), 0,
+                         1024, False, XA_WINDOW, &type, &format, &count, &after,
+                         &data) != Success ||
+      data == nullptr) {
+    return 0;
+  }
+  const auto* windows = reinterpret_cast<const Window*>(data);
+  for (unsigned long i = 0; i < count && found == 0; ++i) {
+    unsigned char* pid_data = nullptr;
+    unsigned long n = 0;
+    if (XGetWindowProperty(x, windows[i], XInternAtom(x, "_NET_WM_PID", False), 0, 1, False,
+                           XA_CARDINAL, &type, &format, &n, &after, &pid_data) == Success &&
+        pid_data != nullptr) {
+      const bool ours =
+          n == 1 && *reinterpret_cast<unsigned long*>(pid_data) == static_cast<unsigned long>(pid);
+      XFree(pid_data);
+      char* name = nullptr;
+      if (ours && XFetchName(x, windows[i], &name) && name != nullptr) {
+        if (title == name) found = windows[i];
+        XFree(name);
+      }
+    }
+  }
+  XFree(data);
+  return found;
+}
+
+void client_message(Window w, const char* message, long a0, long a1 = 0) {
+  Display* x = desk().x;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(x, message, False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = a0;
+  e.xclient.data.l[1] = a1;
+  XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XFlush(x);
+}
+
+template <class F>
+bool wait_for(F&& done, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return done();
+}
+
+TEST_F(desktop_window, the_program_comes_back_on_a_second_start_and_ends_when_main_closes) {
+  char pattern[] = "/tmp/wendivalo-desk-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path home = pattern;
+  ProgramRun first(home);
+  Window main = 0;
+  ASSERT_TRUE(wait_for([&] { return (main = client_of(first.pid, "Wendivalo")) != 0; },
+                       std::chrono::seconds(20)))
+      << first.err();
+  ASSERT_TRUE(wait_for([&] { return client_of(first.pid, "Wendivalo in game") != 0; },
+                       std::chrono::seconds(10)))
+      << "the box did not open: " << first.err();
+
+  // Iconified, then a second start: the first's window is back and active.
+  XIconifyWindow(desk().x, main, DefaultScreen(desk().x));
+  XFlush(desk().x);
+  ASSERT_TRUE(wait_for([&] { return has_atom(main, "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"); },
+                       std::chrono::seconds(5)));
+  ProgramRun second(home);
+  EXPECT_EQ(second.wait_end(std::chrono::seconds(2)), std::optional<int>(0)) << second.err();
+  EXPECT_TRUE(wait_for([&] { return !has_atom(main, "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"); },
+                       std::chrono::seconds(5)))
+      << "the first did not bring its window back";
+  EXPECT_TRUE(wait_for([&] { return active_window() == main; }, std::chrono::seconds(5)));
+  EXPECT_FALSE(first.wait_end(std::chrono::milliseconds(10)).has_value()) << "the first ended";
+
+  // Closing main ends the program, with the box still open.
+  client_message(main, "_NET_CLOSE_WINDOW", CurrentTime, 2);
+  EXPECT_EQ(first.wait_end(std::chrono::seconds(15)), std::optional<int>(0)) << first.err();
+  // Past the last line LeakSanitizer may list the start-up allocations it passed over.
+  EXPECT_NE(first.err().find("[app] stopped\n"), std::string::npos) << first.err();
+  std::filesystem::remove_all(home);
 }
 
 GtkWidget* file_chooser_shown() {
