@@ -14,6 +14,8 @@ var features = { version: null, flags: {} };
 var reported = {};
 // The renderers of the status round, in order; each later section appends its own.
 var renderers = [];
+// Status rounds ended, good or failed: what a test or a benchmark waits on.
+var statusRounds = 0;
 
 function $(id) {
   return document.getElementById(id);
@@ -176,6 +178,7 @@ async function refresh() {
     $("race-sub").textContent = t("error.restart");
     console.error(err);
   }
+  statusRounds++;
 }
 
 async function poll() {

@@ -1,0 +1,123 @@
+// The page tests' harness: the test bridge (the real set-up and dispatcher on
+// a temp home) and one headless Chromium for the run, a fresh context a test.
+import { spawn } from "node:child_process";
+import { randomBytes } from "node:crypto";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { createInterface } from "node:readline";
+import { chromium } from "playwright-core";
+import { uiDir } from "./vm_loader.mjs";
+
+export const repoDir = path.resolve(uiDir, "..");
+export const buildDir = process.env.WENDIVALO_BUILD_DIR
+  ? path.resolve(process.env.WENDIVALO_BUILD_DIR)
+  : path.join(repoDir, "build", "dev");
+export const shotsDir = path.join(buildDir, "test-artifacts", "ui-shots");
+
+function chromiumPath() {
+  if (process.env.WENDIVALO_CHROMIUM) return process.env.WENDIVALO_CHROMIUM;
+  for (const dir of (process.env.PATH || "").split(":")) {
+    const file = path.join(dir, "chromium");
+    if (dir && existsSync(file)) return file;
+  }
+  throw new Error("no chromium on PATH (scripts/setup installs Debian's)");
+}
+
+export async function startBridge() {
+  const binary = path.join(buildDir, "app", "wendivalo_ui_bridge");
+  if (!existsSync(binary)) throw new Error(`no test bridge at ${binary}: build the tests first`);
+  const home = mkdtempSync(path.join(tmpdir(), "wendivalo-pages-"));
+  const env = { ...process.env, HOME: home };
+  for (const [name, sub] of [["XDG_CONFIG_HOME", ".config"], ["XDG_DATA_HOME", ".local/share"],
+    ["XDG_CACHE_HOME", ".cache"], ["XDG_STATE_HOME", ".local/state"], ["XDG_RUNTIME_DIR", "run"]]) {
+    env[name] = path.join(home, sub);
+    mkdirSync(env[name], { recursive: true, mode: 0o700 });
+  }
+  const secret = randomBytes(16).toString("hex");
+  const callLog = path.join(home, "calls.jsonl");
+  const child = spawn(binary, ["--port", "0", "--print-port", "--secret", secret, "--log-calls", callLog],
+    { env, stdio: ["ignore", "pipe", "pipe"] });
+  let stderr = "";
+  child.stderr.on("data", (chunk) => { stderr += chunk; });
+  const port = await new Promise((resolve, reject) => {
+    const lines = createInterface({ input: child.stdout });
+    const timer = setTimeout(() => reject(new Error("the bridge did not start: " + stderr)), 20000);
+    lines.on("line", (line) => {
+      const m = /^listening on 127\.0\.0\.1:(\d+)$/.exec(line);
+      if (m) { clearTimeout(timer); resolve(Number(m[1])); }
+    });
+    child.on("exit", (code) => reject(new Error(`the bridge ended with ${code}: ${stderr}`)));
+  });
+  const origin = `http://127.0.0.1:${port}`;
+  const shim = readFileSync(path.join(repoDir, "platform", "webview", "shim.js"), "utf8")
+    .replace("@WENDIVALO_BRIDGE_SECRET@", secret);
+  return {
+    origin, secret, shim, home, callLog,
+    calls() {
+      if (!existsSync(callLog)) return [];
+      return readFileSync(callLog, "utf8").split("\n").filter(Boolean).map((l) => JSON.parse(l));
+    },
+    async stop() {
+      if (child.exitCode === null) {
+        const ended = new Promise((resolve) => child.on("exit", resolve));
+        process.kill(child.pid, "SIGTERM");
+        await ended;
+      }
+      rmSync(home, { recursive: true, force: true });
+    },
+  };
+}
+
+// Playwright gives the browser a fresh profile folder of its own each launch.
+export async function launchBrowser() {
+  const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync",
+    "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
+    "--autoplay-policy=no-user-gesture-required"];
+  if (process.getuid?.() === 0) args.push("--no-sandbox");
+  const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true, args });
+  return {
+    browser,
+    async close() {
+      await browser.close();
+    },
+  };
+}
+
+// A context whose pages talk to the real bridge through the shim.
+export async function bridgeContext(browser, bridge, options = {}) {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 680 }, ...options });
+  await context.addInitScript({ content: bridge.shim });
+  return context;
+}
+
+// A context whose pages talk to a fake native side: `answer(name, args)` runs
+// in node and returns the reply or throws the rejection's text.
+export async function fakeContext(browser, answer, options = {}) {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 680 }, ...options });
+  await context.exposeBinding("__fakeNative", async (_source, name, args) => {
+    try {
+      return { ok: await answer(name, args) };
+    } catch (err) {
+      return { err: String(err && err.message ? err.message : err) };
+    }
+  });
+  await context.addInitScript(() => {
+    window.wendivalo = {
+      invoke: async (name, args) => {
+        const reply = await window.__fakeNative(name, args === undefined ? null : args);
+        if ("err" in reply) throw reply.err;
+        return reply.ok;
+      },
+      listen: async () => () => {},
+      Channel: class {},
+    };
+  });
+  return context;
+}
+
+// The problems a page's calls met that no page may ever meet.
+export function badCalls(calls) {
+  return calls.filter((c) => c.outcome === "err" && /Command .* not found|invalid args/.test(c.err || ""));
+}
