@@ -56,6 +56,14 @@ const std::map<std::string, std::string> kTestPages = {
 <script>window.wendivalo.invoke("probe_inline");</script>
 <script src="data:text/javascript,window.wendivalo.invoke('probe_data')"></script>
 <script src="probe.js"></script></head><body><div id="box">probe</div></body></html>)html"},
+    {"/test/storage.html",
+     R"html(<!doctype html><html><head><meta charset="utf-8">
+<script src="storage.js"></script></head><body></body></html>)html"},
+    {"/test/storage.js", R"js(window.addEventListener("DOMContentLoaded", async () => {
+  const value = localStorage.getItem("kv.setup");
+  localStorage.setItem("kv.setup", "saved-42");
+  await wendivalo.invoke("storage_seen", { value });
+});)js"},
     {"/test/probe.js", R"js(window.addEventListener("DOMContentLoaded", async () => {
   const box = document.getElementById("box");
   box.setAttribute("style", "width: 123px");
@@ -101,7 +109,10 @@ struct Desk {
       out.headers = {{"Content-Security-Policy", std::string(ui::content_security_policy())}};
       return out;
     };
-    options.data_dir = std::filesystem::temp_directory_path() / "wendivalo-display-webview";
+    const char* data = std::getenv("WENDIVALO_TEST_WEBVIEW_DIR");
+    options.data_dir = data != nullptr
+                           ? std::filesystem::path(data)
+                           : std::filesystem::temp_directory_path() / "wendivalo-display-webview";
     options.on_call = [this](const std::string& label, platform::PageMessage message,
                              std::function<void(std::string)> reply) {
       {
@@ -641,6 +652,44 @@ TEST_F(desktop_window, the_program_comes_back_on_a_second_start_and_ends_when_ma
   // Past the last line LeakSanitizer may list the start-up allocations it passed over.
   EXPECT_NE(first.err().find("[app] stopped\n"), std::string::npos) << first.err();
   std::filesystem::remove_all(home);
+}
+
+// One run of the storage page in a process of its own (the test below starts
+// it twice on one folder): what the page read before it wrote.
+TEST_F(desktop_window, storage_child) {
+  if (std::getenv("WENDIVALO_TEST_WEBVIEW_DIR") == nullptr) GTEST_SKIP() << "run by the test below";
+  platform::WindowSpec spec;
+  spec.label = "main";
+  spec.page = "test/storage.html";
+  spec.size = {300, 200};
+  ASSERT_TRUE(host().open_window(spec));
+  ASSERT_TRUE(pump_until([] { return !desk().calls_named("storage_seen").empty(); },
+                         std::chrono::seconds(20)));
+  std::printf("seen=%s\n", desk().calls_named("storage_seen")[0].args.c_str());
+  // What a program does on the way out: the loop ends, the views go.
+  desk().gtk->close_window("main");
+  pump_for(std::chrono::milliseconds(500));
+}
+
+TEST_F(desktop_window, local_storage_outlives_a_restart_on_the_same_folder) {
+  char pattern[] = "/tmp/wendivalo-storage-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  auto run_child = [&]() -> std::string {
+    const std::string command = std::string("WENDIVALO_TEST_WEBVIEW_DIR=") + pattern + " " +
+                                std::filesystem::read_symlink("/proc/self/exe").string() +
+                                " --gtest_filter=desktop_window.storage_child 2>/dev/null";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[512];
+      while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+      pclose(pipe);
+    }
+    const std::size_t at = out.find("seen=");
+    return at == std::string::npos ? out : out.substr(at, out.find('\n', at) - at);
+  };
+  EXPECT_EQ(run_child(), R"(seen={"value":null})");
+  EXPECT_EQ(run_child(), R"(seen={"value":"saved-42"})");
+  std::filesystem::remove_all(pattern);
 }
 
 GtkWidget* file_chooser_shown() {
