@@ -1,9 +1,127 @@
 #include "platform/foreground.h"
 
-namespace wendivalo::platform {
+#include <xcb/xcb.h>
 
-// Without a window-system binding the window in front is unknown; the overlay
-// then simply stays hidden.
-std::optional<ForegroundWindow> foreground_window() { return std::nullopt; }
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace wendivalo::platform {
+namespace {
+
+// Its own connection, and XCB rather than Xlib: a window that goes away
+// between two requests is an error in one reply, never a process-wide error
+// handler that GTK's own would fight with.
+struct Connection {
+  xcb_connection_t* c = nullptr;
+  xcb_window_t root = 0;
+  std::optional<std::string> display;  // what it was opened for
+};
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* reply =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
+  if (reply == nullptr) return XCB_ATOM_NONE;
+  const xcb_atom_t out = reply->atom;
+  std::free(reply);
+  return out;
+}
+
+// The 32-bit items of a property; empty when it is absent or unreadable.
+std::vector<std::uint32_t> property32(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name,
+                                      xcb_atom_t type) {
+  std::vector<std::uint32_t> out;
+  xcb_get_property_reply_t* reply =
+      xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, 64), nullptr);
+  if (reply == nullptr) return out;
+  if (reply->format == 32) {
+    const auto* items = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    out.assign(items, items + xcb_get_property_value_length(reply) / 4);
+  }
+  std::free(reply);
+  return out;
+}
+
+bool connect(Connection& k) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') return false;
+  if (k.c != nullptr && k.display == display && !xcb_connection_has_error(k.c)) return true;
+  if (k.c != nullptr) xcb_disconnect(k.c);
+  k = Connection{};
+  int screen_number = 0;
+  xcb_connection_t* c = xcb_connect(display, &screen_number);
+  if (xcb_connection_has_error(c)) {
+    xcb_disconnect(c);
+    return false;
+  }
+  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+  for (int i = 0; i < screen_number && screens.rem > 0; ++i) xcb_screen_next(&screens);
+  if (screens.rem == 0) {
+    xcb_disconnect(c);
+    return false;
+  }
+  k.c = c;
+  k.root = screens.data->root;
+  k.display = display;
+  return true;
+}
+
+// The process's first argument: under Wine the game keeps its .exe name there.
+std::optional<std::string> command_of(std::uint32_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string line;
+  std::getline(in, line, '\0');
+  if (line.empty()) return std::nullopt;
+  return line;
+}
+
+}  // namespace
+
+std::optional<ForegroundWindow> foreground_window() {
+  static std::mutex mutex;
+  static Connection k;
+  std::lock_guard<std::mutex> hold(mutex);
+  if (!connect(k)) return std::nullopt;
+  xcb_connection_t* c = k.c;
+  const std::vector<std::uint32_t> active =
+      property32(c, k.root, atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+  if (active.empty() || active[0] == 0) return std::nullopt;
+  const xcb_window_t w = active[0];
+
+  ForegroundWindow out;
+  const std::vector<std::uint32_t> pid =
+      property32(c, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL);
+  if (!pid.empty()) out.image_path = command_of(pid[0]);
+  const xcb_atom_t hidden = atom(c, "_NET_WM_STATE_HIDDEN");
+  for (std::uint32_t state : property32(c, w, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM)) {
+    if (state == hidden) out.minimised = true;
+  }
+
+  xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+  xcb_translate_coordinates_reply_t* at =
+      xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, k.root, 0, 0), nullptr);
+  if (geometry != nullptr && at != nullptr) {
+    // The frame the window manager put around it counts as the window's.
+    std::vector<std::uint32_t> frame =
+        property32(c, w, atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+    frame.resize(4, 0);  // left, right, top, bottom
+    const auto left = static_cast<std::int32_t>(frame[0]);
+    const auto right = static_cast<std::int32_t>(frame[1]);
+    const auto top = static_cast<std::int32_t>(frame[2]);
+    const auto bottom = static_cast<std::int32_t>(frame[3]);
+    out.rect = WindowRect{at->dst_x - left, at->dst_y - top, at->dst_x + geometry->width + right,
+                          at->dst_y + geometry->height + bottom};
+  }
+  std::free(geometry);
+  std::free(at);
+  return out;
+}
 
 }  // namespace wendivalo::platform

@@ -4,9 +4,11 @@
 //   if (auto w = platform::foreground_window(); w && !w->minimised && w->image_path)
 //     place_overlay_over(w->rect);
 //
-// On Linux there is no window query yet: foreground_window() answers "unknown"
-// (none) always, which callers treat as "no game in front". Tests build a
-// ForegroundWindow by hand.
+// On X11: the root's _NET_ACTIVE_WINDOW, its _NET_WM_PID and that process's
+// first argument (a game under Wine keeps its .exe name), _NET_WM_STATE_HIDDEN
+// for minimised, and the outer rectangle with the window manager's
+// _NET_FRAME_EXTENTS, in screen pixels. Without X11 the answer is "unknown"
+// (none), which callers treat as "no game in front".
 #pragma once
 
 #include <cstdint>
@@ -24,8 +26,8 @@ struct WindowRect {
 
 struct ForegroundWindow {
   bool minimised = false;
-  // The full path of the window's executable; none when its process cannot be
-  // queried.
+  // The window's executable as its process names it (its first argument);
+  // none when its process cannot be queried.
   std::optional<std::string> image_path;
   // None when the rectangle cannot be read.
   std::optional<WindowRect> rect;

@@ -10,13 +10,16 @@
 #include <string>
 #include <thread>
 
+#include "app/app_config.h"
 #include "app/commands/app_invoke_handler.h"
 #include "app/shell/app_context.h"
 #include "app/shell/app_setup.h"
 #include "app/shell/background_loops.h"
 #include "app/shell/context_thread.h"
+#include "app/shell/desktop_host.h"
 #include "collector/app_log.h"
 #include "engine/features/feature_registry.h"
+#include "platform/single_instance.h"
 #include "platform/webview/web_view_headless.h"
 
 namespace wendivalo::app {
@@ -57,16 +60,38 @@ int app_main() {
     return kStopStatus;
   }
 
-  // Kept to the very end of the process: the signal thread may still reach
-  // it while the process exits.
-  static platform::HeadlessHost* const headless =
-      new platform::HeadlessHost(platform::web_view_headless());
-  platform::WebViewHost& host = headless->host;
+  // One program per user: a later start brings the running one's window
+  // back and ends. Without a folder for the lock the program runs unguarded.
+  std::shared_ptr<platform::InstanceHold> instance;
+  if (auto folder = platform::instance_folder(app_config_folder(app_env_read()))) {
+    auto claim = platform::instance_claim(*folder);
+    if (claim && !claim->has_value()) return 0;
+    if (claim) {
+      instance = std::move(**claim);
+    } else {
+      collector::log_line("[app] single instance: " + claim.error());
+    }
+  }
+
+  // Kept to the very end of the process: the signal thread and the
+  // placement loop may still reach it while the process exits. The windows
+  // when a display opens, else the same loop without them.
+  static Commands* page_commands = nullptr;
+  static std::optional<platform::GtkHost>* const gtk =
+      new std::optional<platform::GtkHost>(desktop_host_open(&page_commands));
+  static platform::WebViewHost* const host_kept =
+      gtk->has_value() ? &(*gtk)->host
+                       : new platform::WebViewHost(platform::web_view_headless().host);
+  platform::WebViewHost& host = *host_kept;
   Commands commands = commands_make(ManagedState{}, &host, nullptr);
+  page_commands = &commands;
   App app;
   app.host = &host;
   app.commands = &commands;
   app.start_loops = engine_loops_start;
+  if (gtk->has_value()) {
+    app.theme_dark = [dark = (*gtk)->theme_dark]() -> std::optional<bool> { return dark(); };
+  }
   for (const platform::WindowSpec& window : context.windows) {
     const bool opened = static_cast<bool>(host.open_window(window));
     if (window.label == "main") app.main_window = opened;
@@ -83,6 +108,10 @@ int app_main() {
     });
   };
   signal_thread_start(stop_signals, &host);
+  if (instance) {
+    // Fire-and-forget: the listening thread never waits for the loop.
+    platform::instance_listen(instance, [&host] { host.present("main"); });
+  }
   host.post([&app, &host] {
     if (auto set_up = app_setup(app); !set_up) {
       collector::log_line("failed to set up Wendivalo: " + set_up.error());

@@ -29,6 +29,7 @@
 #include "app/commands/update_not_now_command.h"
 #include "app/settings/settings_file.h"
 #include "app/shell/collector_control.h"
+#include "app/shell/overlay_window.h"
 #include "app/shell/server_connection.h"
 #include "app/shell/settings_update.h"
 #include "app/shell/ui_log.h"
@@ -56,22 +57,6 @@ void features_load_saved(const std::filesystem::path& path) {
   text << in.rdbuf();
   auto set = engine::feature_set_from_json(text.str());
   if (set) engine::feature_overrides_install(std::move(*set));
-}
-
-platform::WindowSpec overlay_window_spec() {
-  platform::WindowSpec spec;
-  spec.label = "overlay";
-  spec.page = "overlay.html";
-  spec.title = "Wendivalo in game";
-  spec.size = {440, 84};
-  spec.resizable = false;
-  spec.decorated = false;
-  spec.transparent = true;
-  spec.always_on_top = true;
-  spec.takes_focus = false;
-  spec.in_taskbar = false;
-  spec.click_through = true;
-  return spec;
 }
 
 }  // namespace
@@ -195,8 +180,10 @@ base::Result<void> app_setup(App& app) {
   // 12, 13
   if (app.start_loops) app.start_loops(*engine);
   // 14: the placement loop comes with the overlay window itself.
-  if (app.host != nullptr && app.host->open_window) {
-    if (auto opened = app.host->open_window(overlay_window_spec()); !opened) {
+  if (app.host != nullptr) {
+    if (auto opened = overlay_window_open(*app.host, engine->settings, engine->overlay_visible,
+                                          engine->overlay_loop_stop);
+        !opened) {
       collector::log_line("[app] in-game box: " + opened.error());
     }
   }
@@ -233,6 +220,7 @@ void app_window_event(platform::WebViewHost& host, const platform::WindowEvent& 
 
 void app_run_event(App& app, RunEvent event) {
   if (event != RunEvent::exit || !app.engine) return;
+  app.engine->overlay_loop_stop->store(true);
   collector_stop(*app.engine);
 }
 

@@ -75,6 +75,8 @@ struct Engine {
   std::shared_ptr<SharedImport> import = std::make_shared<SharedImport>();
   // Written only by the overlay placement loop; read without a lock.
   std::shared_ptr<std::atomic<bool>> overlay_visible = std::make_shared<std::atomic<bool>>(false);
+  // Set at the exit event: the placement loop ends at its next pass.
+  std::shared_ptr<std::atomic<bool>> overlay_loop_stop = std::make_shared<std::atomic<bool>>(false);
   // Shared with the running collector, so a change takes effect at once.
   std::shared_ptr<std::atomic<bool>> engineer_on = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<collector::SharedRadioLevels> radio_levels =

@@ -431,6 +431,28 @@ TEST(wendivalo_program, stops_cleanly_on_a_signal) {
   }
 }
 
+TEST(wendivalo_program, a_second_start_ends_at_once_and_leaves_the_first_running) {
+  TempFolder home;
+  bool first_running_after = false;
+  std::optional<ChildRun> second;
+  std::chrono::steady_clock::duration took{};
+  const ChildRun first =
+      run_program(home, {"WENDIVALO_REPLAY=" + kSample + "@1"}, std::chrono::milliseconds(500),
+                  SIGTERM, [&](pid_t pid) {
+                    const auto started = std::chrono::steady_clock::now();
+                    second = run_program(home, {"WENDIVALO_REPLAY=" + kSample + "@1"});
+                    took = std::chrono::steady_clock::now() - started;
+                    first_running_after = ::kill(pid, 0) == 0;
+                  });
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(second->status, 0) << second->err;
+  EXPECT_LT(took, std::chrono::seconds(2));
+  EXPECT_EQ(second->err.find("[app] starting"), std::string::npos) << second->err;
+  EXPECT_TRUE(first_running_after);
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_TRUE(first.err.ends_with("[app] stopped\n")) << first.err;
+}
+
 // How often the child's main thread gave up the processor of its own accord.
 long main_thread_wakes(pid_t pid) { return collector::testing::voluntary_switches(pid, pid); }
 

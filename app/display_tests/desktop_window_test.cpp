@@ -1,0 +1,737 @@
+// The GTK host's real windows and WebKit views under a private Xvfb with
+// openbox: the pages from the app:// scheme under their policy, page calls
+// through the message handler, the grant of "ptt", pushes, the box's window
+// attributes and its placement.
+#include <gdk/gdk.h>
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "app/display_tests/xvfb_server.h"
+#include "app/shell/app_setup.h"
+#include "app/shell/overlay_window.h"
+#include "app/shell/page_host.h"
+#include "app/shell/window_icons.h"
+#include "base/json.h"
+#include "base/testing/test_paths.h"
+#include "collector/game_detection.h"
+#include "platform/folder_picker.h"
+#include "platform/foreground.h"
+#include "platform/webview/web_view_gtk.h"
+#include "ui/assets.h"
+
+// Last: Xlib's macros (None, Status, Bool) would clash with the headers above.
+// clang-format off
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/shape.h>
+#include <X11/keysym.h>
+// clang-format on
+
+namespace wendivalo::app {
+namespace {
+
+// Pages only these tests add to what the scheme answers.
+const std::map<std::string, std::string> kTestPages = {
+    {"/test/probe.html",
+     R"html(<!doctype html><html><head><meta charset="utf-8"><title>probe</title>
+<script>window.wendivalo.invoke("probe_inline");</script>
+<script src="data:text/javascript,window.wendivalo.invoke('probe_data')"></script>
+<script src="probe.js"></script></head><body><div id="box">probe</div></body></html>)html"},
+    {"/test/storage.html",
+     R"html(<!doctype html><html><head><meta charset="utf-8">
+<script src="storage.js"></script></head><body></body></html>)html"},
+    {"/test/storage.js", R"js(window.addEventListener("DOMContentLoaded", async () => {
+  const value = localStorage.getItem("kv.setup");
+  localStorage.setItem("kv.setup", "saved-42");
+  await wendivalo.invoke("storage_seen", { value });
+});)js"},
+    {"/test/probe.js", R"js(window.addEventListener("DOMContentLoaded", async () => {
+  const box = document.getElementById("box");
+  box.setAttribute("style", "width: 123px");
+  const width = getComputedStyle(box).width;
+  let listen = "ok";
+  try {
+    await wendivalo.listen("ptt", (e) => wendivalo.invoke("probe_got", e.payload));
+  } catch (e) {
+    listen = String(e);
+  }
+  const reply = await wendivalo.invoke("probe_ready", { width, listen });
+  let failed = "";
+  try { await wendivalo.invoke("probe_fail"); } catch (e) { failed = e; }
+  const bytes = new Uint8Array(await wendivalo.invoke("probe_bytes"));
+  wendivalo.invoke("probe_echo", { reply, failed, bytes: Array.from(bytes) });
+});)js"},
+};
+
+struct Received {
+  std::string label;
+  std::string name;
+  std::string args;
+};
+
+struct Desk {
+  XvfbServer xvfb;
+  std::optional<platform::GtkHost> gtk;
+  Display* x = nullptr;
+  std::mutex mutex;
+  std::vector<Received> calls;
+
+  Desk() {
+    if (!xvfb.start()) return;
+    xvfb.start_window_manager();
+    x = XOpenDisplay(nullptr);
+    platform::GtkHostOptions options;
+    options.scheme = [](std::string_view path) -> std::optional<platform::SchemeResponse> {
+      auto page = kTestPages.find(std::string(path));
+      if (page == kTestPages.end()) return app_page_answer(path);
+      platform::SchemeResponse out;
+      out.content_type = path.ends_with(".js") ? "text/javascript" : "text/html";
+      out.body = page->second;
+      out.headers = {{"Content-Security-Policy", std::string(ui::content_security_policy())}};
+      return out;
+    };
+    const char* data = std::getenv("WENDIVALO_TEST_WEBVIEW_DIR");
+    options.data_dir = data != nullptr
+                           ? std::filesystem::path(data)
+                           : std::filesystem::temp_directory_path() / "wendivalo-display-webview";
+    options.on_call = [this](const std::string& label, platform::PageMessage message,
+                             std::function<void(std::string)> reply) {
+      {
+        std::lock_guard<std::mutex> hold(mutex);
+        calls.push_back({label, message.name, message.args.value_or("")});
+      }
+      if (message.name == "probe_ready") return reply(R"({"ok":{"n":7}})");
+      if (message.name == "probe_fail") return reply(R"({"err":"it failed"})");
+      if (message.name == "probe_bytes") return reply(R"({"ok_bytes":"AQID"})");
+      if (message.name == "app_version") return reply(R"({"ok":["0.13.8",false]})");
+      // Another thread settles this one, as an asynchronous command would.
+      std::thread([reply] { reply(R"({"err":"not in this test"})"); }).detach();
+    };
+    gtk = platform::web_view_gtk(std::move(options));
+  }
+  ~Desk() {
+    if (x != nullptr) XCloseDisplay(x);
+    xvfb.stop();
+  }
+
+  std::vector<Received> calls_named(const std::string& name) {
+    std::lock_guard<std::mutex> hold(mutex);
+    std::vector<Received> out;
+    for (const Received& c : calls) {
+      if (c.name == name) out.push_back(c);
+    }
+    return out;
+  }
+};
+
+Desk& desk() {
+  static Desk* const made = new Desk();
+  return *made;
+}
+
+// Stops the X server after the last test.
+struct DeskEnd : testing::Environment {
+  void TearDown() override { desk().xvfb.stop(); }
+};
+const testing::Environment* const desk_end = testing::AddGlobalTestEnvironment(new DeskEnd);
+
+bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return done();
+}
+
+void pump_for(std::chrono::milliseconds span) {
+  pump_until([] { return false; }, span);
+}
+
+std::filesystem::path artifacts() {
+  auto dir = std::filesystem::path(test_paths::binary_dir) / "test-artifacts" / "xvfb";
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+void save_snapshot(const std::string& label, const std::string& file) {
+  auto png = desk().gtk->snapshot_png(label);
+  ASSERT_TRUE(png) << png.error();
+  std::ofstream(artifacts() / file, std::ios::binary) << *png;
+}
+
+XWindowAttributes attributes(Window w) {
+  XWindowAttributes a{};
+  XSync(desk().x, False);
+  XGetWindowAttributes(desk().x, w, &a);
+  return a;
+}
+
+std::vector<Atom> atoms_of(Window w, const char* property) {
+  Display* x = desk().x;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<Atom> out;
+  if (XGetWindowProperty(x, w, XInternAtom(x, property, False), 0, 64, False, XA_ATOM, &type,
+                         &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    auto* atoms = reinterpret_cast<Atom*>(data);
+    out.assign(atoms, atoms + count);
+    XFree(data);
+  }
+  return out;
+}
+
+bool has_atom(Window w, const char* property, const char* atom) {
+  const Atom wanted = XInternAtom(desk().x, atom, False);
+  for (Atom a : atoms_of(w, property)) {
+    if (a == wanted) return true;
+  }
+  return false;
+}
+
+Window active_window() {
+  Display* x = desk().x;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window out = 0;
+  if (XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_ACTIVE_WINDOW", False), 0, 1,
+                         False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    if (count == 1) out = *reinterpret_cast<Window*>(data);
+    XFree(data);
+  }
+  return out;
+}
+
+class desktop_window : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(desk().x, nullptr) << "Xvfb did not start";
+    ASSERT_TRUE(desk().gtk.has_value()) << "GTK found no display";
+  }
+  void TearDown() override {
+    for (const char* label : {"main", "overlay"}) desk().gtk->close_window(label);
+    pump_for(std::chrono::milliseconds(50));
+  }
+  platform::WebViewHost& host() { return desk().gtk->host; }
+};
+
+TEST_F(desktop_window, the_main_page_loads_from_the_scheme_and_calls_through_the_handler) {
+  platform::WindowSpec spec;
+  spec.label = "main";
+  spec.page = "index.html";
+  spec.title = "Wendivalo";
+  spec.size = {1000, 680};
+  spec.min_size = platform::WindowSize{760, 560};
+  ASSERT_TRUE(host().open_window(spec));
+  ASSERT_TRUE(pump_until([] { return !desk().calls_named("app_version").empty(); },
+                         std::chrono::seconds(20)))
+      << "the page never asked for the version";
+  EXPECT_EQ(desk().calls_named("app_version")[0].label, "main");
+  const Window w = desk().gtk->x11_window("main");
+  XWindowAttributes a = attributes(w);
+  EXPECT_EQ(a.width, 1000);
+  EXPECT_EQ(a.height, 680);
+  pump_for(std::chrono::milliseconds(1500));
+  save_snapshot("main", "main-view.png");
+
+  // The window manager holds a resize to the minimum size.
+  XResizeWindow(desk().x, w, 500, 400);
+  XFlush(desk().x);
+  EXPECT_TRUE(pump_until(
+      [w] {
+        XWindowAttributes now = attributes(w);
+        return now.width == 760 && now.height == 560;
+      },
+      std::chrono::seconds(5)))
+      << attributes(w).width << "x" << attributes(w).height;
+}
+
+TEST_F(desktop_window, only_the_policy_allows_scripts_and_only_main_may_listen_to_ptt) {
+  platform::WindowSpec main;
+  main.label = "main";
+  main.page = "test/probe.html";
+  main.size = {600, 400};
+  platform::WindowSpec box = overlay_window_spec();
+  box.page = "test/probe.html";
+  ASSERT_TRUE(host().open_window(main));
+  ASSERT_TRUE(host().open_window(box));
+  ASSERT_TRUE(pump_until([] { return desk().calls_named("probe_echo").size() == 2; },
+                         std::chrono::seconds(20)));
+  EXPECT_TRUE(desk().calls_named("probe_inline").empty()) << "an inline script ran";
+  EXPECT_TRUE(desk().calls_named("probe_data").empty()) << "a script from elsewhere ran";
+  std::map<std::string, base::json::Value> ready;
+  for (const Received& c : desk().calls_named("probe_ready")) {
+    ready[c.label] = *base::json::parse(c.args);
+  }
+  ASSERT_EQ(ready.size(), 2u);
+  EXPECT_EQ(ready["main"].find("width")->text, "123px") << "a style set by a script applies";
+  EXPECT_EQ(ready["main"].find("listen")->text, "ok");
+  EXPECT_EQ(ready["overlay"].find("listen")->text, "not allowed in this window");
+  for (const Received& c : desk().calls_named("probe_echo")) {
+    EXPECT_EQ(c.args, R"({"reply":{"n":7},"failed":"it failed","bytes":[1,2,3]})") << c.label;
+  }
+
+  host().push("overlay", R"({"event":"ptt","payload":{"taps":1}})");
+  host().push("main", R"({"event":"ptt","payload":{"taps":3}})");
+  ASSERT_TRUE(pump_until([] { return !desk().calls_named("probe_got").empty(); },
+                         std::chrono::seconds(10)));
+  pump_for(std::chrono::milliseconds(300));
+  const std::vector<Received> got = desk().calls_named("probe_got");
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].label, "main");
+  EXPECT_EQ(got[0].args, R"({"taps":3})");
+}
+
+TEST_F(desktop_window, the_box_is_on_top_unfocused_off_the_task_list_click_through_and_placed) {
+  platform::WindowSpec box = overlay_window_spec();
+  ASSERT_TRUE(host().open_window(box));
+  const Window w = desk().gtk->x11_window("overlay");
+  ASSERT_NE(w, 0u);
+  ASSERT_TRUE(pump_until([w] { return has_atom(w, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"); },
+                         std::chrono::seconds(5)));
+  EXPECT_TRUE(has_atom(w, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"));
+  EXPECT_TRUE(has_atom(w, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_PAGER"));
+  EXPECT_NE(active_window(), w) << "the box took the focus when shown";
+  EXPECT_EQ(attributes(w).depth, 32) << "a transparent visual";
+  int count = 0, ordering = 0;
+  XRectangle* input = XShapeGetRectangles(desk().x, w, ShapeInput, &count, &ordering);
+  if (input != nullptr) XFree(input);
+  EXPECT_EQ(count, 0) << "an empty input shape";
+
+  // The placement loop's pass moves the real window over a game window.
+  auto settings = std::make_shared<SharedSettings>();
+  OverlayLoopParts parts{host(), settings, std::make_shared<std::atomic<bool>>(false)};
+  parts.game_window = [] { return collector::WindowBox{0, 0, 1600, 1000}; };
+  OverlayPlacement memory;
+  std::thread pass([&] { overlay_placement_tick(memory, parts); });
+  // The pass waits for the size from this loop.
+  pump_until([&] { return memory.applied.has_value(); }, std::chrono::seconds(5));
+  pass.join();
+  ASSERT_TRUE(memory.applied.has_value());
+  EXPECT_EQ(*memory.applied, (OverlayPoint{1600 - 440 - 25, (1000 - 84) / 2}));
+  EXPECT_TRUE(pump_until(
+      [w] {
+        int rx = 0, ry = 0;
+        Window child = 0;
+        XTranslateCoordinates(desk().x, w, DefaultRootWindow(desk().x), 0, 0, &rx, &ry, &child);
+        return rx == 1135 && ry == 458;
+      },
+      std::chrono::seconds(5)));
+  pump_for(std::chrono::milliseconds(1000));
+  save_snapshot("overlay", "overlay-view.png");
+}
+
+// A stand-in for the game: an unmanaged X window at a known place whose
+// _NET_WM_PID is a child that calls itself "Le Mans Ultimate.exe".
+struct GameWindow {
+  pid_t child = -1;
+  Window w = 0;
+
+  GameWindow() {
+    child = spawn_quiet({"bash", "-c", "exec -a 'Le Mans Ultimate.exe' sleep 30"});
+    Display* x = desk().x;
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = 0x3366cc;
+    w = XCreateWindow(x, DefaultRootWindow(x), 100, 50, 800, 600, 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    const unsigned long pid = static_cast<unsigned long>(child);
+    XChangeProperty(x, w, XInternAtom(x, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    XMapWindow(x, w);
+    XSync(x, False);
+    // Until /proc shows the new name.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  ~GameWindow() {
+    XDestroyWindow(desk().x, w);
+    XSync(desk().x, False);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+  void make_active(Window which) {
+    Display* x = desk().x;
+    const unsigned long id = which;
+    XChangeProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_ACTIVE_WINDOW", False), XA_WINDOW,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(&id), 1);
+    XSync(x, False);
+  }
+  void set_hidden(bool hidden) {
+    Display* x = desk().x;
+    const unsigned long state = XInternAtom(x, "_NET_WM_STATE_HIDDEN", False);
+    XChangeProperty(x, w, XInternAtom(x, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&state), hidden ? 1 : 0);
+    XSync(x, False);
+  }
+};
+
+TEST_F(desktop_window, the_game_in_front_is_found_by_its_process_and_the_box_goes_over_it) {
+  GameWindow game;
+  game.make_active(game.w);
+  const std::optional<platform::ForegroundWindow> front = platform::foreground_window();
+  ASSERT_TRUE(front.has_value());
+  EXPECT_EQ(front->image_path, std::optional<std::string>("Le Mans Ultimate.exe"));
+  EXPECT_FALSE(front->minimised);
+  auto box = collector::games_foreground_sim();
+  ASSERT_TRUE(box.has_value());
+  EXPECT_EQ(box->left, 100);
+  EXPECT_EQ(box->top, 50);
+  EXPECT_EQ(box->width, 800);
+  EXPECT_EQ(box->height, 600);
+
+  // The real loop's pass, over the real window in front.
+  ASSERT_TRUE(host().open_window(overlay_window_spec()));
+  auto in_front = std::make_shared<std::atomic<bool>>(false);
+  OverlayLoopParts parts{host(), std::make_shared<SharedSettings>(), in_front};
+  OverlayPlacement memory;
+  std::thread pass([&] { overlay_placement_tick(memory, parts); });
+  pump_until([&] { return memory.applied.has_value(); }, std::chrono::seconds(5));
+  pass.join();
+  EXPECT_TRUE(in_front->load());
+  EXPECT_EQ(memory.applied, (OverlayPoint{100 + 800 - 440 - 15, 50 + (600 - 84) / 2}));
+  pump_for(std::chrono::milliseconds(800));
+  std::ofstream(artifacts() / "overlay-over-game.png", std::ios::binary)
+      << desk().gtk->snapshot_png("overlay").value_or("");
+  // The whole screen: the box over the stand-in game (without a compositor
+  // its transparent parts show black).
+  if (GdkPixbuf* screen =
+          gdk_pixbuf_get_from_window(gdk_get_default_root_window(), 0, 0, 1600, 1000)) {
+    gdk_pixbuf_save(screen, (artifacts() / "root-overlay-over-game.png").c_str(), "png", nullptr,
+                    nullptr);
+    g_object_unref(screen);
+  }
+
+  // Minimised, or another window in front: no game, and no move.
+  game.set_hidden(true);
+  EXPECT_FALSE(collector::games_foreground_sim().has_value());
+  overlay_placement_tick(memory, parts);
+  EXPECT_FALSE(in_front->load());
+  game.set_hidden(false);
+  game.make_active(desk().gtk->x11_window("overlay"));
+  EXPECT_FALSE(collector::games_foreground_sim().has_value());
+  game.make_active(0);
+  EXPECT_FALSE(platform::foreground_window().has_value());
+}
+
+// The icon the window manager reads, as straight RGBA rows.
+std::optional<platform::WindowIcon> x11_icon(Window w) {
+  Display* x = desk().x;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::optional<platform::WindowIcon> out;
+  if (XGetWindowProperty(x, w, XInternAtom(x, "_NET_WM_ICON", False), 0, 1 << 20, False,
+                         XA_CARDINAL, &type, &format, &count, &after, &data) != Success ||
+      data == nullptr) {
+    return out;
+  }
+  const auto* items = reinterpret_cast<const unsigned long*>(data);
+  if (count >= 2 && count >= 2 + items[0] * items[1]) {
+    platform::WindowIcon icon;
+    icon.width = static_cast<std::uint32_t>(items[0]);
+    icon.height = static_cast<std::uint32_t>(items[1]);
+    for (unsigned long i = 0; i < items[0] * items[1]; ++i) {
+      const unsigned long argb = items[2 + i];
+      icon.rgba.push_back(static_cast<std::uint8_t>(argb >> 16));
+      icon.rgba.push_back(static_cast<std::uint8_t>(argb >> 8));
+      icon.rgba.push_back(static_cast<std::uint8_t>(argb));
+      icon.rgba.push_back(static_cast<std::uint8_t>(argb >> 24));
+    }
+    out = std::move(icon);
+  }
+  XFree(data);
+  return out;
+}
+
+TEST_F(desktop_window, a_theme_change_gives_every_open_window_the_matching_icon) {
+  platform::WindowSpec main;
+  main.label = "main";
+  main.page = "index.html";
+  main.size = {1000, 680};
+  ASSERT_TRUE(host().open_window(main));
+  ASSERT_TRUE(host().open_window(overlay_window_spec()));
+  GtkSettings* settings = gtk_settings_get_default();
+  std::vector<std::string> themed;
+  auto switch_to = [&](bool dark) {
+    host().post([settings, dark] {
+      g_object_set(settings, "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
+    });
+    host().post([this] {
+      g_timeout_add(
+          400,
+          [](gpointer data) -> gboolean {
+            static_cast<platform::WebViewHost*>(data)->quit(0);
+            return G_SOURCE_REMOVE;
+          },
+          &host());
+    });
+    return host().run([&](const platform::WindowEvent& event) {
+      if (auto* theme = std::get_if<platform::WindowThemeChanged>(&event)) {
+        themed.push_back(theme->label + (theme->dark ? ":dark" : ":light"));
+      }
+      app_window_event(host(), event);
+    });
+  };
+  for (const bool dark : {true, false}) {
+    themed.clear();
+    EXPECT_EQ(switch_to(dark), 0);
+    std::sort(themed.begin(), themed.end());
+    const std::string word = dark ? ":dark" : ":light";
+    EXPECT_EQ(themed, (std::vector<std::string>{"main" + word, "overlay" + word}));
+    pump_for(std::chrono::milliseconds(100));
+    for (const char* label : {"main", "overlay"}) {
+      const std::optional<platform::WindowIcon> icon = x11_icon(desk().gtk->x11_window(label));
+      ASSERT_TRUE(icon.has_value()) << label;
+      EXPECT_TRUE(*icon == window_icon_for_theme(dark)) << label << word;
+    }
+  }
+}
+
+// The program itself on this display, on a home of its own.
+struct ProgramRun {
+  pid_t pid = -1;
+  std::filesystem::path home;
+  std::optional<int> status;
+
+  static pid_t spawn(const std::filesystem::path& home) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR",
+                             "WENDIVALO_REPLAY", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX"}) {
+      unsetenv(name);
+    }
+    const std::string err = (home / "stderr.txt").string();
+    if (FILE* f = std::freopen(err.c_str(), "a", stderr); f == nullptr) _exit(126);
+    execl(test_paths::program, test_paths::program, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  explicit ProgramRun(std::filesystem::path h) : home(std::move(h)) { pid = spawn(home); }
+  ~ProgramRun() {
+    if (!status && pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  // Waits up to `limit` for the end; its exit status.
+  std::optional<int> wait_end(std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!status && std::chrono::steady_clock::now() < end) {
+      int raw = 0;
+      if (waitpid(pid, &raw, WNOHANG) == pid) {
+        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
+    return status;
+  }
+  std::string err() const {
+    std::ifstream in(home / "stderr.txt");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+// The managed client window of a process with that title.
+Window client_of(pid_t pid, const std::string& title) {
+  Display* x = desk().x;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window found = 0;
+  XSync(x, False);
+  if (XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_CLIENT_LIST", False), 0,
+                         1024, False, XA_WINDOW, &type, &format, &count, &after,
+                         &data) != Success ||
+      data == nullptr) {
+    return 0;
+  }
+  const auto* windows = reinterpret_cast<const Window*>(data);
+  for (unsigned long i = 0; i < count && found == 0; ++i) {
+    unsigned char* pid_data = nullptr;
+    unsigned long n = 0;
+    if (XGetWindowProperty(x, windows[i], XInternAtom(x, "_NET_WM_PID", False), 0, 1, False,
+                           XA_CARDINAL, &type, &format, &n, &after, &pid_data) == Success &&
+        pid_data != nullptr) {
+      const bool ours =
+          n == 1 && *reinterpret_cast<unsigned long*>(pid_data) == static_cast<unsigned long>(pid);
+      XFree(pid_data);
+      char* name = nullptr;
+      if (ours && XFetchName(x, windows[i], &name) && name != nullptr) {
+        if (title == name) found = windows[i];
+        XFree(name);
+      }
+    }
+  }
+  XFree(data);
+  return found;
+}
+
+void client_message(Window w, const char* message, long a0, long a1 = 0) {
+  Display* x = desk().x;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(x, message, False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = a0;
+  e.xclient.data.l[1] = a1;
+  XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XFlush(x);
+}
+
+template <class F>
+bool wait_for(F&& done, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return done();
+}
+
+TEST_F(desktop_window, the_program_comes_back_on_a_second_start_and_ends_when_main_closes) {
+  char pattern[] = "/tmp/wendivalo-desk-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path home = pattern;
+  ProgramRun first(home);
+  Window main = 0;
+  ASSERT_TRUE(wait_for([&] { return (main = client_of(first.pid, "Wendivalo")) != 0; },
+                       std::chrono::seconds(20)))
+      << first.err();
+  ASSERT_TRUE(wait_for([&] { return client_of(first.pid, "Wendivalo in game") != 0; },
+                       std::chrono::seconds(10)))
+      << "the box did not open: " << first.err();
+
+  // Iconified, then a second start: the first's window is back and active.
+  XIconifyWindow(desk().x, main, DefaultScreen(desk().x));
+  XFlush(desk().x);
+  ASSERT_TRUE(wait_for([&] { return has_atom(main, "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"); },
+                       std::chrono::seconds(5)));
+  ProgramRun second(home);
+  EXPECT_EQ(second.wait_end(std::chrono::seconds(2)), std::optional<int>(0)) << second.err();
+  EXPECT_TRUE(wait_for([&] { return !has_atom(main, "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"); },
+                       std::chrono::seconds(5)))
+      << "the first did not bring its window back";
+  EXPECT_TRUE(wait_for([&] { return active_window() == main; }, std::chrono::seconds(5)));
+  EXPECT_FALSE(first.wait_end(std::chrono::milliseconds(10)).has_value()) << "the first ended";
+
+  // Closing main ends the program, with the box still open.
+  client_message(main, "_NET_CLOSE_WINDOW", CurrentTime, 2);
+  EXPECT_EQ(first.wait_end(std::chrono::seconds(15)), std::optional<int>(0)) << first.err();
+  // Past the last line LeakSanitizer may list the start-up allocations it passed over.
+  EXPECT_NE(first.err().find("[app] stopped\n"), std::string::npos) << first.err();
+  std::filesystem::remove_all(home);
+}
+
+// One run of the storage page in a process of its own (the test below starts
+// it twice on one folder): what the page read before it wrote.
+TEST_F(desktop_window, storage_child) {
+  if (std::getenv("WENDIVALO_TEST_WEBVIEW_DIR") == nullptr) GTEST_SKIP() << "run by the test below";
+  platform::WindowSpec spec;
+  spec.label = "main";
+  spec.page = "test/storage.html";
+  spec.size = {300, 200};
+  ASSERT_TRUE(host().open_window(spec));
+  ASSERT_TRUE(pump_until([] { return !desk().calls_named("storage_seen").empty(); },
+                         std::chrono::seconds(20)));
+  std::printf("seen=%s\n", desk().calls_named("storage_seen")[0].args.c_str());
+  // What a program does on the way out: the loop ends, the views go.
+  desk().gtk->close_window("main");
+  pump_for(std::chrono::milliseconds(500));
+}
+
+TEST_F(desktop_window, local_storage_outlives_a_restart_on_the_same_folder) {
+  char pattern[] = "/tmp/wendivalo-storage-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  auto run_child = [&]() -> std::string {
+    const std::string command = std::string("WENDIVALO_TEST_WEBVIEW_DIR=") + pattern + " " +
+                                std::filesystem::read_symlink("/proc/self/exe").string() +
+                                " --gtest_filter=desktop_window.storage_child 2>/dev/null";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[512];
+      while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+      pclose(pipe);
+    }
+    const std::size_t at = out.find("seen=");
+    return at == std::string::npos ? out : out.substr(at, out.find('\n', at) - at);
+  };
+  EXPECT_EQ(run_child(), R"(seen={"value":null})");
+  EXPECT_EQ(run_child(), R"(seen={"value":"saved-42"})");
+  std::filesystem::remove_all(pattern);
+}
+
+GtkWidget* file_chooser_shown() {
+  GtkWidget* found = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w != nullptr; w = w->next) {
+    if (GTK_IS_FILE_CHOOSER_DIALOG(w->data) && gtk_widget_get_mapped(GTK_WIDGET(w->data))) {
+      found = GTK_WIDGET(w->data);
+    }
+  }
+  g_list_free(windows);
+  return found;
+}
+
+TEST_F(desktop_window, the_folder_picker_opens_and_escape_answers_none) {
+  platform::FolderPicker pick = platform::folder_picker_gtk(host());
+  std::atomic<bool> answered{false};
+  std::optional<std::string> folder = std::string("not answered");
+  std::thread task([&] {
+    folder = pick();
+    answered = true;
+  });
+  ASSERT_TRUE(pump_until([] { return file_chooser_shown() != nullptr; }, std::chrono::seconds(10)))
+      << "no file chooser opened";
+  pump_for(std::chrono::milliseconds(300));
+  // A real key press, to the dialog the window manager focused.
+  gtk_window_present(GTK_WINDOW(file_chooser_shown()));
+  pump_for(std::chrono::milliseconds(300));
+  const KeyCode escape = XKeysymToKeycode(desk().x, XK_Escape);
+  XTestFakeKeyEvent(desk().x, escape, True, 0);
+  XTestFakeKeyEvent(desk().x, escape, False, 0);
+  XFlush(desk().x);
+  const bool done = pump_until([&] { return answered.load(); }, std::chrono::seconds(5));
+  if (!done) {
+    // Let the task end whatever happened, so the test reports instead of hanging.
+    gtk_dialog_response(GTK_DIALOG(file_chooser_shown()), GTK_RESPONSE_CANCEL);
+    pump_until([&] { return answered.load(); }, std::chrono::seconds(5));
+  }
+  task.join();
+  EXPECT_TRUE(done) << "Escape did not close the picker";
+  EXPECT_EQ(folder, std::nullopt);
+}
+
+}  // namespace
+}  // namespace wendivalo::app

@@ -1,0 +1,84 @@
+// The in-game box: its window, where it goes over the game's window, and the
+// loop that keeps it there and tells the pages whether a game is in front.
+//
+//   if (auto opened = overlay_window_open(host, engine.settings, engine.overlay_visible,
+//                                         engine.overlay_loop_stop); !opened)
+//     log_line("[app] in-game box: " + opened.error());
+//
+// The native side never hides the box: the overlay page reads the flag
+// through overlay_poll and draws nothing while it is false.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/settings/settings.h"
+#include "app/settings/settings_file.h"
+#include "base/result.h"
+#include "collector/game_detection.h"
+#include "platform/webview/web_view_host.h"
+
+namespace wendivalo::app {
+
+inline constexpr std::chrono::milliseconds kOverlayTick{250};
+
+struct OverlayPoint {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  bool operator==(const OverlayPoint&) const = default;
+};
+
+// The box's window: label "overlay", page "overlay.html", 440 x 84,
+// borderless, transparent, on top, never focused, click-through.
+platform::WindowSpec overlay_window_spec();
+
+// The settings' place when it is one of the nine; "right" otherwise.
+std::string overlay_place(const Settings& settings);
+
+// The box's top-left corner for a place over the game's window, in 32-bit
+// arithmetic: a window more than four times as wide as high spans three
+// screens and the box goes on the middle one; the margin is a fortieth of the
+// height; centring halves toward zero, so a game window smaller than the box
+// puts it before the window's edges.
+OverlayPoint overlay_position(std::string_view place, const collector::WindowBox& game,
+                              platform::WindowSize overlay);
+
+// What the loop works with. The sleeper is handed the pause before each pass
+// and ends the loop by returning false.
+struct OverlayLoopParts {
+  platform::WebViewHost host;
+  std::shared_ptr<SharedSettings> settings;
+  std::shared_ptr<std::atomic<bool>> game_in_front;
+  std::function<std::optional<collector::WindowBox>()> game_window = [] {
+    return collector::games_foreground_sim();
+  };
+  std::function<bool(std::chrono::milliseconds)> sleep = {};
+};
+
+// The loop's memory: the last position it applied, none before the first.
+struct OverlayPlacement {
+  std::optional<OverlayPoint> applied;
+};
+
+// One pass: the place, the game in front, the box's size and a move when the
+// position differs from the last one applied.
+void overlay_placement_tick(OverlayPlacement& memory, OverlayLoopParts& parts);
+
+// The thread body: a pass every 250 ms until the sleeper says stop.
+void overlay_placement_loop(OverlayLoopParts parts);
+
+// Opens the window (made click-through by the host as it is built) and starts
+// the placement loop on a thread of its own, which ends once `stop` is set;
+// the host's error when the window cannot be made, and then no loop runs.
+base::Result<void> overlay_window_open(const platform::WebViewHost& host,
+                                       std::shared_ptr<SharedSettings> settings,
+                                       std::shared_ptr<std::atomic<bool>> game_in_front,
+                                       std::shared_ptr<std::atomic<bool>> stop);
+
+}  // namespace wendivalo::app
