@@ -53,7 +53,7 @@ std::optional<std::vector<std::pair<std::uint64_t, T>>> as_pairs(const json::Val
 
 bool arg_optional(ArgKind kind) {
   return kind == ArgKind::optional_text || kind == ArgKind::optional_signed ||
-         kind == ArgKind::optional_signed_list;
+         kind == ArgKind::optional_signed_list || kind == ArgKind::optional_item_id;
 }
 
 std::string_view arg_expected(ArgKind kind) {
@@ -84,6 +84,10 @@ std::string_view arg_expected(ArgKind kind) {
       return "expected a JSON value";  // refuses nothing present
     case ArgKind::channel:
       return "expected a channel";
+    case ArgKind::item_id:
+      return "expected a whole number or a string";
+    case ArgKind::optional_item_id:
+      return "expected a whole number, a string or null";
   }
   return "expected a value";
 }
@@ -178,6 +182,19 @@ base::Result<ArgValue> arg_decode(ArgKind kind, json::Value* value) {
         if (auto id = as_count(v.members[0].value)) {
           return ArgValue(std::in_place_index<12>, ChannelRef{*id});
         }
+      }
+      return refuse(kind, v);
+    case ArgKind::item_id:
+      if (auto n = as_signed(v)) return ArgValue(std::in_place_index<13>, ItemId(*n));
+      if (v.kind == json::Kind::string) {
+        return ArgValue(std::in_place_index<13>, ItemId(std::move(value->text)));
+      }
+      return refuse(kind, v);
+    case ArgKind::optional_item_id:
+      if (none) return ArgValue(std::in_place_index<14>, std::nullopt);
+      if (auto n = as_signed(v)) return ArgValue(std::in_place_index<14>, ItemId(*n));
+      if (v.kind == json::Kind::string) {
+        return ArgValue(std::in_place_index<14>, ItemId(std::move(value->text)));
       }
       return refuse(kind, v);
   }

@@ -39,6 +39,8 @@ enum class ArgKind : std::uint8_t {
   count_text_pairs,
   json,
   channel,
+  item_id,
+  optional_item_id,
 };
 
 // A page channel as the framework passes it: {"__channel": N}.
@@ -47,13 +49,18 @@ struct ChannelRef {
   bool operator==(const ChannelRef&) const = default;
 };
 
+// An item id the server gave: a whole number (signed 64-bit) or the text
+// the pages kept it as.
+using ItemId = std::variant<std::int64_t, std::string>;
+
 using CountNumberPairs = std::vector<std::pair<std::uint64_t, double>>;
 using CountTextPairs = std::vector<std::pair<std::uint64_t, std::string>>;
 
-using ArgValue = std::variant<std::string, bool, std::uint64_t, std::int64_t, double, std::uint8_t,
-                              std::optional<std::string>, std::optional<std::int64_t>,
-                              std::optional<std::vector<std::int64_t>>, CountNumberPairs,
-                              CountTextPairs, base::json::Value, ChannelRef>;
+using ArgValue =
+    std::variant<std::string, bool, std::uint64_t, std::int64_t, double, std::uint8_t,
+                 std::optional<std::string>, std::optional<std::int64_t>,
+                 std::optional<std::vector<std::int64_t>>, CountNumberPairs, CountTextPairs,
+                 base::json::Value, ChannelRef, ItemId, std::optional<ItemId>>;
 
 // Whether a missing key (or, for these kinds, null) gives "none".
 bool arg_optional(ArgKind kind);

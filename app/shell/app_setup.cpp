@@ -11,14 +11,19 @@
 #include <variant>
 
 #include "app/app_config.h"
+#include "app/commands/account_commands.h"
 #include "app/commands/command_table.h"
 #include "app/commands/feature_command.h"
 #include "app/commands/import_commands.h"
 #include "app/commands/microphones_command.h"
+#include "app/commands/notice_commands.h"
 #include "app/commands/open_folder_command.h"
 #include "app/commands/pipeline_commands.h"
+#include "app/commands/profile_commands.h"
 #include "app/commands/radio_commands.h"
 #include "app/commands/report_moment_command.h"
+#include "app/commands/review_commands.h"
+#include "app/commands/server_session_commands.h"
 #include "app/commands/settings_commands.h"
 #include "app/commands/status_command.h"
 #include "app/commands/update_not_now_command.h"
@@ -104,6 +109,30 @@ void app_commands_register(Commands& commands) {
   commands.bodies[command_find("set_iracing_side_calls")->id] = &set_iracing_side_calls_body;
   commands.bodies[command_find("set_ptt")->id] = &set_ptt_body;
   commands.bodies[command_find("set_microphone")->id] = &set_microphone_body;
+  // The commands that reach the server: account, races, reviews, profile, notices and levels.
+  commands.bodies[command_find("register")->id] = &register_body;
+  commands.bodies[command_find("sign_in")->id] = &sign_in_body;
+  commands.bodies[command_find("change_password")->id] = &change_password_body;
+  commands.bodies[command_find("resend_verification")->id] = &resend_verification_body;
+  commands.bodies[command_find("sign_out")->id] = &sign_out_body;
+  commands.bodies[command_find("account")->id] = &account_body;
+  commands.bodies[command_find("server_sessions")->id] = &server_sessions_body;
+  commands.bodies[command_find("server_pipeline")->id] = &server_pipeline_body;
+  commands.bodies[command_find("server_session")->id] = &server_session_body;
+  commands.bodies[command_find("delete_race")->id] = &delete_race_body;
+  commands.bodies[command_find("race_reviews")->id] = &race_reviews_body;
+  commands.bodies[command_find("race_log")->id] = &race_log_body;
+  commands.bodies[command_find("download_bundle")->id] = &download_bundle_body;
+  commands.bodies[command_find("online_now")->id] = &online_now_body;
+  commands.bodies[command_find("sharing")->id] = &sharing_body;
+  commands.bodies[command_find("set_sharing")->id] = &set_sharing_body;
+  commands.bodies[command_find("profile")->id] = &profile_body;
+  commands.bodies[command_find("profile_correct")->id] = &profile_correct_body;
+  commands.bodies[command_find("profile_delete")->id] = &profile_delete_body;
+  commands.bodies[command_find("flags")->id] = &flags_body;
+  commands.bodies[command_find("notices")->id] = &notices_body;
+  commands.bodies[command_find("notices_read")->id] = &notices_read_body;
+  commands.bodies[command_find("set_radio_levels")->id] = &set_radio_levels_body;
 }
 
 base::Result<void> app_setup(App& app) {

@@ -91,6 +91,17 @@ BackendResult<json::Value> backend_profile_delete(const Backend& backend,
   return backend_account_request(backend, "DELETE", path, std::nullopt);
 }
 
+BackendResult<json::Value> backend_profile_put(const Backend& backend, std::string_view id,
+                                               const std::string& text) {
+  return backend_account_request(backend, "PUT", "/v1/me/profile/" + backend_path_value(id),
+                                 json::make_object({{"text", json::make_text(text)}}));
+}
+
+BackendResult<json::Value> backend_profile_delete(const Backend& backend, std::string_view id) {
+  return backend_account_request(backend, "DELETE", "/v1/me/profile/" + backend_path_value(id),
+                                 std::nullopt);
+}
+
 BackendResult<json::Value> backend_flags(const std::string& server) {
   const std::string url = backend_base_address(server) + "/v1/flags";
   const std::string context = "GET " + url;

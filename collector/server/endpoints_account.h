@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/json.h"
@@ -52,9 +53,14 @@ BackendResult<base::json::Value> backend_profile(const Backend& backend, const s
 // PUT /v1/me/profile/{id} {"text"}.
 BackendResult<base::json::Value> backend_profile_put(const Backend& backend, std::int64_t id,
                                                      const std::string& text);
+// The same with an id the pages kept as text, percent-encoded as one segment.
+BackendResult<base::json::Value> backend_profile_put(const Backend& backend, std::string_view id,
+                                                     const std::string& text);
 // DELETE /v1/me/profile/{id}, or /v1/me/profile without an id.
 BackendResult<base::json::Value> backend_profile_delete(const Backend& backend,
                                                         std::optional<std::int64_t> id);
+BackendResult<base::json::Value> backend_profile_delete(const Backend& backend,
+                                                        std::string_view id);
 
 // GET {server}/v1/flags (3 s): failures have "GET {url}" as their context and
 // the HTTP client's own text as their root.

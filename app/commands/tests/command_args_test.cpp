@@ -57,6 +57,13 @@ std::string arg_text(const ArgValue& v) {
           return out;
         } else if constexpr (std::is_same_v<T, json::Value>) {
           return "json " + json::write_compact(x);
+        } else if constexpr (std::is_same_v<T, ItemId>) {
+          if (const auto* n = std::get_if<std::int64_t>(&x)) return "id " + std::to_string(*n);
+          return "id text " + std::get<std::string>(x);
+        } else if constexpr (std::is_same_v<T, std::optional<ItemId>>) {
+          if (!x) return "none";
+          if (const auto* n = std::get_if<std::int64_t>(&*x)) return "id " + std::to_string(*n);
+          return "id text " + std::get<std::string>(*x);
         } else {
           return "channel " + std::to_string(x.id);
         }
@@ -160,6 +167,22 @@ TEST(command_args, each_kind_takes_what_it_accepts_and_refuses_the_rest_with_its
       {K::channel, R"({"__channel":7,"x":1})",
        "expected a channel, found {\"__channel\":7,\"x\":1}"},
       {K::channel, "7", "expected a channel, found 7"},
+      // Item ids as the server gives them, and as the pages keep them: text.
+      {K::item_id, "12", "= id 12"},
+      {K::item_id, "-5", "= id -5"},
+      {K::item_id, R"("a b")", "= id text a b"},
+      {K::item_id, R"("")", "= id text "},
+      {K::item_id, "1.5", "expected a whole number or a string, found 1.5"},
+      {K::item_id, "9223372036854775808",
+       "expected a whole number or a string, found 9223372036854775808"},
+      {K::item_id, "null", "expected a whole number or a string, found null"},
+      {K::item_id, "[1]", "expected a whole number or a string, found [1]"},
+      {K::optional_item_id, nullptr, "= none"},
+      {K::optional_item_id, "null", "= none"},
+      {K::optional_item_id, "-5", "= id -5"},
+      {K::optional_item_id, R"("7")", "= id text 7"},
+      {K::optional_item_id, "true", "expected a whole number, a string or null, found true"},
+      {K::optional_item_id, "2.0", "expected a whole number, a string or null, found 2.0"},
   };
   for (const ArgCase& c : cases) {
     std::optional<json::Value> doc;
@@ -193,10 +216,11 @@ TEST(command_args, the_found_value_is_cut_to_40_characters_not_bytes) {
 }
 
 TEST(command_args, only_the_optional_kinds_read_a_missing_key_as_none) {
-  for (int k = 0; k <= static_cast<int>(ArgKind::channel); ++k) {
+  for (int k = 0; k <= static_cast<int>(ArgKind::optional_item_id); ++k) {
     const auto kind = static_cast<ArgKind>(k);
     const bool optional = kind == ArgKind::optional_text || kind == ArgKind::optional_signed ||
-                          kind == ArgKind::optional_signed_list;
+                          kind == ArgKind::optional_signed_list ||
+                          kind == ArgKind::optional_item_id;
     EXPECT_EQ(arg_optional(kind), optional) << k;
   }
 }

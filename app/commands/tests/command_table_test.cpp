@@ -45,6 +45,10 @@ std::string kind_name(ArgKind kind) {
       return "JSON";
     case ArgKind::channel:
       return "channel";
+    case ArgKind::item_id:
+      return "item id";
+    case ArgKind::optional_item_id:
+      return "optional item id";
   }
   return "?";
 }
@@ -137,8 +141,8 @@ const ReferenceRow kAsynchronous[] = {
     {"sharing", "(Engine)"},
     {"set_sharing", "(Engine) on: flag"},
     {"profile", "(Engine) lang: text"},
-    {"profile_correct", "(Engine) id: signed, text: text"},
-    {"profile_delete", "(Engine) id: optional signed"},
+    {"profile_correct", "(Engine) id: item id, text: text"},
+    {"profile_delete", "(Engine) id: optional item id"},
     {"flags", "(Engine)"},
     {"notices", "(Engine)"},
     {"notices_read", "(Engine) ids: optional list of signed"},

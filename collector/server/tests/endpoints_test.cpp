@@ -211,6 +211,22 @@ std::vector<Row> endpoint_rows(const std::string& device) {
        {{"PUT", "/v1/me/profile/-7", R"({"text":"t"})"}},
        "null",
        false},
+      {"profile put with a text id",
+       Form::account,
+       [](const BackendClient&, const Backend& a, const std::string&) {
+         return summary_of(backend_profile_put(a, std::string_view("a b/.."), ""));
+       },
+       {{"PUT", "/v1/me/profile/a%20b%2F..", R"({"text":""})"}},
+       "{}",
+       false},
+      {"profile delete with a text id",
+       Form::account,
+       [](const BackendClient&, const Backend& a, const std::string&) {
+         return summary_of(backend_profile_delete(a, std::string_view("..")));
+       },
+       {{"DELETE", "/v1/me/profile/%2E%2E", "", ""}},
+       "{}",
+       false},
       {"profile delete without an id",
        Form::account,
        [](const BackendClient&, const Backend& a, const std::string&) {
@@ -440,7 +456,10 @@ std::vector<Row> endpoint_rows(const std::string& device) {
        [](const BackendClient& c, const Backend&, const std::string&) {
          return summary_of(backend_admin_race_events(c, "ana", "r?1"));
        },
-       {{"GET", "/v1/admin/races/ana/r%3F1/events?kinds=radio_line,guard,moment_mark", "", ""}},
+       {{"GET",
+         "/v1/admin/races/ana/r%3F1/events?kinds=race_started,digest,radio_line,guard,"
+         "moment_mark,spotter_event,driver_question,brain_decision,brain_error",
+         "", ""}},
        "[]"},
       {"stored bundle",
        Form::standard,
