@@ -6,7 +6,10 @@
 //                                  Content-Type application/octet-stream;
 //                                  200 with {"ok": ...}, {"ok_bytes": ...} or {"err": ...}
 //   GET  /__bridge/events          one JSON message per line: what the
-//                                  native side pushes to the calling page
+//                                  native side pushes to the calling page,
+//                                  and its channel messages as
+//                                  {"channel":N,"json":...} or
+//                                  {"channel":N,"bytes":"<Base64>"}
 //
 // Every request must carry `Host: 127.0.0.1:<port>`, an `Origin` when present
 // must be `http://127.0.0.1:<port>`, and a /__bridge/ request must carry
@@ -68,6 +71,9 @@ std::string bridge_page(const BridgeRequestHead& head);
 // The payload as the call log writes it: the JSON with its secrets as "***";
 // null for bytes or for text that is not JSON.
 std::string bridge_logged_args(const Payload& payload);
+
+// One channel message as the event stream carries it, without its line feed.
+std::string bridge_channel_line(std::uint64_t channel, const platform::ChannelMessage& message);
 
 // One line of the call log, without its line feed.
 std::string bridge_call_log_line(double t_ms, std::string_view name, const Payload& payload,
