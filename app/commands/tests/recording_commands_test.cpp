@@ -258,6 +258,11 @@ TEST(recording_commands, session_samples_refuses_ids_outside_the_sessions_folder
   }
   const std::string read = rig.invoke("session_samples", R"({"id":"a"})");
   EXPECT_TRUE(read.starts_with("ok:[")) << read;
+  // A number no 32-bit float holds: the reader's own text, never an infinity.
+  recording_put_text(rig.engine.sessions_root / "a" / "samples.json",
+                     "[[[1e39,0,0,0,0,0,0,0,0,0,0]]]");
+  const std::string huge = rig.invoke("session_samples", R"({"id":"a"})");
+  EXPECT_TRUE(huge.starts_with("err:invalid value: `1e39`, expected a 32-bit float")) << huge;
   fs::remove(rig.engine.sessions_root / "a" / "samples.json");
   const std::string missing = rig.invoke("session_samples", R"({"id":"a"})");
   EXPECT_TRUE(missing.starts_with("err:reading samples: ")) << missing;
