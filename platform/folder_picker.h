@@ -1,25 +1,29 @@
-// The folder picker the pages' pick_folder opens: the desktop's own dialog in
-// select-folder mode, with no title, no starting folder and no filter. The
-// dialog runs on the window loop's thread; the caller (a task thread) waits
-// for the answer, and the loop never waits for it.
+// The host's folder chooser, as the pages' "pick a folder" asks for it: opened
+// on the event-loop thread with nothing preset (no title, starting folder or
+// filter), answering once, on that thread, with the chosen folder or with none
+// when it was closed without a choice. The caller waits elsewhere, never on
+// the loop's thread.
 //
-//   FolderPicker pick = folder_picker_gtk(host);
-//   std::optional<std::string> folder = pick();   // none: cancelled
+//   host.post([&] { picker.open([done](std::optional<std::string> path) { ... }); });
+//
+// The desktop's dialog is folder_picker_gtk(); tests hand the code one from
+// folder_picker_fake (folder_picker_fake.h).
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <string>
 
-#include "platform/webview/web_view_host.h"
-
 namespace wendivalo::platform {
 
-// Blocks until the driver chose a folder (its path) or cancelled (none).
-// Never called on the loop's thread.
-using FolderPicker = std::function<std::optional<std::string>()>;
+using FolderChosen = std::function<void(std::optional<std::string> path)>;
 
-// The GTK file chooser, opened through `host`'s loop.
-FolderPicker folder_picker_gtk(WebViewHost host);
+struct FolderPicker {
+  // Empty: this host has no chooser.
+  std::function<void(FolderChosen chosen)> open;
+};
+
+// The GTK file chooser in select-folder mode; call `open` on the GTK loop.
+FolderPicker folder_picker_gtk();
 
 }  // namespace wendivalo::platform

@@ -3,9 +3,10 @@
 namespace wendivalo::app {
 
 LocalServices local_services_of_the_system() {
-  return LocalServices{platform::opener_xdg_open(), platform::audio_system_alsa(),
-                       recorded_session_importer(),
-                       [] { return std::chrono::system_clock::now(); }};
+  return LocalServices{
+      platform::opener_xdg_open(),   platform::audio_system_alsa(),
+      recorded_session_importer(),   [] { return std::chrono::system_clock::now(); },
+      collector::PttInputBackends{}, platform::FolderPicker{}};
 }
 
 LocalServices& local_services() {

@@ -705,12 +705,15 @@ GtkWidget* file_chooser_shown() {
 }
 
 TEST_F(desktop_window, the_folder_picker_opens_and_escape_answers_none) {
-  platform::FolderPicker pick = platform::folder_picker_gtk(host());
+  const platform::FolderPicker picker = platform::folder_picker_gtk();
   std::atomic<bool> answered{false};
   std::optional<std::string> folder = std::string("not answered");
-  std::thread task([&] {
-    folder = pick();
-    answered = true;
+  // As pick_folder does: opened on the loop, answered there.
+  host().post([&] {
+    picker.open([&](std::optional<std::string> path) {
+      folder = std::move(path);
+      answered = true;
+    });
   });
   ASSERT_TRUE(pump_until([] { return file_chooser_shown() != nullptr; }, std::chrono::seconds(10)))
       << "no file chooser opened";
@@ -728,7 +731,6 @@ TEST_F(desktop_window, the_folder_picker_opens_and_escape_answers_none) {
     gtk_dialog_response(GTK_DIALOG(file_chooser_shown()), GTK_RESPONSE_CANCEL);
     pump_until([&] { return answered.load(); }, std::chrono::seconds(5));
   }
-  task.join();
   EXPECT_TRUE(done) << "Escape did not close the picker";
   EXPECT_EQ(folder, std::nullopt);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -12,6 +13,8 @@
 
 #include "app/app_config.h"
 #include "app/commands/app_invoke_handler.h"
+#include "app/commands/local_services.h"
+#include "app/commands/task_pools.h"
 #include "app/shell/app_context.h"
 #include "app/shell/app_setup.h"
 #include "app/shell/background_loops.h"
@@ -19,6 +22,7 @@
 #include "app/shell/desktop_host.h"
 #include "collector/app_log.h"
 #include "engine/features/feature_registry.h"
+#include "platform/folder_picker.h"
 #include "platform/single_instance.h"
 #include "platform/webview/web_view_headless.h"
 
@@ -83,8 +87,12 @@ int app_main() {
       gtk->has_value() ? &(*gtk)->host
                        : new platform::WebViewHost(platform::web_view_headless().host);
   platform::WebViewHost& host = *host_kept;
-  Commands commands = commands_make(ManagedState{}, &host, nullptr);
+  // The asynchronous commands' threads; emptied after the loop ends, while
+  // the commands and the Engine still exist.
+  auto pools = std::make_unique<TaskPools>();
+  Commands commands = commands_make(ManagedState{}, &host, pools.get());
   page_commands = &commands;
+  if (gtk->has_value()) local_services().picker = platform::folder_picker_gtk();
   App app;
   app.host = &host;
   app.commands = &commands;
@@ -120,6 +128,8 @@ int app_main() {
   });
   const int status =
       host.run([&host](const platform::WindowEvent& event) { app_window_event(host, event); });
+  local_services().loop_ended->store(true);
+  pools.reset();
   app_run_event(app, RunEvent::exit);
   if (status == 0) collector::log_line("[app] stopped");
   return status;

@@ -20,13 +20,16 @@
 #include "app/commands/open_folder_command.h"
 #include "app/commands/pipeline_commands.h"
 #include "app/commands/profile_commands.h"
+#include "app/commands/ptt_commands.h"
 #include "app/commands/radio_commands.h"
+#include "app/commands/recording_commands.h"
 #include "app/commands/report_moment_command.h"
 #include "app/commands/review_commands.h"
 #include "app/commands/server_session_commands.h"
 #include "app/commands/settings_commands.h"
 #include "app/commands/status_command.h"
 #include "app/commands/update_not_now_command.h"
+#include "app/commands/voice_commands.h"
 #include "app/settings/settings_file.h"
 #include "app/shell/collector_control.h"
 #include "app/shell/overlay_window.h"
@@ -118,6 +121,16 @@ void app_commands_register(Commands& commands) {
   commands.bodies[command_find("notices")->id] = &notices_body;
   commands.bodies[command_find("notices_read")->id] = &notices_read_body;
   commands.bodies[command_find("set_radio_levels")->id] = &set_radio_levels_body;
+  // Recordings and saved sessions on this PC, the engineer's voice, push-to-talk.
+  commands.bodies[command_find("pick_folder")->id] = &pick_folder_body;
+  commands.bodies[command_find("list_recordings")->id] = &list_recordings_body;
+  commands.bodies[command_find("analyze_recording")->id] = &analyze_recording_body;
+  commands.bodies[command_find("list_sessions")->id] = &list_sessions_body;
+  commands.bodies[command_find("session_samples")->id] = &session_samples_body;
+  commands.bodies[command_find("engineer_voice")->id] = &engineer_voice_body;
+  commands.bodies[command_find("engineer_voice_stream")->id] = &engineer_voice_stream_body;
+  commands.bodies[command_find("pick_ptt_button")->id] = &pick_ptt_button_body;
+  commands.bodies[command_find("mic_level")->id] = &mic_level_body;
 }
 
 base::Result<void> app_setup(App& app) {

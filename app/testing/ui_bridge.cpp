@@ -31,6 +31,7 @@
 #include "base/json_writer.h"
 #include "base/resources.h"
 #include "collector/app_log.h"
+#include "collector/server/endpoints_engineer.h"
 #include "platform/webview/web_view_headless.h"
 #include "ui/assets.h"
 
@@ -88,14 +89,19 @@ struct EventHub {
   std::list<std::shared_ptr<Listener>> listeners;
   bool stopping = false;
 
-  void push(const std::string& page, std::string message) {
+  // Whether a stream of that page was open to take it.
+  bool push(const std::string& page, std::string message) {
+    bool taken = false;
     {
       std::lock_guard hold(mutex);
       for (const auto& listener : listeners) {
-        if (listener->page == page) listener->messages.push_back(message);
+        if (listener->page != page) continue;
+        listener->messages.push_back(message);
+        taken = true;
       }
     }
     wake.notify_all();
+    return taken;
   }
   void stop() {
     {
@@ -201,6 +207,16 @@ std::string bridge_logged_args(const Payload& payload) {
   return json::write_compact(*value);
 }
 
+std::string bridge_channel_line(std::uint64_t channel, const platform::ChannelMessage& message) {
+  namespace json = base::json;
+  const std::string head = "{\"channel\":" + std::to_string(channel);
+  if (message.binary) {
+    return head + ",\"bytes\":" +
+           json::write_compact(json::make_text(collector::base64_standard(message.content))) + "}";
+  }
+  return head + ",\"json\":" + message.content + "}";
+}
+
 std::string bridge_call_log_line(double t_ms, std::string_view name, const Payload& payload,
                                  const ReplyOutcome& outcome) {
   const ReplyError* error = std::get_if<ReplyError>(&outcome);
@@ -238,6 +254,10 @@ int ui_bridge_run(const BridgeOptions& options) {
   platform::WebViewHost host = headless.host;
   host.push = [hub](const std::string& page, std::string message) {
     hub->push(page, std::move(message));
+  };
+  host.channel_send = [hub](const std::string& page, std::uint64_t channel,
+                            platform::ChannelMessage message) {
+    return hub->push(page, bridge_channel_line(channel, message));
   };
   auto pools = std::make_unique<TaskPools>();
   Commands commands = commands_make(ManagedState{}, &host, pools.get());

@@ -6,7 +6,10 @@
 //                                  Content-Type application/octet-stream;
 //                                  200 with {"ok": ...}, {"ok_bytes": ...} or {"err": ...}
 //   GET  /__bridge/events          one JSON message per line: what the
-//                                  native side pushes to the calling page
+//                                  native side pushes to the calling page,
+//                                  and its channel messages as
+//                                  {"channel":N,"json":...} or
+//                                  {"channel":N,"bytes":"<Base64>"}
 //
 //   GET  /<asset path>             the embedded page assets, with the same
 //                                  headers as the app:// scheme (no secret)
@@ -95,6 +98,9 @@ std::string bridge_page(const BridgeRequestHead& head);
 // The payload as the call log writes it: the JSON with its secrets as "***";
 // null for bytes or for text that is not JSON.
 std::string bridge_logged_args(const Payload& payload);
+
+// One channel message as the event stream carries it, without its line feed.
+std::string bridge_channel_line(std::uint64_t channel, const platform::ChannelMessage& message);
 
 // One line of the call log, without its line feed.
 std::string bridge_call_log_line(double t_ms, std::string_view name, const Payload& payload,

@@ -21,6 +21,9 @@ struct FakeWebViewHost::State {
   std::vector<FakeIcon> icons;
   std::vector<std::string> presented;
   std::vector<FakePush> pushes;
+  std::vector<FakeChannelMessage> channel_messages;
+  std::function<bool(std::size_t)> channel_gate;
+  std::size_t channel_attempts = 0;
   std::vector<int> quits;
   // Posted work and window events, in the order they came.
   std::deque<std::variant<std::function<void()>, WindowEvent>> queue;
@@ -67,6 +70,13 @@ WebViewHost FakeWebViewHost::host() const {
   h.push = [s](const std::string& label, std::string json) {
     std::lock_guard<std::mutex> lock(s->mutex);
     s->pushes.push_back({label, std::move(json)});
+  };
+  h.channel_send = [s](const std::string& label, std::uint64_t channel, ChannelMessage message) {
+    std::lock_guard<std::mutex> lock(s->mutex);
+    const std::size_t attempt = s->channel_attempts++;
+    if (s->channel_gate && !s->channel_gate(attempt)) return false;
+    s->channel_messages.push_back({label, channel, std::move(message)});
+    return true;
   };
   h.post = [s](std::function<void()> work) {
     {
@@ -184,6 +194,16 @@ std::vector<std::string> FakeWebViewHost::presented() const {
   std::lock_guard<std::mutex> lock(state_->mutex);
   return state_->presented;
 }
+std::vector<FakeChannelMessage> FakeWebViewHost::channel_messages() const {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  return state_->channel_messages;
+}
+
+void FakeWebViewHost::set_channel_gate(std::function<bool(std::size_t attempt)> takes) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->channel_gate = std::move(takes);
+}
+
 std::vector<FakePush> FakeWebViewHost::pushes() const {
   std::lock_guard<std::mutex> lock(state_->mutex);
   return state_->pushes;

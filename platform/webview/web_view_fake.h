@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,13 @@ struct FakePush {
   bool operator==(const FakePush&) const = default;
 };
 
+struct FakeChannelMessage {
+  std::string label;
+  std::uint64_t channel = 0;
+  ChannelMessage message;
+  bool operator==(const FakeChannelMessage&) const = default;
+};
+
 class FakeWebViewHost {
  public:
   FakeWebViewHost();
@@ -61,6 +69,12 @@ class FakeWebViewHost {
   std::vector<FakeIcon> icons() const;
   std::vector<std::string> presented() const;
   std::vector<FakePush> pushes() const;
+  // The channel messages the page took, in order.
+  std::vector<FakeChannelMessage> channel_messages() const;
+  // Which channel sends the page takes, by their number counted from 0 over
+  // every attempt; a refused one is lost and its send answers false. All
+  // are taken until this is set.
+  void set_channel_gate(std::function<bool(std::size_t attempt)> takes);
   // The statuses quit was given, in order.
   std::vector<int> quits() const;
 

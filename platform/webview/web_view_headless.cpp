@@ -57,6 +57,7 @@ HeadlessHost web_view_headless() {
   host.set_icon = [](const std::string&, const WindowIcon&) {};
   host.present = [](const std::string&) {};
   host.push = [](const std::string&, std::string) {};
+  host.channel_send = [](const std::string&, std::uint64_t, ChannelMessage) { return false; };
   host.post = [loop](std::function<void()> work) {
     {
       std::lock_guard<std::mutex> lock(loop->mutex);

@@ -69,6 +69,14 @@ struct WindowThemeChanged {
 };
 using WindowEvent = std::variant<WindowCloseRequested, WindowThemeChanged>;
 
+// One message on a channel that a page made and passed to a command: JSON
+// text, or raw bytes.
+struct ChannelMessage {
+  bool binary = false;
+  std::string content{};
+  bool operator==(const ChannelMessage&) const = default;
+};
+
 struct WebViewHost {
   // Makes the window and loads its page; the host's error text when it
   // cannot ("no display" without one).
@@ -83,6 +91,10 @@ struct WebViewHost {
   std::function<void(const std::string& label)> present;
   // One JSON message to the page of one window.
   std::function<void(const std::string& label, std::string json)> push;
+  // One message on the page's channel `channel`, in the order sent; false
+  // when the page no longer listens (the message is lost).
+  std::function<bool(const std::string& label, std::uint64_t channel, ChannelMessage message)>
+      channel_send;
   // Runs `work` on the event-loop thread, after the work posted before it.
   std::function<void(std::function<void()> work)> post;
   // Ends `run` with `status` once the work posted before it has run.

@@ -160,13 +160,16 @@ struct BodyRig {
       return base::ok();
     }};
     local_services() = LocalServices{
-        opener, audio.system(),
+        opener,
+        audio.system(),
         [](const std::string&, const std::filesystem::path&,
            const std::function<void(double)>& progress) -> base::Result<std::vector<std::string>> {
           progress(0.5);
           return std::vector<std::string>{"fuzz-session"};
         },
-        [] { return std::chrono::system_clock::time_point(std::chrono::seconds(1'800'000'000)); }};
+        [] { return std::chrono::system_clock::time_point(std::chrono::seconds(1'800'000'000)); },
+        collector::PttInputBackends{},
+        platform::FolderPicker{}};
     commands = commands_make(ManagedState{}, nullptr, &pools);
     app_commands_register(commands);
   }

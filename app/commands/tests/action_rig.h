@@ -42,8 +42,12 @@ struct ActionRig {
   ActionRig() {
     engine.recordings_root = home / "recordings";
     engine.sessions_root = home / "sessions";
-    local_services() = LocalServices{opener.opener(), audio.system(), recorded_session_importer(),
-                                     [] { return kActionNow; }};
+    local_services() = LocalServices{opener.opener(),
+                                     audio.system(),
+                                     recorded_session_importer(),
+                                     [] { return kActionNow; },
+                                     collector::PttInputBackends{},
+                                     platform::FolderPicker{}};
     commands = commands_make({&engine, &updates, false}, &host, &pools);
     app_commands_register(commands);
   }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <thread>
 #include <variant>
@@ -86,6 +87,18 @@ TEST(web_view_fake, posted_work_waits_for_the_test_and_events_for_a_running_loop
   EXPECT_TRUE(std::get<WindowThemeChanged>(events[1]).dark);
   EXPECT_EQ(handled_on, std::this_thread::get_id());
   EXPECT_EQ(fake.quits(), std::vector<int>{0});
+}
+
+TEST(web_view_fake, channel_messages_are_taken_in_order_unless_the_gate_refuses_them) {
+  FakeWebViewHost fake;
+  WebViewHost host = fake.host();
+  EXPECT_TRUE(host.channel_send("main", 3, {false, R"({"rate":null})"}));
+  fake.set_channel_gate([](std::size_t attempt) { return attempt != 1; });
+  EXPECT_FALSE(host.channel_send("main", 3, {true, "lost"}));
+  EXPECT_TRUE(host.channel_send("overlay", 4, {true, std::string("\0\1", 2)}));
+  EXPECT_EQ(fake.channel_messages(),
+            (std::vector<FakeChannelMessage>{{"main", 3, {false, R"({"rate":null})"}},
+                                             {"overlay", 4, {true, std::string("\0\1", 2)}}}));
 }
 
 }  // namespace

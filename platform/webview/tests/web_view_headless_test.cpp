@@ -69,6 +69,8 @@ TEST(web_view_headless, has_no_window_and_drops_what_goes_to_one) {
   host.set_icon("main", WindowIcon{});
   host.present("main");
   host.push("main", R"({"event":"ptt"})");
+  // No page listens on a channel.
+  EXPECT_FALSE(host.channel_send("main", 1, ChannelMessage{false, R"({"end":true})"}));
 }
 
 TEST(web_view_headless, an_idle_loop_sleeps_until_work_arrives) {
