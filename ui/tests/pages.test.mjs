@@ -562,6 +562,14 @@ describe("against the bridge", () => {
       const page = await context.newPage();
       await page.goto(bridge.origin + "/overlay.html");
       await until(page, (l) => after !== null && uiLang === l, lang);
+      // The polls that follow answer as with a game in front, so the box
+      // stays shown for the capture.
+      await page.route("**/__bridge/invoke/overlay_poll", async (route) => {
+        const reply = await route.fetch();
+        const envelope = await reply.json();
+        if (envelope.ok) envelope.ok = { ...envelope.ok, show: true, lines: [] };
+        await route.fulfill({ response: reply, body: JSON.stringify(envelope) });
+      });
       await page.evaluate((l) => {
         // Over a stand-in for the game, with a line on show.
         document.body.style.background = "#3a5a40";
