@@ -15,6 +15,7 @@
 #include "app/shell/app_setup.h"
 #include "app/shell/background_loops.h"
 #include "app/shell/context_thread.h"
+#include "app/update/update_loop.h"
 #include "collector/app_log.h"
 #include "engine/features/feature_registry.h"
 #include "platform/webview/web_view_headless.h"
@@ -67,6 +68,9 @@ int app_main() {
   app.host = &host;
   app.commands = &commands;
   app.start_loops = engine_loops_start;
+  app.start_update_checker = [&app] {
+    update_checker_start(*app.engine, *app.updates, update_config_of_build());
+  };
   for (const platform::WindowSpec& window : context.windows) {
     const bool opened = static_cast<bool>(host.open_window(window));
     if (window.label == "main") app.main_window = opened;

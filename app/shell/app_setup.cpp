@@ -17,6 +17,7 @@
 #include "app/shell/settings_update.h"
 #include "app/shell/ui_log.h"
 #include "app/shell/window_icons.h"
+#include "app/update/update_now.h"
 #include "app/version.h"
 #include "collector/app_log.h"
 #include "collector/app_version.h"
@@ -131,6 +132,7 @@ base::Result<void> app_setup(App& app) {
     app.commands->state.engine = app.engine.get();
     app.commands->state.updated = app.engine->updated;
     ui_log_register(*app.commands);
+    update_now_register(*app.commands);
   }
   // 16: any failure here is passed over.
   if (app.main_window && app.theme_dark && app.host != nullptr && app.host->set_icon) {
