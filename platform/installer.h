@@ -65,7 +65,8 @@ base::Result<void> installer_unpack(std::string_view tar_gz, const std::filesyst
 // one rename, before_exit, release, start R/current/bin/wendivalo
 // --after-update <pid> detached. Returns once the new version has started
 // (the caller ends the process) or with the failure, `current` put back.
-base::Result<void> installer_swap_and_start(const std::filesystem::path& root, const InstallPlan& plan,
+base::Result<void> installer_swap_and_start(const std::filesystem::path& root,
+                                            const InstallPlan& plan,
                                             const std::function<void()>& release_instance);
 
 // Waits up to `limit` for process `pid` to end; whether it did.

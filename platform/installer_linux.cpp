@@ -74,7 +74,8 @@ base::Result<void> unpack_entries(archive* a, const fs::path& into, std::string_
     const int r = archive_read_next_header(a, &entry);
     if (r == ARCHIVE_EOF) return base::Result<void>();
     if (r != ARCHIVE_OK && r != ARCHIVE_WARN) {
-      return base::fail(std::string("the update package cannot be read: ") + archive_error_string(a));
+      return base::fail(std::string("the update package cannot be read: ") +
+                        archive_error_string(a));
     }
     const char* raw_name = archive_entry_pathname(entry);
     const std::string name = raw_name ? raw_name : "";
@@ -95,7 +96,8 @@ base::Result<void> unpack_entries(archive* a, const fs::path& into, std::string_
       if (auto made = make_dirs(into, relative->substr(0, slash)); !made) return made;
     }
     const fs::path target = into / *relative;
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
       if (errno == EEXIST) return base::fail(unsafe(name));
       return base::fail("cannot write " + target.string() + ": " + std::strerror(errno));
@@ -105,7 +107,8 @@ base::Result<void> unpack_entries(archive* a, const fs::path& into, std::string_
       const la_ssize_t n = archive_read_data(a, buffer, sizeof buffer);
       if (n < 0) {
         ::close(fd);
-        return base::fail(std::string("the update package cannot be read: ") + archive_error_string(a));
+        return base::fail(std::string("the update package cannot be read: ") +
+                          archive_error_string(a));
       }
       if (n == 0) break;
       for (la_ssize_t done = 0; done < n;) {
@@ -119,7 +122,8 @@ base::Result<void> unpack_entries(archive* a, const fs::path& into, std::string_
       }
     }
     ::fchmod(fd, bits);
-    if (::close(fd) != 0) return base::fail("cannot write " + target.string() + ": " + std::strerror(errno));
+    if (::close(fd) != 0)
+      return base::fail("cannot write " + target.string() + ": " + std::strerror(errno));
   }
 }
 
@@ -202,14 +206,15 @@ base::Result<fs::path> installer_root_of(const fs::path& exe) {
   const fs::path versions = version.parent_path();
   const fs::path root = versions.parent_path();
   std::error_code ec;
-  if (exe.filename() != "wendivalo" || bin.filename() != "bin" || versions.filename() != "versions" ||
-      !fs::is_regular_file(root / kInstallMarker, ec)) {
+  if (exe.filename() != "wendivalo" || bin.filename() != "bin" ||
+      versions.filename() != "versions" || !fs::is_regular_file(root / kInstallMarker, ec)) {
     return base::fail(refusal);
   }
   return root;
 }
 
-base::Result<void> installer_unpack(std::string_view tar_gz, const fs::path& into, std::string_view top) {
+base::Result<void> installer_unpack(std::string_view tar_gz, const fs::path& into,
+                                    std::string_view top) {
   if (::mkdir(into.c_str(), 0755) != 0) {
     return base::fail("cannot create " + into.string() + ": " + std::strerror(errno));
   }
@@ -218,7 +223,8 @@ base::Result<void> installer_unpack(std::string_view tar_gz, const fs::path& int
   archive_read_support_format_tar(a);
   base::Result<void> result;
   if (archive_read_open_memory(a, tar_gz.data(), tar_gz.size()) != ARCHIVE_OK) {
-    result = base::fail(std::string("the update package cannot be read: ") + archive_error_string(a));
+    result =
+        base::fail(std::string("the update package cannot be read: ") + archive_error_string(a));
   } else {
     result = unpack_entries(a, into, top);
   }
@@ -243,7 +249,8 @@ base::Result<void> installer_swap_and_start(const fs::path& root, const InstallP
   const fs::path partial = versions / (".partial-" + std::to_string(::getpid()));
   std::error_code ec;
   fs::remove_all(partial, ec);
-  if (auto unpacked = installer_unpack(plan.package, partial, "wendivalo-" + plan.version); !unpacked) {
+  if (auto unpacked = installer_unpack(plan.package, partial, "wendivalo-" + plan.version);
+      !unpacked) {
     return unpacked;
   }
   const fs::path final_dir = versions / plan.version;
@@ -252,14 +259,15 @@ base::Result<void> installer_swap_and_start(const fs::path& root, const InstallP
   if (::rename(partial.c_str(), final_dir.c_str()) != 0) {
     const int e = errno;
     fs::remove_all(partial, ec);
-    return base::fail("cannot move the new version into " + final_dir.string() + ": " + std::strerror(e));
+    return base::fail("cannot move the new version into " + final_dir.string() + ": " +
+                      std::strerror(e));
   }
   const std::optional<std::string> previous = read_link(root / "current");
   if (auto swapped = point_current(root, "versions/" + plan.version); !swapped) return swapped;
   if (plan.before_exit) plan.before_exit();
   if (release_instance) release_instance();
-  const base::Result<void> started = start_detached(
-      root / "current" / "bin" / "wendivalo", {"--after-update", std::to_string(::getpid())});
+  const base::Result<void> started = start_detached(root / "current" / "bin" / "wendivalo",
+                                                    {"--after-update", std::to_string(::getpid())});
   if (started) return started;
   if (previous) (void)point_current(root, *previous);
   if (plan.after_failed_exit) plan.after_failed_exit();
@@ -283,7 +291,8 @@ Installer installer_linux(InstallerLinuxOptions options) {
   };
   Installer installer;
   installer.bundle_type = [exe] { return installer_root_of(exe()) ? "tar" : "unknown"; };
-  installer.install = [exe, release = options.release_instance](const InstallPlan& plan) -> base::Result<void> {
+  installer.install =
+      [exe, release = options.release_instance](const InstallPlan& plan) -> base::Result<void> {
     base::Result<fs::path> root = installer_root_of(exe());
     if (!root) return base::fail(root.error());
     if (auto started = installer_swap_and_start(*root, plan, release); !started) return started;

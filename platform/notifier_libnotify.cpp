@@ -19,8 +19,9 @@ Notifier notifier_libnotify() {
     const gboolean shown = notify_notification_show(notice, &error);
     g_object_unref(G_OBJECT(notice));
     if (!shown) {
-      std::string text = error != nullptr && error->message != nullptr ? error->message
-                                                                       : "the notification was not shown";
+      std::string text = error != nullptr && error->message != nullptr
+                             ? error->message
+                             : "the notification was not shown";
       if (error != nullptr) g_error_free(error);
       return base::fail(std::move(text));
     }

@@ -46,8 +46,7 @@ base::Result<std::string> base64_decode(std::string_view text) {
   std::size_t length = 0;
   const char* end = nullptr;
   if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(),
-                        text.size(), nullptr, &length, &end,
-                        sodium_base64_VARIANT_ORIGINAL) != 0 ||
+                        text.size(), nullptr, &length, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
       end != text.data() + text.size()) {
     return base::fail("not Base64");
   }
@@ -63,7 +62,8 @@ base::Result<MinisignKey> minisign_key_read(std::string_view base64_file) {
     return base::fail(kPublicKeyNotMinisign);
   }
   base::Result<std::string> raw = base64_decode(lines[1]);
-  if (!raw || raw->size() != 42 || raw->substr(0, 2) != "Ed") return base::fail(kPublicKeyNotMinisign);
+  if (!raw || raw->size() != 42 || raw->substr(0, 2) != "Ed")
+    return base::fail(kPublicKeyNotMinisign);
   MinisignKey key;
   std::memcpy(key.id.data(), raw->data() + 2, 8);
   std::memcpy(key.key.data(), raw->data() + 10, 32);
@@ -97,9 +97,9 @@ base::Result<void> minisign_verify(const MinisignKey& key, std::string_view base
                        package.size(), nullptr, 0);
     verified = crypto_sign_verify_detached(signature, hash, sizeof hash, key.key.data());
   } else {
-    verified = crypto_sign_verify_detached(
-        signature, reinterpret_cast<const unsigned char*>(package.data()), package.size(),
-        key.key.data());
+    verified = crypto_sign_verify_detached(signature,
+                                           reinterpret_cast<const unsigned char*>(package.data()),
+                                           package.size(), key.key.data());
   }
   if (verified != 0) return base::fail(kSignatureBadPackage);
 

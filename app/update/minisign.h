@@ -22,14 +22,18 @@
 
 namespace wendivalo::app {
 
-inline constexpr const char* kSignatureNotMinisign = "the update signature is not a minisign signature";
-inline constexpr const char* kSignatureUnknownAlgorithm = "the update signature uses an unknown algorithm";
+inline constexpr const char* kSignatureNotMinisign =
+    "the update signature is not a minisign signature";
+inline constexpr const char* kSignatureUnknownAlgorithm =
+    "the update signature uses an unknown algorithm";
 inline constexpr const char* kSignatureOtherKey = "the update was signed with another key";
-inline constexpr const char* kSignatureBadPackage = "the update signature does not match the package";
+inline constexpr const char* kSignatureBadPackage =
+    "the update signature does not match the package";
 inline constexpr const char* kSignatureBadComment =
     "the update signature's trusted comment does not verify";
 inline constexpr const char* kSignatureNoVersion = "the update signature does not name its version";
-inline constexpr const char* kPublicKeyNotMinisign = "the update public key is not a minisign public key";
+inline constexpr const char* kPublicKeyNotMinisign =
+    "the update public key is not a minisign public key";
 
 struct MinisignKey {
   std::array<std::uint8_t, 8> id{};

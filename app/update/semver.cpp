@@ -116,7 +116,8 @@ std::string semver_text(const SemVer& v) {
   return out;
 }
 
-bool update_is_mandatory(std::string_view running, const std::optional<std::string>& mandatory_since) {
+bool update_is_mandatory(std::string_view running,
+                         const std::optional<std::string>& mandatory_since) {
   if (!mandatory_since) return false;
   const std::optional<SemVer> now = semver_parse(running);
   const std::optional<SemVer> since = semver_parse(*mandatory_since);

@@ -35,6 +35,7 @@ std::string semver_text(const SemVer& v);
 
 // Whether the running version orders strictly before `mandatory_since`; not
 // mandatory without it or when either does not parse.
-bool update_is_mandatory(std::string_view running, const std::optional<std::string>& mandatory_since);
+bool update_is_mandatory(std::string_view running,
+                         const std::optional<std::string>& mandatory_since);
 
 }  // namespace wendivalo::app

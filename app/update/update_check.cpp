@@ -30,8 +30,8 @@ base::Result<std::optional<std::string>> update_manifest_fetch(const UpdaterConf
   auto& reply = std::get<platform::HttpReply>(outcome);
   if (reply.status == 204) return std::optional<std::string>();
   if (reply.status < 200 || reply.status > 299) {
-    return base::fail(update_status_text("update manifest request failed with status: ",
-                                         reply.status, reply.reason));
+    return base::fail(update_status_text(
+        "update manifest request failed with status: ", reply.status, reply.reason));
   }
   std::string body;
   for (;;) {

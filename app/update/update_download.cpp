@@ -10,7 +10,8 @@ namespace wendivalo::app {
 namespace {
 
 std::optional<std::uint64_t> content_length(const platform::HttpReply& reply) {
-  const std::optional<std::string_view> text = platform::http_header(reply.headers, "Content-Length");
+  const std::optional<std::string_view> text =
+      platform::http_header(reply.headers, "Content-Length");
   if (!text || text->empty()) return std::nullopt;
   std::uint64_t value = 0;
   const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
@@ -19,7 +20,8 @@ std::optional<std::uint64_t> content_length(const platform::HttpReply& reply) {
 }
 
 std::string system_roots() {
-  for (const char* path : {"/etc/ssl/certs/ca-certificates.crt", "/etc/pki/tls/certs/ca-bundle.crt"}) {
+  for (const char* path :
+       {"/etc/ssl/certs/ca-certificates.crt", "/etc/pki/tls/certs/ca-bundle.crt"}) {
     std::ifstream in(path, std::ios::binary);
     if (!in) continue;
     std::ostringstream text;
@@ -33,35 +35,61 @@ std::string system_roots() {
 
 std::string_view http_standard_reason(std::uint16_t status) {
   switch (status) {
-    case 100: return "Continue";
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 304: return "Not Modified";
-    case 307: return "Temporary Redirect";
-    case 308: return "Permanent Redirect";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 408: return "Request Timeout";
-    case 410: return "Gone";
-    case 413: return "Payload Too Large";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
-    default: return "";
+    case 100:
+      return "Continue";
+    case 200:
+      return "OK";
+    case 201:
+      return "Created";
+    case 204:
+      return "No Content";
+    case 301:
+      return "Moved Permanently";
+    case 302:
+      return "Found";
+    case 303:
+      return "See Other";
+    case 304:
+      return "Not Modified";
+    case 307:
+      return "Temporary Redirect";
+    case 308:
+      return "Permanent Redirect";
+    case 400:
+      return "Bad Request";
+    case 401:
+      return "Unauthorized";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 408:
+      return "Request Timeout";
+    case 410:
+      return "Gone";
+    case 413:
+      return "Payload Too Large";
+    case 429:
+      return "Too Many Requests";
+    case 500:
+      return "Internal Server Error";
+    case 501:
+      return "Not Implemented";
+    case 502:
+      return "Bad Gateway";
+    case 503:
+      return "Service Unavailable";
+    case 504:
+      return "Gateway Timeout";
+    default:
+      return "";
   }
 }
 
-std::string update_status_text(std::string_view lead, std::uint16_t status, std::string_view reason) {
+std::string update_status_text(std::string_view lead, std::uint16_t status,
+                               std::string_view reason) {
   std::string out = std::string(lead) + std::to_string(status);
   const std::string_view phrase = reason.empty() ? http_standard_reason(status) : reason;
   if (!phrase.empty()) out += " " + std::string(phrase);
@@ -98,7 +126,8 @@ platform::HttpAgent update_http_agent(const UpdaterConfig& config,
   options.connect_timeout = connect;
   options.overall_timeout = overall;
   options.stall_timeout = stall;
-  if (config.extra_trust_pem) options.test_trust_root_pem = system_roots() + "\n" + *config.extra_trust_pem;
+  if (config.extra_trust_pem)
+    options.test_trust_root_pem = system_roots() + "\n" + *config.extra_trust_pem;
   return platform::http_agent_new(std::move(options));
 }
 
@@ -109,7 +138,8 @@ base::Result<void> update_package_verify(const PendingUpdate& update, std::strin
   return minisign_verify(*key, update.signature, package, update.version);
 }
 
-base::Result<std::string> update_download(const PendingUpdate& update, const UpdateChunk& on_chunk) {
+base::Result<std::string> update_download(const PendingUpdate& update,
+                                          const UpdateChunk& on_chunk) {
   static const UpdaterConfig kNone;
   const UpdaterConfig& config = update.config ? *update.config : kNone;
   const platform::HttpAgent agent =

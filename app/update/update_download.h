@@ -3,7 +3,8 @@
 // `package_max` bytes, and the signature verified on the bytes in memory
 // before they are handed back.
 //
-//   auto bytes = update_download(pending, [&](std::uint64_t n, std::optional<std::uint64_t> total) {...});
+//   auto bytes = update_download(pending, [&](std::uint64_t n, std::optional<std::uint64_t> total)
+//   {...});
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,8 @@ using UpdateChunk = std::function<void(std::uint64_t length, std::optional<std::
 
 // "Download request failed with status: 404 Not Found": the reply's reason
 // phrase, or the standard phrase of the code when the reply gave none.
-std::string update_status_text(std::string_view lead, std::uint16_t status, std::string_view reason);
+std::string update_status_text(std::string_view lead, std::uint16_t status,
+                               std::string_view reason);
 
 // The standard reason phrase of a status code ("" for an unknown one).
 std::string_view http_standard_reason(std::uint16_t status);

@@ -69,7 +69,8 @@ void update_checker_start(Engine& engine, Updates& updates, UpdaterConfig config
   Engine* e = &engine;
   auto live = engine.live;
   auto session_live = [live] {
-    return live->with([](const collector::LiveStatus& s) { return collector::collector_in_session(s); });
+    return live->with(
+        [](const collector::LiveStatus& s) { return collector::collector_in_session(s); });
   };
   auto installer = std::make_shared<platform::Installer>(platform::installer_linux({}));
   UpdateCheckInputs inputs;
@@ -84,7 +85,9 @@ void update_checker_start(Engine& engine, Updates& updates, UpdaterConfig config
   deps.now = [] { return std::chrono::steady_clock::now(); };
   deps.session_live = session_live;
   deps.log = update_log_default();
-  deps.check = [&updates, inputs, log = deps.log] { return update_check_offer(updates, inputs, log); };
+  deps.check = [&updates, inputs, log = deps.log] {
+    return update_check_offer(updates, inputs, log);
+  };
   UpdateNotifyDeps notify;
   notify.ui_language = [e] { return settings_copy(*e).ui_language; };
   notify.preferred = [] { return platform::ui_language_preferred(); };

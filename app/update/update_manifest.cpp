@@ -53,13 +53,20 @@ std::string value_text(const json::Value* v) {
   if (v == nullptr) return "none";
   if (v->kind == json::Kind::string) return v->text;
   switch (v->kind) {
-    case json::Kind::null: return "null";
-    case json::Kind::boolean: return v->boolean ? "true" : "false";
-    case json::Kind::unsigned_integer: return std::to_string(v->unsigned_integer);
-    case json::Kind::negative_integer: return std::to_string(v->negative_integer);
-    case json::Kind::floating: return std::to_string(v->floating);
-    case json::Kind::array: return "an array";
-    default: return "an object";
+    case json::Kind::null:
+      return "null";
+    case json::Kind::boolean:
+      return v->boolean ? "true" : "false";
+    case json::Kind::unsigned_integer:
+      return std::to_string(v->unsigned_integer);
+    case json::Kind::negative_integer:
+      return std::to_string(v->negative_integer);
+    case json::Kind::floating:
+      return std::to_string(v->floating);
+    case json::Kind::array:
+      return "an array";
+    default:
+      return "an object";
   }
 }
 
@@ -168,7 +175,8 @@ base::Result<std::optional<UpdateRelease>> update_manifest_read(std::string_view
     return base::fail("the update manifest's version is not a semantic version: " +
                       value_text(version_value));
   }
-  if (const json::Value* date = m.find("pub_date"); date != nullptr && date->kind != json::Kind::null) {
+  if (const json::Value* date = m.find("pub_date");
+      date != nullptr && date->kind != json::Kind::null) {
     if (date->kind != json::Kind::string || !rfc3339_valid(date->text)) {
       return base::fail("the update manifest's pub_date is not an RFC 3339 date: " +
                         value_text(date));
@@ -197,7 +205,8 @@ base::Result<std::optional<UpdateRelease>> update_manifest_read(std::string_view
   release.version = semver_text(*version);
   release.url = *url;
   release.signature = *signature;
-  if (const std::string* since = string_member(m, "mandatory_since")) release.mandatory_since = *since;
+  if (const std::string* since = string_member(m, "mandatory_since"))
+    release.mandatory_since = *since;
   return std::optional<UpdateRelease>(std::move(release));
 }
 

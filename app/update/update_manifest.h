@@ -16,7 +16,8 @@ namespace wendivalo::app {
 
 inline constexpr const char* kUpdatePlatform = "linux-x86_64";
 inline constexpr const char* kNoUpdateEndpoint = "no update endpoint is configured";
-inline constexpr const char* kUpdateEndpointNotHttps = "the update endpoint must be an https address";
+inline constexpr const char* kUpdateEndpointNotHttps =
+    "the update endpoint must be an https address";
 
 struct UpdateRelease {
   std::string version;  // normal form, a leading "v" dropped

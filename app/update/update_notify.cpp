@@ -48,7 +48,8 @@ void update_notify(Updates& updates, const UpdateNotifyDeps& deps, const UpdateL
       update_notice_texts(offer->version, offer->mandatory, update_language_portuguese(language));
   base::Result<void> shown =
       deps.notifier.show ? deps.notifier.show(title, body) : base::fail("no desktop notifications");
-  if (log) log(shown ? "[update] told: " + title : "[update] notification failed: " + shown.error());
+  if (log)
+    log(shown ? "[update] told: " + title : "[update] notification failed: " + shown.error());
   updates.notified.last = pair;
 }
 

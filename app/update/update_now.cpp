@@ -11,7 +11,8 @@ void update_now_body(CommandCall& call) {
   Updates& updates = *call.decoded.updates;
   auto live = call.decoded.engine->live;
   const SessionTest session_live = [live] {
-    return live->with([](const collector::LiveStatus& s) { return collector::collector_in_session(s); });
+    return live->with(
+        [](const collector::LiveStatus& s) { return collector::collector_in_session(s); });
   };
   UpdateInstallDeps deps;
   deps.installer = platform::installer_linux({});

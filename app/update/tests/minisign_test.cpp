@@ -33,7 +33,8 @@ TEST(minisign_verify, accepts_the_configured_key_and_refuses_everything_else_wit
   const Case cases[] = {
       {"hashed ED", sign_package(key, package, comment), package, ""},
       {"legacy Ed", sign_package(key, package, comment, {.hashed = false}), package, ""},
-      {"version among other fields", sign_package(key, package, "version:0.13.9\tfile:x"), package, ""},
+      {"version among other fields", sign_package(key, package, "version:0.13.9\tfile:x"), package,
+       ""},
       {"one changed byte", sign_package(key, package, comment), changed, kSignatureBadPackage},
       {"one changed byte, legacy", sign_package(key, package, comment, {.hashed = false}), changed,
        kSignatureBadPackage},
@@ -49,8 +50,8 @@ TEST(minisign_verify, accepts_the_configured_key_and_refuses_everything_else_wit
        "the update signature is for version 0.13.10, not 0.13.9"},
       {"no version field", sign_package(key, package, "timestamp:1766900000\tfile:x"), package,
        kSignatureNoVersion},
-      {"a corrupted global signature", sign_package(key, package, comment, {.break_global = true}), package,
-       kSignatureBadComment},
+      {"a corrupted global signature", sign_package(key, package, comment, {.break_global = true}),
+       package, kSignatureBadComment},
       {"an unknown algorithm", sign_package(key, package, comment, {.algorithm = "EC"}), package,
        kSignatureUnknownAlgorithm},
       {"not Base64", "this is not *base64*", package, kSignatureNotMinisign},
@@ -99,16 +100,19 @@ std::string slurp(const std::filesystem::path& path) {
 // The format proof: a key and a signature made by Debian's minisign verify
 // here, and the same files with the version changed do not.
 TEST(minisign_verify, reads_the_files_of_debians_minisign) {
-  if (std::system("command -v minisign >/dev/null 2>&1") != 0) GTEST_SKIP() << "minisign is not installed";
+  if (std::system("command -v minisign >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "minisign is not installed";
   collector::testing::TempFolder dir;
   const auto pub = dir / "key.pub";
   const auto sec = dir / "key.sec";
   const auto pkg = dir / "wendivalo-0.13.9-linux-x86_64.tar.gz";
   std::ofstream(pkg, std::ios::binary) << "package made for the minisign proof";
-  const std::string generate = "minisign -G -W -f -p '" + pub.string() + "' -s '" + sec.string() + "' >/dev/null 2>&1";
+  const std::string generate =
+      "minisign -G -W -f -p '" + pub.string() + "' -s '" + sec.string() + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(generate.c_str()), 0);
-  const std::string sign = "minisign -S -s '" + sec.string() + "' -m '" + pkg.string() +
-                           "' -t \"$(printf 'timestamp:1766900000\\tversion:0.13.9')\" >/dev/null 2>&1";
+  const std::string sign =
+      "minisign -S -s '" + sec.string() + "' -m '" + pkg.string() +
+      "' -t \"$(printf 'timestamp:1766900000\\tversion:0.13.9')\" >/dev/null 2>&1";
   ASSERT_EQ(std::system(sign.c_str()), 0);
   const std::string public_key = base64_encode(slurp(pub));
   EXPECT_EQ(public_key.size(), 152u);

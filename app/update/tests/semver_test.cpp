@@ -14,11 +14,11 @@ TEST(update_is_mandatory, follows_the_running_version_against_mandatory_since) {
     bool mandatory;
   };
   const Case cases[] = {
-      {"0.13.9", true},       {"0.14.0-rc.1", true}, {"1.0.0", true},
-      {"0.13.8", false},      {"0.13.7", false},     {"0.13.8-beta", false},
-      {"0.14", false},        {"v0.14.0", false},    {" 0.14.0", false},
-      {"0.14.0 ", false},     {"00.14.0", false},    {"0.14.0-01", false},
-      {std::nullopt, false},  {"", false},
+      {"0.13.9", true},      {"0.14.0-rc.1", true}, {"1.0.0", true},
+      {"0.13.8", false},     {"0.13.7", false},     {"0.13.8-beta", false},
+      {"0.14", false},       {"v0.14.0", false},    {" 0.14.0", false},
+      {"0.14.0 ", false},    {"00.14.0", false},    {"0.14.0-01", false},
+      {std::nullopt, false}, {"", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(update_is_mandatory("0.13.8", c.since), c.mandatory) << c.since.value_or("(none)");

@@ -43,7 +43,8 @@ struct TestKey {
       hex += kHex[*it >> 4];
       hex += kHex[*it & 15];
     }
-    return base64_encode("untrusted comment: minisign public key " + hex + "\n" + base64_encode(raw) + "\n");
+    return base64_encode("untrusted comment: minisign public key " + hex + "\n" +
+                         base64_encode(raw) + "\n");
   }
 };
 
@@ -56,14 +57,14 @@ inline std::string ed25519(const TestKey& key, std::string_view message) {
 }
 
 struct SignOptions {
-  bool hashed = true;  // "ED"; false: the legacy "Ed"
+  bool hashed = true;     // "ED"; false: the legacy "Ed"
   std::string algorithm;  // forces the algorithm bytes when not empty
   bool break_global = false;
 };
 
 // The manifest's `signature`: Base64 of the four-line signature file.
-inline std::string sign_package(const TestKey& key, std::string_view package, std::string_view comment,
-                         SignOptions options = {}) {
+inline std::string sign_package(const TestKey& key, std::string_view package,
+                                std::string_view comment, SignOptions options = {}) {
   std::string signature;
   if (options.hashed) {
     unsigned char hash[crypto_generichash_BYTES_MAX];
@@ -78,8 +79,9 @@ inline std::string sign_package(const TestKey& key, std::string_view package, st
   line += signature;
   std::string global = ed25519(key, signature + std::string(comment));
   if (options.break_global) global[5] = static_cast<char>(global[5] ^ 1);
-  return base64_encode("untrusted comment: signature from minisign secret key\n" + base64_encode(line) +
-                       "\ntrusted comment: " + std::string(comment) + "\n" + base64_encode(global) + "\n");
+  return base64_encode("untrusted comment: signature from minisign secret key\n" +
+                       base64_encode(line) + "\ntrusted comment: " + std::string(comment) + "\n" +
+                       base64_encode(global) + "\n");
 }
 
 inline std::string version_comment(std::string_view version) {
@@ -126,7 +128,8 @@ inline std::string tar_gz(const std::vector<TarEntry>& entries) {
 // The program of a package: a script that writes its arguments beside the
 // install root (R/args.txt, R being three folders above bin/).
 constexpr const char* kStubProgram =
-    "#!/bin/sh\nroot=$(cd \"$(dirname \"$0\")/../../..\" && pwd)\necho \"$@\" > \"$root/args.tmp\" && "
+    "#!/bin/sh\nroot=$(cd -P \"$(dirname \"$0\")/../../..\" && pwd)\necho \"$@\" > "
+    "\"$root/args.tmp\" && "
     "mv \"$root/args.tmp\" \"$root/args.txt\"\n";
 
 inline std::vector<TarEntry> good_package_entries(std::string_view version) {

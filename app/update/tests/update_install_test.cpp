@@ -58,7 +58,8 @@ struct InstallRig {
   base::Result<void> run() {
     UpdateInstallDeps deps;
     deps.installer = platform::installer_fake(installer);
-    deps.download = [this](const PendingUpdate& u, const UpdateChunk& on_chunk) -> base::Result<std::string> {
+    deps.download = [this](const PendingUpdate& u,
+                           const UpdateChunk& on_chunk) -> base::Result<std::string> {
       auto wrapped = [&](std::uint64_t n, std::optional<std::uint64_t> total) {
         on_chunk(n, total);
         events.push_back(state_now());
@@ -97,8 +98,9 @@ TEST(update_install, reports_progress_per_piece_then_installs) {
   InstallRig rig;
   rig.offer(false);
   ASSERT_TRUE(rig.run());
-  EXPECT_EQ(rig.events, (std::vector<std::string>{"start ask 0", "downloading 0.4", "downloading 0.8",
-                                                  "downloading 1", "installing 1 | [update] installing 0.13.9"}));
+  EXPECT_EQ(rig.events, (std::vector<std::string>{"start ask 0", "downloading 0.4",
+                                                  "downloading 0.8", "downloading 1",
+                                                  "installing 1 | [update] installing 0.13.9"}));
   ASSERT_EQ(rig.installer.calls.size(), 1u);
   EXPECT_EQ(rig.installer.calls[0].version, "0.13.9");
   EXPECT_EQ(rig.installer.calls[0].package, rig.package);
@@ -112,7 +114,8 @@ TEST(update_install, without_a_length_stays_at_zero_until_installing) {
   rig.headers.clear();
   ASSERT_TRUE(rig.run());
   EXPECT_EQ(rig.events, (std::vector<std::string>{"start ask 0", "downloading 0", "downloading 0",
-                                                  "downloading 0", "installing 1 | [update] installing 0.13.9"}));
+                                                  "downloading 0",
+                                                  "installing 1 | [update] installing 0.13.9"}));
   // An unreadable length counts as none.
   InstallRig odd;
   odd.offer(false);
@@ -129,9 +132,9 @@ TEST(update_install, a_404_fails_with_the_status_line_and_logs_before_the_state)
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error(), "Download request failed with status: 404 Not Found");
   EXPECT_EQ(rig.events,
-            (std::vector<std::string>{
-                "start ask 0",
-                "downloading 0 | [update] 0.13.9 failed: Download request failed with status: 404 Not Found"}));
+            (std::vector<std::string>{"start ask 0",
+                                      "downloading 0 | [update] 0.13.9 failed: Download request "
+                                      "failed with status: 404 Not Found"}));
   EXPECT_EQ(rig.state_now(), "failed 0 Download request failed with status: 404 Not Found");
   EXPECT_TRUE(rig.installer.calls.empty());
   // The reply's own phrase wins over the standard one.
@@ -151,7 +154,8 @@ TEST(update_install, a_mandatory_offer_waits_when_a_session_began_and_downloads_
   rig.offer(true, "waiting");
   rig.session = true;
   ASSERT_TRUE(rig.run());
-  EXPECT_EQ(rig.events.back(), "waiting 0 | [update] 0.13.9 waits: a session began while it downloaded");
+  EXPECT_EQ(rig.events.back(),
+            "waiting 0 | [update] 0.13.9 waits: a session began while it downloaded");
   EXPECT_EQ(rig.state_now(), "waiting 0");
   EXPECT_TRUE(rig.installer.calls.empty());
   EXPECT_EQ(rig.session_asked, 1);
@@ -186,7 +190,8 @@ TEST(update_install, an_install_failure_falls_from_one_to_zero_and_the_next_run_
   auto r = rig.run();
   ASSERT_FALSE(r);
   EXPECT_EQ(rig.events.back(),
-            "installing 1 | [update] 0.13.9 failed: cannot start the new version: No such file or directory");
+            "installing 1 | [update] 0.13.9 failed: cannot start the new version: No such file or "
+            "directory");
   EXPECT_EQ(rig.state_now(), "failed 0 cannot start the new version: No such file or directory");
   ASSERT_TRUE(rig.updates.pending.update);
   rig.installer.result = base::Result<void>();
@@ -205,15 +210,18 @@ TEST(update_install, refuses_a_bad_signature_before_the_installer_with_its_text)
       {"one changed byte", [](InstallRig& r) { r.package[10] = 'q'; }, kSignatureBadPackage},
       {"another key",
        [](InstallRig& r) {
-         r.updates.pending.update->signature = sign_package(TestKey::make(), r.package, version_comment("0.13.9"));
+         r.updates.pending.update->signature =
+             sign_package(TestKey::make(), r.package, version_comment("0.13.9"));
        },
        kSignatureOtherKey},
       {"another version",
        [](InstallRig& r) {
-         r.updates.pending.update->signature = sign_package(r.key, r.package, version_comment("0.13.7"));
+         r.updates.pending.update->signature =
+             sign_package(r.key, r.package, version_comment("0.13.7"));
        },
        "the update signature is for version 0.13.7, not 0.13.9"},
-      {"not Base64", [](InstallRig& r) { r.updates.pending.update->signature = "%%%"; }, kSignatureNotMinisign},
+      {"not Base64", [](InstallRig& r) { r.updates.pending.update->signature = "%%%"; },
+       kSignatureNotMinisign},
   };
   for (const Case& c : cases) {
     InstallRig rig;
@@ -234,13 +242,15 @@ TEST(update_install, a_second_run_during_a_download_is_refused_and_leaves_the_of
   std::promise<void> go_on;
   UpdateInstallDeps deps;
   deps.installer = platform::installer_fake(rig.installer);
-  deps.download = [&](const PendingUpdate&, const UpdateChunk& on_chunk) -> base::Result<std::string> {
+  deps.download = [&](const PendingUpdate&,
+                      const UpdateChunk& on_chunk) -> base::Result<std::string> {
     on_chunk(400, 1000);
     in_download.set_value();
     go_on.get_future().wait();
     return rig.package;
   };
-  auto first = std::async(std::launch::async, [&] { return update_install(rig.updates, {}, deps, {}); });
+  auto first =
+      std::async(std::launch::async, [&] { return update_install(rig.updates, {}, deps, {}); });
   in_download.get_future().wait();
   auto second = update_install(rig.updates, {}, deps, {});
   ASSERT_FALSE(second);
@@ -263,9 +273,12 @@ TEST(update_download_read, caps_the_package_size) {
   auto r = update_download_read(announced, 10, {});
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error(), "the update package is larger than 10 bytes");
-  platform::HttpReply unannounced = platform::http_reply_in_memory(200, {}, std::string(11, 'x'), 4);
-  EXPECT_EQ(update_download_read(unannounced, 10, {}).error(), "the update package is larger than 10 bytes");
-  platform::HttpReply broken = platform::http_reply_in_memory(200, {}, "abc", 2, "the connection broke");
+  platform::HttpReply unannounced =
+      platform::http_reply_in_memory(200, {}, std::string(11, 'x'), 4);
+  EXPECT_EQ(update_download_read(unannounced, 10, {}).error(),
+            "the update package is larger than 10 bytes");
+  platform::HttpReply broken =
+      platform::http_reply_in_memory(200, {}, "abc", 2, "the connection broke");
   EXPECT_EQ(update_download_read(broken, 10, {}).error(), "the connection broke");
 }
 

@@ -50,7 +50,8 @@ struct LoopbackRig {
 
   std::string manifest(const std::string& version, const std::string& package_path,
                        const std::string& signature) {
-    return R"({"version":")" + version + R"(","pub_date":"2026-12-28T14:00:00Z","platforms":{"linux-x86_64":{"url":")" +
+    return R"({"version":")" + version +
+           R"(","pub_date":"2026-12-28T14:00:00Z","platforms":{"linux-x86_64":{"url":")" +
            server.url() + package_path + R"(","signature":")" + signature + R"("}}})";
   }
 };
@@ -59,13 +60,16 @@ TEST(update_check_loopback, offers_what_the_manifest_announces_with_the_variable
   LoopbackRig rig;
   const std::string package = "pkg";
   rig.server.on("GET", "/m/linux/x86_64/0.13.8/tar",
-                StubReply::json(rig.manifest("v0.13.9", "/pkg", sign_package(rig.key, package, version_comment("0.13.9")))));
-  ASSERT_TRUE(rig.check(rig.server.url() + "/m/{{target}}/%7B%7Barch%7D%7D/{{current_version}}/{{bundle_type}}"));
+                StubReply::json(rig.manifest(
+                    "v0.13.9", "/pkg", sign_package(rig.key, package, version_comment("0.13.9")))));
+  ASSERT_TRUE(rig.check(rig.server.url() +
+                        "/m/{{target}}/%7B%7Barch%7D%7D/{{current_version}}/{{bundle_type}}"));
   auto offer = update_offer_copy(rig.updates);
   ASSERT_TRUE(offer);
   EXPECT_EQ(offer->version, "0.13.9");
   EXPECT_EQ(offer->state, "ask");
-  EXPECT_EQ(rig.lines, std::vector<std::string>{"[update] 0.13.8 → 0.13.9 offered (mandatory: false)"});
+  EXPECT_EQ(rig.lines,
+            std::vector<std::string>{"[update] 0.13.8 → 0.13.9 offered (mandatory: false)"});
   ASSERT_EQ(rig.server.request_count(), 1u);
   const auto sent = rig.server.requests()[0];
   // No header of the program's own.
@@ -82,9 +86,12 @@ TEST(update_check_loopback, fails_or_finds_nothing_as_the_server_answers) {
   };
   const Case cases[] = {
       {"204", StubReply::status_only(204), ""},
-      {"same version", StubReply::json(R"({"version":"0.13.8","url":"https://x","signature":"s"})"), ""},
-      {"404", StubReply::text("nothing", 404), "update manifest request failed with status: 404 Not Found"},
-      {"503", StubReply::status_only(503), "update manifest request failed with status: 503 Service Unavailable"},
+      {"same version", StubReply::json(R"({"version":"0.13.8","url":"https://x","signature":"s"})"),
+       ""},
+      {"404", StubReply::text("nothing", 404),
+       "update manifest request failed with status: 404 Not Found"},
+      {"503", StubReply::status_only(503),
+       "update manifest request failed with status: 503 Service Unavailable"},
       {"not JSON", StubReply::text("<html>", 200), "the update manifest is not JSON: "},
       {"no linux entry", StubReply::json(R"({"version":"0.14.0","platforms":{}})"),
        "the update manifest has no package for linux-x86_64"},
@@ -109,9 +116,11 @@ TEST(update_check_loopback, fails_or_finds_nothing_as_the_server_answers) {
 TEST(update_check_loopback, follows_https_redirects_up_to_five) {
   LoopbackRig rig;
   for (int i = 0; i < 5; ++i) {
-    rig.server.on("GET", "/r" + std::to_string(i), StubReply::redirect(rig.server.url() + "/r" + std::to_string(i + 1)));
+    rig.server.on("GET", "/r" + std::to_string(i),
+                  StubReply::redirect(rig.server.url() + "/r" + std::to_string(i + 1)));
   }
-  rig.server.on("GET", "/r5", StubReply::json(R"({"version":"0.13.9","url":"https://x","signature":"s"})"));
+  rig.server.on("GET", "/r5",
+                StubReply::json(R"({"version":"0.13.9","url":"https://x","signature":"s"})"));
   rig.server.on("GET", "/r6", StubReply::redirect(rig.server.url() + "/r0"));
   EXPECT_TRUE(rig.check(rig.server.url() + "/r0"));
   auto too_many = rig.check(rig.server.url() + "/r6");
@@ -135,7 +144,8 @@ TEST(update_check_loopback, a_silent_server_ends_the_check_at_its_bound) {
 TEST(update_check_loopback, an_http_or_empty_override_fails_without_the_configured_endpoint) {
   LoopbackRig rig;
   rig.config->endpoint = rig.server.url() + "/m";  // would answer if it were asked
-  rig.server.on("GET", "/m", StubReply::json(R"({"version":"0.13.9","url":"https://x","signature":"s"})"));
+  rig.server.on("GET", "/m",
+                StubReply::json(R"({"version":"0.13.9","url":"https://x","signature":"s"})"));
   EXPECT_EQ(rig.check("http://127.0.0.1:9/x").error(), kUpdateEndpointNotHttps);
   EXPECT_EQ(rig.check("").error(), "the update endpoint is not an address: \"\"");
   EXPECT_EQ(rig.server.request_count(), 0u);
@@ -179,7 +189,8 @@ TEST(update_download_loopback, downloads_with_rising_progress_and_installs_the_v
   rig.offer_package("/pkg");
   ASSERT_TRUE(rig.run());
   ASSERT_FALSE(rig.progress.empty());
-  for (std::size_t i = 1; i < rig.progress.size(); ++i) EXPECT_GT(rig.progress[i], rig.progress[i - 1]);
+  for (std::size_t i = 1; i < rig.progress.size(); ++i)
+    EXPECT_GT(rig.progress[i], rig.progress[i - 1]);
   EXPECT_DOUBLE_EQ(rig.progress.back(), 1.0);
   ASSERT_EQ(rig.installer.calls.size(), 1u);
   EXPECT_EQ(rig.installer.calls[0].package, rig.package);
@@ -188,7 +199,8 @@ TEST(update_download_loopback, downloads_with_rising_progress_and_installs_the_v
 TEST(update_download_loopback, a_chunked_body_without_length_stays_at_zero) {
   DownloadRig rig;
   StubReply chunked = StubReply::text("", 200, "application/gzip");
-  chunked.pieces = {rig.package.substr(0, 100000), rig.package.substr(100000, 100000), rig.package.substr(200000)};
+  chunked.pieces = {rig.package.substr(0, 100000), rig.package.substr(100000, 100000),
+                    rig.package.substr(200000)};
   chunked.piece_delay = std::chrono::milliseconds(20);
   rig.server.on("GET", "/pkg", chunked);
   rig.offer_package("/pkg");
@@ -208,10 +220,14 @@ TEST(update_download_loopback, refusals_fail_the_offer_and_reach_no_installer) {
       {"404", [](DownloadRig& r) { r.server.on("GET", "/pkg", StubReply::text("gone", 404)); },
        "Download request failed with status: 404 Not Found"},
       {"redirect to http",
-       [](DownloadRig& r) { r.server.on("GET", "/pkg", StubReply::redirect("http://127.0.0.1:9/pkg")); },
+       [](DownloadRig& r) {
+         r.server.on("GET", "/pkg", StubReply::redirect("http://127.0.0.1:9/pkg"));
+       },
        "Download request failed: only https addresses are allowed"},
       {"another package",
-       [](DownloadRig& r) { r.server.on("GET", "/pkg", StubReply::text(r.package + "!", 200, "application/gzip")); },
+       [](DownloadRig& r) {
+         r.server.on("GET", "/pkg", StubReply::text(r.package + "!", 200, "application/gzip"));
+       },
        kSignatureBadPackage},
   };
   for (const Case& c : cases) {

@@ -41,12 +41,16 @@ TEST(update_notify, picks_the_language_from_the_setting_then_the_environment) {
     std::string title;
     std::string body;
   };
-  const std::string en = "Open Wendivalo to update: it closes for a moment and opens again by itself.";
-  const std::string pt = "Abra o Wendivalo para atualizar: ele fecha por um instante e abre de novo sozinho.";
+  const std::string en =
+      "Open Wendivalo to update: it closes for a moment and opens again by itself.";
+  const std::string pt =
+      "Abra o Wendivalo para atualizar: ele fecha por um instante e abre de novo sozinho.";
   const std::string en_m =
-      "A required update: it installs now that you're out of a session, and Wendivalo opens again by itself.";
+      "A required update: it installs now that you're out of a session, and Wendivalo opens again "
+      "by itself.";
   const std::string pt_m =
-      "Uma atualização obrigatória: ela instala agora que você saiu da sessão, e o Wendivalo abre de novo "
+      "Uma atualização obrigatória: ela instala agora que você saiu da sessão, e o Wendivalo abre "
+      "de novo "
       "sozinho.";
   const Case cases[] = {
       {"en", {{"LANG", "pt_BR.UTF-8"}}, false, "Wendivalo 0.13.9 is ready", en},
@@ -55,14 +59,18 @@ TEST(update_notify, picks_the_language_from_the_setting_then_the_environment) {
       {"PT-BR", {}, false, "Wendivalo 0.13.9 está pronto", pt},
       {"pt", {}, true, "Atualizando o Wendivalo para 0.13.9", pt_m},
       {std::nullopt, {{"LANG", "C"}}, true, "Updating Wendivalo to 0.13.9", en_m},
-      {std::nullopt, {{"LANGUAGE", "pt_BR:en"}, {"LANG", "en_US.UTF-8"}}, true,
-       "Atualizando o Wendivalo para 0.13.9", pt_m},
+      {std::nullopt,
+       {{"LANGUAGE", "pt_BR:en"}, {"LANG", "en_US.UTF-8"}},
+       true,
+       "Atualizando o Wendivalo para 0.13.9",
+       pt_m},
   };
   for (const Case& c : cases) {
     NotifyRig rig;
     rig.setting = c.setting;
     rig.env = c.env;
-    rig.updates.offer.offer = UpdateOffer{"0.13.9", c.mandatory, c.mandatory ? "waiting" : "ask", 0, std::nullopt};
+    rig.updates.offer.offer =
+        UpdateOffer{"0.13.9", c.mandatory, c.mandatory ? "waiting" : "ask", 0, std::nullopt};
     rig.notify();
     ASSERT_EQ(rig.fake.shown.size(), 1u);
     EXPECT_EQ(rig.fake.shown[0].first, c.title);
