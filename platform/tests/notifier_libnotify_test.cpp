@@ -2,12 +2,11 @@
 // test's own and a notification service written here with GDBus, which
 // records what it was shown.
 #include <gio/gio.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
@@ -61,7 +60,8 @@ void on_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const g
     const gchar* none[] = {"body", nullptr};
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(^as)", none));
   } else if (name == "GetServerInformation") {
-    g_dbus_method_invocation_return_value(invocation, g_variant_new("(ssss)", "test", "test", "1", "1.2"));
+    g_dbus_method_invocation_return_value(invocation,
+                                          g_variant_new("(ssss)", "test", "test", "1", "1.2"));
   } else {
     g_dbus_method_invocation_return_value(invocation, nullptr);
   }
@@ -79,8 +79,8 @@ struct PrivateBus {
     if (pid == 0) {
       dup2(out[1], STDOUT_FILENO);
       close(out[0]);
-      execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1",
-             static_cast<char*>(nullptr));
+      execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile",
+             "--print-address=1", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(out[1]);
@@ -119,13 +119,14 @@ TEST(notifier_libnotify, shows_a_notice_through_the_session_bus) {
   ASSERT_NE(connection, nullptr) << (error ? error->message : "");
   GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
   GDBusInterfaceVTable vtable{on_call, nullptr, nullptr, {}};
-  ASSERT_GT(g_dbus_connection_register_object(connection, "/org/freedesktop/Notifications", info->interfaces[0],
-                                              &vtable, &service, nullptr, nullptr),
-            0u);
+  ASSERT_GT(
+      g_dbus_connection_register_object(connection, "/org/freedesktop/Notifications",
+                                        info->interfaces[0], &vtable, &service, nullptr, nullptr),
+      0u);
   GVariant* owned = g_dbus_connection_call_sync(
-      connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-      g_variant_new("(su)", "org.freedesktop.Notifications", 4u), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000,
-      nullptr, &error);
+      connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+      "RequestName", g_variant_new("(su)", "org.freedesktop.Notifications", 4u), nullptr,
+      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
   ASSERT_NE(owned, nullptr) << (error ? error->message : "");
   g_variant_unref(owned);
   g_main_context_pop_thread_default(context);
@@ -136,8 +137,9 @@ TEST(notifier_libnotify, shows_a_notice_through_the_session_bus) {
   });
 
   Notifier notifier = notifier_libnotify();
-  auto shown = notifier.show("Wendivalo 0.13.9 está pronto",
-                             "Abra o Wendivalo para atualizar: ele fecha por um instante e abre de novo sozinho.");
+  auto shown = notifier.show(
+      "Wendivalo 0.13.9 está pronto",
+      "Abra o Wendivalo para atualizar: ele fecha por um instante e abre de novo sozinho.");
   EXPECT_TRUE(shown) << shown.error();
   {
     std::lock_guard hold(service.lock);
