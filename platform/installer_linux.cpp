@@ -22,6 +22,13 @@ namespace wendivalo::platform {
 namespace fs = std::filesystem;
 namespace {
 
+// libarchive leaves the text out for some broken inputs.
+std::string unreadable(archive* a) {
+  const char* text = archive_error_string(a);
+  return std::string("the update package cannot be read: ") +
+         (text != nullptr ? text : "a broken archive");
+}
+
 std::string unsafe(std::string_view name) {
   return "the update package has an unsafe entry: " + std::string(name);
 }
@@ -74,8 +81,7 @@ base::Result<void> unpack_entries(archive* a, const fs::path& into, std::string_
     const int r = archive_read_next_header(a, &entry);
     if (r == ARCHIVE_EOF) return base::Result<void>();
     if (r != ARCHIVE_OK && r != ARCHIVE_WARN) {
-      return base::fail(std::string("the update package cannot be read: ") +
-                        archive_error_string(a));
+      return base::fail(unreadable(a));
     }
     const char* raw_name = archive_entry_pathname(entry);
     const std::string name = raw_name ? raw_name : "";
@@ -107,8 +113,7 @@ base::Result<void> unpack_entries(archive* a, const fs::path& into, std::string_
       const la_ssize_t n = archive_read_data(a, buffer, sizeof buffer);
       if (n < 0) {
         ::close(fd);
-        return base::fail(std::string("the update package cannot be read: ") +
-                          archive_error_string(a));
+        return base::fail(unreadable(a));
       }
       if (n == 0) break;
       for (la_ssize_t done = 0; done < n;) {
@@ -223,8 +228,7 @@ base::Result<void> installer_unpack(std::string_view tar_gz, const fs::path& int
   archive_read_support_format_tar(a);
   base::Result<void> result;
   if (archive_read_open_memory(a, tar_gz.data(), tar_gz.size()) != ARCHIVE_OK) {
-    result =
-        base::fail(std::string("the update package cannot be read: ") + archive_error_string(a));
+    result = base::fail(unreadable(a));
   } else {
     result = unpack_entries(a, into, top);
   }
