@@ -11,6 +11,8 @@
 #include <variant>
 
 #include "app/app_config.h"
+#include "app/commands/command_table.h"
+#include "app/commands/settings_commands.h"
 #include "app/settings/settings_file.h"
 #include "app/shell/collector_control.h"
 #include "app/shell/server_connection.h"
@@ -133,6 +135,19 @@ base::Result<void> app_setup(App& app) {
     app.commands->state.updated = app.engine->updated;
     ui_log_register(*app.commands);
     update_now_register(*app.commands);
+    // The settings commands.
+    Commands& c = *app.commands;
+    c.bodies[command_find("set_engineer")->id] = &set_engineer_body;
+    c.bodies[command_find("set_overlay")->id] = &set_overlay_body;
+    c.bodies[command_find("set_library")->id] = &set_library_body;
+    c.bodies[command_find("set_ui_language")->id] = &set_ui_language_body;
+    c.bodies[command_find("set_radio_volume")->id] = &set_radio_volume_body;
+    c.bodies[command_find("set_language")->id] = &set_language_body;
+    c.bodies[command_find("set_backend")->id] = &set_backend_body;
+    c.bodies[command_find("set_lmu_compat")->id] = &set_lmu_compat_body;
+    c.bodies[command_find("set_iracing_side_calls")->id] = &set_iracing_side_calls_body;
+    c.bodies[command_find("set_ptt")->id] = &set_ptt_body;
+    c.bodies[command_find("set_microphone")->id] = &set_microphone_body;
   }
   // 16: any failure here is passed over.
   if (app.main_window && app.theme_dark && app.host != nullptr && app.host->set_icon) {
