@@ -12,7 +12,14 @@
 
 #include "app/app_config.h"
 #include "app/commands/command_table.h"
+#include "app/commands/feature_command.h"
+#include "app/commands/import_commands.h"
+#include "app/commands/microphones_command.h"
+#include "app/commands/open_folder_command.h"
+#include "app/commands/pipeline_commands.h"
+#include "app/commands/report_moment_command.h"
 #include "app/commands/settings_commands.h"
+#include "app/commands/update_not_now_command.h"
 #include "app/settings/settings_file.h"
 #include "app/shell/collector_control.h"
 #include "app/shell/server_connection.h"
@@ -62,6 +69,34 @@ platform::WindowSpec overlay_window_spec() {
 }
 
 }  // namespace
+
+void app_commands_register(Commands& commands) {
+  ui_log_register(commands);
+  // The local action commands.
+  commands.bodies[command_find("report_moment")->id] = &report_moment_body;
+  commands.bodies[command_find("feature")->id] = &feature_body;
+  commands.bodies[command_find("microphones")->id] = &microphones_body;
+  commands.bodies[command_find("local_pipeline")->id] = &local_pipeline_body;
+  commands.bodies[command_find("resend_all")->id] = &resend_all_body;
+  commands.bodies[command_find("recheck_setup")->id] = &recheck_setup_body;
+  commands.bodies[command_find("open_folder")->id] = &open_folder_body;
+  commands.bodies[command_find("import_recording")->id] = &import_recording_body;
+  commands.bodies[command_find("dismiss_import")->id] = &dismiss_import_body;
+  commands.bodies[command_find("update_not_now")->id] = &update_not_now_body;
+  update_now_register(commands);
+  // The settings commands.
+  commands.bodies[command_find("set_engineer")->id] = &set_engineer_body;
+  commands.bodies[command_find("set_overlay")->id] = &set_overlay_body;
+  commands.bodies[command_find("set_library")->id] = &set_library_body;
+  commands.bodies[command_find("set_ui_language")->id] = &set_ui_language_body;
+  commands.bodies[command_find("set_radio_volume")->id] = &set_radio_volume_body;
+  commands.bodies[command_find("set_language")->id] = &set_language_body;
+  commands.bodies[command_find("set_backend")->id] = &set_backend_body;
+  commands.bodies[command_find("set_lmu_compat")->id] = &set_lmu_compat_body;
+  commands.bodies[command_find("set_iracing_side_calls")->id] = &set_iracing_side_calls_body;
+  commands.bodies[command_find("set_ptt")->id] = &set_ptt_body;
+  commands.bodies[command_find("set_microphone")->id] = &set_microphone_body;
+}
 
 base::Result<void> app_setup(App& app) {
   const AppEnv env = app_env_read();
@@ -133,21 +168,7 @@ base::Result<void> app_setup(App& app) {
   if (app.commands != nullptr) {
     app.commands->state.engine = app.engine.get();
     app.commands->state.updated = app.engine->updated;
-    ui_log_register(*app.commands);
-    update_now_register(*app.commands);
-    // The settings commands.
-    Commands& c = *app.commands;
-    c.bodies[command_find("set_engineer")->id] = &set_engineer_body;
-    c.bodies[command_find("set_overlay")->id] = &set_overlay_body;
-    c.bodies[command_find("set_library")->id] = &set_library_body;
-    c.bodies[command_find("set_ui_language")->id] = &set_ui_language_body;
-    c.bodies[command_find("set_radio_volume")->id] = &set_radio_volume_body;
-    c.bodies[command_find("set_language")->id] = &set_language_body;
-    c.bodies[command_find("set_backend")->id] = &set_backend_body;
-    c.bodies[command_find("set_lmu_compat")->id] = &set_lmu_compat_body;
-    c.bodies[command_find("set_iracing_side_calls")->id] = &set_iracing_side_calls_body;
-    c.bodies[command_find("set_ptt")->id] = &set_ptt_body;
-    c.bodies[command_find("set_microphone")->id] = &set_microphone_body;
+    app_commands_register(*app.commands);
   }
   // 16: any failure here is passed over.
   if (app.main_window && app.theme_dark && app.host != nullptr && app.host->set_icon) {

@@ -48,9 +48,13 @@ struct App {
   std::function<void()> start_update_checker;
 };
 
+// Puts the shell's command bodies in their rows: the set-up step calls it
+// with the Engine managed, and the fuzz run on a table of its own.
+void app_commands_register(Commands& commands);
+
 // The set-up step in its nineteen steps; with the Engine it registers the
-// shell's command bodies (ui_log). Fails only when the configuration
-// or the Documents folder cannot be found.
+// shell's command bodies (app_commands_register). Fails only when the
+// configuration or the Documents folder cannot be found.
 base::Result<void> app_setup(App& app);
 
 // A close request of "main" ends the application with status 0 (the overlay

@@ -56,6 +56,7 @@ collector::CollectorConfig collector_config_for(const Engine& engine, const Sett
     };
   }
   config.ptt = collector::ptt_worker_config(settings.ptt, questions_dir, std::move(on_state));
+  if (config.ptt && engine.ptt_devices) config.ptt->devices = *engine.ptt_devices;
   config.f1_port = settings.f1_port;
   config.lmu_sync = settings.lmu_sync;
   config.lmu_extra_api = settings.lmu_extra_api;
@@ -86,9 +87,11 @@ void collector_start(Engine& engine) {
                      finished = handle.finished, running = engine.collector.running,
                      live = engine.live, on_end = engine.on_collector_end]() mutable {
           app::collector_thread(std::move(config), std::move(stop), std::move(live));
+          // The end is told before the flags fall, so whoever sees the
+          // collector not running also sees what the end did.
+          if (!asked->load() && on_end) on_end();
           finished->store(true);
           running->store(false);
-          if (!asked->load() && on_end) on_end();
         });
   } catch (const std::system_error& e) {
     // As the runtime does when it cannot start a thread.

@@ -31,7 +31,7 @@ std::optional<collector::ReplayConfig> replay_from_env();
 // the server connection, the folders (also in a replay, so that it leaves
 // its timeline and saved session), the replay, the shared engineer switch,
 // radio levels and radio numbers, and push-to-talk only when it is enabled
-// and a button is chosen.
+// and a button is chosen (on the Engine's devices when it has its own).
 collector::CollectorConfig collector_config_for(const Engine& engine, const Settings& settings,
                                                 const AppEnv& env);
 

@@ -29,6 +29,7 @@
 #include "base/json.h"
 #include "collector/engineer/engineer_state.h"
 #include "collector/live_status.h"
+#include "collector/ptt/ptt_worker_config.h"
 #include "platform/webview/web_view_host.h"
 
 namespace wendivalo::app {
@@ -84,6 +85,9 @@ struct Engine {
   std::shared_ptr<std::atomic<std::uint64_t>> radio_seq =
       std::make_shared<std::atomic<std::uint64_t>>(0);
   CollectorSlot collector;
+  // Push-to-talk's input devices, microphones and clocks for every collector
+  // started; none: the platform's. Only tests set them, to press a button.
+  std::optional<collector::PttWorkerDevices> ptt_devices;
   // settings.json was read and its last_version was absent or not ours.
   bool updated = false;
   // Called on the collector thread when a collector ended without

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "collector/app_log.h"
+#include "collector/recording/recorded_session_rebuild.h"
 
 namespace wendivalo::app {
 
@@ -19,6 +20,13 @@ std::string with_fraction(std::uint64_t whole, std::uint64_t rest, int digits) {
 }
 
 }  // namespace
+
+RecordingImporter recorded_session_importer() {
+  return [](const std::string& recording, const std::filesystem::path& sessions_root,
+            const std::function<void(double)>& progress) {
+    return collector::recorded_session_open(recording, sessions_root, progress);
+  };
+}
 
 std::string elapsed_text(std::chrono::nanoseconds taken) {
   const std::uint64_t ns = taken.count() < 0 ? 0 : static_cast<std::uint64_t>(taken.count());

@@ -28,6 +28,10 @@ using RecordingImporter = std::function<base::Result<std::vector<std::string>>(
 
 using SteadyNow = std::function<std::chrono::steady_clock::time_point()>;
 
+// The program's importer: a Le Mans Ultimate recording folder played through
+// recorded_session_open, the ids of the sessions it saved.
+RecordingImporter recorded_session_importer();
+
 // A time taken with its unit: seconds ("s") from one second up, else the
 // largest of "ms", "µs" and "ns" that is at least 1, the rest as a decimal
 // fraction without trailing zeros: 1.25s, 850ms, 1.5µs, 0ns.

@@ -52,13 +52,4 @@ void update_offer_take(Updates& updates, PendingUpdate update, bool mandatory,
   if (line && log) log(*line);
 }
 
-void update_not_now(Updates& updates) {
-  std::lock_guard hold(updates.offer.lock);
-  std::optional<UpdateOffer>& offer = updates.offer.offer;
-  if (!offer || offer->mandatory || offer->state == "downloading" || offer->state == "installing") {
-    return;
-  }
-  offer->state = "later";
-}
-
 }  // namespace wendivalo::app

@@ -2,6 +2,7 @@
 // operations on `Updates` that the check, the install, the status reply and
 // the pages' not-now share. Each takes one lock of `Updates` for a short
 // copy or write; only the check's offer step holds two (offer, then pending).
+// The pages' not-now is app/commands/update_not_now_command.h.
 //
 //   update_set_state(updates, "downloading", 0.4, std::nullopt);
 //   std::optional<UpdateOffer> now = update_offer_copy(updates);
@@ -34,9 +35,5 @@ std::optional<UpdateOffer> update_offer_copy(Updates& updates);
 // progress 0, no error) and the stored update with it.
 void update_offer_take(Updates& updates, PendingUpdate update, bool mandatory,
                        const UpdateLog& log);
-
-// The driver's "not now": a non-mandatory offer that is neither downloading
-// nor installing becomes "later"; its progress and error stay.
-void update_not_now(Updates& updates);
 
 }  // namespace wendivalo::app

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/update_not_now_command.h"
+
 namespace wendivalo::app {
 namespace {
 
