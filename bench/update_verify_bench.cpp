@@ -24,7 +24,8 @@ constexpr std::size_t kPackageBytes = 30 * 1024 * 1024;
 const std::string& package() {
   static const std::string bytes = [] {
     std::string out(kPackageBytes, '\0');
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<char>((i * 2654435761u) >> 13);
+    for (std::size_t i = 0; i < out.size(); ++i)
+      out[i] = static_cast<char>((i * 2654435761u) >> 13);
     return out;
   }();
   return bytes;
@@ -37,7 +38,8 @@ const TestKey& bench_key() {
 
 void verify(benchmark::State& state, bool hashed) {
   const std::string signature =
-      sign_package(bench_key(), package(), version_comment("0.13.9"), {.hashed = hashed});
+      sign_package(bench_key(), package(), version_comment("0.13.9"),
+                   {.hashed = hashed, .algorithm = "", .break_global = false});
   const auto key = minisign_key_read(bench_key().public_key());
   for (auto _ : state) {
     auto ok = minisign_verify(*key, signature, package(), "0.13.9");
@@ -56,7 +58,8 @@ void BM_manifest_read_and_decide(benchmark::State& state) {
       R"({"version":"v0.13.9","notes":"Faster radio calls and a steadier overlay.","pub_date":"2026-12-28T14:00:00Z",)"
       R"("mandatory_since":"0.13.9","platforms":{"windows-x86_64":{"url":"https://h/d/wendivalo-0.13.9-x64-setup.exe",)"
       R"("signature":")" +
-      signature + R"("},"linux-x86_64":{"url":"https://h/d/wendivalo-0.13.9-linux-x86_64.tar.gz","signature":")" +
+      signature +
+      R"("},"linux-x86_64":{"url":"https://h/d/wendivalo-0.13.9-linux-x86_64.tar.gz","signature":")" +
       signature + R"("}}})";
   Updates updates;
   for (auto _ : state) {

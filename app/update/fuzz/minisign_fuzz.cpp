@@ -26,7 +26,7 @@ struct FixedKey {
 
 const FixedKey& fixed_key() {
   static const FixedKey k = [] {
-    (void)sodium_init();
+    if (sodium_init() < 0) std::abort();
     FixedKey out{};
     unsigned char seed[crypto_sign_SEEDBYTES];
     std::memset(seed, 7, sizeof seed);

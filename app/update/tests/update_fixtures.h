@@ -25,7 +25,7 @@ struct TestKey {
   std::array<unsigned char, 8> id{};
 
   static TestKey make() {
-    (void)sodium_init();
+    if (sodium_init() < 0) return {};
     TestKey k;
     crypto_sign_keypair(k.pk.data(), k.sk.data());
     randombytes_buf(k.id.data(), k.id.size());
@@ -57,8 +57,8 @@ inline std::string ed25519(const TestKey& key, std::string_view message) {
 }
 
 struct SignOptions {
-  bool hashed = true;     // "ED"; false: the legacy "Ed"
-  std::string algorithm;  // forces the algorithm bytes when not empty
+  bool hashed = true;       // "ED"; false: the legacy "Ed"
+  std::string algorithm{};  // forces the algorithm bytes when not empty
   bool break_global = false;
 };
 

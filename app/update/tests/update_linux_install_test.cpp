@@ -233,7 +233,8 @@ TEST(update_install, refuses_a_badly_signed_package_and_writes_nothing_under_the
        "the update signature is for version 0.14.0, not 0.13.9"},
       {"no version field", sign_package(key, package, "timestamp:1"), kSignatureNoVersion},
       {"a corrupted global signature",
-       sign_package(key, package, version_comment("0.13.9"), {.break_global = true}),
+       sign_package(key, package, version_comment("0.13.9"),
+                    {.hashed = true, .algorithm = "", .break_global = true}),
        kSignatureBadComment},
       {"not Base64", "!!", kSignatureNotMinisign},
   };

@@ -45,6 +45,10 @@ struct LoopRig {
     deps.log = [this](const std::string& line) { events.push_back(line); };
   }
 
+  // Not inlined: GCC's flow analysis otherwise takes the fresh optional for
+  // one read before it was set.
+  [[gnu::noinline]] void give_offer(UpdateOffer offer) { updates.offer.offer = std::move(offer); }
+
   // Passes until `until` seconds; the times of the checks made.
   std::vector<long> checks_until(long until) {
     std::vector<long> out;
@@ -96,16 +100,14 @@ TEST(update_check_pass, a_live_session_holds_checks_and_notices_until_it_ends) {
 
 TEST(update_check_pass, a_mandatory_release_found_installs_in_the_same_pass) {
   LoopRig rig;
-  rig.on_check = [&] {
-    rig.updates.offer.offer = UpdateOffer{"0.13.9", true, "waiting", 0, std::nullopt};
-  };
+  rig.on_check = [&] { rig.give_offer(UpdateOffer{"0.13.9", true, "waiting", 0, std::nullopt}); };
   rig.checks_until(5);
   EXPECT_EQ(rig.events, (std::vector<std::string>{"check 0", "notify 0", "install 0"}));
 }
 
 TEST(update_check_pass, a_waiting_offer_installs_at_the_first_pass_without_a_session) {
   LoopRig rig;
-  rig.updates.offer.offer = UpdateOffer{"0.13.9", true, "waiting", 0, std::nullopt};
+  rig.give_offer(UpdateOffer{"0.13.9", true, "waiting", 0, std::nullopt});
   rig.live = true;
   rig.checks_until(50);
   EXPECT_TRUE(rig.events.empty());
@@ -114,7 +116,7 @@ TEST(update_check_pass, a_waiting_offer_installs_at_the_first_pass_without_a_ses
   EXPECT_EQ(rig.events, (std::vector<std::string>{"check 50", "notify 50", "install 50"}));
   // An offer in any other state is left to the driver.
   LoopRig asking;
-  asking.updates.offer.offer = UpdateOffer{"0.13.9", false, "ask", 0, std::nullopt};
+  asking.give_offer(UpdateOffer{"0.13.9", false, "ask", 0, std::nullopt});
   asking.checks_until(20);
   for (const std::string& e : asking.events) EXPECT_FALSE(e.starts_with("install")) << e;
 }
@@ -122,7 +124,7 @@ TEST(update_check_pass, a_waiting_offer_installs_at_the_first_pass_without_a_ses
 TEST(update_check_pass, a_session_that_begins_during_the_check_keeps_the_install_back) {
   LoopRig rig;
   rig.on_check = [&] {
-    rig.updates.offer.offer = UpdateOffer{"0.13.9", true, "waiting", 0, std::nullopt};
+    rig.give_offer(UpdateOffer{"0.13.9", true, "waiting", 0, std::nullopt});
     rig.live = true;
   };
   rig.checks_until(5);
