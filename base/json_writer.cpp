@@ -481,6 +481,11 @@ void Writer::unsigned_number(std::uint64_t n) {
   write_int(sink_, n);
 }
 
+void Writer::signed_number(std::int64_t n) {
+  comma();
+  write_int(sink_, n);
+}
+
 void Writer::f64(double d) {
   comma();
   write_float(sink_, d);

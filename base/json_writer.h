@@ -151,6 +151,7 @@ class Writer {
   void null() { word("null"); }
   void boolean(bool b) { b ? word("true") : word("false"); }
   void unsigned_number(std::uint64_t n);
+  void signed_number(std::int64_t n);
   // A float that is not finite as null, as write_compact does.
   void f64(double d);
   void text(std::string_view s);  // written as given, as make_text keeps it

@@ -1,11 +1,13 @@
 // The race context written as JSON on the 40-car Spa race (bench_race.h):
 // every 2 s of race time the real digest builds the question moment (timed
-// apart), which is then written in the server form (sorted, printed) and, with
-// a full server answer, as the pages' brain context (printed). Per write: the
-// mean, 99th percentile and slowest time on the thread's CPU clock, the bytes
-// written and the allocations; and what both writes add to the moment's own
-// cost. A second benchmark writes one context again and again, stage by
-// stage, to show where a warm write's time goes.
+// apart), which is then written straight as text in the server form and, with
+// a full server answer, as the pages' brain context. Per write: the mean, 99th
+// percentile and slowest time on the thread's CPU clock, the bytes written and
+// the allocations; and what both writes add to the moment's own cost. The same
+// two writes through a json::Value tree (built, sorted for the server, printed)
+// are timed beside them ("server_tree", "page_tree"). A second benchmark writes
+// one context again and again, stage by stage, to show where a warm write's
+// time goes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -100,7 +102,7 @@ void BM_engineer_context_json(benchmark::State& state) {
   const collector::Answer answer = full_answer();
   const std::vector<std::string> said = {"[12 s ago] Box this lap.", "[40 s ago] Gap 1.2.",
                                          "[95 s ago] Yellow in sector 2."};
-  Timing moment, server, page;
+  Timing moment, server, page, server_tree, page_tree;
   for (auto _ : state) {
     for (int i = 0; i < kTicksBetweenCalls; ++i) {
       f = bench::bench_race_step(race, kStepS);
@@ -115,21 +117,37 @@ void BM_engineer_context_json(benchmark::State& state) {
 
     before = base::alloc_count();
     start = bench::thread_cpu_us();
-    std::string server_text = base::json::write_compact(collector::engineer_context_to_json(*m));
+    std::string server_text = collector::engineer_context_to_text(*m, collector::JsonForm::server);
     server.us.push_back(bench::thread_cpu_us() - start);
     server.allocs += base::alloc_count() - before;
     server.bytes += server_text.size();
     benchmark::DoNotOptimize(server_text);
 
+    before = base::alloc_count();
+    start = bench::thread_cpu_us();
+    std::string server_tree_text =
+        base::json::write_compact(collector::engineer_context_to_json(*m));
+    server_tree.us.push_back(bench::thread_cpu_us() - start);
+    server_tree.allocs += base::alloc_count() - before;
+    benchmark::DoNotOptimize(server_tree_text);
+
     collector::BrainContext brain{f.t, std::move(*m), std::nullopt, std::nullopt};
     collector::brain_context_take_answer(brain, answer, f.t + 1.8);
     before = base::alloc_count();
     start = bench::thread_cpu_us();
-    std::string page_text = base::json::write_compact(collector::brain_context_to_value(brain));
+    std::string page_text = collector::brain_context_to_text(brain);
     page.us.push_back(bench::thread_cpu_us() - start);
     page.allocs += base::alloc_count() - before;
     page.bytes += page_text.size();
     benchmark::DoNotOptimize(page_text);
+
+    before = base::alloc_count();
+    start = bench::thread_cpu_us();
+    std::string page_tree_text =
+        base::json::write_compact(collector::brain_context_to_value(brain));
+    page_tree.us.push_back(bench::thread_cpu_us() - start);
+    page_tree.allocs += base::alloc_count() - before;
+    benchmark::DoNotOptimize(page_tree_text);
     state.SetIterationTime((server.us.back() + page.us.back()) * 1e-6);
   }
   if (server.us.empty()) {
@@ -139,6 +157,8 @@ void BM_engineer_context_json(benchmark::State& state) {
   report(state, "moment", moment);
   report(state, "server", server);
   report(state, "page", page);
+  report(state, "server_tree", server_tree);
+  report(state, "page_tree", page_tree);
   // What the two writes add to the moment they write, on the means.
   state.counters["writes_over_moment"] = (mean(server.us) + mean(page.us)) / mean(moment.us);
 }
@@ -149,7 +169,8 @@ BENCHMARK(BM_engineer_context_json)
     ->Unit(benchmark::kMicrosecond);
 
 // The same context written again and again, its data warm, by stage: 0 the
-// value, 1 the value sorted (the server form), 2 sorted and printed.
+// value, 1 the value sorted (the server form), 2 sorted and printed, 3 the
+// server form written straight as text.
 void BM_engineer_context_json_warm(benchmark::State& state) {
   bench::BenchRace race = bench::bench_race(40);
   race.builder.flashback_reach(0);
@@ -171,8 +192,11 @@ void BM_engineer_context_json_warm(benchmark::State& state) {
           collector::engineer_context_to_value(*m, collector::JsonForm::server));
     } else if (stage == 1) {
       benchmark::DoNotOptimize(collector::engineer_context_to_json(*m));
-    } else {
+    } else if (stage == 2) {
       benchmark::DoNotOptimize(base::json::write_compact(collector::engineer_context_to_json(*m)));
+    } else {
+      benchmark::DoNotOptimize(
+          collector::engineer_context_to_text(*m, collector::JsonForm::server));
     }
   }
 }
@@ -181,6 +205,7 @@ BENCHMARK(BM_engineer_context_json_warm)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -6,11 +6,13 @@
 // thread's CPU clock; the counters give the median, the 99th percentile and
 // the largest step after the first, the first step on its own, and the heap
 // allocations of a step on the collector thread (the saves' writer thread
-// allocates beside it). The facts build's own share is timed apart: after
-// each step the same digest and snapshot are built again into a second
-// FactsBuild, untimed in the step, and its median, 99th percentile and
-// slowest are the facts_ counters; each step less its build's time gives
-// the rest_ counters, what the step would cost with no facts built.
+// allocates beside it). A step builds its whole facts only when it reads
+// more than the queue review's few (a line to check, say): built_pct is the
+// share of steps that did, the quiet_ counters time the steps that did not.
+// The facts build's own cost is timed apart: after each step the same digest
+// and snapshot are built again into a second FactsBuild, untimed in the step,
+// and its median, 99th percentile and slowest are the facts_ counters; each
+// step that built its facts, less its build's time, gives the rest_ counters.
 //
 // Signed in (BM_engineer_step_signed_in, Spa with 40 cars): the same steps
 // with the engineer on and its client talking to a loopback stub that
@@ -77,6 +79,7 @@ void BM_engineer_step(benchmark::State& state) {
   engineer.sessions_root = scratch / "sessions";
   std::vector<double> steps_us;
   std::vector<double> facts_us;
+  std::vector<bool> built;
   engine::FactsBuild facts;
   std::int64_t allocs = 0;
   for (auto _ : state) {
@@ -88,6 +91,7 @@ void BM_engineer_step(benchmark::State& state) {
     const double end = bench::thread_cpu_s();
     allocs += base::alloc_count_this_thread() - before;
     steps_us.push_back((end - start) * 1e6);
+    built.push_back(engineer.facts_built);
     state.SetIterationTime(end - start);
     const double build_start = bench::thread_cpu_s();
     engine::digest_build_facts_into(facts, engineer.digest, snapshot);
@@ -105,11 +109,26 @@ void BM_engineer_step(benchmark::State& state) {
   state.counters["facts_max_us"] =
       *std::max_element(facts_after_first.begin(), facts_after_first.end());
   std::vector<double> rest_us;
-  for (std::size_t i = 1; i < steps_us.size(); ++i)
-    rest_us.push_back(std::max(0.0, steps_us[i] - facts_us[i]));
-  state.counters["rest_p50_us"] = percentile(rest_us, 0.5);
-  state.counters["rest_p99_us"] = percentile(rest_us, 0.99);
-  state.counters["rest_max_us"] = *std::max_element(rest_us.begin(), rest_us.end());
+  std::vector<double> quiet_us;
+  for (std::size_t i = 1; i < steps_us.size(); ++i) {
+    if (built[i]) {
+      rest_us.push_back(std::max(0.0, steps_us[i] - facts_us[i]));
+    } else {
+      quiet_us.push_back(steps_us[i]);
+    }
+  }
+  state.counters["built_pct"] =
+      100.0 * static_cast<double>(rest_us.size()) / static_cast<double>(after_first.size());
+  if (!rest_us.empty()) {
+    state.counters["rest_p50_us"] = percentile(rest_us, 0.5);
+    state.counters["rest_p99_us"] = percentile(rest_us, 0.99);
+    state.counters["rest_max_us"] = *std::max_element(rest_us.begin(), rest_us.end());
+  }
+  if (!quiet_us.empty()) {
+    state.counters["quiet_p50_us"] = percentile(quiet_us, 0.5);
+    state.counters["quiet_p99_us"] = percentile(quiet_us, 0.99);
+    state.counters["quiet_max_us"] = *std::max_element(quiet_us.begin(), quiet_us.end());
+  }
   state.counters["allocs_per_step"] =
       benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
 }

@@ -129,8 +129,8 @@ void BM_lmu_pass(benchmark::State& bench) {
   folder->status = std::make_shared<collector::SharedLiveStatus>();
   folder->status->with([](collector::LiveStatus& s) {
     s.game_running = true;
-    s.game_state = base::json::make_object(
-        {{"MultiStintState", base::json::make_text("DRIVING")}});
+    s.game_state = std::make_shared<const base::json::Value>(
+        base::json::make_object({{"MultiStintState", base::json::make_text("DRIVING")}}));
   });
   collector::CollectorConfig config;
   config.lmu_sync = true;

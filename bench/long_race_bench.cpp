@@ -3,10 +3,13 @@
 // stepped through the whole collector step at 10 Hz, faster than real time,
 // with the sessions saved under a scratch folder and the saves drained every
 // hour: for each hour the median, 99th percentile and slowest step (on the
-// collector thread's CPU clock), the heap allocations of a step on that
-// thread (the saves' writer thread allocates beside it) and the resident
-// memory of the process. WENDIVALO_BENCH_HOURS shortens the race.
+// collector thread's CPU clock; whether it said a line and built its whole
+// facts), the heap allocations of a step on that thread (the saves' writer
+// thread allocates beside it) and the resident memory of the process, with
+// the collector's heap in use.
+// WENDIVALO_BENCH_HOURS shortens the race.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -79,18 +82,25 @@ void BM_long_race(benchmark::State& state, std::string_view track) {
     hour_us.reserve(static_cast<std::size_t>(steps_per_hour));
     for (int hour = 1; hour <= hours; ++hour) {
       double slowest_in_hour_s = 0;
+      bool slowest_said = false;   // the slowest step said a radio line
+      bool slowest_built = false;  // it built its whole facts
       std::int64_t allocs = 0;
       hour_us.clear();
       for (long i = 0; i < steps_per_hour; ++i) {
         snapshot::testing::ScenarioFrame f = bench::bench_race_step(race, kStepS);
         t += kStepS;
         const std::int64_t before = base::alloc_count_this_thread();
+        const std::uint64_t said_before = engineer.radio_seq;
         const double start = bench::thread_cpu_s();
         collector::collector_tick(engineer, std::move(f.snapshot), t, kStartUnix + t);
         const double took = bench::thread_cpu_s() - start;
         allocs += base::alloc_count_this_thread() - before;
         hour_us.push_back(took * 1e6);
-        slowest_in_hour_s = std::max(slowest_in_hour_s, took);
+        if (took > slowest_in_hour_s) {
+          slowest_in_hour_s = took;
+          slowest_said = engineer.radio_seq != said_before;
+          slowest_built = engineer.facts_built;
+        }
         if (hour > 1 || i > 0) slowest_after_first_s = std::max(slowest_after_first_s, took);
       }
       collector::session_saves_finish(engineer);
@@ -98,13 +108,20 @@ void BM_long_race(benchmark::State& state, std::string_view track) {
       const double p50 = bench::percentile(hour_us, 0.5);
       worst_p50_us = std::max(worst_p50_us, p50);
       const double rss = status_mib("VmRSS:");
+      // The main arena's bytes in use and the blocks mapped on their own
+      // (the long lists); the saves' thread has an arena of its own.
+      const struct mallinfo2 info = ::mallinfo2();
+      const double heap = static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
       const std::size_t rows =
           engineer.tracker.open ? engineer.tracker.open->samples.back().size() : 0;
       std::fprintf(stderr,
-                   "hour %2d: p50 %.0f us, p99 %.0f us, slowest step %.2f ms, %.1f allocations "
-                   "a step, resident %.1f MiB, %zu rows\n",
+                   "hour %2d: p50 %.0f us, p99 %.0f us, slowest step %.2f ms (%s, %s), %.1f "
+                   "allocations a step, resident %.1f MiB (heap in use %.1f MiB), %zu rows\n",
                    hour, p50, bench::percentile(hour_us, 0.99), slowest_in_hour_s * 1e3,
-                   static_cast<double>(allocs) / static_cast<double>(steps_per_hour), rss, rows);
+                   slowest_said ? "said a line" : "said none",
+                   slowest_built ? "built its facts" : "built none",
+                   static_cast<double>(allocs) / static_cast<double>(steps_per_hour), rss, heap,
+                   rows);
       state.counters["rss_h" + std::to_string(hour) + "_MiB"] = rss;
     }
     collector::game_gone_close(engineer, kStartUnix + t);

@@ -67,8 +67,8 @@ const RaceData& race_data() {
     engine::Facts facts;
     for (double t = 0; t < kRaceS; t += kStepS) {
       const snapshot::testing::ScenarioFrame f = bench::bench_race_step(race, kStepS);
-      collector::EngineerStep step = collector::engineer_step(engineer, f.t, f.snapshot);
-      facts = std::move(step.facts);
+      (void)collector::engineer_step(engineer, f.t, f.snapshot);
+      if (t + kStepS >= kRaceS) facts = collector::engineer_step_facts(engineer, f.snapshot);
       folder->status->with([&](collector::LiveStatus& s) {
         for (collector::TimelineLine& line : s.recent_events) {
           if (line.event == "guard" || line.event == "radio_line") {

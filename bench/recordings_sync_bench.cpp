@@ -96,7 +96,7 @@ void BM_session_list_reply(benchmark::State& state) {
   const auto list = collector::local_sessions_list(season().folder.path());
   std::size_t bytes = 0;
   for (auto _ : state) {
-    std::string reply = app::session_list_reply(list);
+    std::string reply = app::sessions_list_to_json(list);
     bytes = reply.size();
     benchmark::DoNotOptimize(reply);
   }

@@ -339,9 +339,9 @@ void live_status_write(json::Writer& w, const LiveStatus& s) {
   w.key("header_found");
   w.boolean_or_null(s.header_found);
   w.key("game_state");
-  w.value_or_null(s.game_state);
+  w.value_or_null(s.game_state.get());
   w.key("session_info");
-  w.value_or_null(s.session_info);
+  w.value_or_null(s.session_info.get());
   w.key("frames_per_sec");
   w.f64(s.frames_per_sec);
   w.key("recorded_bytes");

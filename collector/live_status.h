@@ -221,8 +221,11 @@ struct LiveStatus {
   std::uint64_t shm_mapping_bytes = 0;
   bool plugins_needed = false;
   std::optional<bool> header_found;
-  std::optional<base::json::Value> game_state;    // the REST answer as received
-  std::optional<base::json::Value> session_info;  // likewise
+  // The REST answers as received, shared and never changed: a new answer
+  // replaces the pointer, so copying the status (the status reply's one copy
+  // under the lock) copies no tree.
+  std::shared_ptr<const base::json::Value> game_state;
+  std::shared_ptr<const base::json::Value> session_info;
   double frames_per_sec = 0;
   std::uint64_t recorded_bytes = 0;
   std::deque<TimelineLine> recent_events;  // at most kRecentEventsKept, oldest first

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -177,7 +178,8 @@ base::Result<void> api_probe(SlowLoopState& state, SlowClock::time_point now) {
 
 base::Result<void> game_state_answered(SlowLoopState& state, const json::Value& body,
                                        SlowClock::time_point now) {
-  state.folder->status->with([&](LiveStatus& s) { s.game_state = body; });
+  auto shared = std::make_shared<const json::Value>(body);
+  state.folder->status->with([&](LiveStatus& s) { s.game_state = std::move(shared); });
   const int level = lmu_drive_level(body);
   if (level != state.drive_level) {
     state.drive_level = level;
@@ -305,7 +307,8 @@ base::Result<void> endpoints_poll(SlowLoopState& state, SlowClock::time_point no
     state.answered.insert(path);
     state.reported_unavailable.erase(path);
     if (row.path == kSessionInfoPath) {
-      folder.status->with([&](LiveStatus& s) { s.session_info = body; });
+      auto shared = std::make_shared<const json::Value>(body);
+      folder.status->with([&](LiveStatus& s) { s.session_info = std::move(shared); });
     } else if (row.path == kGameStatePath) {
       if (auto g = game_state_answered(state, body, now); !g) return g;
     }

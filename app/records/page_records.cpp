@@ -188,7 +188,7 @@ void feature_state_write(json::Writer& w, const FeatureState& state) {
 
 }  // namespace
 
-std::string radio_poll_to_json(RadioPoll poll) {
+std::string radio_poll_to_json(const RadioPoll& poll) {
   json::Writer w;
   w.begin_object();
   w.key("lines");

@@ -7,7 +7,7 @@
 // several times a second, and building a tree of it only to print it cost
 // more than the rest of the reply.
 //
-//   std::string reply = radio_poll_to_json(std::move(poll));
+//   std::string reply = radio_poll_to_json(poll);
 #pragma once
 
 #include <cstdint>
@@ -36,7 +36,7 @@ struct RadioPoll {
 
 // The poll from the live status copy: lines with a seq above `after`.
 RadioPoll radio_poll_from(const collector::LiveStatus& status, std::uint64_t after);
-std::string radio_poll_to_json(RadioPoll poll);
+std::string radio_poll_to_json(const RadioPoll& poll);
 
 // The placement the overlay takes: the setting when it is one of the nine
 // words, else "right".

@@ -14,7 +14,7 @@ constexpr std::size_t kReplyStart = 128;
 
 }  // namespace
 
-std::string session_list_reply(std::vector<engine::SessionRecord> sessions) {
+std::string sessions_list_to_json(std::vector<engine::SessionRecord> sessions) {
   std::string out;
   out.reserve(kReplyStart);
   out += '[';
@@ -27,7 +27,7 @@ std::string session_list_reply(std::vector<engine::SessionRecord> sessions) {
   return out;
 }
 
-std::string session_samples_reply(const collector::SessionSamples& samples) {
+std::string session_samples_to_json(const collector::SessionSamples& samples) {
   std::string out;
   out.reserve(kReplyStart);
   out += '[';

@@ -3,9 +3,9 @@
 // for one session. Compact JSON, fields in session.json's order, a float
 // that is not finite as null.
 //
-//   std::string reply = session_list_reply(collector::local_sessions_list(root));
+//   std::string reply = sessions_list_to_json(collector::local_sessions_list(root));
 //   auto samples = collector::session_samples_read(root, id);
-//   if (samples) reply = session_samples_reply(*samples);
+//   if (samples) reply = session_samples_to_json(*samples);
 //
 // Each reply is written into one growing text that starts at 128 bytes.
 #pragma once
@@ -20,11 +20,11 @@ namespace wendivalo::app {
 
 // A JSON array of the records in the order given (local_sessions_list's:
 // newest first, one per game session); the list is taken over.
-std::string session_list_reply(std::vector<engine::SessionRecord> sessions);
+std::string sessions_list_to_json(std::vector<engine::SessionRecord> sessions);
 
 // One array per attempt, in attempt order, of rows of exactly 11 numbers,
 // each the shortest single-precision text with a decimal point (3 is "3.0");
 // a value that is not finite is null (samples.json itself keeps 0 there).
-std::string session_samples_reply(const collector::SessionSamples& samples);
+std::string session_samples_to_json(const collector::SessionSamples& samples);
 
 }  // namespace wendivalo::app

@@ -17,8 +17,10 @@
 #include "app/commands/microphones_command.h"
 #include "app/commands/open_folder_command.h"
 #include "app/commands/pipeline_commands.h"
+#include "app/commands/radio_commands.h"
 #include "app/commands/report_moment_command.h"
 #include "app/commands/settings_commands.h"
+#include "app/commands/status_command.h"
 #include "app/commands/update_not_now_command.h"
 #include "app/settings/settings_file.h"
 #include "app/shell/collector_control.h"
@@ -72,6 +74,14 @@ platform::WindowSpec overlay_window_spec() {
 
 void app_commands_register(Commands& commands) {
   ui_log_register(commands);
+  // Status, the radio feed and the overlay poll.
+  commands.bodies[command_find("status")->id] = &status_body;
+  commands.bodies[command_find("radio_since")->id] = &radio_since_body;
+  commands.bodies[command_find("overlay_poll")->id] = &overlay_poll_body;
+  commands.bodies[command_find("radio_on_air")->id] = &radio_on_air_body;
+  commands.bodies[command_find("radio_played")->id] = &radio_played_body;
+  commands.bodies[command_find("radio_dropped")->id] = &radio_dropped_body;
+  commands.bodies[command_find("radio_waiting")->id] = &radio_waiting_body;
   // The local action commands.
   commands.bodies[command_find("report_moment")->id] = &report_moment_body;
   commands.bodies[command_find("feature")->id] = &feature_body;

@@ -2,11 +2,12 @@
 // time in the lane, a local and a full-course yellow), each through the
 // collector's step as the engineer's benchmarks run it, must give the same
 // outputs byte for byte as they did when these marks were taken: the facts of
-// every step (key and value, in key order), every timeline line but its
-// wall-clock time (the guard's decisions and every radio line said) and every
-// saved file (output_marks.h). The long races run past their class's third
-// measured stop, so the strategy facts' rejoin estimate is among the facts of
-// their last minutes; the 10 Hz race takes the engineer's benchmark's step.
+// every step (key and value, in key order; built at the step's end when the
+// step read only the queue review's few facts, which must be the full
+// build's), every timeline line but its wall-clock time (the guard's
+// decisions and every radio line said) and every saved file (output_marks.h). The long races run
+// past their class's third measured stop, so the strategy facts' rejoin estimate is among the facts
+// of their last minutes; the 10 Hz race takes the engineer's benchmark's step.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,6 +23,7 @@
 #include "bench/bench_race.h"
 #include "collector/collector_tick.h"
 #include "collector/engineer/engineer.h"
+#include "collector/engineer/engineer_step.h"
 #include "collector/live_status.h"
 #include "collector/session_folder.h"
 #include "collector/testing/temp_folder.h"
@@ -40,6 +42,15 @@ struct BenchOutputs {
   int radio_lines = 0;   // radio lines said in the timeline
 };
 
+// How a run read its facts: the steps that built them for their own needs,
+// and those whose review facts differed from the full build's.
+struct FactsReads {
+  long steps = 0;
+  long built = 0;
+  long few_differ = 0;
+  std::string first_differ;
+};
+
 struct BenchRaceCase {
   const char* name;
   int cars;
@@ -49,7 +60,7 @@ struct BenchRaceCase {
   BenchOutputs expected;
 };
 
-BenchOutputs run_bench_race(const BenchRaceCase& c) {
+BenchOutputs run_bench_race(const BenchRaceCase& c, FactsReads& reads) {
   collector::testing::TempFolder tmp;
   auto folder = std::make_shared<collector::SessionFolder>();
   folder->start = std::chrono::steady_clock::now();
@@ -64,13 +75,21 @@ BenchOutputs run_bench_race(const BenchRaceCase& c) {
 
   BenchOutputs out;
   OutputMark facts;
+  // The facts of every step, built at the step's end when it needed none.
+  engineer.step_watch = [&](collector::EngineerState& state, const snapshot::GameSnapshot& seen) {
+    ++reads.steps;
+    if (state.facts_built) ++reads.built;
+    const engine::Facts& full = collector::engineer_step_facts(state, seen);
+    const std::string differ = review_facts_differ(state.review_facts.facts, full);
+    if (!differ.empty() && reads.few_differ++ == 0) reads.first_differ = differ;
+    mark_facts(facts, full);
+    if (full.contains("rejoin_class_place")) ++out.rejoin_steps;
+  };
   bench::BenchRace race = bench::bench_race(c.cars, snapshot::SessionKind::race, c.track);
   const long steps = static_cast<long>(c.race_s / c.step_s + 0.5);
   for (long i = 0; i < steps; ++i) {
     snapshot::testing::ScenarioFrame f = bench::bench_race_step(race, c.step_s);
     collector::collector_tick(engineer, std::move(f.snapshot), f.t, kBenchStartUnix + f.t);
-    mark_facts(facts, engineer.facts.facts);
-    if (engineer.facts.facts.contains("rejoin_class_place")) ++out.rejoin_steps;
   }
   collector::game_gone_close(engineer, kBenchStartUnix + c.race_s);
   collector::session_saves_finish(engineer);
@@ -93,7 +112,13 @@ class bench_race_outputs : public testing::TestWithParam<BenchRaceCase> {};
 
 TEST_P(bench_race_outputs, keep_their_bytes) {
   const BenchRaceCase& c = GetParam();
-  const BenchOutputs out = run_bench_race(c);
+  FactsReads reads;
+  const BenchOutputs out = run_bench_race(c, reads);
+  // The review's few facts are the full build's on every step, and most
+  // steps build no facts of their own.
+  EXPECT_EQ(reads.few_differ, 0) << "first differing: " << reads.first_differ;
+  EXPECT_EQ(reads.steps, static_cast<long>(c.race_s / c.step_s + 0.5));
+  EXPECT_LT(reads.built * 4, reads.steps) << reads.built << " of " << reads.steps << " built";
   EXPECT_EQ(out.rejoin_steps, c.expected.rejoin_steps);
   EXPECT_EQ(out.radio_lines, c.expected.radio_lines);
   EXPECT_EQ(out.facts, c.expected.facts);

@@ -1,9 +1,11 @@
 // Marks of a run's outputs for the tests that hold them byte for byte: a
 // 64-bit FNV-1a mark of bytes, of a step's facts in key order, of a timeline
 // without its wall-clock times and of saved files without the values that
-// follow a replay's start on the wall clock.
+// follow a replay's start on the wall clock; and the check of the queue
+// review's few facts against the full build's.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -12,6 +14,7 @@
 #include <utility>
 
 #include "base/files.h"
+#include "engine/digest/facts/review_facts.h"
 #include "engine/records/facts.h"
 
 namespace wendivalo {
@@ -38,6 +41,25 @@ void mark_facts(OutputMark& mark, const engine::Facts& facts) {
     mark.add(key);
     mark.add(value);
   }
+}
+
+// The keys where the few facts of the queue review (review_facts.h) differ
+// from the full build's: a value of its own, or one present and the other
+// not. Empty when they agree, as they must on every step.
+std::string review_facts_differ(const engine::Facts& few, const engine::Facts& full) {
+  std::string differ;
+  for (const std::string_view key : engine::kReviewFactKeys) {
+    if (engine::fact_text(few, key) == engine::fact_text(full, key)) continue;
+    differ += differ.empty() ? "" : " ";
+    differ += key;
+  }
+  for (const auto& [key, value] : few) {
+    if (std::find(engine::kReviewFactKeys.begin(), engine::kReviewFactKeys.end(), key) ==
+        engine::kReviewFactKeys.end()) {
+      differ += " unlisted:" + key;
+    }
+  }
+  return differ;
 }
 
 // A timeline line without its leading {"t_ms":N, (the run's wall clock).

@@ -1,6 +1,8 @@
 // The sample race replayed in-process, as the program runs it, must give the
 // same outputs byte for byte as it did when these marks were taken: the facts
-// of every engineer step (key and value, in key order), every timeline line
+// of every engineer step (key and value, in key order; built at the step's
+// end when the step read only the queue review's few facts, which must be
+// the full build's), every timeline line
 // but its wall-clock time (the guard's decisions with their fact values, the
 // radio lines said) and every saved file but the replay's wall-clock start
 // (the session's id and its start and end times). Each is kept as a 64-bit
@@ -23,6 +25,7 @@
 #include "base/testing/test_paths.h"
 #include "collector/collector_tick.h"
 #include "collector/engineer/engineer.h"
+#include "collector/engineer/engineer_step.h"
 #include "collector/loop_state.h"
 #include "collector/session_folder.h"
 #include "collector/sources/replay_source.h"
@@ -38,6 +41,10 @@ struct SampleOutputs {
   std::uint64_t saved = 0;
   std::size_t steps = 0;
   int radio_lines = 0;
+  std::size_t watched = 0;     // engineer steps
+  std::size_t built = 0;       // steps that built their facts for their own needs
+  std::size_t few_differ = 0;  // steps whose review facts were not the full build's
+  std::string first_differ;
 };
 
 SampleOutputs replay_outputs() {
@@ -61,6 +68,17 @@ SampleOutputs replay_outputs() {
 
   SampleOutputs out;
   OutputMark facts;
+  // The facts of every step, built at the step's end when it needed none,
+  // and the check of the review's few facts against them.
+  engine::Facts step_facts;
+  state.engine.step_watch = [&](collector::EngineerState& engineer,
+                                const snapshot::GameSnapshot& seen) {
+    ++out.watched;
+    if (engineer.facts_built) ++out.built;
+    step_facts = collector::engineer_step_facts(engineer, seen);
+    const std::string differ = review_facts_differ(engineer.review_facts.facts, step_facts);
+    if (!differ.empty() && out.few_differ++ == 0) out.first_differ = differ;
+  };
   double stepped_at = state.engine.digest.last_tick_at;
   while (!state.replay->finished) {
     auto pass = collector::replay_pass(state, *folder, config);
@@ -68,7 +86,7 @@ SampleOutputs replay_outputs() {
     if (!pass) break;
     if (state.engine.digest.last_tick_at == stepped_at) continue;
     stepped_at = state.engine.digest.last_tick_at;
-    mark_facts(facts, state.engine.facts.facts);
+    mark_facts(facts, step_facts);
     ++out.steps;
   }
   out.facts = facts.value;
@@ -89,6 +107,9 @@ SampleOutputs replay_outputs() {
 TEST(sample_race_outputs, keep_their_bytes) {
   const SampleOutputs out = replay_outputs();
   EXPECT_EQ(out.steps, 2347u);
+  EXPECT_EQ(out.watched, out.steps);
+  EXPECT_EQ(out.few_differ, 0u) << "first differing: " << out.first_differ;
+  EXPECT_LT(out.built * 4, out.watched) << out.built << " of " << out.watched << " built";
   EXPECT_EQ(out.radio_lines, 15);
   EXPECT_EQ(out.facts, 6520389355271470426u);
   EXPECT_EQ(out.timeline, 13812207810419653411u);

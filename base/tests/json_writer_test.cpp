@@ -318,7 +318,12 @@ void stream_value(Writer& w, const Value& v) {
       w.end_object();
       return;
     case Kind::negative_integer:
-      w.value(v);
+      // "-0" as read has no writer call of its own.
+      if (v.negative_integer == 0) {
+        w.value(v);
+      } else {
+        w.signed_number(v.negative_integer);
+      }
       return;
   }
 }
@@ -336,7 +341,8 @@ TEST(json_writer_stream, writes_the_bytes_of_write_compact) {
                    {"", make_text("")},
                    {std::string(40, 'k'), make_text(std::string(300, 'v'))}}),
       make_array({make_float(nan), make_float(-0.0), make_float(0.1), make_float(1e16),
-                  make_float(1e-7), make_float(600.0), make_unsigned(18446744073709551615ull)}),
+                  make_float(1e-7), make_float(600.0), make_unsigned(18446744073709551615ull),
+                  make_signed(-7), make_signed(std::numeric_limits<std::int64_t>::min())}),
       make_object(
           {{"list", make_array({make_object({{"x", make_unsigned(1)}, {"y", make_object()}}),
                                 make_object({{"x", make_bool(true)}, {"z", make_array()}})})},

@@ -38,6 +38,7 @@
 #include "collector/server/race_log.h"
 #include "engine/digest/digest_state.h"
 #include "engine/digest/facts/build_facts.h"
+#include "engine/digest/facts/review_facts.h"
 #include "engine/events/event_detector.h"
 #include "engine/guard/review/guard_state.h"
 #include "engine/guard/review/radio_levels.h"
@@ -47,6 +48,7 @@
 #include "engine/session/session_identity.h"
 #include "engine/session/session_tracker.h"
 #include "platform/local_time.h"
+#include "snapshot/game_snapshot.h"
 
 namespace wendivalo::collector {
 
@@ -106,9 +108,13 @@ struct EngineerState {
   engine::DigestState digest;
   // Made for the radio language; its radio levels are the ones in force.
   engine::GuardState guard;
-  // The facts of the latest step once engineer_tick is done with them; the
-  // next step builds its facts in the same place.
+  // The facts of the latest step, built at their first read in it
+  // (engineer_step_facts; `facts_built` says whether they were), the next
+  // step's over their storage. A step with no line to check reads only the
+  // few facts of the queue review's per-step rules, built on every step.
   engine::FactsBuild facts;
+  bool facts_built = false;
+  engine::ReviewFacts review_facts;
   engine::SessionTracker tracker;
   Notebook notebook;
   // The history briefing, the lap book and the track knowledge; its race
@@ -171,6 +177,9 @@ struct EngineerState {
   // Tests only: runs inside the tick's guard just before the step, so that
   // a test can make the engine fail there.
   std::function<void(EngineerState&)> tick_fault;
+  // Tests only: runs at the end of every tick's step with the snapshot it
+  // took, so that a test can read the facts of every step.
+  std::function<void(EngineerState&, const snapshot::GameSnapshot&)> step_watch;
   // Also the wall clock of the notebook's saves and its load.
   platform::LocalClock local_clock;
   // The latest step's verdict; none while the identity switch is off.

@@ -20,6 +20,7 @@
 #include "engine/digest/digest_commands.h"
 #include "engine/digest/digest_tick.h"
 #include "engine/digest/event_candidates.h"
+#include "engine/digest/facts/build_facts.h"
 #include "engine/events/event_stream.h"
 #include "engine/events/spotter.h"
 #include "engine/features/feature_registry.h"
@@ -85,7 +86,18 @@ void log_spotter_events(EngineerState& state, double t, std::span<const engine::
 
 }  // namespace
 
+const engine::Facts& engineer_step_facts(EngineerState& state,
+                                         const snapshot::GameSnapshot& snapshot) {
+  if (!state.facts_built) {
+    engine::digest_build_facts_into(state.facts, state.digest, snapshot);
+    state.facts_built = true;
+  }
+  return state.facts.facts;
+}
+
 EngineerStep engineer_step(EngineerState& state, double t, const snapshot::GameSnapshot& snapshot) {
+  // What the facts are made of changes from here on.
+  state.facts_built = false;
   EngineerStep step;
   step.events = engine::race_events_step(state.detector, t, snapshot);
   engine::road_observe(state.road, snapshot, engine::spotter_side_busy(state.detector.spotter));

@@ -15,11 +15,10 @@
 namespace wendivalo::collector {
 
 // What one step has to say: the race events and the radio lines for now, the
-// urgent ones first; and the facts the step built for its queue review.
+// urgent ones first.
 struct EngineerStep {
   std::vector<engine::RaceEvent> events;
   std::vector<RadioLineRecord> lines;
-  engine::Facts facts;
 };
 
 // The engineer's work for one snapshot, stage by stage: the race events, the
@@ -34,5 +33,10 @@ struct EngineerStep {
 // the race log; the radio speaks from local events. The guard's log is empty
 // after every step.
 EngineerStep engineer_step(EngineerState& state, double t, const snapshot::GameSnapshot& snapshot);
+
+// The facts of the latest step, built at their first read after its digest
+// tick (`snapshot` is the one it stepped): the same in every read of one step.
+const engine::Facts& engineer_step_facts(EngineerState& state,
+                                         const snapshot::GameSnapshot& snapshot);
 
 }  // namespace wendivalo::collector

@@ -14,6 +14,7 @@
 #include "base/json_writer.h"
 #include "base/utf.h"
 #include "collector/app_log.h"
+#include "collector/engineer/engineer_step.h"
 #include "collector/engineer/notebook.h"
 #include "collector/engineer/questions.h"
 #include "collector/engineer/radio_reports.h"
@@ -83,16 +84,17 @@ EngineerTickOutput tick_guarded(EngineerState& state, double t, EngineerTickInpu
   EngineerTickOutput out;
   out.events = std::move(step.events);
   out.lines = std::move(step.lines);
-  // The step built its facts after the digest's tick, and nothing after it
-  // changes what they are made of: building them again would double the
-  // step's largest cost. They go back into the state, where the next step
-  // builds over their storage.
-  state.facts.facts = std::move(step.facts);
-  for (engine::PlainQueuedText& waiting :
-       engine::guard_queue_plain_texts(state.guard, state.facts.facts)) {
-    out.upcoming.push_back(UpcomingLine{std::move(waiting.text), waiting.priority});
+  // Nothing since the step's digest tick changes what its facts are made of:
+  // the waiting lines read the facts the step built (or builds them, the
+  // first to read them); the place is among the few built in every step.
+  if (!state.guard.queue.empty()) {
+    const engine::Facts& facts = engineer_step_facts(state, input.snapshot);
+    for (engine::PlainQueuedText& waiting : engine::guard_queue_plain_texts(state.guard, facts)) {
+      out.upcoming.push_back(UpcomingLine{std::move(waiting.text), waiting.priority});
+    }
   }
-  out.place = engine::fact_u8(state.facts.facts, "class_place");
+  out.place = engine::fact_u8(state.facts_built ? state.facts.facts : state.review_facts.facts,
+                              "class_place");
 
   out.withdrawn = std::move(state.withdrawn);
   state.withdrawn.clear();
@@ -102,6 +104,7 @@ EngineerTickOutput tick_guarded(EngineerState& state, double t, EngineerTickInpu
   out.identity = state.identity_outcome;
   out.changed = std::move(state.guard.changed_keys);
   state.guard.changed_keys.clear();
+  if (state.step_watch) state.step_watch(state, input.snapshot);
   return out;
 }
 

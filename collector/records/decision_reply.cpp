@@ -56,10 +56,25 @@ base::Result<Answer> answer_from_reply(ReplyStream& reply) {
 
 namespace {
 
-void write_usage(json::Value& out, const Usage& usage) {
-  internal::Members m(out, 2);
+template <class Out>
+void write_usage(Out& out, const Usage& usage) {
+  auto m = internal::object_in(out, 2);
   internal::set_unsigned(m.value("input"), usage.input);
   internal::set_unsigned(m.value("output"), usage.output);
+}
+
+template <class Out>
+void write_answer_to(Out& out, const Answer& a) {
+  auto m = internal::object_in(out, kAnswerFields.size());
+  internal::write_brain_decision(m.value("decision"), a.decision);
+  write_usage(m.value("usage"), a.usage);
+  if (!a.notes.empty()) {
+    auto notes = internal::items_in(m.value("notes"), a.notes.size());
+    for (const Note& note : a.notes) internal::write_note(notes.add(), note);
+  }
+  if (!a.look.empty()) internal::set_texts_as_given(m.value("look"), a.look);
+  internal::set_bool(m.value("cached"), a.cached);
+  internal::set_unsigned(m.value("ms"), a.ms);
 }
 
 }  // namespace
@@ -72,17 +87,10 @@ json::Value usage_to_json(const Usage& usage) {
 
 json::Value answer_to_json(const Answer& a) {
   json::Value v;
-  internal::Members m(v, kAnswerFields.size());
-  internal::write_brain_decision(m.value("decision"), a.decision);
-  write_usage(m.value("usage"), a.usage);
-  if (!a.notes.empty()) {
-    internal::Items notes(m.value("notes"), a.notes.size());
-    for (const Note& note : a.notes) internal::write_note(notes.add(), note);
-  }
-  if (!a.look.empty()) internal::set_texts_as_given(m.value("look"), a.look);
-  internal::set_bool(m.value("cached"), a.cached);
-  internal::set_unsigned(m.value("ms"), a.ms);
+  write_answer_to(v, a);
   return v;
 }
+
+void internal::write_answer(json::Writer& w, const Answer& a) { write_answer_to(w, a); }
 
 }  // namespace wendivalo::collector

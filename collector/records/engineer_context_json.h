@@ -6,6 +6,7 @@
 //
 //   body.members.push_back({"digest", engineer_context_to_json(context)});  // byte order
 //   status.brain_context = brain_context_to_value(brain);                   // table order
+//   std::string text = engineer_context_to_text(context, JsonForm::server);  // printed
 //
 // The top level: "t_s", "session", "you", "around", "traffic", "situation",
 // "findings", "skills", "candidates", "said_recently", "waiting" and
@@ -18,8 +19,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "base/json.h"
+#include "base/json_writer.h"
 #include "collector/records/decision_reply.h"
 #include "collector/records/json_form.h"
 #include "engine/digest/digest_parts.h"
@@ -46,6 +49,13 @@ base::json::Value engineer_context_to_value(const engine::EngineerContext& conte
 // "around", "candidates", ..., "waiting", "you".
 base::json::Value engineer_context_to_json(const engine::EngineerContext& context);
 
+// The same straight as text, for a caller that only prints it: byte for byte
+// json::write_compact of engineer_context_to_json (server) or of
+// engineer_context_to_value (page), with no tree built on the way.
+void write_engineer_context(base::json::Writer& w, const engine::EngineerContext& context,
+                            JsonForm form);
+std::string engineer_context_to_text(const engine::EngineerContext& context, JsonForm form);
+
 // The engineer's last server call as the pages see it.
 struct BrainContext {
   double t_s = 0;                   // the engineer's clock at the call
@@ -63,5 +73,7 @@ void brain_context_take_answer(BrainContext& brain, Answer answer, double taken_
 // {"t_s", "digest", "answer", "ms"} in the page form; `answer` and `ms` are
 // null until the reply is taken in.
 base::json::Value brain_context_to_value(const BrainContext& brain);
+// json::write_compact of brain_context_to_value, written straight as text.
+std::string brain_context_to_text(const BrainContext& brain);
 
 }  // namespace wendivalo::collector

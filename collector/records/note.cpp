@@ -15,8 +15,20 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kNoteFields{"about", "text", "keep_min"};
 
-using internal::Members;
 using internal::set_text_as_given;
+
+// Fills a json::Value or writes into a json::Writer.
+template <class Out>
+void note_value(Out& out, const Note& note) {
+  auto m = internal::object_in(out, 3);
+  set_text_as_given(m.value("about"), note.about);
+  set_text_as_given(m.value("text"), note.text);
+  if (std::isfinite(note.keep_min)) {
+    internal::set_f64(m.value("keep_min"), note.keep_min);
+  } else {
+    m.null("keep_min");
+  }
+}
 
 }  // namespace
 
@@ -48,16 +60,9 @@ json::Value note_to_value(const Note& note) {
   });
 }
 
-void internal::write_note(json::Value& out, const Note& note) {
-  Members m(out, 3);
-  set_text_as_given(m.value("about"), note.about);
-  set_text_as_given(m.value("text"), note.text);
-  json::Value& keep = m.value("keep_min");
-  if (std::isfinite(note.keep_min)) {
-    keep.kind = json::Kind::floating;
-    keep.floating = note.keep_min;
-  }
-}
+void internal::write_note(json::Value& out, const Note& note) { note_value(out, note); }
+
+void internal::write_note(json::Writer& w, const Note& note) { note_value(w, note); }
 
 json::Value note_to_json(const Note& note) {
   json::Value v;

@@ -31,12 +31,13 @@ base::Result<std::optional<double>> read_optional_float(const json::Value& v) {
   return std::optional<double>{v.floating};
 }
 
-using internal::Members;
 using internal::set_text_as_given;
 
-// The builders below leave key order to json::generic at the top.
-void claim_value(json::Value& out, const Claim& c) {
-  Members m(out, 5);
+// The builders below leave key order to json::generic at the top. Each
+// fills a json::Value or writes into a json::Writer (`Out`), with one meaning.
+template <class Out>
+void claim_value(Out& out, const Claim& c) {
+  auto m = internal::object_in(out, 5);
   set_text_as_given(m.value("kind"), kind_word(c.kind));
   set_text_as_given(m.value("subject"), c.subject);
   set_text_as_given(m.value("fact"), c.fact);
@@ -44,44 +45,56 @@ void claim_value(json::Value& out, const Claim& c) {
   set_text_as_given(m.value("because"), c.because);
 }
 
-void typed_line_value(json::Value& out, const TypedLine& line) {
-  Members m(out, 6);
+template <class Out>
+void typed_line_value(Out& out, const TypedLine& line) {
+  auto m = internal::object_in(out, 6);
   internal::set_texts_as_given(m.value("covers"), line.covers);
   set_text_as_given(m.value("priority"), priority_word(line.priority));
   set_text_as_given(m.value("tone"), tone_word(line.tone));
   set_text_as_given(m.value("open"), open_word(line.open));
-  internal::Items claims(m.value("claims"), line.claims.size());
-  for (const Claim& c : line.claims) claim_value(claims.add(), c);
+  {
+    auto claims = internal::items_in(m.value("claims"), line.claims.size());
+    for (const Claim& c : line.claims) claim_value(claims.add(), c);
+  }
   if (line.why) set_text_as_given(m.value("why"), *line.why);
 }
 
-void brain_line_value(json::Value& out, const BrainLine& line) {
-  Members m(out, 7);
+template <class Out>
+void brain_line_value(Out& out, const BrainLine& line) {
+  auto m = internal::object_in(out, 7);
   internal::set_texts_as_given(m.value("covers"), line.covers);
   set_text_as_given(m.value("text"), line.text);
   set_text_as_given(m.value("priority"), priority_word(line.priority));
-  json::Value& expires = m.value("expires_s");
   if (line.expires_s && std::isfinite(*line.expires_s)) {
-    expires.kind = json::Kind::floating;
-    expires.floating = *line.expires_s;
+    internal::set_f64(m.value("expires_s"), *line.expires_s);
+  } else {
+    m.null("expires_s");
   }
-  json::Value& why = m.value("why");
-  if (line.why) set_text_as_given(why, *line.why);
+  if (line.why) {
+    set_text_as_given(m.value("why"), *line.why);
+  } else {
+    m.null("why");
+  }
   if (line.label) {
-    internal::Items topics(m.value("topics"), line.label->topics.size());
-    for (engine::Topic t : line.label->topics)
-      set_text_as_given(topics.add(), engine::topic_word(t));
+    {
+      auto topics = internal::items_in(m.value("topics"), line.label->topics.size());
+      for (engine::Topic t : line.label->topics)
+        set_text_as_given(topics.add(), engine::topic_word(t));
+    }
     internal::set_unsigned(m.value("severity"), line.label->severity);
   }
 }
 
-void brain_decision_value(json::Value& out, const BrainDecision& d) {
-  Members m(out, 3);
-  internal::Items say(m.value("say"), d.say.size());
-  for (const BrainLine& line : d.say) brain_line_value(say.add(), line);
+template <class Out>
+void brain_decision_value(Out& out, const BrainDecision& d) {
+  auto m = internal::object_in(out, 3);
+  {
+    auto say = internal::items_in(m.value("say"), d.say.size());
+    for (const BrainLine& line : d.say) brain_line_value(say.add(), line);
+  }
   internal::set_texts_as_given(m.value("drop"), d.drop);
   if (!d.claims.empty()) {
-    internal::Items claims(m.value("claims"), d.claims.size());
+    auto claims = internal::items_in(m.value("claims"), d.claims.size());
     for (const TypedLine& line : d.claims) typed_line_value(claims.add(), line);
   }
 }
@@ -187,24 +200,28 @@ base::Result<BrainDecision> brain_decision_read(const json::Value& v) {
 }
 
 json::Value brain_decision_to_value(const BrainDecision& decision) {
-  return value_of(brain_decision_value, decision);
+  return value_of(&brain_decision_value<json::Value>, decision);
 }
 
 void internal::write_brain_decision(json::Value& out, const BrainDecision& decision) {
   brain_decision_value(out, decision);
 }
 
+void internal::write_brain_decision(json::Writer& w, const BrainDecision& decision) {
+  brain_decision_value(w, decision);
+}
+
 json::Value brain_decision_to_json(const BrainDecision& decision) {
-  return json::generic(value_of(brain_decision_value, decision));
+  return json::generic(value_of(&brain_decision_value<json::Value>, decision));
 }
 json::Value brain_line_to_json(const BrainLine& line) {
-  return json::generic(value_of(brain_line_value, line));
+  return json::generic(value_of(&brain_line_value<json::Value>, line));
 }
 json::Value typed_line_to_json(const TypedLine& line) {
-  return json::generic(value_of(typed_line_value, line));
+  return json::generic(value_of(&typed_line_value<json::Value>, line));
 }
 json::Value claim_to_json(const Claim& claim) {
-  return json::generic(value_of(claim_value, claim));
+  return json::generic(value_of(&claim_value<json::Value>, claim));
 }
 
 }  // namespace wendivalo::collector

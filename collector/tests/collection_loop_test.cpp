@@ -131,7 +131,8 @@ std::shared_ptr<SessionFolder> run_folder(std::optional<std::filesystem::path> p
 void set_in_session(SessionFolder& folder, bool on) {
   folder.status->with([&](LiveStatus& s) {
     if (on) {
-      s.game_state = json::make_object({{"MultiStintState", json::make_text("DRIVING")}});
+      s.game_state = std::make_shared<const json::Value>(
+          json::make_object({{"MultiStintState", json::make_text("DRIVING")}}));
       s.f1 = F1Link{};
       s.f1->in_session = true;
     } else {

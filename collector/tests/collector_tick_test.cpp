@@ -609,7 +609,10 @@ TEST(collector_in_session, tests_the_games_in_order) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     LiveStatus s;
-    if (row.game_state) s.game_state = base::json::parse(*row.game_state).value();
+    if (row.game_state) {
+      s.game_state =
+          std::make_shared<const base::json::Value>(base::json::parse(*row.game_state).value());
+    }
     s.f1 = F1Link{};
     s.f1->connected = true;
     s.f1->in_session = row.f1;

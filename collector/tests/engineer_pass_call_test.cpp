@@ -121,14 +121,14 @@ TEST(engineer_pass_call, the_event_pass_call_is_said_whole_after_its_wait) {
         if (event.kind != "position_gained") continue;
         EXPECT_EQ(event.say, row.said);
         event_at = t;
-        gap_at_event = fact_or_none(step.facts, "gap_behind");
+        gap_at_event = fact_or_none(engineer_step_facts(state, pass_on_lima(t)), "gap_behind");
       }
       for (const RadioLineRecord& line : step.lines) {
         if (!event_at || line.priority == engine::Priority::urgent) continue;
         EXPECT_FALSE(said_at) << "said again: " << line.text;
         EXPECT_EQ(line.text, row.said);
         said_at = t;
-        gap_when_said = fact_or_none(step.facts, "gap_behind");
+        gap_when_said = fact_or_none(engineer_step_facts(state, pass_on_lima(t)), "gap_behind");
       }
     }
     ASSERT_TRUE(event_at);

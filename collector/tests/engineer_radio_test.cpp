@@ -144,7 +144,7 @@ TEST(engineer_step, a_step_without_events_still_runs_the_guard_stages) {
   const EngineerStep step = step_at(rig.state, 3, [](double c) { return race(c); });
   EXPECT_TRUE(step.events.empty());
   EXPECT_TRUE(step.lines.empty());
-  EXPECT_FALSE(step.facts.empty());  // built for the review
+  EXPECT_FALSE(rig.state.review_facts.facts.empty());  // built for the review
   EXPECT_EQ(rig.state.guard.last_review_at, 3.0);
   EXPECT_FALSE(rig.state.gap_words.car_ahead);
   EXPECT_FALSE(rig.state.guard.side_call_since);  // no side call stands
@@ -441,11 +441,33 @@ TEST(engineer_step, the_track_limits_warning_is_said_with_the_track_limits_call)
             std::vector<std::string>{"joined with the line before"});
 }
 
+TEST(engineer_step, builds_its_facts_only_in_a_step_with_a_line_to_review) {
+  RadioRig rig;
+  const auto ahead = [](double c) { return race(c, {{0, 30}}); };
+  for (double t = 0; t < 3; t += 0.25) step_at(rig.state, t, ahead);
+  rig.state.guard.queue.clear();
+  rig.state.guard.waiting_candidates.clear();
+  rig.state.guard.last_said_at = 3.0;  // no routine report is due
+
+  (void)step_at(rig.state, 3, ahead);
+  EXPECT_FALSE(rig.state.facts_built);
+  EXPECT_EQ(engine::fact_text(rig.state.review_facts.facts, "driver_ahead"), "Ana Souza");
+  EXPECT_EQ(rig.state.gap_words.car_ahead, "Souza");  // from the few facts
+  EXPECT_EQ(engine::fact_text(engineer_step_facts(rig.state, ahead(3)), "driver_ahead"),
+            "Ana Souza");  // built at the first read after the step
+  EXPECT_TRUE(rig.state.facts_built);
+
+  rig.state.guard.queue.push_back(info_line(3.25, "Ahead, {driver_ahead}."));
+  (void)step_at(rig.state, 3.25, ahead);
+  EXPECT_TRUE(rig.state.facts_built);
+}
+
 TEST(engineer_step, a_guard_entry_naming_facts_carries_their_values) {
   RadioRig rig;
-  const EngineerStep first = step_at(rig.state, 0, [](double c) { return race(c); });
-  ASSERT_FALSE(first.facts.empty());
-  const auto& [key, value] = *first.facts.begin();
+  (void)step_at(rig.state, 0, [](double c) { return race(c); });
+  const engine::Facts first = engineer_step_facts(rig.state, race(0));
+  ASSERT_FALSE(first.empty());
+  const auto& [key, value] = *first.begin();
   engine::guard_log_push(rig.state.guard, 0.1, "Now {" + key + "} and {no_such_fact}",
                          "dropped: test");
   engine::guard_log_push(rig.state.guard, 0.2, "No placeholder", "dropped: test");

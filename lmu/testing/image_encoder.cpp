@@ -38,7 +38,8 @@ class Writer {
  private:
   void put(std::size_t at, std::uint64_t v, std::size_t n) {
     if (at + n > out_.size()) std::abort();  // a layout slip in the encoder
-    for (std::size_t i = 0; i < n; ++i) out_[at + i] = std::byte{static_cast<std::uint8_t>(v >> (8 * i))};
+    for (std::size_t i = 0; i < n; ++i)
+      out_[at + i] = std::byte{static_cast<std::uint8_t>(v >> (8 * i))};
   }
 
   std::vector<std::byte>& out_;
@@ -216,6 +217,41 @@ std::vector<std::byte> lmu_encode_image(const LmuImage& image, std::size_t size)
   }
   out.resize(size);
   return out;
+}
+
+LmuImage lmu_driving_image(double t_s, std::int32_t session) {
+  LmuImage image;
+  image.scoring.track_name = "Autodromo Nazionale Monza";
+  image.scoring.session = session;
+  image.scoring.phase = 5;
+  image.scoring.time_s = 100 + t_s;
+  image.scoring.end_time_s = 3600;
+  image.scoring.lap_length_m = 5793;
+  image.scoring.vehicle_count = 1;
+  image.scoring.in_realtime = true;
+  image.scoring.player_name = "Driver";
+  LmuVehicle car;
+  car.driver_name = "Driver";
+  car.vehicle_name = "Team #7";
+  car.vehicle_class = "Hypercar";
+  car.place = 1;
+  car.laps = 1;
+  car.is_player = true;
+  car.lap_distance_m = 100 + t_s * 60;
+  image.vehicles.push_back(car);
+  image.active_vehicles = 1;
+  image.player_has_vehicle = true;
+  image.telemetry.resize(1);
+  LmuTelemetry& me = image.telemetry[0];
+  me.elapsed_s = 100 + t_s;
+  me.lap_number = 2;
+  me.lap_start_s = 90;
+  me.gear = 4;
+  me.engine_rpm = 8000 + t_s;
+  me.throttle = 1;
+  me.velocity = {0, 0, -60};
+  me.fuel = 50 - t_s * 0.01;
+  return image;
 }
 
 }  // namespace wendivalo::lmu::testing

@@ -188,4 +188,8 @@ struct LmuImage {
 // The image, `size` bytes long: cut or zero-extended after the layout.
 std::vector<std::byte> lmu_encode_image(const LmuImage& image, std::size_t size = kImageSize);
 
+// The player driving alone at Monza in session `session` (10: a race),
+// `t_s` seconds into the recording: a little further along at each second.
+LmuImage lmu_driving_image(double t_s, std::int32_t session = 10);
+
 }  // namespace wendivalo::lmu::testing

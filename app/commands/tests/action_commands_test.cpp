@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,7 +76,8 @@ TEST(action_report_moment, two_marks_before_the_collector_takes_them_count_two) 
   rig.engine.engineer_on->store(true);
   // A Le Mans Ultimate session seen through its REST answer this time.
   rig.engine.live->with([](collector::LiveStatus& s) {
-    s.game_state = *base::json::parse(R"({"MultiStintState":"DRIVING","isReplayActive":false})");
+    s.game_state = std::make_shared<const base::json::Value>(
+        *base::json::parse(R"({"MultiStintState":"DRIVING","isReplayActive":false})"));
   });
   EXPECT_EQ(rig.invoke("report_moment"), "ok:true");
   EXPECT_EQ(rig.invoke("report_moment"), "ok:true");

@@ -36,37 +36,7 @@ void action_put_recording(const fs::path& folder, int frames) {
   ASSERT_TRUE(file) << file.error();
   collector::KtfWriter writer = collector::ktf_writer_new(std::move(*file));
   for (int i = 0; i < frames; ++i) {
-    const double t_s = i * 0.1;
-    lmu::testing::LmuImage image;
-    image.scoring.track_name = "Autodromo Nazionale Monza";
-    image.scoring.session = 10;
-    image.scoring.phase = 5;
-    image.scoring.time_s = 100 + t_s;
-    image.scoring.end_time_s = 3600;
-    image.scoring.lap_length_m = 5793;
-    image.scoring.vehicle_count = 1;
-    image.scoring.in_realtime = true;
-    image.scoring.player_name = "Driver";
-    lmu::testing::LmuVehicle car;
-    car.driver_name = "Driver";
-    car.vehicle_name = "Team #7";
-    car.vehicle_class = "Hypercar";
-    car.place = 1;
-    car.laps = 1;
-    car.is_player = true;
-    car.lap_distance_m = 100 + t_s * 60;
-    image.vehicles.push_back(car);
-    image.active_vehicles = 1;
-    image.player_has_vehicle = true;
-    image.telemetry.resize(1);
-    image.telemetry[0].elapsed_s = 100 + t_s;
-    image.telemetry[0].lap_number = 2;
-    image.telemetry[0].lap_start_s = 90;
-    image.telemetry[0].gear = 4;
-    image.telemetry[0].engine_rpm = 8000 + t_s;
-    image.telemetry[0].throttle = 1;
-    image.telemetry[0].velocity = {0, 0, -60};
-    image.telemetry[0].fuel = 50 - t_s * 0.01;
+    const lmu::testing::LmuImage image = lmu::testing::lmu_driving_image(i * 0.1);
     const auto time_us = static_cast<std::uint64_t>(i) * 100'000;
     ASSERT_TRUE(
         collector::ktf_writer_write_frame(writer, time_us, lmu::testing::lmu_encode_image(image)));

@@ -5,35 +5,25 @@
 // each run, so a restart shows as one more such line).
 #include "app/commands/settings_commands.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <httplib.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "app/settings/settings.h"
 #include "app/shell/settings_changes.h"
+#include "app/testing/tests/bridge_child.h"
 #include "base/testing/test_paths.h"
 #include "collector/testing/temp_folder.h"
 #include "platform/secret_store.h"
-
-extern char** environ;
 
 namespace wendivalo::app {
 namespace {
@@ -41,7 +31,6 @@ namespace {
 using collector::testing::TempFolder;
 using namespace std::chrono_literals;
 
-constexpr const char* kSettingSecret = "setting-bridge-secret";
 constexpr std::string_view kSettingRunOpens = "[radio]     0.1s ";
 
 std::string setting_text_of(const std::filesystem::path& path) {
@@ -60,86 +49,15 @@ unsigned setting_mode_of(const std::filesystem::path& path) {
 // The bridge as a child process in a temp home, its collector replaying the
 // sample race fast (a run says its lines within a second, then idles).
 struct SettingBridge {
-  TempFolder home;
-  std::filesystem::path config = home / "config" / "com.wendivalo.app";
-  pid_t pid = -1;
-  int port = -1;
-
-  // `prepare` fills the home before the bridge starts.
-  explicit SettingBridge(const std::function<void(SettingBridge&)>& prepare = {}) {
-    if (prepare) prepare(*this);
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string_view entry(*e);
-      if (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=") ||
-          entry.starts_with("HOME=") || entry.starts_with("XDG_") ||
-          entry.starts_with("WENDIVALO_")) {
-        continue;
-      }
-      env.emplace_back(entry);
-    }
-    env.push_back("HOME=" + home.path().string());
-    env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
-    env.push_back("XDG_RUNTIME_DIR=" + home.path().string());
-    env.push_back("XDG_DOCUMENTS_DIR=" + (home / "docs").string());
-    env.push_back("WENDIVALO_REPLAY=" + std::string(test_paths::f1_sample) + "@1000");
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> args = {"wendivalo_ui_bridge", "--port",      "0", "--secret",
-                                     kSettingSecret,        "--print-port"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    int out[2];
-    if (::pipe(out) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string err_path = (home / "stderr.txt").string();
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&pid, test_paths::ui_bridge, &actions, nullptr, argv.data(), envp.data()) != 0)
-      pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string line;
-    pollfd ready{out[0], POLLIN, 0};
-    while (pid > 0 && line.find('\n') == std::string::npos && ::poll(&ready, 1, 10000) > 0) {
-      char buffer[256];
-      const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      line.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(out[0]);
-    const std::string prefix = "listening on 127.0.0.1:";
-    if (line.starts_with(prefix) && line.ends_with("\n"))
-      port = std::stoi(line.substr(prefix.size()));
-  }
-
-  ~SettingBridge() {
-    if (pid > 0) {
-      ::kill(pid, SIGTERM);
-      for (int i = 0; i < 1000; ++i) {
-        if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
-        std::this_thread::sleep_for(10ms);
-      }
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
-  }
+  BridgeChild child{
+      BridgeChildOptions{{}, true, std::string(test_paths::f1_sample) + "@1000", {}, {}}};
+  const TempFolder& home = child.home;
+  std::filesystem::path config = child.home / "config" / "com.wendivalo.app";
+  int port = child.port;
 
   // The reply envelope, {"ok":...} or {"err":...}.
   std::string invoke(const std::string& name, const std::string& body) const {
-    httplib::Client client("127.0.0.1", port);
-    client.set_read_timeout(30, 0);
-    const httplib::Headers headers = {{"Host", "127.0.0.1:" + std::to_string(port)},
-                                      {"X-Wendivalo-Bridge", kSettingSecret}};
-    httplib::Result reply =
-        client.Post(("/__bridge/invoke/" + name).c_str(), headers, body, "application/json");
-    return reply ? reply->body : "(no reply)";
+    return child.envelope(name, body);
   }
 
   // The lines that open a collector run, in order.

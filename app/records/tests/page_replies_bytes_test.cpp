@@ -69,13 +69,14 @@ collector::LiveStatus every_field_status() {
   s.shm_mapping_bytes = 4194304;
   s.plugins_needed = true;
   s.header_found = true;
-  s.game_state = json::make_object(
+  s.game_state = std::make_shared<const json::Value>(json::make_object(
       {{"gamePhase", json::make_unsigned(5)},
        {"cars", json::make_array({json::make_object({{"n", json::make_text("#7")},
                                                      {"fuel", json::make_float(0.125)}}),
                                   json::make_object()})},
-       {"neg", json::make_signed(-3)}});
-  s.session_info = json::make_array({json::make_null(), json::make_bool(false)});
+       {"neg", json::make_signed(-3)}}));
+  s.session_info = std::make_shared<const json::Value>(
+      json::make_array({json::make_null(), json::make_bool(false)}));
   s.frames_per_sec = 49.8;
   s.recorded_bytes = 812000000;
   for (std::uint64_t i = 0; i < 3; ++i) {

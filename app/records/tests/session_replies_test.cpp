@@ -51,7 +51,7 @@ engine::SessionRecord open_session() {
   return r;
 }
 
-TEST(session_list_reply, writes_every_field_in_order_with_null_for_what_is_absent) {
+TEST(sessions_list_to_json, writes_every_field_in_order_with_null_for_what_is_absent) {
   engine::SessionRecord finished = saved_record("900-qualify2", "qualify", 2, 900.0, 12.0);
   finished.best_lap_s = 101.5;
   finished.attempts[0].start_class_place = 4;
@@ -60,7 +60,7 @@ TEST(session_list_reply, writes_every_field_in_order_with_null_for_what_is_absen
   finished.attempts[0].laps.push_back({7, 101.5, 2, 1.75, 3, 9});
 
   EXPECT_EQ(
-      session_list_reply({open_session(), finished}),
+      sessions_list_to_json({open_session(), finished}),
       R"([{"id":"1700000000-race1","sim":"lmu","kind":"race","number":1,"track":"Spa",)"
       R"("vehicle":"#7 Toyota","model":"GR010","class":"Hypercar","driver":"Ana Lima",)"
       R"("started_unix":1700000000.5,"ended_unix":null,"status":"in_progress","restarts":2,)"
@@ -77,22 +77,22 @@ TEST(session_list_reply, writes_every_field_in_order_with_null_for_what_is_absen
       R"("outcome":"finished","cars":0,"cars_in_class":0,"start_class_place":4,)"
       R"("class_place":2,"place":5,"laps":[{"lap":7,"time_s":101.5,"class_place":2,)"
       R"("fuel_used_l":1.75,"first_sample":3,"last_sample":9}],"events":[]}]}])");
-  EXPECT_EQ(session_list_reply({}), "[]");
+  EXPECT_EQ(sessions_list_to_json({}), "[]");
 }
 
-TEST(session_list_reply, a_number_that_is_not_finite_is_null) {
+TEST(sessions_list_to_json, a_number_that_is_not_finite_is_null) {
   engine::SessionRecord r = saved_record("s", "race", 1, 100.0);
   const double nan = std::numeric_limits<double>::quiet_NaN();
   r.driving_s = nan;
   r.best_lap_s = std::numeric_limits<double>::infinity();
   r.attempts[0].events.push_back({nan, "k", engine::Priority::info, "x", std::nullopt});
-  const std::string reply = session_list_reply({r});
+  const std::string reply = sessions_list_to_json({r});
   EXPECT_NE(reply.find(R"("driving_s":null,"best_lap_s":null)"), std::string::npos) << reply;
   EXPECT_NE(reply.find(R"({"t_s":null,"kind":"k")"), std::string::npos) << reply;
   EXPECT_TRUE(base::json::parse(reply));
 }
 
-TEST(session_list_reply, lists_a_game_session_once_from_the_saved_folders) {
+TEST(sessions_list_to_json, lists_a_game_session_once_from_the_saved_folders) {
   struct Row {
     double second_start;
     std::size_t listed;
@@ -102,7 +102,7 @@ TEST(session_list_reply, lists_a_game_session_once_from_the_saved_folders) {
     TempFolder tmp;
     ASSERT_TRUE(saved_folder_put(tmp.path(), saved_record("a", "race", 1, 1000.0, 10.0)));
     ASSERT_TRUE(saved_folder_put(tmp.path(), saved_record("b", "race", 1, row.second_start, 20.0)));
-    const std::string reply = session_list_reply(collector::local_sessions_list(tmp.path()));
+    const std::string reply = sessions_list_to_json(collector::local_sessions_list(tmp.path()));
     auto parsed = base::json::parse(reply);
     ASSERT_TRUE(parsed) << parsed.error();
     ASSERT_EQ(parsed->items.size(), row.listed);
@@ -110,7 +110,7 @@ TEST(session_list_reply, lists_a_game_session_once_from_the_saved_folders) {
   }
 }
 
-TEST(session_samples_reply, writes_shortest_floats_and_null_where_not_finite) {
+TEST(session_samples_to_json, writes_shortest_floats_and_null_where_not_finite) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   const collector::SessionSamples samples = {
@@ -118,20 +118,20 @@ TEST(session_samples_reply, writes_shortest_floats_and_null_where_not_finite) {
        {0.2f, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
       {},
   };
-  EXPECT_EQ(session_samples_reply(samples),
+  EXPECT_EQ(session_samples_to_json(samples),
             "[[[0.1,0.0,3.0,312.25,1e-07,-0.5,null,6.0,11999.5,null,3.4e+38],"
             "[0.2,1.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0]],[]]");
-  EXPECT_EQ(session_samples_reply({}), "[]");
-  EXPECT_EQ(session_samples_reply({{}, {}}), "[[],[]]");
+  EXPECT_EQ(session_samples_to_json({}), "[]");
+  EXPECT_EQ(session_samples_to_json({{}, {}}), "[[],[]]");
 }
 
-TEST(session_samples_reply, reads_back_from_the_saved_folder_row_for_row) {
+TEST(session_samples_to_json, reads_back_from_the_saved_folder_row_for_row) {
   TempFolder tmp;
   const collector::SessionSamples samples = {{{0.5f, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}, {}};
   ASSERT_TRUE(saved_folder_put(tmp.path(), saved_record("a", "race", 1, 1000.0), samples));
   auto read = collector::session_samples_read(tmp.path(), "a");
   ASSERT_TRUE(read) << read.error();
-  EXPECT_EQ(session_samples_reply(*read), "[[[0.5,0.0,1.0,2.0,3.0,4.0,5.0,6.0,7.0,8.0,9.0]],[]]");
+  EXPECT_EQ(session_samples_to_json(*read), "[[[0.5,0.0,1.0,2.0,3.0,4.0,5.0,6.0,7.0,8.0,9.0]],[]]");
 }
 
 }  // namespace

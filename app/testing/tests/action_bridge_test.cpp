@@ -1,15 +1,8 @@
 // The local action commands as the pages reach them: the bridge runs the
 // real set-up step on a temp home, with a stub `xdg-open` first on its PATH
 // that appends each start's arguments to a file.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,111 +14,48 @@
 #include <thread>
 #include <vector>
 
+#include "app/testing/tests/bridge_child.h"
 #include "base/json.h"
 #include "base/json_writer.h"
 #include "base/testing/test_paths.h"
 #include "collector/testing/temp_folder.h"
-
-extern char** environ;
 
 namespace wendivalo::app {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kActionSecret = "action-bridge-secret";
-
-struct ActionBridge {
-  collector::testing::TempFolder home;
-  pid_t pid = -1;
-  int port = -1;
-
-  ActionBridge() {
+// The stub `xdg-open` first on the bridge's PATH.
+BridgeChildOptions action_bridge_options() {
+  BridgeChildOptions options;
+  options.prepare = [](const TempFolder& home) {
     const fs::path bin = home / "bin";
     fs::create_directories(bin);
-    std::ofstream(bin / "xdg-open")
-        << "#!/bin/sh\n"
-        << "printf '%s|' \"$#\" \"$@\" >> '" << opened_path().string() << "'\n"
-        << "echo >> '" << opened_path().string() << "'\n";
+    const std::string opened = (home / "opened.txt").string();
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\n"
+                                    << "printf '%s|' \"$#\" \"$@\" >> '" << opened << "'\n"
+                                    << "echo >> '" << opened << "'\n";
     fs::permissions(bin / "xdg-open", fs::perms::owner_all);
     fs::create_directories(home / "folder with spaces");
+  };
+  options.env = {"WENDIVALO_DRIVER=action rig"};
+  options.path_first = "bin";
+  return options;
+}
 
-    std::vector<std::string> env;
-    std::string path = "/usr/bin:/bin";
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string_view entry(*e);
-      if (entry.starts_with("PATH=")) path = std::string(entry.substr(5));
-      if (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=") ||
-          entry.starts_with("HOME=") || entry.starts_with("XDG_") ||
-          entry.starts_with("WENDIVALO_") || entry.starts_with("PATH=")) {
-        continue;
-      }
-      env.emplace_back(entry);
-    }
-    env.push_back("PATH=" + bin.string() + ":" + path);
-    env.push_back("HOME=" + home.path().string());
-    env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
-    env.push_back("XDG_RUNTIME_DIR=" + home.path().string());
-    env.push_back("XDG_DOCUMENTS_DIR=" + (home / "docs").string());
-    // A test run on a recording that does not exist: the collector ends at
-    // once and the production server is signed out.
-    env.push_back("WENDIVALO_REPLAY=" + (home / "no-recording").string());
-    env.push_back("WENDIVALO_DRIVER=action rig");
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> args = {"wendivalo_ui_bridge", "--port",      "0", "--secret",
-                                     kActionSecret,         "--print-port"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+struct ActionBridge {
+  BridgeChild child{action_bridge_options()};
+  const TempFolder& home = child.home;
+  int port = child.port;
 
-    int out[2];
-    if (::pipe(out) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string err_path = (home / "stderr.txt").string();
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&pid, test_paths::ui_bridge, &actions, nullptr, argv.data(), envp.data()) != 0)
-      pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string line;
-    pollfd ready{out[0], POLLIN, 0};
-    while (pid > 0 && line.find('\n') == std::string::npos && ::poll(&ready, 1, 10000) > 0) {
-      char buffer[256];
-      const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      line.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(out[0]);
-    const std::string prefix = "listening on 127.0.0.1:";
-    if (line.starts_with(prefix) && line.ends_with("\n"))
-      port = std::stoi(line.substr(prefix.size()));
-  }
+  ActionBridge() = default;
   ActionBridge(const ActionBridge&) = delete;
   ActionBridge& operator=(const ActionBridge&) = delete;
-  ~ActionBridge() {
-    if (pid > 0) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
-  }
 
   fs::path opened_path() const { return home / "opened.txt"; }
 
-  // The reply's body, {"ok":…} or {"err":…}; "(no reply)" without one.
   std::string invoke(const std::string& name, const std::string& body = "{}") const {
-    httplib::Client client("127.0.0.1", port);
-    client.set_read_timeout(10, 0);
-    const httplib::Headers headers = {{"Host", "127.0.0.1:" + std::to_string(port)},
-                                      {"X-Wendivalo-Bridge", kActionSecret}};
-    httplib::Result reply =
-        client.Post(("/__bridge/invoke/" + name).c_str(), headers, body, "application/json");
-    return reply ? reply->body : "(no reply)";
+    return child.envelope(name, body);
   }
 
   // The stub's lines, one per start: "{argument count}|{argument}|…|".
@@ -135,12 +65,7 @@ struct ActionBridge {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
-  std::string stderr_text() const {
-    std::ifstream in(home / "stderr.txt");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string stderr_text() const { return child.stderr_text(); }
 };
 
 std::string action_json_text(const std::string& text) {

@@ -423,8 +423,9 @@ TEST_F(engineer_step_wired, a_guard_entry_keeps_its_own_time_and_names_the_value
   engine::guard_log_push(rig.state.guard, before - 0.5, "Unknown {no_such_fact}.",
                          "dropped: a test line");
   (void)rig.events();
-  const EngineerStep step = race.step(rig.state);
-  ASSERT_TRUE(step.facts.contains("gap_ahead"));
+  (void)race.step(rig.state);
+  const engine::Facts& facts = engineer_step_facts(rig.state, race.last.snapshot);
+  ASSERT_TRUE(facts.contains("gap_ahead"));
 
   std::vector<json::Value> ours;
   for (const json::Value& e : wired_of_kind(rig.event_values(), "guard")) {
@@ -436,7 +437,7 @@ TEST_F(engineer_step_wired, a_guard_entry_keeps_its_own_time_and_names_the_value
   const json::Value* values = ours[0].find("data")->find("values");
   ASSERT_TRUE(values);
   ASSERT_TRUE(values->find("gap_ahead"));
-  EXPECT_EQ(values->find("gap_ahead")->text, step.facts.at("gap_ahead"));
+  EXPECT_EQ(values->find("gap_ahead")->text, facts.at("gap_ahead"));
   EXPECT_FALSE(ours[1].find("data")->find("values"));
   EXPECT_FALSE(ours[2].find("data")->find("values"));
   for (const json::Value& e : ours) {
@@ -526,6 +527,37 @@ TEST_F(engineer_step_wired, a_restart_after_a_race_is_logged_resets_and_keeps_ra
   EXPECT_EQ(json::write_compact(*logged[0].find("data")),
             R"({"attempt":1,"kind":"race","number":1,"track":"Monza"})");
   EXPECT_TRUE(wired_of_kind(logged, "race_started").empty());
+}
+
+}  // namespace
+}  // namespace wendivalo::collector
+
+namespace wendivalo::collector {
+namespace {
+
+// The benchmark race's field at Spa: a car sits within 0.1 s behind the
+// player in the first laps. The step that makes the defend call builds its
+// whole facts for it, as the call is checked and said at once.
+TEST(engineer_step_facts, are_built_in_the_step_of_a_defend_call) {
+  EngineerState state = engineer_state_new(std::nullopt, "defend", "en");
+  bench::BenchRace race = bench::bench_race(40);
+  std::optional<double> called_at;
+  bool built = false;
+  std::vector<std::string> said;
+  for (int i = 0; i < 1200 && !called_at; ++i) {
+    const snapshot::testing::ScenarioFrame f = bench::bench_race_step(race, 0.1);
+    const EngineerStep step = engineer_step(state, f.t, f.snapshot);
+    // The call is remembered for its driver in the step that makes it.
+    if (state.guard.alongside_behind) {
+      called_at = f.t;
+      built = state.facts_built;
+      for (const RadioLineRecord& line : step.lines) said.push_back(line.text);
+    }
+  }
+  ASSERT_TRUE(called_at) << "no defend call";
+  EXPECT_TRUE(built);
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_TRUE(said[0].ends_with("behind. Defend.")) << said[0];
 }
 
 }  // namespace

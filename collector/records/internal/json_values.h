@@ -3,6 +3,11 @@
 // 32-bit float in either form, texts made valid UTF-8 on the way in, and the
 // tables that give a record's members in both orders.
 //
+// Every writer comes twice, with one meaning: into a json::Value, for a caller
+// that keeps or extends the value, and straight into the text through a
+// json::Writer, for one that only prints it. A record's table is written once,
+// its members as generic lambdas, and serves both.
+//
 // A race context is written for every server call and again for the pages,
 // so the writers fill each value where it ends up instead of building
 // temporaries: a json::Value is large, and moving it costs. A record is a
@@ -10,11 +15,13 @@
 // order is worked out when the program is compiled, and the server form is
 // written in it, so json::generic finds every object of a context sorted.
 //
-//   constexpr auto kDrs = record<engine::DrsState>({
-//       {"open", [](Members& m, const engine::DrsState& d, JsonForm) { m.boolean(d.open); }},
-//       {"allowed", [](Members& m, const engine::DrsState& d, JsonForm) { m.boolean(d.allowed); }},
-//   });
-//   json::Value v = record_value(kDrs, drs, form);
+//   constexpr auto kDrs = record<engine::DrsState>(
+//       field("open", [](auto& m, const engine::DrsState& d, JsonForm) { m.boolean(d.open); }),
+//       field("allowed", [](auto& m, const engine::DrsState& d, JsonForm) { m.boolean(d.allowed);
+//       }));
+//   json::Value v = record_value<kDrs>(drs, form);
+//   json::Writer w;
+//   write_record<kDrs>(w, drs, form);  // the bytes write_compact gives for `v`
 #pragma once
 
 #include <array>
@@ -29,11 +36,14 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "base/json.h"
 #include "base/json_buffers.h"
+#include "base/json_writer.h"
 #include "base/utf.h"
 #include "collector/records/json_form.h"
 
@@ -141,16 +151,22 @@ inline void set_bool(base::json::Value& v, bool b) {
 // The exact double for the server; for the pages the double whose shortest
 // text is the float's own shortest text, so the printer writes 0.1, not
 // 0.10000000149011612.
-inline void set_f32(base::json::Value& v, float f, JsonForm form) {
-  if (!std::isfinite(f)) return;
+inline double f32_value(float f, JsonForm form) {
   double d = f;
-  if (form == JsonForm::page) {
+  if (form == JsonForm::page && std::isfinite(f)) {
     char buf[32];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
     if (ec == std::errc()) std::from_chars(buf, end, d);
   }
-  set_f64(v, d);
+  return d;
 }
+
+inline void set_f32(base::json::Value& v, float f, JsonForm form) {
+  set_f64(v, f32_value(f, form));
+}
+
+// A member made is null already.
+inline void set_null(base::json::Value&) {}
 
 // The items of one array in the making, filled in place: `array` becomes an
 // array with room for `count` items.
@@ -207,6 +223,7 @@ class Members {
   // The key of the member the next keyless writer puts; it must outlive that
   // call (the keys of the tables are static texts).
   void next(std::string_view key) { next_ = key; }
+  void next(base::json::Writer::Key key) { next_ = key.text; }
 
   // A new member under `key`, its value null, to be filled by the caller.
   [[gnu::noinline]] base::json::Value& member(std::string_view key) {
@@ -282,20 +299,167 @@ class Members {
 #endif
 };
 
-// One member of a record: its key and the writer of its value, which writes
-// nothing for a member left out.
-template <class R>
-struct Field {
-  std::string_view key;
-  void (*write)(Members& m, const R& record, JsonForm form);
+// The same writers straight into the text. Each puts exactly one value where
+// the Value writers fill one, null where they leave the value null.
+using base::json::Writer;
+
+// The key of a TextMembers before its first member.
+inline constexpr Writer::Key kNoKey = "";
+
+inline void set_text(Writer& w, std::string_view s) {
+  if (ascii_only(s) || base::utf8_valid(s)) {
+    w.text(s);
+  } else {
+    w.text(base::utf8_lossy(s));
+  }
+}
+inline void set_text_as_given(Writer& w, std::string_view s) { w.text(s); }
+inline void set_f64(Writer& w, double d) { w.f64(d); }
+inline void set_unsigned(Writer& w, std::uint64_t n) { w.unsigned_number(n); }
+inline void set_signed(Writer& w, std::int64_t n) { w.signed_number(n); }
+inline void set_bool(Writer& w, bool b) { w.boolean(b); }
+inline void set_f32(Writer& w, float f, JsonForm form) { w.f64(f32_value(f, form)); }
+inline void set_null(Writer& w) { w.null(); }
+
+// An array in the text, closed when the items are done.
+class TextItems {
+ public:
+  TextItems(Writer& w, std::size_t) : w_(w) { w_.begin_array(); }
+  TextItems(const TextItems&) = delete;
+  TextItems& operator=(const TextItems&) = delete;
+  ~TextItems() { w_.end_array(); }
+
+  Writer& add() { return w_; }
+
+ private:
+  Writer& w_;
 };
+
+// The items of an array of either output, for a writer of both.
+inline Items items_in(base::json::Value& array, std::size_t count) { return Items(array, count); }
+inline TextItems items_in(Writer& w, std::size_t count) { return TextItems(w, count); }
+
+inline void set_texts(Writer& w, const std::vector<std::string>& list) {
+  w.begin_array();
+  for (const std::string& s : list) set_text(w, s);
+  w.end_array();
+}
+
+inline void set_texts_as_given(Writer& w, const std::vector<std::string>& list) {
+  w.begin_array();
+  for (const std::string& s : list) w.text(s);
+  w.end_array();
+}
+
+template <std::size_t N>
+void set_f64s(Writer& w, const std::array<double, N>& values) {
+  w.begin_array();
+  for (double d : values) w.f64(d);
+  w.end_array();
+}
+
+// Members in the text: the writers of Members, each writing its key and its
+// value; the object is closed when the members are done.
+class TextMembers {
+ public:
+  explicit TextMembers(Writer& w, std::size_t = 0) : w_(w) { w_.begin_object(); }
+  TextMembers(const TextMembers&) = delete;
+  TextMembers& operator=(const TextMembers&) = delete;
+  ~TextMembers() { w_.end_object(); }
+
+  void next(Writer::Key key) { next_ = key; }
+
+  // A key made at run time; its value comes next.
+  Writer& member(std::string_view key) {
+    w_.key_text(key);
+    return w_;
+  }
+  Writer& value() {
+    w_.key(next_);
+    return w_;
+  }
+  // The same with the key, a literal.
+  Writer& value(Writer::Key key) {
+    w_.key(key);
+    return w_;
+  }
+  void null(Writer::Key key) { value(key).null(); }
+
+  void text(std::string_view s) { set_text(value(), s); }
+  void f64(double d) { value().f64(d); }
+  void f64(const std::optional<double>& d) { value().f64_or_null(d); }
+  void f32(float f, JsonForm form) { set_f32(value(), f, form); }
+  void unsigned_number(std::uint64_t n) { value().unsigned_number(n); }
+  void signed_number(std::int64_t n) { value().signed_number(n); }
+  void boolean(bool b) { value().boolean(b); }
+  void null() { value().null(); }
+  void texts(const std::vector<std::string>& list) { set_texts(value(), list); }
+
+  void text_if(const std::optional<std::string>& s) {
+    if (s) text(*s);
+  }
+  void text_if(const std::optional<std::string_view>& s) {
+    if (s) text(*s);
+  }
+  void f64_if(const std::optional<double>& d) {
+    if (d) f64(*d);
+  }
+  template <class Int>
+  void unsigned_if(const std::optional<Int>& n) {
+    if (n) unsigned_number(*n);
+  }
+  template <class Int>
+  void signed_if(const std::optional<Int>& n) {
+    if (n) signed_number(*n);
+  }
+  void text_or_null(const std::optional<std::string>& s) {
+    if (s) {
+      text(*s);
+    } else {
+      null();
+    }
+  }
+  template <class Int>
+  void unsigned_or_null(const std::optional<Int>& n) {
+    if (n) {
+      unsigned_number(*n);
+    } else {
+      null();
+    }
+  }
+
+ private:
+  Writer& w_;
+  Writer::Key next_ = kNoKey;
+};
+
+// The members of an object of either output, for a writer of both.
+inline Members object_in(base::json::Value& object, std::size_t most) {
+  return Members(object, most);
+}
+inline TextMembers object_in(Writer& w, std::size_t most) { return TextMembers(w, most); }
+
+// One member of a record: its key and the writer of its value, a generic
+// lambda that serves both outputs and writes nothing for a member left out.
+template <class F>
+struct Field {
+  Writer::Key key;
+  F write;
+};
+
+template <class F>
+constexpr Field<F> field(Writer::Key key, F write) {
+  return {key, write};
+}
 
 // A record's members in declaration order, and their places in byte order of
 // the keys.
-template <class R, std::size_t N>
+template <class R, class... F>
 struct Record {
-  std::array<Field<R>, N> fields;
-  std::array<std::uint8_t, N> byte_order;
+  static constexpr std::size_t size = sizeof...(F);
+  std::array<Writer::Key, sizeof...(F)> keys;
+  std::array<std::uint8_t, sizeof...(F)> byte_order;
+  std::tuple<F...> writers;
   // How many members a record writes, for a table whose records are many and
   // most of whose members are left out; without it, room is made for all.
   std::size_t (*count)(const R& record) = nullptr;
@@ -304,21 +468,18 @@ struct Record {
 // Not a constant expression: a table that calls it does not compile.
 inline void two_members_have_the_same_key() {}
 
-template <class R, std::size_t N>
-consteval Record<R, N> record(const Field<R> (&fields)[N],
-                              std::size_t (*count)(const R&) = nullptr) {
-  static_assert(N < 256);
-  Record<R, N> out{};
-  out.count = count;
-  for (std::size_t i = 0; i < N; ++i) {
-    out.fields[i] = fields[i];
-    out.byte_order[i] = static_cast<std::uint8_t>(i);
-  }
+// Made when the program is compiled: a table is a constexpr variable.
+template <class R, class... F>
+constexpr Record<R, F...> record(std::size_t (*count)(const R&), Field<F>... fields) {
+  static_assert(sizeof...(F) < 256);
+  Record<R, F...> out{{fields.key...}, {}, {fields.write...}, count};
+  constexpr std::size_t n = sizeof...(F);
+  for (std::size_t i = 0; i < n; ++i) out.byte_order[i] = static_cast<std::uint8_t>(i);
   // Insertion sort: string_view compares as unsigned bytes, the server's order.
-  for (std::size_t i = 1; i < N; ++i) {
+  for (std::size_t i = 1; i < n; ++i) {
     for (std::size_t j = i; j > 0; --j) {
-      const std::string_view before = fields[out.byte_order[j - 1]].key;
-      const std::string_view after = fields[out.byte_order[j]].key;
+      const std::string_view before = out.keys[out.byte_order[j - 1]].text;
+      const std::string_view after = out.keys[out.byte_order[j]].text;
       if (before == after) two_members_have_the_same_key();
       if (before < after) break;
       std::swap(out.byte_order[j - 1], out.byte_order[j]);
@@ -327,31 +488,46 @@ consteval Record<R, N> record(const Field<R> (&fields)[N],
   return out;
 }
 
-// Writes `r` into `out` as an object: in declaration order for the pages, in
-// byte order for the server.
-template <class R, std::size_t N>
-void write_record(base::json::Value& out, const Record<R, N>& rec, const R& r, JsonForm form) {
-  Members m(out, rec.count != nullptr ? rec.count(r) : N);
-  for (std::size_t i = 0; i < N; ++i) {
-    const Field<R>& field = rec.fields[form == JsonForm::server ? rec.byte_order[i] : i];
-    m.next(field.key);
-    field.write(m, r, form);
-  }
+template <class R, class... F>
+constexpr Record<R, F...> record(Field<F>... fields) {
+  return record<R>(static_cast<std::size_t (*)(const R&)>(nullptr), fields...);
 }
 
-template <class R, std::size_t N>
-base::json::Value record_value(const Record<R, N>& rec, const R& r, JsonForm form) {
+template <const auto& Rec, std::size_t I, class M, class R>
+[[gnu::always_inline]] inline void write_field(M& m, const R& r, JsonForm form) {
+  m.next(Rec.keys[I]);
+  std::get<I>(Rec.writers)(m, r, form);
+}
+
+// Writes `r` into `out` (a json::Value or a json::Writer) as an object: in
+// declaration order for the pages, in byte order for the server. The table
+// is a template argument, so its order is known where each member is written.
+template <const auto& Rec, class Out, class R>
+void write_record(Out& out, const R& r, JsonForm form) {
+  constexpr std::size_t n = std::remove_cvref_t<decltype(Rec)>::size;
+  auto m = object_in(out, Rec.count != nullptr ? Rec.count(r) : n);
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    if (form == JsonForm::server) {
+      (write_field<Rec, Rec.byte_order[I]>(m, r, form), ...);
+    } else {
+      (write_field<Rec, I>(m, r, form), ...);
+    }
+  }
+  (std::make_index_sequence<n>());
+}
+
+template <const auto& Rec, class R>
+base::json::Value record_value(const R& r, JsonForm form) {
   base::json::Value v;
-  write_record(v, rec, r, form);
+  write_record<Rec>(v, r, form);
   return v;
 }
 
 // An array of records.
-template <class R, std::size_t N>
-void write_records(base::json::Value& out, const Record<R, N>& rec, const std::vector<R>& list,
-                   JsonForm form) {
-  Items items(out, list.size());
-  for (const R& r : list) write_record(items.add(), rec, r, form);
+template <const auto& Rec, class Out, class R>
+void write_records(Out& out, const std::vector<R>& list, JsonForm form) {
+  auto items = items_in(out, list.size());
+  for (const R& r : list) write_record<Rec>(items.add(), r, form);
 }
 
 }  // namespace wendivalo::collector::internal

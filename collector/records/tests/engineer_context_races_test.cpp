@@ -4,14 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/json.h"
 #include "base/json_writer.h"
+#include "collector/records/decision_reply.h"
 #include "collector/records/engineer_context_json.h"
 #include "collector/records/json_form.h"
 #include "collector/records/tests/race_contexts.h"
+#include "collector/records/typed_lines.h"
+#include "engine/events/race_event.h"
+#include "engine/guard/review/radio_levels.h"
+#include "engine/records/brain_line.h"
 
 namespace wendivalo::collector {
 namespace {
@@ -128,6 +134,61 @@ TEST(engineer_context_forms, agree_over_both_real_races) {
   EXPECT_GT(with_routine, 0u);
   RecordProperty("contexts", static_cast<int>(contexts.size()));
   RecordProperty("with_look", static_cast<int>(with_look));
+}
+
+// A reply with every kind of member the pages show.
+Answer races_answer() {
+  Answer a;
+  engine::BrainLine line;
+  line.covers = {"gap_ahead"};
+  line.text = "Gap {gap_ahead}, \"push\" now.";
+  line.priority = engine::Priority::engineer;
+  line.expires_s = 20.0;
+  line.why = "closing";
+  line.label = engine::Label{{engine::Topic::near_cars, engine::Topic::pace}, 2};
+  a.decision.say = {line, engine::BrainLine{}};
+  a.decision.drop = {"r12"};
+  TypedLine typed;
+  typed.covers = {"gap_ahead"};
+  typed.claims = {{Kind::gap, "car ahead", "gap_ahead", Call::attack, "closing 0.3 s a lap"}};
+  a.decision.claims = {typed, TypedLine{}};
+  a.notes = {{"car", "Rear tyres go off after ten laps.", 30.0}};
+  a.look = {"La Source"};
+  a.usage = {5200, 310};
+  a.ms = 1840;
+  return a;
+}
+
+// What is written straight as text is, byte for byte, the tree printed: at
+// every step of both races where the engineer could call, in both forms, and
+// as the pages' brain context with and without the reply.
+TEST(engineer_context_text, is_the_printed_tree_at_every_step_of_both_races) {
+  const Answer answer = races_answer();
+  std::size_t checked = 0, with_field = 0;
+  auto check = [&](RaceContext&& made) {
+    SCOPED_TRACE(made.where);
+    const engine::EngineerContext& c = made.context;
+    const std::string server = engineer_context_to_text(c, JsonForm::server);
+    ASSERT_EQ(server, json::write_compact(engineer_context_to_json(c)));
+    ASSERT_EQ(engineer_context_to_text(c, JsonForm::page),
+              json::write_compact(engineer_context_to_value(c, JsonForm::page)));
+    // The brain context adds only its own members and the reply around the
+    // page form: every tenth context is enough for those.
+    if (checked % 10 == 0) {
+      BrainContext brain{c.t_s, c, std::nullopt, std::nullopt};
+      ASSERT_EQ(brain_context_to_text(brain), json::write_compact(brain_context_to_value(brain)));
+      brain_context_take_answer(brain, answer, c.t_s + 1.5);
+      ASSERT_EQ(brain_context_to_text(brain), json::write_compact(brain_context_to_value(brain)));
+    }
+    ++checked;
+    with_field += !c.field.empty();
+  };
+  f1_sample_race_each_context(0.0, check);
+  const std::size_t from_f1 = checked;
+  spa_race_each_context(40, 840, 0.0, check);
+  EXPECT_GE(from_f1, 1000u);
+  EXPECT_GE(checked - from_f1, 8000u);
+  EXPECT_GT(with_field, 1000u);
 }
 
 }  // namespace

@@ -69,7 +69,9 @@ class RaceContextMaker {
     engine::digest_news_gate_forget_all();
   }
 
-  void step(double t, const snapshot::GameSnapshot& snap, std::vector<RaceContext>& out) {
+  // Gives each context made to `take(RaceContext&&)`.
+  template <class Take>
+  void step(double t, const snapshot::GameSnapshot& snap, Take&& take) {
     const std::vector<engine::RaceEvent> events = engine::race_events_step(detector_, t, snap);
     engine::digest_tick(digest_, t, snap);
     engine::digest_event_candidates(digest_, events);
@@ -77,11 +79,11 @@ class RaceContextMaker {
     next_at_ = t + every_s_;
     if (engine::DigestMoment q = engine::digest_question_moment(digest_, t, snap, {})) {
       race_contexts_as_the_engineer_sends(*q, false);
-      out.push_back({race_ + " question at " + std::to_string(t) + " s", std::move(*q)});
+      take(RaceContext{race_ + " question at " + std::to_string(t) + " s", std::move(*q)});
     }
     if (engine::DigestMoment d = engine::digest_routine_moment(digest_, t, snap, {})) {
       race_contexts_as_the_engineer_sends(*d, true);
-      out.push_back({race_ + " decision at " + std::to_string(t) + " s", std::move(*d)});
+      take(RaceContext{race_ + " decision at " + std::to_string(t) + " s", std::move(*d)});
     }
   }
 
@@ -94,15 +96,16 @@ class RaceContextMaker {
 };
 
 // The sample F1 race from its recording: a snapshot at the first datagram of
-// every 0.25 s, as the engineer's step would see one. Empty (with a test
-// failure) when the recording does not read.
-inline std::vector<RaceContext> f1_sample_race_contexts(double every_s) {
+// every 0.25 s, as the engineer's step would see one; each context made goes
+// to `take(RaceContext&&)` as it is made. None (with a test failure) when the
+// recording does not read.
+template <class Take>
+void f1_sample_race_each_context(double every_s, Take&& take) {
   engine::InstalledSwitches gate_off{{"sk.novelty_gate", false}};
   const std::filesystem::path file = std::filesystem::path(test_paths::f1_sample) / "f1.ktf";
   auto reader = ktf_reader_open(file);
   EXPECT_TRUE(reader) << file << ": " << (reader ? "" : reader.error());
-  std::vector<RaceContext> out;
-  if (!reader) return out;
+  if (!reader) return;
   f1::F1State state = f1::f1_state_new();
   RaceContextMaker maker("f1", every_s);
   std::uint64_t next_us = 0;
@@ -118,22 +121,33 @@ inline std::vector<RaceContext> f1_sample_race_contexts(double every_s) {
     if (image->time_us < next_us) continue;
     next_us = image->time_us + 250'000;
     if (std::optional<snapshot::GameSnapshot> snap = f1::f1_state_to_snapshot(state))
-      maker.step(static_cast<double>(image->time_us) / 1e6, *snap, out);
+      maker.step(static_cast<double>(image->time_us) / 1e6, *snap, take);
   }
+}
+
+inline std::vector<RaceContext> f1_sample_race_contexts(double every_s) {
+  std::vector<RaceContext> out;
+  f1_sample_race_each_context(every_s, [&](RaceContext&& c) { out.push_back(std::move(c)); });
   return out;
 }
 
 // The Spa race of `cars` cars for `seconds` of race time at 0.2 s a step.
-inline std::vector<RaceContext> spa_race_contexts(int cars, double seconds, double every_s) {
+template <class Take>
+void spa_race_each_context(int cars, double seconds, double every_s, Take&& take) {
   engine::InstalledSwitches gate_off{{"sk.novelty_gate", false}};
   bench::BenchRace race = bench::bench_race(cars);
   race.builder.flashback_reach(0);
   RaceContextMaker maker("spa", every_s);
-  std::vector<RaceContext> out;
   for (double t = 0; t < seconds; t += 0.2) {
     const snapshot::testing::ScenarioFrame f = bench::bench_race_step(race, 0.2);
-    maker.step(f.t, f.snapshot, out);
+    maker.step(f.t, f.snapshot, take);
   }
+}
+
+inline std::vector<RaceContext> spa_race_contexts(int cars, double seconds, double every_s) {
+  std::vector<RaceContext> out;
+  spa_race_each_context(cars, seconds, every_s,
+                        [&](RaceContext&& c) { out.push_back(std::move(c)); });
   return out;
 }
 

@@ -15,7 +15,7 @@ namespace wendivalo::collector {
 namespace {
 
 namespace json = base::json;
-using internal::Members;
+using internal::field;
 
 struct TableRow {
   double traffic_called = 1;
@@ -24,20 +24,19 @@ struct TableRow {
 };
 
 // Keys whose byte order differs from a case-blind or a word-wise one.
-constexpr auto kTableRow = internal::record<TableRow>({
-    {"traffic_called", [](Members& m, const TableRow& r, JsonForm) { m.f64(r.traffic_called); }},
-    {"traffic", [](Members& m, const TableRow& r, JsonForm) { m.f64_if(r.traffic); }},
-    {"alpha", [](Members& m, const TableRow&, JsonForm) { m.null(); }},
-    {"Zeta", [](Members& m, const TableRow& r, JsonForm) { m.text(r.upper); }},
-    {"a", [](Members& m, const TableRow&, JsonForm) { m.boolean(true); }},
-});
+constexpr auto kTableRow = internal::record<TableRow>(
+    field("traffic_called", [](auto& m, const TableRow& r, JsonForm) { m.f64(r.traffic_called); }),
+    field("traffic", [](auto& m, const TableRow& r, JsonForm) { m.f64_if(r.traffic); }),
+    field("alpha", [](auto& m, const TableRow&, JsonForm) { m.null(); }),
+    field("Zeta", [](auto& m, const TableRow& r, JsonForm) { m.text(r.upper); }),
+    field("a", [](auto& m, const TableRow&, JsonForm) { m.boolean(true); }));
 
 TEST(record_table, gives_its_own_order_to_the_pages_and_byte_order_to_the_server) {
   TableRow row;
   row.traffic = 2;
-  EXPECT_EQ(json::write_compact(internal::record_value(kTableRow, row, JsonForm::page)),
+  EXPECT_EQ(json::write_compact(internal::record_value<kTableRow>(row, JsonForm::page)),
             R"({"traffic_called":1.0,"traffic":2.0,"alpha":null,"Zeta":"U","a":true})");
-  const json::Value server = internal::record_value(kTableRow, row, JsonForm::server);
+  const json::Value server = internal::record_value<kTableRow>(row, JsonForm::server);
   EXPECT_EQ(json::write_compact(server),
             R"({"Zeta":"U","a":true,"alpha":null,"traffic":2.0,"traffic_called":1.0})");
   EXPECT_TRUE(json::equal(json::generic(server), server));
@@ -45,20 +44,20 @@ TEST(record_table, gives_its_own_order_to_the_pages_and_byte_order_to_the_server
 
 TEST(record_table, leaves_out_in_both_orders_a_member_that_writes_nothing) {
   const TableRow row;  // no `traffic`
-  EXPECT_EQ(json::write_compact(internal::record_value(kTableRow, row, JsonForm::page)),
+  EXPECT_EQ(json::write_compact(internal::record_value<kTableRow>(row, JsonForm::page)),
             R"({"traffic_called":1.0,"alpha":null,"Zeta":"U","a":true})");
-  EXPECT_EQ(json::write_compact(internal::record_value(kTableRow, row, JsonForm::server)),
+  EXPECT_EQ(json::write_compact(internal::record_value<kTableRow>(row, JsonForm::server)),
             R"({"Zeta":"U","a":true,"alpha":null,"traffic_called":1.0})");
 }
 
 TEST(record_table, lists_its_records_in_place) {
   json::Value list;
-  internal::write_records(list, kTableRow, std::vector<TableRow>(3), JsonForm::server);
+  internal::write_records<kTableRow>(list, std::vector<TableRow>(3), JsonForm::server);
   ASSERT_EQ(list.kind, json::Kind::array);
   ASSERT_EQ(list.items.size(), 3u);
   for (const json::Value& item : list.items) EXPECT_EQ(item.members.size(), 4u);
   json::Value empty;
-  internal::write_records(empty, kTableRow, std::vector<TableRow>(), JsonForm::page);
+  internal::write_records<kTableRow>(empty, std::vector<TableRow>(), JsonForm::page);
   EXPECT_EQ(json::write_compact(empty), "[]");
 }
 

@@ -32,7 +32,7 @@ constexpr double kCaughtWithinS = 0.5;   // closing to this counts as caught
 constexpr double kClearBandS = 0.1;      // a trend band must clear this a lap
 constexpr double kSlowestCloseS = 0.05;  // slower closing never gets there
 constexpr double kMostCatchLaps = 99;
-constexpr double kArrivedS = 5;          // a faster car this close is already there
+constexpr double kArrivedS = 5;  // a faster car this close is already there
 constexpr std::size_t kFadeLaps = 7;
 
 // Switches read once per call: a lookup resolves the registry afresh.
@@ -157,10 +157,8 @@ void rival(const RivalContext& c, const CarSnapshot& car) {
 
   if (!ahead && c.race && (!known || between.value >= kFarGapS)) fact_yes(facts, "clear_behind");
 
-  const Gap reconciled = digest_reconciled_gap(digest, c.me, car, lap_m);
-  if (reconciled.kind != kGapNone && reconciled.value >= kSmallestGapS &&
-      reconciled.value < kFarGapS && !car.in_pits) {
-    fact_fixed(facts, key.gap, reconciled.value, 1);
+  if (const std::optional<double> shown = rival_gap_shown(digest, c.me, car, lap_m)) {
+    fact_fixed(facts, key.gap, *shown, 1);
   }
 
   fact_set(facts, key.driver, car.driver);
@@ -169,10 +167,8 @@ void rival(const RivalContext& c, const CarSnapshot& car) {
     fact_whole(facts, key.id, car.car_id);
   }
 
-  if (const auto off = digest.rival_offs_confirmed.find(car.car_id);
-      off != digest.rival_offs_confirmed.end() &&
-      digest.last_tick_at - off->second.last_at < kOffRecentS) {
-    fact_set(facts, key.off, off->second.corner.value_or(std::string()));
+  if (const std::optional<std::string_view> off = rival_off_recent(digest, car)) {
+    fact_set(facts, key.off, *off);
   }
 
   if (const auto word = digest_gap_trend_word(digest, c.me, car, c.snapshot)) {
@@ -274,6 +270,32 @@ void rival(const RivalContext& c, const CarSnapshot& car) {
 }
 
 }  // namespace
+
+std::optional<double> rival_gap_shown(const DigestState& digest, const CarSnapshot& me,
+                                      const CarSnapshot& car, double lap_m) {
+  const Gap reconciled = digest_reconciled_gap(digest, me, car, lap_m);
+  if (reconciled.kind != kGapNone && reconciled.value >= kSmallestGapS &&
+      reconciled.value < kFarGapS && !car.in_pits) {
+    return reconciled.value;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string_view> rival_off_recent(const DigestState& digest,
+                                                 const CarSnapshot& car) {
+  const auto off = digest.rival_offs_confirmed.find(car.car_id);
+  if (off == digest.rival_offs_confirmed.end() ||
+      !(digest.last_tick_at - off->second.last_at < kOffRecentS)) {
+    return std::nullopt;
+  }
+  if (!off->second.corner) return std::string_view();
+  return std::string_view(*off->second.corner);
+}
+
+bool rival_gap_moving(const DigestState& digest, const CarSnapshot& car) {
+  const auto ring = digest.gap_samples.find(car.car_id);
+  return ring != digest.gap_samples.end() && gap_moving_now(ring->second);
+}
 
 void digest_rival_facts(const DigestState& digest, const snapshot::GameSnapshot& snapshot,
                         const CarSnapshot& car, const FactsOut& facts, EnvironmentReader read_env) {

@@ -74,7 +74,8 @@ void must_stop_rivals(const FactsFrame& frame, double laps_left, const FactsOut&
     if (car.is_player || car.class_ != me.class_ || car.in_pits) continue;
     // Place 0 is unknown, never ahead.
     if (car.class_place == 0 || car.class_place >= me.class_place) continue;
-    if (const auto pit = digest.rival_pit_laps.find(car.car_id); pit != digest.rival_pit_laps.end()) {
+    if (const auto pit = digest.rival_pit_laps.find(car.car_id);
+        pit != digest.rival_pit_laps.end()) {
       if (pit->second >= 1 && car.laps - pit->second <= 1) continue;
     }
     const std::optional<double> laps = rest_energy_laps(digest.car_condition, car.driver, car.laps);
@@ -126,14 +127,21 @@ void stop_arithmetic(const FactsFrame& frame, const snapshot::PlayerSnapshot& pl
 
 void caution_facts(const FactsFrame& frame, const FactsOut& facts) {
   const YellowState state = frame.snapshot.session.yellow_state;
-  if (state != YellowState::none)
-    fact_set(facts, "caution", std::string(snapshot::yellow_state_word(state)));
+  if (const std::optional<std::string_view> word = facts_caution_word(frame.snapshot))
+    fact_set(facts, "caution", *word);
   const bool open = state == YellowState::last_lap || state == YellowState::pits_open ||
                     (state == YellowState::lead_lap && frame.car.laps_behind_leader == 0);
   fact_set(facts, "caution_pits", open ? "open" : "closed");
 }
 
 }  // namespace
+
+std::optional<std::string_view> facts_caution_word(const snapshot::GameSnapshot& snapshot) {
+  const YellowState state = snapshot.session.yellow_state;
+  if (snapshot.session.phase != SessionPhase::full_course_yellow || state == YellowState::none)
+    return std::nullopt;
+  return snapshot::yellow_state_word(state);
+}
 
 void facts_stint(const FactsFrame& frame, const FactsOut& facts) {
   if (!is_race(frame) || !feature_on("sk.consistency")) return;
@@ -177,9 +185,9 @@ void facts_stops(const FactsFrame& frame, const FactsOut& facts) {
 
   if (!race) {
     if (feature_on("s4.weather_any_session")) digest_rest_facts(digest, snapshot, facts, false);
-    const bool dented = snapshot.player && std::any_of(snapshot.player->dents.begin(),
-                                                       snapshot.player->dents.end(),
-                                                       [](std::uint8_t d) { return d != 0; });
+    const bool dented =
+        snapshot.player && std::any_of(snapshot.player->dents.begin(), snapshot.player->dents.end(),
+                                       [](std::uint8_t d) { return d != 0; });
     if (snapshot.sim != snapshot::Sim::lmu && dented)
       digest_damage_repair(digest, car, *snapshot.player, usable, frame.laps_left.value_or(0),
                            false, facts);

@@ -1,6 +1,7 @@
 #include "engine/guard/advice/final_check_sentence_rules.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,7 +53,10 @@ std::vector<std::string> flagged_sentences(const std::vector<CornerAdviceFlag>& 
 // The lower-cased words of four characters or more of the `corners` lines.
 std::vector<std::string> corner_words(const Facts& facts) {
   std::vector<std::string> words;
-  const std::string lower = base::to_lower(fact_text(facts, "corners").value_or(""));
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower =
+      lower_case_into(fact_text(facts, "corners").value_or(""), lower_buffer, lower_spill);
   for (const std::string_view word : base::split_white_space(lower))
     if (base::utf8_to_u32(word).size() >= 4) words.emplace_back(word);
   return words;

@@ -1,6 +1,7 @@
 #include "engine/guard/advice/final_check_sentences.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 
 #include "base/unicode.h"
@@ -60,7 +61,9 @@ bool names_a_corner(std::string_view lower, std::span<const std::string> corner_
 
 bool unmeasured_corner_claim(std::string_view sentence, std::span<const std::string> surnames,
                              std::span<const std::string> corner_names) {
-  const std::string lower = base::to_lower(sentence);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(sentence, lower_buffer, lower_spill);
   const std::vector<std::string_view> words = claims_text_words(lower);
   const bool names_driver = std::any_of(words.begin(), words.end(), [&](std::string_view word) {
     return std::find(surnames.begin(), surnames.end(), word) != surnames.end();
@@ -84,7 +87,9 @@ bool unmeasured_corner_claim(std::string_view sentence, std::span<const std::str
 
 bool box_reason_sentence_goes(std::string_view sentence, const PhraseBook& book,
                               bool stay_out_holds, const Facts& facts) {
-  const std::string lower = base::to_lower(sentence);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(sentence, lower_buffer, lower_spill);
   bool box_call = text_contains_any(lower, book.box_now);
   if (!box_call && stay_out_holds)
     box_call =
@@ -125,7 +130,9 @@ std::string advice_box_reason_check(std::string_view text, const Facts& facts,
 }
 
 bool advice_pit_lane_box_call(std::string_view text, const PhraseBook& book) {
-  const std::string lower = base::to_lower(text);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(text, lower_buffer, lower_spill);
   return text_contains_any(lower, book.box_now) ||
          holds(lower, {"box next lap", "box na próxima volta"});
 }
@@ -224,7 +231,9 @@ std::string advice_unmeasured_corner_check(std::string_view text, const Facts& f
 Sentences advice_defend_far_sentences(std::span<const std::string_view> sentences,
                                       const PhraseBook& book) {
   return sentences_kept(sentences, [&](std::string_view sentence) {
-    const std::string lower = base::to_lower(sentence);
+    std::array<char, 256> lower_buffer;
+    std::string lower_spill;
+    const std::string_view lower = lower_case_into(sentence, lower_buffer, lower_spill);
     return !text_contains_any(lower, book.defend) || text_contains_any(lower, book.attack) ||
            text_contains_any(lower, book.box_now);
   });
@@ -242,7 +251,9 @@ std::string advice_defend_far_check(std::string_view text, const Facts& facts,
 Sentences advice_closing_without_ahead_sentences(std::span<const std::string_view> sentences,
                                                  const PhraseBook& book) {
   return sentences_kept(sentences, [&](std::string_view sentence) {
-    const std::string lower = base::to_lower(sentence);
+    std::array<char, 256> lower_buffer;
+    std::string lower_spill;
+    const std::string_view lower = lower_case_into(sentence, lower_buffer, lower_spill);
     return !text_contains_any(lower, book.closing) || text_contains_any(lower, book.ahead);
   });
 }

@@ -1,6 +1,7 @@
 #include "engine/guard/answers/answer_sentence_rules.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <variant>
@@ -160,7 +161,9 @@ bool corner_loss_shown(const Facts& facts) {
 }
 
 bool corner_loss_unshown(const SentenceRun& run) {
-  const std::string lower = base::to_lower(run.working);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(run.working, lower_buffer, lower_spill);
   return names_corner(lower, long_corner_lines(run.review.facts)) &&
          !corner_loss_shown(run.review.facts) &&
          text_has_any_phrase(run.working, run.review.book.losing_time) &&

@@ -1,6 +1,7 @@
 #include "engine/guard/answers/heard_advice.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <span>
 #include <string_view>
@@ -94,7 +95,9 @@ std::vector<HeardAdvice> answer_heard_advice(const GuardState& state, double now
     if (!(youngest_s <= ago_s && ago_s <= oldest_s)) continue;  // a NaN age fails too
     for (const std::string_view sentence : guard_split_sentences(line.text)) {
       const std::string_view text = without_end_marks(base::trim_white_space(sentence));
-      const std::string lower = base::to_lower(text);
+      std::array<char, 256> lower_buffer;
+      std::string lower_spill;
+      const std::string_view lower = lower_case_into(text, lower_buffer, lower_spill);
       if (text_contains_any(lower, words.book.check_in) ||
           text_contains_any(lower, words.book.let_by) || !gives_advice(lower, words)) {
         continue;

@@ -1,6 +1,7 @@
 #include "engine/guard/claims/advice_clause_checks.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "base/unicode.h"
@@ -117,7 +118,9 @@ bool advice_attack_too_far(bool gate, std::span<const std::string_view> attack,
                            std::span<const std::string_view> go_inside, std::string_view kind,
                            const Facts& facts, std::string_view clause) {
   if (!gate || !guard_rule_on("attack_far")) return false;
-  const std::string lower = base::to_lower(clause);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(clause, lower_buffer, lower_spill);
   const bool attack_call = text_contains_any(lower, attack) ||
                            (feature_on("s3.attack_moves") && text_contains_any(lower, go_inside));
   if (!attack_call) return false;

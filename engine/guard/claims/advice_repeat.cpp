@@ -1,6 +1,7 @@
 #include "engine/guard/claims/advice_repeat.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <optional>
 
@@ -107,7 +108,9 @@ bool advice_name_news_at(AdviceNameNews& news, std::size_t record) {
 bool guard_advice_repeated(const AdviceRepeatContext& context, std::string_view sentence) {
   if (!guard_rule_on("advice_repeat") || context.skip || context.answer) return false;
   if (!advice_clause_has_substance(sentence)) return false;
-  const std::string lower = base::to_lower(sentence);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(sentence, lower_buffer, lower_spill);
   if (text_contains_any(lower, context.check_in) || text_contains_any(lower, context.let_by))
     return false;
   const std::string key =

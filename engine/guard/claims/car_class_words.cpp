@@ -6,6 +6,7 @@
 
 #include "base/unicode.h"
 #include "base/utf.h"
+#include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/sentences.h"
 #include "engine/guard/text/text_trims.h"
 #include "engine/words/words_conventions.h"
@@ -77,7 +78,9 @@ std::string claims_fix_numbered_car_class(std::string_view text, const Facts& fa
     }
     std::vector<std::string_view> class_words;
     for (const std::string_view word : split_runs(sentence, letter_or_digit)) {
-      const std::string lower = base::to_lower(word);
+      std::array<char, 256> lower_buffer;
+      std::string lower_spill;
+      const std::string_view lower = lower_case_into(word, lower_buffer, lower_spill);
       if (std::find(kClassWords.begin(), kClassWords.end(), lower) != kClassWords.end()) {
         class_words.push_back(word);
       }

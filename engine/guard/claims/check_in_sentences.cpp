@@ -4,6 +4,7 @@
 
 #include "base/unicode.h"
 #include "engine/guard/text/phrase_book.h"
+#include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/sentences.h"
 
 namespace wendivalo::engine {
@@ -20,7 +21,9 @@ bool holds_any(std::string_view text, std::span<const std::string_view> phrases)
 }
 
 bool checks_in(std::string_view sentence, std::span<const std::string_view> check_in_words) {
-  const std::string lower = base::to_lower(sentence);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(sentence, lower_buffer, lower_spill);
   return holds_any(lower, check_in_words) || holds_any(lower, kAlwaysCheckIn);
 }
 

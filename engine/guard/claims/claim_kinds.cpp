@@ -210,7 +210,9 @@ TextClaimKinds claim_kinds_and_first_gap(std::string_view text, bool portuguese)
 }
 
 std::optional<ClaimGapSide> claim_gap_side(std::string_view clause, const PhraseBook& book) {
-  const std::string lower = base::to_lower(clause);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(clause, lower_buffer, lower_spill);
   return gap_side_of_lowered(phrase_search_text(lower), book);
 }
 

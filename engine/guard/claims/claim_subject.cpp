@@ -74,7 +74,9 @@ std::optional<std::string_view> claim_subject_still_true(std::string_view templa
                                                          std::string_view filled,
                                                          std::span<const LineSubject> slots,
                                                          const Facts& facts, bool portuguese) {
-  const std::string lower = base::to_lower(filled);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(filled, lower_buffer, lower_spill);
   const std::optional<Act> act = sentence_act(lower, portuguese);
   if (!act) return std::nullopt;
 

@@ -1,6 +1,7 @@
 #include "engine/guard/claims/clause_cut_checks.h"
 
 #include <algorithm>
+#include <array>
 
 #include "base/unicode.h"
 #include "base/words.h"
@@ -50,7 +51,9 @@ bool lower_has_any(std::string_view lower, std::span<const std::string_view> phr
 
 bool advice_says_fight_call(const PhraseBook& book, std::string_view clause) {
   if (clause.empty()) return true;
-  const std::string lower = base::to_lower(clause);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(clause, lower_buffer, lower_spill);
   return lower_has_any(lower, book.attack) || lower_has_any(lower, book.defend) ||
          lower_has_any(lower, book.let_by);
 }
@@ -63,7 +66,9 @@ bool advice_says_phrase_without_other(std::span<const std::string_view> first,
                                       std::span<const std::string_view> second,
                                       std::string_view clause) {
   if (clause.empty()) return true;
-  const std::string lower = base::to_lower(clause);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(clause, lower_buffer, lower_spill);
   return lower_has_any(lower, first) && !lower_has_any(lower, second);
 }
 
@@ -94,7 +99,9 @@ bool advice_rival_on_wrong_side(const PhraseBook& book, std::span<const std::str
                                 const Facts& facts, std::string_view clause) {
   if (clause.empty()) return true;
   const std::string same_length = lowercase_same_length(clause);
-  const std::string lower = base::to_lower(clause);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(clause, lower_buffer, lower_spill);
   if (lower_has_any(lower, book.faster) || lower_has_any(lower, book.slower) ||
       (!book.best_word.empty() && same_length.find(book.best_word) != std::string::npos) ||
       lower_has_any(lower, book.passed))
@@ -146,7 +153,9 @@ bool advice_says_position_word(std::string_view clause) {
 bool advice_is_filler(const PhraseBook& book, std::string_view clause) {
   if (clause.empty()) return true;
   while (!clause.empty() && (clause.back() == '.' || clause.back() == '!')) clause.remove_suffix(1);
-  const std::string lower = base::to_lower(clause);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(clause, lower_buffer, lower_spill);
   if (advice_phrase_list_matches(book.fillers, lower)) return true;
   return feature_on("ra.levels") && advice_phrase_list_matches(book.consolations, lower);
 }
@@ -155,7 +164,9 @@ bool advice_attack_without_evidence(std::span<const std::string_view> attack,
                                     std::optional<std::string_view> trend_ahead, const Facts& facts,
                                     std::string_view clause) {
   if (clause.empty()) return true;
-  const std::string lower = base::to_lower(clause);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(clause, lower_buffer, lower_spill);
   if (!lower_has_any(lower, attack)) return false;
   if (trend_ahead == "opening") return true;
   if (trend_ahead == "closing") return false;
@@ -168,7 +179,9 @@ bool advice_attack_without_evidence(std::span<const std::string_view> attack,
 
 bool advice_stale_fight_part(const PhraseBook& book, std::string_view clause) {
   if (clause.empty()) return true;
-  const std::string lower = base::to_lower(clause);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(clause, lower_buffer, lower_spill);
   if (has_ascii_digit(clause) &&
       (lower_has_any(lower, book.ahead) || lower_has_any(lower, book.behind)))
     return true;
@@ -190,7 +203,9 @@ bool answer_clause_tail_check(ClauseTailContext& context, PieceCheck flags,
   if (context.chain) return false;
   bool stays = false;
   if (context.clause_tails) {
-    const std::string lower = base::to_lower(clause);
+    std::array<char, 256> lower_buffer;
+    std::string lower_spill;
+    const std::string_view lower = lower_case_into(clause, lower_buffer, lower_spill);
     for (const std::string_view word : split_alnum_words(lower)) stays = stays || is_car_word(word);
     for (const std::string& corner : context.corner_names)
       stays = stays || (!corner.empty() && guard_text_contains(corner, lower));

@@ -1,6 +1,7 @@
 #include "engine/guard/claims/corner_advice_refs.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -142,7 +143,9 @@ std::vector<std::string> claims_worst_corner_check(std::string_view text, const 
     if (named.front() != *worst) {
       wrong = claims_says_worst_corner_time(sentence);
     } else {
-      const std::string lower = base::to_lower(sentence);
+      std::array<char, 256> lower_buffer;
+      std::string lower_spill;
+      const std::string_view lower = lower_case_into(sentence, lower_buffer, lower_spill);
       wrong = text_contains_any(lower, book.faster) &&
               (guard_text_contains("melhor", lower) || guard_text_contains("best", lower));
     }

@@ -1,12 +1,14 @@
 #include "engine/guard/claims/driver_name_mending.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "base/unicode.h"
 #include "base/utf.h"
 #include "engine/features/feature_registry.h"
 #include "engine/guard/text/derived_facts.h"
+#include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/text_trims.h"
 #include "engine/words/radio_names.h"
 
@@ -255,7 +257,9 @@ std::string mend_name_word(std::string_view word, const LongNameWords& long_name
   if (text_char_count(base) < 5 || !upper_case_initial(base) ||
       std::ranges::find(long_name_words.words, base) != long_name_words.words.end())
     return std::string(word);
-  const std::string lower = base::to_lower(base);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(base, lower_buffer, lower_spill);
   if (std::ranges::find(class_words, lower) != class_words.end()) return std::string(word);
   if (feature_on("s3.name_fix_words") && names_is_radio_word(lower)) return std::string(word);
   const Nearest choice = nearest_name_word(base, long_name_words);
@@ -288,7 +292,9 @@ namespace {
 std::vector<std::string> class_words_of(std::string_view classes) {
   std::vector<std::string> class_words;
   for (std::string_view line : lines_of(classes)) {
-    const std::string lower = base::to_lower(line);
+    std::array<char, 256> lower_buffer;
+    std::string lower_spill;
+    const std::string_view lower = lower_case_into(line, lower_buffer, lower_spill);
     for (std::string_view word : base::split_white_space(lower)) class_words.emplace_back(word);
   }
   return class_words;

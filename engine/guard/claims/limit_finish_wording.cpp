@@ -1,6 +1,7 @@
 #include "engine/guard/claims/limit_finish_wording.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "base/unicode.h"
@@ -74,7 +75,9 @@ bool claims_tc_limit_said(std::string_view sentence, const Facts& facts) {
   const std::optional<std::string_view> tc = fact_text(facts, "tc");
   const std::optional<std::string_view> tc_max = fact_text(facts, "tc_max");
   if (!tc || !tc_max || *tc == *tc_max) return false;
-  const std::string lower = base::to_lower(sentence);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(sentence, lower_buffer, lower_spill);
   if (text_contains_any(lower, kNegations)) return false;
   const std::vector<std::string_view> words = claims_text_words(lower);
   const bool tc_named = std::find(words.begin(), words.end(), "tc") != words.end() ||
@@ -110,7 +113,9 @@ bool claims_corner_time_as_rival(std::string_view text, const Facts& facts,
   if (surnames.empty()) return false;
   for (std::string_view clause : corner_clauses(text)) {
     if (clause.find("{corner") == std::string_view::npos) continue;
-    const std::string lower = base::to_lower(clause);
+    std::array<char, 256> lower_buffer;
+    std::string lower_spill;
+    const std::string_view lower = lower_case_into(clause, lower_buffer, lower_spill);
     if (!text_contains_any(lower, book.faster) && !text_contains_any(lower, kGainWords)) continue;
     for (std::string_view surname : surnames)
       if (clause_has_letter_word(clause, surname)) return true;

@@ -1,5 +1,8 @@
 #include "engine/guard/claims/line_car_grounding.h"
 
+#include <array>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/unicode.h"
@@ -84,7 +87,9 @@ std::optional<std::string> ground_names(std::string_view text, const Facts& fact
   const bool by_meaning = feature_on("s3.ground_by_meaning");
   std::vector<Rewrite> rewrites;
   for (const std::string_view clause : claims_line_clauses(text)) {
-    const std::string lower = base::to_lower(clause);
+    std::array<char, 256> lower_buffer;
+    std::string lower_spill;
+    const std::string_view lower = lower_case_into(clause, lower_buffer, lower_spill);
     if ((contains(clause, "{best_delta_ahead}") || contains(clause, "{best_delta_behind}")) &&
         !delta_is_compared(clause, lower, book, by_meaning))
       return std::nullopt;
@@ -131,7 +136,9 @@ std::string ground_gaps(std::string text, const Facts& facts, const PhraseBook& 
   std::vector<Rewrite> rewrites;
   for (const std::string_view clause : claims_line_clauses(text)) {
     std::string copy(clause);
-    const std::string lower = base::to_lower(clause);
+    std::array<char, 256> lower_buffer;
+    std::string lower_spill;
+    const std::string_view lower = lower_case_into(clause, lower_buffer, lower_spill);
     if (text_contains_any(lower, book.faster) || text_contains_any(lower, book.slower))
       for (const GapDelta& pair : kPairs)
         if (contains(copy, pair.gap_placeholder) && same_fact_texts(facts, pair.gap, pair.delta))
@@ -195,7 +202,9 @@ std::vector<std::string_view> claims_line_clauses(std::string_view text) {
 }
 
 bool claims_mentions_sector(std::string_view clause) {
-  const std::string lower = base::to_lower(clause);
+  std::array<char, 256> buffer;
+  std::string spill;
+  const std::string_view lower = lower_case_into(clause, buffer, spill);
   return contains(lower, "sector") || contains(lower, "setor");
 }
 

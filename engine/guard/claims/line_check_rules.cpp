@@ -1,6 +1,7 @@
 #include "engine/guard/claims/line_check_rules.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -86,7 +87,9 @@ bool advice_says_out_lap(const LineCheckContext&, std::string_view clause) {
 }
 
 bool advice_says_box_next_lap(const LineCheckContext& context, std::string_view clause) {
-  const std::string lower = base::to_lower(clause);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(clause, lower_buffer, lower_spill);
   return text_contains_any(lower, context.book.box_now) ||
          text_contains_any(lower, kBoxNextLapWords);
 }
@@ -126,7 +129,9 @@ bool advice_box_with_pits_closed(const LineCheckContext& context, std::string_vi
   if (fact_is(context.facts, "caution_pits", "open"))
     return text_contains_any(base::to_lower(clause), book.pits_closed);
   if (fact_is(context.facts, "caution_pits", "closed")) {
-    const std::string lower = base::to_lower(clause);
+    std::array<char, 256> lower_buffer;
+    std::string lower_spill;
+    const std::string_view lower = lower_case_into(clause, lower_buffer, lower_spill);
     return holds_any(lower, book.box_now, book.pits_open) ||
            text_contains_any(lower, kTyreChangeBoxCalls);
   }

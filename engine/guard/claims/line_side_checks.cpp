@@ -474,7 +474,9 @@ std::optional<std::string> claims_line_side_checks(std::string_view text,
                                                    const DerivedFacts& derived,
                                                    const PhraseBook& book, bool possessive) {
   const Facts& facts = derived.facts;
-  const std::string lower = base::to_lower(text);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(text, lower_buffer, lower_spill);
   if (!sentences_pass(lower, book)) return std::nullopt;
   // The gaps' side words are turned as they are read, so with a gap every car
   // counts; without one, only the cars the clauses can name.

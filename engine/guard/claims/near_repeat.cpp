@@ -1,6 +1,7 @@
 #include "engine/guard/claims/near_repeat.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "base/words.h"
 #include "engine/guard/grounding/number_forms.h"
 #include "engine/guard/text/number_tokens.h"
+#include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/text_trims.h"
 
 namespace wendivalo::engine {
@@ -82,7 +84,9 @@ bool numbers_match(std::string_view said, std::string_view told) {
 }  // namespace
 
 std::unordered_set<std::string> text_word_set(std::string_view text) {
-  const std::string lower = base::to_lower(text);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(text, lower_buffer, lower_spill);
   std::unordered_set<std::string> words;
   for (const std::string_view word : split_alnum_words(lower)) words.emplace(word);
   return words;

@@ -1,12 +1,14 @@
 #include "engine/guard/claims/nothing_to_say.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "base/unicode.h"
+#include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/text_trims.h"
 
 namespace wendivalo::engine {
@@ -81,7 +83,9 @@ std::size_t entry_words_at(std::span<const std::string_view> words, std::size_t 
 
 std::vector<std::string> name_words(std::string_view drivers) {
   std::vector<std::string> names;
-  const std::string lower = base::to_lower(drivers);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(drivers, lower_buffer, lower_spill);
   for (const std::string_view word : split_runs(lower, base::is_alphabetic))
     if (text_char_count(word) >= 2) names.emplace_back(word);
   return names;
@@ -91,7 +95,9 @@ std::vector<std::string> name_words(std::string_view drivers) {
 
 bool claims_says_nothing(std::string_view text, bool portuguese, std::string_view drivers) {
   if (has_ascii_digit(text) || text.find('{') != std::string_view::npos) return false;
-  const std::string lower = base::to_lower(text);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(text, lower_buffer, lower_spill);
   const std::vector<std::string_view> words = split_runs(lower, is_word_char);
   const EntryWords& entries = entry_words(portuguese);
   std::vector<std::string> names;

@@ -4,6 +4,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "base/unicode.h"
@@ -258,11 +261,16 @@ struct ClauseOutcome {
   std::optional<std::string> text;
 };
 
-ClauseOutcome check_clause(std::string_view clause, const std::vector<PassName>& names,
-                           bool portuguese, bool place_gain_called) {
+// `names` are pass_names of the facts, made at the first clause that asks.
+ClauseOutcome check_clause(std::string_view clause, std::optional<std::vector<PassName>>& names,
+                           const Facts& facts, bool portuguese, bool place_gain_called) {
   const std::string lower = ascii_lower(clause);
   const std::optional<FoundPass> pass = first_pass_phrase(lower, portuguese);
-  const std::optional<NamedCar> car = named_car(clause, names);
+  std::optional<NamedCar> car;
+  if (pass) {
+    if (!names) names = pass_names(facts);
+    car = named_car(clause, *names);
+  }
   if (!car || !pass) {
     if (!claims_says_driver_passed(lower, portuguese)) return {};
     return ClauseOutcome{place_gain_called, true, std::nullopt};
@@ -295,6 +303,15 @@ ClauseOutcome check_clause(std::string_view clause, const std::vector<PassName>&
   }
   if (driver_passed && !place_gain_called) out.keep = false;
   return out;
+}
+
+// Whether the text, in ASCII lower case, holds "pass", "past", "overt" or
+// "got": the pass phrases and words all do.
+bool text_has_pass_letters(std::string_view text) {
+  constexpr std::string_view kPassLetters[] = {"pass", "past", "overt", "got"};
+  const std::string lower = ascii_lower(text);
+  return std::any_of(std::begin(kPassLetters), std::end(kPassLetters),
+                     [&](std::string_view part) { return lower.find(part) != std::string::npos; });
 }
 
 std::vector<std::string_view> split_at_comma_space(std::string_view text) {
@@ -377,10 +394,18 @@ bool claims_says_driver_passed(std::string_view lower_clause, bool portuguese) {
 
 std::optional<std::string> claims_class_pass_check(std::string_view text, const Facts& facts,
                                                    bool portuguese, bool place_gain_called) {
-  const std::vector<PassName> names = pass_names(facts);
+  std::optional<std::vector<PassName>> names;
   bool pass_claim = false;
+  // A clause reads as a pass only with one of these in it (every pass word
+  // and phrase of both languages holds one); a line with none keeps every
+  // clause as it is.
+  const bool may_pass = text_has_pass_letters(text);
   std::vector<std::string> sentences;
   for (std::string_view sentence : guard_split_sentences(text)) {
+    if (!may_pass) {
+      sentences.push_back(text_capitalize_first(sentence));
+      continue;
+    }
     std::size_t body_end = sentence.size();
     while (body_end > 0 && (sentence[body_end - 1] == '.' || sentence[body_end - 1] == '!' ||
                             sentence[body_end - 1] == '?')) {
@@ -390,7 +415,7 @@ std::optional<std::string> claims_class_pass_check(std::string_view text, const 
     std::string kept;
     bool any_kept = false;
     for (const std::string_view clause : split_at_comma_space(sentence.substr(0, body_end))) {
-      ClauseOutcome outcome = check_clause(clause, names, portuguese, place_gain_called);
+      ClauseOutcome outcome = check_clause(clause, names, facts, portuguese, place_gain_called);
       pass_claim = pass_claim || outcome.pass_claim;
       if (!outcome.keep) continue;
       if (any_kept) kept += ", ";
@@ -414,7 +439,9 @@ bool claims_pass_names_check(std::string_view sentence,
                              std::span<const std::string> recent_pass_calls,
                              std::span<const std::string> driver_surnames,
                              const PhraseBook& phrases) {
-  const std::string lower = base::to_lower(sentence);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(sentence, lower_buffer, lower_spill);
   if (!text_contains_any(lower, phrases.passed)) return false;
   const auto names_in = [&](std::string_view text) {
     std::vector<std::string_view> found;

@@ -1,6 +1,7 @@
 #include "engine/guard/claims/race_math_stops.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -76,7 +77,10 @@ bool claims_race_math_other_car(std::string_view text, const Facts& facts) {
 
 bool claims_race_math_other_car(std::string_view text, const DerivedFacts& derived) {
   const Facts& facts = derived.facts;
-  const std::string lower = base::to_lower(text_without_placeholders(text));
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower =
+      lower_case_into(text_without_placeholders(text), lower_buffer, lower_spill);
   const std::vector<std::string_view> words = claims_text_words(lower);
   // The last word of each `drivers` line, lower-cased, of two characters or more.
   const std::vector<std::string_view> surnames = derived_driver_surnames_lower(derived, 2);
@@ -121,7 +125,9 @@ bool claims_rival_stop_check(std::string_view text, const Facts& facts, const Ph
 bool claims_rival_stop_check(std::string_view text, const DerivedFacts& derived,
                              const PhraseBook& phrases) {
   const Facts& facts = derived.facts;
-  const std::string lower = base::to_lower(text);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(text, lower_buffer, lower_spill);
   if (!text_contains_any(lower, phrases.must_stop)) return false;
 
   std::vector<std::string> allowed;

@@ -1,6 +1,7 @@
 #include "engine/guard/claims/reach_words.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 
 #include "base/unicode.h"
@@ -141,7 +142,10 @@ ReachRival claims_reach_rival(std::string_view text, const Facts& facts) {
   const std::vector<std::string_view> roles = claims_rival_roles(text, facts);
   if (roles.size() == 1) return ReachRole{roles.front()};
   if (text.find("{driver_") != std::string_view::npos) return ReachOtherCar{};
-  const std::string lower = base::to_lower(text_without_placeholders(text));
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower =
+      lower_case_into(text_without_placeholders(text), lower_buffer, lower_spill);
   const std::vector<std::string_view> words = claims_text_words(lower);
   if (std::any_of(words.begin(), words.end(), is_place_word)) return ReachOtherCar{};
   const std::vector<std::string> names = claims_driver_said_names(facts);
@@ -154,7 +158,9 @@ ReachRival claims_reach_rival(std::string_view text, const Facts& facts) {
 ReachWordsVerdict claims_reach_words_check(std::string_view sentence, std::string_view earlier,
                                            std::string_view question, const Facts& facts,
                                            bool portuguese) {
-  const std::string lower = base::to_lower(sentence);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(sentence, lower_buffer, lower_spill);
   const bool cannot = contains_any(lower, kCannotReach);
   if (!cannot && !contains_any(lower, kCanReach)) return ReachKeep{};
 
@@ -207,13 +213,16 @@ std::optional<std::string> claims_reach_words_trim(std::string_view text, const 
   if (!feature_on("s3.reach_words")) return std::nullopt;
   const bool out_of_reach = car_ahead_out_of_reach(facts);
   std::string current(text);
+  // Same-length lower case, so the offset found is the line's own, and a
+  // cut of whole characters from both keeps the two alike.
+  std::string lower = lowercase_same_length(current);
   bool changed = false;
   const auto remove_first = [&](std::span<const std::string_view> phrases) {
     for (const std::string_view phrase : phrases) {
-      // Same-length lower case, so the offset found is the line's own.
-      const std::size_t at = lowercase_same_length(current).find(phrase);
+      const std::size_t at = lower.find(phrase);
       if (at == std::string::npos) continue;
       current.erase(at, phrase.size());
+      lower.erase(at, phrase.size());
       changed = true;
     }
   };

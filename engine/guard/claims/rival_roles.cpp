@@ -1,6 +1,7 @@
 #include "engine/guard/claims/rival_roles.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <string>
 #include <variant>
@@ -16,6 +17,7 @@
 #include "engine/guard/grounding/placeholders.h"
 #include "engine/guard/text/digit_marks.h"
 #include "engine/guard/text/fact_rows.h"
+#include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/sentences.h"
 #include "engine/guard/text/text_trims.h"
 
@@ -173,7 +175,9 @@ bool claims_race_math_asked(std::string_view sentence, std::string_view earlier,
 
 std::optional<std::string_view> claims_race_math_question(std::string_view question,
                                                           const Facts& facts) {
-  const std::string lower = base::to_lower(question);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(question, lower_buffer, lower_spill);
   const bool asks = (feature_on("ptt.read_the_data") && contains_any(lower, kWinPhrases)) ||
                     (contains_any(lower, kLapWords) && contains_any(lower, kNeedWords));
   if (!asks) return std::nullopt;

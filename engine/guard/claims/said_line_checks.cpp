@@ -1,5 +1,6 @@
 #include "engine/guard/claims/said_line_checks.h"
 
+#include <array>
 #include <string>
 
 #include "base/unicode.h"
@@ -25,7 +26,9 @@ bool said_line_60s_phrase_not_other(double now_s, std::span<const std::string_vi
                                     std::span<const std::string_view> excluded,
                                     const SaidLine& line) {
   if (!(now_s - line.t_s < 60)) return false;
-  const std::string lower = base::to_lower(line.text);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(line.text, lower_buffer, lower_spill);
   return text_contains_any(lower, wanted) && !text_contains_any(lower, excluded);
 }
 

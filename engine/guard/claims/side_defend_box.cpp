@@ -1,6 +1,7 @@
 #include "engine/guard/claims/side_defend_box.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -126,7 +127,9 @@ bool claims_lower_defend_against_traffic(std::string_view lower, const Facts& fa
 
 bool claims_box_in_practice(std::string_view sentence, const Facts& facts) {
   if (!feature_on("s3.no_box_in_practice") || !non_race_session(facts)) return false;
-  const std::string lower = base::to_lower(sentence);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(sentence, lower_buffer, lower_spill);
   const std::vector<std::string_view> words = claims_text_words(lower);
   bool box_call = lower.starts_with("box");
   for (std::size_t i = 0; !box_call && i + 1 < words.size(); ++i)

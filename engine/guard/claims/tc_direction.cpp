@@ -1,6 +1,7 @@
 #include "engine/guard/claims/tc_direction.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 
 #include "base/unicode.h"
@@ -151,7 +152,9 @@ std::optional<std::string> claims_tc_direction_check(std::string_view sentence,
                                                      bool portuguese) {
   const std::optional<std::string_view> way = fact_text(facts, "tc_way");
   if (!way) return std::nullopt;
-  const std::string lower = base::to_lower(sentence);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(sentence, lower_buffer, lower_spill);
   const std::string lower_context = base::to_lower(context);
   if (!is_tc_advice(lower, lower_context)) return std::nullopt;
 

@@ -1,5 +1,6 @@
 #include "engine/guard/claims/traffic_talk.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -35,7 +36,9 @@ bool written_as_class(std::string_view word) {
 }  // namespace
 
 bool claims_let_by_check(std::string_view text, const Facts& facts, const PhraseBook& phrases) {
-  const std::string lower = base::to_lower(text);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(text, lower_buffer, lower_spill);
   const PhraseBook& english = phrase_book_for(false);
   if (text_contains_any(lower, phrases.let_by) || text_contains_any(lower, phrases.blue_flag) ||
       text_contains_any(lower, english.let_by) || text_contains_any(lower, english.blue_flag)) {
@@ -65,7 +68,9 @@ bool claims_let_by_check(std::string_view text, const Facts& facts, const Phrase
 
 bool claims_yield_to_class_rival(std::string_view text, std::string_view rivals,
                                  const PhraseBook& phrases) {
-  const std::string lower = base::to_lower(text);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(text, lower_buffer, lower_spill);
   if (!text_contains_any(lower, phrases.let_by)) return false;
   for (const std::string_view word : base::split_white_space(rivals)) {
     if (text_char_count(word) >= 3 && lower.find(base::to_lower(word)) != std::string::npos)

@@ -1,5 +1,6 @@
 #include "engine/guard/claims/tyre_band_wording.h"
 
+#include <array>
 #include <optional>
 #include <span>
 #include <vector>
@@ -97,7 +98,9 @@ std::string claims_axle_hot_cold_words(std::string_view text, const Facts& facts
   if (!front_band || !rear_band) return std::string(text);
 
   return rewrite_sentences(text, [&](std::string_view sentence) {
-    const std::string lower = base::to_lower(sentence);
+    std::array<char, 256> lower_buffer;
+    std::string lower_spill;
+    const std::string_view lower = lower_case_into(sentence, lower_buffer, lower_spill);
     const bool front =
         !text_contains_any(lower, kAheadPhrases) && text_contains_any(lower, kFrontWords);
     const bool rear = text_contains_any(lower, kRearWords);

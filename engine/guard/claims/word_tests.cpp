@@ -1,6 +1,7 @@
 #include "engine/guard/claims/word_tests.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -153,7 +154,9 @@ bool text_names_relative_position(std::string_view behind, std::string_view ahea
 
 bool heard_clause_is_advice(const PhraseBook& book, std::span<const std::string_view> names,
                             std::string_view clause) {
-  const std::string lower = base::to_lower(clause);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(clause, lower_buffer, lower_spill);
   for (const std::span<const std::string_view> list :
        {book.attack, book.defend, book.box_now, book.stay_out, book.corner_tips})
     if (text_contains_any(lower, list)) return true;

@@ -1,6 +1,7 @@
 #include "engine/guard/grounding/label_texts.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 
 #include "base/unicode.h"
@@ -71,8 +72,15 @@ std::vector<std::string_view> label_texts_of_facts(const Facts& facts) {
       });
     }
   }
-  std::stable_sort(labels.begin(), labels.end(),
-                   [](std::string_view a, std::string_view b) { return a.size() > b.size(); });
+  // Longest first, equal lengths in list order. The labels are few and
+  // mostly of a length or two: an insertion sort moves little and needs no
+  // buffer, as a stable sort would.
+  for (std::size_t i = 1; i < labels.size(); ++i) {
+    const std::string_view label = labels[i];
+    std::size_t at = i;
+    for (; at > 0 && labels[at - 1].size() < label.size(); --at) labels[at] = labels[at - 1];
+    labels[at] = label;
+  }
   return labels;
 }
 

@@ -366,10 +366,18 @@ bool names_meaning_of_other_unit(const NumberSite& site, const PhraseSearchText&
   };
   if (!site.unit || !reading(*site.unit)) return false;
   const std::span<const KeyMeaning> meanings = key_meanings();
+  // Keys of one meaning (the four tyres) have the same words: each meaning
+  // is asked once.
+  std::array<const FactMeaning*, 24> asked{};
+  std::size_t asked_count = 0;
   for (const NumericFact& fact : line.numeric) {
     const KeyMeaning& key = meanings[fact.index];
     if (!key.meaning || key.meaning == chosen || !reading(key.unit)) continue;
     if (unit_fits(site.unit, key.unit)) continue;
+    if (std::find(asked.begin(), asked.begin() + asked_count, key.meaning) !=
+        asked.begin() + asked_count)
+      continue;
+    if (asked_count < asked.size()) asked[asked_count++] = key.meaning;
     // A word the chosen meaning shares ("tyres" for the tread and the
     // tyres' heat) says nothing against it.
     for (std::string_view word : key.meaning->words) {

@@ -105,6 +105,13 @@ bool something_left(LineRuleRun& run) {
 void guard_admit_lines(GuardState& state, double now_s, double asked_t,
                        std::span<const BrainLine> say, std::span<const std::string> drop,
                        const Facts& facts) {
+  const DerivedFacts derived{facts};
+  guard_admit_lines(state, now_s, asked_t, say, drop, derived);
+}
+
+void guard_admit_lines(GuardState& state, double now_s, double asked_t,
+                       std::span<const BrainLine> say, std::span<const std::string> drop,
+                       const DerivedFacts& derived) {
   state.admitting_at = std::min(now_s, asked_t);
   const bool knowledge_guard = feature_on("kn.guard");
   // Taken aside before the rules can add knowledge texts of their own.
@@ -113,7 +120,7 @@ void guard_admit_lines(GuardState& state, double now_s, double asked_t,
   state.queue = std::move(split.staying);
 
   const std::size_t before = state.queue.size();
-  guard_line_rules(state, now_s, say, drop, facts);
+  guard_line_rules(state, now_s, say, drop, derived);
   state.admitting_at.reset();
   const std::size_t after = state.queue.size();
 
@@ -134,9 +141,9 @@ void guard_admit_lines(GuardState& state, double now_s, double asked_t,
 }
 
 void guard_line_rules(GuardState& state, double now_s, std::span<const BrainLine> say,
-                      std::span<const std::string> drop, const Facts& facts) {
+                      std::span<const std::string> drop, const DerivedFacts& derived) {
   for (const BrainLine& line : say) {
-    LineRuleRun run = line_rule_run_start(state, now_s, line, facts);
+    LineRuleRun run = line_rule_run_start(state, now_s, line, derived);
     if (!line_rules_candidates(run) || !line_rules_session_car(run) ||
         !line_rules_whole_line(run) || !line_rules_proactive_levels(run) || !something_left(run))
       continue;

@@ -13,6 +13,7 @@
 #include "engine/guard/review/guard_state.h"
 #include "engine/guard/review/line_rule_run.h"
 #include "engine/guard/review/queued_line.h"
+#include "engine/guard/text/derived_facts.h"
 #include "engine/records/brain_line.h"
 #include "engine/records/facts.h"
 
@@ -23,10 +24,15 @@ namespace wendivalo::engine {
 void guard_admit_lines(GuardState& state, double now_s, double asked_t,
                        std::span<const BrainLine> say, std::span<const std::string> drop,
                        const Facts& facts);
+// The same over facts whose derived parts a caller keeps for what it does
+// next with the same facts (a final check in the same moment).
+void guard_admit_lines(GuardState& state, double now_s, double asked_t,
+                       std::span<const BrainLine> say, std::span<const std::string> drop,
+                       const DerivedFacts& derived);
 
 // The line rules over every line, queuing the survivors, then the drop list.
 void guard_line_rules(GuardState& state, double now_s, std::span<const BrainLine> say,
-                      std::span<const std::string> drop, const Facts& facts);
+                      std::span<const std::string> drop, const DerivedFacts& derived);
 
 // The queued line a server line becomes once every rule passed it: kind
 // "brain", made now, the working text, the facts of the admission, urgent

@@ -29,13 +29,15 @@ constexpr double kPlaceValidS = 6;
 }  // namespace
 
 FinalCheckRun final_check_run_start(GuardState& state, double now_s, QueuedLine& line,
-                                    bool multiclass, std::string_view flag, const Facts& facts) {
+                                    bool multiclass, std::string_view flag,
+                                    const DerivedFacts& derived) {
   return FinalCheckRun{.state = state,
                        .now_s = now_s,
                        .line = line,
                        .multiclass = multiclass,
                        .flag = flag,
-                       .facts = facts,
+                       .facts = derived.facts,
+                       .derived = derived,
                        .book = phrase_book_for(state.portuguese)};
 }
 
@@ -48,7 +50,14 @@ const ClaimContext& final_check_claim_context(FinalCheckRun& run) {
 std::optional<CheckedLine> guard_check_line(GuardState& state, double now_s, QueuedLine line,
                                             bool multiclass, std::string_view flag,
                                             const Facts& facts) {
-  FinalCheckRun run = final_check_run_start(state, now_s, line, multiclass, flag, facts);
+  const DerivedFacts derived{facts};
+  return guard_check_line(state, now_s, std::move(line), multiclass, flag, derived);
+}
+
+std::optional<CheckedLine> guard_check_line(GuardState& state, double now_s, QueuedLine line,
+                                            bool multiclass, std::string_view flag,
+                                            const DerivedFacts& derived) {
+  FinalCheckRun run = final_check_run_start(state, now_s, line, multiclass, flag, derived);
   // A step that drops has logged why; the rest of the check does not run.
   constexpr bool (*kSteps[])(FinalCheckRun&) = {
       final_check_line_rewrites,   final_check_crawl_gaps,     final_check_fill,

@@ -14,6 +14,7 @@
 #include "engine/guard/review/final_check_run.h"
 #include "engine/guard/review/guard_state.h"
 #include "engine/guard/review/queued_line.h"
+#include "engine/guard/text/derived_facts.h"
 #include "engine/records/facts.h"
 
 namespace wendivalo::engine {
@@ -21,6 +22,11 @@ namespace wendivalo::engine {
 std::optional<CheckedLine> guard_check_line(GuardState& state, double now_s, QueuedLine line,
                                             bool multiclass, std::string_view flag,
                                             const Facts& facts);
+// The same over facts whose derived parts the caller shares with what else it
+// judges in the same moment over the same facts.
+std::optional<CheckedLine> guard_check_line(GuardState& state, double now_s, QueuedLine line,
+                                            bool multiclass, std::string_view flag,
+                                            const DerivedFacts& derived);
 
 // The steps of the check, in the order it runs them. Each gives false when it
 // dropped the line (the reason is logged).

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -127,7 +128,9 @@ bool final_check_reach_math(FinalCheckRun& run) {
   std::vector<std::string> kept;
   bool changed = false;
   for (const std::string_view sentence : guard_split_sentences(run.text)) {
-    const std::string lower = base::to_lower(sentence);
+    std::array<char, 256> lower_buffer;
+    std::string lower_spill;
+    const std::string_view lower = lower_case_into(sentence, lower_buffer, lower_spill);
     const bool forecast = std::any_of(
         std::begin(kCatchForecasts), std::end(kCatchForecasts),
         [&](std::string_view phrase) { return lower.find(phrase) != std::string::npos; });

@@ -3,7 +3,8 @@
 // may rewrite it), the moment, and the working text the later rules fill,
 // cut and rewrite.
 //
-//   FinalCheckRun run = final_check_run_start(state, now, line, multiclass, flag, facts);
+//   const DerivedFacts derived{facts};
+//   FinalCheckRun run = final_check_run_start(state, now, line, multiclass, flag, derived);
 //   if (!final_check_place_rewrites(run)) return std::nullopt;  // dropped, logged
 #pragma once
 
@@ -28,8 +29,8 @@ struct FinalCheckRun {
   bool multiclass = false;
   std::string_view flag;  // the snapshot's session flag
   const Facts& facts;
+  const DerivedFacts& derived;    // what the rules derive from the facts
   const PhraseBook& book;         // of the state's language
-  DerivedFacts derived{facts};    // what the rules of this check derive from the facts
   LineReadings readings{};        // of the working text, as the rules last asked
   std::string text{};             // the working text, once the first rules are done
   std::string text_after_fill{};  // the working text as the fill left it
@@ -37,8 +38,10 @@ struct FinalCheckRun {
   std::optional<ClaimContext> claim_context{};  // built on first use
 };
 
+// The run over the derived facts' facts.
 FinalCheckRun final_check_run_start(GuardState& state, double now_s, QueuedLine& line,
-                                    bool multiclass, std::string_view flag, const Facts& facts);
+                                    bool multiclass, std::string_view flag,
+                                    const DerivedFacts& derived);
 
 // feature_on(name), as the switches were when the check's rules first asked.
 inline bool final_check_switch(const FinalCheckRun& run, GuardSwitch name) {

@@ -71,7 +71,9 @@ bool guard_proactive_cooldown_active(double now_s, const RadioLevels& levels, do
 }
 
 bool guard_line_names_near_car(std::string_view line, const Facts& facts) {
-  const std::string lower = base::to_lower(line);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(line, lower_buffer, lower_spill);
   const std::vector<std::string_view> words = split_runs(lower, is_letter);
   if (names_any(words, facts, "let_by")) return true;
   if (fact_number_below(facts, "space_ahead_s", kNearCarS) &&
@@ -83,7 +85,9 @@ bool guard_line_names_near_car(std::string_view line, const Facts& facts) {
 
 bool guard_verdict_from_finding(std::string_view line, const Facts& facts, const PhraseBook& book) {
   if (!feature_on("s3.verdict_from_finding")) return false;
-  const std::string lower = base::to_lower(line);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(line, lower_buffer, lower_spill);
   const std::optional<double> panels = facts_number(facts, "dented_panels");
   const bool damage_fact = (panels && *panels > 0) || fact_present(facts, "damage_pct") ||
                            fact_present(facts, "suspension_pct");

@@ -3,7 +3,8 @@
 // text every rule rewrites or cuts, and what earlier rules found for later
 // ones and for the queued line.
 //
-//   LineRuleRun run = line_rule_run_start(state, now, line, facts);
+//   const DerivedFacts derived{facts};  // one for every line of the decision
+//   LineRuleRun run = line_rule_run_start(state, now, line, derived);
 //   if (!line_rules_candidates(run)) return;  // dropped, logged
 //   ... line_rules_session_car, line_rules_whole_line, line_rules_proactive_levels
 #pragma once
@@ -28,10 +29,11 @@ struct LineRuleRun {
   double now_s = 0;
   const BrainLine& line;  // the server's own line; its text is what rules 39 to 45 log
   const Facts& facts;
-  const PhraseBook& book;       // of the state's language
-  std::string text;             // the working text
-  DerivedFacts derived{facts};  // what the rules of this line derive from the facts
-  LineReadings readings{};      // of the working text, as the rules last asked
+  // What the rules derive from the facts, shared by the lines of one decision.
+  const DerivedFacts& derived;
+  const PhraseBook& book;   // of the state's language
+  std::string text;         // the working text
+  LineReadings readings{};  // of the working text, as the rules last asked
 
   // Worked out at the start.
   bool proactive = false;     // covers no offered candidate
@@ -50,15 +52,15 @@ struct LineRuleRun {
   std::optional<TopicSeverity> topic_severity{};  // the level classification, once made
 };
 
-// feature_on(name), as the switches were when the line's rules first asked.
+// feature_on(name), as the switches were when the decision's rules first asked.
 inline bool line_rule_switch(const LineRuleRun& run, GuardSwitch name) {
   return guard_switch_on(derived_switches(run.derived), name);
 }
 
-// The run for one line, before its first rule: the working text is the
-// line's text with U+E000 to U+E00B taken out.
+// The run for one line over the derived facts' facts, before its first rule:
+// the working text is the line's text with U+E000 to U+E00B taken out.
 LineRuleRun line_rule_run_start(GuardState& state, double now_s, const BrainLine& line,
-                                const Facts& facts);
+                                const DerivedFacts& derived);
 
 // The four groups of line rules, in the order they run. Each gives false when
 // it dropped or rejected the line (the reason is logged); the working text is

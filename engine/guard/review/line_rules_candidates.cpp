@@ -201,11 +201,13 @@ bool last_lap_before_flag(LineRuleRun& run) {
 }  // namespace
 
 LineRuleRun line_rule_run_start(GuardState& state, double now_s, const BrainLine& line,
-                                const Facts& facts) {
+                                const DerivedFacts& derived) {
+  const Facts& facts = derived.facts;
   LineRuleRun run{.state = state,
                   .now_s = now_s,
                   .line = line,
                   .facts = facts,
+                  .derived = derived,
                   .book = phrase_book_for(state.portuguese),
                   .text = text_without_private_use(line.text)};
   for (const WaitingCandidate& w : state.waiting_candidates) {

@@ -17,6 +17,7 @@
 #include "engine/guard/review/queue_review_steps.h"
 #include "engine/guard/review/queue_sweeps.h"
 #include "engine/guard/review/said_lines.h"
+#include "engine/guard/text/derived_facts.h"
 #include "snapshot/words.h"
 
 namespace wendivalo::engine {
@@ -278,10 +279,11 @@ std::optional<CheckedLine> answer_check_queued_line(GuardState& state, double no
     fallback->text = std::string(answer_honest_fallback(state.portuguese));
   }
   const SaidMemory before = guard_said_memory_snapshot(state);
+  const DerivedFacts derived{facts};  // the fallback is checked over the same facts
   std::optional<CheckedLine> passed =
-      guard_check_line(state, now_s, std::move(line), multiclass, flag, facts);
+      guard_check_line(state, now_s, std::move(line), multiclass, flag, derived);
   if (!passed && fallback) {
-    passed = guard_check_line(state, now_s, std::move(*fallback), multiclass, flag, facts);
+    passed = guard_check_line(state, now_s, std::move(*fallback), multiclass, flag, derived);
   }
   if (!passed) return std::nullopt;
   // Spotter calls are never taken back.

@@ -325,7 +325,9 @@ bool advice_bare_place_line(std::string_view text) {
 }
 
 bool advice_gap_talk(std::string_view text, const PhraseBook& book) {
-  const std::string lower = base::to_lower(text);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(text, lower_buffer, lower_spill);
   if (has_ascii_digit(text) &&
       (text_contains_any(lower, book.ahead) || text_contains_any(lower, book.behind)))
     return true;
@@ -337,7 +339,10 @@ bool advice_gap_talk(std::string_view text, const PhraseBook& book) {
 }
 
 bool advice_bare_catch_call(std::string_view text) {
-  const std::string lower = base::to_lower(clean_end(text, ".,!?"));
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower =
+      lower_case_into(clean_end(text, ".,!?"), lower_buffer, lower_spill);
   const std::size_t words = white_space_word_count(lower);
   for (const std::string_view call : catch_calls)
     if (text_ends_with_word(lower, words, call)) return true;
@@ -351,7 +356,10 @@ bool advice_clause_has_substance(std::string_view text) {
 }
 
 bool advice_move_praise(std::string_view text, const PhraseBook& book) {
-  const std::string lower = base::to_lower(clean_end(text, ".,!?"));
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower =
+      lower_case_into(clean_end(text, ".,!?"), lower_buffer, lower_spill);
   const bool race_word = lower.find(" corrida") != std::string::npos;
   for (const std::string_view phrase : book.move_praise) {
     if (lower == phrase) return true;

@@ -1,9 +1,13 @@
 #include "engine/guard/text/derived_facts.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <span>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "base/unicode.h"
 #include "base/utf.h"
@@ -201,7 +205,10 @@ std::span<const std::string> derived_class_words(const DerivedFacts& derived) {
     std::string_view rest = fact_text(derived.facts, "classes").value_or("");
     while (!rest.empty()) {
       const std::size_t feed = rest.find('\n');
-      const std::string lower = base::to_lower(rest.substr(0, feed));
+      std::array<char, 256> lower_buffer;
+      std::string lower_spill;
+      const std::string_view lower =
+          lower_case_into(rest.substr(0, feed), lower_buffer, lower_spill);
       for (std::string_view word : base::split_white_space(lower)) words.emplace_back(word);
       if (feed == std::string_view::npos) break;
       rest.remove_prefix(feed + 1);
@@ -336,15 +343,24 @@ std::string_view derived_radio_name(const DerivedFacts& derived, bool ahead) {
 
 std::span<const NumericFact> derived_numeric_facts(const DerivedFacts& derived) {
   if (!derived.numeric) {
-    std::vector<NumericFact> numeric;
-    // The facts are fewer than the numeric keys: each fact is looked up once.
-    const KeyMeaning* first = key_meanings().data();
-    numeric.reserve(derived.facts.size());
+    // The facts are fewer than the numeric keys: each fact is looked up once,
+    // and put in key order by its index, no sort (each key is one fact's).
+    constexpr std::size_t kKeys = 379;  // numeric_fact_keys
+    const std::span<const KeyMeaning> meanings = key_meanings();
+    std::array<const std::string*, kKeys> by_index{};
+    std::size_t count = 0;
     for (const auto& [key, value] : derived.facts)
-      if (const KeyMeaning* meaning = key_meaning(key))
-        numeric.push_back({static_cast<std::size_t>(meaning - first), value});
-    std::sort(numeric.begin(), numeric.end(),
-              [](const NumericFact& a, const NumericFact& b) { return a.index < b.index; });
+      if (const KeyMeaning* meaning = key_meaning(key)) {
+        const auto index = static_cast<std::size_t>(meaning - meanings.data());
+        if (index < kKeys && by_index[index] == nullptr) {
+          by_index[index] = &value;
+          ++count;
+        }
+      }
+    std::vector<NumericFact> numeric;
+    numeric.reserve(count);
+    for (std::size_t i = 0; i < kKeys && numeric.size() < count; ++i)
+      if (by_index[i] != nullptr) numeric.push_back({i, *by_index[i]});
     derived.numeric = std::move(numeric);
   }
   return *derived.numeric;

@@ -1,10 +1,12 @@
 #include "engine/guard/text/guard_words.h"
 
+#include <array>
 #include <string>
 
 #include "base/unicode.h"
 #include "base/utf.h"
 #include "engine/guard/text/fact_rows.h"
+#include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/text_trims.h"
 
 namespace wendivalo::engine {
@@ -53,7 +55,9 @@ bool guard_words_any_match(std::string_view lower_text, const Facts& facts) {
 bool word_matches_word_list(std::string_view reference, std::string_view text) {
   std::string_view word = last_white_space_word(text);
   if (word.empty()) word = text;
-  const std::string lower = base::to_lower(word);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(word, lower_buffer, lower_spill);
   if (text_char_count(lower) < 3) return false;
   return has_letter_run(reference, lower);
 }

@@ -1,5 +1,6 @@
 #include "engine/guard/text/line_text.h"
 
+#include <array>
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/guard/text/derived_facts.h"
 #include "engine/guard/text/fact_texts.h"
 #include "engine/guard/text/phrase_book.h"
+#include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/sentences.h"
 #include "engine/guard/text/text_trims.h"
 
@@ -78,7 +80,9 @@ std::vector<std::string> label_names(const DerivedFacts& derived) {
 }  // namespace
 
 bool text_says_minutes(std::string_view text, std::string_view minutes) {
-  const std::string lower = base::to_lower(text);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(text, lower_buffer, lower_spill);
   for (std::string_view unit : {"minuto", "minute"}) {
     std::string pattern(minutes);
     pattern += ' ';

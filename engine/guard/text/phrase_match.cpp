@@ -1,6 +1,7 @@
 #include "engine/guard/text/phrase_match.h"
 
 #include <algorithm>
+#include <array>
 
 #include "base/unicode.h"
 #include "base/utf.h"
@@ -168,9 +169,18 @@ bool text_contains_any(const PhraseSearchText& text, std::span<const std::string
 }
 
 std::string lowercase_same_length(std::string_view text) {
-  std::string out;
+  // Most lines are plain ASCII up to their end: copied whole, then lowered
+  // in place; from the first other byte on, character by character.
+  std::size_t ascii = 0;
+  while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+  std::string out(text.substr(0, ascii));
+  for (char& ch : out) {
+    const auto byte = static_cast<unsigned char>(ch);
+    ch = static_cast<char>(byte | (static_cast<unsigned char>(byte - 'A') < 26 ? 0x20 : 0));
+  }
+  if (ascii == text.size()) return out;
   out.reserve(text.size());
-  for (std::size_t pos = 0; pos < text.size();) {
+  for (std::size_t pos = ascii; pos < text.size();) {
     // Most lines are plain ASCII: no decoding for those bytes.
     if (const char ch = text[pos]; static_cast<unsigned char>(ch) < 0x80) {
       out.push_back(ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch);
@@ -189,7 +199,9 @@ std::string lowercase_same_length(std::string_view text) {
       out.append(original);
       continue;
     }
-    const std::string lower = base::to_lower(original);
+    std::array<char, 256> lower_buffer;
+    std::string lower_spill;
+    const std::string_view lower = lower_case_into(original, lower_buffer, lower_spill);
     const bool one_char = !lower.empty() && base::utf8_char_at(lower, 0).length == lower.size();
     out.append(one_char && lower.size() == original.size() ? std::string_view(lower) : original);
   }
@@ -203,13 +215,33 @@ std::optional<PhraseMatch> find_phrase_at_word_bounds(std::string_view text,
   return find_bounded(text, nullptr, phrases);
 }
 
+std::string_view lower_case_into(std::string_view text, std::span<char> buffer,
+                                 std::string& spill) {
+  if (text.size() <= buffer.size() && std::all_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80;
+      })) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      buffer[i] =
+          static_cast<char>(byte | (static_cast<unsigned char>(byte - 'A') < 26 ? 0x20 : 0));
+    }
+    return std::string_view(buffer.data(), text.size());
+  }
+  spill = base::to_lower(text);
+  return spill;
+}
+
 bool text_has_any_phrase(std::string_view text, std::span<const std::string_view> phrases) {
   if (phrases.empty()) return false;
-  return text_contains_any(base::to_lower(text), phrases);
+  std::array<char, 256> buffer;
+  std::string spill;
+  return text_contains_any(lower_case_into(text, buffer, spill), phrases);
 }
 
 bool text_means_final_lap(const PhraseBook& book, std::string_view text) {
-  return lower_means_final_lap(book, base::to_lower(text));
+  std::array<char, 256> buffer;
+  std::string spill;
+  return lower_means_final_lap(book, lower_case_into(text, buffer, spill));
 }
 
 bool lower_means_final_lap(const PhraseBook& book, std::string_view lower) {

@@ -64,6 +64,14 @@ std::optional<PhraseMatch> find_phrase_at_word_bounds(const PhraseSearchText& te
                                                       std::span<const std::string_view> phrases);
 bool text_contains_any(const PhraseSearchText& text, std::span<const std::string_view> phrases);
 
+// base::to_lower(text): written into `buffer` when the text is plain ASCII
+// and fits, else made in `spill`. Valid while both live.
+//
+//   std::array<char, 256> buffer;
+//   std::string spill;
+//   const std::string_view lower = lower_case_into(text, buffer, spill);
+std::string_view lower_case_into(std::string_view text, std::span<char> buffer, std::string& spill);
+
 // Whether the fully lower-cased text contains any phrase, anywhere.
 bool text_has_any_phrase(std::string_view text, std::span<const std::string_view> phrases);
 

@@ -1,6 +1,7 @@
 #include "engine/guard/text/spoken_numbers.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <span>
 #include <string>
@@ -311,7 +312,9 @@ bool small_number_label_test(std::string_view text, std::size_t at, std::string_
 }
 
 bool text_says_overall(std::string_view text) {
-  const std::string lower = base::to_lower(text);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(text, lower_buffer, lower_spill);
   return lower.find("overall") != std::string::npos || lower.find("geral") != std::string::npos;
 }
 

@@ -44,6 +44,8 @@ TEST(claims_class_pass_check, holds_english_passes_to_the_class_order) {
       {"Halden is close", true, "Halden is close"},  // no pass phrase
       {"Brandt passed you, push", false, "Push"},    // Brandt is not ahead
       {"ok.  push now", false, "Ok. Push now"},
+      {"{driver_behind} PASSED", false, "Passed {driver_behind}"},  // pass words in any case
+      {"Halden OVERTOOK you, push", false, "Push"},
   };
   for (const PassCase& c : cases) {
     EXPECT_EQ(checked(c.text, c.halden_ahead, false), c.expected)

@@ -20,6 +20,7 @@
 #include "engine/guard/review/checked_line.h"
 #include "engine/guard/review/final_check.h"
 #include "engine/guard/review/guard_state.h"
+#include "engine/guard/text/derived_facts.h"
 #include "engine/records/brain_line.h"
 #include "engine/records/facts.h"
 
@@ -59,20 +60,25 @@ inline BrainLine brain_line(std::string text, std::vector<std::string> covers = 
 }
 
 // Facts at the check may differ from those at admission (`check_facts`).
+// What the rules derive from the facts is worked out once for admission and
+// once for the checks, or once for both when the facts stay the same.
 inline EarOutcome admit_and_check(GuardState& state, const EarMoment& at,
                                   std::span<const BrainLine> say, std::span<const std::string> drop,
                                   const Facts& facts, const Facts* check_facts = nullptr) {
   EarOutcome out;
-  guard_admit_lines(state, at.now_s, at.asked_t.value_or(at.now_s), say, drop, facts);
+  const DerivedFacts admit_derived{facts};
+  guard_admit_lines(state, at.now_s, at.asked_t.value_or(at.now_s), say, drop, admit_derived);
   out.admit_log = guard_log_take(state);
   std::vector<QueuedLine> queue = std::move(state.queue);
   state.queue.clear();
   for (const QueuedLine& line : queue) out.queued.push_back(line.text);
   const double check_s = at.now_s + at.check_after_s;
+  // Derived parts are worked out at their first use: unused, this costs nothing.
+  const DerivedFacts other_derived{check_facts ? *check_facts : facts};
+  const DerivedFacts& check_derived = check_facts ? other_derived : admit_derived;
   for (QueuedLine& line : queue) {
     std::optional<CheckedLine> checked =
-        guard_check_line(state, check_s, std::move(line), at.multiclass, at.flag,
-                         check_facts ? *check_facts : facts);
+        guard_check_line(state, check_s, std::move(line), at.multiclass, at.flag, check_derived);
     if (checked) out.said.push_back(std::move(*checked));
   }
   out.check_log = guard_log_take(state);

@@ -11,6 +11,7 @@
 #include "engine/features/tests/installed_switches.h"
 #include "engine/guard/review/queue_sweeps.h"
 #include "engine/guard/review/tests/review_lines.h"
+#include "engine/guard/text/derived_facts.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -238,7 +239,8 @@ TEST(guard_queued_brain_line, validity_priority_and_fights) {
     line.text = row.text;
     line.priority = row.priority;
     line.expires_s = row.expires_s;
-    LineRuleRun run = line_rule_run_start(state, kAdmitNow, line, facts);
+    const DerivedFacts derived{facts};
+    LineRuleRun run = line_rule_run_start(state, kAdmitNow, line, derived);
     run.fight = row.fight;
     const QueuedLine q = guard_queued_brain_line(run);
     EXPECT_EQ(q.expires_at, kAdmitNow + row.life_s);

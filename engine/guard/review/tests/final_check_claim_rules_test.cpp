@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "engine/features/tests/installed_switches.h"
 #include "engine/guard/claims/tests/corner_facts_fixture.h"
 #include "engine/guard/review/final_check.h"
+#include "engine/guard/text/derived_facts.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -24,9 +26,12 @@ struct Picked {
   QueuedLine line{};
   Facts facts{};
   std::string flag = "green";
+  std::list<DerivedFacts> derived{};  // one for each run, which keeps a reference
 
   FinalCheckRun run() {
-    FinalCheckRun started = final_check_run_start(state, kClaimsNow, line, false, flag, facts);
+    derived.push_back(DerivedFacts{facts});
+    FinalCheckRun started =
+        final_check_run_start(state, kClaimsNow, line, false, flag, derived.back());
     started.text = line.text;
     started.text_after_fill = line.text;
     return started;
@@ -403,8 +408,9 @@ TEST(final_check_claims, the_first_expired_claim_picks_the_words) {
     Picked picked{.line = queued_brain(row.text)};
     picked.line.made_at = 100;
     picked.state.pit_changed_at = 110;
+    const DerivedFacts derived{picked.facts};
     FinalCheckRun run =
-        final_check_run_start(picked.state, 125, picked.line, false, "green", picked.facts);
+        final_check_run_start(picked.state, 125, picked.line, false, "green", derived);
     run.text = row.text;
     const bool kept = final_check_claims(run);
     EXPECT_EQ(kept, row.reason.starts_with("cut"));
@@ -424,8 +430,9 @@ TEST(final_check_claims, the_first_expired_claim_picks_the_words) {
       picked.line.kind = "answer";
     else
       picked.line.clip = "closing.ogg";
+    const DerivedFacts derived{picked.facts};
     FinalCheckRun run =
-        final_check_run_start(picked.state, 125, picked.line, false, "green", picked.facts);
+        final_check_run_start(picked.state, 125, picked.line, false, "green", derived);
     run.text = picked.line.text;
     EXPECT_TRUE(final_check_claims(run));
     EXPECT_EQ(run.text, "He's closing.");

@@ -11,6 +11,7 @@
 #include "engine/guard/review/final_check.h"
 #include "engine/guard/review/pit_call_hold.h"
 #include "engine/guard/review/tests/review_lines.h"
+#include "engine/guard/text/derived_facts.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -52,11 +53,13 @@ StepOutcome run_step_case(const StepCase& c) {
   line.made_at = kNow - c.age_s;
   line.expires_at = kNow + 20;
   line.urgent = c.urgent;
+  const DerivedFacts derived{c.facts};
   FinalCheckRun run{.state = out.state,
                     .now_s = kNow,
                     .line = line,
                     .flag = c.flag,
                     .facts = c.facts,
+                    .derived = derived,
                     .book = phrase_book_for(c.portuguese),
                     .text = c.text};
   out.kept = c.step(run);
@@ -702,11 +705,13 @@ TEST(final_check_pit_calls, corner_tips_are_counted_and_restart_with_a_new_findi
     line.text = "Brake later into turn 1.";
     line.kind = kind;
     line.made_at = kNow;
+    const DerivedFacts derived{facts};
     FinalCheckRun run{.state = state,
                       .now_s = kNow,
                       .line = line,
                       .flag = "green",
                       .facts = facts,
+                      .derived = derived,
                       .book = phrase_book_for(false),
                       .text = line.text};
     return final_check_pit_calls(run);

@@ -8,6 +8,7 @@
 
 #include "engine/features/tests/installed_switches.h"
 #include "engine/guard/review/final_check.h"
+#include "engine/guard/text/derived_facts.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -34,12 +35,14 @@ struct Outcome {
 };
 
 Outcome run_step(Step step, Scene scene) {
+  const DerivedFacts derived{scene.facts};
   FinalCheckRun run{.state = scene.state,
                     .now_s = kPlaceNow,
                     .line = scene.line,
                     .multiclass = scene.multiclass,
                     .flag = scene.flag,
                     .facts = scene.facts,
+                    .derived = derived,
                     .book = phrase_book_for(scene.state.portuguese)};
   run.text = scene.working.value_or(scene.line.text);
   const bool kept = step(run);

@@ -10,6 +10,7 @@
 #include "engine/features/tests/installed_switches.h"
 #include "engine/guard/claims/claim_kinds.h"
 #include "engine/guard/claims/line_topic_severity.h"
+#include "engine/guard/text/derived_facts.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -23,7 +24,8 @@ struct Survivor {
   Facts facts{};
 
   CheckedLine finish(std::string said, bool claim_validity_ran = false) {
-    FinalCheckRun run = final_check_run_start(state, kCheckNow, line, false, "green", facts);
+    const DerivedFacts derived{facts};
+    FinalCheckRun run = final_check_run_start(state, kCheckNow, line, false, "green", derived);
     run.text = std::move(said);
     run.claim_validity_ran = claim_validity_ran;
     return final_check_finish(run);

@@ -8,6 +8,7 @@
 #include "engine/features/tests/installed_switches.h"
 #include "engine/guard/review/line_rule_run.h"
 #include "engine/guard/review/tests/review_lines.h"
+#include "engine/guard/text/derived_facts.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -63,7 +64,8 @@ void expect_row(const Row& row, bool (*group)(LineRuleRun&)) {
   const InstalledSwitches switches{row.switches};
   GuardState state = state_for(row);
   const BrainLine line = brain(row.covers, row.text);
-  LineRuleRun run = line_rule_run_start(state, kCandidatesNow, line, row.facts);
+  const DerivedFacts derived{row.facts};
+  LineRuleRun run = line_rule_run_start(state, kCandidatesNow, line, derived);
   const bool kept = group(run);
   EXPECT_EQ(kept ? std::optional<std::string>(run.text) : std::nullopt, row.want);
   EXPECT_EQ(state.log.empty() ? "" : state.log.back().reason, row.reason);
@@ -243,7 +245,9 @@ TEST(line_rules_candidates, old_news_takes_its_candidates_out) {
   for (const char* id : {"e1", "e2", "e3"})
     state.waiting_candidates.push_back(offered_at(id, "tyres_worn", kCandidatesNow - 13));
   const BrainLine line = brain({"e1", "e3"}, "Tyres are fine.");
-  LineRuleRun run = line_rule_run_start(state, kCandidatesNow, line, Facts{});
+  const Facts no_facts;
+  const DerivedFacts derived{no_facts};
+  LineRuleRun run = line_rule_run_start(state, kCandidatesNow, line, derived);
   EXPECT_FALSE(line_rules_candidates(run));
   ASSERT_EQ(state.waiting_candidates.size(), 1U);
   EXPECT_EQ(state.waiting_candidates[0].candidate.id, "e2");
@@ -254,7 +258,8 @@ TEST(line_rules_candidates, spoken_candidates_are_read_after_the_lap_time_goes_i
   state.waiting_candidates.push_back(offered_at("l1", "lap", kCandidatesNow - 1));
   const BrainLine line = brain({"l1"}, "Good lap, P{class_place}.");
   const Facts facts{{"last_lap", "1:32.4"}};
-  LineRuleRun run = line_rule_run_start(state, kCandidatesNow, line, facts);
+  const DerivedFacts derived{facts};
+  LineRuleRun run = line_rule_run_start(state, kCandidatesNow, line, derived);
   ASSERT_TRUE(line_rules_candidates(run));
   ASSERT_EQ(run.spoken.size(), 1U);
   EXPECT_EQ(run.spoken[0].candidate.id, "l1");
@@ -266,7 +271,8 @@ TEST(line_rule_run_start, works_out_the_line_once) {
     state.waiting_candidates.push_back(offered_at(id, "tyres_worn", kCandidatesNow));
   const BrainLine covering = brain({"e1", "e2", "e7"}, "P\uE003 \uE00Bnow\uE00C.");
   const Facts facts{{"session_kind", "practice"}, {"best_lap", "1:31.0"}, {"last_lap", "1:31.0"}};
-  const LineRuleRun run = line_rule_run_start(state, kCandidatesNow, covering, facts);
+  const DerivedFacts derived{facts};
+  const LineRuleRun run = line_rule_run_start(state, kCandidatesNow, covering, derived);
   EXPECT_EQ(run.text, "P now.");  // every private-use character goes
   EXPECT_FALSE(run.proactive);
   ASSERT_EQ(run.covered.size(), 2U);
@@ -275,8 +281,9 @@ TEST(line_rule_run_start, works_out_the_line_once) {
   EXPECT_TRUE(run.not_race);
 
   const BrainLine proactive = brain({"e7"}, "Push.");
-  const LineRuleRun other =
-      line_rule_run_start(state, kCandidatesNow, proactive, Facts{{"last_lap", "1"}});
+  const Facts one_lap{{"last_lap", "1"}};
+  const DerivedFacts one_lap_derived{one_lap};
+  const LineRuleRun other = line_rule_run_start(state, kCandidatesNow, proactive, one_lap_derived);
   EXPECT_TRUE(other.proactive);
   EXPECT_FALSE(other.last_is_best);
   EXPECT_FALSE(other.not_race);
@@ -288,7 +295,8 @@ TEST(line_rules_session_car, cut_in_order_and_stop_at_the_first_drop) {
   {
     GuardState state = guard_state_default();
     const BrainLine line = brain({}, "Attack him. The gap is closing. Tyres are fine.");
-    LineRuleRun run = line_rule_run_start(state, kCandidatesNow, line, practice);
+    const DerivedFacts derived{practice};
+    LineRuleRun run = line_rule_run_start(state, kCandidatesNow, line, derived);
     ASSERT_TRUE(line_rules_session_car(run));
     EXPECT_EQ(run.text, "Tyres are fine.");
     ASSERT_EQ(state.log.size(), 2U);
@@ -298,7 +306,8 @@ TEST(line_rules_session_car, cut_in_order_and_stop_at_the_first_drop) {
   {
     GuardState state = guard_state_default();
     const BrainLine line = brain({}, "You lost a place.");
-    LineRuleRun run = line_rule_run_start(state, kCandidatesNow, line, practice);
+    const DerivedFacts derived{practice};
+    LineRuleRun run = line_rule_run_start(state, kCandidatesNow, line, derived);
     EXPECT_FALSE(line_rules_session_car(run));
     ASSERT_EQ(state.log.size(), 1U);
     EXPECT_EQ(state.log[0].reason, "dropped: places won or lost outside a race");
@@ -306,7 +315,8 @@ TEST(line_rules_session_car, cut_in_order_and_stop_at_the_first_drop) {
   {
     GuardState state = guard_state_default();
     const BrainLine line = brain({}, "Attack him. The gap is closing.");
-    LineRuleRun run = line_rule_run_start(state, kCandidatesNow, line, race);
+    const DerivedFacts derived{race};
+    LineRuleRun run = line_rule_run_start(state, kCandidatesNow, line, derived);
     ASSERT_TRUE(line_rules_session_car(run));
     EXPECT_EQ(run.text, line.text);
     EXPECT_TRUE(state.log.empty());

@@ -9,6 +9,7 @@
 #include "engine/guard/review/line_rule_run.h"
 #include "engine/guard/review/line_rule_spoken.h"
 #include "engine/guard/review/tests/review_lines.h"
+#include "engine/guard/text/derived_facts.h"
 #include "engine/guard/text/phrase_book.h"
 
 namespace wendivalo::engine {
@@ -39,10 +40,12 @@ struct Judged {
 
 Judged judge(GuardState& state, const Facts& facts, const BrainLine& line,
              double now = kProactiveNow) {
+  const DerivedFacts derived{facts};
   LineRuleRun run{.state = state,
                   .now_s = now,
                   .line = line,
                   .facts = facts,
+                  .derived = derived,
                   .book = phrase_book_for(state.portuguese),
                   .text = line.text};
   for (const WaitingCandidate& waiting : state.waiting_candidates)
@@ -278,10 +281,12 @@ TEST(line_rules_proactive_levels, spoken_candidates_after_the_candidate_rules) {
                               offered("e3", "pit_exit")};
   const Facts facts{{"best_lap", "1:40.2"}, {"last_lap", "1:40.2"}};
   const BrainLine line = brain({"e1", "e2", "e3"}, "{best_lap}, out of the pits.");
+  const DerivedFacts derived{facts};
   LineRuleRun run{.state = state,
                   .now_s = kProactiveNow,
                   .line = line,
                   .facts = facts,
+                  .derived = derived,
                   .book = phrase_book_for(false),
                   .text = line.text};
   run.covered = state.waiting_candidates;

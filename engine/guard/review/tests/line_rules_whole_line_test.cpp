@@ -8,6 +8,7 @@
 #include "engine/features/tests/installed_switches.h"
 #include "engine/guard/review/guard_state.h"
 #include "engine/guard/review/line_rule_run.h"
+#include "engine/guard/text/derived_facts.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -44,10 +45,12 @@ void expect_whole_line(const WholeLineRow& row) {
   state.last_move_call = row.last_move_call;
   BrainLine line;
   line.text = row.server_text;
+  const DerivedFacts derived{row.facts};
   LineRuleRun run{.state = state,
                   .now_s = row.now_s,
                   .line = line,
                   .facts = row.facts,
+                  .derived = derived,
                   .book = phrase_book_for(row.portuguese),
                   .text = std::string(row.text.empty() ? row.server_text : row.text),
                   .proactive = row.proactive};

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/unicode.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -65,12 +68,45 @@ TEST(lowercase_same_length, keeps_every_byte_offset) {
       {"ΣΑ", "σα"},
       {"\xC3 A\xE2\x82", "\xC3 a\xE2\x82"},  // broken bytes stay as they are
       {"", ""},
+      // Plain ASCII: only A to Z change, not the bytes next to them.
+      {"@AZ[`az{ 09", "@az[`az{ 09"},
+      {"PIT BOX ÉCOLE İS", "pit box école İs"},  // ASCII first, then the rest
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
     const std::string lower = lowercase_same_length(row.text);
     EXPECT_EQ(lower, row.want);
     EXPECT_EQ(lower.size(), row.text.size());
+  }
+}
+
+TEST(lower_case_into, lowers_as_to_lower_does_in_the_buffer_when_it_can) {
+  struct Row {
+    std::string_view text;
+    std::string_view want;
+    bool in_buffer;
+  };
+  const Row rows[] = {
+      {"Box NOW", "box now", true},
+      {"@AZ[`az{", "@az[`az{", true},     // fills the buffer exactly
+      {"Box NOW!!", "box now!!", false},  // one byte too long
+      {"ÚLTIMA", "última", false},        // not plain ASCII
+      {"Box İ", "box i\u0307", false},    // as to_lower: İ lowers to two characters
+      {"", "", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    std::array<char, 8> buffer;
+    std::string spill;
+    const std::string_view lower = lower_case_into(row.text, buffer, spill);
+    EXPECT_EQ(lower, row.want);
+    EXPECT_EQ(lower, base::to_lower(row.text));
+    if (row.in_buffer) {
+      EXPECT_EQ(lower.data(), buffer.data());
+      EXPECT_TRUE(spill.empty());
+    } else {
+      EXPECT_EQ(lower.data(), spill.data());
+    }
   }
 }
 
