@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 
 #include "app/testing/ui_bridge.h"
 #include "app/update/tests/update_fixtures.h"
+#include "base/json.h"
 #include "base/testing/test_paths.h"
 #include "collector/testing/stub_server.h"
 #include "collector/testing/temp_folder.h"
@@ -117,6 +119,22 @@ struct UpdateBridge {
     return reply ? reply->body : "(no reply)";
   }
 
+  // The `update` entry of the status reply as JSON text ("null" without an offer).
+  std::string status_update() const {
+    const std::string envelope = invoke("status");
+    auto doc = base::json::parse(envelope);
+    if (!doc) return "(not JSON) " + envelope;
+    const base::json::Value* ok = doc->find("ok");
+    if (ok == nullptr) return envelope;
+    const base::json::Value* update = ok->find("update");
+    if (update == nullptr) return "(no update entry)";
+    if (update->kind == base::json::Kind::null) return "null";
+    const std::size_t at = envelope.find("\"update\":");
+    if (at == std::string::npos) return "(no update entry)";
+    const std::size_t end = envelope.find('}', at);
+    return envelope.substr(at + 9, end - at - 8);
+  }
+
   std::string stderr_text() const {
     std::ifstream in(home / "stderr.txt");
     std::ostringstream text;
@@ -182,6 +200,57 @@ TEST(ui_bridge_update, update_now_rejects_with_the_failure_text_of_the_run) {
         << log;
     EXPECT_NE(log.find("[update] 0.13.9 failed: "), std::string::npos) << log;
   }
+}
+
+// The offer as the page reads it while update_now downloads: the entry's
+// members in their order, the progress rising piece by piece, then the
+// failure of this copy (the bridge is no installed copy).
+TEST(ui_bridge_update, status_shows_the_offer_rising_while_update_now_downloads) {
+  UpdateServer update;
+  const std::string package(40000, 'k');
+  collector::testing::StubReply slow =
+      collector::testing::StubReply::text("", 200, "application/gzip");
+  slow.pieces = {package.substr(0, 10000), package.substr(10000, 10000),
+                 package.substr(20000, 10000), package.substr(30000)};
+  slow.piece_delay = std::chrono::milliseconds(400);
+  // The length announced beside the chunks, so the progress has a total.
+  slow.headers = {{"Content-Length", "40000"}};
+  update.serve(sign_package(update.key, package, version_comment("0.13.9")), slow);
+  UpdateBridge bridge(update.server.url() + "/download/update.json",
+                      update.server.certificate_pem(), update.key.public_key());
+  ASSERT_GT(bridge.port, 0);
+  std::string before;
+  for (int i = 0; i < 200 && (before = bridge.status_update()) == "null"; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(before,
+            R"({"version":"0.13.9","mandatory":false,"state":"ask","progress":0.0,"error":null})");
+  auto run = std::async(std::launch::async, [&] { return bridge.invoke("update_now"); });
+  std::vector<std::string> seen;
+  while (run.wait_for(std::chrono::milliseconds(30)) != std::future_status::ready) {
+    const std::string entry = bridge.status_update();
+    if (seen.empty() || seen.back() != entry) seen.push_back(entry);
+  }
+  const std::string result = run.get();
+  EXPECT_TRUE(
+      result.starts_with(R"({"err":"this copy was not installed from an update package: /)"))
+      << result;
+  std::vector<double> progress;
+  for (const std::string& entry : seen) {
+    if (entry.find(R"("state":"downloading")") == std::string::npos) continue;
+    EXPECT_TRUE(entry.starts_with(
+        R"({"version":"0.13.9","mandatory":false,"state":"downloading","progress":)"))
+        << entry;
+    EXPECT_TRUE(entry.ends_with(R"(,"error":null})")) << entry;
+    const std::size_t at = entry.find("\"progress\":") + 11;
+    progress.push_back(std::stod(entry.substr(at)));
+  }
+  ASSERT_GE(progress.size(), 3u) << ::testing::PrintToString(seen);
+  for (std::size_t i = 1; i < progress.size(); ++i) EXPECT_GT(progress[i], progress[i - 1]);
+  const std::string last = bridge.status_update();
+  EXPECT_TRUE(last.starts_with(
+      R"({"version":"0.13.9","mandatory":false,"state":"failed","progress":0.0,"error":"this copy was not installed)"))
+      << last;
 }
 
 TEST(ui_bridge_update, an_http_override_fails_every_check_without_a_request) {

@@ -44,7 +44,9 @@ struct NowRig {
 
   void driving() {
     auto state = base::json::parse(R"({"MultiStintState":"DRIVING","isReplayActive":false})");
-    engine.live->with([&](collector::LiveStatus& s) { s.game_state = *state; });
+    engine.live->with([&](collector::LiveStatus& s) {
+      s.game_state = std::make_shared<const base::json::Value>(*state);
+    });
   }
 
   std::string call() {
