@@ -1,4 +1,16 @@
 // The program: see app/shell/app_main.h.
-#include "app/shell/app_main.h"
+#include <cstdlib>
+#include <cstring>
 
-int main() { return wendivalo::app::app_main(); }
+#include "app/shell/app_main.h"
+#include "platform/installer.h"
+
+int main(int argc, char** argv) {
+  // Started by an update: the old version lets go of the single instance as
+  // it ends, so wait for it (at most 10 s) before taking it.
+  if (argc >= 3 && std::strcmp(argv[1], "--after-update") == 0) {
+    const int pid = std::atoi(argv[2]);
+    if (pid > 0) (void)wendivalo::platform::installer_wait_for_exit(pid, std::chrono::seconds(10));
+  }
+  return wendivalo::app::app_main();
+}

@@ -57,6 +57,8 @@ enum class HttpRedirects {
   // Up to 5 hops, each to an https address or to plain http on this computer
   // only; for requests that carry an account's token.
   follow_secure,
+  // Up to 5 hops, every address (the first too) https only: the updater's.
+  follow_https,
 };
 
 struct HttpRequest {
@@ -94,6 +96,8 @@ struct HttpAgent {
 // to be read. Move it, never copy it: the body is read once.
 struct HttpReply {
   std::uint16_t status = 0;
+  // The status line's reason phrase as sent ("Not Found"); empty when none.
+  std::string reason;
   std::vector<HttpHeader> headers;  // in arrival order, values without outer blanks
   // Up to `max` (> 0) further bytes of the body, "" at its end, or the
   // transport's description of why the body broke off (a time-out included).

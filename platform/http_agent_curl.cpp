@@ -190,6 +190,7 @@ struct Transfer {
   std::array<char, CURL_ERROR_SIZE> error_buffer{};
 
   bool head_done = false;
+  std::string reason;
   std::vector<HttpHeader> headers;
   std::string data;
   std::size_t data_at = 0;
@@ -276,6 +277,13 @@ struct Transfer {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     if (line.starts_with("HTTP/")) {
       t->headers.clear();  // a new head: after a 1xx, or the first
+      // "HTTP/1.1 404 Not Found": what follows the code is the reason.
+      t->reason.clear();
+      const std::size_t code = line.find(' ');
+      if (code != std::string_view::npos) {
+        const std::size_t after = line.find(' ', code + 1);
+        if (after != std::string_view::npos) t->reason = std::string(line.substr(after + 1));
+      }
       return n;
     }
     if (line.empty()) {
@@ -437,6 +445,7 @@ base::Result<std::shared_ptr<Transfer>> start_transfer(
 HttpReply reply_of(std::shared_ptr<Transfer> t, std::uint16_t status) {
   HttpReply reply;
   reply.status = status;
+  reply.reason = t->reason;
   reply.headers = t->headers;
   reply.read = [t = std::move(t)](std::size_t max) { return t->read(max); };
   return reply;
@@ -477,6 +486,10 @@ HttpOutcome http_send(const HttpAgent& agent, HttpRequest request) {
   for (int hop = 0;; ++hop) {
     if (request.redirects == HttpRedirects::follow_secure) {
       if (auto refusal = http_plain_http_refusal(url)) return HttpFailure{*refusal};
+    }
+    if (request.redirects == HttpRedirects::follow_https) {
+      auto parts = url_parts(url);
+      if (!parts || parts->scheme != "https") return HttpFailure{"only https addresses are allowed"};
     }
     std::optional<std::chrono::milliseconds> left;
     if (limit) {

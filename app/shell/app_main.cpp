@@ -20,6 +20,7 @@
 #include "app/shell/background_loops.h"
 #include "app/shell/context_thread.h"
 #include "app/shell/desktop_host.h"
+#include "app/update/update_loop.h"
 #include "collector/app_log.h"
 #include "engine/features/feature_registry.h"
 #include "platform/folder_picker.h"
@@ -100,6 +101,9 @@ int app_main() {
   if (gtk->has_value()) {
     app.theme_dark = [dark = (*gtk)->theme_dark]() -> std::optional<bool> { return dark(); };
   }
+  app.start_update_checker = [&app] {
+    update_checker_start(*app.engine, *app.updates, update_config_of_build());
+  };
   for (const platform::WindowSpec& window : context.windows) {
     const bool opened = static_cast<bool>(host.open_window(window));
     if (window.label == "main") app.main_window = opened;

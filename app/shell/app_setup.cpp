@@ -37,6 +37,7 @@
 #include "app/shell/settings_update.h"
 #include "app/shell/ui_log.h"
 #include "app/shell/window_icons.h"
+#include "app/update/update_now.h"
 #include "app/version.h"
 #include "collector/app_log.h"
 #include "collector/app_version.h"
@@ -85,6 +86,7 @@ void app_commands_register(Commands& commands) {
   commands.bodies[command_find("import_recording")->id] = &import_recording_body;
   commands.bodies[command_find("dismiss_import")->id] = &dismiss_import_body;
   commands.bodies[command_find("update_not_now")->id] = &update_not_now_body;
+  update_now_register(commands);
   // The settings commands.
   commands.bodies[command_find("set_engineer")->id] = &set_engineer_body;
   commands.bodies[command_find("set_overlay")->id] = &set_overlay_body;

@@ -25,6 +25,7 @@
 
 #include "app/records/page_records.h"
 #include "app/settings/settings_file.h"
+#include "app/update/pending_update.h"
 #include "base/json.h"
 #include "collector/engineer/engineer_state.h"
 #include "collector/live_status.h"
@@ -101,7 +102,7 @@ struct Engine {
 struct Updates {
   struct Pending {
     std::mutex lock;
-    std::optional<base::json::Value> update;  // as the update check handed it over
+    std::optional<PendingUpdate> update;  // as the update check handed it over
   };
   struct Offer {
     std::mutex lock;
@@ -114,6 +115,8 @@ struct Updates {
   Pending pending;
   Offer offer;
   Notified notified;
+  // Raised while a download and install runs: a second run fails at once.
+  std::atomic<bool> run_in_flight{false};
 };
 
 // A copy of the settings, taken under the settings lock.

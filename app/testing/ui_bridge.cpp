@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <sstream>
 #include <thread>
 #include <utility>
 #include <variant>
@@ -27,6 +28,7 @@
 #include "app/commands/task_pools.h"
 #include "app/shell/app_setup.h"
 #include "app/shell/background_loops.h"
+#include "app/update/update_loop.h"
 #include "base/json.h"
 #include "base/json_writer.h"
 #include "base/resources.h"
@@ -133,7 +135,8 @@ base::Result<BridgeOptions> bridge_options_parse(std::span<const std::string_vie
   BridgeOptions options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
-    const bool takes_value = arg == "--port" || arg == "--secret" || arg == "--log-calls";
+    const bool takes_value = arg == "--port" || arg == "--secret" || arg == "--log-calls" ||
+                             arg == "--update-ca" || arg == "--update-key";
     if (takes_value && i + 1 == args.size()) return base::fail(std::string(arg) + " needs a value");
     if (arg == "--port") {
       const std::string_view text = args[++i];
@@ -148,6 +151,10 @@ base::Result<BridgeOptions> bridge_options_parse(std::span<const std::string_vie
       if (options.secret.empty()) return base::fail("--secret needs a text");
     } else if (arg == "--log-calls") {
       options.log_calls = std::filesystem::path(args[++i]);
+    } else if (arg == "--update-key") {
+      options.update_key = std::string(args[++i]);
+    } else if (arg == "--update-ca") {
+      options.update_ca = std::filesystem::path(args[++i]);
     } else if (arg == "--print-port") {
       options.print_port = true;
     } else if (arg == "--inject-shim") {
@@ -265,6 +272,21 @@ int ui_bridge_run(const BridgeOptions& options) {
   app.host = &host;
   app.commands = &commands;
   app.start_loops = engine_loops_start;
+  UpdaterConfig update_config = update_config_of_build();
+  if (options.update_ca) {
+    std::ifstream ca(*options.update_ca, std::ios::binary);
+    std::ostringstream pem;
+    pem << ca.rdbuf();
+    if (!ca) {
+      std::fprintf(stderr, "wendivalo_ui_bridge: cannot read %s\n", options.update_ca->c_str());
+      return 1;
+    }
+    update_config.extra_trust_pem = pem.str();
+  }
+  if (options.update_key) update_config.public_key = *options.update_key;
+  app.start_update_checker = [&app, update_config] {
+    update_checker_start(*app.engine, *app.updates, update_config);
+  };
 
   httplib::Server server;
   server.set_payload_max_length(kMaxPayloadBytes * 4);  // the dispatcher refuses past 1 MiB

@@ -25,6 +25,11 @@
 //   wendivalo_ui_bridge --port 0 --print-port --secret s3 --log-calls calls.jsonl
 //   listening on 127.0.0.1:41234
 //
+// The update checker starts as in the program; `--update-ca FILE` makes it
+// trust that certificate besides the system's roots, for a test's loopback
+// update server named by WENDIVALO_UPDATE_URL; `--update-key KEY` replaces
+// the build's update public key with the test's.
+//
 // The call log has one JSON line per settled call: {t_ms, name, args,
 // outcome "ok" or "err", err}, the arguments' `password`, `current`, `new`
 // and `token` members (at any depth) written as "***".
@@ -56,6 +61,11 @@ struct BridgeOptions {
   // file carries the secret: for a plain browser and manual checks only.
   bool inject_shim = false;
   std::optional<std::filesystem::path> log_calls;
+  // A PEM file the updater trusts besides the system's roots (a test's CA).
+  std::optional<std::filesystem::path> update_ca;
+  // The update public key (Base64 of the key file) in place of the build's:
+  // tests make their key pairs at run time.
+  std::optional<std::string> update_key;
 };
 
 // The command line after the program's name; the error names the argument.

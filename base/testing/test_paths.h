@@ -17,5 +17,6 @@ extern const char* const notebook_child;      // saves notebooks until it is kil
 extern const char* const settings_child;      // saves settings until it is killed
 extern const char* const f1_sample;           // the sample F1 25 race's folder
 extern const char* const ui_bridge;           // the loopback test bridge
+extern const char* const update_install_child;  // one real update run
 
 }  // namespace wendivalo::test_paths

@@ -1,0 +1,74 @@
+#include "app/update/update_install.h"
+
+#include <fmt/core.h>
+
+#include <mutex>
+#include <optional>
+#include <utility>
+
+namespace wendivalo::app {
+namespace {
+
+// Lowers the in-flight flag however the run ends.
+struct Flight {
+  std::atomic<bool>& flag;
+  ~Flight() { flag.store(false); }
+};
+
+}  // namespace
+
+base::Result<void> update_install(Updates& updates, const SessionTest& session_live,
+                                  const UpdateInstallDeps& deps, const UpdateLog& log) {
+  std::optional<PendingUpdate> update;
+  {
+    std::lock_guard hold(updates.pending.lock);
+    update = updates.pending.update;
+  }
+  if (!update) return base::fail(kNoUpdate);
+  if (updates.run_in_flight.exchange(true)) return base::fail(kUpdateAlreadyRunning);
+  const Flight flight{updates.run_in_flight};
+  auto say = [&](const std::string& line) {
+    if (log) log(line);
+  };
+  auto failed = [&](std::string text) -> base::Result<void> {
+    say(fmt::format("[update] {} failed: {}", update->version, text));
+    update_set_state(updates, "failed", 0, text);
+    return base::fail(std::move(text));
+  };
+
+  update_set_state(updates, "downloading", 0, std::nullopt);
+  std::uint64_t received = 0;
+  auto on_chunk = [&](std::uint64_t length, std::optional<std::uint64_t> total) {
+    received += length;
+    const double progress =
+        total ? static_cast<double>(received) / static_cast<double>(*total) : 0.0;
+    update_set_state(updates, "downloading", progress, std::nullopt);
+  };
+  base::Result<std::string> bytes =
+      deps.download ? deps.download(*update, on_chunk) : update_download(*update, on_chunk);
+  if (!bytes) return failed(bytes.error());
+
+  const std::optional<UpdateOffer> offer = update_offer_copy(updates);
+  if (offer && offer->mandatory && session_live && session_live()) {
+    update_set_state(updates, "waiting", 0, std::nullopt);
+    say(fmt::format("[update] {} waits: a session began while it downloaded", update->version));
+    return base::Result<void>();
+  }
+
+  update_set_state(updates, "installing", 1, std::nullopt);
+  say(fmt::format("[update] installing {}", update->version));
+  // Checked again on the very bytes that are unpacked.
+  if (auto verified = update_package_verify(*update, *bytes); !verified) {
+    return failed(verified.error());
+  }
+  if (!deps.installer.install) return failed("no installer on this platform");
+  platform::InstallPlan plan;
+  plan.version = update->version;
+  plan.package = *bytes;
+  plan.before_exit = update->before_exit;
+  plan.after_failed_exit = update->after_failed_exit;
+  if (auto installed = deps.installer.install(plan); !installed) return failed(installed.error());
+  return base::Result<void>();
+}
+
+}  // namespace wendivalo::app
