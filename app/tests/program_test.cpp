@@ -460,6 +460,15 @@ TEST(wendivalo_program, its_main_thread_sleeps_until_a_signal_or_the_collectors_
   TempFolder home;
   long wakes = -1;
   const ChildRun r = run_program(home, {}, std::chrono::milliseconds(500), SIGTERM, [&](pid_t pid) {
+    // The set-up runs on the main thread first: on a loaded machine it may
+    // still be going at 500 ms, so wait until the thread has gone quiet.
+    long quiet_from = main_thread_wakes(pid);
+    for (int i = 0; i < 50; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      const long now = main_thread_wakes(pid);
+      if (now == quiet_from) break;
+      quiet_from = now;
+    }
     const long before = main_thread_wakes(pid);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const long after = main_thread_wakes(pid);
