@@ -6,8 +6,10 @@
 // the counters give the mean, the median, the 99th percentile and the
 // slowest call in microseconds, the allocations per call and what the call
 // gave (lines said or queued). A third case takes one server line from
-// admission to the final check; a fourth gives one line its final check over a
-// field of 104 named cars with 30 pieces of advice already said.
+// admission to the final check, first as the first line of its moment, then
+// with the moment's derived facts kept from the lines before; the last gives
+// one line its final check over a field of 104 named cars with 30 pieces of
+// advice already said.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -30,6 +32,7 @@
 #include "engine/guard/review/final_check.h"
 #include "engine/guard/review/guard_state.h"
 #include "engine/guard/review/tests/admit_and_check.h"
+#include "engine/guard/text/derived_facts.h"
 #include "engine/records/brain_line.h"
 
 namespace {
@@ -265,6 +268,47 @@ void BM_one_server_line_to_the_ear(benchmark::State& state) {
   state.SetLabel(said);
 }
 
+// The same lines as the lines after the first of one moment: what the guard
+// derives from the moment's facts is kept beside them, as their owner keeps
+// it, so a line pays for its own words only.
+void BM_one_server_line_moment_kept(benchmark::State& state) {
+  const engine::Facts& facts = named_race_facts();
+  const engine::GuardState start = warm_state();
+  const std::vector<std::string> texts = server_lines(facts);
+  std::vector<engine::BrainLine> lines;
+  for (const std::string& text : texts) lines.push_back(engine::testing::brain_line(text));
+  Times times;
+  times.calls_us.reserve(1 << 20);
+  engine::testing::EarMoment at;
+  at.now_s = kNowS;
+  const engine::DerivedFacts moment{facts};
+  std::size_t next = 0;
+  for (auto _ : state) {
+    engine::GuardState guard = start;
+    const std::span<const engine::BrainLine> one(&lines[next], 1);
+    next = (next + 1) % lines.size();
+    const std::int64_t before = base::alloc_count();
+    const double t0 = thread_cpu_us();
+    engine::testing::EarOutcome out =
+        engine::testing::admit_and_check(guard, at, one, {}, moment, moment);
+    benchmark::DoNotOptimize(out);
+    const double t1 = thread_cpu_us();
+    times.allocs += base::alloc_count() - before;
+    times.results += static_cast<double>(out.said.size());
+    if (times.calls_us.size() < times.calls_us.capacity()) times.calls_us.push_back(t1 - t0);
+  }
+  report(state, times);
+  std::string said;
+  for (const engine::BrainLine& line : lines) {
+    engine::GuardState guard = start;
+    const engine::testing::EarOutcome out = engine::testing::admit_and_check(
+        guard, at, std::span<const engine::BrainLine>(&line, 1), {}, moment, moment);
+    said += out.said.empty() ? std::string("(rejected)") : out.said.front().text;
+    said += " | ";
+  }
+  state.SetLabel(said);
+}
+
 // A field of 104 cars, three classes, with names a real entry list has: 103
 // rivals besides the player, some of their names not plain ASCII.
 std::vector<std::string> field_names() {
@@ -401,6 +445,7 @@ void BM_final_check_104_cars_advice_said(benchmark::State& state) {
 
 BENCHMARK(BM_final_check_three_sentences)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_one_server_line_to_the_ear)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_one_server_line_moment_kept)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_admit_five_lines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_final_check_104_cars_advice_said)->Unit(benchmark::kMicrosecond);
 

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -109,13 +110,9 @@ bool said_with_first_name(std::string_view text, std::size_t pos, const ClaimRiv
 
 namespace {
 
-ClaimContext context_of(const DerivedFacts& derived, bool portuguese) {
+std::vector<ClaimRival> claim_rivals_of(const DerivedFacts& derived) {
   const Facts& facts = derived.facts;
-  ClaimContext context{{},
-                       facts,
-                       claim_phrase_tables(portuguese),
-                       portuguese,
-                       fact_is(facts, "session_kind", "race")};
+  std::vector<ClaimRival> rival_list;
   const std::optional<std::string_view> ahead = fact_text(facts, "driver_ahead");
   const std::optional<std::string_view> behind = fact_text(facts, "driver_behind");
   const std::span<const NameRow> rivals = derived_rival_rows(derived);
@@ -163,8 +160,8 @@ ClaimContext context_of(const DerivedFacts& derived, bool portuguese) {
     if (key_chars < 3) return;
     std::size_t slot = std::hash<std::string_view>{}(name) & (slots.size() - 1);
     for (; slots[slot] != kNoSlot; slot = (slot + 1) & (slots.size() - 1))
-      if (context.rival_list[slots[slot]].name == name) return;
-    slots[slot] = static_cast<std::uint32_t>(context.rival_list.size());
+      if (rival_list[slots[slot]].name == name) return;
+    slots[slot] = static_cast<std::uint32_t>(rival_list.size());
     ClaimRival rival;
     rival.name = std::string(name);
     rival.key = std::string(key);
@@ -174,7 +171,7 @@ ClaimContext context_of(const DerivedFacts& derived, bool portuguese) {
       rival.place = *place;
     }
     rival.listed = ahead == name || behind == name || is_rival_line(name);
-    context.rival_list.push_back(std::move(rival));
+    rival_list.push_back(std::move(rival));
   };
   const auto add_rows = [&](std::span<const NameRow> rows,
                             std::span<const LoweredSurname> surnames) {
@@ -188,24 +185,41 @@ ClaimContext context_of(const DerivedFacts& derived, bool portuguese) {
     add(name, key, text_char_count(key));
   };
 
-  context.rival_list.reserve(most);
+  rival_list.reserve(most);
   add_rows(derived_driver_rows(derived), derived_driver_surnames(derived));
   add_rows(rivals, derived_rival_surnames(derived));
   if (ahead) add_name(*ahead);
   if (behind) add_name(*behind);
-  return context;
+  return rival_list;
 }
 
 }  // namespace
 
+const std::vector<ClaimRival>& derived_claim_rivals(const DerivedFacts& derived) {
+  if (!derived.claim_rivals) derived.claim_rivals = claim_rivals_of(derived);
+  return *derived.claim_rivals;
+}
+
 ClaimContext claim_context_new(const Facts& facts, bool portuguese) {
-  return context_of(DerivedFacts{facts}, portuguese);
+  auto rivals =
+      std::make_shared<const std::vector<ClaimRival>>(claim_rivals_of(DerivedFacts{facts}));
+  const std::vector<ClaimRival>& list = *rivals;
+  return ClaimContext{list,
+                      facts,
+                      claim_phrase_tables(portuguese),
+                      portuguese,
+                      fact_is(facts, "session_kind", "race"),
+                      nullptr,
+                      std::move(rivals)};
 }
 
 ClaimContext claim_context_new(const DerivedFacts& derived, bool portuguese) {
-  ClaimContext context = context_of(derived, portuguese);
-  context.derived = &derived;
-  return context;
+  return ClaimContext{derived_claim_rivals(derived),
+                      derived.facts,
+                      claim_phrase_tables(portuguese),
+                      portuguese,
+                      fact_is(derived.facts, "session_kind", "race"),
+                      &derived};
 }
 
 bool claim_switch_on(const ClaimContext& context, GuardSwitch which) {

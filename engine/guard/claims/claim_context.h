@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "engine/guard/claims/claim_phrase_tables.h"
+#include "engine/guard/claims/claim_rival.h"
 #include "engine/guard/text/guard_switches.h"
 #include "engine/records/facts.h"
 
@@ -24,18 +26,9 @@ namespace wendivalo::engine {
 
 struct DerivedFacts;
 
-struct ClaimRival {
-  std::string name;  // as the facts give it
-  // The last word of the name, fully lower-cased; at least 3 characters.
-  std::string key;
-  bool place_known = false;  // a class place was found in `field_gaps`
-  std::uint8_t place = 0;    // that place, when known
-  bool listed = false;       // among `rivals`, or the car ahead or behind
-  std::uint8_t side = 2;     // 0 the car ahead, 1 the car behind, 2 another car
-};
-
 struct ClaimContext {
-  std::vector<ClaimRival> rival_list;
+  // The derived facts' rivals (derived_claim_rivals), or `own_rivals`.
+  const std::vector<ClaimRival>& rival_list;
   const Facts& facts;
   const ClaimPhraseTables& phrases;  // the radio language's claim book
   bool portuguese = false;           // the radio language
@@ -43,6 +36,8 @@ struct ClaimContext {
   // What the rules derived from the facts, when the context was built from it;
   // it must outlive the context.
   const DerivedFacts* derived = nullptr;
+  // The rivals of a context built from the facts alone.
+  std::shared_ptr<const std::vector<ClaimRival>> own_rivals{};
 };
 
 // Names from `drivers`, `rivals`, `driver_ahead` and `driver_behind` in that
@@ -51,8 +46,11 @@ struct ClaimContext {
 ClaimContext claim_context_new(const Facts& facts, bool portuguese);
 ClaimContext claim_context_new(Facts&& facts, bool portuguese) = delete;
 // The same from the rows of the lists, read once; the context keeps the
-// derived facts for the claim checks.
+// derived facts for the claim checks and reads its rivals from them.
 ClaimContext claim_context_new(const DerivedFacts& derived, bool portuguese);
+
+// The rivals of claim_context_new, worked out once for the derived facts.
+const std::vector<ClaimRival>& derived_claim_rivals(const DerivedFacts& derived);
 
 // feature_on of the switch: as the derived facts read it, when the context
 // has them.

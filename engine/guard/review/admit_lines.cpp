@@ -112,6 +112,7 @@ void guard_admit_lines(GuardState& state, double now_s, double asked_t,
 void guard_admit_lines(GuardState& state, double now_s, double asked_t,
                        std::span<const BrainLine> say, std::span<const std::string> drop,
                        const DerivedFacts& derived) {
+  derived_line_starts(derived);
   state.admitting_at = std::min(now_s, asked_t);
   const bool knowledge_guard = feature_on("kn.guard");
   // Taken aside before the rules can add knowledge texts of their own.

@@ -57,6 +57,7 @@ std::optional<CheckedLine> guard_check_line(GuardState& state, double now_s, Que
 std::optional<CheckedLine> guard_check_line(GuardState& state, double now_s, QueuedLine line,
                                             bool multiclass, std::string_view flag,
                                             const DerivedFacts& derived) {
+  derived_line_starts(derived);
   FinalCheckRun run = final_check_run_start(state, now_s, line, multiclass, flag, derived);
   // A step that drops has logged why; the rest of the check does not run.
   constexpr bool (*kSteps[])(FinalCheckRun&) = {

@@ -331,6 +331,8 @@ const GuardSwitches& derived_switches(const DerivedFacts& derived) {
   return *derived.switches;
 }
 
+void derived_line_starts(const DerivedFacts& derived) { derived.switches.reset(); }
+
 std::string_view derived_radio_name(const DerivedFacts& derived, bool ahead) {
   std::optional<std::string>& name = ahead ? derived.radio_ahead : derived.radio_behind;
   if (!name) {

@@ -1,10 +1,14 @@
 // What the guard's rules work out from one moment's facts beyond reading a
 // key: the rows of the name lists with their surnames, lower-cased, the names
-// a line may call the cars by, the label texts and the numeric facts. Each
-// part is worked out at its first use and kept while one line is admitted or
-// given its final check, so the rules of that line share it instead of
-// reading the lists again. It borrows the facts, which must outlive it and not
-// change while it lives, and it serves the one thread that judges the line.
+// a line may call the cars by, the claim checks' rivals, the label texts and
+// the numeric facts. Each part is worked out at its first use and kept for as
+// long as the facts stay the same, so the rules of every line judged over
+// them (admitted, or given its final check) share it instead of reading the
+// lists again: whoever holds the facts may keep it beside them, and must drop
+// it when they change. It borrows the facts, which must outlive it and not
+// change while it lives, and it serves the one thread that judges the lines.
+// Only the guard's switches are not the facts': each line reads them afresh
+// (derived_line_starts).
 //
 //   const DerivedFacts derived{facts};  // drivers = "Ana de Souza\nLi Wu"
 //   derived_lowercase_surnames(derived)  -> {"souza", "wu"}
@@ -18,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/guard/claims/claim_rival.h"
 #include "engine/guard/grounding/fact_owners.h"
 #include "engine/guard/text/guard_switches.h"
 #include "engine/records/facts.h"
@@ -96,6 +101,7 @@ struct DerivedFacts {
   mutable std::optional<std::vector<std::string>> lowercase_surnames{};
   mutable std::optional<std::vector<std::string>> named_surnames{};
   mutable std::optional<CarNames> car_names{};
+  mutable std::optional<std::vector<ClaimRival>> claim_rivals{};  // derived_claim_rivals
   mutable std::optional<std::vector<std::string_view>> labels{};
   mutable std::optional<std::vector<NumericFact>> numeric{};
   mutable std::optional<DriverWords> driver_words{};
@@ -150,6 +156,9 @@ std::span<const std::string_view> derived_labels(const DerivedFacts& derived);
 
 // The guard's switches, read at the first question of the line.
 const GuardSwitches& derived_switches(const DerivedFacts& derived);
+// A new line is judged: its first question reads the switches again, as they
+// may have been turned since the line before; the parts of the facts stay.
+void derived_line_starts(const DerivedFacts& derived);
 
 // The radio name of `driver_ahead` (ahead) or `driver_behind`, which the
 // facts must hold: names_radio_name with the names in view.

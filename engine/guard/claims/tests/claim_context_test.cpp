@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/features/tests/installed_switches.h"
+#include "engine/guard/text/derived_facts.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -80,6 +81,46 @@ TEST(claim_context_new, a_long_field_each_name_once_in_the_order_met) {
   EXPECT_EQ(context.rival_list[names.size() + 1].name, "Cy Latecomer");
   EXPECT_EQ(context.rival_list[names.size() + 1].side, 1);
   EXPECT_TRUE(context.rival_list[names.size() + 1].listed);
+}
+
+// The rivals of contexts built from the facts alone, kept apart from the facts'
+// own lifetime by the context, as a list of plain values to compare.
+std::vector<std::string> rival_rows_of(const ClaimContext& context) {
+  std::vector<std::string> rows;
+  for (const ClaimRival& rival : context.rival_list)
+    rows.push_back(rival.name + "|" + rival.key + "|" + std::to_string(rival.place_known) + "|" +
+                   std::to_string(rival.place) + "|" + std::to_string(rival.listed) + "|" +
+                   std::to_string(rival.side));
+  return rows;
+}
+
+ClaimContext context_passed_on(const Facts& facts) {
+  ClaimContext made = claim_context_new(facts, true);
+  return made;
+}
+
+TEST(claim_context_new, contexts_over_one_moment_share_its_rivals) {
+  const Facts facts{{"drivers", "Ivo Trask\nNils Orwen\nAbe Crane"},
+                    {"rivals", "Abe Crane"},
+                    {"driver_ahead", "Nils Orwen"},
+                    {"driver_behind", "Lia Newcomer"},
+                    {"field_gaps", "Ivo Trask\t1\tx\t5\nNils Orwen\t2\tx\t4"},
+                    {"session_kind", "race"}};
+  const DerivedFacts moment{facts};
+  const ClaimContext english = claim_context_new(moment, false);
+  const ClaimContext portuguese = claim_context_new(moment, true);
+  // One list for every line of the moment, worked out once.
+  EXPECT_EQ(&english.rival_list, &portuguese.rival_list);
+  EXPECT_EQ(&english.rival_list, &derived_claim_rivals(moment));
+  EXPECT_TRUE(english.race);
+  EXPECT_TRUE(portuguese.portuguese);
+  // The same rivals as a context of the facts alone, which keeps its own
+  // list wherever it is passed.
+  const ClaimContext alone = context_passed_on(facts);
+  ASSERT_EQ(alone.rival_list.size(), 4u);
+  EXPECT_EQ(rival_rows_of(alone), rival_rows_of(english));
+  EXPECT_EQ(alone.rival_list[3].name, "Lia Newcomer");
+  EXPECT_EQ(alone.rival_list[1].place, 4);
 }
 
 TEST(claim_context_new, class_place_from_the_first_readable_gap_row) {

@@ -59,30 +59,38 @@ inline BrainLine brain_line(std::string text, std::vector<std::string> covers = 
   return line;
 }
 
+// Admission and the checks over derived facts the caller keeps for the
+// moment (`admit`), the checks over `check` when the facts changed between.
+inline EarOutcome admit_and_check(GuardState& state, const EarMoment& at,
+                                  std::span<const BrainLine> say, std::span<const std::string> drop,
+                                  const DerivedFacts& admit, const DerivedFacts& check) {
+  EarOutcome out;
+  guard_admit_lines(state, at.now_s, at.asked_t.value_or(at.now_s), say, drop, admit);
+  out.admit_log = guard_log_take(state);
+  std::vector<QueuedLine> queue = std::move(state.queue);
+  state.queue.clear();
+  for (const QueuedLine& line : queue) out.queued.push_back(line.text);
+  const double check_s = at.now_s + at.check_after_s;
+  for (QueuedLine& line : queue) {
+    std::optional<CheckedLine> checked =
+        guard_check_line(state, check_s, std::move(line), at.multiclass, at.flag, check);
+    if (checked) out.said.push_back(std::move(*checked));
+  }
+  out.check_log = guard_log_take(state);
+  return out;
+}
+
 // Facts at the check may differ from those at admission (`check_facts`).
 // What the rules derive from the facts is worked out once for admission and
 // once for the checks, or once for both when the facts stay the same.
 inline EarOutcome admit_and_check(GuardState& state, const EarMoment& at,
                                   std::span<const BrainLine> say, std::span<const std::string> drop,
                                   const Facts& facts, const Facts* check_facts = nullptr) {
-  EarOutcome out;
   const DerivedFacts admit_derived{facts};
-  guard_admit_lines(state, at.now_s, at.asked_t.value_or(at.now_s), say, drop, admit_derived);
-  out.admit_log = guard_log_take(state);
-  std::vector<QueuedLine> queue = std::move(state.queue);
-  state.queue.clear();
-  for (const QueuedLine& line : queue) out.queued.push_back(line.text);
-  const double check_s = at.now_s + at.check_after_s;
   // Derived parts are worked out at their first use: unused, this costs nothing.
   const DerivedFacts other_derived{check_facts ? *check_facts : facts};
-  const DerivedFacts& check_derived = check_facts ? other_derived : admit_derived;
-  for (QueuedLine& line : queue) {
-    std::optional<CheckedLine> checked =
-        guard_check_line(state, check_s, std::move(line), at.multiclass, at.flag, check_derived);
-    if (checked) out.said.push_back(std::move(*checked));
-  }
-  out.check_log = guard_log_take(state);
-  return out;
+  return admit_and_check(state, at, say, drop, admit_derived,
+                         check_facts ? other_derived : admit_derived);
 }
 
 // The outcome as lines of text, for the files the real-facts tests write.
