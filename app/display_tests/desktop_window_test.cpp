@@ -8,7 +8,10 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,15 +29,24 @@
 #include <vector>
 
 #include "app/display_tests/xvfb_server.h"
+#include "app/settings/settings.h"
 #include "app/shell/app_setup.h"
+#include "app/shell/collector_control.h"
+#include "app/shell/engine.h"
 #include "app/shell/overlay_window.h"
 #include "app/shell/page_host.h"
 #include "app/shell/window_icons.h"
 #include "base/json.h"
 #include "base/testing/test_paths.h"
 #include "collector/game_detection.h"
+#include "collector/ptt/ptt_button.h"
+#include "collector/ptt/ptt_worker_config.h"
+#include "collector/testing/temp_folder.h"
+#include "platform/audio_capture_fake.h"
 #include "platform/folder_picker.h"
 #include "platform/foreground.h"
+#include "platform/raw_input.h"
+#include "platform/raw_input_fake.h"
 #include "platform/webview/web_view_gtk.h"
 #include "ui/assets.h"
 
@@ -64,6 +76,17 @@ const std::map<std::string, std::string> kTestPages = {
   const value = localStorage.getItem("kv.setup");
   localStorage.setItem("kv.setup", "saved-42");
   await wendivalo.invoke("storage_seen", { value });
+});)js"},
+    {"/test/ptt.html",
+     R"html(<!doctype html><html><head><meta charset="utf-8">
+<script src="ptt.js"></script></head><body></body></html>)html"},
+    {"/test/ptt.js", R"js(window.addEventListener("DOMContentLoaded", async () => {
+  let seen = 0;
+  await wendivalo.listen("ptt", () => {
+    seen += 1;
+    if (seen === 1 || seen % 200 === 0) wendivalo.invoke("ptt_seen", { seen });
+  });
+  wendivalo.invoke("ptt_listening");
 });)js"},
     {"/test/probe.js", R"js(window.addEventListener("DOMContentLoaded", async () => {
   const box = document.getElementById("box");
@@ -605,6 +628,146 @@ TEST_F(desktop_window, a_click_on_the_box_reaches_the_window_under_it_and_its_co
                          std::chrono::seconds(3)))
       << "the press did not reach the window under the box";
   EXPECT_NE(active_window(), w) << "the box took the focus when clicked";
+}
+
+// Ends the process with a failure naming the step under way when no step
+// has followed it within the limit, so a hung loop fails instead of holding
+// the run for ever.
+struct LoopWatchdog {
+  explicit LoopWatchdog(std::chrono::seconds limit) : thread([this, limit] { watch(limit); }) {}
+  LoopWatchdog(const LoopWatchdog&) = delete;
+  LoopWatchdog& operator=(const LoopWatchdog&) = delete;
+  ~LoopWatchdog() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      done = true;
+    }
+    woken.notify_all();
+    thread.join();
+  }
+  void step(std::string what) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      current = std::move(what);
+      steps += 1;
+    }
+    woken.notify_all();
+  }
+  void watch(std::chrono::seconds limit) {
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!done) {
+      const std::uint64_t seen = steps;
+      if (!woken.wait_for(lock, limit, [&] { return done || steps != seen; })) {
+        ADD_FAILURE() << current << " did not return within " << limit.count() << " s";
+        std::fflush(stdout);
+        std::fflush(stderr);
+        // The X server and openbox would outlive the process otherwise.
+        desk().xvfb.stop();
+        std::_Exit(1);
+      }
+    }
+  }
+
+  std::mutex mutex;
+  std::condition_variable woken;
+  std::string current;
+  std::uint64_t steps = 0;
+  bool done = false;
+  std::thread thread;  // last: started once the rest exists
+};
+
+TEST_F(desktop_window, restarts_on_the_loop_while_push_to_talk_pushes_to_main_never_hang_it) {
+  std::optional<std::string> replay;
+  if (const char* r = std::getenv("WENDIVALO_REPLAY")) replay = r;
+  unsetenv("WENDIVALO_REPLAY");  // live, and no game runs here
+
+  platform::WindowSpec main;
+  main.label = "main";
+  main.page = "test/ptt.html";
+  main.size = {400, 300};
+  ASSERT_TRUE(host().open_window(main));
+  ASSERT_TRUE(pump_until([] { return !desk().calls_named("ptt_listening").empty(); },
+                         std::chrono::seconds(20)));
+
+  // A collector with push-to-talk on F9, pressed as fast as a thread can; its
+  // worker pushes every state to main through the real host.
+  constexpr std::uint32_t kF9 = 0x43;
+  collector::testing::TempFolder home;
+  platform::FakeRawInput keys;
+  platform::FakeAudio audio;
+  audio.set_devices({{"Mic", {16000, 1, "F32"}}}, "Mic");
+  std::atomic<std::size_t> pushes{0};
+  platform::WebViewHost counted = host();
+  counted.push = [&](const std::string& label, std::string json) {
+    pushes.fetch_add(1);
+    host().push(label, std::move(json));
+  };
+  Engine engine;
+  engine.app = &counted;
+  engine.documents_dir = home / "Documents";
+  engine.recordings_root = engine.documents_dir / "Wendivalo" / "recordings";
+  engine.sessions_root = engine.documents_dir / "Wendivalo" / "sessions";
+  Settings s = settings_default();
+  s.ptt.enabled = true;
+  s.ptt.button =
+      collector::ptt_button_from_saved(collector::PttDevice::keyboard, "", "F9", kF9, {}, {});
+  s.f1_port = 0;
+  engine.settings->settings = s;
+  collector::PttWorkerDevices devices;
+  devices.inputs.subscribe_keys = keys.subscriber();
+  devices.audio = audio.system();
+  engine.ptt_devices = std::move(devices);
+  std::atomic<bool> pressing{true};
+  std::thread presser([&] {
+    while (pressing.load()) {
+      keys.press(platform::RawKey{kF9});
+      std::this_thread::yield();
+    }
+  });
+
+  // Restarts on the loop's thread, as a setter that restarts does them, with
+  // the loop delivering pushes between them.
+  LoopWatchdog watchdog(std::chrono::seconds(60));
+  constexpr int kRestarts = 40;
+  int restarts = 0;
+  auto once = [&] {
+    restarts += 1;
+    watchdog.step("restart " + std::to_string(restarts) + " on the loop");
+    collector_stop(engine);
+    collector_start(engine);
+  };
+  std::function<gboolean()> restart = [&]() -> gboolean {
+    once();
+    // Every fifth is stopped again at once, while its worker may be opening.
+    if (restarts % 5 == 0) once();
+    if (restarts < kRestarts) return G_SOURCE_CONTINUE;
+    watchdog.step("the loop's end after the last restart");
+    host().quit(0);
+    return G_SOURCE_REMOVE;
+  };
+  watchdog.step("the first start");
+  host().post([&] {
+    collector_start(engine);
+    g_timeout_add(
+        20, [](gpointer f) -> gboolean { return (*static_cast<std::function<gboolean()>*>(f))(); },
+        &restart);
+  });
+  const std::size_t seen_before = desk().calls_named("ptt_seen").size();
+  EXPECT_EQ(host().run([](const platform::WindowEvent&) {}), 0);
+  watchdog.step("the final stop");
+  pressing.store(false);
+  presser.join();
+  collector_stop(engine);
+  watchdog.step("the pushes' delivery");
+  EXPECT_GE(restarts, kRestarts);
+  EXPECT_GT(pushes.load(), static_cast<std::size_t>(kRestarts)) << "the worker pushed too little";
+  EXPECT_TRUE(pump_until([&] { return desk().calls_named("ptt_seen").size() > seen_before; },
+                         std::chrono::seconds(10)))
+      << "main never got a ptt event";
+  for (const Received& c : desk().calls_named("ptt_seen")) EXPECT_EQ(c.label, "main");
+  EXPECT_EQ(keys.subscribers(), 0u) << "the last worker ended with its collector";
+  watchdog.step("the checks");
+  if (replay) setenv("WENDIVALO_REPLAY", replay->c_str(), 1);
 }
 
 // The icon the window manager reads, as straight RGBA rows.
