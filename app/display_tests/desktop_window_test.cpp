@@ -8,7 +8,10 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,21 +22,31 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <variant>
 #include <vector>
 
 #include "app/display_tests/xvfb_server.h"
+#include "app/settings/settings.h"
 #include "app/shell/app_setup.h"
+#include "app/shell/collector_control.h"
+#include "app/shell/engine.h"
 #include "app/shell/overlay_window.h"
 #include "app/shell/page_host.h"
 #include "app/shell/window_icons.h"
 #include "base/json.h"
 #include "base/testing/test_paths.h"
 #include "collector/game_detection.h"
+#include "collector/ptt/ptt_button.h"
+#include "collector/ptt/ptt_worker_config.h"
+#include "collector/testing/temp_folder.h"
+#include "platform/audio_capture_fake.h"
 #include "platform/folder_picker.h"
 #include "platform/foreground.h"
+#include "platform/raw_input.h"
+#include "platform/raw_input_fake.h"
 #include "platform/webview/web_view_gtk.h"
 #include "ui/assets.h"
 
@@ -63,6 +76,17 @@ const std::map<std::string, std::string> kTestPages = {
   const value = localStorage.getItem("kv.setup");
   localStorage.setItem("kv.setup", "saved-42");
   await wendivalo.invoke("storage_seen", { value });
+});)js"},
+    {"/test/ptt.html",
+     R"html(<!doctype html><html><head><meta charset="utf-8">
+<script src="ptt.js"></script></head><body></body></html>)html"},
+    {"/test/ptt.js", R"js(window.addEventListener("DOMContentLoaded", async () => {
+  let seen = 0;
+  await wendivalo.listen("ptt", () => {
+    seen += 1;
+    if (seen === 1 || seen % 200 === 0) wendivalo.invoke("ptt_seen", { seen });
+  });
+  wendivalo.invoke("ptt_listening");
 });)js"},
     {"/test/probe.js", R"js(window.addEventListener("DOMContentLoaded", async () => {
   const box = document.getElementById("box");
@@ -94,6 +118,8 @@ struct Desk {
   Display* x = nullptr;
   std::mutex mutex;
   std::vector<Received> calls;
+  // The box page's poll answer, when a test gives one; an error otherwise.
+  std::function<std::string(const std::string& args)> overlay_poll;
 
   Desk() {
     if (!xvfb.start()) return;
@@ -123,6 +149,9 @@ struct Desk {
       if (message.name == "probe_fail") return reply(R"({"err":"it failed"})");
       if (message.name == "probe_bytes") return reply(R"({"ok_bytes":"AQID"})");
       if (message.name == "app_version") return reply(R"({"ok":["0.13.8",false]})");
+      if (message.name == "overlay_poll" && overlay_poll) {
+        return reply(overlay_poll(message.args.value_or("")));
+      }
       // Another thread settles this one, as an asynchronous command would.
       std::thread([reply] { reply(R"({"err":"not in this test"})"); }).detach();
     };
@@ -420,7 +449,10 @@ TEST_F(desktop_window, the_game_in_front_is_found_by_its_process_and_the_box_goe
   std::ofstream(artifacts() / "overlay-over-game.png", std::ios::binary)
       << desk().gtk->snapshot_png("overlay").value_or("");
   // The whole screen: the box over the stand-in game (without a compositor
-  // its transparent parts show black).
+  // its transparent parts show black). The stand-in is unmanaged, so it is
+  // put under the box by hand.
+  XLowerWindow(desk().x, game.w);
+  XSync(desk().x, False);
   if (GdkPixbuf* screen =
           gdk_pixbuf_get_from_window(gdk_get_default_root_window(), 0, 0, 1600, 1000)) {
     gdk_pixbuf_save(screen, (artifacts() / "root-overlay-over-game.png").c_str(), "png", nullptr,
@@ -438,6 +470,304 @@ TEST_F(desktop_window, the_game_in_front_is_found_by_its_process_and_the_box_goe
   EXPECT_FALSE(collector::games_foreground_sim().has_value());
   game.make_active(0);
   EXPECT_FALSE(platform::foreground_window().has_value());
+}
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+  return out << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+// The whole screen as the X server shows it (with a compositor, what it
+// painted on the root), saved under `file`; the colours at `points`.
+std::vector<Rgb> root_capture(const std::string& file,
+                              const std::vector<std::pair<int, int>>& points) {
+  std::vector<Rgb> out(points.size());
+  XSync(desk().x, False);
+  GdkPixbuf* screen = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), 0, 0, 1600, 1000);
+  if (screen == nullptr) return out;
+  gdk_pixbuf_save(screen, (artifacts() / file).c_str(), "png", nullptr, nullptr);
+  const guchar* pixels = gdk_pixbuf_get_pixels(screen);
+  const int stride = gdk_pixbuf_get_rowstride(screen);
+  const int channels = gdk_pixbuf_get_n_channels(screen);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const guchar* p = pixels + points[i].second * stride + points[i].first * channels;
+    out[i] = {p[0], p[1], p[2]};
+  }
+  g_object_unref(screen);
+  return out;
+}
+
+// The top-level window (the window manager's frame) that holds `w`.
+Window top_level_of(Window w) {
+  Display* x = desk().x;
+  for (;;) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(x, w, &root, &parent, &children, &count)) return w;
+    if (children != nullptr) XFree(children);
+    if (parent == root || parent == 0) return w;
+    w = parent;
+  }
+}
+
+// Whether the top-level of `a` is stacked above that of `b`.
+bool stacked_above(Window a, Window b) {
+  Display* x = desk().x;
+  a = top_level_of(a);
+  b = top_level_of(b);
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  XSync(x, False);
+  if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return false;
+  int at_a = -1, at_b = -1;  // bottom to top
+  for (unsigned i = 0; i < count; ++i) {
+    if (children[i] == a) at_a = static_cast<int>(i);
+    if (children[i] == b) at_b = static_cast<int>(i);
+  }
+  if (children != nullptr) XFree(children);
+  return at_a >= 0 && at_b >= 0 && at_a > at_b;
+}
+
+bool near(const Rgb& a, const Rgb& b) {
+  return std::abs(a.r - b.r) <= 6 && std::abs(a.g - b.g) <= 6 && std::abs(a.b - b.b) <= 6;
+}
+
+TEST_F(desktop_window, a_click_on_the_box_reaches_the_window_under_it_and_its_corners_show_it) {
+  // The window under the box: plain blue, at a known place, recording presses.
+  Display* x = desk().x;
+  const Rgb blue{0x33, 0x66, 0xcc};
+  XSetWindowAttributes a{};
+  a.override_redirect = True;
+  a.background_pixel = 0x3366cc;
+  a.event_mask = ButtonPressMask;
+  const Window under =
+      XCreateWindow(x, DefaultRootWindow(x), 100, 50, 800, 600, 0, CopyFromParent, InputOutput,
+                    CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &a);
+  XMapWindow(x, under);
+  XSync(x, False);
+  struct Cleanup {
+    Window under;
+    ~Cleanup() {
+      desk().xvfb.start_window_manager();
+      XDestroyWindow(desk().x, under);
+      XSync(desk().x, False);
+      desk().overlay_poll = nullptr;
+    }
+  } cleanup{under};
+
+  // The real box page, with a line on the air so that the box is drawn.
+  int polls = 0;
+  desk().overlay_poll = [&polls](const std::string& args) -> std::string {
+    const bool first = polls++ == 0;
+    const std::string lines =
+        !first && args.find(R"("after":0)") != std::string::npos
+            ? R"([{"seq":1,"source":"engineer","say":"Box this lap, rain from turn one, )"
+              R"(slicks are done and the car behind is two seconds back"}])"
+            : "[]";
+    return R"({"ok":{"show":true,"place":"right","engineer_on":true,"listening":false,)"
+           R"("ui_language":"en","lines":)" +
+           lines + "}}";
+  };
+  ASSERT_TRUE(host().open_window(overlay_window_spec()));
+  const Window w = desk().gtk->x11_window("overlay");
+  ASSERT_NE(w, 0u);
+  host().move_window("overlay", 300, 200);
+  int rx = 0, ry = 0;
+  EXPECT_TRUE(pump_until(
+      [&] {
+        Window child = 0;
+        XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &rx, &ry, &child);
+        return rx == 300 && ry == 200;
+      },
+      std::chrono::seconds(5)))
+      << rx << "," << ry;
+  ASSERT_TRUE(pump_until([&] { return polls >= 3; }, std::chrono::seconds(20)))
+      << "the box page never polled";
+  pump_for(std::chrono::milliseconds(1200));
+
+  // The window under the box really is under it, so the press below is
+  // not one that simply lands on the top window.
+  XLowerWindow(x, under);
+  XSync(x, False);
+  ASSERT_TRUE(stacked_above(w, under));
+  save_snapshot("overlay", "box-view.png");
+  // Without a compositor the window's transparent pixels show as black; with
+  // xcompmgr the blue window shows through the corners, and the box is drawn.
+  const std::vector<std::pair<int, int>> points = {
+      {rx + 2, ry + 2}, {rx + 437, ry + 81}, {rx + 430, ry + 42}};
+  const std::vector<Rgb> bare = root_capture("root-box-without-compositor.png", points);
+  EXPECT_FALSE(near(bare[0], blue)) << bare[0];
+  const pid_t compositor = spawn_quiet({"xcompmgr"});
+  pump_for(std::chrono::milliseconds(1500));
+  const std::vector<Rgb> shown = root_capture("root-box-with-compositor.png", points);
+  kill(compositor, SIGTERM);
+  waitpid(compositor, nullptr, 0);
+  EXPECT_TRUE(near(shown[0], blue)) << "top-left corner " << shown[0];
+  EXPECT_TRUE(near(shown[1], blue)) << "bottom-right corner " << shown[1];
+  EXPECT_FALSE(near(shown[2], blue)) << "inside the box " << shown[2];
+
+  // The press, by the X server's own rule for input shapes. openbox copies a
+  // client's bounding shape to its frame but not its input shape, so under it
+  // the frame would take the press where a window manager that copies both
+  // would not. The test hands the windows back to the root for this part.
+  desk().xvfb.stop_window_manager();
+  XLowerWindow(x, under);
+  XSync(x, False);
+  ASSERT_TRUE(stacked_above(w, under));
+  // A real press at the box's centre goes to the window under it.
+  const int cx = rx + 220, cy = ry + 42;
+  XTestFakeMotionEvent(x, DefaultScreen(x), cx, cy, 0);
+  XTestFakeButtonEvent(x, 1, True, 0);
+  XTestFakeButtonEvent(x, 1, False, 0);
+  XSync(x, False);
+  XEvent press{};
+  EXPECT_TRUE(pump_until([&] { return XCheckWindowEvent(x, under, ButtonPressMask, &press); },
+                         std::chrono::seconds(3)))
+      << "the press did not reach the window under the box";
+  EXPECT_NE(active_window(), w) << "the box took the focus when clicked";
+}
+
+// Ends the process with a failure naming the step under way when no step
+// has followed it within the limit, so a hung loop fails instead of holding
+// the run for ever.
+struct LoopWatchdog {
+  explicit LoopWatchdog(std::chrono::seconds limit) : thread([this, limit] { watch(limit); }) {}
+  LoopWatchdog(const LoopWatchdog&) = delete;
+  LoopWatchdog& operator=(const LoopWatchdog&) = delete;
+  ~LoopWatchdog() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      done = true;
+    }
+    woken.notify_all();
+    thread.join();
+  }
+  void step(std::string what) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      current = std::move(what);
+      steps += 1;
+    }
+    woken.notify_all();
+  }
+  void watch(std::chrono::seconds limit) {
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!done) {
+      const std::uint64_t seen = steps;
+      if (!woken.wait_for(lock, limit, [&] { return done || steps != seen; })) {
+        ADD_FAILURE() << current << " did not return within " << limit.count() << " s";
+        std::fflush(stdout);
+        std::fflush(stderr);
+        // The X server and openbox would outlive the process otherwise.
+        desk().xvfb.stop();
+        std::_Exit(1);
+      }
+    }
+  }
+
+  std::mutex mutex;
+  std::condition_variable woken;
+  std::string current;
+  std::uint64_t steps = 0;
+  bool done = false;
+  std::thread thread;  // last: started once the rest exists
+};
+
+TEST_F(desktop_window, restarts_on_the_loop_while_push_to_talk_pushes_to_main_never_hang_it) {
+  std::optional<std::string> replay;
+  if (const char* r = std::getenv("WENDIVALO_REPLAY")) replay = r;
+  unsetenv("WENDIVALO_REPLAY");  // live, and no game runs here
+
+  platform::WindowSpec main;
+  main.label = "main";
+  main.page = "test/ptt.html";
+  main.size = {400, 300};
+  ASSERT_TRUE(host().open_window(main));
+  ASSERT_TRUE(pump_until([] { return !desk().calls_named("ptt_listening").empty(); },
+                         std::chrono::seconds(20)));
+
+  // A collector with push-to-talk on F9, pressed as fast as a thread can; its
+  // worker pushes every state to main through the real host.
+  constexpr std::uint32_t kF9 = 0x43;
+  collector::testing::TempFolder home;
+  platform::FakeRawInput keys;
+  platform::FakeAudio audio;
+  audio.set_devices({{"Mic", {16000, 1, "F32"}}}, "Mic");
+  std::atomic<std::size_t> pushes{0};
+  platform::WebViewHost counted = host();
+  counted.push = [&](const std::string& label, std::string json) {
+    pushes.fetch_add(1);
+    host().push(label, std::move(json));
+  };
+  Engine engine;
+  engine.app = &counted;
+  engine.documents_dir = home / "Documents";
+  engine.recordings_root = engine.documents_dir / "Wendivalo" / "recordings";
+  engine.sessions_root = engine.documents_dir / "Wendivalo" / "sessions";
+  Settings s = settings_default();
+  s.ptt.enabled = true;
+  s.ptt.button =
+      collector::ptt_button_from_saved(collector::PttDevice::keyboard, "", "F9", kF9, {}, {});
+  s.f1_port = 0;
+  engine.settings->settings = s;
+  collector::PttWorkerDevices devices;
+  devices.inputs.subscribe_keys = keys.subscriber();
+  devices.audio = audio.system();
+  engine.ptt_devices = std::move(devices);
+  std::atomic<bool> pressing{true};
+  std::thread presser([&] {
+    while (pressing.load()) {
+      keys.press(platform::RawKey{kF9});
+      std::this_thread::yield();
+    }
+  });
+
+  // Restarts on the loop's thread, as a setter that restarts does them, with
+  // the loop delivering pushes between them.
+  LoopWatchdog watchdog(std::chrono::seconds(60));
+  constexpr int kRestarts = 40;
+  int restarts = 0;
+  auto once = [&] {
+    restarts += 1;
+    watchdog.step("restart " + std::to_string(restarts) + " on the loop");
+    collector_stop(engine);
+    collector_start(engine);
+  };
+  std::function<gboolean()> restart = [&]() -> gboolean {
+    once();
+    // Every fifth is stopped again at once, while its worker may be opening.
+    if (restarts % 5 == 0) once();
+    if (restarts < kRestarts) return G_SOURCE_CONTINUE;
+    watchdog.step("the loop's end after the last restart");
+    host().quit(0);
+    return G_SOURCE_REMOVE;
+  };
+  watchdog.step("the first start");
+  host().post([&] {
+    collector_start(engine);
+    g_timeout_add(
+        20, [](gpointer f) -> gboolean { return (*static_cast<std::function<gboolean()>*>(f))(); },
+        &restart);
+  });
+  const std::size_t seen_before = desk().calls_named("ptt_seen").size();
+  EXPECT_EQ(host().run([](const platform::WindowEvent&) {}), 0);
+  watchdog.step("the final stop");
+  pressing.store(false);
+  presser.join();
+  collector_stop(engine);
+  watchdog.step("the pushes' delivery");
+  EXPECT_GE(restarts, kRestarts);
+  EXPECT_GT(pushes.load(), static_cast<std::size_t>(kRestarts)) << "the worker pushed too little";
+  EXPECT_TRUE(pump_until([&] { return desk().calls_named("ptt_seen").size() > seen_before; },
+                         std::chrono::seconds(10)))
+      << "main never got a ptt event";
+  for (const Received& c : desk().calls_named("ptt_seen")) EXPECT_EQ(c.label, "main");
+  EXPECT_EQ(keys.subscribers(), 0u) << "the last worker ended with its collector";
+  watchdog.step("the checks");
+  if (replay) setenv("WENDIVALO_REPLAY", replay->c_str(), 1);
 }
 
 // The icon the window manager reads, as straight RGBA rows.

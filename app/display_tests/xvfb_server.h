@@ -69,6 +69,15 @@ struct XvfbServer {
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
   }
 
+  // Ends the window manager alone; it hands its windows back to the root.
+  void stop_window_manager() {
+    if (window_manager <= 0) return;
+    kill(window_manager, SIGTERM);
+    waitpid(window_manager, nullptr, 0);
+    window_manager = -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+
   void stop() {
     for (pid_t* pid : {&window_manager, &xvfb}) {
       if (*pid <= 0) continue;
