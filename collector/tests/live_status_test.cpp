@@ -56,8 +56,8 @@ TEST(live_status_to_json, writes_a_busy_record_in_table_order) {
   s.game_exe = "C:\\Games\\Le Mans Ultimate.exe";
   s.shm_mapping_bytes = 324824;
   s.header_found = false;
-  s.game_state =
-      std::make_shared<const json::Value>(json::make_object({{"gamePhase", json::make_unsigned(5)}}));
+  s.game_state = std::make_shared<const json::Value>(
+      json::make_object({{"gamePhase", json::make_unsigned(5)}}));
   s.frames_per_sec = 59.5;
   s.recent_events.push_back(TimelineLine{1200, "shm_connected", json::make_object()});
   RadioLine line;
