@@ -156,6 +156,12 @@ class Writer {
   void f64(double d);
   void text(std::string_view s);  // written as given, as make_text keeps it
   void value(const Value& v);
+  // A value already written as compact JSON (by this writer or write_compact),
+  // copied in as it stands; the caller vouches that it is valid.
+  void raw(std::string_view compact) {
+    comma();
+    sink_.put(compact);
+  }
 
   // The same, or null for an absent one.
   void text_or_null(const std::optional<std::string>& s) { s ? text(*s) : null(); }
@@ -164,6 +170,7 @@ class Writer {
   void boolean_or_null(const std::optional<bool>& b) { b ? boolean(*b) : null(); }
   void value_or_null(const Value* v) { v ? value(*v) : null(); }
   void value_or_null(const std::optional<Value>& v) { value_or_null(v ? &*v : nullptr); }
+  void raw_or_null(const std::string* compact) { compact ? raw(*compact) : null(); }
 
   std::string str() const { return sink_.text(); }
 

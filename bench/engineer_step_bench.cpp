@@ -241,12 +241,13 @@ BENCHMARK(BM_engineer_step_signed_in)
     ->Unit(benchmark::kMicrosecond);
 
 // A brain context with `entries` members, as big as the test asks.
-std::shared_ptr<const base::json::Value> brain_context_of(int entries) {
+std::shared_ptr<const std::string> brain_context_of(int entries) {
   std::vector<base::json::Member> members;
   for (int i = 0; i < entries; ++i) {
     members.push_back({"k" + std::to_string(i), base::json::make_text("a value of some length")});
   }
-  return std::make_shared<const base::json::Value>(base::json::make_object(std::move(members)));
+  return std::make_shared<const std::string>(
+      base::json::write_compact(base::json::make_object(std::move(members))));
 }
 
 void BM_engineer_publish(benchmark::State& state) {

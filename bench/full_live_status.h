@@ -63,7 +63,7 @@ inline collector::Answer full_answer() {
 }
 
 // A question moment of the 40-car Spa race, in the pages' form.
-inline std::shared_ptr<const json::Value> spa_brain_context() {
+inline std::shared_ptr<const std::string> spa_brain_context() {
   bench::BenchRace race = bench_race(40);
   race.builder.flashback_reach(0);
   engine::DigestState digest;
@@ -77,7 +77,7 @@ inline std::shared_ptr<const json::Value> spa_brain_context() {
   if (!m) return nullptr;
   collector::BrainContext brain{f.t, std::move(*m), std::nullopt, std::nullopt};
   collector::brain_context_take_answer(brain, full_answer(), f.t + 1.8);
-  return std::make_shared<const json::Value>(collector::brain_context_to_value(brain));
+  return std::make_shared<const std::string>(collector::brain_context_to_text(brain));
 }
 
 inline collector::RadioLine radio_line(std::uint64_t seq) {

@@ -55,7 +55,7 @@ struct Waits {
 
 // One publish as the collector's step makes it, step `n` of the run.
 void publish(collector::SharedLiveStatus& live, std::uint64_t n,
-             const std::shared_ptr<const base::json::Value>& context, Waits& out) {
+             const std::shared_ptr<const std::string>& context, Waits& out) {
   collector::RadioLine line = bench::radio_line(1000 + n);
   collector::TimelineLine event{n * 16, "overtake", base::json::make_object({})};
   const Clock::time_point asked = Clock::now();
@@ -94,7 +94,7 @@ void BM_live_status_contention(benchmark::State& state) {
     engine.settings->settings = bench::full_settings();
   }
   engine.live->with([](collector::LiveStatus& s) { s = bench::full_status(50 * 1024); });
-  const std::shared_ptr<const base::json::Value> context =
+  const std::shared_ptr<const std::string> context =
       engine.live->with([](const collector::LiveStatus& s) { return s.brain_context; });
   for (auto _ : state) {
     const auto seconds = std::chrono::duration<double>(bench_seconds());

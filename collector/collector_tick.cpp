@@ -190,7 +190,7 @@ void collector_publish(EngineerState& state, SharedLiveStatus& status, double t,
   std::string brain = brain_word(state);
   // The page form is made only when a decision goes out or comes back:
   // publishing copies the pointer, whatever the context's size.
-  std::shared_ptr<const json::Value> context = state.decision_page;
+  std::shared_ptr<const std::string> context = state.decision_page;
 
   std::vector<std::string> log_lines;
   log_lines.reserve(outputs.lines.size());

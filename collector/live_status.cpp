@@ -374,7 +374,7 @@ void live_status_write(json::Writer& w, const LiveStatus& s) {
   w.key("driving");
   w.text(s.driving);
   w.key("brain_context");
-  w.value_or_null(s.brain_context.get());
+  w.raw_or_null(s.brain_context.get());
   w.key("ptt");
   ptt_state_write(w, s.ptt);
   w.key("error");

@@ -236,9 +236,9 @@ struct LiveStatus {
   RoadState road;
   LiveView live;
   std::string driving;  // "driving", "stopped", "garage", "over", "menus", "closed"
-  // The engineer's last server call in its written form, shared so that
-  // publishing it with every step copies a pointer, not the context.
-  std::shared_ptr<const base::json::Value> brain_context;
+  // The engineer's last server call already written as compact JSON, shared
+  // so that publishing it with every step copies a pointer, not the context.
+  std::shared_ptr<const std::string> brain_context;
   PttState ptt;
   std::optional<std::string> error;  // what ended the collector run
   std::optional<F1Link> f1;

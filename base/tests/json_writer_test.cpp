@@ -408,6 +408,36 @@ TEST(json_writer_stream, writes_a_present_value_as_itself_and_an_absent_one_as_n
   EXPECT_EQ(w.str(), R"(["a\"b",null,2.5,null,250,null,false,null,{"k":1},null,{"k":1},null])");
 }
 
+TEST(json_writer_stream, writes_raw_text_where_the_tree_would_stand) {
+  // Written once as text, then placed into bigger records: as a member, in a
+  // list after another value, first in a list, and as null when absent.
+  const Value tree = make_object({{"t_s", make_float(4.5)}, {"list", make_array({make_null()})}});
+  const std::string written = write_compact(tree);
+  Writer by_tree;
+  Writer by_text;
+  for (Writer* w : {&by_tree, &by_text}) {
+    const bool text = w == &by_text;
+    w->begin_object();
+    w->key("first");
+    text ? w->raw(written) : w->value(tree);
+    w->key("list");
+    w->begin_array();
+    text ? w->raw(written) : w->value(tree);
+    w->unsigned_number(1);
+    text ? w->raw(written) : w->value(tree);
+    w->end_array();
+    w->key("absent");
+    text ? w->raw_or_null(nullptr) : w->value_or_null(nullptr);
+    w->key("present");
+    text ? w->raw_or_null(&written) : w->value_or_null(&tree);
+    w->end_object();
+  }
+  EXPECT_EQ(by_text.str(), by_tree.str());
+  EXPECT_EQ(by_text.str(),
+            R"({"first":{"t_s":4.5,"list":[null]},"list":[{"t_s":4.5,"list":[null]},1,)"
+            R"({"t_s":4.5,"list":[null]}],"absent":null,"present":{"t_s":4.5,"list":[null]}})");
+}
+
 TEST(json_writer_stream, leaves_the_next_text_of_the_thread_its_own) {
   // The writer borrows the thread's scratch text, as write_compact does.
   std::string first;

@@ -16,6 +16,7 @@
 #include "collector/records/decision_reply.h"
 #include "collector/records/engineer_context_json.h"
 #include "collector/server/backend_error.h"
+#include "collector/server/race_log.h"
 #include "engine/digest/car_note.h"
 #include "engine/digest/facts/build_facts.h"
 #include "engine/features/feature_registry.h"
@@ -46,7 +47,7 @@ bool engineer_switched_on(const EngineerState& state) {
 void publish_decision_page(EngineerState& state) {
   state.decision_page =
       state.decision_record
-          ? std::make_shared<const json::Value>(brain_context_to_value(*state.decision_record))
+          ? std::make_shared<const std::string>(brain_context_to_text(*state.decision_record))
           : nullptr;
 }
 
@@ -157,16 +158,19 @@ void engineer_decision_request(EngineerState& state, double t,
   publish_decision_page(state);
   const std::optional<std::string> gate = state.digest.moment.gate_note;
 
-  json::Value context = engineer_context_to_json(*moment);
   std::optional<json::Value> notebook;
   if (view) notebook = notebook_view_to_json(*view, JsonForm::server);
-  json::Value logged = context;
-  if (notebook) logged.members.push_back({"notebook", *notebook});
-  if (gate) logged.members.push_back({"gate", json::make_text(*gate)});
-  (void)engineer_log(state, t, "digest", logged);
+  // The race log keeps its events as values, so the context becomes one only
+  // when a race is being logged; the request writes it on its own thread.
+  if (const RaceLog* log = engineer_race_log(state, t); log != nullptr && !log->race.empty()) {
+    json::Value logged = engineer_context_to_json(*moment);
+    if (notebook) logged.members.push_back({"notebook", *notebook});
+    if (gate) logged.members.push_back({"gate", json::make_text(*gate)});
+    (void)engineer_log(state, t, "digest", logged);
+  }
 
   auto [to, from] = one_shot_channel<DecideReply>();
-  state.threads.decide(DecideCall{std::move(context), state.session_id, std::move(notebook),
+  state.threads.decide(DecideCall{std::move(*moment), state.session_id, std::move(notebook),
                                   state.client, std::move(to)});
   state.pending_decision = PendingDecision{std::move(from), std::move(facts)};
 }

@@ -147,9 +147,9 @@ struct EngineerState {
   // Server decisions and questions.
   std::optional<PendingDecision> pending_decision;  // at most one in flight
   std::optional<BrainContext> decision_record;      // the last decision request
-  // The record's page form, made anew only when a request goes out or its
-  // answer comes in, so publishing it copies a pointer.
-  std::shared_ptr<const base::json::Value> decision_page;
+  // The record's page form as compact JSON, written anew only when a request
+  // goes out or its answer comes in, so publishing it copies a pointer.
+  std::shared_ptr<const std::string> decision_page;
   std::optional<PendingQuestion> pending_question;  // at most one in flight
   bool question_is_retry = false;                   // the question in flight is the second ask
   std::optional<engine::EngineerContext> question_moment;

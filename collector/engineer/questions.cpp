@@ -94,9 +94,9 @@ void ask_again(EngineerState& state, double t, const AskAnswer& answer, const en
     unsaid.push_back(UnsaidLine{std::move(cut.clause), std::move(cut.reason)});
   }
   auto [to, from] = one_shot_channel<AskReply>();
-  state.threads.ask_again(AskAgainCall{engineer_context_to_json(moment), answer.question,
-                                       state.session_id, std::move(unsaid),
-                                       view_json(std::move(view)), state.client, std::move(to)});
+  state.threads.ask_again(AskAgainCall{std::move(moment), answer.question, state.session_id,
+                                       std::move(unsaid), view_json(std::move(view)), state.client,
+                                       std::move(to)});
   state.pending_question = PendingQuestion{std::move(from), {}};
   state.question_facts = facts;
   state.question_is_retry = true;
@@ -200,9 +200,8 @@ void engineer_ask_question(EngineerState& state, double t, const snapshot::GameS
   }
 
   auto [to, from] = one_shot_channel<AskReply>();
-  state.threads.ask(AskCall{engineer_context_to_json(*moment), bytes_text(question.clip),
-                            state.session_id, heard, std::move(pending), std::move(notebook),
-                            state.client, std::move(to)});
+  state.threads.ask(AskCall{std::move(*moment), bytes_text(question.clip), state.session_id, heard,
+                            std::move(pending), std::move(notebook), state.client, std::move(to)});
   state.pending_question = PendingQuestion{std::move(from), std::move(heard)};
   state.question_facts = engine::digest_build_facts(state.digest, snapshot);
 }

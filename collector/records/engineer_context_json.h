@@ -4,9 +4,10 @@
 // with the server's answer). One writer serves both forms, so the server and
 // the driver's page never see two different races.
 //
-//   body.members.push_back({"digest", engineer_context_to_json(context)});  // byte order
-//   status.brain_context = brain_context_to_value(brain);                   // table order
-//   std::string text = engineer_context_to_text(context, JsonForm::server);  // printed
+//   w.key("digest");
+//   write_engineer_context(w, context, JsonForm::server);  // a body, byte order
+//   page = brain_context_to_text(brain);                   // the live status, table order
+//   log.members.push_back({"digest", engineer_context_to_json(context)});  // as a value
 //
 // The top level: "t_s", "session", "you", "around", "traffic", "situation",
 // "findings", "skills", "candidates", "said_recently", "waiting" and

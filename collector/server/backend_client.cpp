@@ -174,9 +174,14 @@ BackendResult<platform::HttpReply> backend_finish_request(platform::HttpOutcome 
 BackendResult<platform::HttpReply> backend_post_json(const BackendClient& client,
                                                      std::string_view path,
                                                      const json::Value& body) {
+  return backend_post_json_text(client, path, json::write_compact(json::generic(body)));
+}
+
+BackendResult<platform::HttpReply> backend_post_json_text(const BackendClient& client,
+                                                          std::string_view path, std::string body) {
   BackendRequest request = backend_request(client, "POST", path);
   request.request.headers.push_back({"Content-Type", "application/json"});
-  request.request.body = platform::HttpBody{.bytes = json::write_compact(json::generic(body))};
+  request.request.body = platform::HttpBody{.bytes = std::move(body)};
   const auto started = std::chrono::steady_clock::now();
   BackendResult<platform::HttpReply> reply = backend_send(client, std::move(request));
   health_record_request(path, std::chrono::steady_clock::now() - started, reply.has_value());

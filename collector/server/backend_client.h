@@ -113,6 +113,10 @@ std::string backend_error_body(platform::HttpReply& reply);
 BackendResult<platform::HttpReply> backend_post_json(const BackendClient& client,
                                                      std::string_view path,
                                                      const base::json::Value& body);
+// The same with a body already written as compact JSON with its keys in byte
+// order, sent as it is.
+BackendResult<platform::HttpReply> backend_post_json_text(const BackendClient& client,
+                                                          std::string_view path, std::string body);
 
 // GET, recorded in the request health, the body read as one JSON value
 // (objects' keys in byte order); a body that is not JSON fails with

@@ -8,6 +8,7 @@
 
 #include "base/json_writer.h"
 #include "collector/app_version.h"
+#include "collector/records/engineer_context_json.h"
 #include "collector/records/feature_set_file.h"
 #include "collector/server/internal/endpoint_steps.h"
 
@@ -28,15 +29,29 @@ constexpr std::string_view kOs = "windows";
 constexpr std::string_view kOs = "linux";
 #endif
 
-// Adds "sim" last when the context's session names a game.
-void add_sim(std::vector<json::Member>& body, const json::Value& digest) {
-  const json::Value* session = digest.find("session");
-  if (session == nullptr || session->kind != json::Kind::object) return;
-  if (const json::Value* sim = session->find("sim")) body.push_back({"sim", *sim});
+// The bodies are written member by member in byte order of their keys; the
+// context goes in without a tree, the small values the caller built sorted.
+void write_digest(json::Writer& w, const engine::EngineerContext& digest) {
+  w.key("digest");
+  write_engineer_context(w, digest, JsonForm::server);
 }
 
-void add_notebook(std::vector<json::Member>& body, const std::optional<json::Value>& notebook) {
-  if (notebook) body.push_back({"notebook", *notebook});
+void write_sorted(json::Writer& w, const json::Value& v) { w.value(json::generic(v)); }
+
+void write_text_member(json::Writer& w, json::Writer::Key key, std::string_view text) {
+  w.key(key);
+  w.text(text);
+}
+
+void write_notebook(json::Writer& w, const std::optional<json::Value>& notebook) {
+  if (!notebook) return;
+  w.key("notebook");
+  write_sorted(w, *notebook);
+}
+
+// "sim" when the context's session names a game.
+void write_sim(json::Writer& w, const engine::EngineerContext& digest) {
+  if (digest.session.sim) write_text_member(w, "sim", *digest.session.sim);
 }
 
 // A typed reply read whole; the reading failure without further context.
@@ -60,65 +75,84 @@ json::Value voice_body(const std::string& language, const std::string& priority,
 
 }  // namespace
 
-json::Value engineer_decide_body(const json::Value& digest, const std::string& language,
+std::string engineer_decide_body(const engine::EngineerContext& digest, const std::string& language,
                                  const std::string& session,
                                  const std::optional<json::Value>& notebook) {
-  std::vector<json::Member> body;
-  body.push_back({"digest", digest});
-  body.push_back({"language", json::make_text(language)});
-  add_notebook(body, notebook);
-  body.push_back({"session", json::make_text(session)});
-  add_sim(body, digest);
-  return json::make_object(std::move(body));
+  json::Writer w;
+  w.begin_object();
+  write_digest(w, digest);
+  write_text_member(w, "language", language);
+  write_notebook(w, notebook);
+  write_text_member(w, "session", session);
+  write_sim(w, digest);
+  w.end_object();
+  return w.str();
 }
 
 BackendResult<Answer> backend_engineer_decide(const BackendClient& client,
-                                              const json::Value& digest, const std::string& session,
+                                              const engine::EngineerContext& digest,
+                                              const std::string& session,
                                               const std::optional<json::Value>& notebook) {
-  const json::Value body = engineer_decide_body(digest, client.account.language, session, notebook);
-  return read_record<Answer>(backend_post_json(client, "/v1/engineer/decide", body),
-                             answer_from_reply, false);
+  return read_record<Answer>(
+      backend_post_json_text(
+          client, "/v1/engineer/decide",
+          engineer_decide_body(digest, client.account.language, session, notebook)),
+      answer_from_reply, false);
 }
 
 BackendResult<AskAnswer> backend_engineer_ask(const BackendClient& client, std::string_view audio,
-                                              const json::Value& digest, const std::string& session,
+                                              const engine::EngineerContext& digest,
+                                              const std::string& session,
                                               const std::vector<HeardSpan>& heard,
                                               const std::vector<PendingItem>& pending,
                                               const std::optional<json::Value>& notebook) {
-  std::vector<json::Member> body;
-  body.push_back({"audio", json::make_text(base64_standard(audio))});
-  body.push_back({"digest", digest});
-  if (!heard.empty()) body.push_back({"heard", json::make_list(heard, heard_span_to_json)});
-  body.push_back({"language", json::make_text(client.account.language)});
-  add_notebook(body, notebook);
-  if (!pending.empty()) body.push_back({"pending", json::make_list(pending, pending_item_to_json)});
-  body.push_back({"session", json::make_text(session)});
-  add_sim(body, digest);
-  return read_record<AskAnswer>(
-      backend_post_json(client, "/v1/engineer/ask", json::make_object(std::move(body))),
-      ask_answer_from_reply, false);
+  json::Writer w;
+  w.begin_object();
+  write_text_member(w, "audio", base64_standard(audio));
+  write_digest(w, digest);
+  if (!heard.empty()) {
+    w.key("heard");
+    write_sorted(w, json::make_list(heard, heard_span_to_json));
+  }
+  write_text_member(w, "language", client.account.language);
+  write_notebook(w, notebook);
+  if (!pending.empty()) {
+    w.key("pending");
+    write_sorted(w, json::make_list(pending, pending_item_to_json));
+  }
+  write_text_member(w, "session", session);
+  write_sim(w, digest);
+  w.end_object();
+  return read_record<AskAnswer>(backend_post_json_text(client, "/v1/engineer/ask", w.str()),
+                                ask_answer_from_reply, false);
 }
 
 BackendResult<AskAnswer> backend_engineer_ask_again(const BackendClient& client,
                                                     const std::string& question,
-                                                    const json::Value& digest,
+                                                    const engine::EngineerContext& digest,
                                                     const std::string& session,
                                                     const std::vector<UnsaidLine>& unsaid,
                                                     const std::optional<json::Value>& notebook) {
-  std::vector<json::Member> body;
-  body.push_back({"digest", digest});
-  body.push_back({"language", json::make_text(client.account.language)});
-  add_notebook(body, notebook);
-  body.push_back({"question", json::make_text(question)});
-  body.push_back({"session", json::make_text(session)});
-  add_sim(body, digest);
-  body.push_back({"unsaid", json::make_list(unsaid, [](const UnsaidLine& line) {
-                    return json::make_object(
-                        {{"line", json::make_text(line.line)}, {"why", json::make_text(line.why)}});
-                  })});
-  return read_record<AskAnswer>(
-      backend_post_json(client, "/v1/engineer/ask_again", json::make_object(std::move(body))),
-      ask_answer_from_reply, false);
+  json::Writer w;
+  w.begin_object();
+  write_digest(w, digest);
+  write_text_member(w, "language", client.account.language);
+  write_notebook(w, notebook);
+  write_text_member(w, "question", question);
+  write_text_member(w, "session", session);
+  write_sim(w, digest);
+  w.key("unsaid");
+  w.begin_array();
+  for (const UnsaidLine& line : unsaid) {
+    w.begin_object();
+    write_text_member(w, "line", line.line);
+    write_text_member(w, "why", line.why);
+    w.end_object();
+  }
+  w.end_array();
+  w.end_object();
+  return read_record<AskAnswer>(backend_post_json_text(client, "/v1/engineer/ask_again", w.str()),
+                                ask_answer_from_reply, false);
 }
 
 BackendResult<History> backend_engineer_history(

@@ -5,10 +5,11 @@
 //   auto answer = backend_engineer_decide(client, digest, "1718000000-race1", notebook);
 //   if (!answer) return brain_error(backend_error_text(answer.error()));
 //
-// The race context (`digest`) and the notebook view come as JSON values the
-// engineer has built; every body is compact JSON with the keys of every
-// object in byte order. When the context's "session" names a game ("sim"),
-// the body repeats it at its top level.
+// The race context (`digest`) comes as the engineer's record and is written
+// straight into the body in its server form; the notebook view comes as the
+// JSON value the engineer has built. Every body is compact JSON with the keys
+// of every object in byte order. When the context's session names a game
+// ("sim"), the body repeats it at its top level.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,7 @@
 #include "collector/records/history_reply.h"
 #include "collector/server/backend_client.h"
 #include "engine/features/feature.h"
+#include "engine/moments/engineer_context.h"
 
 namespace wendivalo::collector {
 
@@ -35,21 +37,21 @@ struct UnsaidLine {
 };
 
 // {"digest", "language", "notebook" (when given), "session", "sim" (when the
-// context's session names one)}.
-base::json::Value engineer_decide_body(const base::json::Value& digest, const std::string& language,
-                                       const std::string& session,
-                                       const std::optional<base::json::Value>& notebook);
+// context's session names one)}, written as compact text.
+std::string engineer_decide_body(const engine::EngineerContext& digest, const std::string& language,
+                                 const std::string& session,
+                                 const std::optional<base::json::Value>& notebook);
 
 // POST /v1/engineer/decide, the reply read as an Answer.
 BackendResult<Answer> backend_engineer_decide(const BackendClient& client,
-                                              const base::json::Value& digest,
+                                              const engine::EngineerContext& digest,
                                               const std::string& session,
                                               const std::optional<base::json::Value>& notebook);
 
 // POST /v1/engineer/ask with the recorded question in Base64; "heard" and
 // "pending" only when not empty.
 BackendResult<AskAnswer> backend_engineer_ask(const BackendClient& client, std::string_view audio,
-                                              const base::json::Value& digest,
+                                              const engine::EngineerContext& digest,
                                               const std::string& session,
                                               const std::vector<HeardSpan>& heard,
                                               const std::vector<PendingItem>& pending,
@@ -57,7 +59,7 @@ BackendResult<AskAnswer> backend_engineer_ask(const BackendClient& client, std::
 
 // POST /v1/engineer/ask_again; "unsaid" always, [] for none.
 BackendResult<AskAnswer> backend_engineer_ask_again(
-    const BackendClient& client, const std::string& question, const base::json::Value& digest,
+    const BackendClient& client, const std::string& question, const engine::EngineerContext& digest,
     const std::string& session, const std::vector<UnsaidLine>& unsaid,
     const std::optional<base::json::Value>& notebook);
 

@@ -25,6 +25,7 @@
 #include "collector/server/backend_client.h"
 #include "collector/server/endpoints_engineer.h"
 #include "collector/server/one_shot_channel.h"
+#include "engine/moments/engineer_context.h"
 #include "engine/records/history.h"
 
 namespace wendivalo::collector {
@@ -36,8 +37,10 @@ using HistoryReply = BackendResult<History>;
 // The priority of the voice warm-up's lines.
 inline constexpr std::string_view kVoiceWarmPriority = "engineer";
 
+// The race context goes as the engineer's record; its thread writes it into
+// the request body, so the engineer's step never writes it for the server.
 struct DecideCall {
-  base::json::Value context;  // the EngineerContext as the server takes it
+  engine::EngineerContext context;
   std::string session;
   std::optional<base::json::Value> notebook;  // the notebook view, when there is one
   std::shared_ptr<const BackendClient> client;
@@ -45,7 +48,7 @@ struct DecideCall {
 };
 
 struct AskCall {
-  base::json::Value context;
+  engine::EngineerContext context;
   std::string clip;  // the question's WAV bytes
   std::string session;
   std::vector<HeardSpan> heard;
@@ -56,7 +59,7 @@ struct AskCall {
 };
 
 struct AskAgainCall {
-  base::json::Value context;
+  engine::EngineerContext context;
   std::string question;
   std::string session;
   std::vector<UnsaidLine> unsaid;

@@ -203,8 +203,7 @@ TEST(collector_publish, writes_brain_driving_dropped_takes_and_context) {
   }
 
   Rig rig;
-  rig.state.decision_page = std::make_shared<const base::json::Value>(
-      base::json::parse(R"({"you":{"place":3}})").value());
+  rig.state.decision_page = std::make_shared<const std::string>(R"({"you":{"place":3}})");
   EngineerTickOutput out;
   for (std::uint64_t i = 1; i <= 25; ++i) out.withdrawn.push_back(i);
   out.upcoming = {UpcomingLine{"box this lap", engine::Priority::engineer}};

@@ -56,8 +56,8 @@ TEST(live_status_to_json, writes_a_busy_record_in_table_order) {
   s.game_exe = "C:\\Games\\Le Mans Ultimate.exe";
   s.shm_mapping_bytes = 324824;
   s.header_found = false;
-  s.game_state =
-      std::make_shared<const json::Value>(json::make_object({{"gamePhase", json::make_unsigned(5)}}));
+  s.game_state = std::make_shared<const json::Value>(
+      json::make_object({{"gamePhase", json::make_unsigned(5)}}));
   s.frames_per_sec = 59.5;
   s.recent_events.push_back(TimelineLine{1200, "shm_connected", json::make_object()});
   RadioLine line;
@@ -78,8 +78,7 @@ TEST(live_status_to_json, writes_a_busy_record_in_table_order) {
   s.live.gap_ahead = "1,2";
   s.live.hold_behind = true;
   s.driving = "driving";
-  s.brain_context =
-      std::make_shared<const json::Value>(json::make_object({{"t_s", json::make_float(3)}}));
+  s.brain_context = std::make_shared<const std::string>(R"({"t_s":3.0})");
   s.ptt.taps = 2;
   s.ptt.last = PttLastTake{2.1f, false, "no speech"};
   s.ptt.changes = 5;
@@ -247,8 +246,7 @@ TEST(shared_live_status, concurrent_writers_and_readers_see_whole_states) {
           line.seq = s.recheck_setup;
           line.say = "line " + std::to_string(w);
           push_bounded(s.radio, std::move(line), kRadioLinesKept);
-          s.brain_context =
-              std::make_shared<const json::Value>(json::make_unsigned(s.recheck_setup));
+          s.brain_context = std::make_shared<const std::string>(std::to_string(s.recheck_setup));
         });
       }
     });
@@ -279,7 +277,7 @@ TEST(shared_live_status, concurrent_writers_and_readers_see_whole_states) {
           EXPECT_EQ(copy.radio.back().seq, copy.recheck_setup);
         }
         if (copy.brain_context) {
-          EXPECT_EQ(copy.brain_context->unsigned_integer, copy.recheck_setup);
+          EXPECT_EQ(*copy.brain_context, std::to_string(copy.recheck_setup));
         }
         EXPECT_FALSE(text.empty());
         reads.fetch_add(1);

@@ -94,11 +94,11 @@ collector::LiveStatus every_field_status() {
   s.road = {true, true, false, 2.4, 3};
   s.live = {"#51 Ferrari", "+1.4", "#92 Porsche", "-0.8", true, false};
   s.driving = "driving";
-  s.brain_context = std::make_shared<const json::Value>(json::make_object(
+  s.brain_context = std::make_shared<const std::string>(json::write_compact(json::make_object(
       {{"t_s", json::make_float(611.5)},
        {"digest", json::make_object({{"situation", json::make_text("close fight")}})},
        {"answer", json::make_null()},
-       {"ms", json::make_unsigned(1840)}}));
+       {"ms", json::make_unsigned(1840)}})));
   s.ptt.listening = true;
   s.ptt.taps = 12;
   s.ptt.last = collector::PttLastTake{2.1f, true, "silence"};

@@ -182,7 +182,11 @@ TEST(engineer_decision_reply, logs_a_decision_with_its_latency_and_queues_its_li
   EXPECT_EQ(*rig.state.decision_record->ms, 2500u);
   ASSERT_TRUE(rig.state.decision_record->answer);
   ASSERT_TRUE(rig.state.decision_page);
-  EXPECT_EQ(rig.state.decision_page->find("ms")->unsigned_integer, 2500u);
+  // The page form is the record written, and reads back strictly.
+  EXPECT_EQ(*rig.state.decision_page, brain_context_to_text(*rig.state.decision_record));
+  const auto page = json::parse(*rig.state.decision_page);
+  ASSERT_TRUE(page) << page.error();
+  EXPECT_EQ(page->find("ms")->unsigned_integer, 2500u);
 
   // The line waits in the guard as the server's, the note is in the notebook.
   ASSERT_EQ(rig.state.guard.queue.size(), 1u);
@@ -240,7 +244,7 @@ TEST(engineer_decision_request, asks_with_the_moment_logs_its_digest_and_holds_o
     const DecideCall& call = rig.decides[0];
     EXPECT_EQ(call.session, "1700000000");
     EXPECT_EQ(call.client, rig.state.client);
-    EXPECT_EQ(call.context.find("radio") != nullptr, levels);
+    EXPECT_EQ(call.context.radio.has_value(), levels);
     ASSERT_TRUE(rig.state.pending_decision);
     ASSERT_TRUE(rig.state.decision_record);
     EXPECT_FALSE(rig.state.decision_record->ms);

@@ -383,8 +383,13 @@ TEST(brain_context_to_value, is_what_the_live_status_shows) {
   BrainContext brain;
   brain.t_s = 4.5;
   brain.digest.t_s = 4.5;
-  status.brain_context = std::make_shared<const json::Value>(brain_context_to_value(brain));
+  status.brain_context = std::make_shared<const std::string>(brain_context_to_text(brain));
   const std::string text = live_status_to_json(status);
+  // The status carries the written text as the printed tree would stand there.
+  EXPECT_NE(text.find(R"("brain_context":)" + json::write_compact(brain_context_to_value(brain)) +
+                      R"(,"ptt":)"),
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find(R"("brain_context":{"t_s":4.5,"digest":{"t_s":4.5,"session":{)"),
             std::string::npos)
       << text;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/json.h"
@@ -15,6 +16,7 @@
 #include "collector/records/json_form.h"
 #include "collector/records/tests/race_contexts.h"
 #include "collector/records/typed_lines.h"
+#include "collector/server/endpoints_engineer.h"
 #include "engine/events/race_event.h"
 #include "engine/guard/review/radio_levels.h"
 #include "engine/records/brain_line.h"
@@ -161,7 +163,8 @@ Answer races_answer() {
 
 // What is written straight as text is, byte for byte, the tree printed: at
 // every step of both races where the engineer could call, in both forms, and
-// as the pages' brain context with and without the reply.
+// as the pages' brain context with and without the reply, and inside the
+// decision request's body.
 TEST(engineer_context_text, is_the_printed_tree_at_every_step_of_both_races) {
   const Answer answer = races_answer();
   std::size_t checked = 0, with_field = 0;
@@ -175,6 +178,17 @@ TEST(engineer_context_text, is_the_printed_tree_at_every_step_of_both_races) {
     // The brain context adds only its own members and the reply around the
     // page form: every tenth context is enough for those.
     if (checked % 10 == 0) {
+      // The decision body as the tree of its members, sorted and printed;
+      // "sim" comes from the context's session as the server form has it.
+      const json::Value tree = engineer_context_to_json(c);
+      const json::Value notebook = json::make_object({{"talk", json::make_array()}});
+      std::vector<json::Member> body = {{"digest", tree},
+                                        {"language", json::make_text("pt-BR")},
+                                        {"notebook", notebook},
+                                        {"session", json::make_text("s-1")}};
+      if (const json::Value* sim = tree.find("session")->find("sim")) body.push_back({"sim", *sim});
+      ASSERT_EQ(engineer_decide_body(c, "pt-BR", "s-1", notebook),
+                json::write_compact(json::generic(json::make_object(std::move(body)))));
       BrainContext brain{c.t_s, c, std::nullopt, std::nullopt};
       ASSERT_EQ(brain_context_to_text(brain), json::write_compact(brain_context_to_value(brain)));
       brain_context_take_answer(brain, answer, c.t_s + 1.5);

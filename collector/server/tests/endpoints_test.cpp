@@ -17,6 +17,7 @@
 #include "collector/app_version.h"
 #include "collector/records/ask_reply.h"
 #include "collector/records/decision_reply.h"
+#include "collector/records/engineer_context_json.h"
 #include "collector/server/backend_client.h"
 #include "collector/server/bundle_too_large.h"
 #include "collector/server/endpoints_account.h"
@@ -26,6 +27,7 @@
 #include "collector/server/tests/server_test_support.h"
 #include "collector/testing/stub_server.h"
 #include "engine/features/feature_registry.h"
+#include "engine/moments/engineer_context.h"
 
 namespace wendivalo::collector {
 namespace {
@@ -87,10 +89,21 @@ struct Row {
   bool health = true;
 };
 
-const char* const kDigestF1 = R"({"t_s": 12.5, "session": {"track": "Spa", "sim": "f1"}})";
-const char* const kDigestLmu = R"({"t_s": 12.5, "session": {"track": "Spa"}})";
-const char* const kDigestF1Sorted = R"({"session":{"sim":"f1","track":"Spa"},"t_s":12.5})";
-const char* const kDigestLmuSorted = R"({"session":{"track":"Spa"},"t_s":12.5})";
+// Small race contexts at Spa, one naming its game; a body carries each as
+// the printed tree of its server form.
+engine::EngineerContext spa_digest(std::optional<std::string> sim) {
+  engine::EngineerContext digest;
+  digest.t_s = 12.5;
+  digest.session.track = "Spa";
+  digest.session.sim = std::move(sim);
+  digest.situation = "close \"fight\"";
+  return digest;
+}
+const engine::EngineerContext kDigestF1 = spa_digest("f1");
+const engine::EngineerContext kDigestLmu = spa_digest(std::nullopt);
+std::string sorted_text(const engine::EngineerContext& digest) {
+  return json::write_compact(engineer_context_to_json(digest));
+}
 const char* const kAnswer = R"({"decision": {}, "usage": {"input": 1, "output": 2}, "ms": 9})";
 const char* const kAsk = R"({"question": "gap?", "command": "none", "say": ["1.2 s"], "ms": 4})";
 
@@ -334,61 +347,59 @@ std::vector<Row> endpoint_rows(const std::string& device) {
       {"decide for F1",
        Form::standard,
        [](const BackendClient& c, const Backend&, const std::string&) {
-         return summary_of(backend_engineer_decide(c, json_of(kDigestF1), "s1", std::nullopt));
+         return summary_of(backend_engineer_decide(c, kDigestF1, "s1", std::nullopt));
        },
        {{"POST", "/v1/engineer/decide",
-         std::string(R"({"digest":)") + kDigestF1Sorted +
+         std::string(R"({"digest":)") + sorted_text(kDigestF1) +
              R"(,"language":"pt-BR","session":"s1","sim":"f1"})"}},
        "(decide reply)"},
       {"decide for Le Mans Ultimate with an empty view",
        Form::standard,
        [](const BackendClient& c, const Backend&, const std::string&) {
-         return summary_of(
-             backend_engineer_decide(c, json_of(kDigestLmu), "s1", json::make_object()));
+         return summary_of(backend_engineer_decide(c, kDigestLmu, "s1", json::make_object()));
        },
        {{"POST", "/v1/engineer/decide",
-         std::string(R"({"digest":)") + kDigestLmuSorted +
+         std::string(R"({"digest":)") + sorted_text(kDigestLmu) +
              R"(,"language":"pt-BR","notebook":{},"session":"s1"})"}},
        ""},
       {"ask with nothing heard",
        Form::standard,
        [](const BackendClient& c, const Backend&, const std::string&) {
-         return summary_of(
-             backend_engineer_ask(c, "abc", json_of(kDigestF1), "s1", {}, {}, std::nullopt));
+         return summary_of(backend_engineer_ask(c, "abc", kDigestF1, "s1", {}, {}, std::nullopt));
        },
        {{"POST", "/v1/engineer/ask",
-         std::string(R"({"audio":"YWJj","digest":)") + kDigestF1Sorted +
+         std::string(R"({"audio":"YWJj","digest":)") + sorted_text(kDigestF1) +
              R"(,"language":"pt-BR","session":"s1","sim":"f1"})"}},
        R"({"question":"gap?","command":"none","say":["1.2 s"],"ms":4})"},
       {"ask with everything",
        Form::standard,
        [](const BackendClient& c, const Backend&, const std::string&) {
-         return summary_of(backend_engineer_ask(c, std::string("\xff\0", 2), json_of(kDigestLmu),
-                                                "s1", {{"box", 1.5, std::nan("")}},
-                                                {{"w1", "fuel"}}, json_of(R"({"talk": []})")));
+         return summary_of(backend_engineer_ask(c, std::string("\xff\0", 2), kDigestLmu, "s1",
+                                                {{"box", 1.5, std::nan("")}}, {{"w1", "fuel"}},
+                                                json_of(R"({"talk": []})")));
        },
        {{"POST", "/v1/engineer/ask",
-         std::string(R"({"audio":"/wA=","digest":)") + kDigestLmuSorted +
+         std::string(R"({"audio":"/wA=","digest":)") + sorted_text(kDigestLmu) +
              R"(,"heard":[{"from_s":1.5,"text":"box","to_s":null}],"language":"pt-BR","notebook":{"talk":[]},"pending":[{"id":"w1","text":"fuel"}],"session":"s1"})"}},
        ""},
       {"ask again without unsaid lines",
        Form::standard,
        [](const BackendClient& c, const Backend&, const std::string&) {
          return summary_of(
-             backend_engineer_ask_again(c, "gap?", json_of(kDigestF1), "s1", {}, std::nullopt));
+             backend_engineer_ask_again(c, "gap?", kDigestF1, "s1", {}, std::nullopt));
        },
        {{"POST", "/v1/engineer/ask_again",
-         std::string(R"({"digest":)") + kDigestF1Sorted +
+         std::string(R"({"digest":)") + sorted_text(kDigestF1) +
              R"(,"language":"pt-BR","question":"gap?","session":"s1","sim":"f1","unsaid":[]})"}},
        ""},
       {"ask again with unsaid lines",
        Form::standard,
        [](const BackendClient& c, const Backend&, const std::string&) {
          return summary_of(backend_engineer_ask_again(
-             c, "q", json_of(kDigestLmu), "s1", {{"P3 now", "rejected: number"}}, std::nullopt));
+             c, "q", kDigestLmu, "s1", {{"P3 now", "rejected: number"}}, std::nullopt));
        },
        {{"POST", "/v1/engineer/ask_again",
-         std::string(R"({"digest":)") + kDigestLmuSorted +
+         std::string(R"({"digest":)") + sorted_text(kDigestLmu) +
              R"(,"language":"pt-BR","question":"q","session":"s1","unsaid":[{"line":"P3 now","why":"rejected: number"}]})"}},
        ""},
       {"history",
@@ -627,7 +638,7 @@ TEST(backend_engineer_decide, fails_on_a_reply_that_is_no_answer_without_further
             StubReply::json(R"({"usage": {"input": 1, "output": 1}})"));
   server.on("GET", "/v1/engineer/features", StubReply::json(R"({"title": "x"})"));
   const BackendClient client = backend_client_new(account_on(server));
-  auto decided = backend_engineer_decide(client, json_of(kDigestF1), "s", std::nullopt);
+  auto decided = backend_engineer_decide(client, kDigestF1, "s", std::nullopt);
   ASSERT_FALSE(decided);
   EXPECT_EQ(decided.error().root.rfind("Failed to read JSON: missing field `decision`", 0), 0u)
       << decided.error().root;

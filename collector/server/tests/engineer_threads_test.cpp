@@ -15,6 +15,7 @@
 #include "collector/server/backend_client.h"
 #include "collector/server/one_shot_channel.h"
 #include "collector/testing/stub_server.h"
+#include "engine/moments/engineer_context.h"
 
 namespace wendivalo::collector {
 namespace {
@@ -34,9 +35,11 @@ std::vector<std::string> thread_log_lines(std::string_view marker) {
   return out;
 }
 
-json::Value le_mans_context() {
-  return json::make_object({{"session", json::make_object({{"track", json::make_text("Spa")}})},
-                            {"t_s", json::make_float(12.5)}});
+engine::EngineerContext le_mans_context() {
+  engine::EngineerContext context;
+  context.t_s = 12.5;
+  context.session.track = "Spa";
+  return context;
 }
 
 // The keys of a JSON object body, in the order sent.

@@ -21,6 +21,7 @@
 #include "collector/server/tests/server_test_support.h"
 #include "collector/testing/stub_server.h"
 #include "collector/testing/temp_folder.h"
+#include "engine/moments/engineer_context.h"
 
 namespace wendivalo::collector {
 namespace {
@@ -99,8 +100,8 @@ TEST(backend_plain_http, is_refused_by_all_three_forms_before_anything_is_sent) 
 // Every endpoint once, each giving its error text (or "ok").
 std::vector<std::function<std::string(const BackendClient&, const Backend&)>> every_endpoint() {
   auto text = [](const auto& r) { return r ? std::string("ok") : backend_error_text(r.error()); };
-  const json::Value digest =
-      json::make_object({{"session", json::make_object({{"sim", json::make_text("f1")}})}});
+  engine::EngineerContext digest;
+  digest.session.sim = "f1";
   return {
       [=](const BackendClient& c, const Backend&) { return text(backend_sign_in(c, "e", "p")); },
       [=](const BackendClient& c, const Backend&) {
