@@ -143,8 +143,13 @@ std::optional<std::string_view> digest_gap_trend_word(const DigestState& state,
   if (g.kind == kGapNone || !(g.value < 10)) return std::nullopt;
   const auto samples = state.gap_samples.find(rival.car_id);
   if (samples == state.gap_samples.end()) return std::nullopt;
-  const std::optional<double> rate =
-      digest_gap_trend_per_min(newest_recent_lap(state), samples->second);
+  return digest_gap_trend_word_of_rate(
+      state, me, digest_gap_trend_per_min(newest_recent_lap(state), samples->second));
+}
+
+std::optional<std::string_view> digest_gap_trend_word_of_rate(const DigestState& state,
+                                                              const snapshot::CarSnapshot& me,
+                                                              std::optional<double> rate) {
   if (!rate) return std::nullopt;
   const std::optional<double> lap = me.best_lap_s ? me.best_lap_s : newest_recent_lap(state);
   if (!lap) return std::nullopt;

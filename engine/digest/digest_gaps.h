@@ -65,6 +65,11 @@ std::optional<std::string_view> digest_gap_trend_word(const DigestState& state,
                                                       const snapshot::CarSnapshot& me,
                                                       const snapshot::CarSnapshot& rival,
                                                       const snapshot::GameSnapshot& snapshot);
+// The same word from the rate a caller worked out already (the gap samples'
+// rate a minute, digest_gap_trend_per_min), for a rival less than 10 s away.
+std::optional<std::string_view> digest_gap_trend_word_of_rate(const DigestState& state,
+                                                              const snapshot::CarSnapshot& me,
+                                                              std::optional<double> rate);
 
 // Whether a rival can be caught in the laps left: the reach verdict from the
 // gap trend, or "out_of_reach" (numbers 0) when even 2 s a lap would not do.

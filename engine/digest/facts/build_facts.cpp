@@ -18,6 +18,7 @@
 #include "engine/digest/facts/strategy_facts.h"
 #include "engine/digest/facts/track_facts.h"
 #include "engine/digest/facts/tyre_facts.h"
+#include "engine/digest/racing_now.h"
 #include "engine/features/feature_registry.h"
 #include "engine/knowledge/car_control_facts.h"
 #include "engine/knowledge/rule_selection.h"
@@ -47,6 +48,12 @@ std::optional<double> facts_laps_left_estimate(const DigestState& digest,
   return std::nullopt;
 }
 
+std::uint8_t frame_places_lost(const FactsFrame& frame) {
+  if (!frame.places_lost)
+    frame.places_lost = digest_recent_places_lost(frame.digest, frame.car.class_place);
+  return *frame.places_lost;
+}
+
 bool laps_left_usable(const std::optional<double>& laps_left) {
   return laps_left && *laps_left >= 1;
 }
@@ -66,8 +73,8 @@ void build_facts(FactsBuild& build, FactsKept* kept, const DigestState& digest,
   build.facts.reserve(kFactsRoom);
   build.spare.reserve(kFactsRoom);
   const FactsOut facts{build.facts, build.spare};
-  const FactsFrame frame{digest, snapshot, *car, facts_laps_left_estimate(digest, snapshot, *car),
-                         kept};
+  const FactsFrame frame{
+      digest, snapshot, *car, facts_laps_left_estimate(digest, snapshot, *car), kept, std::nullopt};
 
   facts_session(frame, facts);
   facts_field(frame, facts);

@@ -13,7 +13,6 @@
 #include "base/numbers.h"
 #include "engine/digest/facts/fact_values.h"
 #include "engine/digest/hit_damage.h"
-#include "engine/digest/racing_now.h"
 #include "engine/features/feature_registry.h"
 #include "engine/knowledge/car_control_facts.h"
 #include "engine/records/impact.h"
@@ -124,8 +123,7 @@ void facts_hits(const FactsFrame& frame, const FactsOut& facts) {
     }
     if (heavy) fact_yes(facts, "heavy_hit");
   }
-  if (hit_recent ||
-      digest_recent_places_lost(digest, frame.car.class_place) >= kIncidentPlacesLost) {
+  if (hit_recent || frame_places_lost(frame) >= kIncidentPlacesLost) {
     fact_yes(facts, "incident");
   }
 }

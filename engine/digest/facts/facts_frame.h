@@ -3,6 +3,7 @@
 // a build keeps for the next one besides the map.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,7 +45,13 @@ struct FactsFrame {
   // What the build keeps; a builder given none uses lists of its own, and
   // the rejoin estimate draws afresh.
   FactsKept* kept = nullptr;
+  // The places the player's car lost lately, worked out at the first read
+  // (a scan of the place ring that two groups read).
+  mutable std::optional<std::uint8_t> places_lost = std::nullopt;
 };
+
+// digest_recent_places_lost of the player's car, once per frame.
+std::uint8_t frame_places_lost(const FactsFrame& frame);
 
 // Laps left in the session: a lap race counts the laps still to run; a timed
 // session divides the time left by the best lap (else the newest lap) and

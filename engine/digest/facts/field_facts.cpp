@@ -14,7 +14,6 @@
 #include "engine/digest/facts/fact_values.h"
 #include "engine/digest/field_entry_rows.h"
 #include "engine/digest/let_by_drivers.h"
-#include "engine/digest/racing_now.h"
 #include "engine/digest/rivals_around.h"
 #include "engine/digest/standings_lines.h"
 #include "engine/digest/traffic_cars.h"
@@ -176,7 +175,7 @@ void facts_field(const FactsFrame& frame, const FactsOut& facts) {
   std::sort(classes.begin(), classes.end());
   JoinedLines class_lines{fact_slot(facts, "classes")};
   for (std::string_view name : classes) class_lines.next() += name;
-  if (const std::uint8_t lost = digest_recent_places_lost(frame.digest, me.class_place); lost >= 2)
+  if (const std::uint8_t lost = frame_places_lost(frame); lost >= 2)
     fact_whole(facts, "places_lost", lost);
   if (start && *start != me.class_place)
     fact_whole(facts, "places_from_start", std::abs(int{*start} - int{me.class_place}));

@@ -171,8 +171,21 @@ void rival(const RivalContext& c, const CarSnapshot& car) {
     fact_set(facts, key.off, *off);
   }
 
-  if (const auto word = digest_gap_trend_word(digest, c.me, car, c.snapshot)) {
-    fact_set(facts, key.trend, std::string(*word));
+  const auto ring = digest.gap_samples.find(car.car_id);
+  const GapSamples* samples = ring != digest.gap_samples.end() ? &ring->second : nullptr;
+  // The samples' rate a minute, read by the trend word and the closing
+  // facts below: worked out once, at the first of them that needs it.
+  std::optional<std::optional<double>> rate_once;
+  const auto rate_now = [&]() {
+    if (!rate_once) rate_once = digest_gap_trend_per_min(newest_recent_lap(digest), *samples);
+    return *rate_once;
+  };
+
+  // As digest_gap_trend_word: a rival less than 10 s away with samples.
+  if (known && between.value < 10 && samples != nullptr) {
+    if (const auto word = digest_gap_trend_word_of_rate(digest, c.me, rate_now())) {
+      fact_set(facts, key.trend, std::string(*word));
+    }
   }
 
   bool out_of_reach = false;
@@ -185,8 +198,6 @@ void rival(const RivalContext& c, const CarSnapshot& car) {
 
   const auto hold = digest.gap_holds.find(car.car_id);
   const bool held = c.on.rate_no_loss && hold != digest.gap_holds.end() && hold->second.fresh;
-  const auto ring = digest.gap_samples.find(car.car_id);
-  const GapSamples* samples = ring != digest.gap_samples.end() ? &ring->second : nullptr;
 
   if (c.newest_lap && samples != nullptr) {
     if (const auto change = digest_gap_pairs_lap_ago(*samples, *c.newest_lap);
@@ -206,7 +217,7 @@ void rival(const RivalContext& c, const CarSnapshot& car) {
 
   std::optional<double> rate;
   if (samples != nullptr && !held) {
-    rate = digest_gap_trend_per_min(newest_recent_lap(digest), *samples);
+    rate = rate_now();
   }
 
   if (c.on.catch_range && close && c.reference_lap && !held && c.newest_lap && samples != nullptr) {

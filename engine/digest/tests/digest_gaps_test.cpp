@@ -11,6 +11,7 @@
 
 #include "engine/digest/digest_state.h"
 #include "engine/features/tests/installed_switches.h"
+#include "engine/verdicts/gap_trend.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -263,7 +264,18 @@ TEST(digest_gap_trend_word, change_a_lap_against_the_threshold) {
     snapshot::GameSnapshot snap;
     snap.session.track_length_m = kShortLapM;
     EXPECT_EQ(digest_gap_trend_word(f.state, f.me, f.rival, snap), row.want);
+    // The facts build hands the rate it worked out already: the same word.
+    const std::optional<double> rate =
+        digest_gap_trend_per_min(newest_recent_lap(f.state), f.state.gap_samples.at(1));
+    EXPECT_EQ(digest_gap_trend_word_of_rate(f.state, f.me, rate), row.want);
   }
+}
+
+TEST(digest_gap_trend_word, none_from_no_rate) {
+  TrendFixture f(-0.2, 60);
+  EXPECT_EQ(digest_gap_trend_word_of_rate(f.state, f.me, std::nullopt), std::nullopt);
+  f.me.best_lap_s.reset();
+  EXPECT_EQ(digest_gap_trend_word_of_rate(f.state, f.me, -0.2), std::nullopt);
 }
 
 TEST(digest_gap_trend_word, none_without_samples_lap_or_a_near_gap) {
