@@ -12,37 +12,26 @@
 //   ... events.lines() ...
 #pragma once
 
-#include <fcntl.h>
 #include <httplib.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "app/testing/tests/bridge_child.h"
 #include "base/testing/test_paths.h"
 #include "collector/testing/temp_folder.h"
 
-extern char** environ;
-
 namespace wendivalo::app {
 namespace {
-
-constexpr const char* kServerBridgeSecret = "server-bridge-secret";
 
 inline std::string server_bridge_text_of(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -52,89 +41,21 @@ inline std::string server_bridge_text_of(const std::filesystem::path& path) {
 }
 
 struct ServerBridge {
-  collector::testing::TempFolder home;
-  std::filesystem::path config = home / "config" / "com.wendivalo.app";
-  std::filesystem::path documents = home / "docs";
-  std::filesystem::path call_log = home / "calls.jsonl";
-  pid_t pid = -1;
-  int port = -1;
+  BridgeChild child;
+  const collector::testing::TempFolder& home = child.home;
+  std::filesystem::path config = child.home / "config" / "com.wendivalo.app";
+  std::filesystem::path documents = child.home / "docs";
+  std::filesystem::path call_log = child.calls_path;
+  int port = child.port;
 
-  // `prepare` fills the home before the bridge starts; `extra_env` are
-  // more NAME=value entries of its environment.
-  explicit ServerBridge(const std::function<void(ServerBridge&)>& prepare = {},
-                        const std::vector<std::string>& extra_env = {}) {
-    if (prepare) prepare(*this);
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string_view entry(*e);
-      if (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=") ||
-          entry.starts_with("HOME=") || entry.starts_with("XDG_") ||
-          entry.starts_with("WENDIVALO_")) {
-        continue;
-      }
-      env.emplace_back(entry);
-    }
-    env.push_back("HOME=" + home.path().string());
-    env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
-    env.push_back("XDG_RUNTIME_DIR=" + home.path().string());
-    env.push_back("XDG_DOCUMENTS_DIR=" + documents.string());
-    env.push_back("WENDIVALO_REPLAY=" + std::string(test_paths::f1_sample) + "@1000");
-    for (const std::string& e : extra_env) env.push_back(e);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> args = {
-        "wendivalo_ui_bridge", "--port",       "0",           "--secret",
-        kServerBridgeSecret,   "--print-port", "--log-calls", call_log.string()};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    int out[2];
-    if (::pipe(out) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string err_path = (home / "stderr.txt").string();
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&pid, test_paths::ui_bridge, &actions, nullptr, argv.data(), envp.data()) != 0)
-      pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string line;
-    pollfd ready{out[0], POLLIN, 0};
-    while (pid > 0 && line.find('\n') == std::string::npos && ::poll(&ready, 1, 10000) > 0) {
-      char buffer[256];
-      const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      line.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(out[0]);
-    const std::string prefix = "listening on 127.0.0.1:";
-    if (line.starts_with(prefix) && line.ends_with("\n"))
-      port = std::stoi(line.substr(prefix.size()));
-  }
+  // `extra_env` are more NAME=value entries of its environment.
+  explicit ServerBridge(const std::vector<std::string>& extra_env = {})
+      : child(BridgeChildOptions{
+            {}, true, std::string(test_paths::f1_sample) + "@1000", extra_env, {}, {}}) {}
   ServerBridge(const ServerBridge&) = delete;
   ServerBridge& operator=(const ServerBridge&) = delete;
 
-  ~ServerBridge() {
-    if (pid > 0) {
-      ::kill(pid, SIGTERM);
-      for (int i = 0; i < 1000; ++i) {
-        if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
-  }
-
-  httplib::Headers headers() const {
-    return {{"Host", "127.0.0.1:" + std::to_string(port)},
-            {"X-Wendivalo-Bridge", kServerBridgeSecret}};
-  }
+  httplib::Headers headers() const { return child.headers(); }
 
   // The reply envelope, {"ok":...}, {"ok_bytes":...} or {"err":...}.
   std::string invoke(const std::string& name, const std::string& body = "{}",
@@ -153,7 +74,7 @@ struct ServerBridge {
 
   std::string call_log_text() const { return server_bridge_text_of(call_log); }
   // What the bridge wrote to its error output: the app log's lines among it.
-  std::string stderr_text() const { return server_bridge_text_of(home / "stderr.txt"); }
+  std::string stderr_text() const { return child.stderr_text(); }
 };
 
 // The channel messages the bridge pushes to the main page while it lives,

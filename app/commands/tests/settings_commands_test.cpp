@@ -50,7 +50,7 @@ unsigned setting_mode_of(const std::filesystem::path& path) {
 // sample race fast (a run says its lines within a second, then idles).
 struct SettingBridge {
   BridgeChild child{
-      BridgeChildOptions{{}, true, std::string(test_paths::f1_sample) + "@1000", {}, {}}};
+      BridgeChildOptions{{}, true, std::string(test_paths::f1_sample) + "@1000", {}, {}, {}}};
   const TempFolder& home = child.home;
   std::filesystem::path config = child.home / "config" / "com.wendivalo.app";
   int port = child.port;

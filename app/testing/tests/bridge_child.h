@@ -40,6 +40,8 @@ struct BridgeChildOptions {
   std::optional<std::string> replay;
   std::vector<std::string> env;
   std::string path_first;
+  // More command-line arguments after the usual ones.
+  std::vector<std::string> args;
 };
 
 // The bridge as a child process without a display, its home a temp folder:
@@ -55,7 +57,7 @@ struct BridgeChild {
   // `replay` is WENDIVALO_REPLAY's value; none: a recording that does not exist.
   explicit BridgeChild(const std::function<void(const TempFolder&)>& prepare = {},
                        bool with_home = true, std::optional<std::string> replay = std::nullopt)
-      : BridgeChild(BridgeChildOptions{prepare, with_home, std::move(replay), {}, {}}) {}
+      : BridgeChild(BridgeChildOptions{prepare, with_home, std::move(replay), {}, {}, {}}) {}
 
   explicit BridgeChild(const BridgeChildOptions& options) {
     if (options.prepare) options.prepare(home);
@@ -68,7 +70,8 @@ struct BridgeChild {
       if (entry.starts_with("PATH=")) path = std::string(entry.substr(5));
       if (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=") ||
           entry.starts_with("HOME=") || entry.starts_with("XDG_") ||
-          entry.starts_with("WENDIVALO_") || entry.starts_with("PATH=")) {
+          entry.starts_with("WENDIVALO_") || entry.starts_with("PATH=") ||
+          entry.starts_with("DBUS_SESSION_BUS_ADDRESS=")) {
         continue;
       }
       env.emplace_back(entry);
@@ -92,6 +95,7 @@ struct BridgeChild {
     std::vector<std::string> args = {
         "wendivalo_ui_bridge", "--port",       "0",           "--secret",
         kTestSecret,           "--print-port", "--log-calls", calls_path};
+    args.insert(args.end(), options.args.begin(), options.args.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/testing/tests/bridge_child.h"
 #include "app/testing/ui_bridge.h"
 #include "app/update/tests/update_fixtures.h"
 #include "base/json.h"
@@ -28,96 +29,33 @@
 #include "collector/testing/stub_server.h"
 #include "collector/testing/temp_folder.h"
 
-extern char** environ;
-
 namespace wendivalo::app {
 namespace {
 
-constexpr const char* kUpdateBridgeSecret = "update-bridge-secret";
-
 // The bridge with the update server's address and certificate.
 struct UpdateBridge {
-  collector::testing::TempFolder home;
-  pid_t pid = -1;
-  int port = -1;
+  collector::testing::TempFolder ca_folder;  // made before the bridge starts
+  BridgeChild child;
+  const collector::testing::TempFolder& home = child.home;
+  int port = child.port;
 
-  UpdateBridge(const std::string& update_url, const std::string& ca_pem, const std::string& key) {
-    std::ofstream(home / "ca.pem") << ca_pem;
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string_view entry(*e);
-      if (entry.starts_with("DISPLAY=") || entry.starts_with("HOME=") ||
-          entry.starts_with("XDG_") || entry.starts_with("WENDIVALO_") ||
-          entry.starts_with("DBUS_SESSION_BUS_ADDRESS=")) {
-        continue;
-      }
-      env.emplace_back(entry);
-    }
-    env.push_back("HOME=" + home.path().string());
-    env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
-    env.push_back("XDG_RUNTIME_DIR=" + home.path().string());
-    env.push_back("XDG_DOCUMENTS_DIR=" + (home / "docs").string());
-    env.push_back("WENDIVALO_REPLAY=" + (home / "no-recording").string());
-    env.push_back("WENDIVALO_UPDATE_URL=" + update_url);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> args = {"wendivalo_ui_bridge",
-                                     "--port",
-                                     "0",
-                                     "--secret",
-                                     kUpdateBridgeSecret,
-                                     "--print-port",
-                                     "--update-ca",
-                                     (home / "ca.pem").string(),
-                                     "--update-key",
-                                     key};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (::pipe(out) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string err_path = (home / "stderr.txt").string();
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&pid, test_paths::ui_bridge, &actions, nullptr, argv.data(), envp.data()) != 0)
-      pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string line;
-    pollfd ready{out[0], POLLIN, 0};
-    while (pid > 0 && line.find('\n') == std::string::npos && ::poll(&ready, 1, 10000) > 0) {
-      char buffer[256];
-      const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      line.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(out[0]);
-    const std::string prefix = "listening on 127.0.0.1:";
-    if (line.starts_with(prefix)) port = std::stoi(line.substr(prefix.size()));
-  }
+  UpdateBridge(const std::string& update_url, const std::string& ca_pem, const std::string& key)
+      : child(BridgeChildOptions{
+            {},
+            true,
+            std::nullopt,
+            {"WENDIVALO_UPDATE_URL=" + update_url},
+            {},
+            {"--update-ca", update_ca_file(ca_folder, ca_pem), "--update-key", key}}) {}
 
-  ~UpdateBridge() {
-    if (pid > 0) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
+  static std::string update_ca_file(const collector::testing::TempFolder& folder,
+                                    const std::string& pem) {
+    std::ofstream(folder / "ca.pem") << pem;
+    return (folder / "ca.pem").string();
   }
 
   // The envelope of one call ({"ok": ...} or {"err": ...}).
-  std::string invoke(const std::string& name) const {
-    httplib::Client client("127.0.0.1", port);
-    client.set_read_timeout(20, 0);
-    httplib::Headers headers{{"Host", "127.0.0.1:" + std::to_string(port)},
-                             {"X-Wendivalo-Bridge", kUpdateBridgeSecret}};
-    auto reply =
-        client.Post(("/__bridge/invoke/" + name).c_str(), headers, "{}", "application/json");
-    return reply ? reply->body : "(no reply)";
-  }
+  std::string invoke(const std::string& name) const { return child.envelope(name); }
 
   // The `update` entry of the status reply as JSON text ("null" without an offer).
   std::string status_update() const {
@@ -135,12 +73,7 @@ struct UpdateBridge {
     return envelope.substr(at + 9, end - at - 8);
   }
 
-  std::string stderr_text() const {
-    std::ifstream in(home / "stderr.txt");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string stderr_text() const { return child.stderr_text(); }
 
   // update_now once the checker's offer is there (its first check runs at start).
   std::string update_now_after_the_check() const {
