@@ -73,7 +73,7 @@ void pick_folder_body(CommandCall& call) {
 void list_recordings_body(CommandCall& call) {
   const auto start = std::chrono::steady_clock::now();
   const std::filesystem::path root = text_arg(call, 0);
-  std::vector<collector::RecordingMeta> list;
+  std::vector<collector::RecordingListEntry> list;
   try {
     list = call.commands.pools->blocking([root] { return collector::recordings_list_sorted(root); })
                .get();

@@ -126,7 +126,7 @@ void file_text(std::string& out, const collector::RecordingFile& f) {
   out += ']';
 }
 
-void list_item_text(std::string& out, const collector::RecordingMeta& r) {
+void list_item_text(std::string& out, const collector::RecordingListEntry& r) {
   ObjectText o(out);
   o.text("path", r.path);
   o.optional_count("started_unix", r.started_unix);
@@ -138,7 +138,7 @@ void list_item_text(std::string& out, const collector::RecordingMeta& r) {
 
 }  // namespace
 
-std::string recordings_list_to_json(std::vector<collector::RecordingMeta> list) {
+std::string recordings_list_to_json(std::vector<collector::RecordingListEntry> list) {
   std::string out;
   out.reserve(kFirstRoom);
   list_text(out, list, list_item_text);

@@ -16,7 +16,7 @@
 namespace wendivalo::app {
 
 // [{"path","started_unix","duration_s","bytes","collector_version","has_game_data"}, ...]
-std::string recordings_list_to_json(std::vector<collector::RecordingMeta> list);
+std::string recordings_list_to_json(std::vector<collector::RecordingListEntry> list);
 
 // {"path","meta","duration_s","files","sessions","state_changes","events","rate","endpoints"};
 // a file as [name, bytes], a phase as [t_s, phase].

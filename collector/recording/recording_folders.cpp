@@ -128,8 +128,8 @@ std::uint64_t folder_total_bytes(const fs::path& folder) {
   return total;
 }
 
-RecordingMeta recording_meta_read(const fs::path& folder) {
-  RecordingMeta item;
+RecordingListEntry recording_meta_read(const fs::path& folder) {
+  RecordingListEntry item;
   item.path = base::utf8_lossy(folder.string());
   const MetaJson meta = session_folder_read_meta(folder);
   item.started_unix = meta_started_unix(meta);
@@ -145,17 +145,18 @@ RecordingMeta recording_meta_read(const fs::path& folder) {
   return item;
 }
 
-std::vector<RecordingMeta> recordings_list_sorted(const fs::path& root) {
+std::vector<RecordingListEntry> recordings_list_sorted(const fs::path& root) {
   std::vector<fs::path> found;
   find_recordings(root, kListDepth, found);
-  std::vector<RecordingMeta> out;
+  std::vector<RecordingListEntry> out;
   out.reserve(found.size());
   for (const fs::path& folder : found) out.push_back(recording_meta_read(folder));
-  std::stable_sort(out.begin(), out.end(), [](const RecordingMeta& a, const RecordingMeta& b) {
-    if (!a.started_unix || !b.started_unix)
-      return a.started_unix.has_value() > b.started_unix.has_value();
-    return *a.started_unix > *b.started_unix;
-  });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const RecordingListEntry& a, const RecordingListEntry& b) {
+                     if (!a.started_unix || !b.started_unix)
+                       return a.started_unix.has_value() > b.started_unix.has_value();
+                     return *a.started_unix > *b.started_unix;
+                   });
   return out;
 }
 

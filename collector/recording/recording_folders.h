@@ -4,7 +4,7 @@
 // metadata, and their size. Nothing here fails: what cannot be read is
 // empty, absent or false.
 //
-//   for (const RecordingMeta& r : recordings_list_sorted(root)) ...
+//   for (const RecordingListEntry& r : recordings_list_sorted(root)) ...
 //   auto timeline = session_folder_read_timeline(folder);
 #pragma once
 
@@ -20,7 +20,7 @@
 namespace wendivalo::collector {
 
 // One item of the recordings list.
-struct RecordingMeta {
+struct RecordingListEntry {
   std::string path;
   std::optional<std::uint64_t> started_unix;     // meta.json, a non-negative integer
   double duration_s = 0;                         // `t_s` of the timeline's last record
@@ -36,7 +36,7 @@ bool recording_is_f1(const std::filesystem::path& folder);
 bool recording_is_iracing(const std::filesystem::path& folder);
 
 // The folder's item; a missing or unreadable file leaves its fields empty.
-RecordingMeta recording_meta_read(const std::filesystem::path& folder);
+RecordingListEntry recording_meta_read(const std::filesystem::path& folder);
 
 // Every recording folder (one holding a file meta.json, not looked into
 // further) at most three levels below `root`, the root itself included,
@@ -44,7 +44,7 @@ RecordingMeta recording_meta_read(const std::filesystem::path& folder);
 // those without one last, equal starts in the order found. Each folder's
 // entries are walked in name order, so the order found does not depend on the
 // file system.
-std::vector<RecordingMeta> recordings_list_sorted(const std::filesystem::path& root);
+std::vector<RecordingListEntry> recordings_list_sorted(const std::filesystem::path& root);
 
 std::vector<TimelineRecord> session_folder_read_timeline(const std::filesystem::path& folder);
 // api.jsonl.lz4 through the LZ4 frame decoder; damaged data ends the list.

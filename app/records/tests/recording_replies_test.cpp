@@ -74,7 +74,7 @@ TEST(recordings_list_to_json, golden_list_with_starts_that_do_not_count_last) {
 
 TEST(recordings_list_to_json, an_empty_list_and_a_length_that_is_not_finite) {
   EXPECT_EQ(recordings_list_to_json({}), "[]");
-  collector::RecordingMeta item;
+  collector::RecordingListEntry item;
   item.path = "p";
   item.duration_s = std::numeric_limits<double>::infinity();
   EXPECT_EQ(recordings_list_to_json({item}),

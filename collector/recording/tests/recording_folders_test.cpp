@@ -21,9 +21,10 @@ using testing::put_lz4_file;
 using testing::TempFolder;
 namespace fs = std::filesystem;
 
-std::vector<std::string> paths_of(const std::vector<RecordingMeta>& list, const fs::path& root) {
+std::vector<std::string> paths_of(const std::vector<RecordingListEntry>& list,
+                                  const fs::path& root) {
   std::vector<std::string> out;
-  for (const RecordingMeta& r : list)
+  for (const RecordingListEntry& r : list)
     out.push_back(fs::path(r.path).lexically_relative(root).string());
   return out;
 }
@@ -45,7 +46,7 @@ TEST(recording_meta_read, reads_each_folder_as_far_as_it_can) {
   put_file(b / "shm.ktf", std::string(4095, 'x'));
 
   const auto c = tmp / "gone";
-  const RecordingMeta got_a = recording_meta_read(a);
+  const RecordingListEntry got_a = recording_meta_read(a);
   EXPECT_EQ(got_a.path, a.string());
   EXPECT_EQ(got_a.started_unix, 1700000000u);
   EXPECT_EQ(got_a.collector_version, "0.9.0");
@@ -54,13 +55,13 @@ TEST(recording_meta_read, reads_each_folder_as_far_as_it_can) {
             fs::file_size(a / "meta.json") + fs::file_size(a / "timeline.jsonl") + 4096 + 100);
   EXPECT_TRUE(got_a.has_game_data);
 
-  const RecordingMeta got_b = recording_meta_read(b);
+  const RecordingListEntry got_b = recording_meta_read(b);
   EXPECT_FALSE(got_b.started_unix);
   EXPECT_FALSE(got_b.collector_version);
   EXPECT_EQ(got_b.duration_s, 0.0);
   EXPECT_FALSE(got_b.has_game_data) << "4095 bytes hold no game data";
 
-  const RecordingMeta got_c = recording_meta_read(c);
+  const RecordingListEntry got_c = recording_meta_read(c);
   EXPECT_EQ(got_c.path, c.string());
   EXPECT_FALSE(got_c.started_unix);
   EXPECT_EQ(got_c.bytes, 0u);
