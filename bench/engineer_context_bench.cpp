@@ -20,6 +20,7 @@
 #include "base/testing/alloc_counter.h"
 #include "bench/bench_race.h"
 #include "bench/call_times.h"
+#include "bench/full_answer.h"
 #include "collector/records/decision_reply.h"
 #include "collector/records/engineer_context_json.h"
 #include "engine/digest/digest_state.h"
@@ -33,38 +34,6 @@ using namespace wendivalo;
 constexpr double kStepS = 0.1;
 constexpr int kWarmTicks = 3000;        // 300 s: two laps done, trails full
 constexpr int kTicksBetweenCalls = 20;  // 2 s of race time
-
-// What a decision reply holds at most in a busy moment.
-collector::Answer full_answer() {
-  using engine::Topic;
-  collector::Answer a;
-  for (int i = 0; i < 3; ++i) {
-    engine::BrainLine line;
-    line.covers = {"gap_ahead", "pace"};
-    line.text = "Gap to the car ahead is {gap_ahead} seconds, you are quicker in sector " +
-                std::to_string(i + 1) + ".";
-    line.priority = engine::Priority::engineer;
-    line.expires_s = 20.0;
-    line.why = "closing on the car ahead";
-    line.label = engine::Label{{Topic::near_cars, Topic::pace}, 2};
-    a.decision.say.push_back(std::move(line));
-  }
-  a.decision.drop = {"pit-7", "r12"};
-  collector::TypedLine typed;
-  typed.covers = {"gap_ahead"};
-  typed.claims = {{collector::Kind::gap, "car ahead", "gap_ahead", collector::Call::attack,
-                   "closing 0.3 s a lap"},
-                  {collector::Kind::trend, "car ahead", "gap_trend_ahead", collector::Call::push,
-                   "tyres older"}};
-  typed.why = "fight for the place";
-  a.decision.claims = {typed, typed};
-  a.notes = {{"car", "Rear tyres go off after ten laps.", 30.0},
-             {"knows", "Likes short calls.", 240.0}};
-  a.look = {"La Source", "fight"};
-  a.usage = {5200, 310};
-  a.ms = 1840;
-  return a;
-}
 
 struct Timing {
   std::vector<double> us;
@@ -99,7 +68,7 @@ void BM_engineer_context_json(benchmark::State& state) {
     f = bench::bench_race_step(race, kStepS);
     engine::digest_tick(digest, f.t, f.snapshot);
   }
-  const collector::Answer answer = full_answer();
+  const collector::Answer answer = bench::full_answer();
   const std::vector<std::string> said = {"[12 s ago] Box this lap.", "[40 s ago] Gap 1.2.",
                                          "[95 s ago] Yellow in sector 2."};
   Timing moment, server, page, server_tree, page_tree;

@@ -18,6 +18,7 @@
 #include "base/json.h"
 #include "base/json_writer.h"
 #include "bench/bench_race.h"
+#include "bench/full_answer.h"
 #include "collector/live_status.h"
 #include "collector/records/engineer_context_json.h"
 #include "engine/digest/digest_state.h"
@@ -37,29 +38,6 @@ inline json::Value shared_answer(const char* name) {
   if (!text) return json::make_null();
   auto doc = json::parse(*text);
   return doc ? std::move(*doc) : json::make_null();
-}
-
-// The server answer a busy moment gets at most (as in engineer_context_bench).
-inline collector::Answer full_answer() {
-  using engine::Topic;
-  collector::Answer a;
-  for (int i = 0; i < 3; ++i) {
-    engine::BrainLine line;
-    line.covers = {"gap_ahead", "pace"};
-    line.text = "Gap to the car ahead is {gap_ahead} seconds, you are quicker in sector " +
-                std::to_string(i + 1) + ".";
-    line.priority = engine::Priority::engineer;
-    line.expires_s = 20.0;
-    line.why = "closing on the car ahead";
-    line.label = engine::Label{{Topic::near_cars, Topic::pace}, 2};
-    a.decision.say.push_back(std::move(line));
-  }
-  a.decision.drop = {"pit-7", "r12"};
-  a.notes = {{"car", "Rear tyres go off after ten laps.", 30.0}};
-  a.look = {"La Source", "fight"};
-  a.usage = {5200, 310};
-  a.ms = 1840;
-  return a;
 }
 
 // A question moment of the 40-car Spa race, in the pages' form.
