@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,12 +34,11 @@
 #include "app/shell/engine.h"
 #include "app/shell/overlay_window.h"
 #include "app/shell/page_host.h"
+#include "app/shell/tests/pressed_ptt.h"
 #include "app/shell/window_icons.h"
 #include "base/json.h"
 #include "base/testing/test_paths.h"
 #include "collector/game_detection.h"
-#include "collector/ptt/ptt_button.h"
-#include "collector/ptt/ptt_worker_config.h"
 #include "collector/testing/temp_folder.h"
 #include "platform/audio_capture_fake.h"
 #include "platform/folder_picker.h"
@@ -630,52 +628,6 @@ TEST_F(desktop_window, a_click_on_the_box_reaches_the_window_under_it_and_its_co
   EXPECT_NE(active_window(), w) << "the box took the focus when clicked";
 }
 
-// Ends the process with a failure naming the step under way when no step
-// has followed it within the limit, so a hung loop fails instead of holding
-// the run for ever.
-struct LoopWatchdog {
-  explicit LoopWatchdog(std::chrono::seconds limit) : thread([this, limit] { watch(limit); }) {}
-  LoopWatchdog(const LoopWatchdog&) = delete;
-  LoopWatchdog& operator=(const LoopWatchdog&) = delete;
-  ~LoopWatchdog() {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      done = true;
-    }
-    woken.notify_all();
-    thread.join();
-  }
-  void step(std::string what) {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      current = std::move(what);
-      steps += 1;
-    }
-    woken.notify_all();
-  }
-  void watch(std::chrono::seconds limit) {
-    std::unique_lock<std::mutex> lock(mutex);
-    while (!done) {
-      const std::uint64_t seen = steps;
-      if (!woken.wait_for(lock, limit, [&] { return done || steps != seen; })) {
-        ADD_FAILURE() << current << " did not return within " << limit.count() << " s";
-        std::fflush(stdout);
-        std::fflush(stderr);
-        // The X server and openbox would outlive the process otherwise.
-        desk().xvfb.stop();
-        std::_Exit(1);
-      }
-    }
-  }
-
-  std::mutex mutex;
-  std::condition_variable woken;
-  std::string current;
-  std::uint64_t steps = 0;
-  bool done = false;
-  std::thread thread;  // last: started once the rest exists
-};
-
 TEST_F(desktop_window, restarts_on_the_loop_while_push_to_talk_pushes_to_main_never_hang_it) {
   std::optional<std::string> replay;
   if (const char* r = std::getenv("WENDIVALO_REPLAY")) replay = r;
@@ -691,11 +643,9 @@ TEST_F(desktop_window, restarts_on_the_loop_while_push_to_talk_pushes_to_main_ne
 
   // A collector with push-to-talk on F9, pressed as fast as a thread can; its
   // worker pushes every state to main through the real host.
-  constexpr std::uint32_t kF9 = 0x43;
   collector::testing::TempFolder home;
   platform::FakeRawInput keys;
   platform::FakeAudio audio;
-  audio.set_devices({{"Mic", {16000, 1, "F32"}}}, "Mic");
   std::atomic<std::size_t> pushes{0};
   platform::WebViewHost counted = host();
   counted.push = [&](const std::string& label, std::string json) {
@@ -704,30 +654,13 @@ TEST_F(desktop_window, restarts_on_the_loop_while_push_to_talk_pushes_to_main_ne
   };
   Engine engine;
   engine.app = &counted;
-  engine.documents_dir = home / "Documents";
-  engine.recordings_root = engine.documents_dir / "Wendivalo" / "recordings";
-  engine.sessions_root = engine.documents_dir / "Wendivalo" / "sessions";
-  Settings s = settings_default();
-  s.ptt.enabled = true;
-  s.ptt.button =
-      collector::ptt_button_from_saved(collector::PttDevice::keyboard, "", "F9", kF9, {}, {});
-  s.f1_port = 0;
-  engine.settings->settings = s;
-  collector::PttWorkerDevices devices;
-  devices.inputs.subscribe_keys = keys.subscriber();
-  devices.audio = audio.system();
-  engine.ptt_devices = std::move(devices);
-  std::atomic<bool> pressing{true};
-  std::thread presser([&] {
-    while (pressing.load()) {
-      keys.press(platform::RawKey{kF9});
-      std::this_thread::yield();
-    }
-  });
+  pressed_ptt_engine_set_up(engine, home, keys, audio);
+  KeyPresser presser(keys);
 
   // Restarts on the loop's thread, as a setter that restarts does them, with
   // the loop delivering pushes between them.
-  LoopWatchdog watchdog(std::chrono::seconds(60));
+  // The X server and openbox would outlive the process otherwise.
+  HangWatchdog watchdog(std::chrono::seconds(60), [] { desk().xvfb.stop(); });
   constexpr int kRestarts = 40;
   int restarts = 0;
   auto once = [&] {
@@ -755,8 +688,7 @@ TEST_F(desktop_window, restarts_on_the_loop_while_push_to_talk_pushes_to_main_ne
   const std::size_t seen_before = desk().calls_named("ptt_seen").size();
   EXPECT_EQ(host().run([](const platform::WindowEvent&) {}), 0);
   watchdog.step("the final stop");
-  pressing.store(false);
-  presser.join();
+  presser.stop();
   collector_stop(engine);
   watchdog.step("the pushes' delivery");
   EXPECT_GE(restarts, kRestarts);

@@ -6,27 +6,19 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include "app/settings/settings.h"
 #include "app/shell/collector_control.h"
 #include "app/shell/engine.h"
+#include "app/shell/tests/pressed_ptt.h"
 #include "app/shell/tests/shell_env.h"
-#include "collector/ptt/ptt_button.h"
-#include "collector/ptt/ptt_worker_config.h"
 #include "collector/testing/temp_folder.h"
 #include "platform/audio_capture_fake.h"
-#include "platform/raw_input.h"
 #include "platform/raw_input_fake.h"
 #include "platform/webview/web_view_fake.h"
 #include "platform/webview/web_view_host.h"
@@ -35,52 +27,6 @@ namespace wendivalo::app {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr std::uint32_t kPressedKey = 0x43;  // F9
-
-// Ends the process with a failure when a step has not returned within the
-// limit, so a hang fails the test instead of holding the run for ever.
-struct HangWatchdog {
-  explicit HangWatchdog(std::chrono::seconds limit) : thread([this, limit] { watch(limit); }) {}
-  HangWatchdog(const HangWatchdog&) = delete;
-  HangWatchdog& operator=(const HangWatchdog&) = delete;
-  ~HangWatchdog() {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      done = true;
-    }
-    woken.notify_all();
-    thread.join();
-  }
-  // The step under way, named in the failure; each step has the whole limit.
-  void step(std::string what) {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      current = std::move(what);
-      steps += 1;
-    }
-    woken.notify_all();
-  }
-  void watch(std::chrono::seconds limit) {
-    std::unique_lock<std::mutex> lock(mutex);
-    while (!done) {
-      const std::uint64_t seen = steps;
-      if (!woken.wait_for(lock, limit, [&] { return done || steps != seen; })) {
-        ADD_FAILURE() << current << " did not return within " << limit.count() << " s";
-        std::fflush(stdout);
-        std::fflush(stderr);
-        std::_Exit(1);
-      }
-    }
-  }
-
-  std::mutex mutex;
-  std::condition_variable woken;
-  std::string current;
-  std::uint64_t steps = 0;
-  bool done = false;
-  std::thread thread;  // last: started once the rest exists
-};
 
 // An Engine with its folders in a temp home and push-to-talk on F9 through a
 // fake keyboard, pressed in a tight loop, and a fake microphone. Its pages'
@@ -96,9 +42,8 @@ struct PressedRestartRig {
   std::atomic<std::size_t> pushes{0};
   // The pushes of a press that opened a take.
   std::atomic<std::size_t> listening{0};
-  std::atomic<bool> pressing{true};
   Engine engine;
-  std::thread presser;
+  std::optional<KeyPresser> presser;
 
   PressedRestartRig() {
     host.push = [this](const std::string& label, std::string json) {
@@ -109,32 +54,13 @@ struct PressedRestartRig {
       });
     };
     engine.app = &host;
-    engine.documents_dir = home / "Documents";
-    engine.recordings_root = engine.documents_dir / "Wendivalo" / "recordings";
-    engine.sessions_root = engine.documents_dir / "Wendivalo" / "sessions";
-    Settings s = settings_default();
-    s.ptt.enabled = true;
-    s.ptt.button = collector::ptt_button_from_saved(collector::PttDevice::keyboard, "", "F9",
-                                                    kPressedKey, {}, {});
-    s.f1_port = 0;  // any free port: the game's may be taken by another test
-    engine.settings->settings = s;
-    audio.set_devices({{"Mic", {16000, 1, "F32"}}}, "Mic");
-    collector::PttWorkerDevices devices;
-    devices.inputs.subscribe_keys = keys.subscriber();
-    devices.audio = audio.system();
-    engine.ptt_devices = std::move(devices);
-    presser = std::thread([this] {
-      while (pressing.load()) {
-        keys.press(platform::RawKey{kPressedKey});
-        std::this_thread::yield();
-      }
-    });
+    pressed_ptt_engine_set_up(engine, home, keys, audio);
+    presser.emplace(keys);
   }
   PressedRestartRig(const PressedRestartRig&) = delete;
   PressedRestartRig& operator=(const PressedRestartRig&) = delete;
   ~PressedRestartRig() {
-    pressing.store(false);
-    presser.join();
+    presser.reset();
     collector_stop(engine);
     pages.run_posted();
   }
