@@ -8,19 +8,12 @@
 #include "app/shell/collector_control.h"
 #include "app/shell/engine.h"
 #include "app/shell/server_connection.h"
+#include "app/update/update_offer.h"
 #include "base/utf.h"
 #include "collector/app_log.h"
 #include "collector/collector_tick.h"
 
 namespace wendivalo::app {
-namespace {
-
-std::optional<UpdateOffer> status_offer_copy(Updates& updates) {
-  std::lock_guard<std::mutex> lock(updates.offer.lock);
-  return updates.offer.offer;
-}
-
-}  // namespace
 
 AppStatus status_record(const Engine& engine, Updates& updates) {
   const Settings settings = settings_copy(engine);
@@ -33,7 +26,7 @@ AppStatus status_record(const Engine& engine, Updates& updates) {
   {
     std::lock_guard<std::mutex> lock(engine.import->lock);
     inputs.import = engine.import->progress;
-    inputs.update = status_offer_copy(updates);
+    inputs.update = update_offer_copy(updates);
     inputs.features = feature_state_now();
   }
   inputs.in_session = collector::collector_in_session(live);
