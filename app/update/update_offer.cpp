@@ -27,6 +27,14 @@ std::optional<UpdateOffer> update_offer_copy(Updates& updates) {
   return updates.offer.offer;
 }
 
+void update_not_now(Updates& updates) {
+  std::lock_guard hold(updates.offer.lock);
+  std::optional<UpdateOffer>& offer = updates.offer.offer;
+  if (!offer || offer->mandatory) return;
+  if (offer->state == "downloading" || offer->state == "installing") return;
+  offer->state = "later";
+}
+
 void update_offer_take(Updates& updates, PendingUpdate update, bool mandatory,
                        const UpdateLog& log) {
   std::optional<std::string> line;

@@ -2,7 +2,6 @@
 // operations on `Updates` that the check, the install, the status reply and
 // the pages' not-now share. Each takes one lock of `Updates` for a short
 // copy or write; only the check's offer step holds two (offer, then pending).
-// The pages' not-now is app/commands/update_not_now_command.h.
 //
 //   update_set_state(updates, "downloading", 0.4, std::nullopt);
 //   std::optional<UpdateOffer> now = update_offer_copy(updates);
@@ -27,6 +26,11 @@ void update_set_state(Updates& updates, std::string state, double progress,
                       std::optional<std::string> error);
 
 std::optional<UpdateOffer> update_offer_copy(Updates& updates);
+
+// The driver puts the offered update off: an offer that is not mandatory and
+// is not downloading or installing becomes "later", its version, progress and
+// error kept; anything else is left as it is.
+void update_not_now(Updates& updates);
 
 // What a check does with an update it found: unless the offer is downloading
 // or installing, "[update] {running} → {version} offered (mandatory: {})"

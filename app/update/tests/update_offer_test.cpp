@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/commands/update_not_now_command.h"
 
 namespace wendivalo::app {
 namespace {
