@@ -232,46 +232,11 @@ std::vector<std::string> server_lines(const engine::Facts& facts) {
   };
 }
 
-void BM_one_server_line_to_the_ear(benchmark::State& state) {
-  const engine::Facts& facts = named_race_facts();
-  const engine::GuardState start = warm_state();
-  const std::vector<std::string> texts = server_lines(facts);
-  std::vector<engine::BrainLine> lines;
-  for (const std::string& text : texts) lines.push_back(engine::testing::brain_line(text));
-  Times times;
-  times.calls_us.reserve(1 << 20);
-  engine::testing::EarMoment at;
-  at.now_s = kNowS;
-  std::size_t next = 0;
-  for (auto _ : state) {
-    engine::GuardState guard = start;
-    const std::span<const engine::BrainLine> one(&lines[next], 1);
-    next = (next + 1) % lines.size();
-    const std::int64_t before = base::alloc_count();
-    const double t0 = thread_cpu_us();
-    engine::testing::EarOutcome out = engine::testing::admit_and_check(guard, at, one, {}, facts);
-    benchmark::DoNotOptimize(out);
-    const double t1 = thread_cpu_us();
-    times.allocs += base::alloc_count() - before;
-    times.results += static_cast<double>(out.said.size());
-    if (times.calls_us.size() < times.calls_us.capacity()) times.calls_us.push_back(t1 - t0);
-  }
-  report(state, times);
-  std::string said;
-  for (const engine::BrainLine& line : lines) {
-    engine::GuardState guard = start;
-    const engine::testing::EarOutcome out = engine::testing::admit_and_check(
-        guard, at, std::span<const engine::BrainLine>(&line, 1), {}, facts);
-    said += out.said.empty() ? std::string("(rejected)") : out.said.front().text;
-    said += " | ";
-  }
-  state.SetLabel(said);
-}
-
-// The same lines as the lines after the first of one moment: what the guard
-// derives from the moment's facts is kept beside them, as their owner keeps
-// it, so a line pays for its own words only.
-void BM_one_server_line_moment_kept(benchmark::State& state) {
+// One server line at a time through admission and the final check. With
+// `kept`, the lines are the lines after the first of one moment: what the
+// guard derives from the moment's facts is kept beside them, as their owner
+// keeps it, so a line pays for its own words only.
+void run_server_lines(benchmark::State& state, bool kept) {
   const engine::Facts& facts = named_race_facts();
   const engine::GuardState start = warm_state();
   const std::vector<std::string> texts = server_lines(facts);
@@ -282,6 +247,10 @@ void BM_one_server_line_moment_kept(benchmark::State& state) {
   engine::testing::EarMoment at;
   at.now_s = kNowS;
   const engine::DerivedFacts moment{facts};
+  auto ear = [&](engine::GuardState& guard, std::span<const engine::BrainLine> one) {
+    return kept ? engine::testing::admit_and_check(guard, at, one, {}, moment, moment)
+                : engine::testing::admit_and_check(guard, at, one, {}, facts);
+  };
   std::size_t next = 0;
   for (auto _ : state) {
     engine::GuardState guard = start;
@@ -289,8 +258,7 @@ void BM_one_server_line_moment_kept(benchmark::State& state) {
     next = (next + 1) % lines.size();
     const std::int64_t before = base::alloc_count();
     const double t0 = thread_cpu_us();
-    engine::testing::EarOutcome out =
-        engine::testing::admit_and_check(guard, at, one, {}, moment, moment);
+    engine::testing::EarOutcome out = ear(guard, one);
     benchmark::DoNotOptimize(out);
     const double t1 = thread_cpu_us();
     times.allocs += base::alloc_count() - before;
@@ -301,13 +269,16 @@ void BM_one_server_line_moment_kept(benchmark::State& state) {
   std::string said;
   for (const engine::BrainLine& line : lines) {
     engine::GuardState guard = start;
-    const engine::testing::EarOutcome out = engine::testing::admit_and_check(
-        guard, at, std::span<const engine::BrainLine>(&line, 1), {}, moment, moment);
+    const engine::testing::EarOutcome out =
+        ear(guard, std::span<const engine::BrainLine>(&line, 1));
     said += out.said.empty() ? std::string("(rejected)") : out.said.front().text;
     said += " | ";
   }
   state.SetLabel(said);
 }
+
+void BM_one_server_line_to_the_ear(benchmark::State& state) { run_server_lines(state, false); }
+void BM_one_server_line_moment_kept(benchmark::State& state) { run_server_lines(state, true); }
 
 // A field of 104 cars, three classes, with names a real entry list has: 103
 // rivals besides the player, some of their names not plain ASCII.
