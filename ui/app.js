@@ -186,6 +186,42 @@ async function poll() {
   setTimeout(poll, 500);
 }
 
+// ---- Site switches and game names ----
+// ---- end: Site switches and game names ----
+
+// ---- Account, sign-in and plan ----
+// ---- end: Account, sign-in and plan ----
+
+// ---- Voices and the radio sound ----
+// ---- end: Voices and the radio sound ----
+
+// ---- Radio line player ----
+// ---- end: Radio line player ----
+
+// ---- Radio watchdog ----
+// ---- end: Radio watchdog ----
+
+// ---- Engineer page ----
+// ---- end: Engineer page ----
+
+// ---- Settings: radio, push-to-talk and server ----
+// ---- end: Settings: radio, push-to-talk and server ----
+
+// ---- Radio amount and driver profile ----
+// ---- end: Radio amount and driver profile ----
+
+// ---- Races page ----
+// ---- end: Races page ----
+
+// ---- Race detail ----
+// ---- end: Race detail ----
+
+// ---- Raw data and Reviews pages ----
+// ---- end: Raw data and Reviews pages ----
+
+// ---- Notices and dialogs ----
+// ---- end: Notices and dialogs ----
+
 for (const item of document.querySelectorAll(".nav-item")) item.addEventListener("click", () => showPage(item.dataset.page));
 $("discord-link").addEventListener("click", (event) => {
   event.preventDefault();

@@ -24,20 +24,36 @@ function chromiumPath() {
   throw new Error("no chromium on PATH (scripts/setup installs Debian's)");
 }
 
-export async function startBridge() {
+// The sample F1 25 race the build records, for `replay: sampleRace + "@20"`.
+export const sampleRace = path.join(buildDir, "samples", "f1-race");
+
+// `options`: `replay` (WENDIVALO_REPLAY's value; none: a recording that does
+// not exist, so the collector ends at once and binds no game port), `args`
+// (more bridge arguments), `env` (more variables), `prepare(home)` (fills the
+// temp home before the bridge starts; Documents is home/docs).
+export async function startBridge(options = {}) {
   const binary = path.join(buildDir, "app", "wendivalo_ui_bridge");
   if (!existsSync(binary)) throw new Error(`no test bridge at ${binary}: build the tests first`);
   const home = mkdtempSync(path.join(tmpdir(), "wendivalo-pages-"));
-  const env = { ...process.env, HOME: home };
+  const env = {};
+  for (const [name, value] of Object.entries(process.env)) {
+    if (/^(HOME|XDG_.*|WENDIVALO_.*|DISPLAY|WAYLAND_DISPLAY|DBUS_SESSION_BUS_ADDRESS)$/.test(name)) continue;
+    env[name] = value;
+  }
+  env.HOME = home;
   for (const [name, sub] of [["XDG_CONFIG_HOME", ".config"], ["XDG_DATA_HOME", ".local/share"],
-    ["XDG_CACHE_HOME", ".cache"], ["XDG_STATE_HOME", ".local/state"], ["XDG_RUNTIME_DIR", "run"]]) {
+    ["XDG_CACHE_HOME", ".cache"], ["XDG_STATE_HOME", ".local/state"], ["XDG_RUNTIME_DIR", "run"],
+    ["XDG_DOCUMENTS_DIR", "docs"]]) {
     env[name] = path.join(home, sub);
     mkdirSync(env[name], { recursive: true, mode: 0o700 });
   }
+  env.WENDIVALO_REPLAY = options.replay || path.join(home, "no-recording");
+  Object.assign(env, options.env || {});
+  if (options.prepare) await options.prepare(home);
   const secret = randomBytes(16).toString("hex");
   const callLog = path.join(home, "calls.jsonl");
-  const child = spawn(binary, ["--port", "0", "--print-port", "--secret", secret, "--log-calls", callLog],
-    { env, stdio: ["ignore", "pipe", "pipe"] });
+  const child = spawn(binary, ["--port", "0", "--print-port", "--secret", secret, "--log-calls", callLog,
+    ...(options.args || [])], { env, stdio: ["ignore", "pipe", "pipe"] });
   let stderr = "";
   child.stderr.on("data", (chunk) => { stderr += chunk; });
   const port = await new Promise((resolve, reject) => {
@@ -52,8 +68,24 @@ export async function startBridge() {
   const origin = `http://127.0.0.1:${port}`;
   const shim = readFileSync(path.join(repoDir, "platform", "webview", "shim.js"), "utf8")
     .replace("@WENDIVALO_BRIDGE_SECRET@", secret);
-  return {
+  const bridge = {
     origin, secret, shim, home, callLog,
+    // One command straight from node, as a page would call it: the reply
+    // envelope's value, or a thrown Error with its rejection text.
+    async invoke(name, args) {
+      const response = await fetch(`${origin}/__bridge/invoke/${encodeURIComponent(name)}`, {
+        method: "POST",
+        headers: { "X-Wendivalo-Bridge": secret, "X-Wendivalo-Page": "main", "Content-Type": "application/json" },
+        body: args === undefined ? "" : JSON.stringify(args),
+      });
+      const reply = JSON.parse(await response.text());
+      if ("err" in reply) throw new Error(typeof reply.err === "string" ? reply.err : JSON.stringify(reply.err));
+      return reply.ok;
+    },
+    // Makes a loopback stand-in (`standIn().url`) the bridge's dev server.
+    useDevServer(url, token = "tok-1") {
+      return bridge.invoke("set_backend", { url, token });
+    },
     calls() {
       if (!existsSync(callLog)) return [];
       return readFileSync(callLog, "utf8").split("\n").filter(Boolean).map((l) => JSON.parse(l));
@@ -67,6 +99,7 @@ export async function startBridge() {
       rmSync(home, { recursive: true, force: true });
     },
   };
+  return bridge;
 }
 
 // Playwright gives the browser a fresh profile folder of its own each launch.

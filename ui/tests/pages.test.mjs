@@ -580,6 +580,8 @@ describe("against the bridge", () => {
       await page.evaluate(() => document.fonts.ready);
       await realDelay(300); // the fade in
       await page.screenshot({ path: path.join(shotsDir, `overlay-${lang}.png`) });
+      // A poll still in its handler must not outlive the context.
+      await page.unrouteAll({ behavior: "ignoreErrors" });
       await context.close();
     }
     await setLanguage("en");
