@@ -576,7 +576,9 @@ describe("voice stream pieces", () => {
 
   test("bytes as an array buffer, a plain list or another view read alike", () => {
     const bytes = pcm(1000, -32768, 32767);
-    const forms = [bytes, Array.from(bytes), bytes.buffer.slice(0), new DataView(bytes.buffer.slice(0))];
+    const padded = new Uint8Array(bytes.length + 1);
+    padded.set(bytes, 1);
+    const forms = [bytes, Array.from(bytes), bytes.buffer.slice(0), new DataView(bytes.buffer.slice(0)), padded.subarray(1)];
     for (const form of forms) {
       const v = record(1000);
       rq.voicePiece(v, form);
