@@ -86,8 +86,9 @@ const hints = [
 for (const hint of hints) {
   const runs = 50000;
   const queues = Array.from({ length: runs + 5000 }, mixedQueue);
-  timed(5000, (i) => queues[i], (q) => rq.takeLine(q, NOW, life, hint.talk, hint.road, hint.clear, []));
-  const times = timed(runs, (i) => queues[5000 + i], (q) => rq.takeLine(q, NOW, life, hint.talk, hint.road, hint.clear, []));
+  const take = (q) => rq.takeLine(q, NOW, life, hint.talk, hint.road, hint.clear, []);
+  timed(5000, (i) => queues[i], take);
+  const times = timed(runs, (i) => queues[5000 + i], take);
   console.log(`radio_rules: takeLine, 20 mixed lines, ${hint.name}, ${runs} calls: p50 ${us(quantile(times, 0.5))} µs, ` +
     `p99 ${us(quantile(times, 0.99))} µs (target < 50 µs)`);
 }
