@@ -700,7 +700,7 @@ describe("resampling", () => {
     }
   });
 
-  test("24 kHz to 48 kHz: the spec's 4-sample piece, then the next starts where the last one left off", () => {
+  test("24 kHz to 48 kHz: a 4-sample piece, then the next starts where the last one left off", () => {
     const r = { step: 0.5, t: 0, last: 0 };
     assert.deepEqual(Array.from(rq.resampled(r, Float32Array.from([0, 1, 2, 3]))), [0, 0.5, 1, 1.5, 2, 2.5]);
     assert.deepEqual([r.t, r.last], [-1, 3]);
