@@ -195,12 +195,916 @@ async function poll() {
 // ---- end: Account, sign-in and plan ----
 
 // ---- Voices and the radio sound ----
+// The audio context of the web view, replaced when the output is remade.
+var audio = null;
+var clipManifest = {};
+var clipBuffers = new Map();
+var voiceCache = new Map();
+var voiceFailed = new Map();
+var voiceStreams = new Map();
+var radioVolume = 100;
+var radioOut = null;
+
+const VOICE_CACHE_MAX = 200;
+const VOICE_STREAMS_MAX = 40;
+const VOICE_PREFETCH_REST_MS = 30000;
+const VOICE_OFF_PAUSE_MS = 60000;
+
+// Replies and streams are kept per line: its priority, a bar and its words.
+function voiceKey(text, priority) {
+  return priority + "|" + text;
+}
+
+function voiceErrorText(err) {
+  return String(err && err.message ? err.message : err);
+}
+
+function ensureAudio() {
+  if (!audio) {
+    try {
+      audio = new AudioContext();
+    } catch (err) {
+      audio = null;
+      return;
+    }
+  }
+  if (audio.state === "suspended") audio.resume().catch(() => {});
+}
+
+// The radio follows the server account's language, not the interface's.
+function lang() {
+  return app && app.backend_language === "pt-BR" ? "pt-BR" : "en";
+}
+
+function voiceClipRecord(id) {
+  const records = clipManifest && clipManifest[lang()];
+  if (!records || typeof id !== "string" || !Object.prototype.hasOwnProperty.call(records, id)) return null;
+  return records[id];
+}
+
+function clipFile(id) {
+  const record = voiceClipRecord(id);
+  return record && record.file ? "voice/" + lang() + "/" + record.file : undefined;
+}
+
+// The clip's own words in the radio language.
+function voiceClipText(id) {
+  const record = voiceClipRecord(id);
+  return record && typeof record.text === "string" ? record.text : null;
+}
+
+function clipBuffer(id) {
+  const url = clipFile(id);
+  if (!url) return Promise.reject(new Error("no clip " + id + " in " + lang()));
+  let known = clipBuffers.get(url);
+  if (!known) {
+    known = (async () => {
+      const response = await fetch(url);
+      if (!response.ok) throw new Error(url + " answered " + response.status);
+      const bytes = await response.arrayBuffer();
+      return speechSpan(await audio.decodeAudioData(bytes));
+    })();
+    known.catch(() => {});
+    clipBuffers.set(url, known);
+  }
+  return known;
+}
+
+function backendVoice(text, priority) {
+  const key = voiceKey(text, priority);
+  const known = voiceCache.get(key);
+  if (known) return known;
+  const asked = invoke("engineer_voice", { text, priority });
+  voiceCache.set(key, asked);
+  if (voiceCache.size > VOICE_CACHE_MAX) voiceCache.delete(voiceCache.keys().next().value);
+  asked.catch(() => {
+    if (voiceCache.get(key) === asked) voiceCache.delete(key);
+    voiceFailed.set(key, Date.now());
+  });
+  return asked;
+}
+
+// Decoding consumes the buffer it is given, and a cached reply plays again:
+// always a fresh copy.
+function voiceBufferOf(bytes) {
+  if (bytes instanceof ArrayBuffer) return bytes.slice(0);
+  if (ArrayBuffer.isView(bytes)) return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+  return Uint8Array.from(bytes || []).buffer;
+}
+
+function voiceBytesOf(message) {
+  if (message instanceof ArrayBuffer) return new Uint8Array(message);
+  if (ArrayBuffer.isView(message)) return new Uint8Array(message.buffer, message.byteOffset, message.byteLength);
+  return Uint8Array.from(message);
+}
+
+async function voiceWhole(text, priority) {
+  const bytes = await backendVoice(text, priority);
+  return speechSpan(await audio.decodeAudioData(voiceBufferOf(bytes)));
+}
+
+function prefetchVoice(text, priority) {
+  if (voiceOff()) return;
+  const failed = voiceFailed.get(voiceKey(text, priority));
+  if (failed !== undefined && Date.now() - failed < VOICE_PREFETCH_REST_MS) return;
+  if (feature("s2.voice_stream")) streamVoice(text, priority);
+  else backendVoice(text, priority).catch(() => {});
+}
+
+function streamVoice(text, priority) {
+  const key = voiceKey(text, priority);
+  const known = voiceStreams.get(key);
+  if (known) return known;
+  const v = { rate: 0, pieces: [], length: 0, lastLoud: -1, mp3: null, span: null, done: false, error: null,
+    listeners: new Set(), ready: null, odd: null, quiet: [] };
+  let settled = false;
+  let resolveReady;
+  let rejectReady;
+  v.ready = new Promise((resolve, reject) => {
+    resolveReady = resolve;
+    rejectReady = reject;
+  });
+  v.ready.catch(() => {});
+  const ready = () => {
+    if (!settled) {
+      settled = true;
+      resolveReady();
+    }
+  };
+  const tell = () => {
+    for (const listener of Array.from(v.listeners)) listener();
+  };
+  let ending = false;
+  const fail = (err) => {
+    if (v.done || v.error) return;
+    v.error = err || "voice stream failed";
+    if (voiceStreams.get(key) === v) voiceStreams.delete(key);
+    voiceFailed.set(key, Date.now());
+    if (v.pieces.length) reportError("voice stream: " + voiceErrorText(v.error));
+    if (!settled) {
+      settled = true;
+      rejectReady(v.error);
+    }
+    tell();
+  };
+  const finish = () => {
+    v.done = true;
+    ready();
+    tell();
+  };
+  const pieces = new window.wendivalo.Channel();
+  pieces.onmessage = (message) => {
+    if (v.done || v.error || ending) return;
+    const isBytes = message instanceof ArrayBuffer || ArrayBuffer.isView(message) || Array.isArray(message);
+    if (!isBytes) {
+      if (!message || typeof message !== "object") return;
+      if ("rate" in message) {
+        if (message.rate) v.rate = Number(message.rate);
+        else v.mp3 = [];
+      } else if (message.end === true) {
+        if (!v.mp3) {
+          finish();
+          return;
+        }
+        ending = true;
+        const whole = new Uint8Array(v.mp3.reduce((n, part) => n + part.length, 0));
+        let at = 0;
+        for (const part of v.mp3) {
+          whole.set(part, at);
+          at += part.length;
+        }
+        audio.decodeAudioData(whole.buffer).then((decoded) => {
+          ending = false;
+          if (v.error) return;
+          v.span = speechSpan(decoded);
+          finish();
+        }, (err) => {
+          ending = false;
+          fail(err || "the voice could not be decoded");
+        });
+      }
+      return;
+    }
+    const bytes = voiceBytesOf(message);
+    if (v.mp3) {
+      v.mp3.push(bytes.slice());
+      return;
+    }
+    voicePiece(v, bytes);
+    if (v.pieces.length) ready();
+    tell();
+  };
+  voiceStreams.set(key, v);
+  if (voiceStreams.size > VOICE_STREAMS_MAX) voiceStreams.delete(voiceStreams.keys().next().value);
+  invoke("engineer_voice_stream", { text, priority, pieces }).catch(fail);
+  return v;
+}
+
+async function streamedVoice(text, priority) {
+  const v = streamVoice(text, priority);
+  await v.ready;
+  if (v.span) return v.span;
+  if (v.done) {
+    if (v.lastLoud < 0) return null;
+    const n = speechEnd(v);
+    const buffer = new AudioBuffer({ length: Math.max(1, n), sampleRate: v.rate, numberOfChannels: 1 });
+    const data = buffer.getChannelData(0);
+    let at = 0;
+    for (const piece of v.pieces) {
+      const take = Math.min(piece.length, n - at);
+      for (let i = 0; i < take; i++) data[at + i] = piece[i];
+      at += take;
+      if (at >= n) break;
+    }
+    v.span = { buffer, offset: 0, duration: n / v.rate };
+    return v.span;
+  }
+  return { stream: v, duration: Math.max(v.length / v.rate, 0.3 + text.length / 15) };
+}
+
+// 30 ms of silence stay before the first word and after the last.
+function speechSpan(buffer) {
+  const data = buffer.getChannelData(0);
+  const rate = buffer.sampleRate;
+  let start = 0;
+  let end = data.length - 1;
+  while (start < end && Math.abs(data[start]) <= SPEECH_LEVEL) start++;
+  while (end > start && Math.abs(data[end]) <= SPEECH_LEVEL) end--;
+  const pad = Math.floor(rate * 0.03);
+  const offset = Math.max(0, start - pad) / rate;
+  return { buffer, offset, duration: Math.min(data.length, end + pad) / rate - offset };
+}
+
+function radioGain() {
+  return (0.9 * radioVolume) / 100;
+}
+
+function radioChain() {
+  const ctx = audio;
+  const high = ctx.createBiquadFilter();
+  high.type = "highpass";
+  high.frequency.value = 220;
+  const low = ctx.createBiquadFilter();
+  low.type = "lowpass";
+  low.frequency.value = 4500;
+  const shaper = ctx.createWaveShaper();
+  const curve = new Float32Array(1024);
+  for (let i = 0; i < 1024; i++) curve[i] = Math.tanh(1.3 * (i / 512 - 1)) / Math.tanh(1.3);
+  shaper.curve = curve;
+  shaper.oversample = "none";
+  const compressor = ctx.createDynamicsCompressor();
+  compressor.threshold.value = -24;
+  compressor.ratio.value = 6;
+  const out = ctx.createGain();
+  out.gain.value = radioGain();
+  high.connect(low);
+  low.connect(shaper);
+  shaper.connect(compressor);
+  compressor.connect(out);
+  out.connect(ctx.destination);
+  radioOut = out;
+  const squelch = (when, length) => {
+    const n = Math.max(1, Math.floor(ctx.sampleRate * length));
+    const noise = ctx.createBuffer(1, n, ctx.sampleRate);
+    const data = noise.getChannelData(0);
+    for (let i = 0; i < n; i++) data[i] = (Math.random() * 2 - 1) * (1 - i / n) * 0.25;
+    const source = ctx.createBufferSource();
+    source.buffer = noise;
+    source.connect(high);
+    source.start(when);
+    return source;
+  };
+  return { ctx, input: high, squelch };
+}
+
+function voiceStopAll(nodes) {
+  for (const node of nodes) {
+    try {
+      node.stop();
+    } catch (err) {
+      // already stopped
+    }
+  }
+}
+
+function playRadio(span, onStop) {
+  return new Promise((resolve) => {
+    let ended = false;
+    const end = () => {
+      if (!ended) {
+        ended = true;
+        resolve();
+      }
+    };
+    const chain = radioChain();
+    const t0 = chain.ctx.currentTime + 0.02;
+    chain.squelch(t0, 0.07);
+    const voice = chain.ctx.createBufferSource();
+    voice.buffer = span.buffer;
+    voice.connect(chain.input);
+    voice.start(t0 + 0.08, span.offset, span.duration);
+    const closing = chain.squelch(t0 + 0.1 + span.duration, 0.09);
+    closing.onended = end;
+    onStop(() => {
+      voiceStopAll([voice, closing]);
+      end();
+    });
+  });
+}
+
+function playStream(v, onStop, onLength) {
+  return new Promise((resolve) => {
+    let ended = false;
+    let closed = false;
+    let closing = null;
+    const sources = [];
+    const chain = radioChain();
+    const ctx = chain.ctx;
+    const t0 = ctx.currentTime + 0.02;
+    chain.squelch(t0, 0.07);
+    const start = t0 + 0.08;
+    let at = start;
+    let late = 0;
+    let next = 0;
+    const state = { step: v.rate / ctx.sampleRate, t: 0, last: 0 };
+    const end = () => {
+      if (ended) return;
+      ended = true;
+      v.listeners.delete(feed);
+      resolve();
+    };
+    const feed = () => {
+      if (ended || closed) return;
+      while (next < v.pieces.length) {
+        const samples = resampled(state, v.pieces[next++]);
+        if (!samples.length) continue;
+        const buffer = ctx.createBuffer(1, samples.length, ctx.sampleRate);
+        buffer.getChannelData(0).set(samples);
+        const source = ctx.createBufferSource();
+        source.buffer = buffer;
+        source.connect(chain.input);
+        // A late piece leaves a gap, never an overlap.
+        const now = ctx.currentTime;
+        if (at < now) {
+          late += now - at;
+          at = now;
+        }
+        source.start(at);
+        at += samples.length / ctx.sampleRate;
+        sources.push(source);
+      }
+      if (!v.done && !v.error) return;
+      closed = true;
+      v.listeners.delete(feed);
+      const stopAt = Math.max(ctx.currentTime, Math.min(at, start + late + (v.rate ? speechEnd(v) / v.rate : 0)));
+      for (const source of sources) source.stop(stopAt);
+      onLength(stopAt - start);
+      closing = chain.squelch(stopAt + 0.02, 0.09);
+      closing.onended = end;
+    };
+    v.listeners.add(feed);
+    onStop(() => {
+      voiceStopAll(closing ? [...sources, closing] : sources);
+      end();
+    });
+    feed();
+  });
+}
+
+// Whether a detail call's words go in the server's voice, its clip the fallback.
+function voiceOffWords(err) {
+  return VOICE_OFF.test(voiceErrorText(err));
+}
+
+function voiceOffPause() {
+  voiceOffUntil = Date.now() + VOICE_OFF_PAUSE_MS;
+  refreshSiteFlags().catch(() => {});
+}
+
+async function lineAudio(next) {
+  if (!audio) return null;
+  const clipped = !!next.clip && !!clipFile(next.clip);
+  const detail = clipped && speaksDetail(next, voiceClipText(next.clip));
+  if (clipped && !detail) return clipBuffer(next.clip);
+  if (!next.aiVoice) return null;
+  const fallback = () => (detail ? clipBuffer(next.clip) : null);
+  if (voiceOff()) return fallback();
+  try {
+    return feature("s2.voice_stream") ? await streamedVoice(next.text, next.priority)
+      : await voiceWhole(next.text, next.priority);
+  } catch (err) {
+    if (voiceOffWords(err)) {
+      voiceOffPause();
+      return fallback();
+    }
+  }
+  try {
+    return await voiceWhole(next.text, next.priority);
+  } catch (err) {
+    if (voiceOffWords(err)) {
+      voiceOffPause();
+      return fallback();
+    }
+    if (detail) return clipBuffer(next.clip);
+    throw err;
+  }
+}
+
+fetch("voice/manifest.json")
+  .then((response) => (response.ok ? response.json() : {}))
+  .then((manifest) => {
+    clipManifest = manifest && typeof manifest === "object" ? manifest : {};
+  })
+  .catch(() => {});
+ensureAudio();
+document.addEventListener("pointerdown", ensureAudio);
 // ---- end: Voices and the radio sound ----
 
 // ---- Radio line player ----
+var spokenSeq = null;
+var voiceQueue = [];
+var playing = null;
+var preparing = false;
+var loading = null;
+var droppedSeqs = new Set();
+var pttSeen = null;
+var talk = null;
+var road = null;
+var clearRoad = null;
+var livePlace = null;
+var liveGaps = null;
+var holdingTurn = 0;
+var radioBusy = false;
+
+// A side call is about this very moment; three wide lasts a little longer.
+const SIDE_STALE_MS = { car_left: 1000, car_right: 1000, three_wide: 2500, clear_left: 2000, clear_right: 2000,
+  clear_all: 2000 };
+const STALE_MS = { urgent: 8000, engineer: 15000, info: 15000 };
+const LET_FINISH_MS = 1200;
+const REPLAY_MS = 8000;
+const RADIO_LOAD_GRACE_MS = 3000;
+const RADIO_POLL_MS = 100;
+const RADIO_TEST_LEAD_MS = 15000;
+const RADIO_TEST_CLIPS = ["green_flag", "contact_damage", "slow_car_ahead", "pit_limiter"];
+const HOLDING_CLIPS = ["holding", "holding_b"];
+
+function radioSideCall(item) {
+  return typeof item.clip === "string" && Object.prototype.hasOwnProperty.call(SIDE_STALE_MS, item.clip);
+}
+
+function radioUrgentCount() {
+  let n = 0;
+  for (const item of voiceQueue) if (item.priority === "urgent") n++;
+  return n;
+}
+
+function radioRemove(test) {
+  for (let i = voiceQueue.length - 1; i >= 0; i--) if (test(voiceQueue[i])) voiceQueue.splice(i, 1);
+}
+
+function radioMs(ms) {
+  return Math.max(0, Math.round(ms));
+}
+
+// Reports are never waited for, and a failed one is forgotten.
+function radioTell(name, args) {
+  try {
+    invoke(name, args).catch(() => {});
+  } catch (err) {
+    // no native side
+  }
+}
+
+function staleAfter(item) {
+  if (radioSideCall(item)) return SIDE_STALE_MS[item.clip];
+  if (typeof item.validMs === "number") return item.validMs;
+  return STALE_MS[item.priority] !== undefined ? STALE_MS[item.priority] : STALE_MS.engineer;
+}
+
+function speak(text, priority, clip, aiVoice = false, validS = null, answer = false, seq = null, place = null,
+  life = null, tS = null) {
+  const now = Date.now();
+  if (answer) radioRemove((item) => item.holding === true);
+  const item = { text, priority, clip: clip === undefined ? null : clip, aiVoice: !!aiVoice, answer: !!answer,
+    seq: seq === undefined ? null : seq, at: now, place: place === undefined ? null : place,
+    life: life === undefined ? null : life, tS: tS === undefined ? null : tS };
+  if (validS !== null && validS !== undefined) item.validMs = validS * 1000;
+  if (priority !== "urgent") {
+    voiceQueue.push(item);
+    if (talk && talk.listening) reportWaiting();
+    pumpVoice();
+    return;
+  }
+  // A newer call replaces the side calls still waiting.
+  radioRemove((queued) => queued.priority === "urgent" && radioSideCall(queued));
+  if (radioSideCall(item)) voiceQueue.unshift(item);
+  else voiceQueue.splice(radioUrgentCount(), 0, item);
+  radioCut(item, now);
+  pumpVoice();
+}
+
+// A spotter call that cuts stops the line on air; what he missed of it is
+// said again right behind the front while it is fresh.
+function radioCut(call, now) {
+  const on = playing;
+  if (!on || !yieldsToCut(on.item) || !cutsLine(call) || !(on.endsAt - now > LET_FINISH_MS)) return;
+  const cut = on.item;
+  on.stop();
+  const share = on.ms > 0 ? (now - on.startedAt) / on.ms : 1;
+  let rest = feature("s2.cut_rest_only") ? restAfterCut(cut.text, share) : cut.text;
+  if (rest !== "" && cut.clip && clipFile(cut.clip)) rest = cut.text;
+  const heard = Math.max(cut.heard || 0, share * cut.text.length);
+  const penalty = !cut.holding && !cut.clip && feature("nr.penalty_once")
+    ? penaltyRest(cut.text, heard, cut.cuts || 0, !!cut.derived) : null;
+  if (cut.holding) rest = "";
+  else if (penalty !== null) rest = penalty;
+  if (rest === "" || !(now - cut.at < REPLAY_MS)) return;
+  let again;
+  if (penalty !== null) {
+    again = { ...cut, text: rest, cuts: (cut.cuts || 0) + 1, heard: rest === cut.text ? heard : 0,
+      derived: rest !== cut.text, clearBy: now + CLEAR_WAIT_MS };
+  } else if (rest === cut.text) {
+    again = cut;
+  } else {
+    again = { ...cut, text: rest };
+  }
+  voiceQueue.splice(1, 0, again);
+}
+
+function nextLine() {
+  const drops = [];
+  const now = Date.now();
+  let line = null;
+  for (;;) {
+    line = takeLine(voiceQueue, now, staleAfter, talk, road, clearRoad, drops) || null;
+    if (!line || !feature("pe.claim_validity")) break;
+    const checked = revalidate(line, liveGaps, now);
+    if (checked) {
+      line = checked;
+      break;
+    }
+    drops.push(line);
+  }
+  reportDrops(drops);
+  if (line && feature("nr.place_live")) return withLivePlace(line, livePlace);
+  return line;
+}
+
+async function pumpVoice() {
+  if (playing || preparing) return;
+  const line = nextLine();
+  if (!line) return;
+  preparing = true;
+  loading = line;
+  const loadStart = Date.now();
+  let sound = null;
+  try {
+    sound = await lineAudio(line);
+  } catch (err) {
+    reportError(line.clip ? "clip " + line.clip + ": " + voiceErrorText(err) : "voice: " + voiceErrorText(err));
+    sound = null;
+  }
+  preparing = false;
+  loading = null;
+  const now = Date.now();
+  if (line.seq !== null && line.seq !== undefined && droppedSeqs.has(line.seq)) {
+    pumpVoice();
+    return;
+  }
+  if (!sound) {
+    radioTell("radio_played", { text: line.text, waitedMs: radioMs(now - line.at), voiceMs: radioMs(now - loadStart),
+      seconds: 0, lost: "voice" });
+    pumpVoice();
+    return;
+  }
+  const front = voiceQueue[0];
+  if (front && front.priority === "urgent" && yieldsToCut(line) && (line.priority !== "urgent" || cutsLine(front))) {
+    voiceQueue.splice(1, 0, line);
+    pumpVoice();
+    return;
+  }
+  if (talk && heldBack(line, talk, now)) {
+    voiceQueue.splice(radioUrgentCount(), 0, line);
+    return;
+  }
+  const grace = line.priority === "urgent" || typeof line.validMs === "number" ? 0 : RADIO_LOAD_GRACE_MS;
+  if (now - line.at > staleAfter(line) + grace) {
+    reportDrops([line]);
+    pumpVoice();
+    return;
+  }
+  const seconds = sound.duration || 0;
+  const on = { item: line, stop: () => {}, endsAt: now + seconds * 1000 + 200, startedAt: now, ms: seconds * 1000 };
+  playing = on;
+  radioTell("radio_played", { text: line.text, waitedMs: radioMs(now - line.at), voiceMs: radioMs(now - loadStart),
+    seconds });
+  if (talk) {
+    if (line.answer) talk.asked = null;
+    radioTell("radio_on_air", { text: line.text, seconds });
+  }
+  const onStop = (stop) => {
+    on.stop = stop;
+  };
+  let play = sound.stream
+    ? playStream(sound.stream, onStop, (s) => {
+      on.ms = s * 1000;
+      on.endsAt = on.startedAt + on.ms + 200;
+    })
+    : playRadio(sound, onStop);
+  if (feature("s2.radio_watchdog")) play = watched(play, on, sound.stream || null);
+  await play;
+  if (playing === on) playing = null;
+  if (talk && line.answer) talk.answered = Date.now();
+  pumpVoice();
+}
+
+function reportDrops(items) {
+  if (!items || !items.length) return;
+  const now = Date.now();
+  const lines = [];
+  for (const item of items) {
+    radioTell("radio_played", { text: item.text, waitedMs: radioMs(now - item.at), voiceMs: 0, seconds: 0,
+      lost: "stale" });
+    const own = item.seq !== null && item.seq !== undefined && item.tS !== null && item.tS !== undefined;
+    if (own && item.priority !== "urgent" && !item.answer) lines.push([item.seq, item.tS]);
+  }
+  if (lines.length) radioTell("radio_dropped", { lines });
+}
+
+// The lines waiting as he presses, since his answer may drop some.
+function reportWaiting() {
+  if (!feature("s2.reconsider_waiting")) return;
+  const lines = [];
+  for (const item of loading ? [...voiceQueue, loading] : voiceQueue) {
+    if (item.priority === "urgent" || item.answer || item.seq === null || item.seq === undefined) continue;
+    lines.push([item.seq, item.text]);
+  }
+  radioTell("radio_waiting", { lines });
+}
+
+function dropLines(seqs) {
+  if (!Array.isArray(seqs)) return;
+  for (const seq of seqs) {
+    if (droppedSeqs.has(seq)) continue;
+    droppedSeqs.add(seq);
+    radioRemove((item) => item.seq === seq);
+  }
+}
+
+function holdLine() {
+  if (!talk || !feature("nr.holding_line") || talk.asked === null || talk.asked === undefined || pttOff()) return;
+  const clips = HOLDING_CLIPS.filter((id) => clipFile(id));
+  if (!clips.length) return;
+  const busy = voiceQueue.slice();
+  if (loading) busy.push(loading);
+  if (playing) busy.push(playing.item);
+  const st = { answer: busy.some((item) => item.answer), urgent: busy.some((item) => item.priority === "urgent") };
+  const now = Date.now();
+  if (!holdingDue(talk, now, st)) return;
+  talk.held = true;
+  const clip = clips[holdingTurn % clips.length];
+  holdingTurn++;
+  voiceQueue.splice(radioUrgentCount(), 0, { text: voiceClipText(clip), priority: "engineer", clip, aiVoice: false,
+    answer: false, holding: true, seq: null, at: now, validMs: HOLD_LINE_VALID_MS });
+  pumpVoice();
+}
+
+function onPtt(state) {
+  if (!state) return;
+  if (!pttSeen) {
+    pttSeen = { taps: state.taps, listening: state.listening, changes: state.changes };
+    return;
+  }
+  if (state.changes < pttSeen.changes) return;
+  const spoke = !!(state.last && state.last.speech);
+  if (state.taps > pttSeen.taps) {
+    // The spotter's calls are short and safety first: they finish.
+    if (playing && playing.item.priority !== "urgent") playing.stop();
+    beep(880);
+    if (pttOff()) pttNoticeUntil = Date.now() + 10000;
+    refreshSiteFlags().then(() => {
+      if (!pttOff()) return;
+      pttNoticeUntil = Date.now() + 10000;
+      if (app) renderSiteNotice(app);
+    }).catch(() => {});
+    if (talk) reportWaiting();
+  } else if (pttSeen.listening && !state.listening) {
+    beep(spoke ? 660 : 330);
+  }
+  pttSeen = { taps: state.taps, listening: state.listening, changes: state.changes };
+  if (!talk) return;
+  if (state.listening) {
+    talk.listening = true;
+    talk.asked = null;
+    talk.held = false;
+    if (audio && feature("nr.holding_line")) {
+      for (const id of HOLDING_CLIPS) if (clipFile(id)) clipBuffer(id).catch(() => {});
+    }
+  } else if (talk.listening) {
+    talk.listening = false;
+    const answerDue = spoke && app && app.engineer_on && aiOn(app) && !pttOff();
+    talk.asked = answerDue ? Date.now() : null;
+  }
+}
+
+function beep(hz) {
+  if (!audio) return;
+  const now = audio.currentTime;
+  const tone = audio.createOscillator();
+  tone.frequency.value = hz;
+  const gain = audio.createGain();
+  gain.gain.setValueAtTime(0.0001, now);
+  gain.gain.exponentialRampToValueAtTime(Math.max(0.0002, (0.25 * radioVolume) / 100), now + 0.01);
+  gain.gain.exponentialRampToValueAtTime(0.0001, now + 0.12);
+  tone.connect(gain);
+  gain.connect(audio.destination);
+  tone.start(now);
+  tone.stop(now + 0.13);
+}
+
+function stopAllVoices() {
+  voiceQueue.length = 0;
+  if (playing) playing.stop();
+}
+
+async function radioPoll() {
+  if (radioBusy || app === null) return;
+  radioBusy = true;
+  try {
+    let reply;
+    try {
+      reply = await invoke("radio_since", { after: spokenSeq === null ? 0 : spokenSeq });
+    } catch (err) {
+      return;
+    }
+    let newest = spokenSeq === null ? 0 : spokenSeq;
+    for (const line of reply.lines) if (line.seq > newest) newest = line.seq;
+    if (spokenSeq === null) {
+      // Lines from before the page opened are never said.
+      spokenSeq = newest;
+    } else {
+      if (app.engineer_on) {
+        for (const line of reply.lines) {
+          if (muted(line, app)) continue;
+          speak(line.say, line.priority, line.clip ?? null, aiOn(app), line.valid_s ?? null, line.source === "answer",
+            line.seq, line.place ?? null, line.life ?? null, line.t_s ?? null);
+        }
+      }
+      spokenSeq = newest;
+    }
+    if (reply.withdrawn && reply.withdrawn.length) {
+      const gone = [];
+      withdraw(voiceQueue, reply.withdrawn, gone);
+      reportDrops(gone);
+    }
+    if (app.engineer_on && aiOn(app)) {
+      for (const [text, priority] of reply.upcoming || []) prefetchVoice(text, priority);
+    }
+    onPtt(reply.ptt);
+    dropLines(reply.ptt && reply.ptt.dropped);
+    const state = reply.road || null;
+    if (!state) road = null;
+    else if (feature("w1.road_wait")) road = { ...state, lang: lang() };
+    else if (feature("kn.side_wait")) road = { side: !!state.side, sideOnly: true, lang: lang() };
+    else road = null;
+    clearRoad = state && feature("nr.penalty_once") ? state : null;
+    livePlace = state && state.place !== undefined ? state.place : null;
+    liveGaps = reply.live || null;
+    holdLine();
+    if (talk || ((road || clearRoad) && voiceQueue.length)) pumpVoice();
+  } catch (err) {
+    // A reply that lacks a member ends the tick; what was done stays.
+  } finally {
+    radioBusy = false;
+  }
+}
+
+// The hold switch: present and free while it is on, dropped when it goes off.
+function radioHoldSwitch() {
+  const on = feature("s2.hold_while_talking");
+  if (on && !talk) talk = { listening: false, asked: null, answered: null, held: false };
+  else if (!on && talk) {
+    talk = null;
+    pumpVoice();
+  }
+}
+renderers.push(radioHoldSwitch);
+
+function radioTest() {
+  ensureAudio();
+  const at = Date.now() + RADIO_TEST_LEAD_MS;
+  for (const id of RADIO_TEST_CLIPS) {
+    voiceQueue.push({ text: id, priority: "engineer", clip: id, aiVoice: false, answer: false, seq: null, at });
+  }
+  pumpVoice();
+}
+
+$("radio-test").addEventListener("click", radioTest);
+setInterval(radioPoll, RADIO_POLL_MS);
+try {
+  window.wendivalo.listen("ptt", (event) => {
+    if (talk) onPtt(event.payload);
+  }).catch((err) => reportError("ptt event: " + voiceErrorText(err)));
+} catch (err) {
+  reportError("ptt event: " + voiceErrorText(err));
+}
 // ---- end: Radio line player ----
 
 // ---- Radio watchdog ----
+var radioFaults = new Set();
+var audioWatch = { time: null, at: 0, ran: false, down: null, remade: null };
+
+const RADIO_WATCH_MS = 250;
+
+function watched(play, line, v) {
+  const ctx = audio;
+  const clockAtStart = ctx ? ctx.currentTime : 0;
+  let timer = null;
+  let counter = null;
+  if (v) {
+    let taken = 0;
+    line.until = line.startedAt + 300;
+    // The latest the pieces so far can end, none played before it arrived.
+    counter = () => {
+      const ms = v.rate ? ((v.length - taken) / v.rate) * 1000 : 0;
+      taken = v.length;
+      line.until = pieceUntil(line.until, Date.now(), ms);
+    };
+    counter();
+    v.listeners.add(counter);
+  }
+  const stopChecks = () => {
+    if (timer !== null) clearInterval(timer);
+    timer = null;
+    if (counter) v.listeners.delete(counter);
+  };
+  timer = setInterval(() => {
+    const now = Date.now();
+    if (!overdue(line, now)) return;
+    stopChecks();
+    const advance = ctx ? ctx.currentTime - clockAtStart : 0;
+    const wall = (now - line.startedAt) / 1000;
+    const kind = "a line ran past its length, the audio clock " + (advance < wall / 2 ? "stopped" : "moving");
+    radioFault(kind, advance.toFixed(1) + " s of audio clock in " + wall.toFixed(1) + " s (" +
+      (ctx ? ctx.state : "none") + ")");
+    line.stop();
+  }, RADIO_WATCH_MS);
+  play.then(stopChecks, stopChecks);
+  return play;
+}
+
+function radioFault(kind, detail) {
+  if (radioFaults.has(kind)) return;
+  radioFaults.add(kind);
+  radioTell("ui_log", { message: "radio: " + kind + ": " + detail });
+}
+
+function watchAudio() {
+  if (!audio || !feature("s2.radio_watchdog")) return;
+  const ctx = audio;
+  const verdict = clockWatch(audioWatch, ctx.currentTime, ctx.state, Date.now(),
+    playing !== null || audioWatch.down !== null);
+  if (verdict === "lost") {
+    radioFault("audio output lost", "the audio clock stopped (" + ctx.state + ")");
+    try {
+      ctx.resume().catch(() => {});
+    } catch (err) {
+      // a closed context
+    }
+  } else if (verdict === "remake") {
+    remakeAudio();
+  } else if (verdict === "back") {
+    pumpVoice();
+  }
+}
+
+function remakeAudio() {
+  const old = audio;
+  try {
+    audio = new AudioContext();
+    if (audio.state === "suspended") audio.resume().catch(() => {});
+  } catch (err) {
+    audio = old;
+  }
+  if (old && old !== audio) {
+    try {
+      old.close().catch(() => {});
+    } catch (err) {
+      // already closed
+    }
+  }
+  // Decoded clips stay: an audio buffer belongs to no context. The line on
+  // air is back in the queue before the woken player takes its next one.
+  const on = playing;
+  if (!on) return;
+  on.stop();
+  const item = on.item;
+  if (!(Date.now() - item.at < REPLAY_MS)) return;
+  if (item.priority === "urgent") voiceQueue.unshift(item);
+  else voiceQueue.splice(radioUrgentCount(), 0, item);
+}
+
+setInterval(watchAudio, RADIO_WATCH_MS);
 // ---- end: Radio watchdog ----
 
 // ---- Engineer page ----
