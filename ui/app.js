@@ -291,6 +291,7 @@ function renderSiteNotice(a) {
   }
   const lines = [];
   if (lmuOff(a)) lines.push(t("notice.lmu_off"));
+  if (pttMissing(a)) lines.push(t("ptt.missing", { button: buttonLabel(a.ptt.button) }));
   if (a.engineer_on && spotterOff()) lines.push(t("notice.spotter_off"));
   if (a.engineer_on && aiOn(a)) {
     if (smartOff()) lines.push(t("notice.smart_off"));
@@ -437,18 +438,12 @@ function renderPlan(a) {
   renderPlanLine(has);
 }
 
-// The radio amount the settings section loaded; none until it lands.
-function accRadioAmount() {
-  return null;
-}
-
 function renderPlanLine(has) {
   const line = $("plan-line");
   if (!line) return;
   const chips = (has || []).filter((f) => f !== "radio_amount");
   let radio = null;
   if (accountInfo && accountInfo.radio) {
-    const amount = accRadioAmount();
     let by = accountInfo.radio.by;
     if (!by) by = amount === null ? "global" : amount.locked ? "plan" : "driver";
     const level = by === "driver" && amount !== null && amount.levels ? amount.levels.overall : "normal";
@@ -487,6 +482,7 @@ function renderAccountCards(a) {
     else state = t("account.no_server");
   }
   accText($("acc-state"), state);
+  accText($("account-line"), accountLine(a));
   renderPlan(a);
 }
 
@@ -510,6 +506,10 @@ async function loadAccount(a) {
   if (!a.signed_in) {
     accountInfo = null;
     sharing = null;
+    amount = null;
+    profile = null;
+    renderAmount();
+    renderProfile();
     return;
   }
   if (Date.now() - accountAt < 60000) return;
@@ -522,6 +522,8 @@ async function loadAccount(a) {
     // Offline: the last account stays.
   }
   loadSharing();
+  loadProfile();
+  loadAmount();
 }
 
 async function loadSharing() {
