@@ -545,14 +545,20 @@ async function loadSharing() {
   }
 }
 
-// Who's online, for administrators.
+// Who's online, for administrators. One ask at a time: the role check asks
+// at every round while the box is still empty.
+var onlineAsking = false;
+
 async function refreshOnline() {
-  if (!isAdmin()) return;
+  if (!isAdmin() || onlineAsking) return;
   let reply;
+  onlineAsking = true;
   try {
     reply = await invoke("online_now");
   } catch (err) {
     return;
+  } finally {
+    onlineAsking = false;
   }
   const people = reply && Array.isArray(reply.online) ? reply.online.filter((p) => p && typeof p === "object") : [];
   const you = reply ? reply.you : undefined;

@@ -480,7 +480,11 @@ describe("both languages, with screenshots", () => {
       assert.equal(first, lang === "en" ? "Pick your country" : "Escolha o seu país");
       const brazil = await page.evaluate(() => document.querySelector('#reg-country option[value="BR"]').textContent);
       assert.equal(brazil, lang === "en" ? "Brazil" : "Brasil");
-      assert.equal(await page.evaluate(() => document.getElementById("reg-country").options.length), 250);
+      const countries = await page.evaluate(() => [...document.getElementById("reg-country").options].map((o) => [o.value, o.textContent]));
+      assert.equal(countries.length, 250);
+      const names = countries.slice(1).map(([, name]) => name);
+      assert.deepEqual(names, [...names].sort((x, y) => x.localeCompare(y, lang)), "sorted by name in the language");
+      assert.equal(await page.inputValue("#reg-country"), lang === "en" ? "US" : "BR", "the browser's region first");
       await page.screenshot({ path: path.join(shotsDir, `account-register-${lang}.png`), fullPage: true, animations: "disabled" });
       await page.evaluate(() => { document.querySelector("#account-dialog").scrollTop = 1000; });
       await page.screenshot({ path: path.join(shotsDir, `account-register-low-${lang}.png`), animations: "disabled" });
