@@ -401,6 +401,12 @@ describe("the account card against the bridge", () => {
     await context.close();
   });
 
+  // An ask of its own, after any the page's timers started: one runs at a time.
+  async function askOnline() {
+    while (onlineAsking) await new Promise((resolve) => setTimeout(resolve, 10));
+    await refreshOnline();
+  }
+
   test("who's online phrases", async () => {
     const cases = [
       [{ online: [{ id: 1, name: "Me", driving: true }], you: 1 }, "1 online", "Just you · 1 on track",
@@ -414,7 +420,7 @@ describe("the account card against the bridge", () => {
     const { page, context } = await accountPage({ email: "d@x.test", credits: 3, role: "admin" });
     for (const [reply, count, line, hover] of cases) {
       server.on("GET", "/v1/admin/online", { json: reply });
-      await page.evaluate(() => refreshOnline());
+      await page.evaluate(askOnline);
       const got = await page.evaluate(() => {
         const node = document.getElementById("online-now");
         return [...node.children].map((c) => c.textContent).concat(node.title);
@@ -423,7 +429,7 @@ describe("the account card against the bridge", () => {
     }
     // A failed ask keeps the box as it was.
     server.on("GET", "/v1/admin/online", { status: 500, body: "down" });
-    await page.evaluate(() => refreshOnline());
+    await page.evaluate(askOnline);
     assert.equal(await page.textContent("#online-now .online-line"), "0 others · nobody on track");
     await context.close();
   });
