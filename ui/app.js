@@ -731,8 +731,9 @@ $("register-form").addEventListener("submit", (event) => {
   submitAccount(form, "register", { account, uiLanguage: uiLang });
 });
 
-$("register-form").elements.namedItem("birth_date").addEventListener("input", (event) => guardianBox(event.target.value));
-$("register-form").elements.namedItem("birth_date").addEventListener("change", (event) => guardianBox(event.target.value));
+for (const kind of ["input", "change"]) {
+  $("register-form").elements.namedItem("birth_date").addEventListener(kind, (event) => guardianBox(event.target.value));
+}
 for (const button of document.querySelectorAll("#account-dialog [data-switch]"))
   button.addEventListener("click", () => showForm(button.dataset.switch));
 for (const button of document.querySelectorAll("#account-dialog .acc-cancel"))
