@@ -1530,17 +1530,24 @@ function noticesSite() {
   invoke("open_folder", { path: uiLang === "pt-BR" ? NOTICES_SITE_PT : NOTICES_SITE }).catch(() => {});
 }
 
+var noticeClosedByButton = false;
+
 function closeNotice(open) {
   const dialog = $("notice-dialog");
   invoke("notices_read", { ids: [Number(dialog.dataset.id)] }).catch(() => {});
+  noticeClosedByButton = true;
   dialog.close();
   if (open) noticesSite();
+  setTimeout(refreshNotices, NOTICE_NEXT_MS);
 }
 $("nd-ok").addEventListener("click", () => closeNotice(false));
 $("nd-open").addEventListener("click", () => closeNotice(true));
 $("notices-site").addEventListener("click", noticesSite);
-// Closed by a button or by Escape: the next notice, if any, a moment later.
-$("notice-dialog").addEventListener("close", () => setTimeout(refreshNotices, NOTICE_NEXT_MS));
+// Closed by Escape too: the next notice, if any, a moment later.
+$("notice-dialog").addEventListener("close", () => {
+  if (!noticeClosedByButton) setTimeout(refreshNotices, NOTICE_NEXT_MS);
+  noticeClosedByButton = false;
+});
 setTimeout(refreshNotices, NOTICE_LOOK_FIRST_MS);
 setInterval(refreshNotices, NOTICE_LOOK_EVERY_MS);
 
