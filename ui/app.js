@@ -92,6 +92,7 @@ function showPage(name) {
     else item.removeAttribute("aria-current");
   }
   for (const page of document.querySelectorAll(".page")) page.classList.toggle("active", page.id === "page-" + name);
+  if (name === "settings" && settingsRadioShown()) loadMicrophones();
   if (name === "recordings") loadList(); else if (name === "reviews") loadReviews();
 }
 
@@ -172,6 +173,7 @@ async function refresh() {
     if (lang !== uiLang || !languageSet) {
       languageSet = true;
       applyLanguage(lang);
+      renderAmount();
     }
     for (const render of renderers) render(app);
   } catch (err) {
@@ -196,6 +198,7 @@ var pttOffUntil = 0;
 var pttNoticeUntil = 0;
 var siteSession = null;
 var siteNoticeKey = null;
+var siteBrain = "";
 
 const VOICE_OFF = /smart layer is off|camada inteligente do engenheiro est[aá] desligada/i;
 const PTT_OFF = /push-to-talk is temporarily off|push-to-talk est[aá] temporariamente desligado/i;
@@ -270,7 +273,12 @@ async function refreshSiteFlags() {
 function renderSiteNotice(a) {
   const live = (a && a.lmu) || {};
   const now = Date.now();
-  if (typeof live.brain === "string" && PTT_OFF.test(live.brain) && !pttOff()) {
+  // A refusal counts once, when it appears: the collector keeps its text until
+  // the next server call, and the flags may have said on since.
+  const brain = typeof live.brain === "string" ? live.brain : "";
+  const fresh = brain !== siteBrain;
+  siteBrain = brain;
+  if (fresh && PTT_OFF.test(brain) && !pttOff()) {
     pttOffUntil = now + 60000;
     pttNoticeUntil = now + 60000;
     refreshSiteFlags();
@@ -298,9 +306,6 @@ function renderSiteNotice(a) {
 
 setInterval(refreshSiteFlags, 60000);
 setTimeout(refreshSiteFlags, 1500);
-
-// Until the Engineer page draws itself, the site notice follows each round here.
-renderers.push(renderSiteNotice);
 // ---- end: Site switches and game names ----
 
 // ---- Account, sign-in and plan ----
@@ -322,15 +327,1375 @@ function needsSignIn(a) {
 function isAdmin() {
   return accountInfo !== null && typeof accountInfo === "object" && accountInfo.role === "admin";
 }
+
+// The service's website pages the account side links to, by interface language.
+const SITE_ADDRESS = "https://wendivalo.example";
+const SITE_PAGES = {
+  reset: { en: SITE_ADDRESS + "/account?form=reset", "pt-BR": SITE_ADDRESS + "/pt/account?form=reset" },
+  terms: { en: SITE_ADDRESS + "/terms", "pt-BR": SITE_ADDRESS + "/pt/terms" },
+};
+
+const PLAN_FEATURES = ["smart_engineer", "push_to_talk", "spotter", "radio_amount"];
+
+const COUNTRIES = ("AD AE AF AG AI AL AM AO AQ AR AS AT AU AW AX AZ BA BB BD BE BF BG BH BI BJ BL BM BN BO BQ BR BS " +
+  "BT BV BW BY BZ CA CC CD CF CG CH CI CK CL CM CN CO CR CU CV CW CX CY CZ DE DJ DK DM DO DZ EC EE EG EH ER ES ET " +
+  "FI FJ FK FM FO FR GA GB GD GE GF GG GH GI GL GM GN GP GQ GR GS GT GU GW GY HK HM HN HR HT HU ID IE IL IM IN IO " +
+  "IQ IR IS IT JE JM JO JP KE KG KH KI KM KN KP KR KW KY KZ LA LB LC LI LK LR LS LT LU LV LY MA MC MD ME MF MG MH " +
+  "MK ML MM MN MO MP MQ MR MS MT MU MV MW MX MY MZ NA NC NE NF NG NI NL NO NP NR NU NZ OM PA PE PF PG PH PK PL PM " +
+  "PN PR PS PT PW PY QA RE RO RS RU RW SA SB SC SD SE SG SH SI SJ SK SL SM SN SO SR SS ST SV SX SY SZ TC TD TF TG " +
+  "TH TJ TK TL TM TN TO TR TT TV TW TZ UA UG UM US UY UZ VA VC VE VG VI VN VU WF WS YE YT ZA ZM ZW").split(" ");
+
+function signIn() {
+  openAccount("signin");
+}
+
+function accError(err) {
+  if (typeof err === "string") return err;
+  if (err && typeof err.message === "string") return err.message;
+  return String(err);
+}
+
+function accText(node, text) {
+  if (node && node.textContent !== text) node.textContent = text;
+}
+
+function accShow(node, shown) {
+  if (node && node.hidden === shown) node.hidden = !shown;
+}
+
+// The grant day is a calendar date: read at midnight UTC and written in UTC,
+// so no time zone moves it to the day before.
+function accGrantDate(day) {
+  if (typeof day !== "string" || !/^\d{4}-\d{2}-\d{2}$/.test(day)) return "";
+  const at = new Date(day + "T00:00:00Z");
+  if (Number.isNaN(at.getTime())) return "";
+  return at.toLocaleDateString(uiLang, { day: "numeric", month: "long", timeZone: "UTC" });
+}
+
+function accountLine(a) {
+  if (needsSignIn(a)) return t("account.sign_in_first");
+  const info = accountInfo;
+  if (!a || !a.signed_in || !info || typeof info !== "object" || !info.email) return "";
+  const email = String(info.email);
+  if (info.verified === false) return t("account.unconfirmed", { email });
+  // A record without a credit count says nothing about credits.
+  if (typeof info.credits !== "number" || !Number.isFinite(info.credits)) return "";
+  if (info.credits <= 0) {
+    const date = accGrantDate(info.next_grant);
+    return t(info.can_buy === true ? "account.no_credits_buy" : "account.no_credits", { email, date });
+  }
+  return tn("account.credits", info.credits, { email });
+}
+
+function accBadge(info) {
+  const badge = info && info.badge && typeof info.badge === "object" ? info.badge : null;
+  if (!badge) return { name: "", colour: null };
+  let name = uiLang === "pt-BR" ? badge.name : badge.name_en || badge.name;
+  name = typeof name === "string" ? name : "";
+  const colour = typeof badge.colour === "string" && /^#[0-9a-fA-F]{6}$/.test(badge.colour) ? badge.colour : null;
+  return { name, colour };
+}
+
+function accPaintBadge(node, badge) {
+  node.style.setProperty("--plan-colour", badge.colour || "var(--accent-text)");
+}
+
+function featureChip(f) {
+  const on = !!accountInfo && Array.isArray(accountInfo.features) && accountInfo.features.includes(f);
+  const chip = el("span", { class: "chip" + (on ? "" : " off"), tabindex: "0", "aria-disabled": on ? "false" : "true" },
+    t("plan." + f));
+  return tip(chip, on ? t("plan." + f + "_tip") : t("plan.not_in_plan") + " " + t("plan." + f + "_tip"));
+}
+
+function renderPlan(a) {
+  const info = a && a.signed_in ? accountInfo : null;
+  const badge = accBadge(info);
+  const side = $("plan-badge");
+  accShow(side, badge.name !== "");
+  if (badge.name !== "") {
+    accText(side, badge.name);
+    accPaintBadge(side, badge);
+  }
+  const has = info && Array.isArray(info.features) ? PLAN_FEATURES.slice() : [];
+  const box = $("acc-plan");
+  const key = JSON.stringify([uiLang, badge, has, info && info.features]);
+  if (box.dataset.key !== key) {
+    box.dataset.key = key;
+    if (badge.name === "" && has.length === 0) {
+      box.replaceChildren();
+    } else {
+      const head = el("div", { class: "acc-plan-head" }, el("span", { class: "muted small" }, t("account.has")));
+      if (badge.name !== "") {
+        const span = el("span", { class: "plan-badge" }, badge.name);
+        accPaintBadge(span, badge);
+        head.append(span);
+      }
+      box.replaceChildren(head, el("div", { class: "chips" }, ...has.map(featureChip)));
+    }
+  }
+  accShow(box, badge.name !== "" || has.length > 0);
+  renderPlanLine(has);
+}
+
+// The radio amount the settings section loaded; none until it lands.
+function accRadioAmount() {
+  return null;
+}
+
+function renderPlanLine(has) {
+  const line = $("plan-line");
+  if (!line) return;
+  const chips = (has || []).filter((f) => f !== "radio_amount");
+  let radio = null;
+  if (accountInfo && accountInfo.radio) {
+    const amount = accRadioAmount();
+    let by = accountInfo.radio.by;
+    if (!by) by = amount === null ? "global" : amount.locked ? "plan" : "driver";
+    const level = by === "driver" && amount !== null && amount.levels ? amount.levels.overall : "normal";
+    const about = { global: "plan.radio_global", plan: "plan.radio_plan", driver: "plan.radio_yours" }[by];
+    radio = { level, about };
+  }
+  const key = JSON.stringify([uiLang, chips, accountInfo && accountInfo.features, radio]);
+  if (line.dataset.key !== key) {
+    line.dataset.key = key;
+    const nodes = chips.map(featureChip);
+    if (radio) {
+      const levelName = ["only_important", "less", "normal", "more"].includes(radio.level)
+        ? t("amount." + radio.level) : String(radio.level);
+      const tipText = t("plan.radio_about") + (radio.about ? " " + t(radio.about) : "");
+      nodes.push(tip(el("span", { class: "chip", tabindex: "0" }, t("plan.radio", { level: levelName })), tipText));
+    }
+    line.replaceChildren(...nodes);
+  }
+  accShow(line, line.childElementCount > 0);
+}
+
+// The account part of the settings redraw.
+function renderAccountCards(a) {
+  accShow($("acc-signin"), needsSignIn(a));
+  const withAddress = a.signed_in === true && !!a.account_email;
+  accShow($("acc-signout"), withAddress);
+  accShow($("password-form"), withAddress);
+  accShow($("acc-resend"), a.signed_in === true && !!accountInfo && accountInfo.verified === false);
+  accShow($("sharing-card"), a.signed_in === true && sharing !== null);
+  const toggle = $("sharing-on");
+  if (sharing !== null && document.activeElement !== toggle) accSwitch(toggle, sharing === true);
+  let state = accountLine(a);
+  if (state === "") {
+    if (a.signed_in && a.account_email) state = t("account.signed_in", { email: a.account_email });
+    else if (a.signed_in) state = t("account.dev_token");
+    else state = t("account.no_server");
+  }
+  accText($("acc-state"), state);
+  renderPlan(a);
+}
+
+function accSwitch(node, on) {
+  node.classList.toggle("on", on);
+  const checked = on ? "true" : "false";
+  if (node.getAttribute("aria-checked") !== checked) node.setAttribute("aria-checked", checked);
+}
+
+function renderRole() {
+  const admin = isAdmin();
+  for (const node of document.querySelectorAll(".admin-only")) accShow(node, admin);
+  const box = $("online-now");
+  accShow(box, admin && box.childElementCount > 0);
+  if (admin && box.childElementCount === 0) refreshOnline();
+  const page = document.querySelector(".page.active");
+  if (!admin && page && (page.id === "page-recordings" || page.id === "page-reviews")) showPage("race");
+}
+
+async function loadAccount(a) {
+  if (!a.signed_in) {
+    accountInfo = null;
+    sharing = null;
+    return;
+  }
+  if (Date.now() - accountAt < 60000) return;
+  accountAt = Date.now();
+  try {
+    const reply = await invoke("account");
+    // A sign-out while the answer was on its way wins.
+    if (app && app.signed_in) accountInfo = reply;
+  } catch (err) {
+    // Offline: the last account stays.
+  }
+  loadSharing();
+}
+
+async function loadSharing() {
+  let flags = null;
+  try {
+    flags = await invoke("flags");
+  } catch (err) {
+    flags = null;
+  }
+  if (flags && flags.privacy === true && accountInfo && accountInfo.email) {
+    try {
+      sharing = await invoke("sharing");
+    } catch (err) {
+      sharing = null;
+    }
+    if (sharing !== true && sharing !== false) sharing = null;
+  } else {
+    sharing = null;
+  }
+}
+
+// Who's online, for administrators.
+async function refreshOnline() {
+  if (!isAdmin()) return;
+  let reply;
+  try {
+    reply = await invoke("online_now");
+  } catch (err) {
+    return;
+  }
+  const people = reply && Array.isArray(reply.online) ? reply.online.filter((p) => p && typeof p === "object") : [];
+  const you = reply ? reply.you : undefined;
+  const isYou = (p) => you !== undefined && you !== null && String(p.id) === String(you);
+  const others = people.filter((p) => !isYou(p)).length;
+  const driving = people.filter((p) => p.driving === true).length;
+  const youIn = people.some(isYou);
+  const first = !youIn ? tn("online.others", others) : others > 0 ? tn("online.you_and", others) : t("online.just_you");
+  const second = driving > 0 ? tn("online.driving", driving) : t("online.none_driving");
+  const box = $("online-now");
+  box.title = people.map((p) => String(p.name ?? "") + (isYou(p) ? " (" + t("online.you") + ")" : "") +
+    (p.driving === true ? " · " + t("online.driving_one") : "")).join("\n");
+  box.replaceChildren(
+    el("div", { class: "online-head" }, el("span", { class: "dot ok" }), el("b", {}, t("online.count", { n: people.length }))),
+    el("div", { class: "online-line" }, first + " · " + second));
+  accShow(box, isAdmin());
+}
+
+// The sign-in and create-account dialog.
+function openAccount(which = "signin") {
+  if ($("reg-country").options.length === 0) fillCountries();
+  showTerms();
+  $("register-form").elements.namedItem("language").value = app && app.backend_language === "pt-BR" ? "pt-BR" : "en";
+  showForm(which);
+  const dialog = $("account-dialog");
+  if (!dialog.open) dialog.showModal();
+  accFirstField(which === "register" ? $("register-form") : $("signin-form")).focus();
+}
+
+function accFirstField(form) {
+  return form.querySelector("input, select, textarea");
+}
+
+function showForm(which) {
+  const register = which === "register";
+  $("signin-form").hidden = register;
+  $("register-form").hidden = !register;
+  for (const line of document.querySelectorAll("form .form-error")) {
+    line.textContent = "";
+    line.classList.remove("form-ok");
+  }
+  accFirstField(register ? $("register-form") : $("signin-form")).focus();
+}
+
+async function showTerms() {
+  let flags = null;
+  try {
+    flags = await invoke("flags");
+  } catch (err) {
+    flags = null;
+  }
+  termsOut = !!flags && flags.privacy === true;
+  $("reg-terms").hidden = !termsOut;
+}
+
+function fillCountries() {
+  const select = $("reg-country");
+  let names = null;
+  try {
+    names = new Intl.DisplayNames([uiLang], { type: "region" });
+  } catch (err) {
+    names = null;
+  }
+  const label = (code) => {
+    try {
+      return (names && names.of(code)) || code;
+    } catch (err) {
+      return code;
+    }
+  };
+  const rows = COUNTRIES.map((code) => [code, label(code)]).sort((x, y) => x[1].localeCompare(y[1], uiLang));
+  select.replaceChildren(el("option", { value: "" }, t("country.pick")),
+    ...rows.map(([code, name]) => el("option", { value: code }, name)));
+  const tag = typeof navigator !== "undefined" ? String(navigator.language || "") : "";
+  const dash = tag.indexOf("-");
+  const region = dash >= 0 ? tag.slice(dash + 1).toUpperCase() : "";
+  select.value = COUNTRIES.includes(region) ? region : "";
+}
+
+// "parent" under 12, "agrees" from 12 to 17, null from 18 or for a date that
+// cannot be read. The date is local midnight of that day.
+function accGuardianKind(born, now) {
+  const m = /^(\d{4,})-(\d{2})-(\d{2})$/.exec(born || "");
+  if (!m) return null;
+  const day = new Date(2000, 0, 1);
+  day.setFullYear(Number(m[1]), Number(m[2]) - 1, Number(m[3]));
+  if (Number.isNaN(day.getTime())) return null;
+  let age = now.getFullYear() - day.getFullYear();
+  if ((now.getMonth() + 1) * 100 + now.getDate() < (day.getMonth() + 1) * 100 + day.getDate()) age--;
+  if (age < 12) return "parent";
+  if (age < 18) return "agrees";
+  return null;
+}
+
+function guardianBox(born) {
+  const kind = accGuardianKind(born, new Date());
+  const row = $("reg-guardian");
+  row.hidden = kind === null;
+  if (kind !== null) $("reg-guardian-text").textContent = t(kind === "parent" ? "terms.parent" : "terms.agrees");
+}
+
+async function submitAccount(form, command, args) {
+  if (form.dataset.busy === "1") return;
+  const error = form.querySelector(".form-error");
+  const button = form.querySelector(".btn-primary");
+  error.textContent = "";
+  form.dataset.busy = "1";
+  button.disabled = true;
+  try {
+    await invoke(command, args);
+    form.reset();
+    if (form.id === "register-form") guardianBox("");
+    $("account-dialog").close();
+    accountAt = 0;
+    refresh();
+  } catch (err) {
+    error.textContent = accError(err);
+  } finally {
+    delete form.dataset.busy;
+    button.disabled = false;
+  }
+}
+
+function accOpenSite(page) {
+  const pages = SITE_PAGES[page];
+  invoke("open_folder", { path: uiLang === "pt-BR" ? pages["pt-BR"] : pages.en }).catch(reportError);
+}
+
+$("signin-form").addEventListener("submit", (event) => {
+  event.preventDefault();
+  const form = event.currentTarget;
+  const f = form.elements;
+  submitAccount(form, "sign_in", { email: f.namedItem("email").value, password: f.namedItem("password").value,
+    uiLanguage: uiLang });
+});
+
+$("register-form").addEventListener("submit", (event) => {
+  event.preventDefault();
+  const form = event.currentTarget;
+  const f = form.elements;
+  const error = form.querySelector(".form-error");
+  const refuse = (key) => {
+    error.textContent = t(key);
+  };
+  if (f.namedItem("password").value.length < 8) return refuse("pw.short");
+  if (!f.namedItem("country").value) return refuse("country.pick");
+  if (!f.namedItem("source").value) return refuse("heard.pick_error");
+  const guardianCounts = termsOut && !$("reg-guardian").hidden;
+  if (termsOut && !f.namedItem("accept_terms").checked) return refuse("terms.required");
+  if (guardianCounts && !f.namedItem("guardian").checked) return refuse("terms.guardian_required");
+  const account = {};
+  for (const key of ["name", "email", "password", "birth_date", "country", "language", "source", "source_detail"])
+    account[key] = f.namedItem(key).value;
+  if (termsOut) {
+    account.accept_terms = true;
+    account.guardian = f.namedItem("guardian").checked;
+  }
+  submitAccount(form, "register", { account, uiLanguage: uiLang });
+});
+
+$("register-form").elements.namedItem("birth_date").addEventListener("input", (event) => guardianBox(event.target.value));
+$("register-form").elements.namedItem("birth_date").addEventListener("change", (event) => guardianBox(event.target.value));
+for (const button of document.querySelectorAll("#account-dialog [data-switch]"))
+  button.addEventListener("click", () => showForm(button.dataset.switch));
+for (const button of document.querySelectorAll("#account-dialog .acc-cancel"))
+  button.addEventListener("click", () => $("account-dialog").close());
+$("signin-forgot").addEventListener("click", () => accOpenSite("reset"));
+$("reg-terms-link").addEventListener("click", () => accOpenSite("terms"));
+
+$("password-form").addEventListener("submit", async (event) => {
+  event.preventDefault();
+  const form = event.currentTarget;
+  if (form.dataset.busy === "1") return;
+  const f = form.elements;
+  const line = form.querySelector(".form-error");
+  const next = f.namedItem("new").value;
+  line.classList.remove("form-ok");
+  if (next.length < 8) {
+    line.textContent = t("pw.short");
+    return;
+  }
+  line.textContent = "";
+  const button = form.querySelector(".btn-primary");
+  form.dataset.busy = "1";
+  button.disabled = true;
+  try {
+    await invoke("change_password", { current: f.namedItem("current").value, new: next, uiLanguage: uiLang });
+    form.reset();
+    line.classList.add("form-ok");
+    line.textContent = t("pw.changed");
+  } catch (err) {
+    line.textContent = accError(err);
+  } finally {
+    delete form.dataset.busy;
+    button.disabled = false;
+  }
+});
+
+$("acc-signin").addEventListener("click", () => signIn());
+$("acc-resend").addEventListener("click", () => {
+  invoke("resend_verification").then(() => notice(t("account.resent"), ""), (err) => notice(accError(err), "", "bad"));
+});
+$("acc-signout").addEventListener("click", () => {
+  invoke("sign_out").then(() => {
+    accountInfo = null;
+    refresh();
+  }, reportError);
+});
+
+$("sharing-on").addEventListener("click", async (event) => {
+  const toggle = event.currentTarget;
+  if (toggle.dataset.busy === "1") return;
+  const before = toggle.getAttribute("aria-checked") === "true";
+  accSwitch(toggle, !before);
+  toggle.dataset.busy = "1";
+  try {
+    const now = await invoke("set_sharing", { on: !before });
+    sharing = now === true || now === false ? now : null;
+    if (sharing !== null) accSwitch(toggle, sharing);
+  } catch (err) {
+    accSwitch(toggle, before);
+    notice(t("sharing.failed", { e: accError(err) }), "", "bad");
+  } finally {
+    delete toggle.dataset.busy;
+  }
+});
+
+renderers.push(renderAccountCards, renderRole, (a) => {
+  loadAccount(a);
+});
+setInterval(refreshOnline, 30000);
+setTimeout(refreshOnline, 4000);
 // ---- end: Account, sign-in and plan ----
 
 // ---- Voices and the radio sound ----
+// The audio context of the web view, replaced when the output is remade.
+var audio = null;
+var clipManifest = {};
+var clipBuffers = new Map();
+var voiceCache = new Map();
+var voiceFailed = new Map();
+var voiceStreams = new Map();
+var radioVolume = 100;
+var radioOut = null;
+
+const VOICE_CACHE_MAX = 200;
+const VOICE_STREAMS_MAX = 40;
+const VOICE_PREFETCH_REST_MS = 30000;
+const VOICE_OFF_PAUSE_MS = 60000;
+
+// Replies and streams are kept per line: its priority, a bar and its words.
+function voiceKey(text, priority) {
+  return priority + "|" + text;
+}
+
+function voiceErrorText(err) {
+  return String(err && err.message ? err.message : err);
+}
+
+function ensureAudio() {
+  if (!audio) {
+    try {
+      audio = new AudioContext();
+    } catch (err) {
+      audio = null;
+      return;
+    }
+  }
+  if (audio.state === "suspended") audio.resume().catch(() => {});
+}
+
+// The radio follows the server account's language, not the interface's.
+function lang() {
+  return app && app.backend_language === "pt-BR" ? "pt-BR" : "en";
+}
+
+function voiceClipRecord(id) {
+  const records = clipManifest && clipManifest[lang()];
+  if (!records || typeof id !== "string" || !Object.prototype.hasOwnProperty.call(records, id)) return null;
+  return records[id];
+}
+
+function clipFile(id) {
+  const record = voiceClipRecord(id);
+  return record && record.file ? "voice/" + lang() + "/" + record.file : undefined;
+}
+
+// The clip's own words in the radio language.
+function voiceClipText(id) {
+  const record = voiceClipRecord(id);
+  return record && typeof record.text === "string" ? record.text : null;
+}
+
+function clipBuffer(id) {
+  const url = clipFile(id);
+  if (!url) return Promise.reject(new Error("no clip " + id + " in " + lang()));
+  let known = clipBuffers.get(url);
+  if (!known) {
+    known = (async () => {
+      const response = await fetch(url);
+      if (!response.ok) throw new Error(url + " answered " + response.status);
+      const bytes = await response.arrayBuffer();
+      return speechSpan(await audio.decodeAudioData(bytes));
+    })();
+    known.catch(() => {});
+    clipBuffers.set(url, known);
+  }
+  return known;
+}
+
+function backendVoice(text, priority) {
+  const key = voiceKey(text, priority);
+  const known = voiceCache.get(key);
+  if (known) return known;
+  const asked = invoke("engineer_voice", { text, priority });
+  voiceCache.set(key, asked);
+  if (voiceCache.size > VOICE_CACHE_MAX) voiceCache.delete(voiceCache.keys().next().value);
+  asked.catch(() => {
+    if (voiceCache.get(key) === asked) voiceCache.delete(key);
+    voiceFailed.set(key, Date.now());
+  });
+  return asked;
+}
+
+// Decoding consumes the buffer it is given, and a cached reply plays again:
+// always a fresh copy.
+function voiceBufferOf(bytes) {
+  if (bytes instanceof ArrayBuffer) return bytes.slice(0);
+  if (ArrayBuffer.isView(bytes)) return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+  return Uint8Array.from(bytes || []).buffer;
+}
+
+function voiceBytesOf(message) {
+  if (message instanceof ArrayBuffer) return new Uint8Array(message);
+  if (ArrayBuffer.isView(message)) return new Uint8Array(message.buffer, message.byteOffset, message.byteLength);
+  return Uint8Array.from(message);
+}
+
+async function voiceWhole(text, priority) {
+  const bytes = await backendVoice(text, priority);
+  return speechSpan(await audio.decodeAudioData(voiceBufferOf(bytes)));
+}
+
+function prefetchVoice(text, priority) {
+  if (voiceOff()) return;
+  const failed = voiceFailed.get(voiceKey(text, priority));
+  if (failed !== undefined && Date.now() - failed < VOICE_PREFETCH_REST_MS) return;
+  if (feature("s2.voice_stream")) streamVoice(text, priority);
+  else backendVoice(text, priority).catch(() => {});
+}
+
+function streamVoice(text, priority) {
+  const key = voiceKey(text, priority);
+  const known = voiceStreams.get(key);
+  if (known) return known;
+  const v = { rate: 0, pieces: [], length: 0, lastLoud: -1, mp3: null, span: null, done: false, error: null,
+    listeners: new Set(), ready: null, odd: null, quiet: [] };
+  let settled = false;
+  let resolveReady;
+  let rejectReady;
+  v.ready = new Promise((resolve, reject) => {
+    resolveReady = resolve;
+    rejectReady = reject;
+  });
+  v.ready.catch(() => {});
+  const ready = () => {
+    if (!settled) {
+      settled = true;
+      resolveReady();
+    }
+  };
+  const tell = () => {
+    for (const listener of Array.from(v.listeners)) listener();
+  };
+  let ending = false;
+  const fail = (err) => {
+    if (v.done || v.error) return;
+    v.error = err || "voice stream failed";
+    if (voiceStreams.get(key) === v) voiceStreams.delete(key);
+    voiceFailed.set(key, Date.now());
+    if (v.pieces.length) reportError("voice stream: " + voiceErrorText(v.error));
+    if (!settled) {
+      settled = true;
+      rejectReady(v.error);
+    }
+    tell();
+  };
+  const finish = () => {
+    v.done = true;
+    ready();
+    tell();
+  };
+  const pieces = new window.wendivalo.Channel();
+  pieces.onmessage = (message) => {
+    if (v.done || v.error || ending) return;
+    const isBytes = message instanceof ArrayBuffer || ArrayBuffer.isView(message) || Array.isArray(message);
+    if (!isBytes) {
+      if (!message || typeof message !== "object") return;
+      if ("rate" in message) {
+        if (message.rate) v.rate = Number(message.rate);
+        else v.mp3 = [];
+      } else if (message.end === true) {
+        if (!v.mp3) {
+          finish();
+          return;
+        }
+        ending = true;
+        const whole = new Uint8Array(v.mp3.reduce((n, part) => n + part.length, 0));
+        let at = 0;
+        for (const part of v.mp3) {
+          whole.set(part, at);
+          at += part.length;
+        }
+        audio.decodeAudioData(whole.buffer).then((decoded) => {
+          ending = false;
+          if (v.error) return;
+          v.span = speechSpan(decoded);
+          finish();
+        }, (err) => {
+          ending = false;
+          fail(err || "the voice could not be decoded");
+        });
+      }
+      return;
+    }
+    const bytes = voiceBytesOf(message);
+    if (v.mp3) {
+      v.mp3.push(bytes.slice());
+      return;
+    }
+    voicePiece(v, bytes);
+    if (v.pieces.length) ready();
+    tell();
+  };
+  voiceStreams.set(key, v);
+  if (voiceStreams.size > VOICE_STREAMS_MAX) voiceStreams.delete(voiceStreams.keys().next().value);
+  invoke("engineer_voice_stream", { text, priority, pieces }).catch(fail);
+  return v;
+}
+
+async function streamedVoice(text, priority) {
+  const v = streamVoice(text, priority);
+  await v.ready;
+  if (v.span) return v.span;
+  if (v.done) {
+    if (v.lastLoud < 0) return null;
+    const n = speechEnd(v);
+    const buffer = new AudioBuffer({ length: Math.max(1, n), sampleRate: v.rate, numberOfChannels: 1 });
+    const data = buffer.getChannelData(0);
+    let at = 0;
+    for (const piece of v.pieces) {
+      const take = Math.min(piece.length, n - at);
+      for (let i = 0; i < take; i++) data[at + i] = piece[i];
+      at += take;
+      if (at >= n) break;
+    }
+    v.span = { buffer, offset: 0, duration: n / v.rate };
+    return v.span;
+  }
+  return { stream: v, duration: Math.max(v.length / v.rate, 0.3 + text.length / 15) };
+}
+
+// 30 ms of silence stay before the first word and after the last.
+function speechSpan(buffer) {
+  const data = buffer.getChannelData(0);
+  const rate = buffer.sampleRate;
+  let start = 0;
+  let end = data.length - 1;
+  while (start < end && Math.abs(data[start]) <= SPEECH_LEVEL) start++;
+  while (end > start && Math.abs(data[end]) <= SPEECH_LEVEL) end--;
+  const pad = Math.floor(rate * 0.03);
+  const offset = Math.max(0, start - pad) / rate;
+  return { buffer, offset, duration: Math.min(data.length, end + pad) / rate - offset };
+}
+
+function radioGain() {
+  return (0.9 * radioVolume) / 100;
+}
+
+function radioChain() {
+  const ctx = audio;
+  const high = ctx.createBiquadFilter();
+  high.type = "highpass";
+  high.frequency.value = 220;
+  const low = ctx.createBiquadFilter();
+  low.type = "lowpass";
+  low.frequency.value = 4500;
+  const shaper = ctx.createWaveShaper();
+  const curve = new Float32Array(1024);
+  for (let i = 0; i < 1024; i++) curve[i] = Math.tanh(1.3 * (i / 512 - 1)) / Math.tanh(1.3);
+  shaper.curve = curve;
+  shaper.oversample = "none";
+  const compressor = ctx.createDynamicsCompressor();
+  compressor.threshold.value = -24;
+  compressor.ratio.value = 6;
+  const out = ctx.createGain();
+  out.gain.value = radioGain();
+  high.connect(low);
+  low.connect(shaper);
+  shaper.connect(compressor);
+  compressor.connect(out);
+  out.connect(ctx.destination);
+  radioOut = out;
+  const squelch = (when, length) => {
+    const n = Math.max(1, Math.floor(ctx.sampleRate * length));
+    const noise = ctx.createBuffer(1, n, ctx.sampleRate);
+    const data = noise.getChannelData(0);
+    for (let i = 0; i < n; i++) data[i] = (Math.random() * 2 - 1) * (1 - i / n) * 0.25;
+    const source = ctx.createBufferSource();
+    source.buffer = noise;
+    source.connect(high);
+    source.start(when);
+    return source;
+  };
+  return { ctx, input: high, squelch };
+}
+
+function voiceStopAll(nodes) {
+  for (const node of nodes) {
+    try {
+      node.stop();
+    } catch (err) {
+      // already stopped
+    }
+  }
+}
+
+function playRadio(span, onStop) {
+  return new Promise((resolve) => {
+    let ended = false;
+    const end = () => {
+      if (!ended) {
+        ended = true;
+        resolve();
+      }
+    };
+    const chain = radioChain();
+    const t0 = chain.ctx.currentTime + 0.02;
+    chain.squelch(t0, 0.07);
+    const voice = chain.ctx.createBufferSource();
+    voice.buffer = span.buffer;
+    voice.connect(chain.input);
+    voice.start(t0 + 0.08, span.offset, span.duration);
+    const closing = chain.squelch(t0 + 0.1 + span.duration, 0.09);
+    closing.onended = end;
+    onStop(() => {
+      voiceStopAll([voice, closing]);
+      end();
+    });
+  });
+}
+
+function playStream(v, onStop, onLength) {
+  return new Promise((resolve) => {
+    let ended = false;
+    let closed = false;
+    let closing = null;
+    const sources = [];
+    const chain = radioChain();
+    const ctx = chain.ctx;
+    const t0 = ctx.currentTime + 0.02;
+    chain.squelch(t0, 0.07);
+    const start = t0 + 0.08;
+    let at = start;
+    let late = 0;
+    let next = 0;
+    const state = { step: v.rate / ctx.sampleRate, t: 0, last: 0 };
+    const end = () => {
+      if (ended) return;
+      ended = true;
+      v.listeners.delete(feed);
+      resolve();
+    };
+    const feed = () => {
+      if (ended || closed) return;
+      while (next < v.pieces.length) {
+        const samples = resampled(state, v.pieces[next++]);
+        if (!samples.length) continue;
+        const buffer = ctx.createBuffer(1, samples.length, ctx.sampleRate);
+        buffer.getChannelData(0).set(samples);
+        const source = ctx.createBufferSource();
+        source.buffer = buffer;
+        source.connect(chain.input);
+        // A late piece leaves a gap, never an overlap.
+        const now = ctx.currentTime;
+        if (at < now) {
+          late += now - at;
+          at = now;
+        }
+        source.start(at);
+        at += samples.length / ctx.sampleRate;
+        sources.push(source);
+      }
+      if (!v.done && !v.error) return;
+      closed = true;
+      v.listeners.delete(feed);
+      const stopAt = Math.max(ctx.currentTime, Math.min(at, start + late + (v.rate ? speechEnd(v) / v.rate : 0)));
+      for (const source of sources) source.stop(stopAt);
+      onLength(stopAt - start);
+      closing = chain.squelch(stopAt + 0.02, 0.09);
+      closing.onended = end;
+    };
+    v.listeners.add(feed);
+    onStop(() => {
+      voiceStopAll(closing ? [...sources, closing] : sources);
+      end();
+    });
+    feed();
+  });
+}
+
+// Whether a detail call's words go in the server's voice, its clip the fallback.
+function voiceOffWords(err) {
+  return VOICE_OFF.test(voiceErrorText(err));
+}
+
+function voiceOffPause() {
+  voiceOffUntil = Date.now() + VOICE_OFF_PAUSE_MS;
+  refreshSiteFlags().catch(() => {});
+}
+
+async function lineAudio(next) {
+  if (!audio) return null;
+  const clipped = !!next.clip && !!clipFile(next.clip);
+  const detail = clipped && speaksDetail(next, voiceClipText(next.clip));
+  if (clipped && !detail) return clipBuffer(next.clip);
+  if (!next.aiVoice) return null;
+  const fallback = () => (detail ? clipBuffer(next.clip) : null);
+  if (voiceOff()) return fallback();
+  try {
+    return feature("s2.voice_stream") ? await streamedVoice(next.text, next.priority)
+      : await voiceWhole(next.text, next.priority);
+  } catch (err) {
+    if (voiceOffWords(err)) {
+      voiceOffPause();
+      return fallback();
+    }
+  }
+  try {
+    return await voiceWhole(next.text, next.priority);
+  } catch (err) {
+    if (voiceOffWords(err)) {
+      voiceOffPause();
+      return fallback();
+    }
+    if (detail) return clipBuffer(next.clip);
+    throw err;
+  }
+}
+
+fetch("voice/manifest.json")
+  .then((response) => (response.ok ? response.json() : {}))
+  .then((manifest) => {
+    clipManifest = manifest && typeof manifest === "object" ? manifest : {};
+  })
+  .catch(() => {});
+ensureAudio();
+document.addEventListener("pointerdown", ensureAudio);
 // ---- end: Voices and the radio sound ----
 
 // ---- Radio line player ----
+var spokenSeq = null;
+var voiceQueue = [];
+var playing = null;
+var preparing = false;
+var loading = null;
+var droppedSeqs = new Set();
+var pttSeen = null;
+var talk = null;
+var road = null;
+var clearRoad = null;
+var livePlace = null;
+var liveGaps = null;
+var holdingTurn = 0;
+var radioBusy = false;
+
+// A side call is about this very moment; three wide lasts a little longer.
+const SIDE_STALE_MS = { car_left: 1000, car_right: 1000, three_wide: 2500, clear_left: 2000, clear_right: 2000,
+  clear_all: 2000 };
+const STALE_MS = { urgent: 8000, engineer: 15000, info: 15000 };
+const LET_FINISH_MS = 1200;
+const REPLAY_MS = 8000;
+const RADIO_LOAD_GRACE_MS = 3000;
+const RADIO_POLL_MS = 100;
+const RADIO_TEST_LEAD_MS = 15000;
+const RADIO_TEST_CLIPS = ["green_flag", "contact_damage", "slow_car_ahead", "pit_limiter"];
+const HOLDING_CLIPS = ["holding", "holding_b"];
+
+function radioSideCall(item) {
+  return typeof item.clip === "string" && Object.prototype.hasOwnProperty.call(SIDE_STALE_MS, item.clip);
+}
+
+function radioUrgentCount() {
+  let n = 0;
+  for (const item of voiceQueue) if (item.priority === "urgent") n++;
+  return n;
+}
+
+function radioRemove(test) {
+  for (let i = voiceQueue.length - 1; i >= 0; i--) if (test(voiceQueue[i])) voiceQueue.splice(i, 1);
+}
+
+function radioMs(ms) {
+  return Math.max(0, Math.round(ms));
+}
+
+// Reports are never waited for, and a failed one is forgotten.
+function radioTell(name, args) {
+  try {
+    invoke(name, args).catch(() => {});
+  } catch (err) {
+    // no native side
+  }
+}
+
+function staleAfter(item) {
+  if (radioSideCall(item)) return SIDE_STALE_MS[item.clip];
+  if (typeof item.validMs === "number") return item.validMs;
+  return STALE_MS[item.priority] !== undefined ? STALE_MS[item.priority] : STALE_MS.engineer;
+}
+
+function speak(text, priority, clip, aiVoice = false, validS = null, answer = false, seq = null, place = null,
+  life = null, tS = null) {
+  const now = Date.now();
+  if (answer) radioRemove((item) => item.holding === true);
+  const item = { text, priority, clip: clip === undefined ? null : clip, aiVoice: !!aiVoice, answer: !!answer,
+    seq: seq === undefined ? null : seq, at: now, place: place === undefined ? null : place,
+    life: life === undefined ? null : life, tS: tS === undefined ? null : tS };
+  if (validS !== null && validS !== undefined) item.validMs = validS * 1000;
+  if (priority !== "urgent") {
+    voiceQueue.push(item);
+    if (talk && talk.listening) reportWaiting();
+    pumpVoice();
+    return;
+  }
+  // A newer call replaces the side calls still waiting.
+  radioRemove((queued) => queued.priority === "urgent" && radioSideCall(queued));
+  if (radioSideCall(item)) voiceQueue.unshift(item);
+  else voiceQueue.splice(radioUrgentCount(), 0, item);
+  radioCut(item, now);
+  pumpVoice();
+}
+
+// A spotter call that cuts stops the line on air; what he missed of it is
+// said again right behind the front while it is fresh.
+function radioCut(call, now) {
+  const on = playing;
+  if (!on || !yieldsToCut(on.item) || !cutsLine(call) || !(on.endsAt - now > LET_FINISH_MS)) return;
+  const cut = on.item;
+  on.stop();
+  const share = on.ms > 0 ? (now - on.startedAt) / on.ms : 1;
+  let rest = feature("s2.cut_rest_only") ? restAfterCut(cut.text, share) : cut.text;
+  if (rest !== "" && cut.clip && clipFile(cut.clip)) rest = cut.text;
+  const heard = Math.max(cut.heard || 0, share * cut.text.length);
+  const penalty = !cut.holding && !cut.clip && feature("nr.penalty_once")
+    ? penaltyRest(cut.text, heard, cut.cuts || 0, !!cut.derived) : null;
+  if (cut.holding) rest = "";
+  else if (penalty !== null) rest = penalty;
+  if (rest === "" || !(now - cut.at < REPLAY_MS)) return;
+  let again;
+  if (penalty !== null) {
+    again = { ...cut, text: rest, cuts: (cut.cuts || 0) + 1, heard: rest === cut.text ? heard : 0,
+      derived: rest !== cut.text, clearBy: now + CLEAR_WAIT_MS };
+  } else if (rest === cut.text) {
+    again = cut;
+  } else {
+    again = { ...cut, text: rest };
+  }
+  voiceQueue.splice(1, 0, again);
+}
+
+function nextLine() {
+  const drops = [];
+  const now = Date.now();
+  let line = null;
+  for (;;) {
+    line = takeLine(voiceQueue, now, staleAfter, talk, road, clearRoad, drops) || null;
+    if (!line || !feature("pe.claim_validity")) break;
+    const checked = revalidate(line, liveGaps, now);
+    if (checked) {
+      line = checked;
+      break;
+    }
+    drops.push(line);
+  }
+  reportDrops(drops);
+  if (line && feature("nr.place_live")) return withLivePlace(line, livePlace);
+  return line;
+}
+
+async function pumpVoice() {
+  if (playing || preparing) return;
+  const line = nextLine();
+  if (!line) return;
+  preparing = true;
+  loading = line;
+  const loadStart = Date.now();
+  let sound = null;
+  try {
+    sound = await lineAudio(line);
+  } catch (err) {
+    reportError(line.clip ? "clip " + line.clip + ": " + voiceErrorText(err) : "voice: " + voiceErrorText(err));
+    sound = null;
+  }
+  preparing = false;
+  loading = null;
+  const now = Date.now();
+  if (line.seq !== null && line.seq !== undefined && droppedSeqs.has(line.seq)) {
+    pumpVoice();
+    return;
+  }
+  if (!sound) {
+    radioTell("radio_played", { text: line.text, waitedMs: radioMs(now - line.at), voiceMs: radioMs(now - loadStart),
+      seconds: 0, lost: "voice" });
+    pumpVoice();
+    return;
+  }
+  const front = voiceQueue[0];
+  if (front && front.priority === "urgent" && yieldsToCut(line) && (line.priority !== "urgent" || cutsLine(front))) {
+    voiceQueue.splice(1, 0, line);
+    pumpVoice();
+    return;
+  }
+  if (talk && heldBack(line, talk, now)) {
+    voiceQueue.splice(radioUrgentCount(), 0, line);
+    return;
+  }
+  const grace = line.priority === "urgent" || typeof line.validMs === "number" ? 0 : RADIO_LOAD_GRACE_MS;
+  if (now - line.at > staleAfter(line) + grace) {
+    reportDrops([line]);
+    pumpVoice();
+    return;
+  }
+  const seconds = sound.duration || 0;
+  const on = { item: line, stop: () => {}, endsAt: now + seconds * 1000 + 200, startedAt: now, ms: seconds * 1000 };
+  playing = on;
+  radioTell("radio_played", { text: line.text, waitedMs: radioMs(now - line.at), voiceMs: radioMs(now - loadStart),
+    seconds });
+  if (talk) {
+    if (line.answer) talk.asked = null;
+    radioTell("radio_on_air", { text: line.text, seconds });
+  }
+  const onStop = (stop) => {
+    on.stop = stop;
+  };
+  let play = sound.stream
+    ? playStream(sound.stream, onStop, (s) => {
+      on.ms = s * 1000;
+      on.endsAt = on.startedAt + on.ms + 200;
+    })
+    : playRadio(sound, onStop);
+  if (feature("s2.radio_watchdog")) play = watched(play, on, sound.stream || null);
+  await play;
+  if (playing === on) playing = null;
+  if (talk && line.answer) talk.answered = Date.now();
+  pumpVoice();
+}
+
+function reportDrops(items) {
+  if (!items || !items.length) return;
+  const now = Date.now();
+  const lines = [];
+  for (const item of items) {
+    radioTell("radio_played", { text: item.text, waitedMs: radioMs(now - item.at), voiceMs: 0, seconds: 0,
+      lost: "stale" });
+    const own = item.seq !== null && item.seq !== undefined && item.tS !== null && item.tS !== undefined;
+    if (own && item.priority !== "urgent" && !item.answer) lines.push([item.seq, item.tS]);
+  }
+  if (lines.length) radioTell("radio_dropped", { lines });
+}
+
+// The lines waiting as he presses, since his answer may drop some.
+function reportWaiting() {
+  if (!feature("s2.reconsider_waiting")) return;
+  const lines = [];
+  for (const item of loading ? [...voiceQueue, loading] : voiceQueue) {
+    if (item.priority === "urgent" || item.answer || item.seq === null || item.seq === undefined) continue;
+    lines.push([item.seq, item.text]);
+  }
+  radioTell("radio_waiting", { lines });
+}
+
+function dropLines(seqs) {
+  if (!Array.isArray(seqs)) return;
+  for (const seq of seqs) {
+    if (droppedSeqs.has(seq)) continue;
+    droppedSeqs.add(seq);
+    radioRemove((item) => item.seq === seq);
+  }
+}
+
+function holdLine() {
+  if (!talk || !feature("nr.holding_line") || talk.asked === null || talk.asked === undefined || pttOff()) return;
+  const clips = HOLDING_CLIPS.filter((id) => clipFile(id));
+  if (!clips.length) return;
+  const busy = voiceQueue.slice();
+  if (loading) busy.push(loading);
+  if (playing) busy.push(playing.item);
+  const st = { answer: busy.some((item) => item.answer), urgent: busy.some((item) => item.priority === "urgent") };
+  const now = Date.now();
+  if (!holdingDue(talk, now, st)) return;
+  talk.held = true;
+  const clip = clips[holdingTurn % clips.length];
+  holdingTurn++;
+  voiceQueue.splice(radioUrgentCount(), 0, { text: voiceClipText(clip), priority: "engineer", clip, aiVoice: false,
+    answer: false, holding: true, seq: null, at: now, validMs: HOLD_LINE_VALID_MS });
+  pumpVoice();
+}
+
+function onPtt(state) {
+  if (!state) return;
+  if (!pttSeen) {
+    pttSeen = { taps: state.taps, listening: state.listening, changes: state.changes };
+    return;
+  }
+  if (state.changes < pttSeen.changes) return;
+  const spoke = !!(state.last && state.last.speech);
+  if (state.taps > pttSeen.taps) {
+    // The spotter's calls are short and safety first: they finish.
+    if (playing && playing.item.priority !== "urgent") playing.stop();
+    beep(880);
+    if (pttOff()) pttNoticeUntil = Date.now() + 10000;
+    refreshSiteFlags().then(() => {
+      if (!pttOff()) return;
+      pttNoticeUntil = Date.now() + 10000;
+      if (app) renderSiteNotice(app);
+    }).catch(() => {});
+    if (talk) reportWaiting();
+  } else if (pttSeen.listening && !state.listening) {
+    beep(spoke ? 660 : 330);
+  }
+  pttSeen = { taps: state.taps, listening: state.listening, changes: state.changes };
+  if (!talk) return;
+  if (state.listening) {
+    talk.listening = true;
+    talk.asked = null;
+    talk.held = false;
+    if (audio && feature("nr.holding_line")) {
+      for (const id of HOLDING_CLIPS) if (clipFile(id)) clipBuffer(id).catch(() => {});
+    }
+  } else if (talk.listening) {
+    talk.listening = false;
+    const answerDue = spoke && app && app.engineer_on && aiOn(app) && !pttOff();
+    talk.asked = answerDue ? Date.now() : null;
+  }
+}
+
+function beep(hz) {
+  if (!audio) return;
+  const now = audio.currentTime;
+  const tone = audio.createOscillator();
+  tone.frequency.value = hz;
+  const gain = audio.createGain();
+  gain.gain.setValueAtTime(0.0001, now);
+  gain.gain.exponentialRampToValueAtTime(Math.max(0.0002, (0.25 * radioVolume) / 100), now + 0.01);
+  gain.gain.exponentialRampToValueAtTime(0.0001, now + 0.12);
+  tone.connect(gain);
+  gain.connect(audio.destination);
+  tone.start(now);
+  tone.stop(now + 0.13);
+}
+
+function stopAllVoices() {
+  voiceQueue.length = 0;
+  if (playing) playing.stop();
+}
+
+async function radioPoll() {
+  if (radioBusy || app === null) return;
+  radioBusy = true;
+  try {
+    let reply;
+    try {
+      reply = await invoke("radio_since", { after: spokenSeq === null ? 0 : spokenSeq });
+    } catch (err) {
+      return;
+    }
+    let newest = spokenSeq === null ? 0 : spokenSeq;
+    for (const line of reply.lines) if (line.seq > newest) newest = line.seq;
+    if (spokenSeq === null) {
+      // Lines from before the page opened are never said.
+      spokenSeq = newest;
+    } else {
+      if (app.engineer_on) {
+        for (const line of reply.lines) {
+          if (muted(line, app)) continue;
+          speak(line.say, line.priority, line.clip ?? null, aiOn(app), line.valid_s ?? null, line.source === "answer",
+            line.seq, line.place ?? null, line.life ?? null, line.t_s ?? null);
+        }
+      }
+      spokenSeq = newest;
+    }
+    if (reply.withdrawn && reply.withdrawn.length) {
+      const gone = [];
+      withdraw(voiceQueue, reply.withdrawn, gone);
+      reportDrops(gone);
+    }
+    if (app.engineer_on && aiOn(app)) {
+      for (const [text, priority] of reply.upcoming || []) prefetchVoice(text, priority);
+    }
+    onPtt(reply.ptt);
+    dropLines(reply.ptt && reply.ptt.dropped);
+    const state = reply.road || null;
+    if (!state) road = null;
+    else if (feature("w1.road_wait")) road = { ...state, lang: lang() };
+    else if (feature("kn.side_wait")) road = { side: !!state.side, sideOnly: true, lang: lang() };
+    else road = null;
+    clearRoad = state && feature("nr.penalty_once") ? state : null;
+    livePlace = state && state.place !== undefined ? state.place : null;
+    liveGaps = reply.live || null;
+    holdLine();
+    if (talk || ((road || clearRoad) && voiceQueue.length)) pumpVoice();
+  } catch (err) {
+    // A reply that lacks a member ends the tick; what was done stays.
+  } finally {
+    radioBusy = false;
+  }
+}
+
+// The hold switch: present and free while it is on, dropped when it goes off.
+function radioHoldSwitch() {
+  const on = feature("s2.hold_while_talking");
+  if (on && !talk) talk = { listening: false, asked: null, answered: null, held: false };
+  else if (!on && talk) {
+    talk = null;
+    pumpVoice();
+  }
+}
+renderers.push(radioHoldSwitch);
+
+function radioTest() {
+  ensureAudio();
+  const at = Date.now() + RADIO_TEST_LEAD_MS;
+  for (const id of RADIO_TEST_CLIPS) {
+    voiceQueue.push({ text: id, priority: "engineer", clip: id, aiVoice: false, answer: false, seq: null, at });
+  }
+  pumpVoice();
+}
+
+$("radio-test").addEventListener("click", radioTest);
+setInterval(radioPoll, RADIO_POLL_MS);
+try {
+  window.wendivalo.listen("ptt", (event) => {
+    if (talk) onPtt(event.payload);
+  }).catch((err) => reportError("ptt event: " + voiceErrorText(err)));
+} catch (err) {
+  reportError("ptt event: " + voiceErrorText(err));
+}
 // ---- end: Radio line player ----
 
 // ---- Radio watchdog ----
+var radioFaults = new Set();
+var audioWatch = { time: null, at: 0, ran: false, down: null, remade: null };
+
+const RADIO_WATCH_MS = 250;
+
+function watched(play, line, v) {
+  const ctx = audio;
+  const clockAtStart = ctx ? ctx.currentTime : 0;
+  let timer = null;
+  let counter = null;
+  if (v) {
+    let taken = 0;
+    line.until = line.startedAt + 300;
+    // The latest the pieces so far can end, none played before it arrived.
+    counter = () => {
+      const ms = v.rate ? ((v.length - taken) / v.rate) * 1000 : 0;
+      taken = v.length;
+      line.until = pieceUntil(line.until, Date.now(), ms);
+    };
+    counter();
+    v.listeners.add(counter);
+  }
+  const stopChecks = () => {
+    if (timer !== null) clearInterval(timer);
+    timer = null;
+    if (counter) v.listeners.delete(counter);
+  };
+  timer = setInterval(() => {
+    const now = Date.now();
+    if (!overdue(line, now)) return;
+    stopChecks();
+    const advance = ctx ? ctx.currentTime - clockAtStart : 0;
+    const wall = (now - line.startedAt) / 1000;
+    const kind = "a line ran past its length, the audio clock " + (advance < wall / 2 ? "stopped" : "moving");
+    radioFault(kind, advance.toFixed(1) + " s of audio clock in " + wall.toFixed(1) + " s (" +
+      (ctx ? ctx.state : "none") + ")");
+    line.stop();
+  }, RADIO_WATCH_MS);
+  play.then(stopChecks, stopChecks);
+  return play;
+}
+
+function radioFault(kind, detail) {
+  if (radioFaults.has(kind)) return;
+  radioFaults.add(kind);
+  radioTell("ui_log", { message: "radio: " + kind + ": " + detail });
+}
+
+function watchAudio() {
+  if (!audio || !feature("s2.radio_watchdog")) return;
+  const ctx = audio;
+  const verdict = clockWatch(audioWatch, ctx.currentTime, ctx.state, Date.now(),
+    playing !== null || audioWatch.down !== null);
+  if (verdict === "lost") {
+    radioFault("audio output lost", "the audio clock stopped (" + ctx.state + ")");
+    try {
+      ctx.resume().catch(() => {});
+    } catch (err) {
+      // a closed context
+    }
+  } else if (verdict === "remake") {
+    remakeAudio();
+  } else if (verdict === "back") {
+    pumpVoice();
+  }
+}
+
+function remakeAudio() {
+  const old = audio;
+  try {
+    audio = new AudioContext();
+    if (audio.state === "suspended") audio.resume().catch(() => {});
+  } catch (err) {
+    audio = old;
+  }
+  if (old && old !== audio) {
+    try {
+      old.close().catch(() => {});
+    } catch (err) {
+      // already closed
+    }
+  }
+  // Decoded clips stay: an audio buffer belongs to no context. The line on
+  // air is back in the queue before the woken player takes its next one.
+  const on = playing;
+  if (!on) return;
+  on.stop();
+  const item = on.item;
+  if (!(Date.now() - item.at < REPLAY_MS)) return;
+  if (item.priority === "urgent") voiceQueue.unshift(item);
+  else voiceQueue.splice(radioUrgentCount(), 0, item);
+}
+
+setInterval(watchAudio, RADIO_WATCH_MS);
 // ---- end: Radio watchdog ----
 
 // ---- Engineer page ----
@@ -739,7 +2104,6 @@ function renderRace(a) {
   engText(button, t(label));
   if (button.classList.contains("stop") !== (label === "btn.stop")) button.classList.toggle("stop");
 
-  engText($("account-line"), accountLine(a));
   engShow($("discord-link"), Boolean(a.signed_in));
 
   renderSiteNotice(a);
@@ -827,9 +2191,636 @@ $("plugins-ok").addEventListener("click", () => $("plugins-dialog").close());
 // ---- end: Engineer page ----
 
 // ---- Settings: radio, push-to-talk and server ----
+// The page keeps no copy of a setting: each round draws what the status
+// says, except on a control the driver is using (it has the focus, it is being
+// dragged, or its own save runs).
+var volumeDragging = false;
+var picking = false;
+var micsLoaded = false;
+var compatBusy = false;
+var irBusy = false;
+var serverFilled = false;
+// The microphone list's load under way, so that two quick tab clicks ask once.
+var settingsMicLoad = null;
+var settingsServerSaving = false;
+// A refused own-server save's words: they stay until the fields change, or
+// the refusal would be gone with the very next round.
+var settingsServerNote = "";
+// The interface language the profile card was last loaded in.
+var settingsLang = null;
+
+const OVERLAY_PLACES = ["top-left", "top", "top-right", "left", "right", "bottom-left", "bottom", "bottom-right",
+  "off"];
+
+function settingsIdle(node) {
+  return document.activeElement !== node;
+}
+
+function settingsSetValue(node, value) {
+  if (settingsIdle(node) && node.value !== value) node.value = value;
+}
+
+function settingsSetSwitch(node, on) {
+  if (!settingsIdle(node)) return;
+  node.classList.toggle("on", on);
+  node.setAttribute("aria-checked", on ? "true" : "false");
+}
+
+function settingsSwitchOn(node) {
+  return node.getAttribute("aria-checked") === "true";
+}
+
+// Any of the driver's settings changed from its own control: store it, then
+// redraw from the status at once.
+function settingsSave(command, args) {
+  return invoke(command, args).catch(reportError).then(refresh);
+}
+
+function buttonLabel(button) {
+  if (!button) return "";
+  if (uiLang === "pt-BR" && button.label_pt) return button.label_pt;
+  return button.label || "";
+}
+
+function pttMissing(a) {
+  const ptt = (a && a.ptt) || {};
+  const live = a && a.lmu && a.lmu.ptt;
+  return ptt.enabled === true && !!ptt.button && !!live && live.missing === true;
+}
+
+function micError(err) {
+  const text = String(err && err.message ? err.message : err);
+  const low = text.toLowerCase();
+  if (low.includes("no microphone")) return t("mic.none_found");
+  if (low.includes("sample format") || low.includes("input stream") || low.includes("device")) return t("mic.unusable");
+  console.error(err);
+  return t("error.mic");
+}
+
+function showVolume(percent) {
+  radioVolume = percent;
+  $("set-volume").value = String(percent);
+  $("set-volume-out").textContent = percent + "%";
+  // The line on the air follows at once.
+  if (radioOut) radioOut.gain.value = radioGain();
+}
+
+function settingsTab(name) {
+  for (const tab of document.querySelectorAll("#page-settings .tab")) {
+    const on = tab.dataset.tab === name;
+    tab.classList.toggle("active", on);
+    tab.setAttribute("aria-selected", on ? "true" : "false");
+  }
+  for (const panel of document.querySelectorAll("#page-settings .settings-tab")) {
+    const on = panel.dataset.tab === name;
+    panel.classList.toggle("active", on);
+    panel.hidden = !on;
+  }
+  if (name === "audio") loadMicrophones();
+}
+
+// Called by the page switch too: the Radio tab open on Settings.
+function settingsRadioShown() {
+  const tab = document.querySelector("#page-settings .tab.active");
+  return !!tab && tab.dataset.tab === "audio";
+}
+
+function loadMicrophones() {
+  if (micsLoaded) return Promise.resolve();
+  if (settingsMicLoad) return settingsMicLoad;
+  settingsMicLoad = (async () => {
+    let names = [];
+    try {
+      names = await invoke("microphones");
+    } catch {
+      names = [];
+    }
+    if (!Array.isArray(names)) names = [];
+    const select = $("mic");
+    select.replaceChildren(el("option", { value: "", "data-t": "mic.default" }, t("mic.default")),
+      ...names.map((name) => el("option", { value: String(name) }, String(name))));
+    select.value = (app && app.ptt && app.ptt.microphone) || "";
+    $("mic-note").textContent = names.length ? "" : t("mic.none");
+    micsLoaded = true;
+  })();
+  return settingsMicLoad;
+}
+
+function renderPtt(ptt, a) {
+  const on = ptt.enabled === true;
+  settingsSetSwitch($("ptt-on"), on);
+  $("ptt-button-row").setAttribute("aria-disabled", on ? "false" : "true");
+  $("ptt-pick").disabled = !on || picking;
+  if (!picking) {
+    const name = $("ptt-button");
+    let text = t("ptt.none");
+    let warn = false;
+    if (ptt.button && pttMissing(a)) {
+      text = t("ptt.missing", { button: buttonLabel(ptt.button) });
+      warn = true;
+    } else if (ptt.button) {
+      text = buttonLabel(ptt.button);
+    }
+    if (name.textContent !== text) name.textContent = text;
+    name.classList.toggle("warn-text", warn);
+  }
+  const mic = $("mic");
+  if (mic.options.length > 0) settingsSetValue(mic, ptt.microphone || "");
+}
+
+async function pickButton() {
+  if (picking) return;
+  picking = true;
+  const pick = $("ptt-pick");
+  const name = $("ptt-button");
+  pick.disabled = true;
+  name.classList.remove("warn-text");
+  let left = 10;
+  name.textContent = t("ptt.press", { n: left });
+  const count = setInterval(() => {
+    left--;
+    if (left > 0) name.textContent = t("ptt.press", { n: left });
+  }, 1000);
+  try {
+    const button = await invoke("pick_ptt_button");
+    name.textContent = button ? buttonLabel(button) : t("ptt.nothing");
+  } catch (err) {
+    name.textContent = micError(err);
+  }
+  clearInterval(count);
+  picking = false;
+  pick.disabled = !(app && app.ptt && app.ptt.enabled === true);
+  // The collector restarts with the new button meanwhile.
+  setTimeout(refresh, 2500);
+}
+
+async function testMicrophone() {
+  const button = $("mic-test");
+  const note = $("mic-note");
+  const bar = $("mic-meter");
+  button.disabled = true;
+  note.textContent = t("mic.say");
+  let loudest = 0;
+  try {
+    for (let i = 0; i < 12; i++) {
+      const level = Number(await invoke("mic_level")) || 0;
+      loudest = Math.max(loudest, level);
+      bar.style.width = Math.round(Math.min(1, level * 2.5) * 100) + "%";
+    }
+    note.textContent = t(loudest > 0.05 ? "mic.ok" : "mic.quiet");
+  } catch (err) {
+    note.textContent = micError(err);
+  }
+  bar.style.width = "0%";
+  button.disabled = false;
+}
+
+function renderSettings(a) {
+  settingsSetValue($("set-lang"), a.backend_language === "pt-BR" ? "pt-BR" : "en");
+  settingsSetValue($("set-ui-lang"), uiLang);
+  settingsSetValue($("set-overlay"), OVERLAY_PLACES.includes(a.overlay) ? a.overlay : "right");
+  if (!volumeDragging && settingsIdle($("set-volume"))) {
+    showVolume(typeof a.radio_volume === "number" ? a.radio_volume : 100);
+  }
+  renderPtt(a.ptt || {}, a);
+  // The notes come in the language asked for: a new interface language asks again.
+  if (settingsLang !== uiLang) {
+    const first = settingsLang === null;
+    settingsLang = uiLang;
+    if (!first && profile) loadProfile();
+  }
+}
+
+function renderIracing(a) {
+  const games = (a.lmu && Array.isArray(a.lmu.games)) ? a.lmu.games : [];
+  const installed = games.some((g) => g && g.id === "iracing" && g.installed === true);
+  $("ir-card").hidden = !(installed && feature("ir.iracing"));
+  if (!irBusy) settingsSetSwitch($("set-ir-spotter"), a.iracing_side_calls === true);
+}
+
+async function saveIracing() {
+  const box = $("set-ir-spotter");
+  const on = !settingsSwitchOn(box);
+  box.classList.toggle("on", on);
+  box.setAttribute("aria-checked", on ? "true" : "false");
+  irBusy = true;
+  box.disabled = true;
+  try {
+    await invoke("set_iracing_side_calls", { on });
+  } catch (err) {
+    reportError(err);
+  }
+  irBusy = false;
+  box.disabled = false;
+  await refresh();
+}
+
+function renderCompat(a) {
+  if (compatBusy) return;
+  const sync = $("compat-sync");
+  const api = $("compat-api");
+  if (settingsIdle(sync)) sync.checked = a.lmu_sync === true;
+  if (settingsIdle(api)) api.checked = a.lmu_extra_api === true;
+}
+
+async function saveCompat() {
+  const sync = $("compat-sync");
+  const api = $("compat-api");
+  compatBusy = true;
+  sync.disabled = true;
+  api.disabled = true;
+  try {
+    await invoke("set_lmu_compat", { sync: sync.checked, extraApi: api.checked });
+  } catch (err) {
+    reportError(err);
+  }
+  compatBusy = false;
+  sync.disabled = false;
+  api.disabled = false;
+  await refresh();
+}
+
+function serverState(a) {
+  if (a.dev_server !== true) return "Using the Wendivalo server.";
+  if (a.signed_in !== true) return "No token: backup rules only.";
+  const brain = (a.lmu && a.lmu.brain) || "";
+  if (brain === "ok") return "Connected: the AI engineer is answering.";
+  if (brain === "" || brain === "off") return "Saved. Checked when the engineer next needs it.";
+  return "Can't reach the AI: " + brain;
+}
+
+function renderServer(a) {
+  if (!serverFilled) {
+    serverFilled = true;
+    $("srv-url").value = a.dev_server === true ? String(a.backend_url || "") : "";
+  }
+  if (settingsServerSaving || settingsServerNote) return;
+  const text = serverState(a);
+  const state = $("srv-state");
+  if (state.textContent !== text) state.textContent = text;
+}
+
+async function saveServer() {
+  const button = $("srv-save");
+  const state = $("srv-state");
+  button.disabled = true;
+  settingsServerSaving = true;
+  settingsServerNote = "";
+  try {
+    await invoke("set_backend", { url: $("srv-url").value, token: $("srv-token").value });
+    $("srv-token").value = "";
+    state.textContent = "Saved.";
+  } catch (err) {
+    settingsServerNote = "Couldn't save: " + String(err && err.message ? err.message : err);
+    state.textContent = settingsServerNote;
+  }
+  settingsServerSaving = false;
+  button.disabled = false;
+  await refresh();
+}
+
+async function resendAll() {
+  const button = $("resend-all");
+  const state = $("resend-state");
+  button.disabled = true;
+  try {
+    const [recordings, races] = await invoke("resend_all");
+    state.textContent = "Sending " + recordings + " recordings and " + races + " race pages again: starts within a minute.";
+  } catch (err) {
+    state.textContent = "Couldn't: " + String(err && err.message ? err.message : err);
+  }
+  button.disabled = false;
+}
+
+for (const tab of document.querySelectorAll("#page-settings .tab")) {
+  tab.addEventListener("click", () => settingsTab(tab.dataset.tab));
+}
+$("set-lang").addEventListener("change", (e) => settingsSave("set_language", { language: e.target.value }));
+$("set-ui-lang").addEventListener("change", (e) => settingsSave("set_ui_language", { language: e.target.value }));
+$("set-overlay").addEventListener("change", (e) => settingsSave("set_overlay", { place: e.target.value }));
+$("set-volume").addEventListener("input", (e) => {
+  volumeDragging = true;
+  $("set-volume-out").textContent = e.target.value + "%";
+});
+$("set-volume").addEventListener("change", (e) => {
+  volumeDragging = false;
+  const percent = Number(e.target.value);
+  showVolume(percent);
+  invoke("set_radio_volume", { percent }).catch(reportError);
+});
+$("ptt-on").addEventListener("click", () => {
+  const box = $("ptt-on");
+  const on = !settingsSwitchOn(box);
+  box.classList.toggle("on", on);
+  box.setAttribute("aria-checked", on ? "true" : "false");
+  settingsSave("set_ptt", { enabled: on });
+});
+$("ptt-pick").addEventListener("click", pickButton);
+$("mic").addEventListener("change", (e) => settingsSave("set_microphone", { name: e.target.value || null }));
+$("mic-test").addEventListener("click", testMicrophone);
+$("set-ir-spotter").addEventListener("click", saveIracing);
+$("compat-sync").addEventListener("change", saveCompat);
+$("compat-api").addEventListener("change", saveCompat);
+for (const id of ["srv-url", "srv-token"]) {
+  $(id).addEventListener("input", () => {
+    settingsServerNote = "";
+    if (app) renderServer(app);
+  });
+}
+$("srv-save").addEventListener("click", saveServer);
+$("resend-all").addEventListener("click", resendAll);
+
+renderers.push(renderServer, renderCompat, renderIracing, renderSettings);
 // ---- end: Settings: radio, push-to-talk and server ----
 
 // ---- Radio amount and driver profile ----
+const LEVELS = ["only_important", "less", "normal", "more"];
+const TOPICS = ["near_cars", "tyres", "corners", "pace", "car", "strategy", "race_info"];
+
+var amount = null;
+var amountSaving = null;
+var amountSavedTimer = null;
+var profile = null;
+var clearArmed = null;
+// The profile row being corrected: a reload leaves the card alone meanwhile,
+// so that a minute's account fetch does not drop what is being typed.
+var profileEditing = null;
+
+async function amountFeature(name) {
+  try {
+    return (await invoke("feature", { name })) === true;
+  } catch {
+    return false;
+  }
+}
+
+function amountPlanLine() {
+  renderPlanLine(accountInfo && Array.isArray(accountInfo.features) ? PLAN_FEATURES : []);
+}
+
+function amountOwnTopics(levels) {
+  const topics = (levels && levels.topics) || {};
+  return TOPICS.filter((topic) => typeof topics[topic] === "string");
+}
+
+async function loadAmount() {
+  const info = accountInfo;
+  const radio = info && info.email && info.radio && typeof info.radio === "object" ? info.radio : null;
+  const on = radio !== null && (await amountFeature("ra.levels"));
+  // Signed out or fetched again meanwhile: that round's load holds.
+  if (accountInfo !== info) return;
+  amount = on ? radio : null;
+  amountPlanLine();
+  if (amount && !amountSaving) $("amount-more").open = amountOwnTopics(amount.levels).length > 0;
+  renderAmount();
+}
+
+function levelButtons(current, def, locked, pick, small, follows) {
+  const group = el("div", { class: "seg" + (small ? " small" : "") + (follows ? " follows" : ""), role: "radiogroup" });
+  for (const level of LEVELS) {
+    const isDefault = def !== null && def !== undefined && level === def;
+    const chosen = level === current;
+    const button = el("button", { type: "button", role: "radio", "aria-checked": chosen ? "true" : "false",
+      class: chosen ? "on" : "", "data-level": level }, t("amount." + level) + (isDefault ? " •" : ""));
+    if (locked) button.setAttribute("aria-disabled", "true");
+    tip(button, locked ? t("amount.locked_tip")
+      : t("amount.hint_" + level) + (isDefault ? " " + t("amount.default_tip") : ""));
+    button.addEventListener("click", () => {
+      if (locked || amountSaving || chosen) return;
+      pick(level);
+    });
+    group.append(button);
+  }
+  return group;
+}
+
+function renderAmount() {
+  const card = $("amount-card");
+  if (!amount) {
+    card.hidden = true;
+    return;
+  }
+  // A redraw replaces the buttons: the focus goes back to the same place.
+  const focused = card.contains(document.activeElement) ? document.activeElement : null;
+  const focusKey = focused && focused.closest("[data-amount-row]") && focused.dataset.level
+    ? focused.closest("[data-amount-row]").dataset.amountRow + "/" + focused.dataset.level : null;
+
+  card.hidden = false;
+  const levels = amountSaving ? amountSaving.levels : amount.levels || {};
+  const overall = LEVELS.includes(levels.overall) ? levels.overall : "normal";
+  const topics = levels.topics || {};
+  const locked = amount.locked === true;
+  card.classList.toggle("busy", amountSaving !== null);
+  card.setAttribute("aria-busy", amountSaving !== null ? "true" : "false");
+
+  const row = levelButtons(overall, amount.default, locked, (level) => saveAmount({ overall: level, topics }), false,
+    false);
+  row.setAttribute("aria-labelledby", "amount-overall-label");
+  row.dataset.amountRow = "overall";
+  $("amount-overall").replaceChildren(row);
+  $("amount-hint").textContent = t("amount.hint_" + overall);
+  const lock = $("amount-locked");
+  lock.hidden = !locked;
+  lock.textContent = locked ? t("amount.locked", { level: t("amount." + amount.default) }) : "";
+  $("amount-more").hidden = locked;
+
+  const own = amountOwnTopics(levels);
+  $("amount-changed").textContent = own.length ? " · " + tn("amount.changed", own.length) : "";
+  const rows = [];
+  for (const topic of TOPICS) {
+    const has = own.includes(topic);
+    const name = tip(el("span", { class: "amount-topic-name", tabindex: "0", id: "amount-topic-" + topic },
+      t("amount.topic_" + topic)), t("amount.topic_tip_" + topic));
+    let note;
+    if (has) {
+      note = el("button", { type: "button", class: "btn btn-quiet btn-small amount-use" }, t("amount.use_overall"));
+      note.disabled = amountSaving !== null;
+      note.addEventListener("click", () => {
+        if (amountSaving) return;
+        const rest = Object.assign({}, topics);
+        delete rest[topic];
+        saveAmount({ overall, topics: rest });
+      });
+    } else {
+      note = el("span", { class: "muted small" }, t("amount.follows"));
+    }
+    const group = levelButtons(has ? topics[topic] : overall, null, locked,
+      (level) => saveAmount({ overall, topics: Object.assign({}, topics, { [topic]: level }) }), true, !has);
+    group.setAttribute("aria-labelledby", "amount-topic-" + topic);
+    group.dataset.amountRow = topic;
+    rows.push(el("div", { class: "amount-row" }, el("div", { class: "amount-topic" }, name, note), group));
+  }
+  $("amount-topics").replaceChildren(...rows);
+  $("amount-reset").hidden = own.length < 2;
+
+  if (focusKey) {
+    const [rowName, level] = focusKey.split("/");
+    const again = card.querySelector(`[data-amount-row="${rowName}"] [data-level="${level}"]`);
+    if (again) again.focus();
+  }
+}
+
+async function saveAmount(levels) {
+  if (amountSaving || !amount) return;
+  // A topic at the overall level is no override: it moves with the overall level from now on.
+  const topics = {};
+  for (const [topic, level] of Object.entries(levels.topics || {})) {
+    if (level !== levels.overall) topics[topic] = level;
+  }
+  const sending = { overall: levels.overall, topics };
+  amountSaving = { levels: sending };
+  clearTimeout(amountSavedTimer);
+  $("amount-saved").hidden = true;
+  renderAmount();
+  let saved = false;
+  try {
+    const reply = await invoke("set_radio_levels", { levels: sending });
+    if (reply && reply.radio && typeof reply.radio === "object") {
+      amount = reply.radio;
+      if (accountInfo) accountInfo.radio = reply.radio;
+    }
+    amountPlanLine();
+    saved = true;
+  } catch (err) {
+    notice(t("amount.failed", { e: String(err && err.message ? err.message : err) }), "", "bad");
+  }
+  amountSaving = null;
+  renderAmount();
+  if (saved) {
+    $("amount-saved").hidden = false;
+    amountSavedTimer = setTimeout(() => {
+      $("amount-saved").hidden = true;
+    }, 2000);
+  }
+}
+
+async function loadProfile() {
+  const info = accountInfo;
+  let next = null;
+  if (info && info.email && (await amountFeature("s7.profile"))) {
+    try {
+      next = await invoke("profile", { lang: uiLang });
+    } catch {
+      next = null;
+    }
+  }
+  if (accountInfo !== info) return;
+  profile = next && typeof next === "object" ? next : null;
+  renderProfile();
+}
+
+function renderProfile() {
+  const card = $("profile-card");
+  if (!profile) {
+    profileEditing = null;
+    card.hidden = true;
+    return;
+  }
+  card.hidden = false;
+  if (profileEditing && card.contains(profileEditing)) return;
+  profileEditing = null;
+  const entries = Array.isArray(profile.entries) ? profile.entries : [];
+  $("profile-list").replaceChildren(...(entries.length ? entries.map(profileRow)
+    : [el("p", { class: "muted" }, t("profile.empty"))]));
+  $("profile-foot").hidden = entries.length === 0;
+}
+
+function profileDate(text) {
+  const date = new Date(text);
+  if (!text || Number.isNaN(date.getTime())) return "";
+  return date.toLocaleDateString(uiLang, { day: "numeric", month: "short" });
+}
+
+function profileRow(e) {
+  const parts = [];
+  if (e.track) parts.push(String(e.track));
+  parts.push(tn("profile.seen", Number(e.times) || 0));
+  parts.push(t(e.used ? "profile.used" : "profile.not_yet"));
+  const date = profileDate(e.expires_at);
+  if (date) parts.push(t("profile.expires", { date }));
+  const row = el("div", { class: "profile-row" });
+  const correct = el("button", { type: "button", class: "btn btn-small" }, t("profile.correct"));
+  const remove = el("button", { type: "button", class: "btn btn-small btn-danger" }, t("profile.delete"));
+  correct.addEventListener("click", () => correctProfile(row, e));
+  remove.addEventListener("click", () => deleteProfile(e.id));
+  row.append(el("div", { class: "profile-text" }, el("div", { class: "selectable" }, String(e.text ?? "")),
+    el("div", { class: "muted small profile-meta" }, parts.filter((p) => p !== "").join(" · "))),
+  el("div", { class: "profile-actions" }, correct, remove));
+  return row;
+}
+
+function correctProfile(row, e) {
+  const before = String(e.text ?? "");
+  const input = el("input", { type: "text", class: "profile-input", maxlength: "200", "aria-label": t("profile.correct") });
+  input.value = before;
+  const save = el("button", { type: "button", class: "btn btn-small btn-primary" }, t("profile.save"));
+  const cancel = el("button", { type: "button", class: "btn btn-small" }, t("f.cancel"));
+  let sending = false;
+  const drop = () => {
+    profileEditing = null;
+    renderProfile();
+  };
+  const submit = async () => {
+    if (sending) return;
+    const text = input.value.trim();
+    if (text === "" || text === before.trim()) {
+      drop();
+      return;
+    }
+    sending = true;
+    save.disabled = true;
+    try {
+      await invoke("profile_correct", { id: e.id, text });
+    } catch (err) {
+      notice(t("profile.failed", { e: String(err && err.message ? err.message : err) }), "", "bad");
+      sending = false;
+      save.disabled = false;
+      return;
+    }
+    profileEditing = null;
+    await loadProfile();
+  };
+  input.addEventListener("keydown", (event) => {
+    if (event.key === "Enter") submit();
+    else if (event.key === "Escape") drop();
+  });
+  save.addEventListener("click", submit);
+  cancel.addEventListener("click", drop);
+  row.replaceChildren(input, el("div", { class: "profile-actions" }, save, cancel));
+  row.classList.add("editing");
+  profileEditing = row;
+  input.focus();
+}
+
+async function deleteProfile(id) {
+  try {
+    await invoke("profile_delete", { id });
+  } catch (err) {
+    notice(t("profile.failed", { e: String(err && err.message ? err.message : err) }), "", "bad");
+    return;
+  }
+  await loadProfile();
+}
+
+$("amount-reset").addEventListener("click", () => {
+  if (amountSaving || !amount) return;
+  saveAmount({ overall: (amount.levels && amount.levels.overall) || "normal", topics: {} });
+});
+$("profile-clear").addEventListener("click", () => {
+  const button = $("profile-clear");
+  if (clearArmed) {
+    clearTimeout(clearArmed);
+    clearArmed = null;
+    button.textContent = t("profile.clear");
+    deleteProfile(null);
+    return;
+  }
+  button.textContent = t("profile.clear_confirm");
+  clearArmed = setTimeout(() => {
+    clearArmed = null;
+    button.textContent = t("profile.clear");
+  }, 4000);
+});
 // ---- end: Radio amount and driver profile ----
 
 // ---- Races page ----
