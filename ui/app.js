@@ -188,9 +188,140 @@ async function poll() {
 }
 
 // ---- Site switches and game names ----
+// The service-wide switches the server publishes, the short "off" windows a
+// refusal opens, and the one test the radio player asks before it speaks.
+var siteFlags = null;
+var voiceOffUntil = 0;
+var pttOffUntil = 0;
+var pttNoticeUntil = 0;
+var siteSession = null;
+var siteNoticeKey = null;
+
+const VOICE_OFF = /smart layer is off|camada inteligente do engenheiro est[aá] desligada/i;
+const PTT_OFF = /push-to-talk is temporarily off|push-to-talk est[aá] temporariamente desligado/i;
+
+const GAMES = {
+  lmu: { name: "Le Mans Ultimate", short: "LMU" },
+  iracing: { name: "iRacing", short: "iRacing" },
+  f1_25: { name: "EA SPORTS F1® 25", short: "F1 25" },
+  f1: { name: "EA SPORTS F1® 25", short: "F1 25" },
+};
+
+function gameName(id) {
+  return Object.prototype.hasOwnProperty.call(GAMES, id) ? GAMES[id].name : id;
+}
+
+function gameShort(id) {
+  return Object.prototype.hasOwnProperty.call(GAMES, id) ? GAMES[id].short : id;
+}
+
+// Only an explicit false switches a layer off: a missing key, no flags or a
+// failed read all leave it on.
+function siteFlagOff(key) {
+  return siteFlags !== null && typeof siteFlags === "object" && siteFlags[key] === false;
+}
+
+function smartOff() {
+  return siteFlagOff("smart_engineer") || Date.now() < voiceOffUntil;
+}
+
+const voiceOff = smartOff;
+
+function pttOff() {
+  return smartOff() || siteFlagOff("push_to_talk") || Date.now() < pttOffUntil;
+}
+
+function spotterOff() {
+  return siteFlagOff("spotter");
+}
+
+function lmuRunning(a) {
+  const games = a && a.lmu && Array.isArray(a.lmu.games) ? a.lmu.games : [];
+  return games.some((g) => g && g.id === "lmu" && g.running === true);
+}
+
+function lmuOff(a) {
+  return siteFlagOff("game_lmu") && lmuRunning(a);
+}
+
+function muted(l, a) {
+  if (lmuOff(a)) return true;
+  const source = l ? l.source : null;
+  if (source === "spotter") return spotterOff();
+  if (source === "brain" || source === "answer") return smartOff();
+  return false;
+}
+
+async function refreshSiteFlags() {
+  try {
+    const reply = await invoke("flags");
+    if (reply) {
+      siteFlags = reply;
+      // What the server says now replaces a refusal read earlier.
+      if (reply.smart_engineer !== false) voiceOffUntil = 0;
+      if (reply.push_to_talk !== false) pttOffUntil = 0;
+    }
+  } catch (err) {
+    // Offline: the last flags stay.
+  }
+  if (app) renderSiteNotice(app);
+}
+
+function renderSiteNotice(a) {
+  const live = (a && a.lmu) || {};
+  const now = Date.now();
+  if (typeof live.brain === "string" && PTT_OFF.test(live.brain) && !pttOff()) {
+    pttOffUntil = now + 60000;
+    pttNoticeUntil = now + 60000;
+    refreshSiteFlags();
+  }
+  const info = live.session_info;
+  const key = info ? `${info.session ?? ""}|${info.trackName ?? ""}` : "";
+  if (key !== siteSession) {
+    siteSession = key;
+    if (key !== "") refreshSiteFlags();
+  }
+  const lines = [];
+  if (lmuOff(a)) lines.push(t("notice.lmu_off"));
+  if (a.engineer_on && spotterOff()) lines.push(t("notice.spotter_off"));
+  if (a.engineer_on && aiOn(a)) {
+    if (smartOff()) lines.push(t("notice.smart_off"));
+    if (pttOff() && Date.now() < pttNoticeUntil) lines.push(t("notice.ptt_off"));
+  }
+  const joined = lines.join("\n");
+  const box = $("site-notice");
+  if (!box || joined === siteNoticeKey) return;
+  siteNoticeKey = joined;
+  box.replaceChildren(...lines.map((line) => el("p", {}, line)));
+  box.hidden = lines.length === 0;
+}
+
+setInterval(refreshSiteFlags, 60000);
+setTimeout(refreshSiteFlags, 1500);
+
+// Until the Engineer page draws itself, the site notice follows each round here.
+renderers.push(renderSiteNotice);
 // ---- end: Site switches and game names ----
 
 // ---- Account, sign-in and plan ----
+// The account record the server keeps, as the last `account` answer gave it,
+// and the tests other sections ask of it and of the status reply.
+var accountInfo = null;
+var accountAt = 0;
+var sharing = null;
+var termsOut = false;
+
+function aiOn(a) {
+  return !!a && !!a.backend_url && a.signed_in === true;
+}
+
+function needsSignIn(a) {
+  return !!a && !!a.backend_url && a.signed_in !== true && a.engineer_on !== true;
+}
+
+function isAdmin() {
+  return accountInfo !== null && typeof accountInfo === "object" && accountInfo.role === "admin";
+}
 // ---- end: Account, sign-in and plan ----
 
 // ---- Voices and the radio sound ----
