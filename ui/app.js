@@ -3782,6 +3782,9 @@ async function openReview(item) {
   $("review-title").textContent = rvWho(item) + " · " + track + " · " + when(raceTime(item.race));
   $("review-text").textContent = "Loading…";
   $("review-summary").replaceChildren();
+  // The card may come from another race: none of its log stays under this title.
+  reviewLog = null;
+  $("review-log").replaceChildren();
   $("review-detail").hidden = false;
   try {
     const got = await invoke("race_reviews", { driver: item.driver, race: item.race });
