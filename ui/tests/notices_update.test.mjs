@@ -113,7 +113,7 @@ describe("a real optional offer", () => {
 
 describe("a real required offer", () => {
   test("shows no button while it downloads, Try again after the failure, and Escape never closes it", async () => {
-    const { bridge, page, context } = await realUpdate({ required: true, pieceDelayMs: 300 });
+    const { bridge, page, context } = await realUpdate({ required: true, pieces: 10, pieceDelayMs: 400 });
     await bridge.invoke("set_ui_language", { language: "pt-BR" });
     await until(page, () => document.documentElement.lang === "pt-BR");
     await until(page, () => document.getElementById("update-dialog").open);
