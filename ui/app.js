@@ -3712,7 +3712,8 @@ function tile(label, value) {
 
 function reviewRow(item) {
   const track = item.track ? " · " + item.track : "";
-  const row = el("button", { class: "rec-row review-row", "aria-expanded": "false", "data-race": String(item.race ?? "") },
+  const row = el("button",
+    { class: "rec-row review-row", "aria-expanded": "false", "data-race": String(item.race ?? "") },
     el("span", {}, when(raceTime(item.race))), el("span", { class: "review-who" }, rvWho(item) + track),
     el("span", {}, "Accuracy " + rvScore(item.accuracy)), el("span", {}, "Voice " + rvScore(item.voice)),
     el("span", {}, (item.lines ?? 0) + " lines"), el("span", { class: "chev" }, "›"));
@@ -3735,7 +3736,8 @@ async function loadReviews() {
   if (token !== reviewsLoading) return;
   items = Array.isArray(items) ? items : [];
   if (items.length === 0) {
-    list.replaceChildren(el("div", { class: "empty" }, "No reviewed races yet: a race is judged a few minutes after it ends."));
+    list.replaceChildren(el("div", { class: "empty" },
+      "No reviewed races yet: a race is judged a few minutes after it ends."));
   } else {
     list.replaceChildren(...items.map(reviewRow));
   }
@@ -3936,7 +3938,8 @@ function renderReviewLog() {
     } else if (e.kind === "guard" && cuts && rvCut(e)) {
       rows.push(rvLogRow(e, "log-line cut", String(d.what ?? ""), [d.outcome, rvValues(d.values), rvMoment(d.moment)]));
     } else if (e.kind === "moment_mark") {
-      const before = (Array.isArray(d.lines) ? d.lines : []).map((l) => rvTime(l && l.t_s) + " " + String((l && l.say) ?? ""));
+      const before = (Array.isArray(d.lines) ? d.lines : [])
+        .map((l) => rvTime(l && l.t_s) + " " + String((l && l.say) ?? ""));
       const extra = [];
       if (rvKnown(d.bundle) && d.bundle !== false) {
         const note = el("span", { class: "small muted bundle-note" });
@@ -3997,7 +4000,8 @@ function recVersion(v) {
 
 function recRow(entry) {
   const row = el("button", { class: "rec-row" }, el("span", {}, when(entry.started_unix)),
-    el("span", {}, minutes(Number(entry.duration_s) || 0)), el("span", { class: "mono" }, bytes(Number(entry.bytes) || 0)),
+    el("span", {}, minutes(Number(entry.duration_s) || 0)),
+    el("span", { class: "mono" }, bytes(Number(entry.bytes) || 0)),
     el("span", {}, entry.has_game_data ? recVersion(entry.collector_version) : "No game data"),
     el("span", { class: "chev" }, "›"));
   row.addEventListener("click", () => openDetail(entry));
@@ -4131,13 +4135,15 @@ function renderDetail(an, entry) {
   const sessionRows = sessions.length === 0 ? [el("p", { class: "muted" }, "No session info in this recording.")]
     : sessions.map((s) => el("div", { class: "rec-session" },
       el("div", {}, el("span", { class: "badge" }, sessionName(s.name)), " ", el("b", {}, String(s.track ?? "")), " ",
-        el("span", { class: "muted" }, (rvKnown(s.cars) ? s.cars : "?") + " cars · " + clock(s.start_s) + "–" + clock(s.end_s))),
+        el("span", { class: "muted" },
+          (rvKnown(s.cars) ? s.cars : "?") + " cars · " + clock(s.start_s) + "–" + clock(s.end_s))),
       el("div", { class: "phase-chips" }, ...(Array.isArray(s.phases) ? s.phases : []).map((p) =>
         el("span", { class: "chip" }, el("b", {}, clock(p[0])), " " + String(p[1] ?? ""))))));
 
   const rate = Array.isArray(an.rate) ? an.rate : [];
   const changes = (Array.isArray(an.state_changes) ? an.state_changes : []).map((c) => [clock(c.t_s),
-    Object.entries(c.changes || {}).map(([k, v]) => k + ": " + (v !== null && typeof v === "object" ? JSON.stringify(v) : v))
+    Object.entries(c.changes || {})
+      .map(([k, v]) => k + ": " + (v !== null && typeof v === "object" ? JSON.stringify(v) : v))
       .join(" · ")]);
   const events = (Array.isArray(an.events) ? an.events : []).map((e) => [clock(e.t_s), String(e.event ?? ""),
     e.data && typeof e.data === "object" && Object.keys(e.data).length > 0 ? JSON.stringify(e.data) : ""]);
@@ -4151,7 +4157,8 @@ function renderDetail(an, entry) {
   $("d-body").replaceChildren(tiles,
     recSection("Sessions", ...sessionRows),
     importCard(entry),
-    recSection("Live data per minute", rate.length ? rateChart(rate) : el("p", { class: "muted" }, "No live data in this recording.")),
+    recSection("Live data per minute",
+      rate.length ? rateChart(rate) : el("p", { class: "muted" }, "No live data in this recording.")),
     recSection("Game state changes", tableCard(["Time", "Changed"], changes)),
     recSection("Events", tableCard(["Time", "Event", "Details"], events)),
     recSection("Game API data", ...endpoints),
@@ -4584,7 +4591,9 @@ function announce() {
       }
       if (item.state === "failed" && admin) notice(t("pipe.n_rev_failed"), String(item.rev.error ?? ""), "bad");
     } else if (key.startsWith("rup:")) {
-      if (item.state === "sent" && admin) notice(t("pipe.n_up_sent"), item.up.device + " · " + announceMb(item.up.total));
+      if (item.state === "sent" && admin) {
+        notice(t("pipe.n_up_sent"), item.up.device + " · " + announceMb(item.up.total));
+      }
       if (item.state === "failed") {
         notice(t("pipe.n_up_failed"), item.up.device + " · " + String(item.up.error ?? ""), "bad");
       }

@@ -263,3 +263,62 @@ describe("the live recording line (fake native side: no game feeds the collector
     await context.close();
   });
 });
+
+describe("the import toast's states (fake native side)", () => {
+  test("running, then two sessions in the plural, one in the singular, none, a failure; an unchanged job draws nothing", async () => {
+    const job = (extra) => ({ id: 4, recording: "C:\\Users\\me\\rec\\1700000000-lmu", progress: 0.5, done: false,
+      sessions: null, error: null, ...extra });
+    const state = { status: statusReply({ import: job({}) }) };
+    const native = fakeNative({ app_version: ["0.13.8", false], ui_log: null, list_sessions: [], notices: null,
+      list_recordings: [], dismiss_import: () => { state.status = statusReply(); return null; },
+      server_sessions: [], local_pipeline: { device: "", uploads: [], sync_errors: {} }, server_pipeline: {},
+      status: () => state.status });
+    const context = await fakeContext(chrome.browser, native.answer);
+    const page = await context.newPage();
+    await page.goto(bridge.origin + "/index.html");
+    const toast = () => page.evaluate(() => {
+      const box = document.getElementById("import-toast");
+      if (box.hidden) return null;
+      const t = box.querySelector(".toast");
+      return [t.className, t.querySelector(".toast-title").textContent, t.querySelector(".toast-text").textContent,
+        [...t.querySelectorAll("button")].map((b) => b.textContent)];
+    });
+    await until(page, () => !document.getElementById("import-toast").hidden);
+    assert.deepEqual(await toast(), ["toast", "Importing… 50%", "1700000000-lmu. You can keep using the app.", []]);
+    // The same key twice: the toast is not drawn again.
+    await page.evaluate(() => { window.kept = document.querySelector("#import-toast .toast"); });
+    await page.waitForTimeout(700);
+    assert.equal(await page.evaluate(() => document.querySelector("#import-toast .toast") === window.kept), true);
+
+    // The finish seen while the Races page is shown reloads the races list.
+    await page.evaluate(() => showPage("races"));
+    await until(page, () => document.getElementById("page-races").classList.contains("active"));
+    const loads = native.count("list_sessions");
+    state.status = statusReply({ import: job({ progress: 1, done: true, sessions: 2 }) });
+    await until(page, () => document.querySelector("#import-toast .toast.ok") !== null);
+    assert.deepEqual(await toast(), ["toast ok", "Imported 2 sessions",
+      "From 1700000000-lmu. Importing it again replaces them, no duplicates.", ["Open Races", "Dismiss"]]);
+    await waitFor(() => native.count("list_sessions") > loads, "the races list reloaded");
+
+    const cases = [
+      [job({ id: 5, progress: 1, done: true, sessions: 1 }), ["toast ok", "Imported 1 session"]],
+      [job({ id: 6, progress: 1, done: true, sessions: 0 }), ["toast", "Nothing to import",
+        "You weren't in the car during this recording, so there are no sessions in it.", ["Dismiss"]]],
+      [job({ id: 7, progress: 1, done: true, error: "frame file unreadable" }), ["toast bad", "Import failed",
+        "frame file unreadable", ["Dismiss"]]],
+    ];
+    for (const [next, want] of cases) {
+      state.status = statusReply({ import: next });
+      await until(page, (w) => {
+        const t = document.querySelector("#import-toast .toast");
+        return t && t.querySelector(".toast-title").textContent === w;
+      }, want[1]);
+      assert.deepEqual((await toast()).slice(0, want.length), want);
+    }
+    await page.screenshot({ path: path.join(shotsDir, "rawdata-import-failed-en.png") });
+    await page.click("#import-toast >> text=Dismiss");
+    await until(page, () => document.getElementById("import-toast").hidden);
+    assert.equal(native.count("dismiss_import"), 1);
+    await context.close();
+  });
+});

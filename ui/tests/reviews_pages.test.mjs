@@ -115,6 +115,10 @@ describe("the Reviews page", () => {
       assert.equal(await page.textContent("#review-title"), "ana@example.com · Monza · " + await whenOf(1700000000));
       assert.equal(await page.textContent("#review-text"),
         "ACCURACY —\n\nGood calls. " + HOSTILE + "\n\n\nVOICE 91\n\nClear.");
+      // The log is asked with every kind the summary reads, so it shows the race's own figures.
+      const asked0 = server.requests.find((r) => r.path === `/v1/admin/races/rig-a-b/${RACE1}/events`);
+      assert.equal(new URL(asked0.target, "http://x").searchParams.get("kinds"),
+        "race_started,digest,radio_line,guard,moment_mark,spotter_event,driver_question,brain_decision,brain_error");
       const [race, said] = await terms(page);
       assert.deepEqual(race, [["Game", "EA SPORTS F1® 25"], ["Track", "Monza"], ["Session", "RACE #2"],
         ["Car", "Oreca 07 · LMP2"], ["Started", await whenOf(1700000000)], ["Length", "2:50 from the green"],
