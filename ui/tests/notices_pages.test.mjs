@@ -425,3 +425,31 @@ describe("step toasts of the race pipeline (fake native side)", () => {
     await context.close();
   });
 });
+
+describe("redraws (fake native side)", () => {
+  test("an unchanged status reply changes nothing in the notices', update's, import's and recording's elements", async () => {
+    const status = statusReply({
+      update: { version: "0.14.0", mandatory: false, state: "later", progress: 0, error: null },
+      game_setup: [f1("needs_user", "f1_udp")],
+      import: { id: 1, recording: "/rec/1700000000-lmu", progress: 0.25, done: false, sessions: null, error: null },
+      lmu: { games: [], game_state: null, f1: null, iracing: null, recording_dir: "/rec/1", recorded_bytes: 5e6,
+        shm_connected: true, frames_per_sec: 50 },
+    });
+    const { page, context } = await fakePage({ status });
+    await rounds(page, 2);
+    const count = await page.evaluate(async () => {
+      let n = 0;
+      const observer = new MutationObserver((list) => { n += list.length; });
+      for (const id of ["update-box", "update-dialog", "setup-notice", "import-toast", "rec-live"]) {
+        observer.observe(document.getElementById(id), { subtree: true, childList: true, attributes: true,
+          characterData: true });
+      }
+      window.mutationCount = () => { observer.takeRecords().forEach(() => n++); return n; };
+      return 0;
+    });
+    assert.equal(count, 0);
+    await rounds(page, 4);
+    assert.equal(await page.evaluate(() => window.mutationCount()), 0);
+    await context.close();
+  });
+});
