@@ -292,6 +292,7 @@ function renderSiteNotice(a) {
   }
   const lines = [];
   if (lmuOff(a)) lines.push(t("notice.lmu_off"));
+  if (pttMissing(a)) lines.push(t("ptt.missing", { button: buttonLabel(a.ptt.button) }));
   if (a.engineer_on && spotterOff()) lines.push(t("notice.spotter_off"));
   if (a.engineer_on && aiOn(a)) {
     if (smartOff()) lines.push(t("notice.smart_off"));
@@ -398,7 +399,8 @@ function accBadge(info) {
 }
 
 function accPaintBadge(node, badge) {
-  node.style.setProperty("--plan-colour", badge.colour || "var(--accent-text)");
+  const colour = badge.colour || "var(--accent-text)";
+  if (node.style.getPropertyValue("--plan-colour") !== colour) node.style.setProperty("--plan-colour", colour);
 }
 
 function featureChip(f) {
@@ -438,18 +440,12 @@ function renderPlan(a) {
   renderPlanLine(has);
 }
 
-// The radio amount the settings section loaded; none until it lands.
-function accRadioAmount() {
-  return null;
-}
-
 function renderPlanLine(has) {
   const line = $("plan-line");
   if (!line) return;
   const chips = (has || []).filter((f) => f !== "radio_amount");
   let radio = null;
   if (accountInfo && accountInfo.radio) {
-    const amount = accRadioAmount();
     let by = accountInfo.radio.by;
     if (!by) by = amount === null ? "global" : amount.locked ? "plan" : "driver";
     const level = by === "driver" && amount !== null && amount.levels ? amount.levels.overall : "normal";
@@ -488,6 +484,7 @@ function renderAccountCards(a) {
     else state = t("account.no_server");
   }
   accText($("acc-state"), state);
+  accText($("account-line"), accountLine(a));
   renderPlan(a);
 }
 
@@ -511,6 +508,15 @@ async function loadAccount(a) {
   if (!a.signed_in) {
     accountInfo = null;
     sharing = null;
+    // Drawn once on the way out, not at every signed-out round.
+    if (amount !== null) {
+      amount = null;
+      renderAmount();
+    }
+    if (profile !== null) {
+      profile = null;
+      renderProfile();
+    }
     return;
   }
   if (Date.now() - accountAt < 60000) return;
@@ -523,6 +529,8 @@ async function loadAccount(a) {
     // Offline: the last account stays.
   }
   loadSharing();
+  loadProfile();
+  loadAmount();
 }
 
 async function loadSharing() {
@@ -544,14 +552,21 @@ async function loadSharing() {
   }
 }
 
-// Who's online, for administrators.
+// Who's online, for administrators. One ask at a time: the role check asks
+// at every round while the box is still empty.
+var onlineAsking = false;
+var onlineKey = null;
+
 async function refreshOnline() {
-  if (!isAdmin()) return;
+  if (!isAdmin() || onlineAsking) return;
   let reply;
+  onlineAsking = true;
   try {
     reply = await invoke("online_now");
   } catch (err) {
     return;
+  } finally {
+    onlineAsking = false;
   }
   const people = reply && Array.isArray(reply.online) ? reply.online.filter((p) => p && typeof p === "object") : [];
   const you = reply ? reply.you : undefined;
@@ -562,11 +577,16 @@ async function refreshOnline() {
   const first = !youIn ? tn("online.others", others) : others > 0 ? tn("online.you_and", others) : t("online.just_you");
   const second = driving > 0 ? tn("online.driving", driving) : t("online.none_driving");
   const box = $("online-now");
-  box.title = people.map((p) => String(p.name ?? "") + (isYou(p) ? " (" + t("online.you") + ")" : "") +
+  const hover = people.map((p) => String(p.name ?? "") + (isYou(p) ? " (" + t("online.you") + ")" : "") +
     (p.driving === true ? " · " + t("online.driving_one") : "")).join("\n");
-  box.replaceChildren(
-    el("div", { class: "online-head" }, el("span", { class: "dot ok" }), el("b", {}, t("online.count", { n: people.length }))),
-    el("div", { class: "online-line" }, first + " · " + second));
+  const count = t("online.count", { n: people.length });
+  const key = JSON.stringify([hover, count, first, second]);
+  if (key !== onlineKey || box.childElementCount === 0) {
+    onlineKey = key;
+    box.title = hover;
+    box.replaceChildren(el("div", { class: "online-head" }, el("span", { class: "dot ok" }), el("b", {}, count)),
+      el("div", { class: "online-line" }, first + " · " + second));
+  }
   accShow(box, isAdmin());
 }
 
@@ -712,8 +732,9 @@ $("register-form").addEventListener("submit", (event) => {
   submitAccount(form, "register", { account, uiLanguage: uiLang });
 });
 
-$("register-form").elements.namedItem("birth_date").addEventListener("input", (event) => guardianBox(event.target.value));
-$("register-form").elements.namedItem("birth_date").addEventListener("change", (event) => guardianBox(event.target.value));
+for (const kind of ["input", "change"]) {
+  $("register-form").elements.namedItem("birth_date").addEventListener(kind, (event) => guardianBox(event.target.value));
+}
 for (const button of document.querySelectorAll("#account-dialog [data-switch]"))
   button.addEventListener("click", () => showForm(button.dataset.switch));
 for (const button of document.querySelectorAll("#account-dialog .acc-cancel"))

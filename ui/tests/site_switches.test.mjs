@@ -288,7 +288,7 @@ describe("site switches against the bridge", () => {
             "O engenheiro de IA está desligado por enquanto. As chamadas do spotter continuam."];
         await until(page, (n) => document.querySelectorAll("#site-notice p").length === n, expected.length);
         assert.deepEqual(await noticeText(page), expected);
-        await page.screenshot({ path: path.join(shotsDir, `site_switches-notice-${lang}.png`) });
+        await page.screenshot({ path: path.join(shotsDir, `site_switches-notice-${lang}.png`), animations: "disabled" });
         await context.close();
       }
       assert.ok(server.to("/v1/flags").length >= 2);
