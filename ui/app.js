@@ -1091,7 +1091,12 @@ function renderRadio(box, drive) {
     const card = el("div", { class: "card table-card radio" });
     for (const event of drive.events) {
       if (chosen !== "all" && event.priority !== chosen) continue;
-      const row = el("div", { class: "radio-row", role: "button", tabindex: "0", onclick: () => jumpTo(drive, event.t_s) },
+      const jump = () => jumpTo(drive, event.t_s);
+      const row = el("div", { class: "radio-row", role: "button", tabindex: "0", onclick: jump, onkeydown: (key) => {
+        if (key.key !== "Enter" && key.key !== " ") return;
+        key.preventDefault();
+        jump();
+      } },
         el("span", { class: "mono muted" }, clock(event.t_s)),
         el("span", { class: "tag " + String(event.priority) }, drivePriorityName(event.priority)),
         el("span", { class: "say" }, "“" + (event.say === undefined || event.say === null ? "" : event.say) + "”"));
