@@ -154,8 +154,10 @@ function minutes(seconds) {
 
 function when(unixSeconds) {
   if (!unixSeconds) return t("date.unknown");
-  return new Date(unixSeconds * 1000).toLocaleString(uiLang, { weekday: "short", day: "numeric", month: "short",
-    hour: "2-digit", minute: "2-digit" });
+  // One formatter a language: making one costs more than a whole row of the races list.
+  const format = ((when.formats ||= {})[uiLang] ||= new Intl.DateTimeFormat(uiLang, { weekday: "short", day: "numeric",
+    month: "short", hour: "2-digit", minute: "2-digit" }));
+  return format.format(new Date(unixSeconds * 1000));
 }
 
 // The footer follows the engineer switch at every round.
@@ -2874,9 +2876,15 @@ function statusName(status) {
   return RACE_STATUSES.includes(status) ? t("status." + status) : status === null || status === undefined ? "" : String(status);
 }
 
-// A number in the interface language's own digits.
+// A number in the interface language's own digits; one formatter per language
+// and precision, as making one costs more than a whole row.
+var racesFormats = {};
 function racesNum(n, digits = 0) {
-  return Number(n).toLocaleString(uiLang, { minimumFractionDigits: digits, maximumFractionDigits: digits });
+  const key = uiLang + "|" + digits;
+  if (!racesFormats[key]) {
+    racesFormats[key] = new Intl.NumberFormat(uiLang, { minimumFractionDigits: digits, maximumFractionDigits: digits });
+  }
+  return racesFormats[key].format(Number(n));
 }
 
 function racesErr(err) {
@@ -2948,7 +2956,15 @@ function racesMerge(saved, remote) {
     return out;
   });
   const ids = new Set(local.map((r) => r.id));
-  const list = local.concat(remote.filter((r) => !ids.has(r.id) && !local.some((l) => racesTwins(l, r))));
+  // This PC's races by kind and number: a server race is held only against its possible twins.
+  const byKind = new Map();
+  for (const l of local) {
+    const key = l.kind + "|" + l.number;
+    if (!byKind.has(key)) byKind.set(key, []);
+    byKind.get(key).push(l);
+  }
+  const list = local.concat(remote.filter((r) => !ids.has(r.id) &&
+    !(byKind.get(r.kind + "|" + r.number) || []).some((l) => racesTwins(l, r))));
   return list
     .map((rec, order) => ({ rec, order }))
     .sort((a, b) => (b.rec.started_unix || 0) - (a.rec.started_unix || 0) || a.order - b.order)
@@ -3484,12 +3500,14 @@ function trackMap(rows) {
   const px = (r) => pad + (r[S.x] - minX) * scale;
   const pz = (r) => pad + (r[S.z] - minZ) * scale;
   const v = Math.max(1, top);
+  // The pieces share their width and caps; each has its own colour.
+  const trace = svgEl("g", { "stroke-width": 3, "stroke-linecap": "round" });
   for (let i = 1; i < rows.length; i++) {
     if (!driveJoined(rows, i)) continue;
-    svg.append(svgEl("line", { x1: px(rows[i - 1]).toFixed(1), y1: pz(rows[i - 1]).toFixed(1), x2: px(rows[i]).toFixed(1),
-      y2: pz(rows[i]).toFixed(1), stroke: `hsl(24, 100%, ${(28 + (40 * rows[i][S.speed]) / v).toFixed(1)}%)`,
-      "stroke-width": 3, "stroke-linecap": "round" }));
+    trace.append(svgEl("line", { x1: px(rows[i - 1]).toFixed(1), y1: pz(rows[i - 1]).toFixed(1), x2: px(rows[i]).toFixed(1),
+      y2: pz(rows[i]).toFixed(1), stroke: `hsl(24, 100%, ${(28 + (40 * rows[i][S.speed]) / v).toFixed(1)}%)` }));
   }
+  svg.append(trace);
   const dot = svgEl("circle", { class: "cursor-dot", r: 5, cx: pad, cy: pad });
   svg.append(dot);
   return {
@@ -3575,7 +3593,12 @@ function renderRadio(box, drive) {
     const card = el("div", { class: "card table-card radio" });
     for (const event of drive.events) {
       if (chosen !== "all" && event.priority !== chosen) continue;
-      const row = el("div", { class: "radio-row", role: "button", tabindex: "0", onclick: () => jumpTo(drive, event.t_s) },
+      const jump = () => jumpTo(drive, event.t_s);
+      const row = el("div", { class: "radio-row", role: "button", tabindex: "0", onclick: jump, onkeydown: (key) => {
+        if (key.key !== "Enter" && key.key !== " ") return;
+        key.preventDefault();
+        jump();
+      } },
         el("span", { class: "mono muted" }, clock(event.t_s)),
         el("span", { class: "tag " + String(event.priority) }, drivePriorityName(event.priority)),
         el("span", { class: "say" }, "“" + (event.say === undefined || event.say === null ? "" : event.say) + "”"));

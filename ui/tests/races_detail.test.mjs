@@ -154,10 +154,15 @@ describe("the engineer's lines", () => {
         row.click();
         out.push([row.querySelector(".say").textContent, box.querySelector("select").value]);
       }
+      // From the keyboard too.
+      box.querySelector("select").value = "1";
+      box.querySelector("select").dispatchEvent(new Event("change"));
+      box.querySelectorAll(".radio-row")[4].dispatchEvent(new KeyboardEvent("keydown", { key: "Enter" }));
+      out.push(["Enter", box.querySelector("select").value]);
       return out;
     });
     assert.deepEqual(got, [["“Before the lap”", "1"], ["“In lap 1”", "0"], ["“Between laps”", "1"], ["“Too short a lap”", "1"],
-      ["“In lap 4”", "3"]]);
+      ["“In lap 4”", "3"], ["Enter", "3"]]);
   });
 
   test("the priority filter: pressed button, the matching lines, an empty card with the buttons kept", async () => {

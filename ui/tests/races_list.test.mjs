@@ -457,6 +457,44 @@ describe("a race's page", () => {
     await context.close();
   });
 
+  test("the step view: an administrator's, with the way to the review; nothing for a driver", async () => {
+    const pipeline = { r1: { charts: true, recording: { mb: 12.4 },
+      reviews: [{ race: "r1", driver: "d@example.com", state: "reviewed", accuracy: 87 }] } };
+    for (const admin of [true, false]) {
+      const { page, context } = await open(admin ? { admin: true } : { signedIn: true },
+        { list_sessions: [savedRace({ id: "r1" })], server_pipeline: pipeline });
+      await page.evaluate(() => refreshPipeline());
+      await page.click('.nav-item[data-page="races"]');
+      await page.click(".race-row");
+      await until(page, () => openRec !== null);
+      const steps = await page.$$eval("#rd-pipeline .pipe-step", (s) => s.map((x) => x.innerText.replace(/\s+/g, " ").trim()));
+      if (!admin) {
+        assert.deepEqual(steps, [], "a driver's race page shows the race only");
+        await context.close();
+        continue;
+      }
+      assert.deepEqual(steps, ["Race page On the server", "Recording Recording sent 12 MB", "Review Reviewed",
+        "Scores Accuracy 87 · Voice — Open review"]);
+      await page.click("#rd-pipeline button");
+      assert.equal(await page.evaluate(() => document.getElementById("page-reviews").classList.contains("active")), true);
+      assert.deepEqual(await page.evaluate(() => pendingReview),
+        { driver: "d@example.com", race: "r1", track: "Spa", email: "" });
+      await context.close();
+    }
+  });
+
+  test("a new interface language redraws the list in it", async () => {
+    const { page, context, native } = await open({}, { list_sessions: [savedRace({ id: "r1" })] });
+    await page.click('.nav-item[data-page="races"]');
+    await until(page, () => document.querySelector(".race-row .status") !== null);
+    assert.equal((await listRows(page))[0].status, "Finished");
+    native.replies.status = { ...native.replies.status, ui_language: "pt-BR" };
+    await page.clock.runFor(600);
+    await until(page, () => document.querySelector(".race-row .status").textContent === "Terminada");
+    assert.equal((await listRows(page))[0].sync, "Só neste PC");
+    await context.close();
+  });
+
   test("server texts stay text: a track, a car, an error and an engineer line holding markup", async () => {
     const bad = "<img src=x onerror=\"window.__owned=1\">";
     const { page, context } = await open({ signedIn: true }, {

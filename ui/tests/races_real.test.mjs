@@ -134,10 +134,10 @@ async function racesOn(lang) {
 const texts = {
   en: { saved: "Saved online", title: "Race · Circuit de Monaco", finished: "Finished", page: "On the server",
     review: "Reviewed", chip: "Uploading 12%", scores: "Accuracy 87 · Voice —", laps: "Lap 4 · 0:38.051  ★ fastest",
-    why: "RIG-2 · 120 of 950 MB · last heard 5 min ago", best: "best", deleted: "Race deleted" },
+    why: "RIG-2 · 120 of 950 MB · last heard 5 min ago", ask: "Delete this race?" },
   "pt-BR": { saved: "Salva online", title: "Corrida · Circuit de Monaco", finished: "Terminada", page: "No servidor",
     review: "Avaliada", chip: "Enviando 12%", scores: "Precisão 87 · Voz —", laps: "Volta 4 · 0:38.051  ★ mais rápida",
-    why: "RIG-2 · 120 de 950 MB · último sinal há 5 min", best: "melhor", deleted: "Corrida apagada" },
+    why: "RIG-2 · 120 de 950 MB · último sinal há 5 min", ask: "Apagar esta corrida?" },
 };
 
 // No key name and no placeholder left on screen.
@@ -220,6 +220,12 @@ for (const lang of ["en", "pt-BR"]) {
       await page.locator("#rd-body .radio").scrollIntoViewIfNeeded();
       await page.screenshot({ path: path.join(shotsDir, `races-said-${lang}.png`) });
       await noPlaceholders(page);
+      // The delete dialog, asked and left.
+      await page.click("#race-delete");
+      assert.equal(await page.textContent("#dd-title"), l.ask);
+      await page.screenshot({ path: path.join(shotsDir, `races-delete-${lang}.png`) });
+      await page.click("#dd-cancel");
+      assert.equal(await page.isVisible("#delete-dialog"), false);
       assert.deepEqual(errors, []);
       await context.close();
     });
@@ -237,7 +243,6 @@ describe("deleting the replayed race", () => {
     await page.click(`.race-row[data-id="${saved.id}"]`);
     await until(page, () => !document.getElementById("race-delete").hidden);
     await page.click("#race-delete");
-    await page.screenshot({ path: path.join(shotsDir, "races-delete-en.png") });
     await page.click("#dd-delete");
     await until(page, () => !document.getElementById("races-list-view").hidden);
     await until(page, (id) => document.querySelector(".race-row") !== null &&
