@@ -238,6 +238,11 @@ describe("the setup card (fake native side)", () => {
     await page.clock.runFor(1);
     await until(page, () => !document.getElementById("setup-recheck").disabled);
     assert.equal(await text(page, "setup-recheck"), "Check again");
+
+    // The server's switch off: no card, whatever the games say.
+    state.status = statusReply({ game_setup: [f1("needs_user", "f1_udp")], features: { version: "f2", flags: {} } });
+    await rounds(page, 1);
+    assert.equal(await card(page), null);
     await context.close();
   });
 
