@@ -167,9 +167,21 @@ function renderFooter(a) {
 }
 renderers.push(renderFooter);
 
+// Rounds may overlap (an action refreshes at once beside the poll): a reply
+// older than the one drawn is dropped, or it would draw the past again.
+var statusAsked = 0;
+var statusDrawn = 0;
+
 async function refresh() {
+  const mine = ++statusAsked;
   try {
-    app = await invoke("status");
+    const reply = await invoke("status");
+    if (mine < statusDrawn) {
+      statusRounds++;
+      return;
+    }
+    statusDrawn = mine;
+    app = reply;
     applyFeatures(app.features);
     setUiGames(gamesOn());
     const lang = pickLanguage(app.ui_language);
