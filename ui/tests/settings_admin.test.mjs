@@ -1,7 +1,7 @@
 // The administrators' cards on the Raw data page against the real bridge,
 // with the loopback stand-in as the own server: the own-server card's state
 // line and its save, the compatibility switches' redraw guard and the resend.
-import { after, before, describe, test } from "node:test";
+import { after, before, beforeEach, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { badCalls, bridgeContext, launchBrowser, startBridge } from "./harness.mjs";
 import { standIn } from "./stand_in.mjs";
@@ -38,7 +38,7 @@ async function rawDataPage(context) {
   page.problems = [];
   page.on("pageerror", (err) => page.problems.push(err.message));
   await page.goto(bridge.origin + "/index.html");
-  await until(page, () => statusRounds >= 2);
+  await until(page, () => statusRounds >= 2 && (!app.signed_in || isAdmin()));
   await page.evaluate(() => showPage("recordings"));
   return page;
 }
@@ -109,6 +109,13 @@ describe("own AI engineer server", () => {
     }
     await context.close();
   });
+});
+
+// Every test starts signed in as an administrator on the stand-in (the own-server test ends on the service's
+// server).
+beforeEach(async () => {
+  const status = await bridge.invoke("status");
+  if (!status.dev_server) await bridge.useDevServer(server.url, "tok-1");
 });
 
 describe("LMU compatibility", () => {
