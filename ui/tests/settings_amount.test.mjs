@@ -321,6 +321,20 @@ describe("driver profile", () => {
     await context.close();
   });
 
+  test("a new interface language reads the notes again in it and redraws the amount card", async () => {
+    const { page, context } = await radioTab();
+    const asked = () => server.to("/v1/me/profile").map((r) => r.target);
+    const before = asked().length;
+    await bridge.invoke("set_ui_language", { language: "pt-BR" });
+    await until(page, () => uiLang === "pt-BR");
+    for (let i = 0; i < 100 && asked().length === before; i++) await realDelay(20);
+    assert.deepEqual(asked().slice(before), ["/v1/me/profile?lang=pt-BR"]);
+    assert.equal(await page.textContent('#amount-overall [data-level="only_important"]'), "Só o importante");
+    assert.equal(await page.textContent("#amount-hint"), "A quantidade de fala de costume do engenheiro.");
+    await bridge.invoke("set_ui_language", { language: "en" });
+    await context.close();
+  });
+
   test("no notes: the empty line and no Delete all", async () => {
     notes = [];
     const { page, context } = await radioTab();
