@@ -1,14 +1,12 @@
 // The Settings page's Radio and General tabs against the real bridge on a temp
-// home: the redraw guards, the volume drag, push-to-talk, the microphone and
-// the languages. No input device or sound card exists here: the tests that
-// need a pressed button, a failing device or a level from a microphone
-// script those three commands and send every other one to the bridge.
+// home: the tabs, the volume drag, the redraw guards and the languages.
+// Push-to-talk and the microphone are in settings_ptt.test.mjs.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { badCalls, bridgeContext, launchBrowser, startBridge } from "./harness.mjs";
-import { deferred, openSettings, proxyContext, realDelay, rounds, until } from "./settings_support.mjs";
+import { openSettings, proxyContext, realDelay, rounds, until } from "./settings_support.mjs";
 
 let bridge;
 let chrome;
@@ -75,6 +73,11 @@ describe("volume", () => {
     const context = await bridgeContext(chrome.browser, bridge);
     const page = await openSettings(context, bridge.origin);
     await until(page, () => document.getElementById("set-volume-out").textContent === "100%");
+    // A line on the air: its output gain follows the volume at the drop.
+    await page.evaluate(() => {
+      radioOut = new AudioContext().createGain();
+      radioOut.gain.value = radioGain();
+    });
     const box = await page.locator("#set-volume").boundingBox();
     const y = box.y + box.height / 2;
     // The thumb's centre runs from half a thumb in from each end.
@@ -89,11 +92,13 @@ describe("volume", () => {
     assert.ok(await page.evaluate(() => statusRounds) - seenBefore >= 3, "status replies came meanwhile");
     assert.equal(await text(page, "set-volume-out"), "40%");
     assert.equal(await page.inputValue("#set-volume"), "40", "the slider stays under the cursor");
-    assert.deepEqual(await page.evaluate(() => [radioVolume, radioGain()]), [100, 0.9], "not quieter while dragged");
+    assert.deepEqual(await page.evaluate(() => [radioVolume, radioGain(), Math.round(radioOut.gain.value * 1000)]),
+      [100, 0.9, 900], "not quieter while dragged");
     assert.equal(callsOf("set_radio_volume").length, 0);
     await page.mouse.up();
     await until(page, () => radioVolume === 40);
     assert.ok(Math.abs(await page.evaluate(() => radioGain()) - 0.36) < 1e-9);
+    assert.equal(await page.evaluate(() => Math.round(radioOut.gain.value * 1000)), 360, "the line on the air is quieter at once");
     for (let i = 0; i < 100 && callsOf("set_radio_volume").length === 0; i++) await realDelay(20);
     assert.deepEqual(callsOf("set_radio_volume").map((c) => [c.args, c.outcome]), [[{ percent: 40 }, "ok"]]);
     assert.equal((await bridge.invoke("status")).radio_volume, 40);
@@ -151,152 +156,6 @@ describe("status fixtures", () => {
       assert.equal(await page.isVisible("#ir-card"), c.shown, JSON.stringify(c));
       await context.close();
     }
-  });
-});
-
-describe("push-to-talk", () => {
-  test("a missing button warns while push-to-talk is on; off, the row is disabled and names the button plainly", async () => {
-    const context = await bridgeContext(chrome.browser, bridge);
-    const page = await openSettings(context, bridge.origin);
-    await until(page, () => document.getElementById("ptt-button").classList.contains("warn-text"));
-    assert.equal(await text(page, "ptt-button"), "Your button (Wheel Base · button 4) wasn't found: plug the device back in.");
-    assert.equal(await page.evaluate(() => [pttMissing(app), buttonLabel(app.ptt.button)]).then(JSON.stringify),
-      JSON.stringify([true, "Wheel Base · button 4"]));
-    assert.equal(await page.isEnabled("#ptt-pick"), true);
-    await page.click("#ptt-on");
-    await until(page, () => app.ptt.enabled === false);
-    await rounds(page);
-    assert.equal(await text(page, "ptt-button"), "Wheel Base · button 4");
-    assert.equal(await page.evaluate(() => document.getElementById("ptt-button").classList.contains("warn-text")), false);
-    assert.equal(await page.getAttribute("#ptt-button-row", "aria-disabled"), "true");
-    assert.equal(await page.isEnabled("#ptt-pick"), false);
-    assert.equal(await page.getAttribute("#ptt-on", "aria-checked"), "false");
-    assert.deepEqual(callsOf("set_ptt").map((c) => c.args), [{ enabled: false }]);
-    await page.click("#ptt-on");
-    await until(page, () => app.ptt.enabled === true && !document.getElementById("ptt-pick").disabled);
-    assert.equal(await page.getAttribute("#ptt-button-row", "aria-disabled"), "false");
-    await context.close();
-  });
-
-  test("a pick that ends with nothing counts down, says so, and the next round puts the button back", async () => {
-    const context = await bridgeContext(chrome.browser, bridge);
-    const page = await openSettings(context, bridge.origin);
-    await until(page, () => !document.getElementById("ptt-pick").disabled);
-    await page.evaluate(() => {
-      window.__names = [];
-      new MutationObserver(() => {
-        window.__names.push({ text: document.getElementById("ptt-button").textContent, at: Date.now(),
-          rounds: statusRounds, picking });
-      }).observe(document.getElementById("ptt-button"), { childList: true, characterData: true, subtree: true });
-    });
-    const started = Date.now();
-    await page.click("#ptt-pick");
-    assert.equal(await page.isEnabled("#ptt-pick"), false);
-    // The bridge listens its full 10 s: nothing is pressed here.
-    await until(page, () => window.__names.some((n) => n.text === "Nothing pressed. Try again."), null, 14000);
-    await until(page, () => window.__names.at(-1).text.startsWith("Your button"), null, 3000);
-    const names = await page.evaluate(() => window.__names);
-    const counts = names.filter((n) => n.text.startsWith("Press")).map((n) => n.text);
-    assert.deepEqual(counts, [10, 9, 8, 7, 6, 5, 4, 3, 2, 1].map((n) => `Press the key or button you want… ${n}`));
-    const nothing = names.findIndex((n) => n.text === "Nothing pressed. Try again.");
-    const back = names[nothing + 1];
-    assert.ok(back.text.startsWith("Your button (Wheel Base"), back.text);
-    assert.ok(back.at - names[nothing].at < 1500, "the loop's next round redraws it, not the later refresh");
-    assert.ok(back.rounds - names[nothing].rounds <= 1);
-    assert.ok(Date.now() - started >= 9500);
-    assert.equal(await page.isEnabled("#ptt-pick"), true);
-    await context.close();
-  });
-
-  test("a pick failing on a device says the microphone can't be used; a pressed button shows its label", async () => {
-    let pick = deferred();
-    const { context } = await proxyContext(chrome.browser, bridge, { pick_ptt_button: () => pick.promise });
-    const page = await openSettings(context, bridge.origin);
-    await until(page, () => !document.getElementById("ptt-pick").disabled);
-    await page.click("#ptt-pick");
-    await until(page, () => picking);
-    // Rounds meanwhile leave the countdown alone.
-    await rounds(page, 2);
-    assert.match(await text(page, "ptt-button"), /^Press the key or button you want… (10|9)$/);
-    pick.reject(new Error("input device /dev/input/event7 went away"));
-    await until(page, () => !picking);
-    assert.equal(await text(page, "ptt-button"), "This microphone can't be used. Pick another one.");
-    pick = deferred();
-    await page.click("#ptt-pick");
-    pick.resolve({ ...WHEEL_BUTTON, label: "Mouse · middle button", label_pt: "Mouse · botão do meio" });
-    await until(page, () => !picking);
-    assert.equal(await text(page, "ptt-button"), "Mouse · middle button");
-    await context.close();
-  });
-});
-
-describe("microphone", () => {
-  const levelsCases = [
-    { name: "a loudest level of exactly 0.05 is very quiet", levels: [0.01, 0.05, 0.02], note: "Very quiet: check the microphone or pick another." },
-    { name: "0.4 fills the bar and is heard", levels: [0.1, 0.4, 0.2], note: "We can hear you." },
-  ];
-  for (const c of levelsCases) {
-    test(`the test asks twelve levels one after the other: ${c.name}`, async () => {
-      let n = 0;
-      let open = 0;
-      let overlapped = false;
-      const { context, count } = await proxyContext(chrome.browser, bridge, {
-        async mic_level() {
-          open++;
-          if (open > 1) overlapped = true;
-          await realDelay(20);
-          open--;
-          return c.levels[n++ % c.levels.length];
-        },
-      });
-      const page = await openSettings(context, bridge.origin);
-      await page.evaluate(() => {
-        // Every width the bar took, from the old values of its style changes.
-        window.__widths = [];
-        new MutationObserver((records) => {
-          for (const r of records) window.__widths.push(/width: ([^;]*)/.exec(r.oldValue || "")[1]);
-        }).observe(document.getElementById("mic-meter"), { attributes: true, attributeOldValue: true });
-      });
-      await page.click("#mic-test");
-      assert.equal(await page.isEnabled("#mic-test"), false);
-      assert.equal(await text(page, "mic-note"), "Say something…");
-      await until(page, () => !document.getElementById("mic-test").disabled);
-      assert.equal(count("mic_level"), 12);
-      assert.equal(overlapped, false);
-      assert.equal(await text(page, "mic-note"), c.note);
-      const widths = await page.evaluate(() => [...window.__widths, document.getElementById("mic-meter").style.width]);
-      const expected = Array.from({ length: 12 }, (_, i) => Math.round(Math.min(1, c.levels[i % c.levels.length] * 2.5) * 100) + "%");
-      const steps = (list) => list.filter((w, i, all) => i === 0 || w !== all[i - 1]);
-      assert.deepEqual(steps(widths), steps(["0%", ...expected, "0%"]));
-      await context.close();
-    });
-  }
-
-  test("with no microphone here the test says so and the bar goes back to nothing", async () => {
-    const context = await bridgeContext(chrome.browser, bridge);
-    const page = await openSettings(context, bridge.origin);
-    await page.click("#mic-test");
-    await until(page, () => !document.getElementById("mic-test").disabled);
-    assert.equal(await text(page, "mic-note"), "No microphone found. Plug one in or pick another.");
-    assert.equal(await page.evaluate(() => document.getElementById("mic-meter").style.width), "0%");
-    await context.close();
-  });
-
-  test("the failure words follow the error's text", async () => {
-    const context = await bridgeContext(chrome.browser, bridge);
-    const page = await openSettings(context, bridge.origin);
-    const table = [
-      ["No Microphone found", "No microphone found. Plug one in or pick another."],
-      ["unsupported Sample Format i24", "This microphone can't be used. Pick another one."],
-      ["could not open the input stream", "This microphone can't be used. Pick another one."],
-      ["DEVICE busy", "This microphone can't be used. Pick another one."],
-      ["something else", "Something went wrong with the microphone. Pick another one and try again."],
-    ];
-    for (const [err, words] of table) {
-      assert.equal(await page.evaluate((e) => micError(e), err), words, err);
-      assert.equal(await page.evaluate((e) => micError(new Error(e)), err), words, err);
-    }
-    await context.close();
   });
 });
 
