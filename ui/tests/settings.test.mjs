@@ -163,9 +163,12 @@ describe("languages", () => {
   test("the app language changes the page within one round and leaves the radio's alone, and the other way round", async () => {
     const context = await bridgeContext(chrome.browser, bridge);
     const page = await openSettings(context, bridge.origin, "app");
+    // Within one round: the choice's own status refresh, or at most the loop's round under way.
+    const roundsBefore = await page.evaluate(() => statusRounds);
     await page.selectOption("#set-ui-lang", "pt-BR");
-    await until(page, () => app.ui_language === "pt-BR");
-    assert.equal(await text(page, "uilang-title"), "Idioma do app");
+    await until(page, () => document.getElementById("uilang-title").textContent === "Idioma do app");
+    assert.ok(await page.evaluate(() => statusRounds) - roundsBefore <= 2);
+    assert.equal(await page.evaluate(() => app.ui_language), "pt-BR");
     assert.equal(await page.locator(".nav-item[data-page=settings] span").textContent(), "Configurações");
     let status = await bridge.invoke("status");
     assert.deepEqual([status.ui_language, status.backend_language], ["pt-BR", "en"]);
