@@ -138,11 +138,10 @@ async function racesOn(lang) {
   page.on("pageerror", (e) => errors.push(e.message));
   await page.goto(bridge.origin + "/index.html");
   await until(page, (l) => languageSet === true && uiLang === l, lang);
-  // The account as the account command gives it, and the steps the server keeps.
-  await page.evaluate(async () => {
-    accountInfo = await invoke("account");
-    await refreshPipeline();
-  });
+  // The account as the status loop fetched it, then the steps the server keeps
+  // (the page's own first look comes 3 s after its start).
+  await until(page, () => isAdmin());
+  await page.evaluate(() => refreshPipeline());
   await page.click('.nav-item[data-page="races"]');
   await until(page, () => document.querySelectorAll(".race-row").length >= 3);
   return { page, context, errors };
