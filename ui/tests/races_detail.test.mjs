@@ -31,8 +31,10 @@ after(async () => {
 function drawDrive(drive, read = () => null) {
   return shared.page.evaluate(([d, readCode]) => {
     document.getElementById("drive-test")?.remove();
-    const box = el("div", { id: "drive-test" }, el("div", { class: "d" }), el("div", { class: "r" }));
-    document.getElementById("page-race").append(box);
+    // Fixed over the page: what the other sections draw meanwhile cannot move it under the pointer.
+    const box = el("div", { id: "drive-test", style: "position: fixed; z-index: 100; inset: 0 auto auto 0; width: 760px; " +
+      "background: #17191c" }, el("div", { class: "d" }), el("div", { class: "r" }));
+    document.body.append(box);
     renderDriving(box.querySelector(".d"), d);
     renderRadio(box.querySelector(".r"), d);
     window.testDrive = d;

@@ -103,12 +103,14 @@ describe("the races list", () => {
     native.replies.list_sessions = [savedRace({ id: "r1" })];
     await page.evaluate(() => loadRaces());
     assert.equal(native.count("server_sessions"), 1);
-    await page.clock.runFor(59000);
+    // The page's time moves on without its timers.
+    const start = await page.evaluate(() => serverRaces.at);
+    await page.clock.setSystemTime(start + 59000);
     await page.evaluate(() => loadRaces());
-    await page.clock.runFor(1000);
+    await page.clock.setSystemTime(start + 60000);
     await page.evaluate(() => loadRaces());
     assert.equal(native.count("server_sessions"), 1, "within 60 s");
-    await page.clock.runFor(100);
+    await page.clock.setSystemTime(start + 60001);
     await page.evaluate(() => loadRaces());
     assert.equal(native.count("server_sessions"), 2, "after 60 s");
     await page.click('.nav-item[data-page="races"]');
@@ -134,11 +136,12 @@ describe("the races list", () => {
     });
     await page.evaluate(() => loadRaces());
     fail = true;
-    await page.clock.runFor(61000);
+    const start = await page.evaluate(() => serverRaces.at);
+    await page.clock.setSystemTime(start + 61000);
     await page.evaluate(() => loadRaces());
     assert.equal(native.count("server_sessions"), 2);
     assert.deepEqual((await listRows(page)).map((r) => r.id), ["srv"]);
-    await page.clock.runFor(30000);
+    await page.clock.setSystemTime(start + 91000);
     await page.evaluate(() => loadRaces());
     assert.equal(native.count("server_sessions"), 2);
     await context.close();

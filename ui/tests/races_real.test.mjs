@@ -1,5 +1,6 @@
 // The Races page on the real native side: the sample F1 race replayed by the
-// real collector into the temp Documents folder, the loopback stand-in as the
+// real collector into a temp Documents folder and its session folder put in the
+// page's bridge's Documents folder, the loopback stand-in as the
 // dev server holding copies of it (one 5 s apart, one 6 s apart) and a race
 // from another PC; the list, the detail with real laps, samples and engineer
 // lines, and a delete here and on the server; both languages, screenshots.
@@ -59,26 +60,42 @@ before(async () => {
     if (request.method === "GET" && file) return { json: m[3] ? file.samples : file.record };
     return { status: 404, json: { detail: "No such session" } };
   };
-  bridge = await startBridge({
-    replay: sampleRace + "@1000",
+  // The real collector replays the sample race and saves it; a bridge of its
+  // own, so that nothing of the replay (a collector restarted on a slow
+  // machine replays it again) reaches the bridge the pages talk to.
+  const producer = await startBridge({
+    replay: sampleRace + "@100",
     prepare(home) {
       const config = path.join(home, ".config", "com.wendivalo.app");
       mkdirSync(config, { recursive: true });
       writeFileSync(path.join(config, "settings.json"), JSON.stringify({ last_version: "0.13.8", engineer_on: true }));
     },
   });
-  sessions = path.join(bridge.home, "docs", "Wendivalo", "sessions");
-  // Done when the race is finished and its samples hold every lap's rows.
-  for (let i = 0; i < 300 && !saved; i++) {
-    const list = await bridge.invoke("list_sessions");
-    const laps = list.length === 1 && list[0].status === "finished" ? list[0].attempts[0].laps : null;
-    const rows = laps ? (await bridge.invoke("session_samples", { id: list[0].id }))[0] : [];
-    if (laps && laps.length && rows.length > laps[laps.length - 1].last_sample) saved = list[0];
-    else await realDelay(100);
+  // Done when the replay ended, its race is finished and its samples hold every lap's rows.
+  try {
+    const ended = async () => ((await producer.invoke("status")).lmu.recent_events || []).some((e) => e.event === "replay_finished");
+    for (let i = 0; i < 300 && !saved; i++) {
+      const over = await ended();
+      const list = await producer.invoke("list_sessions");
+      const laps = list.length === 1 && list[0].status === "finished" ? list[0].attempts[0].laps : null;
+      const rows = laps ? (await producer.invoke("session_samples", { id: list[0].id }))[0] : [];
+      if (over && laps && laps.length && rows.length > laps[laps.length - 1].last_sample) saved = list[0];
+      else await realDelay(100);
+    }
+    assert.ok(saved, "the replay saved its race");
+    cpSync(path.join(producer.home, "docs", "Wendivalo", "sessions", saved.id), path.join(copies, "saved", saved.id),
+      { recursive: true });
+  } finally {
+    await producer.stop();
   }
-  assert.ok(saved, "the replay saved its race");
-  const folder = path.join(sessions, saved.id);
+  const folder = path.join(copies, "saved", saved.id);
   assert.ok(existsSync(path.join(folder, "samples.json")));
+  bridge = await startBridge({
+    prepare(home) {
+      sessions = path.join(home, "docs", "Wendivalo", "sessions");
+      cpSync(folder, path.join(sessions, saved.id), { recursive: true });
+    },
+  });
   const start = Math.floor(saved.started_unix);
   const five = copyOf(folder, `${start + 5}-race1`, 5);
   const six = copyOf(folder, `${start + 6}-race1`, 6);
@@ -121,11 +138,10 @@ async function racesOn(lang) {
   page.on("pageerror", (e) => errors.push(e.message));
   await page.goto(bridge.origin + "/index.html");
   await until(page, (l) => languageSet === true && uiLang === l, lang);
-  // The account as the account command gives it, and the steps the server keeps.
-  await page.evaluate(async () => {
-    accountInfo = await invoke("account");
-    await refreshPipeline();
-  });
+  // The account as the status loop fetched it, then the steps the server keeps
+  // (the page's own first look comes 3 s after its start).
+  await until(page, () => isAdmin());
+  await page.evaluate(() => refreshPipeline());
   await page.click('.nav-item[data-page="races"]');
   await until(page, () => document.querySelectorAll(".race-row").length >= 3);
   return { page, context, errors };
