@@ -1,6 +1,7 @@
 // The page tests' harness: the test bridge (the real set-up and dispatcher on
 // a temp home) and one headless Chromium for the run, a fresh context a test.
 import { spawn } from "node:child_process";
+import http from "node:http";
 import { randomBytes } from "node:crypto";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -73,12 +74,10 @@ export async function startBridge(options = {}) {
     // One command straight from node, as a page would call it: the reply
     // envelope's value, or a thrown Error with its rejection text.
     async invoke(name, args) {
-      const response = await fetch(`${origin}/__bridge/invoke/${encodeURIComponent(name)}`, {
-        method: "POST",
-        headers: { "X-Wendivalo-Bridge": secret, "X-Wendivalo-Page": "main", "Content-Type": "application/json" },
-        body: args === undefined ? "" : JSON.stringify(args),
-      });
-      const reply = JSON.parse(await response.text());
+      const { text } = await bridgePost(port, `/__bridge/invoke/${encodeURIComponent(name)}`,
+        { "X-Wendivalo-Bridge": secret, "X-Wendivalo-Page": "main", "Content-Type": "application/json" },
+        args === undefined ? "" : JSON.stringify(args));
+      const reply = JSON.parse(text);
       if ("err" in reply) throw new Error(typeof reply.err === "string" ? reply.err : JSON.stringify(reply.err));
       return reply.ok;
     },
@@ -89,12 +88,9 @@ export async function startBridge(options = {}) {
     // With `args: ["--test-feed"]`: appends radio lines {say, priority, clip,
     // source, valid_s, place} to the live status together; their seq numbers.
     async feed(lines) {
-      const response = await fetch(`${origin}/__bridge/test/radio_lines`, {
-        method: "POST", headers: { "X-Wendivalo-Bridge": secret, "Content-Type": "application/json" },
-        body: JSON.stringify(lines),
-      });
-      const text = await response.text();
-      if (response.status !== 200) throw new Error(`feed: ${response.status} ${text.trim()}`);
+      const { status, text } = await bridgePost(port, "/__bridge/test/radio_lines",
+        { "X-Wendivalo-Bridge": secret, "Content-Type": "application/json" }, JSON.stringify(lines));
+      if (status !== 200) throw new Error(`feed: ${status} ${text.trim()}`);
       return JSON.parse(text).seqs;
     },
     calls() {
@@ -111,6 +107,22 @@ export async function startBridge(options = {}) {
     },
   };
   return bridge;
+}
+
+// One POST to the bridge on a connection of its own: a kept-alive socket the
+// bridge closed as idle would fail the next call on a loaded machine.
+function bridgePost(port, target, headers, body) {
+  return new Promise((resolve, reject) => {
+    const request = http.request({ host: "127.0.0.1", port, path: target, method: "POST", agent: false,
+      headers: { ...headers, "Content-Length": Buffer.byteLength(body) } }, (response) => {
+      const chunks = [];
+      response.on("data", (chunk) => chunks.push(chunk));
+      response.on("end", () => resolve({ status: response.statusCode, text: Buffer.concat(chunks).toString("utf8") }));
+      response.on("error", reject);
+    });
+    request.on("error", reject);
+    request.end(body);
+  });
 }
 
 // Playwright gives the browser a fresh profile folder of its own each launch.

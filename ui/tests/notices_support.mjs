@@ -33,8 +33,13 @@ function minisignKey() {
 
 // `version` offered; `required` makes the running version fall under
 // `mandatory_since`; the package arrives in `pieces` pieces `pieceDelayMs`
-// apart. `caFile`, `publicKey` and `url` go to startBridge.
-export async function updateServer({ version = "0.13.9", required = false, pieces = 4, pieceDelayMs = 0 } = {}) {
+// apart; with `hold` the last piece waits for `release()`, so a test sees
+// the download running however slow the machine. `caFile`, `publicKey` and
+// `url` go to startBridge.
+export async function updateServer({ version = "0.13.9", required = false, pieces = 4, pieceDelayMs = 0,
+  hold = false } = {}) {
+  let release = () => {};
+  const held = hold ? new Promise((resolve) => { release = resolve; }) : null;
   const dir = mkdtempSync(path.join(tmpdir(), "wendivalo-update-"));
   const keyFile = path.join(dir, "key.pem");
   const caFile = path.join(dir, "ca.pem");
@@ -63,6 +68,7 @@ export async function updateServer({ version = "0.13.9", required = false, piece
       const size = Math.ceil(pkg.length / pieces);
       for (let i = 0; i < pieces; i++) {
         if (pieceDelayMs) await new Promise((resolve) => setTimeout(resolve, pieceDelayMs));
+        if (held && i === pieces - 1) await held;
         if (res.destroyed) return;
         res.write(pkg.subarray(i * size, (i + 1) * size));
       }
@@ -83,11 +89,13 @@ export async function updateServer({ version = "0.13.9", required = false, piece
     caFile,
     publicKey: signer.publicKey,
     requests,
+    release: () => release(),
     // The bridge's options for this server.
     bridgeOptions() {
       return { env: { WENDIVALO_UPDATE_URL: this.url }, args: ["--update-ca", caFile, "--update-key", signer.publicKey] };
     },
     async stop() {
+      release();
       for (const socket of sockets) socket.destroy();
       await new Promise((resolve) => server.close(resolve));
       rmSync(dir, { recursive: true, force: true });

@@ -36,7 +36,7 @@ async function realUpdate(options) {
   const context = await bridgeContext(chrome.browser, bridge);
   const page = await context.newPage();
   await page.goto(bridge.origin + "/index.html");
-  return { bridge, page, context };
+  return { bridge, page, context, server };
 }
 
 const dialogOpen = (page) => page.evaluate(() => document.getElementById("update-dialog").open);
@@ -113,7 +113,8 @@ describe("a real optional offer", () => {
 
 describe("a real required offer", () => {
   test("shows no button while it downloads, Try again after the failure, and Escape never closes it", async () => {
-    const { bridge, page, context } = await realUpdate({ required: true, pieces: 10, pieceDelayMs: 400 });
+    const { bridge, page, context, server } = await realUpdate({ required: true, pieces: 10, pieceDelayMs: 400,
+      hold: true });
     await bridge.invoke("set_ui_language", { language: "pt-BR" });
     await until(page, () => document.documentElement.lang === "pt-BR");
     await until(page, () => document.getElementById("update-dialog").open);
@@ -124,6 +125,7 @@ describe("a real required offer", () => {
     await page.keyboard.press("Escape");
     await page.waitForTimeout(100);
     assert.equal(await dialogOpen(page), true);
+    server.release();
 
     await bridge.invoke("set_ui_language", { language: "en" });
     await until(page, () => document.documentElement.lang === "en");

@@ -108,11 +108,11 @@ before(async () => {
   }
   // The server's copy of this PC's race: the server filed its track under a fuller name.
   serverList.push({ ...saved, track: "Circuit de Monaco", model: "", vehicle: null, started_at: iso(saved.started_unix) });
-  const now = Date.now() / 1000;
+  // Heard five minutes before each ask, however late the page draws it.
   server.on("GET", "/v1/sessions/status", () => ({ json: {
     [saved.id]: { charts: true, recording: { mb: 1234 },
       uploads: [{ device: "RIG-2", name: `${start}-lmu`, state: "uploading", sent: 120e6, total: 950e6, error: "",
-        updated_at: now - 300 }],
+        updated_at: Date.now() / 1000 - 300 }],
       reviews: [{ race: saved.id, driver: "admin@example.com", state: "reviewed", accuracy: 87, voice: null }] },
   } }));
   await bridge.useDevServer(server.url);

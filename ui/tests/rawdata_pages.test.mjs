@@ -181,6 +181,11 @@ describe("the Raw data page", () => {
     await page.clock.install();
     await page.clock.pauseAt(Date.now() + 1000);
     await openRecording(page, 1700000000);
+    // A round already asked before the pause ends first, or it could see the import below.
+    for (let last = -1, now = await page.evaluate(() => statusRounds); now !== last;) {
+      await page.waitForTimeout(300);
+      [last, now] = [now, await page.evaluate(() => statusRounds)];
+    }
     await bridge.invoke("import_recording", { path: path.join(recordings, "1700020000-lmu") });
     await page.click("#import-btn");
     await until(page, () => document.querySelector("#d-body .import-note").textContent === "An import is already running.");

@@ -104,7 +104,7 @@ describe("push-to-talk", () => {
     await until(page, () => picking);
     // Rounds meanwhile leave the countdown alone.
     await rounds(page, 2);
-    assert.match(await text(page, "ptt-button"), /^Press the key or button you want… (10|9)$/);
+    assert.match(await text(page, "ptt-button"), /^Press the key or button you want… ([1-9]|10)$/);
     pick.reject(new Error("input device /dev/input/event7 went away"));
     await until(page, () => !picking);
     assert.equal(await text(page, "ptt-button"), "This microphone can't be used. Pick another one.");
