@@ -1403,13 +1403,19 @@ function renderMark(a) {
   const enabled = Boolean(a.engineer_on) && engInSession(a);
   if (button.disabled === enabled) button.disabled = !enabled;
   engAttr(button, "title", t("radio.mark_title"));
+  // A mark's answer still standing follows the interface language.
+  const status = $("mark-status");
+  if (status.dataset.key) engText(status, t(status.dataset.key));
 }
 
 function markSaid(key) {
-  $("mark-status").textContent = t(key);
+  const status = $("mark-status");
+  status.dataset.key = key;
+  status.textContent = t(key);
   clearTimeout(markTimer);
   markTimer = setTimeout(() => {
-    $("mark-status").textContent = "";
+    delete status.dataset.key;
+    status.textContent = "";
   }, 3000);
 }
 

@@ -303,6 +303,9 @@ describe("radio card", () => {
     await until(view.page, () => document.getElementById("mark-status").textContent === "Nothing to mark: not in a session");
     await view.page.clock.runFor(2900);
     assert.equal(await status(), "Nothing to mark: not in a session", "kept 2.9 s after the second click");
+    await view.round(statusReply({ engineer_on: true, ui_language: "pt-BR" }, lmuRace(), flag));
+    assert.equal(await status(), "Nada para marcar: fora de uma sessão", "in the language of the page");
+    await view.round(statusReply({ engineer_on: true }, lmuRace(), flag));
     await view.page.clock.runFor(100);
     assert.equal(await status(), "", "gone 3 s after it");
     markAnswer = () => { throw new Error("collector gone"); };
