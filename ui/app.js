@@ -198,6 +198,7 @@ var pttOffUntil = 0;
 var pttNoticeUntil = 0;
 var siteSession = null;
 var siteNoticeKey = null;
+var siteBrain = "";
 
 const VOICE_OFF = /smart layer is off|camada inteligente do engenheiro est[aá] desligada/i;
 const PTT_OFF = /push-to-talk is temporarily off|push-to-talk est[aá] temporariamente desligado/i;
@@ -272,7 +273,12 @@ async function refreshSiteFlags() {
 function renderSiteNotice(a) {
   const live = (a && a.lmu) || {};
   const now = Date.now();
-  if (typeof live.brain === "string" && PTT_OFF.test(live.brain) && !pttOff()) {
+  // A refusal counts once, when it appears: the collector keeps its text until
+  // the next server call, and the flags may have said on since.
+  const brain = typeof live.brain === "string" ? live.brain : "";
+  const fresh = brain !== siteBrain;
+  siteBrain = brain;
+  if (fresh && PTT_OFF.test(brain) && !pttOff()) {
     pttOffUntil = now + 60000;
     pttNoticeUntil = now + 60000;
     refreshSiteFlags();
@@ -285,6 +291,7 @@ function renderSiteNotice(a) {
   }
   const lines = [];
   if (lmuOff(a)) lines.push(t("notice.lmu_off"));
+  if (pttMissing(a)) lines.push(t("ptt.missing", { button: buttonLabel(a.ptt.button) }));
   if (a.engineer_on && spotterOff()) lines.push(t("notice.spotter_off"));
   if (a.engineer_on && aiOn(a)) {
     if (smartOff()) lines.push(t("notice.smart_off"));
@@ -300,9 +307,6 @@ function renderSiteNotice(a) {
 
 setInterval(refreshSiteFlags, 60000);
 setTimeout(refreshSiteFlags, 1500);
-
-// Until the Engineer page draws itself, the site notice follows each round here.
-renderers.push(renderSiteNotice);
 // ---- end: Site switches and game names ----
 
 // ---- Account, sign-in and plan ----
@@ -324,6 +328,463 @@ function needsSignIn(a) {
 function isAdmin() {
   return accountInfo !== null && typeof accountInfo === "object" && accountInfo.role === "admin";
 }
+
+// The service's website pages the account side links to, by interface language.
+const SITE_ADDRESS = "https://wendivalo.example";
+const SITE_PAGES = {
+  reset: { en: SITE_ADDRESS + "/account?form=reset", "pt-BR": SITE_ADDRESS + "/pt/account?form=reset" },
+  terms: { en: SITE_ADDRESS + "/terms", "pt-BR": SITE_ADDRESS + "/pt/terms" },
+};
+
+const PLAN_FEATURES = ["smart_engineer", "push_to_talk", "spotter", "radio_amount"];
+
+const COUNTRIES = ("AD AE AF AG AI AL AM AO AQ AR AS AT AU AW AX AZ BA BB BD BE BF BG BH BI BJ BL BM BN BO BQ BR BS " +
+  "BT BV BW BY BZ CA CC CD CF CG CH CI CK CL CM CN CO CR CU CV CW CX CY CZ DE DJ DK DM DO DZ EC EE EG EH ER ES ET " +
+  "FI FJ FK FM FO FR GA GB GD GE GF GG GH GI GL GM GN GP GQ GR GS GT GU GW GY HK HM HN HR HT HU ID IE IL IM IN IO " +
+  "IQ IR IS IT JE JM JO JP KE KG KH KI KM KN KP KR KW KY KZ LA LB LC LI LK LR LS LT LU LV LY MA MC MD ME MF MG MH " +
+  "MK ML MM MN MO MP MQ MR MS MT MU MV MW MX MY MZ NA NC NE NF NG NI NL NO NP NR NU NZ OM PA PE PF PG PH PK PL PM " +
+  "PN PR PS PT PW PY QA RE RO RS RU RW SA SB SC SD SE SG SH SI SJ SK SL SM SN SO SR SS ST SV SX SY SZ TC TD TF TG " +
+  "TH TJ TK TL TM TN TO TR TT TV TW TZ UA UG UM US UY UZ VA VC VE VG VI VN VU WF WS YE YT ZA ZM ZW").split(" ");
+
+function signIn() {
+  openAccount("signin");
+}
+
+function accError(err) {
+  if (typeof err === "string") return err;
+  if (err && typeof err.message === "string") return err.message;
+  return String(err);
+}
+
+function accText(node, text) {
+  if (node && node.textContent !== text) node.textContent = text;
+}
+
+function accShow(node, shown) {
+  if (node && node.hidden === shown) node.hidden = !shown;
+}
+
+// The grant day is a calendar date: read at midnight UTC and written in UTC,
+// so no time zone moves it to the day before.
+function accGrantDate(day) {
+  if (typeof day !== "string" || !/^\d{4}-\d{2}-\d{2}$/.test(day)) return "";
+  const at = new Date(day + "T00:00:00Z");
+  if (Number.isNaN(at.getTime())) return "";
+  return at.toLocaleDateString(uiLang, { day: "numeric", month: "long", timeZone: "UTC" });
+}
+
+function accountLine(a) {
+  if (needsSignIn(a)) return t("account.sign_in_first");
+  const info = accountInfo;
+  if (!a || !a.signed_in || !info || typeof info !== "object" || !info.email) return "";
+  const email = String(info.email);
+  if (info.verified === false) return t("account.unconfirmed", { email });
+  // A record without a credit count says nothing about credits.
+  if (typeof info.credits !== "number" || !Number.isFinite(info.credits)) return "";
+  if (info.credits <= 0) {
+    const date = accGrantDate(info.next_grant);
+    return t(info.can_buy === true ? "account.no_credits_buy" : "account.no_credits", { email, date });
+  }
+  return tn("account.credits", info.credits, { email });
+}
+
+function accBadge(info) {
+  const badge = info && info.badge && typeof info.badge === "object" ? info.badge : null;
+  if (!badge) return { name: "", colour: null };
+  let name = uiLang === "pt-BR" ? badge.name : badge.name_en || badge.name;
+  name = typeof name === "string" ? name : "";
+  const colour = typeof badge.colour === "string" && /^#[0-9a-fA-F]{6}$/.test(badge.colour) ? badge.colour : null;
+  return { name, colour };
+}
+
+function accPaintBadge(node, badge) {
+  node.style.setProperty("--plan-colour", badge.colour || "var(--accent-text)");
+}
+
+function featureChip(f) {
+  const on = !!accountInfo && Array.isArray(accountInfo.features) && accountInfo.features.includes(f);
+  const chip = el("span", { class: "chip" + (on ? "" : " off"), tabindex: "0", "aria-disabled": on ? "false" : "true" },
+    t("plan." + f));
+  return tip(chip, on ? t("plan." + f + "_tip") : t("plan.not_in_plan") + " " + t("plan." + f + "_tip"));
+}
+
+function renderPlan(a) {
+  const info = a && a.signed_in ? accountInfo : null;
+  const badge = accBadge(info);
+  const side = $("plan-badge");
+  accShow(side, badge.name !== "");
+  if (badge.name !== "") {
+    accText(side, badge.name);
+    accPaintBadge(side, badge);
+  }
+  const has = info && Array.isArray(info.features) ? PLAN_FEATURES.slice() : [];
+  const box = $("acc-plan");
+  const key = JSON.stringify([uiLang, badge, has, info && info.features]);
+  if (box.dataset.key !== key) {
+    box.dataset.key = key;
+    if (badge.name === "" && has.length === 0) {
+      box.replaceChildren();
+    } else {
+      const head = el("div", { class: "acc-plan-head" }, el("span", { class: "muted small" }, t("account.has")));
+      if (badge.name !== "") {
+        const span = el("span", { class: "plan-badge" }, badge.name);
+        accPaintBadge(span, badge);
+        head.append(span);
+      }
+      box.replaceChildren(head, el("div", { class: "chips" }, ...has.map(featureChip)));
+    }
+  }
+  accShow(box, badge.name !== "" || has.length > 0);
+  renderPlanLine(has);
+}
+
+function renderPlanLine(has) {
+  const line = $("plan-line");
+  if (!line) return;
+  const chips = (has || []).filter((f) => f !== "radio_amount");
+  let radio = null;
+  if (accountInfo && accountInfo.radio) {
+    let by = accountInfo.radio.by;
+    if (!by) by = amount === null ? "global" : amount.locked ? "plan" : "driver";
+    const level = by === "driver" && amount !== null && amount.levels ? amount.levels.overall : "normal";
+    const about = { global: "plan.radio_global", plan: "plan.radio_plan", driver: "plan.radio_yours" }[by];
+    radio = { level, about };
+  }
+  const key = JSON.stringify([uiLang, chips, accountInfo && accountInfo.features, radio]);
+  if (line.dataset.key !== key) {
+    line.dataset.key = key;
+    const nodes = chips.map(featureChip);
+    if (radio) {
+      const levelName = ["only_important", "less", "normal", "more"].includes(radio.level)
+        ? t("amount." + radio.level) : String(radio.level);
+      const tipText = t("plan.radio_about") + (radio.about ? " " + t(radio.about) : "");
+      nodes.push(tip(el("span", { class: "chip", tabindex: "0" }, t("plan.radio", { level: levelName })), tipText));
+    }
+    line.replaceChildren(...nodes);
+  }
+  accShow(line, line.childElementCount > 0);
+}
+
+// The account part of the settings redraw.
+function renderAccountCards(a) {
+  accShow($("acc-signin"), needsSignIn(a));
+  const withAddress = a.signed_in === true && !!a.account_email;
+  accShow($("acc-signout"), withAddress);
+  accShow($("password-form"), withAddress);
+  accShow($("acc-resend"), a.signed_in === true && !!accountInfo && accountInfo.verified === false);
+  accShow($("sharing-card"), a.signed_in === true && sharing !== null);
+  const toggle = $("sharing-on");
+  if (sharing !== null && document.activeElement !== toggle) accSwitch(toggle, sharing === true);
+  let state = accountLine(a);
+  if (state === "") {
+    if (a.signed_in && a.account_email) state = t("account.signed_in", { email: a.account_email });
+    else if (a.signed_in) state = t("account.dev_token");
+    else state = t("account.no_server");
+  }
+  accText($("acc-state"), state);
+  accText($("account-line"), accountLine(a));
+  renderPlan(a);
+}
+
+function accSwitch(node, on) {
+  node.classList.toggle("on", on);
+  const checked = on ? "true" : "false";
+  if (node.getAttribute("aria-checked") !== checked) node.setAttribute("aria-checked", checked);
+}
+
+function renderRole() {
+  const admin = isAdmin();
+  for (const node of document.querySelectorAll(".admin-only")) accShow(node, admin);
+  const box = $("online-now");
+  accShow(box, admin && box.childElementCount > 0);
+  if (admin && box.childElementCount === 0) refreshOnline();
+  const page = document.querySelector(".page.active");
+  if (!admin && page && (page.id === "page-recordings" || page.id === "page-reviews")) showPage("race");
+}
+
+async function loadAccount(a) {
+  if (!a.signed_in) {
+    accountInfo = null;
+    sharing = null;
+    amount = null;
+    profile = null;
+    renderAmount();
+    renderProfile();
+    return;
+  }
+  if (Date.now() - accountAt < 60000) return;
+  accountAt = Date.now();
+  try {
+    const reply = await invoke("account");
+    // A sign-out while the answer was on its way wins.
+    if (app && app.signed_in) accountInfo = reply;
+  } catch (err) {
+    // Offline: the last account stays.
+  }
+  loadSharing();
+  loadProfile();
+  loadAmount();
+}
+
+async function loadSharing() {
+  let flags = null;
+  try {
+    flags = await invoke("flags");
+  } catch (err) {
+    flags = null;
+  }
+  if (flags && flags.privacy === true && accountInfo && accountInfo.email) {
+    try {
+      sharing = await invoke("sharing");
+    } catch (err) {
+      sharing = null;
+    }
+    if (sharing !== true && sharing !== false) sharing = null;
+  } else {
+    sharing = null;
+  }
+}
+
+// Who's online, for administrators.
+async function refreshOnline() {
+  if (!isAdmin()) return;
+  let reply;
+  try {
+    reply = await invoke("online_now");
+  } catch (err) {
+    return;
+  }
+  const people = reply && Array.isArray(reply.online) ? reply.online.filter((p) => p && typeof p === "object") : [];
+  const you = reply ? reply.you : undefined;
+  const isYou = (p) => you !== undefined && you !== null && String(p.id) === String(you);
+  const others = people.filter((p) => !isYou(p)).length;
+  const driving = people.filter((p) => p.driving === true).length;
+  const youIn = people.some(isYou);
+  const first = !youIn ? tn("online.others", others) : others > 0 ? tn("online.you_and", others) : t("online.just_you");
+  const second = driving > 0 ? tn("online.driving", driving) : t("online.none_driving");
+  const box = $("online-now");
+  box.title = people.map((p) => String(p.name ?? "") + (isYou(p) ? " (" + t("online.you") + ")" : "") +
+    (p.driving === true ? " · " + t("online.driving_one") : "")).join("\n");
+  box.replaceChildren(
+    el("div", { class: "online-head" }, el("span", { class: "dot ok" }), el("b", {}, t("online.count", { n: people.length }))),
+    el("div", { class: "online-line" }, first + " · " + second));
+  accShow(box, isAdmin());
+}
+
+// The sign-in and create-account dialog.
+function openAccount(which = "signin") {
+  if ($("reg-country").options.length === 0) fillCountries();
+  showTerms();
+  $("register-form").elements.namedItem("language").value = app && app.backend_language === "pt-BR" ? "pt-BR" : "en";
+  showForm(which);
+  const dialog = $("account-dialog");
+  if (!dialog.open) dialog.showModal();
+  accFirstField(which === "register" ? $("register-form") : $("signin-form")).focus();
+}
+
+function accFirstField(form) {
+  return form.querySelector("input, select, textarea");
+}
+
+function showForm(which) {
+  const register = which === "register";
+  $("signin-form").hidden = register;
+  $("register-form").hidden = !register;
+  for (const line of document.querySelectorAll("form .form-error")) {
+    line.textContent = "";
+    line.classList.remove("form-ok");
+  }
+  accFirstField(register ? $("register-form") : $("signin-form")).focus();
+}
+
+async function showTerms() {
+  let flags = null;
+  try {
+    flags = await invoke("flags");
+  } catch (err) {
+    flags = null;
+  }
+  termsOut = !!flags && flags.privacy === true;
+  $("reg-terms").hidden = !termsOut;
+}
+
+function fillCountries() {
+  const select = $("reg-country");
+  let names = null;
+  try {
+    names = new Intl.DisplayNames([uiLang], { type: "region" });
+  } catch (err) {
+    names = null;
+  }
+  const label = (code) => {
+    try {
+      return (names && names.of(code)) || code;
+    } catch (err) {
+      return code;
+    }
+  };
+  const rows = COUNTRIES.map((code) => [code, label(code)]).sort((x, y) => x[1].localeCompare(y[1], uiLang));
+  select.replaceChildren(el("option", { value: "" }, t("country.pick")),
+    ...rows.map(([code, name]) => el("option", { value: code }, name)));
+  const tag = typeof navigator !== "undefined" ? String(navigator.language || "") : "";
+  const dash = tag.indexOf("-");
+  const region = dash >= 0 ? tag.slice(dash + 1).toUpperCase() : "";
+  select.value = COUNTRIES.includes(region) ? region : "";
+}
+
+// "parent" under 12, "agrees" from 12 to 17, null from 18 or for a date that
+// cannot be read. The date is local midnight of that day.
+function accGuardianKind(born, now) {
+  const m = /^(\d{4,})-(\d{2})-(\d{2})$/.exec(born || "");
+  if (!m) return null;
+  const day = new Date(2000, 0, 1);
+  day.setFullYear(Number(m[1]), Number(m[2]) - 1, Number(m[3]));
+  if (Number.isNaN(day.getTime())) return null;
+  let age = now.getFullYear() - day.getFullYear();
+  if ((now.getMonth() + 1) * 100 + now.getDate() < (day.getMonth() + 1) * 100 + day.getDate()) age--;
+  if (age < 12) return "parent";
+  if (age < 18) return "agrees";
+  return null;
+}
+
+function guardianBox(born) {
+  const kind = accGuardianKind(born, new Date());
+  const row = $("reg-guardian");
+  row.hidden = kind === null;
+  if (kind !== null) $("reg-guardian-text").textContent = t(kind === "parent" ? "terms.parent" : "terms.agrees");
+}
+
+async function submitAccount(form, command, args) {
+  if (form.dataset.busy === "1") return;
+  const error = form.querySelector(".form-error");
+  const button = form.querySelector(".btn-primary");
+  error.textContent = "";
+  form.dataset.busy = "1";
+  button.disabled = true;
+  try {
+    await invoke(command, args);
+    form.reset();
+    if (form.id === "register-form") guardianBox("");
+    $("account-dialog").close();
+    accountAt = 0;
+    refresh();
+  } catch (err) {
+    error.textContent = accError(err);
+  } finally {
+    delete form.dataset.busy;
+    button.disabled = false;
+  }
+}
+
+function accOpenSite(page) {
+  const pages = SITE_PAGES[page];
+  invoke("open_folder", { path: uiLang === "pt-BR" ? pages["pt-BR"] : pages.en }).catch(reportError);
+}
+
+$("signin-form").addEventListener("submit", (event) => {
+  event.preventDefault();
+  const form = event.currentTarget;
+  const f = form.elements;
+  submitAccount(form, "sign_in", { email: f.namedItem("email").value, password: f.namedItem("password").value,
+    uiLanguage: uiLang });
+});
+
+$("register-form").addEventListener("submit", (event) => {
+  event.preventDefault();
+  const form = event.currentTarget;
+  const f = form.elements;
+  const error = form.querySelector(".form-error");
+  const refuse = (key) => {
+    error.textContent = t(key);
+  };
+  if (f.namedItem("password").value.length < 8) return refuse("pw.short");
+  if (!f.namedItem("country").value) return refuse("country.pick");
+  if (!f.namedItem("source").value) return refuse("heard.pick_error");
+  const guardianCounts = termsOut && !$("reg-guardian").hidden;
+  if (termsOut && !f.namedItem("accept_terms").checked) return refuse("terms.required");
+  if (guardianCounts && !f.namedItem("guardian").checked) return refuse("terms.guardian_required");
+  const account = {};
+  for (const key of ["name", "email", "password", "birth_date", "country", "language", "source", "source_detail"])
+    account[key] = f.namedItem(key).value;
+  if (termsOut) {
+    account.accept_terms = true;
+    account.guardian = f.namedItem("guardian").checked;
+  }
+  submitAccount(form, "register", { account, uiLanguage: uiLang });
+});
+
+$("register-form").elements.namedItem("birth_date").addEventListener("input", (event) => guardianBox(event.target.value));
+$("register-form").elements.namedItem("birth_date").addEventListener("change", (event) => guardianBox(event.target.value));
+for (const button of document.querySelectorAll("#account-dialog [data-switch]"))
+  button.addEventListener("click", () => showForm(button.dataset.switch));
+for (const button of document.querySelectorAll("#account-dialog .acc-cancel"))
+  button.addEventListener("click", () => $("account-dialog").close());
+$("signin-forgot").addEventListener("click", () => accOpenSite("reset"));
+$("reg-terms-link").addEventListener("click", () => accOpenSite("terms"));
+
+$("password-form").addEventListener("submit", async (event) => {
+  event.preventDefault();
+  const form = event.currentTarget;
+  if (form.dataset.busy === "1") return;
+  const f = form.elements;
+  const line = form.querySelector(".form-error");
+  const next = f.namedItem("new").value;
+  line.classList.remove("form-ok");
+  if (next.length < 8) {
+    line.textContent = t("pw.short");
+    return;
+  }
+  line.textContent = "";
+  const button = form.querySelector(".btn-primary");
+  form.dataset.busy = "1";
+  button.disabled = true;
+  try {
+    await invoke("change_password", { current: f.namedItem("current").value, new: next, uiLanguage: uiLang });
+    form.reset();
+    line.classList.add("form-ok");
+    line.textContent = t("pw.changed");
+  } catch (err) {
+    line.textContent = accError(err);
+  } finally {
+    delete form.dataset.busy;
+    button.disabled = false;
+  }
+});
+
+$("acc-signin").addEventListener("click", () => signIn());
+$("acc-resend").addEventListener("click", () => {
+  invoke("resend_verification").then(() => notice(t("account.resent"), ""), (err) => notice(accError(err), "", "bad"));
+});
+$("acc-signout").addEventListener("click", () => {
+  invoke("sign_out").then(() => {
+    accountInfo = null;
+    refresh();
+  }, reportError);
+});
+
+$("sharing-on").addEventListener("click", async (event) => {
+  const toggle = event.currentTarget;
+  if (toggle.dataset.busy === "1") return;
+  const before = toggle.getAttribute("aria-checked") === "true";
+  accSwitch(toggle, !before);
+  toggle.dataset.busy = "1";
+  try {
+    const now = await invoke("set_sharing", { on: !before });
+    sharing = now === true || now === false ? now : null;
+    if (sharing !== null) accSwitch(toggle, sharing);
+  } catch (err) {
+    accSwitch(toggle, before);
+    notice(t("sharing.failed", { e: accError(err) }), "", "bad");
+  } finally {
+    delete toggle.dataset.busy;
+  }
+});
+
+renderers.push(renderAccountCards, renderRole, (a) => {
+  loadAccount(a);
+});
+setInterval(refreshOnline, 30000);
+setTimeout(refreshOnline, 4000);
 // ---- end: Account, sign-in and plan ----
 
 // ---- Voices and the radio sound ----
