@@ -2112,6 +2112,7 @@ function renderRace(a) {
   engText(button, t(label));
   if (button.classList.contains("stop") !== (label === "btn.stop")) button.classList.toggle("stop");
 
+  engText($("account-line"), accountLine(a));
   engShow($("discord-link"), Boolean(a.signed_in));
 
   renderSiteNotice(a);

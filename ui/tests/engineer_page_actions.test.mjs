@@ -145,21 +145,20 @@ describe("engineer button", () => {
     assert.deepEqual((await spied(view.page)).speak, []);
   });
 
-  test("signed out with a server: the button signs in and does nothing else", async () => {
-    await view.page.evaluate(() => {
-      window.signIns = 0;
-      signIn = () => { window.signIns++; };
-    });
+  test("signed out with a server: the button opens the sign-in dialog and does nothing else", async () => {
     await view.round(statusReply({ backend_url: "https://server.example" }, lmuRace()));
     assert.equal(await view.page.textContent("#engineer-btn"), "Sign in");
     const engineerCalls = view.native.count("set_engineer");
-    const flagsCalls = view.native.count("flags");
+    await view.page.evaluate(() => { window.spied.speak = []; window.spied.stops = 0; });
     await view.page.click("#engineer-btn");
-    await until(view.page, () => window.signIns === 1);
+    await until(view.page, () => document.getElementById("account-dialog").open);
+    assert.equal(await view.page.isVisible("#signin-form"), true);
     await realDelay(50);
     assert.equal(view.native.count("set_engineer"), engineerCalls);
-    assert.equal(view.native.count("flags"), flagsCalls);
+    const player = await spied(view.page);
+    assert.deepEqual([player.speak, player.stops], [[], 0], "nothing said, nothing stopped");
     assert.equal(await view.page.isDisabled("#engineer-btn"), false);
+    await view.page.evaluate(() => document.getElementById("account-dialog").close());
   });
 });
 
@@ -361,18 +360,18 @@ describe("inside view", () => {
   const body = () => view.page.evaluate(() => [...document.querySelectorAll("#ctx-body .ctx-section")].map((s) =>
     [...s.children].map((c) => c.textContent)));
 
-  test("hidden for drivers; without a decision it says why", async () => {
+  test("hidden for drivers and when signed out; an administrator's view before any decision", async () => {
+    await view.round(statusReply(signedIn, lmuRace()));
+    await until(view.page, () => accountInfo !== null);
+    await view.round();
+    assert.equal(await view.page.isVisible("#ctx"), true, "the account fetched says admin");
+    assert.equal(await view.page.textContent("#ctx-meta"), "Nothing sent yet");
     await admin(false);
     await view.round(statusReply(signedIn, lmuRace()));
     assert.equal(await view.page.isVisible("#ctx"), false);
-    const cases = [[signedIn, "Nothing sent yet"], [{ backend_url: "https://server.example" }, "Not signed in"],
-      [{}, "No AI server set"]];
-    for (const [extra, meta] of cases) {
-      await admin(true);
-      await view.round(statusReply(extra, lmuRace()));
-      assert.equal(await view.page.isVisible("#ctx"), true);
-      assert.equal(await view.page.textContent("#ctx-meta"), meta);
-    }
+    await admin(true);
+    await view.round(statusReply({ backend_url: "https://server.example" }, lmuRace()));
+    assert.equal(await view.page.isVisible("#ctx"), false, "signed out, no account");
   });
 
   test("the decision in English in both languages, rebuilt only when it changes", async () => {
