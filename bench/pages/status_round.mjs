@@ -2,10 +2,12 @@
 // replayed sample race through the release bridge's collector at its end,
 // its feed grown to 50 lines, a full engineer decision in the inside view
 // (open, administrator), every game listed. 200 rounds each:
-//  - the same reply again: median and p99 of the scripting time of the
-//    renderers (target p99 under 8 ms), and the DOM mutations counted, by
-//    section (none on the Engineer page when the reply did not change);
-//  - a new radio line every round: the same figures with the feed rebuilt.
+//  - the same reply again: median and p99 of the scripting CPU time per
+//    round (target p99 under 8 ms), and the DOM mutations
+//    counted by section (none on the Engineer page when the reply did not
+//    change);
+//  - a new radio line every round: the same figures with the feed rebuilt;
+//  - the Engineer page's renderer alone.
 // Run by scripts/bench:  WENDIVALO_BUILD_DIR=build/release node bench/pages/status_round.mjs
 import { fakeContext, launchBrowser, sampleRace, startBridge } from "../../ui/tests/harness.mjs";
 
@@ -76,11 +78,7 @@ try {
     return null;
   });
   const page = await context.newPage();
-  // Time stands still: only the rounds the benchmark runs draw the page. The
-  // real clock is kept first, for the measure.
-  await page.addInitScript(() => {
-    window.realNow = performance.now.bind(performance);
-  });
+  // Time stands still: only the rounds the benchmark runs draw the page.
   await page.clock.install({ time: new Date("2026-12-01T10:00:00Z") });
   await page.clock.pauseAt(new Date("2026-12-01T10:00:01Z"));
   await page.goto(origin + "/index.html");
@@ -93,7 +91,18 @@ try {
     await refresh();
   });
 
-  const results = await page.evaluate(async () => {
+  // The rounds run one at a time from here. Around each, the renderer's
+  // counters in thread ticks (CPU time, so another process taking the core
+  // does not count): the scripting of the call, and all the main thread's
+  // work; an empty call shows what the call itself costs.
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Performance.enable", { timeDomain: "threadTicks" });
+  const metrics = async () => {
+    const all = (await cdp.send("Performance.getMetrics")).metrics;
+    const value = (name) => all.find((m) => m.name === name).value * 1000;
+    return { command: value("DevToolsCommandDuration") + value("ScriptDuration"), thread: value("ThreadTime") };
+  };
+  await page.evaluate(() => {
     const section = (node) => {
       for (let n = node.nodeType === 1 ? node : node.parentElement; n; n = n.parentElement) {
         if (n.id === "page-race" || n.id === "radio-card") return "engineer page";
@@ -106,56 +115,65 @@ try {
     const observer = new MutationObserver(() => {});
     observer.observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });
     observer.takeRecords();
-    const run = (next) => {
-      const times = [];
-      const bySection = {};
-      for (let i = 0; i < 200; i++) {
-        const a = next(i);
-        app = a;
-        const start = realNow();
+    const same = app;
+    let seq = same.lmu.radio.at(-1).seq;
+    window.bench = { mutations: {} };
+    // One round: the shell's round without the call, then the mutations it made.
+    window.benchRound = (kind) => {
+      let a = same;
+      if (kind === "fresh") {
+        seq++;
+        const radio = same.lmu.radio.slice(1);
+        radio.push({ ...same.lmu.radio.at(-1), seq, t_s: seq * 2, say: "Line " + seq + "." });
+        a = { ...same, lmu: { ...same.lmu, radio } };
+      }
+      app = a;
+      if (kind === "engineer") {
+        renderRace(a);
+      } else {
         applyFeatures(a.features);
         setUiGames(gamesOn());
         for (const render of renderers) render(a);
-        times.push(realNow() - start);
-        for (const record of observer.takeRecords()) {
-          const where = section(record.target);
-          bySection[where] = (bySection[where] || 0) + 1;
-        }
       }
-      return { times, bySection };
+      const counts = (window.bench.mutations[kind] = window.bench.mutations[kind] || {});
+      for (const record of observer.takeRecords()) {
+        const where = section(record.target);
+        counts[where] = (counts[where] || 0) + 1;
+      }
     };
-    const same = app;
-    const unchanged = run(() => same);
-    // The Engineer page's own share of a round.
-    const engineer = [];
-    for (let i = 0; i < 200; i++) {
-      const start = realNow();
-      renderRace(same);
-      engineer.push(realNow() - start);
-    }
-    observer.takeRecords();
-    let seq = same.lmu.radio.at(-1).seq;
-    const fresh = run(() => {
-      seq++;
-      const radio = same.lmu.radio.slice(1);
-      radio.push({ ...same.lmu.radio.at(-1), seq, t_s: seq * 2, say: "Line " + seq + "." });
-      return { ...same, lmu: { ...same.lmu, radio } };
-    });
-    observer.disconnect();
-    return { unchanged, fresh, engineer, open: document.getElementById("ctx").open,
-      ctxRows: document.querySelectorAll("#ctx-body .ctx-row, #ctx-body .ctx-item").length,
-      feed: document.querySelectorAll("#radio-feed .radio-line").length };
   });
-
-  for (const [name, run] of [["same reply", results.unchanged], ["a new radio line each round", results.fresh]]) {
-    const times = run.times.slice().sort((a, b) => a - b);
-    const mutations = Object.entries(run.bySection).map(([where, n]) => `${where} ${n}`).join(", ") || "none";
-    console.log(`status_round: ${name}, 200 rounds: median ${quantile(times, 0.5).toFixed(3)} ms, ` +
-      `p99 ${quantile(times, 0.99).toFixed(3)} ms (target p99 < 8 ms); DOM mutations: ${mutations}`);
+  const runs = {};
+  const threads = {};
+  for (const kind of ["empty", "same", "engineer", "fresh"]) {
+    const times = [];
+    const thread = [];
+    for (let i = 0; i < 200; i++) {
+      const before = await metrics();
+      if (kind === "empty") await page.evaluate(() => 0);
+      else await page.evaluate((k) => benchRound(k), kind);
+      const after = await metrics();
+      times.push(after.command - before.command);
+      thread.push(after.thread - before.thread);
+    }
+    runs[kind] = times.sort((a, b) => a - b);
+    threads[kind] = thread.sort((a, b) => a - b);
   }
-  const own = results.engineer.slice().sort((a, b) => a - b);
-  console.log(`status_round: the Engineer page's renderer alone, same reply: median ${quantile(own, 0.5).toFixed(3)} ms, ` +
-    `p99 ${quantile(own, 0.99).toFixed(3)} ms`);
+  const results = await page.evaluate(() => ({ mutations: window.bench.mutations,
+    open: document.getElementById("ctx").open,
+    ctxRows: document.querySelectorAll("#ctx-body .ctx-row, #ctx-body .ctx-item").length,
+    feed: document.querySelectorAll("#radio-feed .radio-line").length }));
+  const figures = (times) => `median ${quantile(times, 0.5).toFixed(3)} ms, p99 ${quantile(times, 0.99).toFixed(3)} ms`;
+  const counted = (kind) => Object.entries(results.mutations[kind] || {}).map(([where, n]) => `${where} ${n}`)
+    .join(", ") || "none";
+  const line = (kind) => `scripting ${figures(runs[kind])}; all the main thread's work (styles, layout) ` +
+    `${figures(threads[kind])}`;
+  console.log(`status_round: an empty call, the measure's own cost: ${line("empty")}`);
+  for (const [kind, name] of [["same", "same reply"], ["fresh", "a new radio line each round"]]) {
+    console.log(`status_round: ${name}, 200 rounds: ${line(kind)} (target: scripting p99 < 8 ms); ` +
+      `DOM mutations: ${counted(kind)}`);
+  }
+  console.log(`status_round: the Engineer page's renderer alone, same reply, 200 rounds: ${line("engineer")}; ` +
+    `DOM mutations: ${counted("engineer")}`);
   console.log(`status_round: feed ${results.feed} rows drawn, inside view open ${results.open} with ` +
     `${results.ctxRows} rows and items, ${status.lmu.radio.length} feed lines, ${status.lmu.games.length} games`);
   await context.close();
