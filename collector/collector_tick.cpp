@@ -209,6 +209,9 @@ void collector_publish(EngineerState& state, SharedLiveStatus& status, double t,
         push_bounded(s.withdrawn, s.radio[at].seq, kWithdrawnKept);
       }
     }
+    // Numbers go on after the feed's newest line, also one that another
+    // writer put there (the test bridge's feed).
+    if (!s.radio.empty()) state.radio_seq = std::max(state.radio_seq, s.radio.back().seq);
     for (RadioLineRecord& said : outputs.lines) {
       RadioLine line;
       line.seq = ++state.radio_seq;

@@ -28,6 +28,7 @@
 #include "app/commands/task_pools.h"
 #include "app/shell/app_setup.h"
 #include "app/shell/background_loops.h"
+#include "app/testing/ui_bridge_feed.h"
 #include "app/update/update_loop.h"
 #include "base/json.h"
 #include "base/json_writer.h"
@@ -159,6 +160,8 @@ base::Result<BridgeOptions> bridge_options_parse(std::span<const std::string_vie
       options.print_port = true;
     } else if (arg == "--inject-shim") {
       options.inject_shim = true;
+    } else if (arg == "--test-feed") {
+      options.test_feed = true;
     } else {
       return base::fail("unknown argument " + std::string(arg));
     }
@@ -326,6 +329,40 @@ int ui_bridge_run(const BridgeOptions& options) {
                   Call{name, std::move(payload), bridge_page(page_head), std::move(reply)});
     response.set_content(reply_envelope(outcome.get()), "application/json");
   });
+  if (options.test_feed) {
+    server.Post("/__bridge/test/radio_lines", [&](const httplib::Request& request,
+                                                  httplib::Response& response) {
+      base::Result<std::vector<collector::RadioLine>> lines = bridge_feed_read(request.body);
+      if (!lines) {
+        response.status = 400;
+        response.set_content("radio_lines: " + lines.error() + "\n", "text/plain; charset=utf-8");
+        return;
+      }
+      const std::chrono::duration<double> since = std::chrono::steady_clock::now() - log->started;
+      // On the loop's thread, behind the set-up step, as the commands run.
+      auto appended = std::make_shared<std::promise<std::optional<std::vector<std::uint64_t>>>>();
+      std::future<std::optional<std::vector<std::uint64_t>>> seqs = appended->get_future();
+      host.post([&app, appended, lines = std::move(*lines), t_s = since.count()]() mutable {
+        if (!app.engine) {
+          appended->set_value(std::nullopt);
+          return;
+        }
+        appended->set_value(
+            bridge_feed_append(*app.engine->live, *app.engine->radio_seq, std::move(lines), t_s));
+      });
+      const std::optional<std::vector<std::uint64_t>> given = seqs.get();
+      if (!given) {
+        response.status = 503;
+        response.set_content("radio_lines: the set-up failed\n", "text/plain; charset=utf-8");
+        return;
+      }
+      std::vector<json::Value> numbers;
+      for (std::uint64_t seq : *given) numbers.push_back(json::make_unsigned(seq));
+      response.set_content(
+          json::write_compact(json::make_object({{"seqs", json::make_array(std::move(numbers))}})),
+          "application/json");
+    });
+  }
   server.Get("/__bridge/shim.js", [&](const httplib::Request&, httplib::Response& response) {
     // Without --inject-shim the secret never leaves the bridge but through the
     // harness that started it.

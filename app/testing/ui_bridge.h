@@ -30,6 +30,9 @@
 // update server named by WENDIVALO_UPDATE_URL; `--update-key KEY` replaces
 // the build's update public key with the test's.
 //
+// `--test-feed` adds POST /__bridge/test/radio_lines (ui_bridge_feed.h): a
+// JSON array of radio lines appended to the live status together.
+//
 // The call log has one JSON line per settled call: {t_ms, name, args,
 // outcome "ok" or "err", err}, the arguments' `password`, `current`, `new`
 // and `token` members (at any depth) written as "***".
@@ -66,6 +69,8 @@ struct BridgeOptions {
   // The update public key (Base64 of the key file) in place of the build's:
   // tests make their key pairs at run time.
   std::optional<std::string> update_key;
+  // Serves POST /__bridge/test/radio_lines.
+  bool test_feed = false;
 };
 
 // The command line after the program's name; the error names the argument.

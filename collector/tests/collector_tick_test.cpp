@@ -134,6 +134,22 @@ TEST(collector_publish, the_51st_radio_line_drops_the_first_and_seq_keeps_counti
   EXPECT_EQ(rig.state.radio_seq, 51u);
 }
 
+TEST(collector_publish, numbers_go_on_after_a_line_another_writer_put_in_the_feed) {
+  Rig rig;
+  publish_lines(rig, 1, {said(1, "first")});
+  rig.status().with([](LiveStatus& s) {
+    RadioLine line = fed(2, "put in");
+    line.seq = 9;
+    s.radio.push_back(std::move(line));
+  });
+  publish_lines(rig, 3, {said(3, "after it")});
+  const LiveStatus s = rig.copy();
+  ASSERT_EQ(s.radio.size(), 3u);
+  EXPECT_EQ(s.radio[0].seq, 1u);
+  EXPECT_EQ(s.radio[2].seq, 10u);
+  EXPECT_EQ(s.radio[2].say, "after it");
+}
+
 TEST(collector_publish, logs_each_new_line_with_time_priority_and_text) {
   Rig rig;
   RadioLineRecord box = said(12.34, "Box now");

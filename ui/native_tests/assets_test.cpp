@@ -69,6 +69,21 @@ TEST(ui_assets, the_table_holds_every_asset_file_and_nothing_else) {
       expected.insert("/" + entry.path().filename().string());
     }
   }
+  // The clips of the voice table (key, language, priority, text) and their manifest.
+  expected.insert("/voice/manifest.json");
+  std::ifstream table(WENDIVALO_VOICE_TABLE);
+  std::string row;
+  std::getline(table, row);
+  int clips = 0;
+  while (std::getline(table, row)) {
+    const auto tab = row.find('\t');
+    const auto tab2 = row.find('\t', tab + 1);
+    ASSERT_NE(tab2, std::string::npos) << row;
+    expected.insert("/voice/" + row.substr(tab + 1, tab2 - tab - 1) + "/" + row.substr(0, tab) +
+                    ".mp3");
+    ++clips;
+  }
+  EXPECT_EQ(clips, 116);
   std::set<std::string> actual;
   for (const auto& asset : wendivalo::ui::assets()) {
     actual.insert(std::string(asset.path));
@@ -77,6 +92,24 @@ TEST(ui_assets, the_table_holds_every_asset_file_and_nothing_else) {
   }
   EXPECT_EQ(actual, expected);
   EXPECT_EQ(wendivalo::ui::assets().size(), actual.size());
+}
+
+TEST(ui_assets, clips_and_manifest_are_the_built_files_with_their_content_types) {
+  struct Case {
+    const char* path;
+    const char* content_type;
+  };
+  for (const Case& c : {Case{"/voice/manifest.json", "application/json"},
+                        Case{"/voice/en/car_left.mp3", "audio/mpeg"},
+                        Case{"/voice/pt-BR/pit_entry.mp3", "audio/mpeg"}}) {
+    const auto* asset = wendivalo::ui::asset_find(c.path);
+    ASSERT_NE(asset, nullptr) << c.path;
+    EXPECT_EQ(asset->content_type, c.content_type) << c.path;
+    std::ifstream in(std::string(WENDIVALO_UI_BUILT_DIR) + c.path, std::ios::binary);
+    const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(file.empty()) << c.path;
+    EXPECT_EQ(wendivalo::ui::asset_bytes(*asset), file) << c.path;
+  }
 }
 
 TEST(ui_assets, the_brand_images_are_pngs_of_their_sizes) {

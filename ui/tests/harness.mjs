@@ -86,6 +86,17 @@ export async function startBridge(options = {}) {
     useDevServer(url, token = "tok-1") {
       return bridge.invoke("set_backend", { url, token });
     },
+    // With `args: ["--test-feed"]`: appends radio lines {say, priority, clip,
+    // source, valid_s, place} to the live status together; their seq numbers.
+    async feed(lines) {
+      const response = await fetch(`${origin}/__bridge/test/radio_lines`, {
+        method: "POST", headers: { "X-Wendivalo-Bridge": secret, "Content-Type": "application/json" },
+        body: JSON.stringify(lines),
+      });
+      const text = await response.text();
+      if (response.status !== 200) throw new Error(`feed: ${response.status} ${text.trim()}`);
+      return JSON.parse(text).seqs;
+    },
     calls() {
       if (!existsSync(callLog)) return [];
       return readFileSync(callLog, "utf8").split("\n").filter(Boolean).map((l) => JSON.parse(l));
