@@ -1522,6 +1522,7 @@ function stopAllVoices() {
 
 async function radioPoll() {
   if (radioBusy || app === null) return;
+  radioHoldSwitch();
   radioBusy = true;
   try {
     let reply;
@@ -1572,7 +1573,8 @@ async function radioPoll() {
   }
 }
 
-// The hold switch: present and free while it is on, dropped when it goes off.
+// The hold switch: present and free while it is on, dropped when it goes off;
+// read at every status round and every radio poll.
 function radioHoldSwitch() {
   const on = feature("s2.hold_while_talking");
   if (on && !talk) talk = { listening: false, asked: null, answered: null, held: false };
