@@ -398,7 +398,8 @@ function accBadge(info) {
 }
 
 function accPaintBadge(node, badge) {
-  node.style.setProperty("--plan-colour", badge.colour || "var(--accent-text)");
+  const colour = badge.colour || "var(--accent-text)";
+  if (node.style.getPropertyValue("--plan-colour") !== colour) node.style.setProperty("--plan-colour", colour);
 }
 
 function featureChip(f) {
@@ -506,10 +507,15 @@ async function loadAccount(a) {
   if (!a.signed_in) {
     accountInfo = null;
     sharing = null;
-    amount = null;
-    profile = null;
-    renderAmount();
-    renderProfile();
+    // Drawn once on the way out, not at every signed-out round.
+    if (amount !== null) {
+      amount = null;
+      renderAmount();
+    }
+    if (profile !== null) {
+      profile = null;
+      renderProfile();
+    }
     return;
   }
   if (Date.now() - accountAt < 60000) return;
@@ -545,14 +551,21 @@ async function loadSharing() {
   }
 }
 
-// Who's online, for administrators.
+// Who's online, for administrators. One ask at a time: the role check asks
+// at every round while the box is still empty.
+var onlineAsking = false;
+var onlineKey = null;
+
 async function refreshOnline() {
-  if (!isAdmin()) return;
+  if (!isAdmin() || onlineAsking) return;
   let reply;
+  onlineAsking = true;
   try {
     reply = await invoke("online_now");
   } catch (err) {
     return;
+  } finally {
+    onlineAsking = false;
   }
   const people = reply && Array.isArray(reply.online) ? reply.online.filter((p) => p && typeof p === "object") : [];
   const you = reply ? reply.you : undefined;
@@ -563,11 +576,16 @@ async function refreshOnline() {
   const first = !youIn ? tn("online.others", others) : others > 0 ? tn("online.you_and", others) : t("online.just_you");
   const second = driving > 0 ? tn("online.driving", driving) : t("online.none_driving");
   const box = $("online-now");
-  box.title = people.map((p) => String(p.name ?? "") + (isYou(p) ? " (" + t("online.you") + ")" : "") +
+  const hover = people.map((p) => String(p.name ?? "") + (isYou(p) ? " (" + t("online.you") + ")" : "") +
     (p.driving === true ? " · " + t("online.driving_one") : "")).join("\n");
-  box.replaceChildren(
-    el("div", { class: "online-head" }, el("span", { class: "dot ok" }), el("b", {}, t("online.count", { n: people.length }))),
-    el("div", { class: "online-line" }, first + " · " + second));
+  const count = t("online.count", { n: people.length });
+  const key = JSON.stringify([hover, count, first, second]);
+  if (key !== onlineKey || box.childElementCount === 0) {
+    onlineKey = key;
+    box.title = hover;
+    box.replaceChildren(el("div", { class: "online-head" }, el("span", { class: "dot ok" }), el("b", {}, count)),
+      el("div", { class: "online-line" }, first + " · " + second));
+  }
   accShow(box, isAdmin());
 }
 
@@ -713,8 +731,9 @@ $("register-form").addEventListener("submit", (event) => {
   submitAccount(form, "register", { account, uiLanguage: uiLang });
 });
 
-$("register-form").elements.namedItem("birth_date").addEventListener("input", (event) => guardianBox(event.target.value));
-$("register-form").elements.namedItem("birth_date").addEventListener("change", (event) => guardianBox(event.target.value));
+for (const kind of ["input", "change"]) {
+  $("register-form").elements.namedItem("birth_date").addEventListener(kind, (event) => guardianBox(event.target.value));
+}
 for (const button of document.querySelectorAll("#account-dialog [data-switch]"))
   button.addEventListener("click", () => showForm(button.dataset.switch));
 for (const button of document.querySelectorAll("#account-dialog .acc-cancel"))

@@ -36,7 +36,8 @@ const WEST = "America/Los_Angeles";
 
 async function openPage(lang = "en") {
   await bridge.invoke("set_ui_language", { language: lang });
-  const context = await bridgeContext(chrome.browser, bridge, { timezoneId: WEST, locale: lang === "en" ? "en-US" : "pt-BR" });
+  const context = await bridgeContext(chrome.browser, bridge,
+    { timezoneId: WEST, locale: lang === "en" ? "en-US" : "pt-BR" });
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
@@ -336,14 +337,18 @@ describe("the account card against the bridge", () => {
       assert.deepEqual(chips.map((c) => [c.off, c.disabled, c.tab]), [[true, "true", 0], [true, "true", 0],
         [true, "true", 0], [true, "true", 0]]);
       assert.deepEqual(chips.map((c) => c.text), ["AI engineer", "Push-to-talk", "Spotter", "Radio amount"]);
-      for (let n = 0; n < 4; n++) assert.match(await tipOf(page, "#acc-plan", n), /^Your plan doesn't include this\. \S/);
+      for (let n = 0; n < 4; n++) {
+        assert.match(await tipOf(page, "#acc-plan", n), /^Your plan doesn't include this\. \S/);
+      }
       await page.click('.nav-item[data-page="race"]');
-      assert.deepEqual((await chipsOf(page, "#plan-line")).map((c) => c.text), ["AI engineer", "Push-to-talk", "Spotter"],
+      assert.deepEqual((await chipsOf(page, "#plan-line")).map((c) => c.text),
+        ["AI engineer", "Push-to-talk", "Spotter"],
         "the Engineer page's line leaves the radio amount out");
       await context.close();
     }
     {
-      const { page, context } = await accountPage({ email: "d@x.test", credits: 3, features: ["spotter", "smart_engineer"] });
+      const { page, context } = await accountPage({ email: "d@x.test", credits: 3,
+        features: ["spotter", "smart_engineer"] });
       await settingsAccountTab(page);
       const chips = await chipsOf(page, "#acc-plan");
       assert.deepEqual(chips.map((c) => c.off), [false, true, false, true]);
@@ -368,7 +373,8 @@ describe("the account card against the bridge", () => {
     await settingsAccountTab(page);
     const got = await page.evaluate(() => ({
       side: document.getElementById("plan-badge").textContent,
-      elements: document.querySelectorAll("#plan-badge *, #acc-plan .plan-badge *, #acc-state *, #account-line *").length,
+      elements: document.querySelectorAll("#plan-badge *, #acc-plan .plan-badge *, #acc-state *, #account-line *")
+        .length,
       imgs: document.querySelectorAll("img").length, hacked: window.hacked === 1,
       state: document.getElementById("acc-state").textContent,
     }));
@@ -401,6 +407,12 @@ describe("the account card against the bridge", () => {
     await context.close();
   });
 
+  // An ask of its own, after any the page's timers started: one runs at a time.
+  async function askOnline() {
+    while (onlineAsking) await new Promise((resolve) => setTimeout(resolve, 10));
+    await refreshOnline();
+  }
+
   test("who's online phrases", async () => {
     const cases = [
       [{ online: [{ id: 1, name: "Me", driving: true }], you: 1 }, "1 online", "Just you · 1 on track",
@@ -414,7 +426,7 @@ describe("the account card against the bridge", () => {
     const { page, context } = await accountPage({ email: "d@x.test", credits: 3, role: "admin" });
     for (const [reply, count, line, hover] of cases) {
       server.on("GET", "/v1/admin/online", { json: reply });
-      await page.evaluate(() => refreshOnline());
+      await page.evaluate(askOnline);
       const got = await page.evaluate(() => {
         const node = document.getElementById("online-now");
         return [...node.children].map((c) => c.textContent).concat(node.title);
@@ -423,7 +435,7 @@ describe("the account card against the bridge", () => {
     }
     // A failed ask keeps the box as it was.
     server.on("GET", "/v1/admin/online", { status: 500, body: "down" });
-    await page.evaluate(() => refreshOnline());
+    await page.evaluate(askOnline);
     assert.equal(await page.textContent("#online-now .online-line"), "0 others · nobody on track");
     await context.close();
   });
@@ -480,8 +492,14 @@ describe("both languages, with screenshots", () => {
       assert.equal(first, lang === "en" ? "Pick your country" : "Escolha o seu país");
       const brazil = await page.evaluate(() => document.querySelector('#reg-country option[value="BR"]').textContent);
       assert.equal(brazil, lang === "en" ? "Brazil" : "Brasil");
-      assert.equal(await page.evaluate(() => document.getElementById("reg-country").options.length), 250);
-      await page.screenshot({ path: path.join(shotsDir, `account-register-${lang}.png`), fullPage: true, animations: "disabled" });
+      const countries = await page.evaluate(() => [...document.getElementById("reg-country").options]
+        .map((o) => [o.value, o.textContent]));
+      assert.equal(countries.length, 250);
+      const names = countries.slice(1).map(([, name]) => name);
+      assert.deepEqual(names, [...names].sort((x, y) => x.localeCompare(y, lang)), "sorted by name in the language");
+      assert.equal(await page.inputValue("#reg-country"), lang === "en" ? "US" : "BR", "the browser's region first");
+      await page.screenshot({ path: path.join(shotsDir, `account-register-${lang}.png`), fullPage: true,
+        animations: "disabled" });
       await page.evaluate(() => { document.querySelector("#account-dialog").scrollTop = 1000; });
       await page.screenshot({ path: path.join(shotsDir, `account-register-low-${lang}.png`), animations: "disabled" });
       assert.deepEqual(errors, []);

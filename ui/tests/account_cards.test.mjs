@@ -234,6 +234,35 @@ describe("account cards", () => {
     await context.close();
   });
 
+  test("an unchanged status changes nothing in the account's and the switches' elements", async () => {
+    const state = { status: { ...withAddress, engineer_on: true, lmu: { games: [{ id: "lmu", running: true }], brain: "ok" } },
+      account: { ...me, role: "admin", badge: { name: "Equipe", name_en: "Team", colour: "#f2b33d" },
+        features: ["spotter"], radio: { by: "driver", levels: { overall: "more" } } } };
+    const { page, context, native } = await cardsPage(state);
+    native.replies.flags = { game_lmu: false, spotter: false };
+    native.replies.online_now = { online: [{ id: 1, name: "Me" }], you: 1 };
+    await page.clock.runFor(1500);
+    await until(page, () => siteFlags !== null && isAdmin());
+    await nextRound(page);
+    await nextRound(page);
+    await until(page, () => document.querySelectorAll("#site-notice p").length === 2);
+    await page.evaluate(() => {
+      window.seen = [];
+      const mine = ["account-card", "sharing-card", "password-form", "plan-badge", "plan-line", "online-now",
+        "site-notice", "account-line"].map((id) => document.getElementById(id));
+      new MutationObserver((records) => {
+        for (const r of records) {
+          const target = r.target.nodeType === 1 ? r.target : r.target.parentElement;
+          if (mine.some((node) => node.contains(target)) || target.classList.contains("admin-only"))
+            window.seen.push(r.type + " " + (target.id || target.className) + " " + (r.attributeName || ""));
+        }
+      }).observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });
+    });
+    for (let i = 0; i < 4; i++) await nextRound(page);
+    assert.deepEqual(await page.evaluate(() => window.seen), []);
+    await context.close();
+  });
+
   for (const lang of ["en", "pt-BR"]) {
     test(`the cards with an address in ${lang}`, async () => {
       const state = { status: { ...withAddress, ui_language: lang },

@@ -2,9 +2,10 @@
 // fake native side that records its calls, and a status reply to start from.
 export const realDelay = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// Polls the page from node (the page's own timers may be Playwright's clock).
+// Polls the page from node (the page's own timers may be Playwright's clock), for up to
+// about 10 s: a loaded machine runs the page tests side by side.
 export async function until(page, fn, arg, what) {
-  for (let i = 0; i < 300; i++) {
+  for (let i = 0; i < 1000; i++) {
     if (await page.evaluate(fn, arg)) return;
     await realDelay(10);
   }
@@ -13,7 +14,7 @@ export async function until(page, fn, arg, what) {
 
 // Waits in node for a condition on node's side (a call count, a request).
 export async function untilHere(check, what) {
-  for (let i = 0; i < 300; i++) {
+  for (let i = 0; i < 1000; i++) {
     if (check()) return;
     await realDelay(10);
   }
