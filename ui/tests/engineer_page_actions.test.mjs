@@ -424,3 +424,49 @@ describe("inside view", () => {
     assert.deepEqual(times, ["1:23.5", "1:05.0", "2:00.0", "0:05.0", "—", "—", "—"]);
   });
 });
+
+describe("session card, radio settings and the community link", () => {
+  let view;
+  before(async () => {
+    view = await enginePage(chrome.browser, bridge.origin, {});
+  });
+  after(() => view.close());
+
+  const card = () => view.page.evaluate(() => [document.getElementById("session").hidden,
+    ...["s-type", "s-track", "s-phase", "s-time", "s-cars", "s-temp", "s-you"].map((id) => document.getElementById(id).textContent),
+    document.getElementById("s-phase").className]);
+
+  test("the session card shows only with a game state and session info; its fields and the driver's place", async () => {
+    await view.round(statusReply({}, lmuRace()));
+    assert.deepEqual(await card(), [false, "Race", "Spa", "Green", "30:05", "24", "22° / 32°", "On track", "pill green"]);
+    const cases = [
+      [{ MultiStintState: "PAUSED", inMonitor: true, PitState: "ENTERING" }, 6, "Paused", "pill yellow"],
+      [{ MultiStintState: "DRIVING", inMonitor: true, PitState: "NONE" }, 9, "In garage", "pill paused"],
+      [{ MultiStintState: "DRIVING", inMonitor: false, PitState: "STOPPED" }, 4, "In pits", "pill"],
+      [{ MultiStintState: "MONITOR", inMonitor: false, PitState: "NONE" }, 5, "—", "pill green"],
+    ];
+    for (const [gs, phase, you, pill] of cases) {
+      await view.round(statusReply({}, lmuRace({ game_state: gs, session_info: { ...lmuRace().session_info, gamePhase: phase } })));
+      const drawn = await card();
+      assert.deepEqual([drawn[7], drawn[8]], [you, pill], JSON.stringify(gs));
+    }
+    await view.round(statusReply({}, lmuRace({ session_info: { session: "QUALIFY1", trackTemp: null, ambientTemp: "hot" } })));
+    assert.deepEqual(await card(), [false, "Qualifying", "", "—", "—", "—", "— / —", "On track", "pill"]);
+    await view.round(statusReply({}, lmuRace({ game_state: null })));
+    assert.equal((await card())[0], true, "no game state: hidden");
+    await view.round(statusReply({}, lmuRace({ session_info: null })));
+    assert.equal((await card())[0], true, "no session info: hidden");
+  });
+
+  test("Radio settings opens the Settings page on its Radio tab; the community link shows while signed in", async () => {
+    await view.round(statusReply({}, livePart()));
+    assert.equal(await view.page.isVisible("#discord-link"), false);
+    await view.page.click('#page-settings .tab[data-tab="app"]').catch(() => {});
+    await view.page.click("#radio-cfg-btn");
+    assert.equal(await view.page.evaluate(() => document.getElementById("page-settings").classList.contains("active")), true);
+    assert.equal(await view.page.getAttribute('#page-settings .tab[data-tab="audio"]', "aria-selected"), "true");
+    await view.page.evaluate(() => showPage("race"));
+    await view.round(statusReply({ backend_url: "https://server.example", signed_in: true }, livePart()));
+    assert.equal(await view.page.isVisible("#discord-link"), true);
+  });
+});
