@@ -1556,6 +1556,7 @@ function stopAllVoices() {
 
 async function radioPoll() {
   if (radioBusy || app === null) return;
+  radioHoldSwitch();
   radioBusy = true;
   try {
     let reply;
@@ -1606,7 +1607,8 @@ async function radioPoll() {
   }
 }
 
-// The hold switch: present and free while it is on, dropped when it goes off.
+// The hold switch: present and free while it is on, dropped when it goes off;
+// read at every status round and every radio poll.
 function radioHoldSwitch() {
   const on = feature("s2.hold_while_talking");
   if (on && !talk) talk = { listening: false, asked: null, answered: null, held: false };
@@ -1898,13 +1900,19 @@ function renderMark(a) {
   const enabled = Boolean(a.engineer_on) && engInSession(a);
   if (button.disabled === enabled) button.disabled = !enabled;
   engAttr(button, "title", t("radio.mark_title"));
+  // A mark's answer still standing follows the interface language.
+  const status = $("mark-status");
+  if (status.dataset.key) engText(status, t(status.dataset.key));
 }
 
 function markSaid(key) {
-  $("mark-status").textContent = t(key);
+  const status = $("mark-status");
+  status.dataset.key = key;
+  status.textContent = t(key);
   clearTimeout(markTimer);
   markTimer = setTimeout(() => {
-    $("mark-status").textContent = "";
+    delete status.dataset.key;
+    status.textContent = "";
   }, 3000);
 }
 
@@ -2140,6 +2148,7 @@ function renderRace(a) {
   engText(button, t(label));
   if (button.classList.contains("stop") !== (label === "btn.stop")) button.classList.toggle("stop");
 
+  engText($("account-line"), accountLine(a));
   engShow($("discord-link"), Boolean(a.signed_in));
 
   renderSiteNotice(a);
