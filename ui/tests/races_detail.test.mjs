@@ -125,6 +125,8 @@ describe("the lap's drawing", () => {
     assert.deepEqual(start.cursors, [34, 34, 34, 34]);
     assert.equal(start.dot, 10);
     assert.deepEqual(start.readout, ["Time 0.0 s", "Speed 0 km/h", "Throttle 50%", "Brake 0%", "Gear 4", "RPM 7,000", "Steering 10%"]);
+    // Wherever the page's layout puts the test box, the chart is in view first.
+    await page.locator("#drive-test .line-chart svg").nth(2).scrollIntoViewIfNeeded();
     const svg = await page.locator("#drive-test .line-chart svg").nth(2).boundingBox();
     await page.mouse.move(svg.x + svg.width * (34 + 526 / 2) / 560, svg.y + 10);
     const mid = await state();
