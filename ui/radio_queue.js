@@ -379,14 +379,11 @@ function voicePiece(v, bytes) {
   }
   const count = src.length >> 1;
   v.odd = src.length & 1 ? src[src.length - 1] : null;
-  let samples = new Float32Array(count);
-  for (let i = 0, b = 0; i < count; i++, b += 2) {
-    const word = src[b] | (src[b + 1] << 8);
-    samples[i] = (word >= 0x8000 ? word - 0x10000 : word) / 32768;
-  }
+  let samples = rqSamples(src, count);
+  const level = SPEECH_LEVEL;
   if (!v.pieces.length) {
     let first = 0;
-    while (first < count && !(Math.abs(samples[first]) > SPEECH_LEVEL)) first++;
+    while (first < count && !(Math.abs(samples[first]) > level)) first++;
     const keep = Math.floor(v.rate * 0.03);
     const quiet = joinSamples(v.quiet || [], samples.subarray(0, first));
     v.quiet = keep > 0 ? quiet.slice(Math.max(0, quiet.length - keep)) : new Float32Array(0);
@@ -395,10 +392,27 @@ function voicePiece(v, bytes) {
   }
   if (!samples.length) return;
   let last = samples.length - 1;
-  while (last >= 0 && !(Math.abs(samples[last]) > SPEECH_LEVEL)) last--;
+  while (last >= 0 && !(Math.abs(samples[last]) > level)) last--;
   if (last >= 0) v.lastLoud = v.length + last;
   v.pieces.push(samples);
   v.length += samples.length;
+}
+
+var rqLittleEndian = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
+
+// Signed 16-bit little-endian samples of the first 2 × count bytes, as floats.
+function rqSamples(src, count) {
+  const out = new Float32Array(count);
+  if (rqLittleEndian && src instanceof Uint8Array && src.byteOffset % 2 === 0) {
+    const words = new Int16Array(src.buffer, src.byteOffset, count);
+    for (let i = 0; i < count; i++) out[i] = words[i] / 32768;
+    return out;
+  }
+  for (let i = 0, b = 0; i < count; i++, b += 2) {
+    const word = src[b] | (src[b + 1] << 8);
+    out[i] = (word >= 0x8000 ? word - 0x10000 : word) / 32768;
+  }
+  return out;
 }
 
 // A new sample array: a followed by b.
@@ -425,14 +439,22 @@ function resampled(r, piece) {
     r.last = piece[length - 1];
     return piece;
   }
-  const n = Math.max(0, Math.ceil((length - 1 - r.t) / r.step));
+  const step = r.step;
+  const t = r.t;
+  const n = Math.max(0, Math.ceil((length - 1 - t) / step));
   const out = new Float32Array(n);
-  for (let k = 0; k < n; k++) {
-    const p = r.t + k * r.step;
-    const i = Math.floor(p);
-    const a = i < 0 ? r.last : piece[i];
-    const b = piece[i + 1];
-    out[k] = a + (b - a) * (p - i);
+  let k = 0;
+  // Positions before the piece's first sample lie between `last` and it.
+  for (; k < n; k++) {
+    const p = t + k * step;
+    if (p >= 0) break;
+    out[k] = r.last + (piece[0] - r.last) * (p + 1);
+  }
+  for (; k < n; k++) {
+    const p = t + k * step;
+    const i = p | 0; // p is never negative here
+    const a = piece[i];
+    out[k] = a + (piece[i + 1] - a) * (p - i);
   }
   // Where the next output sample lies in the next piece's coordinates.
   r.t = r.t + n * r.step - length;

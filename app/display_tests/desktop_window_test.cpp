@@ -256,6 +256,55 @@ Window active_window() {
   return out;
 }
 
+// Whether the window list `property` of `holder` names `w`.
+bool has_window(Window holder, const char* property, Window w) {
+  Display* x = desk().x;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool found = false;
+  if (XGetWindowProperty(x, holder, XInternAtom(x, property, False), 0, 1024, False, XA_WINDOW,
+                         &type, &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    auto* windows = reinterpret_cast<Window*>(data);
+    for (unsigned long i = 0; i < count; ++i) found = found || windows[i] == w;
+    XFree(data);
+  }
+  return found;
+}
+
+// The top-level window (the window manager's frame) that holds `w`.
+Window top_level_of(Window w) {
+  Display* x = desk().x;
+  for (;;) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(x, w, &root, &parent, &children, &count)) return w;
+    if (children != nullptr) XFree(children);
+    if (parent == root || parent == 0) return w;
+    w = parent;
+  }
+}
+
+// Whether the top-level of `a` is stacked above that of `b`.
+bool stacked_above(Window a, Window b) {
+  Display* x = desk().x;
+  a = top_level_of(a);
+  b = top_level_of(b);
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  XSync(x, False);
+  if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return false;
+  int at_a = -1, at_b = -1;  // bottom to top
+  for (unsigned i = 0; i < count; ++i) {
+    if (children[i] == a) at_a = static_cast<int>(i);
+    if (children[i] == b) at_b = static_cast<int>(i);
+  }
+  if (children != nullptr) XFree(children);
+  return at_a >= 0 && at_b >= 0 && at_a > at_b;
+}
+
 class desktop_window : public testing::Test {
  protected:
   void SetUp() override {
@@ -341,11 +390,28 @@ TEST_F(desktop_window, the_box_is_on_top_unfocused_off_the_task_list_click_throu
   ASSERT_TRUE(host().open_window(box));
   const Window w = desk().gtk->x11_window("overlay");
   ASSERT_NE(w, 0u);
-  ASSERT_TRUE(pump_until([w] { return has_atom(w, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"); },
-                         std::chrono::seconds(5)));
-  EXPECT_TRUE(has_atom(w, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"));
-  EXPECT_TRUE(has_atom(w, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_PAGER"));
+  ASSERT_TRUE(
+      pump_until([w] { return attributes(w).map_state == IsViewable; }, std::chrono::seconds(5)));
+  // Unmanaged: no frame of the window manager's, in no task list, never given the focus.
+  EXPECT_TRUE(attributes(w).override_redirect);
+  EXPECT_FALSE(has_window(DefaultRootWindow(desk().x), "_NET_CLIENT_LIST", w));
   EXPECT_NE(active_window(), w) << "the box took the focus when shown";
+
+  // A managed window the window manager raises and focuses: the box comes
+  // back above it.
+  {
+    Display* x = desk().x;
+    const Window game =
+        XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 640, 480, 0, 0, 0x224422);
+    XMapRaised(x, game);
+    XSync(x, False);
+    EXPECT_TRUE(pump_until([&] { return attributes(game).map_state == IsViewable; },
+                           std::chrono::seconds(5)));
+    EXPECT_TRUE(pump_until([&] { return stacked_above(w, game); }, std::chrono::seconds(3)))
+        << "the box stayed under a window raised over it";
+    XDestroyWindow(x, game);
+    XSync(x, False);
+  }
   EXPECT_EQ(attributes(w).depth, 32) << "a transparent visual";
   int count = 0, ordering = 0;
   XRectangle* input = XShapeGetRectangles(desk().x, w, ShapeInput, &count, &ordering);
@@ -498,37 +564,6 @@ std::vector<Rgb> root_capture(const std::string& file,
   return out;
 }
 
-// The top-level window (the window manager's frame) that holds `w`.
-Window top_level_of(Window w) {
-  Display* x = desk().x;
-  for (;;) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(x, w, &root, &parent, &children, &count)) return w;
-    if (children != nullptr) XFree(children);
-    if (parent == root || parent == 0) return w;
-    w = parent;
-  }
-}
-
-// Whether the top-level of `a` is stacked above that of `b`.
-bool stacked_above(Window a, Window b) {
-  Display* x = desk().x;
-  a = top_level_of(a);
-  b = top_level_of(b);
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  XSync(x, False);
-  if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return false;
-  int at_a = -1, at_b = -1;  // bottom to top
-  for (unsigned i = 0; i < count; ++i) {
-    if (children[i] == a) at_a = static_cast<int>(i);
-    if (children[i] == b) at_b = static_cast<int>(i);
-  }
-  if (children != nullptr) XFree(children);
-  return at_a >= 0 && at_b >= 0 && at_a > at_b;
-}
-
 bool near(const Rgb& a, const Rgb& b) {
   return std::abs(a.r - b.r) <= 6 && std::abs(a.g - b.g) <= 6 && std::abs(a.b - b.b) <= 6;
 }
@@ -549,7 +584,6 @@ TEST_F(desktop_window, a_click_on_the_box_reaches_the_window_under_it_and_its_co
   struct Cleanup {
     Window under;
     ~Cleanup() {
-      desk().xvfb.start_window_manager();
       XDestroyWindow(desk().x, under);
       XSync(desk().x, False);
       desk().overlay_poll = nullptr;
@@ -607,15 +641,8 @@ TEST_F(desktop_window, a_click_on_the_box_reaches_the_window_under_it_and_its_co
   EXPECT_TRUE(near(shown[1], blue)) << "bottom-right corner " << shown[1];
   EXPECT_FALSE(near(shown[2], blue)) << "inside the box " << shown[2];
 
-  // The press, by the X server's own rule for input shapes. openbox copies a
-  // client's bounding shape to its frame but not its input shape, so under it
-  // the frame would take the press where a window manager that copies both
-  // would not. The test hands the windows back to the root for this part.
-  desk().xvfb.stop_window_manager();
-  XLowerWindow(x, under);
-  XSync(x, False);
-  ASSERT_TRUE(stacked_above(w, under));
-  // A real press at the box's centre goes to the window under it.
+  // A real press at the box's centre goes to the window under it, with the
+  // window manager running.
   const int cx = rx + 220, cy = ry + 42;
   XTestFakeMotionEvent(x, DefaultScreen(x), cx, cy, 0);
   XTestFakeButtonEvent(x, 1, True, 0);
@@ -733,7 +760,7 @@ std::optional<platform::WindowIcon> x11_icon(Window w) {
   return out;
 }
 
-TEST_F(desktop_window, a_theme_change_gives_every_open_window_the_matching_icon) {
+TEST_F(desktop_window, a_theme_change_reaches_every_open_window_and_gives_main_its_icon) {
   platform::WindowSpec main;
   main.label = "main";
   main.page = "index.html";
@@ -769,11 +796,11 @@ TEST_F(desktop_window, a_theme_change_gives_every_open_window_the_matching_icon)
     const std::string word = dark ? ":dark" : ":light";
     EXPECT_EQ(themed, (std::vector<std::string>{"main" + word, "overlay" + word}));
     pump_for(std::chrono::milliseconds(100));
-    for (const char* label : {"main", "overlay"}) {
-      const std::optional<platform::WindowIcon> icon = x11_icon(desk().gtk->x11_window(label));
-      ASSERT_TRUE(icon.has_value()) << label;
-      EXPECT_TRUE(*icon == window_icon_for_theme(dark)) << label << word;
-    }
+    // Only main shows an icon: the box is a popup no window manager lists,
+    // so X keeps no icon for it.
+    const std::optional<platform::WindowIcon> icon = x11_icon(desk().gtk->x11_window("main"));
+    ASSERT_TRUE(icon.has_value());
+    EXPECT_TRUE(*icon == window_icon_for_theme(dark)) << word;
   }
 }
 
@@ -859,6 +886,34 @@ Window client_of(pid_t pid, const std::string& title) {
   return found;
 }
 
+// The unmanaged top-level window with that title (the box has no manager).
+Window unmanaged_named(const std::string& title) {
+  Display* x = desk().x;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  XSync(x, False);
+  if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < count && found == 0; ++i) {
+    char* name = nullptr;
+    if (attributes(children[i]).override_redirect && XFetchName(x, children[i], &name) &&
+        name != nullptr) {
+      if (title == name) found = children[i];
+      XFree(name);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+// Where `w`'s top-left corner is on the screen.
+std::pair<int, int> screen_place(Window w) {
+  int rx = 0, ry = 0;
+  Window child = 0;
+  XTranslateCoordinates(desk().x, w, DefaultRootWindow(desk().x), 0, 0, &rx, &ry, &child);
+  return {rx, ry};
+}
+
 void client_message(Window w, const char* message, long a0, long a1 = 0) {
   Display* x = desk().x;
   XEvent e{};
@@ -891,8 +946,8 @@ TEST_F(desktop_window, the_program_comes_back_on_a_second_start_and_ends_when_ma
   ASSERT_TRUE(wait_for([&] { return (main = client_of(first.pid, "Wendivalo")) != 0; },
                        std::chrono::seconds(20)))
       << first.err();
-  ASSERT_TRUE(wait_for([&] { return client_of(first.pid, "Wendivalo in game") != 0; },
-                       std::chrono::seconds(10)))
+  ASSERT_TRUE(
+      wait_for([&] { return unmanaged_named("Wendivalo in game") != 0; }, std::chrono::seconds(10)))
       << "the box did not open: " << first.err();
 
   // Iconified, then a second start: the first's window is back and active.
@@ -913,6 +968,35 @@ TEST_F(desktop_window, the_program_comes_back_on_a_second_start_and_ends_when_ma
   EXPECT_EQ(first.wait_end(std::chrono::seconds(15)), std::optional<int>(0)) << first.err();
   // Past the last line LeakSanitizer may list the start-up allocations it passed over.
   EXPECT_NE(first.err().find("[app] stopped\n"), std::string::npos) << first.err();
+  std::filesystem::remove_all(home);
+}
+
+TEST_F(desktop_window, the_programs_own_box_goes_over_the_game_in_front_and_follows_it) {
+  char pattern[] = "/tmp/wendivalo-desk-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path home = pattern;
+  {
+    ProgramRun run(home);
+    Window box = 0;
+    ASSERT_TRUE(wait_for([&] { return (box = unmanaged_named("Wendivalo in game")) != 0; },
+                         std::chrono::seconds(20)))
+        << "the box did not open: " << run.err();
+    // The stand-in game in front: the program's own placement loop puts the
+    // box on its right edge, halfway down, a margin of a fortieth of its height in.
+    GameWindow game;
+    game.make_active(game.w);
+    const std::pair<int, int> over{100 + 800 - 440 - 15, 50 + (600 - 84) / 2};
+    EXPECT_TRUE(wait_for([&] { return screen_place(box) == over; }, std::chrono::seconds(10)))
+        << screen_place(box).first << "," << screen_place(box).second << " " << run.err();
+    EXPECT_TRUE(wait_for([&] { return stacked_above(box, game.w); }, std::chrono::seconds(3)));
+    // The game moved: the box follows.
+    XMoveWindow(desk().x, game.w, 300, 100);
+    XSync(desk().x, False);
+    const std::pair<int, int> moved{300 + 800 - 440 - 15, 100 + (600 - 84) / 2};
+    EXPECT_TRUE(wait_for([&] { return screen_place(box) == moved; }, std::chrono::seconds(10)))
+        << screen_place(box).first << "," << screen_place(box).second;
+    game.make_active(0);
+  }
   std::filesystem::remove_all(home);
 }
 

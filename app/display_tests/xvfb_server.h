@@ -3,8 +3,10 @@
 // manager. Ends both by their pids.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +30,15 @@ inline pid_t spawn_quiet(const std::vector<std::string>& argv, int keep_fd = -1)
   for (int fd = 3; fd < 256; ++fd) {
     if (fd != keep_fd) close(fd);
   }
+  // Neither the test runner's output pipe nor the X server outlives a test
+  // binary that died: a runner waits for that pipe's end.
+  const int null = open("/dev/null", O_WRONLY);
+  if (null >= 0) {
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    if (null > STDERR_FILENO && null != keep_fd) close(null);
+  }
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
   execvp(args[0], args.data());
   _exit(127);
 }
@@ -67,15 +78,6 @@ struct XvfbServer {
     if (window_manager > 0) return;
     window_manager = spawn_quiet({"openbox", "--sm-disable"});
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  }
-
-  // Ends the window manager alone; it hands its windows back to the root.
-  void stop_window_manager() {
-    if (window_manager <= 0) return;
-    kill(window_manager, SIGTERM);
-    waitpid(window_manager, nullptr, 0);
-    window_manager = -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
 
   void stop() {

@@ -25,6 +25,7 @@ struct View {
   GtkWidget* window = nullptr;
   WebKitWebView* web = nullptr;
   bool click_through = false;
+  guint raise_source = 0;   // keeps a click-through box above the other windows
   std::uint64_t loads = 0;  // a page that navigated or reloaded lost its listeners
   std::set<std::string> listening;
 };
@@ -225,12 +226,26 @@ void on_theme(GObject*, GParamSpec*, gpointer data) {
   for (const std::string& label : labels) send_event(s, WindowThemeChanged{label, dark});
 }
 
+constexpr std::chrono::milliseconds kRaiseEvery{250};
+
+gboolean raise_box(gpointer data) {
+  auto* ref = static_cast<ViewRef*>(data);
+  View* view = view_of(*ref->state, ref->label);
+  if (view == nullptr) return G_SOURCE_REMOVE;
+  GdkWindow* gdk = gtk_widget_get_window(view->window);
+  if (gdk != nullptr && gdk_window_is_visible(gdk)) gdk_window_raise(gdk);
+  return G_SOURCE_CONTINUE;
+}
+
 base::Result<void> open_on_loop(const std::shared_ptr<GtkState>& s, const WindowSpec& spec) {
   if (view_of(*s, spec.label) != nullptr) return base::fail("window " + spec.label + " is open");
   auto view = std::make_unique<View>();
   view->label = spec.label;
   view->click_through = spec.click_through;
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  // A click-through box is a popup, out of the window manager's hands: a
+  // manager's frame around it would take the presses its empty input shape
+  // lets through, and no manager then raises, focuses or lists it.
+  GtkWidget* window = gtk_window_new(spec.click_through ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
   GtkWindow* w = GTK_WINDOW(window);
   gtk_window_set_title(w, spec.title.c_str());
   gtk_window_set_default_size(w, spec.size.width, spec.size.height);
@@ -295,6 +310,9 @@ base::Result<void> open_on_loop(const std::shared_ptr<GtkState>& s, const Window
     cairo_region_t* empty = cairo_region_create();
     gtk_widget_input_shape_combine_region(window, empty);
     cairo_region_destroy(empty);
+    // Nothing keeps an unmanaged window on top when the game is raised over
+    // it, so the box raises itself; a raise of the top window changes nothing.
+    view->raise_source = g_timeout_add(kRaiseEvery.count(), raise_box, ref);
   }
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(web));
 
@@ -470,6 +488,7 @@ std::optional<GtkHost> web_view_gtk(GtkHostOptions options) {
   out.close_window = [s](const std::string& label) {
     auto it = s->views.find(label);
     if (it == s->views.end()) return;
+    if (it->second->raise_source != 0) g_source_remove(it->second->raise_source);
     gtk_widget_destroy(it->second->window);
     s->views.erase(it);
   };

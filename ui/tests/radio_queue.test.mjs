@@ -80,7 +80,11 @@ describe("the driver's turn", () => {
       if (next) order.push([next.text, now]);
     }
     // The engineer line waits out the 5 s for his answer.
-    assert.deepEqual(order, [["Two laps left on these tyres.", 300], ["Copy, checking.", 400], ["Fuel is fine.", 5200]]);
+    assert.deepEqual(order, [
+      ["Two laps left on these tyres.", 300],
+      ["Copy, checking.", 400],
+      ["Fuel is fine.", 5200],
+    ]);
     assert.equal(drops.length, 0);
   });
 });
@@ -105,7 +109,7 @@ describe("cuts and detail calls", () => {
     }
   });
 
-  test("speaksDetail: the AI voice for a far enough hazard, the clip for a near one or for the clip's own words", () => {
+  test("speaksDetail: the AI voice for a far hazard, the clip for a near one or for the clip's own words", () => {
     const clipText = "Yellow flag here. Careful.";
     const rows = [
       ["local_yellow", true, "Yellow flag in 200 meters, left side.", true],
@@ -125,7 +129,8 @@ describe("cuts and detail calls", () => {
       [null, true, "Yellow 500 meters.", false],
     ];
     for (const [clip, aiVoice, text, said] of rows) {
-      assert.equal(rq.speaksDetail(line({ clip, aiVoice, priority: "urgent", text }), clipText), said, `${clip}: ${text}`);
+      const item = line({ clip, aiVoice, priority: "urgent", text });
+      assert.equal(rq.speaksDetail(item, clipText), said, `${clip}: ${text}`);
     }
   });
 });
@@ -139,7 +144,8 @@ describe("the road wait", () => {
     near(rq.lineSeconds("", "en"), 0.23, "empty");
   });
 
-  const open = (brake, extra = {}) => ({ busy: false, hard: false, side: false, brake_in_s: brake, place: 3, lang: "en", ...extra });
+  const open = (brake, extra = {}) =>
+    ({ busy: false, hard: false, side: false, brake_in_s: brake, place: 3, lang: "en", ...extra });
 
   test("the length a line needs before the next braking zone", () => {
     const long = "Tyres are looking good, keep this pace and we will go long on this stint, box in nine laps.";
@@ -177,7 +183,7 @@ describe("the road wait", () => {
     }
   });
 
-  test("a 5,000 ms life waits for a busy road 2,500 ms, then only for hard braking; side-only hints hold only for a side call", () => {
+  test("a 5,000 ms life waits for a busy road 2,500 ms, then for hard braking only; side-only hints for a side call", () => {
     const item = line({ text: "Fuel is fine." });
     const busy = open(5, { busy: true, side: true });
     assert.equal(rq.waitsForRoad(item, busy, 1000, 5000), true);
@@ -198,7 +204,8 @@ describe("the road wait", () => {
     assert.equal(rq.waitsForRoad(side, sideOnly(true), 3499, 5000), true);
     assert.equal(rq.waitsForRoad(side, sideOnly(true), 3500, 5000), false);
     const braking = line({ text: "Fuel is fine." });
-    assert.equal(rq.waitsForRoad(braking, { ...sideOnly(false), busy: true, hard: true, brake_in_s: 0.1 }, 1000, 5000), false);
+    const hard = { ...sideOnly(false), busy: true, hard: true, brake_in_s: 0.1 };
+    assert.equal(rq.waitsForRoad(braking, hard, 1000, 5000), false);
   });
 });
 
@@ -212,7 +219,9 @@ describe("joining lines", () => {
       ["Gap is 1.2. Push.", "Push. Push. Tyres fine?  Yes.", "Gap is 1.2. Push. Tyres fine? Yes."],
       ["A.", "B.\nC.", "A. B. C."],
     ];
-    for (const [first, second, joined] of rows) assert.equal(rq.joinLines(first, second), joined, `${first} + ${second}`);
+    for (const [first, second, joined] of rows) {
+      assert.equal(rq.joinLines(first, second), joined, `${first} + ${second}`);
+    }
   });
 
   test("mergeLife: the gap claims of both, with a bare text made of what stays true", () => {
@@ -242,7 +251,11 @@ describe("taking the next line", () => {
   const urgent = (text, fields = {}) => line({ priority: "urgent", clip: "car_left", aiVoice: false, text, ...fields });
 
   test("hold on: urgent, then the answer, then the engineer line; an answer never joins an engineer line", () => {
-    const queue = [line({ text: "Fuel is fine.", seq: 1 }), line({ text: "Two laps.", answer: true, seq: 2 }), urgent("Car left.")];
+    const queue = [
+      line({ text: "Fuel is fine.", seq: 1 }),
+      line({ text: "Two laps.", answer: true, seq: 2 }),
+      urgent("Car left."),
+    ];
     const drops = [];
     const order = [];
     while (queue.length) order.push(rq.takeNext(queue, 100, lifeOf(10000), free, null, drops).text);
@@ -265,7 +278,7 @@ describe("taking the next line", () => {
     }
   });
 
-  test("hold off: lines join in queue order, an answer with them, and a clip line or an urgent call ends the join", () => {
+  test("hold off: lines join in queue order, an answer with them; a clip line or an urgent call ends the join", () => {
     const queue = [
       line({ text: "Fuel is fine." }),
       line({ text: "Two laps.", answer: true }),
@@ -274,15 +287,17 @@ describe("taking the next line", () => {
       line({ text: "Gap is steady." }),
     ];
     const drops = [];
-    assert.equal(rq.takeNext(queue, 100, lifeOf(10000), null, null, drops).text, "Fuel is fine. Two laps. Tyres are good.");
+    const joined = rq.takeNext(queue, 100, lifeOf(10000), null, null, drops);
+    assert.equal(joined.text, "Fuel is fine. Two laps. Tyres are good.");
     assert.equal(rq.takeNext(queue, 100, lifeOf(10000), null, null, drops).text, "Pit lane. Limiter is on.");
     const withUrgent = [line({ text: "Fuel is fine." }), urgent("Car left."), line({ text: "Tyres." })];
     assert.equal(rq.takeNext(withUrgent, 100, lifeOf(10000), null, null, drops).text, "Fuel is fine.");
     assert.deepEqual(texts(withUrgent), ["Car left.", "Tyres."]);
-    assert.equal(rq.takeNext(withUrgent, 100, lifeOf(10000), null, null, drops).text, "Car left.", "an urgent call is given alone");
+    const call = rq.takeNext(withUrgent, 100, lifeOf(10000), null, null, drops);
+    assert.equal(call.text, "Car left.", "an urgent call is given alone");
   });
 
-  test("hold off: a stale line behind a fresh one stays until it reaches the front; hold on drops it wherever it waits", () => {
+  test("hold off: a stale line behind a fresh one stays until the front; hold on drops it wherever it waits", () => {
     const life = (item) => item.validMs;
     const make = () => [
       line({ text: "Pit lane. Limiter is on.", clip: "pit_entry", validMs: 10000 }),
@@ -304,13 +319,21 @@ describe("taking the next line", () => {
     assert.deepEqual(texts(drops), ["Old news."]);
 
     // Hold on: the stale lines go to the drops from the back to the front.
-    queue = [line({ text: "Old 1.", validMs: 1000 }), line({ text: "Fresh.", clip: "pit_entry", validMs: 10000 }), line({ text: "Old 2.", validMs: 1000 })];
+    queue = [
+      line({ text: "Old 1.", validMs: 1000 }),
+      line({ text: "Fresh.", clip: "pit_entry", validMs: 10000 }),
+      line({ text: "Old 2.", validMs: 1000 }),
+    ];
     drops = [];
     assert.equal(rq.takeNext(queue, 5000, life, free, null, drops).text, "Fresh.");
     assert.deepEqual(texts(drops), ["Old 2.", "Old 1."]);
 
     // A stale line that comes up for a join is dropped, and the join goes on past it.
-    const joins = [line({ text: "A.", validMs: 10000 }), line({ text: "B.", validMs: 1000 }), line({ text: "C.", validMs: 10000 })];
+    const joins = [
+      line({ text: "A.", validMs: 10000 }),
+      line({ text: "B.", validMs: 1000 }),
+      line({ text: "C.", validMs: 10000 }),
+    ];
     drops = [];
     assert.equal(rq.takeNext(joins, 5000, life, null, null, drops).text, "A. C.");
     assert.deepEqual(texts(drops), ["B."]);
@@ -320,7 +343,7 @@ describe("taking the next line", () => {
     assert.equal(rq.takeNext(edge, 5000, life, null, null, []).text, "Edge.");
   });
 
-  test("hold off: an engineer line at the front waiting for the road blocks an urgent call behind it; hold on lets it through", () => {
+  test("hold off: an engineer line waiting for the road blocks an urgent call behind it; hold on lets it by", () => {
     const busy = { busy: true, hard: false, side: false, brake_in_s: null, lang: "en" };
     const queue = [line({ text: "Fuel is fine." }), urgent("Car left.")];
     assert.equal(rq.takeNext(queue, 100, lifeOf(10000), null, busy, []), null);
@@ -349,9 +372,14 @@ describe("clear moments and penalties", () => {
   const urgent = (text) => line({ priority: "urgent", clip: "car_left", aiVoice: false, text });
   const rest = (clearBy) => line({ text: "Still to serve.", cuts: 1, heard: 0, derived: true, clearBy, seq: 9 });
 
-  test("a penalty rest waiting for a clear moment sets the engineer lines aside, lets urgent calls and answers through, joins them when the road clears", () => {
+  test("a penalty rest waiting for a clear moment: engineer lines aside, urgent calls and answers go, join once clear", () => {
     const side = { side: true, busy: false };
-    const queue = [rest(10000), line({ text: "Fuel is fine." }), urgent("Car left."), line({ text: "Two laps.", answer: true })];
+    const queue = [
+      rest(10000),
+      line({ text: "Fuel is fine." }),
+      urgent("Car left."),
+      line({ text: "Two laps.", answer: true }),
+    ];
     const drops = [];
     const life = lifeOf(20000);
     assert.equal(rq.takeLine(queue, 1000, life, null, null, side, drops).text, "Car left.");
@@ -365,7 +393,13 @@ describe("clear moments and penalties", () => {
 
   test("set-aside lines go back right behind the run of urgent calls at the front", () => {
     const talk = { listening: false, asked: null, answered: null, held: false };
-    const queue = [urgent("Car left."), urgent("Car right."), rest(10000), line({ text: "Two laps.", answer: true }), line({ text: "Fuel is fine." })];
+    const queue = [
+      urgent("Car left."),
+      urgent("Car right."),
+      rest(10000),
+      line({ text: "Two laps.", answer: true }),
+      line({ text: "Fuel is fine." }),
+    ];
     assert.equal(rq.takeLine(queue, 1000, lifeOf(20000), talk, null, { busy: true }, []).text, "Car left.");
     assert.deepEqual(texts(queue), ["Car right.", "Still to serve.", "Fuel is fine.", "Two laps."]);
   });
@@ -385,7 +419,8 @@ describe("clear moments and penalties", () => {
 
     queue = [rest(10000), line({ text: "Fuel is fine." })];
     drops = [];
-    assert.equal(rq.takeLine(queue, 12000, lifeOf(20000), null, null, { side: false, busy: false }, drops).text, "Still to serve. Fuel is fine.");
+    const clear = { side: false, busy: false };
+    assert.equal(rq.takeLine(queue, 12000, lifeOf(20000), null, null, clear, drops).text, "Still to serve. Fuel is fine.");
     assert.equal(drops.length, 0);
   });
 
@@ -419,10 +454,13 @@ describe("clear moments and penalties", () => {
   });
 
   test("the penalty patterns match both languages in any case", () => {
-    for (const word of ["PUNIÇÃO", "punição", "Punicao", "punições", "penalidades", "Penalidade", "PENALTY", "penalties"]) {
+    const words = ["PUNIÇÃO", "punição", "Punicao", "punições", "penalidades", "Penalidade", "PENALTY", "penalties"];
+    for (const word of words) {
       assert.ok(rq.PENALTY_WORD.test(`uma ${word} agora`), word);
     }
-    for (const kind of ["10 seg penalty", "5s penalty", "5 sec penalty", "5 seconds penalty", "Drive Through", "stop-and-go", "stop go", "TIME PENALTY"]) {
+    const kinds = ["10 seg penalty", "5s penalty", "5 sec penalty", "5 seconds penalty", "Drive Through", "stop-and-go",
+      "stop go", "TIME PENALTY"];
+    for (const kind of kinds) {
       assert.ok(rq.PENALTY_KIND.test(`a ${kind} now`), kind);
     }
     for (const other of ["10 laps penalty", "5 s penalt", "stopgo"]) assert.ok(!rq.PENALTY_KIND.test(other), other);
@@ -477,7 +515,8 @@ describe("after a cut, the live place and the gap figures", () => {
 
   const ahead = { side: "ahead", car: "Car 12", figure: "1.2 seconds" };
   const gapLine = (fields = {}) =>
-    line({ text: "Car 12 is 1.2 seconds ahead. Keep pushing.", at: 0, life: { gaps: [ahead], bare: "Keep pushing." }, ...fields });
+    line({ text: "Car 12 is 1.2 seconds ahead. Keep pushing.", at: 0, life: { gaps: [ahead], bare: "Keep pushing." },
+      ...fields });
   const liveAhead = (fields = {}) => ({ car_ahead: "Car 12", gap_ahead: "0.9 seconds", hold_ahead: false, ...fields });
 
   test("revalidate refills, strips or drops a gap line older than 3 s", () => {
@@ -496,7 +535,7 @@ describe("after a cut, the live place and the gap figures", () => {
       [gapLine(), liveAhead({ gap_ahead: "" }), 4000, stripped],
       [gapLine(), { car_ahead: "Car 12" }, 4000, stripped],
       [gapLine(), liveAhead({ car_ahead: null }), 4000, stripped],
-      [gapLine({ life: { gaps: [{ ...ahead, car: "" }], bare: "Keep pushing." } }), liveAhead({ car_ahead: "" }), 4000, stripped],
+      [gapLine({ life: { gaps: [{ ...ahead, car: "" }], bare: stripped } }), liveAhead({ car_ahead: "" }), 4000, stripped],
       [gapLine({ text: "Car 12 is close. Keep pushing." }), liveAhead(), 4000, stripped],
       [gapLine({ life: { gaps: [{ ...ahead, side: "behind" }], bare: stripped } }), liveAhead(), 4000, stripped],
       [gapLine({ priority: "urgent" }), null, 9000, "same"],
@@ -531,14 +570,15 @@ describe("after a cut, the live place and the gap figures", () => {
         bare: "Hold it.",
       },
     });
-    const live = { car_ahead: "Car 3", gap_ahead: "21.2", car_behind: "CAR 8", gap_behind: "0.5", hold_ahead: false, hold_behind: false };
+    const live = { car_ahead: "Car 3", gap_ahead: "21.2", car_behind: "CAR 8", gap_behind: "0.5", hold_ahead: false,
+      hold_behind: false };
     assert.equal(rq.revalidate(item, live, 5000).text, "21.2 ahead and 0.5 behind, hold it.");
     const once = { ...item, text: "1.2 ahead, hold it." };
     assert.equal(rq.revalidate(once, live, 5000).text, "Hold it.", "the second claim's figure is not in what is left");
   });
 
   test("withdraw removes only the queued lines with those sequence numbers", () => {
-    const queue = [line({ text: "a", seq: 1 }), line({ text: "b", seq: 2 }), line({ text: "c", seq: null }), line({ text: "d", seq: 4 })];
+    const queue = [1, 2, null, 4].map((seq, i) => line({ text: "abcd"[i], seq }));
     const drops = [];
     rq.withdraw(queue, [2, 4, 5, 99, null], drops);
     assert.deepEqual(texts(queue), ["a", "c"]);
@@ -576,7 +616,10 @@ describe("voice stream pieces", () => {
 
   test("bytes as an array buffer, a plain list or another view read alike", () => {
     const bytes = pcm(1000, -32768, 32767);
-    const forms = [bytes, Array.from(bytes), bytes.buffer.slice(0), new DataView(bytes.buffer.slice(0))];
+    const padded = new Uint8Array(bytes.length + 1);
+    padded.set(bytes, 1);
+    const forms = [bytes, Array.from(bytes), bytes.buffer.slice(0), new DataView(bytes.buffer.slice(0)),
+      padded.subarray(1)];
     for (const form of forms) {
       const v = record(1000);
       rq.voicePiece(v, form);
@@ -657,7 +700,7 @@ describe("resampling", () => {
     }
   });
 
-  test("24 kHz to 48 kHz: the spec's 4-sample piece, then the next starts where the last one left off", () => {
+  test("24 kHz to 48 kHz: a 4-sample piece, then the next starts where the last one left off", () => {
     const r = { step: 0.5, t: 0, last: 0 };
     assert.deepEqual(Array.from(rq.resampled(r, Float32Array.from([0, 1, 2, 3]))), [0, 0.5, 1, 1.5, 2, 2.5]);
     assert.deepEqual([r.t, r.last], [-1, 3]);
@@ -698,7 +741,9 @@ describe("the watchdog's clock", () => {
       [{ endsAt: 5000, until: 4000 }, 7001, true],
       [{ endsAt: 5000, until: null }, 7001, true],
     ];
-    for (const [lineOnAir, now, late] of rows) assert.equal(rq.overdue(lineOnAir, now), late, JSON.stringify([lineOnAir, now]));
+    for (const [lineOnAir, now, late] of rows) {
+      assert.equal(rq.overdue(lineOnAir, now), late, JSON.stringify([lineOnAir, now]));
+    }
   });
 
   test("pieceUntil: the pieces play back to back, none before it arrived", () => {
@@ -728,7 +773,7 @@ describe("the watchdog's clock", () => {
     return { verdicts, w };
   }
 
-  test("a stopped clock with a line on air: lost after 1 to 1.25 s, remake 3 s later, then every 10 s, back at the first move", () => {
+  test("a stopped clock under a line: lost after 1 to 1.25 s, remake 3 s later, then every 10 s, back at a move", () => {
     for (const stopAt of [10000, 10001, 10125, 10249]) {
       const { verdicts } = watch({ stopAt, until: 40000, backAfter: 3 });
       const [lost, ...rest] = verdicts;
@@ -785,7 +830,8 @@ function randomQueue(random, now, serial) {
       item.derived = random() < 0.5;
     }
     if (random() < 0.25) {
-      item.life = { gaps: [{ side: pick(["ahead", "behind"]), car: "Car 4", figure: "1.0" }], bare: random() < 0.5 ? `Bare ${id}.` : null };
+      const claim = { side: pick(["ahead", "behind"]), car: "Car 4", figure: "1.0" };
+      item.life = { gaps: [claim], bare: random() < 0.5 ? `Bare ${id}.` : null };
     }
     queue.push(item);
   }
@@ -804,7 +850,14 @@ function randomHints(random, now) {
     };
   const road = pick([
     null,
-    { busy: random() < 0.4, hard: random() < 0.2, side: random() < 0.3, brake_in_s: random() < 0.5 ? random() * 3 : null, place: 3, lang: pick(["en", "pt-BR", "xx"]) },
+    {
+      busy: random() < 0.4,
+      hard: random() < 0.2,
+      side: random() < 0.3,
+      brake_in_s: random() < 0.5 ? random() * 3 : null,
+      place: 3,
+      lang: pick(["en", "pt-BR", "xx"]),
+    },
     { side: random() < 0.5, sideOnly: true, lang: "en" },
   ]);
   const clear = pick([null, { side: random() < 0.4, busy: random() < 0.4 }]);
@@ -836,14 +889,20 @@ function checkOneTake(queue, now, hints, where) {
   for (const item of given) {
     const was = before.get(item);
     assert.deepEqual(withoutRoadSince(item), withoutRoadSince(was), `${where}: ${item.text} changed`);
-    if (was.roadSince !== undefined) assert.equal(item.roadSince, was.roadSince, `${where}: ${item.text} roadSince moved`);
-    else if (item.roadSince !== undefined) assert.equal(item.roadSince, now, `${where}: ${item.text} roadSince not now`);
-    if (item.priority === "urgent") assert.equal(item.roadSince, was.roadSince, `${where}: an urgent call waited for the road`);
+    if (was.roadSince !== undefined) {
+      assert.equal(item.roadSince, was.roadSince, `${where}: ${item.text} roadSince moved`);
+    } else if (item.roadSince !== undefined) {
+      assert.equal(item.roadSince, now, `${where}: ${item.text} roadSince not now`);
+    }
+    if (item.priority === "urgent") {
+      assert.equal(item.roadSince, was.roadSince, `${where}: an urgent call waited for the road`);
+    }
   }
   const roadHeld = !!hints.clear && !!(hints.clear.side || hints.clear.busy);
   for (const item of drops) {
     const fresh = now - item.at <= staleAfter(item);
-    assert.ok(!fresh || (item.clearBy != null && now >= item.clearBy && roadHeld), `${where}: a fresh line was dropped: ${item.text}`);
+    const gaveUp = item.clearBy != null && now >= item.clearBy && roadHeld;
+    assert.ok(!fresh || gaveUp, `${where}: a fresh line was dropped: ${item.text}`);
   }
 
   if (taken === null) {
@@ -858,7 +917,8 @@ function checkOneTake(queue, now, hints, where) {
       const { text, life, ...fields } = plain(taken);
       const { text: firstText, life: firstLife, ...firstFields } = plain(first);
       assert.deepEqual(fields, firstFields, `${where}: the joined line lost the first line's fields`);
-      assert.equal(text, took.slice(1).reduce((joined, item) => rq.joinLines(joined, item.text), first.text), `${where}: joined words`);
+      const words = took.slice(1).reduce((joined, item) => rq.joinLines(joined, item.text), first.text);
+      assert.equal(text, words, `${where}: joined words`);
     }
     // With the hold on, a fresh urgent call always goes first.
     if (hints.talk) {
@@ -869,7 +929,9 @@ function checkOneTake(queue, now, hints, where) {
   return { took, drops };
 }
 
-test("property: every line ends exactly once taken, queued or dropped; urgent calls are never joined, held or made to wait for the road; nothing but roadSince changes", () => {
+// Every line ends exactly once taken, queued or dropped; urgent calls are never
+// joined, held back or made to wait for the road; nothing but roadSince changes.
+test("property: takeLine over seeded random queues, hints and clocks", () => {
   const random = seeded(20261228);
   const serial = { next: 1 };
   for (let round = 0; round < 400; round++) {

@@ -1,0 +1,61 @@
+// The main page loads the radio rules from the embedded assets before the
+// shell, and they run in Chromium as they do in node.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { badCalls, bridgeContext, launchBrowser, startBridge } from "./harness.mjs";
+
+let bridge;
+let chrome;
+
+before(async () => {
+  bridge = await startBridge();
+  chrome = await launchBrowser();
+});
+
+after(async () => {
+  if (chrome) await chrome.close();
+  if (bridge) {
+    const bad = badCalls(bridge.calls());
+    await bridge.stop();
+    assert.deepEqual(bad, [], "a page called a command that does not exist or with invalid args");
+  }
+});
+
+test("index.html loads radio_queue.js from the embedded assets, before app.js, and its rules run in the page", async () => {
+  const context = await bridgeContext(chrome.browser, bridge);
+  const page = await context.newPage();
+  const pageErrors = [];
+  page.on("pageerror", (err) => pageErrors.push(String(err)));
+  const served = page.waitForResponse((r) => r.url().endsWith("/radio_queue.js"));
+  await page.goto(bridge.origin + "/index.html");
+  const response = await served;
+  assert.equal(response.status(), 200);
+  assert.match(response.headers()["content-type"] || "", /javascript/);
+  await page.waitForFunction(() => typeof statusRounds !== "undefined" && statusRounds > 0, null, { polling: 10 });
+
+  const seen = await page.evaluate(() => {
+    const scripts = [...document.querySelectorAll("script[src]")].map((s) => s.getAttribute("src"));
+    const queue = [
+      { text: "Fuel is fine.", priority: "engineer", clip: null, aiVoice: true, seq: 1, at: 0 },
+      { text: "Tyres are good.", priority: "engineer", clip: null, aiVoice: true, seq: 2, at: 0 },
+      { text: "Car left.", priority: "urgent", clip: "car_left", aiVoice: false, seq: 3, at: 0 },
+    ];
+    const talk = { listening: false, asked: null, answered: null, held: false };
+    const order = [];
+    while (queue.length) order.push(takeLine(queue, 100, () => 10000, talk, null, null, []).text);
+    return {
+      scripts,
+      order,
+      rest: penaltyRest("Você levou uma PUNIÇÃO: passagem pelo box.", 30, 0, false),
+      place: withLivePlace({ text: "P7, gap steady.", priority: "engineer", place: 7 }, 6).text,
+      error: document.getElementById("ui-error").hidden ? null : document.getElementById("ui-error").textContent,
+    };
+  });
+  assert.deepEqual(seen.scripts.slice(-3), ["i18n.js", "radio_queue.js", "app.js"]);
+  assert.deepEqual(seen.order, ["Car left.", "Fuel is fine. Tyres are good."]);
+  assert.equal(seen.rest, "Passagem pelo box.");
+  assert.equal(seen.place, "P6, gap steady.");
+  assert.equal(seen.error, null);
+  assert.deepEqual(pageErrors, []);
+  await context.close();
+});
