@@ -92,6 +92,8 @@ function showPage(name) {
     else item.removeAttribute("aria-current");
   }
   for (const page of document.querySelectorAll(".page")) page.classList.toggle("active", page.id === "page-" + name);
+  if (name === "settings" && settingsRadioShown()) loadMicrophones();
+  if (name === "recordings") loadList(); else if (name === "reviews") loadReviews();
 }
 
 function feature(name) {
@@ -171,6 +173,7 @@ async function refresh() {
     if (lang !== uiLang || !languageSet) {
       languageSet = true;
       applyLanguage(lang);
+      renderAmount();
     }
     for (const render of renderers) render(app);
   } catch (err) {
@@ -195,6 +198,7 @@ var pttOffUntil = 0;
 var pttNoticeUntil = 0;
 var siteSession = null;
 var siteNoticeKey = null;
+var siteBrain = "";
 
 const VOICE_OFF = /smart layer is off|camada inteligente do engenheiro est[aá] desligada/i;
 const PTT_OFF = /push-to-talk is temporarily off|push-to-talk est[aá] temporariamente desligado/i;
@@ -269,7 +273,12 @@ async function refreshSiteFlags() {
 function renderSiteNotice(a) {
   const live = (a && a.lmu) || {};
   const now = Date.now();
-  if (typeof live.brain === "string" && PTT_OFF.test(live.brain) && !pttOff()) {
+  // A refusal counts once, when it appears: the collector keeps its text until
+  // the next server call, and the flags may have said on since.
+  const brain = typeof live.brain === "string" ? live.brain : "";
+  const fresh = brain !== siteBrain;
+  siteBrain = brain;
+  if (fresh && PTT_OFF.test(brain) && !pttOff()) {
     pttOffUntil = now + 60000;
     pttNoticeUntil = now + 60000;
     refreshSiteFlags();
@@ -282,6 +291,7 @@ function renderSiteNotice(a) {
   }
   const lines = [];
   if (lmuOff(a)) lines.push(t("notice.lmu_off"));
+  if (pttMissing(a)) lines.push(t("ptt.missing", { button: buttonLabel(a.ptt.button) }));
   if (a.engineer_on && spotterOff()) lines.push(t("notice.spotter_off"));
   if (a.engineer_on && aiOn(a)) {
     if (smartOff()) lines.push(t("notice.smart_off"));
@@ -297,9 +307,6 @@ function renderSiteNotice(a) {
 
 setInterval(refreshSiteFlags, 60000);
 setTimeout(refreshSiteFlags, 1500);
-
-// Until the Engineer page draws itself, the site notice follows each round here.
-renderers.push(renderSiteNotice);
 // ---- end: Site switches and game names ----
 
 // ---- Account, sign-in and plan ----
@@ -321,6 +328,482 @@ function needsSignIn(a) {
 function isAdmin() {
   return accountInfo !== null && typeof accountInfo === "object" && accountInfo.role === "admin";
 }
+
+// The service's website pages the account side links to, by interface language.
+const SITE_ADDRESS = "https://wendivalo.example";
+const SITE_PAGES = {
+  reset: { en: SITE_ADDRESS + "/account?form=reset", "pt-BR": SITE_ADDRESS + "/pt/account?form=reset" },
+  terms: { en: SITE_ADDRESS + "/terms", "pt-BR": SITE_ADDRESS + "/pt/terms" },
+};
+
+const PLAN_FEATURES = ["smart_engineer", "push_to_talk", "spotter", "radio_amount"];
+
+const COUNTRIES = ("AD AE AF AG AI AL AM AO AQ AR AS AT AU AW AX AZ BA BB BD BE BF BG BH BI BJ BL BM BN BO BQ BR BS " +
+  "BT BV BW BY BZ CA CC CD CF CG CH CI CK CL CM CN CO CR CU CV CW CX CY CZ DE DJ DK DM DO DZ EC EE EG EH ER ES ET " +
+  "FI FJ FK FM FO FR GA GB GD GE GF GG GH GI GL GM GN GP GQ GR GS GT GU GW GY HK HM HN HR HT HU ID IE IL IM IN IO " +
+  "IQ IR IS IT JE JM JO JP KE KG KH KI KM KN KP KR KW KY KZ LA LB LC LI LK LR LS LT LU LV LY MA MC MD ME MF MG MH " +
+  "MK ML MM MN MO MP MQ MR MS MT MU MV MW MX MY MZ NA NC NE NF NG NI NL NO NP NR NU NZ OM PA PE PF PG PH PK PL PM " +
+  "PN PR PS PT PW PY QA RE RO RS RU RW SA SB SC SD SE SG SH SI SJ SK SL SM SN SO SR SS ST SV SX SY SZ TC TD TF TG " +
+  "TH TJ TK TL TM TN TO TR TT TV TW TZ UA UG UM US UY UZ VA VC VE VG VI VN VU WF WS YE YT ZA ZM ZW").split(" ");
+
+function signIn() {
+  openAccount("signin");
+}
+
+function accError(err) {
+  if (typeof err === "string") return err;
+  if (err && typeof err.message === "string") return err.message;
+  return String(err);
+}
+
+function accText(node, text) {
+  if (node && node.textContent !== text) node.textContent = text;
+}
+
+function accShow(node, shown) {
+  if (node && node.hidden === shown) node.hidden = !shown;
+}
+
+// The grant day is a calendar date: read at midnight UTC and written in UTC,
+// so no time zone moves it to the day before.
+function accGrantDate(day) {
+  if (typeof day !== "string" || !/^\d{4}-\d{2}-\d{2}$/.test(day)) return "";
+  const at = new Date(day + "T00:00:00Z");
+  if (Number.isNaN(at.getTime())) return "";
+  return at.toLocaleDateString(uiLang, { day: "numeric", month: "long", timeZone: "UTC" });
+}
+
+function accountLine(a) {
+  if (needsSignIn(a)) return t("account.sign_in_first");
+  const info = accountInfo;
+  if (!a || !a.signed_in || !info || typeof info !== "object" || !info.email) return "";
+  const email = String(info.email);
+  if (info.verified === false) return t("account.unconfirmed", { email });
+  // A record without a credit count says nothing about credits.
+  if (typeof info.credits !== "number" || !Number.isFinite(info.credits)) return "";
+  if (info.credits <= 0) {
+    const date = accGrantDate(info.next_grant);
+    return t(info.can_buy === true ? "account.no_credits_buy" : "account.no_credits", { email, date });
+  }
+  return tn("account.credits", info.credits, { email });
+}
+
+function accBadge(info) {
+  const badge = info && info.badge && typeof info.badge === "object" ? info.badge : null;
+  if (!badge) return { name: "", colour: null };
+  let name = uiLang === "pt-BR" ? badge.name : badge.name_en || badge.name;
+  name = typeof name === "string" ? name : "";
+  const colour = typeof badge.colour === "string" && /^#[0-9a-fA-F]{6}$/.test(badge.colour) ? badge.colour : null;
+  return { name, colour };
+}
+
+function accPaintBadge(node, badge) {
+  const colour = badge.colour || "var(--accent-text)";
+  if (node.style.getPropertyValue("--plan-colour") !== colour) node.style.setProperty("--plan-colour", colour);
+}
+
+function featureChip(f) {
+  const on = !!accountInfo && Array.isArray(accountInfo.features) && accountInfo.features.includes(f);
+  const chip = el("span", { class: "chip" + (on ? "" : " off"), tabindex: "0", "aria-disabled": on ? "false" : "true" },
+    t("plan." + f));
+  return tip(chip, on ? t("plan." + f + "_tip") : t("plan.not_in_plan") + " " + t("plan." + f + "_tip"));
+}
+
+function renderPlan(a) {
+  const info = a && a.signed_in ? accountInfo : null;
+  const badge = accBadge(info);
+  const side = $("plan-badge");
+  accShow(side, badge.name !== "");
+  if (badge.name !== "") {
+    accText(side, badge.name);
+    accPaintBadge(side, badge);
+  }
+  const has = info && Array.isArray(info.features) ? PLAN_FEATURES.slice() : [];
+  const box = $("acc-plan");
+  const key = JSON.stringify([uiLang, badge, has, info && info.features]);
+  if (box.dataset.key !== key) {
+    box.dataset.key = key;
+    if (badge.name === "" && has.length === 0) {
+      box.replaceChildren();
+    } else {
+      const head = el("div", { class: "acc-plan-head" }, el("span", { class: "muted small" }, t("account.has")));
+      if (badge.name !== "") {
+        const span = el("span", { class: "plan-badge" }, badge.name);
+        accPaintBadge(span, badge);
+        head.append(span);
+      }
+      box.replaceChildren(head, el("div", { class: "chips" }, ...has.map(featureChip)));
+    }
+  }
+  accShow(box, badge.name !== "" || has.length > 0);
+  renderPlanLine(has);
+}
+
+function renderPlanLine(has) {
+  const line = $("plan-line");
+  if (!line) return;
+  const chips = (has || []).filter((f) => f !== "radio_amount");
+  let radio = null;
+  if (accountInfo && accountInfo.radio) {
+    let by = accountInfo.radio.by;
+    if (!by) by = amount === null ? "global" : amount.locked ? "plan" : "driver";
+    const level = by === "driver" && amount !== null && amount.levels ? amount.levels.overall : "normal";
+    const about = { global: "plan.radio_global", plan: "plan.radio_plan", driver: "plan.radio_yours" }[by];
+    radio = { level, about };
+  }
+  const key = JSON.stringify([uiLang, chips, accountInfo && accountInfo.features, radio]);
+  if (line.dataset.key !== key) {
+    line.dataset.key = key;
+    const nodes = chips.map(featureChip);
+    if (radio) {
+      const levelName = ["only_important", "less", "normal", "more"].includes(radio.level)
+        ? t("amount." + radio.level) : String(radio.level);
+      const tipText = t("plan.radio_about") + (radio.about ? " " + t(radio.about) : "");
+      nodes.push(tip(el("span", { class: "chip", tabindex: "0" }, t("plan.radio", { level: levelName })), tipText));
+    }
+    line.replaceChildren(...nodes);
+  }
+  accShow(line, line.childElementCount > 0);
+}
+
+// The account part of the settings redraw.
+function renderAccountCards(a) {
+  accShow($("acc-signin"), needsSignIn(a));
+  const withAddress = a.signed_in === true && !!a.account_email;
+  accShow($("acc-signout"), withAddress);
+  accShow($("password-form"), withAddress);
+  accShow($("acc-resend"), a.signed_in === true && !!accountInfo && accountInfo.verified === false);
+  accShow($("sharing-card"), a.signed_in === true && sharing !== null);
+  const toggle = $("sharing-on");
+  if (sharing !== null && document.activeElement !== toggle) accSwitch(toggle, sharing === true);
+  let state = accountLine(a);
+  if (state === "") {
+    if (a.signed_in && a.account_email) state = t("account.signed_in", { email: a.account_email });
+    else if (a.signed_in) state = t("account.dev_token");
+    else state = t("account.no_server");
+  }
+  accText($("acc-state"), state);
+  accText($("account-line"), accountLine(a));
+  renderPlan(a);
+}
+
+function accSwitch(node, on) {
+  node.classList.toggle("on", on);
+  const checked = on ? "true" : "false";
+  if (node.getAttribute("aria-checked") !== checked) node.setAttribute("aria-checked", checked);
+}
+
+function renderRole() {
+  const admin = isAdmin();
+  for (const node of document.querySelectorAll(".admin-only")) accShow(node, admin);
+  const box = $("online-now");
+  accShow(box, admin && box.childElementCount > 0);
+  if (admin && box.childElementCount === 0) refreshOnline();
+  const page = document.querySelector(".page.active");
+  if (!admin && page && (page.id === "page-recordings" || page.id === "page-reviews")) showPage("race");
+}
+
+async function loadAccount(a) {
+  if (!a.signed_in) {
+    accountInfo = null;
+    sharing = null;
+    // Drawn once on the way out, not at every signed-out round.
+    if (amount !== null) {
+      amount = null;
+      renderAmount();
+    }
+    if (profile !== null) {
+      profile = null;
+      renderProfile();
+    }
+    return;
+  }
+  if (Date.now() - accountAt < 60000) return;
+  accountAt = Date.now();
+  try {
+    const reply = await invoke("account");
+    // A sign-out while the answer was on its way wins.
+    if (app && app.signed_in) accountInfo = reply;
+  } catch (err) {
+    // Offline: the last account stays.
+  }
+  loadSharing();
+  loadProfile();
+  loadAmount();
+}
+
+async function loadSharing() {
+  let flags = null;
+  try {
+    flags = await invoke("flags");
+  } catch (err) {
+    flags = null;
+  }
+  if (flags && flags.privacy === true && accountInfo && accountInfo.email) {
+    try {
+      sharing = await invoke("sharing");
+    } catch (err) {
+      sharing = null;
+    }
+    if (sharing !== true && sharing !== false) sharing = null;
+  } else {
+    sharing = null;
+  }
+}
+
+// Who's online, for administrators. One ask at a time: the role check asks
+// at every round while the box is still empty.
+var onlineAsking = false;
+var onlineKey = null;
+
+async function refreshOnline() {
+  if (!isAdmin() || onlineAsking) return;
+  let reply;
+  onlineAsking = true;
+  try {
+    reply = await invoke("online_now");
+  } catch (err) {
+    return;
+  } finally {
+    onlineAsking = false;
+  }
+  const people = reply && Array.isArray(reply.online) ? reply.online.filter((p) => p && typeof p === "object") : [];
+  const you = reply ? reply.you : undefined;
+  const isYou = (p) => you !== undefined && you !== null && String(p.id) === String(you);
+  const others = people.filter((p) => !isYou(p)).length;
+  const driving = people.filter((p) => p.driving === true).length;
+  const youIn = people.some(isYou);
+  const first = !youIn ? tn("online.others", others) : others > 0 ? tn("online.you_and", others) : t("online.just_you");
+  const second = driving > 0 ? tn("online.driving", driving) : t("online.none_driving");
+  const box = $("online-now");
+  const hover = people.map((p) => String(p.name ?? "") + (isYou(p) ? " (" + t("online.you") + ")" : "") +
+    (p.driving === true ? " · " + t("online.driving_one") : "")).join("\n");
+  const count = t("online.count", { n: people.length });
+  const key = JSON.stringify([hover, count, first, second]);
+  if (key !== onlineKey || box.childElementCount === 0) {
+    onlineKey = key;
+    box.title = hover;
+    box.replaceChildren(el("div", { class: "online-head" }, el("span", { class: "dot ok" }), el("b", {}, count)),
+      el("div", { class: "online-line" }, first + " · " + second));
+  }
+  accShow(box, isAdmin());
+}
+
+// The sign-in and create-account dialog.
+function openAccount(which = "signin") {
+  if ($("reg-country").options.length === 0) fillCountries();
+  showTerms();
+  $("register-form").elements.namedItem("language").value = app && app.backend_language === "pt-BR" ? "pt-BR" : "en";
+  showForm(which);
+  const dialog = $("account-dialog");
+  if (!dialog.open) dialog.showModal();
+  accFirstField(which === "register" ? $("register-form") : $("signin-form")).focus();
+}
+
+function accFirstField(form) {
+  return form.querySelector("input, select, textarea");
+}
+
+function showForm(which) {
+  const register = which === "register";
+  $("signin-form").hidden = register;
+  $("register-form").hidden = !register;
+  for (const line of document.querySelectorAll("form .form-error")) {
+    line.textContent = "";
+    line.classList.remove("form-ok");
+  }
+  accFirstField(register ? $("register-form") : $("signin-form")).focus();
+}
+
+async function showTerms() {
+  let flags = null;
+  try {
+    flags = await invoke("flags");
+  } catch (err) {
+    flags = null;
+  }
+  termsOut = !!flags && flags.privacy === true;
+  $("reg-terms").hidden = !termsOut;
+}
+
+function fillCountries() {
+  const select = $("reg-country");
+  let names = null;
+  try {
+    names = new Intl.DisplayNames([uiLang], { type: "region" });
+  } catch (err) {
+    names = null;
+  }
+  const label = (code) => {
+    try {
+      return (names && names.of(code)) || code;
+    } catch (err) {
+      return code;
+    }
+  };
+  const rows = COUNTRIES.map((code) => [code, label(code)]).sort((x, y) => x[1].localeCompare(y[1], uiLang));
+  select.replaceChildren(el("option", { value: "" }, t("country.pick")),
+    ...rows.map(([code, name]) => el("option", { value: code }, name)));
+  const tag = typeof navigator !== "undefined" ? String(navigator.language || "") : "";
+  const dash = tag.indexOf("-");
+  const region = dash >= 0 ? tag.slice(dash + 1).toUpperCase() : "";
+  select.value = COUNTRIES.includes(region) ? region : "";
+}
+
+// "parent" under 12, "agrees" from 12 to 17, null from 18 or for a date that
+// cannot be read. The date is local midnight of that day.
+function accGuardianKind(born, now) {
+  const m = /^(\d{4,})-(\d{2})-(\d{2})$/.exec(born || "");
+  if (!m) return null;
+  const day = new Date(2000, 0, 1);
+  day.setFullYear(Number(m[1]), Number(m[2]) - 1, Number(m[3]));
+  if (Number.isNaN(day.getTime())) return null;
+  let age = now.getFullYear() - day.getFullYear();
+  if ((now.getMonth() + 1) * 100 + now.getDate() < (day.getMonth() + 1) * 100 + day.getDate()) age--;
+  if (age < 12) return "parent";
+  if (age < 18) return "agrees";
+  return null;
+}
+
+function guardianBox(born) {
+  const kind = accGuardianKind(born, new Date());
+  const row = $("reg-guardian");
+  row.hidden = kind === null;
+  if (kind !== null) $("reg-guardian-text").textContent = t(kind === "parent" ? "terms.parent" : "terms.agrees");
+}
+
+async function submitAccount(form, command, args) {
+  if (form.dataset.busy === "1") return;
+  const error = form.querySelector(".form-error");
+  const button = form.querySelector(".btn-primary");
+  error.textContent = "";
+  form.dataset.busy = "1";
+  button.disabled = true;
+  try {
+    await invoke(command, args);
+    form.reset();
+    if (form.id === "register-form") guardianBox("");
+    $("account-dialog").close();
+    accountAt = 0;
+    refresh();
+  } catch (err) {
+    error.textContent = accError(err);
+  } finally {
+    delete form.dataset.busy;
+    button.disabled = false;
+  }
+}
+
+function accOpenSite(page) {
+  const pages = SITE_PAGES[page];
+  invoke("open_folder", { path: uiLang === "pt-BR" ? pages["pt-BR"] : pages.en }).catch(reportError);
+}
+
+$("signin-form").addEventListener("submit", (event) => {
+  event.preventDefault();
+  const form = event.currentTarget;
+  const f = form.elements;
+  submitAccount(form, "sign_in", { email: f.namedItem("email").value, password: f.namedItem("password").value,
+    uiLanguage: uiLang });
+});
+
+$("register-form").addEventListener("submit", (event) => {
+  event.preventDefault();
+  const form = event.currentTarget;
+  const f = form.elements;
+  const error = form.querySelector(".form-error");
+  const refuse = (key) => {
+    error.textContent = t(key);
+  };
+  if (f.namedItem("password").value.length < 8) return refuse("pw.short");
+  if (!f.namedItem("country").value) return refuse("country.pick");
+  if (!f.namedItem("source").value) return refuse("heard.pick_error");
+  const guardianCounts = termsOut && !$("reg-guardian").hidden;
+  if (termsOut && !f.namedItem("accept_terms").checked) return refuse("terms.required");
+  if (guardianCounts && !f.namedItem("guardian").checked) return refuse("terms.guardian_required");
+  const account = {};
+  for (const key of ["name", "email", "password", "birth_date", "country", "language", "source", "source_detail"])
+    account[key] = f.namedItem(key).value;
+  if (termsOut) {
+    account.accept_terms = true;
+    account.guardian = f.namedItem("guardian").checked;
+  }
+  submitAccount(form, "register", { account, uiLanguage: uiLang });
+});
+
+for (const kind of ["input", "change"]) {
+  $("register-form").elements.namedItem("birth_date").addEventListener(kind, (event) => guardianBox(event.target.value));
+}
+for (const button of document.querySelectorAll("#account-dialog [data-switch]"))
+  button.addEventListener("click", () => showForm(button.dataset.switch));
+for (const button of document.querySelectorAll("#account-dialog .acc-cancel"))
+  button.addEventListener("click", () => $("account-dialog").close());
+$("signin-forgot").addEventListener("click", () => accOpenSite("reset"));
+$("reg-terms-link").addEventListener("click", () => accOpenSite("terms"));
+
+$("password-form").addEventListener("submit", async (event) => {
+  event.preventDefault();
+  const form = event.currentTarget;
+  if (form.dataset.busy === "1") return;
+  const f = form.elements;
+  const line = form.querySelector(".form-error");
+  const next = f.namedItem("new").value;
+  line.classList.remove("form-ok");
+  if (next.length < 8) {
+    line.textContent = t("pw.short");
+    return;
+  }
+  line.textContent = "";
+  const button = form.querySelector(".btn-primary");
+  form.dataset.busy = "1";
+  button.disabled = true;
+  try {
+    await invoke("change_password", { current: f.namedItem("current").value, new: next, uiLanguage: uiLang });
+    form.reset();
+    line.classList.add("form-ok");
+    line.textContent = t("pw.changed");
+  } catch (err) {
+    line.textContent = accError(err);
+  } finally {
+    delete form.dataset.busy;
+    button.disabled = false;
+  }
+});
+
+$("acc-signin").addEventListener("click", () => signIn());
+$("acc-resend").addEventListener("click", () => {
+  invoke("resend_verification").then(() => notice(t("account.resent"), ""), (err) => notice(accError(err), "", "bad"));
+});
+$("acc-signout").addEventListener("click", () => {
+  invoke("sign_out").then(() => {
+    accountInfo = null;
+    refresh();
+  }, reportError);
+});
+
+$("sharing-on").addEventListener("click", async (event) => {
+  const toggle = event.currentTarget;
+  if (toggle.dataset.busy === "1") return;
+  const before = toggle.getAttribute("aria-checked") === "true";
+  accSwitch(toggle, !before);
+  toggle.dataset.busy = "1";
+  try {
+    const now = await invoke("set_sharing", { on: !before });
+    sharing = now === true || now === false ? now : null;
+    if (sharing !== null) accSwitch(toggle, sharing);
+  } catch (err) {
+    accSwitch(toggle, before);
+    notice(t("sharing.failed", { e: accError(err) }), "", "bad");
+  } finally {
+    delete toggle.dataset.busy;
+  }
+});
+
+renderers.push(renderAccountCards, renderRole, (a) => {
+  loadAccount(a);
+});
+setInterval(refreshOnline, 30000);
+setTimeout(refreshOnline, 4000);
 // ---- end: Account, sign-in and plan ----
 
 // ---- Voices and the radio sound ----
@@ -1644,7 +2127,6 @@ function renderRace(a) {
   engText(button, t(label));
   if (button.classList.contains("stop") !== (label === "btn.stop")) button.classList.toggle("stop");
 
-  engText($("account-line"), accountLine(a));
   engShow($("discord-link"), Boolean(a.signed_in));
 
   renderSiteNotice(a);
@@ -1732,9 +2214,636 @@ $("plugins-ok").addEventListener("click", () => $("plugins-dialog").close());
 // ---- end: Engineer page ----
 
 // ---- Settings: radio, push-to-talk and server ----
+// The page keeps no copy of a setting: each round draws what the status
+// says, except on a control the driver is using (it has the focus, it is being
+// dragged, or its own save runs).
+var volumeDragging = false;
+var picking = false;
+var micsLoaded = false;
+var compatBusy = false;
+var irBusy = false;
+var serverFilled = false;
+// The microphone list's load under way, so that two quick tab clicks ask once.
+var settingsMicLoad = null;
+var settingsServerSaving = false;
+// A refused own-server save's words: they stay until the fields change, or
+// the refusal would be gone with the very next round.
+var settingsServerNote = "";
+// The interface language the profile card was last loaded in.
+var settingsLang = null;
+
+const OVERLAY_PLACES = ["top-left", "top", "top-right", "left", "right", "bottom-left", "bottom", "bottom-right",
+  "off"];
+
+function settingsIdle(node) {
+  return document.activeElement !== node;
+}
+
+function settingsSetValue(node, value) {
+  if (settingsIdle(node) && node.value !== value) node.value = value;
+}
+
+function settingsSetSwitch(node, on) {
+  if (!settingsIdle(node)) return;
+  node.classList.toggle("on", on);
+  node.setAttribute("aria-checked", on ? "true" : "false");
+}
+
+function settingsSwitchOn(node) {
+  return node.getAttribute("aria-checked") === "true";
+}
+
+// Any of the driver's settings changed from its own control: store it, then
+// redraw from the status at once.
+function settingsSave(command, args) {
+  return invoke(command, args).catch(reportError).then(refresh);
+}
+
+function buttonLabel(button) {
+  if (!button) return "";
+  if (uiLang === "pt-BR" && button.label_pt) return button.label_pt;
+  return button.label || "";
+}
+
+function pttMissing(a) {
+  const ptt = (a && a.ptt) || {};
+  const live = a && a.lmu && a.lmu.ptt;
+  return ptt.enabled === true && !!ptt.button && !!live && live.missing === true;
+}
+
+function micError(err) {
+  const text = String(err && err.message ? err.message : err);
+  const low = text.toLowerCase();
+  if (low.includes("no microphone")) return t("mic.none_found");
+  if (low.includes("sample format") || low.includes("input stream") || low.includes("device")) return t("mic.unusable");
+  console.error(err);
+  return t("error.mic");
+}
+
+function showVolume(percent) {
+  radioVolume = percent;
+  $("set-volume").value = String(percent);
+  $("set-volume-out").textContent = percent + "%";
+  // The line on the air follows at once.
+  if (radioOut) radioOut.gain.value = radioGain();
+}
+
+function settingsTab(name) {
+  for (const tab of document.querySelectorAll("#page-settings .tab")) {
+    const on = tab.dataset.tab === name;
+    tab.classList.toggle("active", on);
+    tab.setAttribute("aria-selected", on ? "true" : "false");
+  }
+  for (const panel of document.querySelectorAll("#page-settings .settings-tab")) {
+    const on = panel.dataset.tab === name;
+    panel.classList.toggle("active", on);
+    panel.hidden = !on;
+  }
+  if (name === "audio") loadMicrophones();
+}
+
+// Called by the page switch too: the Radio tab open on Settings.
+function settingsRadioShown() {
+  const tab = document.querySelector("#page-settings .tab.active");
+  return !!tab && tab.dataset.tab === "audio";
+}
+
+function loadMicrophones() {
+  if (micsLoaded) return Promise.resolve();
+  if (settingsMicLoad) return settingsMicLoad;
+  settingsMicLoad = (async () => {
+    let names = [];
+    try {
+      names = await invoke("microphones");
+    } catch {
+      names = [];
+    }
+    if (!Array.isArray(names)) names = [];
+    const select = $("mic");
+    select.replaceChildren(el("option", { value: "", "data-t": "mic.default" }, t("mic.default")),
+      ...names.map((name) => el("option", { value: String(name) }, String(name))));
+    select.value = (app && app.ptt && app.ptt.microphone) || "";
+    $("mic-note").textContent = names.length ? "" : t("mic.none");
+    micsLoaded = true;
+  })();
+  return settingsMicLoad;
+}
+
+function renderPtt(ptt, a) {
+  const on = ptt.enabled === true;
+  settingsSetSwitch($("ptt-on"), on);
+  $("ptt-button-row").setAttribute("aria-disabled", on ? "false" : "true");
+  $("ptt-pick").disabled = !on || picking;
+  if (!picking) {
+    const name = $("ptt-button");
+    let text = t("ptt.none");
+    let warn = false;
+    if (ptt.button && pttMissing(a)) {
+      text = t("ptt.missing", { button: buttonLabel(ptt.button) });
+      warn = true;
+    } else if (ptt.button) {
+      text = buttonLabel(ptt.button);
+    }
+    if (name.textContent !== text) name.textContent = text;
+    name.classList.toggle("warn-text", warn);
+  }
+  const mic = $("mic");
+  if (mic.options.length > 0) settingsSetValue(mic, ptt.microphone || "");
+}
+
+async function pickButton() {
+  if (picking) return;
+  picking = true;
+  const pick = $("ptt-pick");
+  const name = $("ptt-button");
+  pick.disabled = true;
+  name.classList.remove("warn-text");
+  let left = 10;
+  name.textContent = t("ptt.press", { n: left });
+  const count = setInterval(() => {
+    left--;
+    if (left > 0) name.textContent = t("ptt.press", { n: left });
+  }, 1000);
+  try {
+    const button = await invoke("pick_ptt_button");
+    name.textContent = button ? buttonLabel(button) : t("ptt.nothing");
+  } catch (err) {
+    name.textContent = micError(err);
+  }
+  clearInterval(count);
+  picking = false;
+  pick.disabled = !(app && app.ptt && app.ptt.enabled === true);
+  // The collector restarts with the new button meanwhile.
+  setTimeout(refresh, 2500);
+}
+
+async function testMicrophone() {
+  const button = $("mic-test");
+  const note = $("mic-note");
+  const bar = $("mic-meter");
+  button.disabled = true;
+  note.textContent = t("mic.say");
+  let loudest = 0;
+  try {
+    for (let i = 0; i < 12; i++) {
+      const level = Number(await invoke("mic_level")) || 0;
+      loudest = Math.max(loudest, level);
+      bar.style.width = Math.round(Math.min(1, level * 2.5) * 100) + "%";
+    }
+    note.textContent = t(loudest > 0.05 ? "mic.ok" : "mic.quiet");
+  } catch (err) {
+    note.textContent = micError(err);
+  }
+  bar.style.width = "0%";
+  button.disabled = false;
+}
+
+function renderSettings(a) {
+  settingsSetValue($("set-lang"), a.backend_language === "pt-BR" ? "pt-BR" : "en");
+  settingsSetValue($("set-ui-lang"), uiLang);
+  settingsSetValue($("set-overlay"), OVERLAY_PLACES.includes(a.overlay) ? a.overlay : "right");
+  if (!volumeDragging && settingsIdle($("set-volume"))) {
+    showVolume(typeof a.radio_volume === "number" ? a.radio_volume : 100);
+  }
+  renderPtt(a.ptt || {}, a);
+  // The notes come in the language asked for: a new interface language asks again.
+  if (settingsLang !== uiLang) {
+    const first = settingsLang === null;
+    settingsLang = uiLang;
+    if (!first && profile) loadProfile();
+  }
+}
+
+function renderIracing(a) {
+  const games = (a.lmu && Array.isArray(a.lmu.games)) ? a.lmu.games : [];
+  const installed = games.some((g) => g && g.id === "iracing" && g.installed === true);
+  $("ir-card").hidden = !(installed && feature("ir.iracing"));
+  if (!irBusy) settingsSetSwitch($("set-ir-spotter"), a.iracing_side_calls === true);
+}
+
+async function saveIracing() {
+  const box = $("set-ir-spotter");
+  const on = !settingsSwitchOn(box);
+  box.classList.toggle("on", on);
+  box.setAttribute("aria-checked", on ? "true" : "false");
+  irBusy = true;
+  box.disabled = true;
+  try {
+    await invoke("set_iracing_side_calls", { on });
+  } catch (err) {
+    reportError(err);
+  }
+  irBusy = false;
+  box.disabled = false;
+  await refresh();
+}
+
+function renderCompat(a) {
+  if (compatBusy) return;
+  const sync = $("compat-sync");
+  const api = $("compat-api");
+  if (settingsIdle(sync)) sync.checked = a.lmu_sync === true;
+  if (settingsIdle(api)) api.checked = a.lmu_extra_api === true;
+}
+
+async function saveCompat() {
+  const sync = $("compat-sync");
+  const api = $("compat-api");
+  compatBusy = true;
+  sync.disabled = true;
+  api.disabled = true;
+  try {
+    await invoke("set_lmu_compat", { sync: sync.checked, extraApi: api.checked });
+  } catch (err) {
+    reportError(err);
+  }
+  compatBusy = false;
+  sync.disabled = false;
+  api.disabled = false;
+  await refresh();
+}
+
+function serverState(a) {
+  if (a.dev_server !== true) return "Using the Wendivalo server.";
+  if (a.signed_in !== true) return "No token: backup rules only.";
+  const brain = (a.lmu && a.lmu.brain) || "";
+  if (brain === "ok") return "Connected: the AI engineer is answering.";
+  if (brain === "" || brain === "off") return "Saved. Checked when the engineer next needs it.";
+  return "Can't reach the AI: " + brain;
+}
+
+function renderServer(a) {
+  if (!serverFilled) {
+    serverFilled = true;
+    $("srv-url").value = a.dev_server === true ? String(a.backend_url || "") : "";
+  }
+  if (settingsServerSaving || settingsServerNote) return;
+  const text = serverState(a);
+  const state = $("srv-state");
+  if (state.textContent !== text) state.textContent = text;
+}
+
+async function saveServer() {
+  const button = $("srv-save");
+  const state = $("srv-state");
+  button.disabled = true;
+  settingsServerSaving = true;
+  settingsServerNote = "";
+  try {
+    await invoke("set_backend", { url: $("srv-url").value, token: $("srv-token").value });
+    $("srv-token").value = "";
+    state.textContent = "Saved.";
+  } catch (err) {
+    settingsServerNote = "Couldn't save: " + String(err && err.message ? err.message : err);
+    state.textContent = settingsServerNote;
+  }
+  settingsServerSaving = false;
+  button.disabled = false;
+  await refresh();
+}
+
+async function resendAll() {
+  const button = $("resend-all");
+  const state = $("resend-state");
+  button.disabled = true;
+  try {
+    const [recordings, races] = await invoke("resend_all");
+    state.textContent = "Sending " + recordings + " recordings and " + races + " race pages again: starts within a minute.";
+  } catch (err) {
+    state.textContent = "Couldn't: " + String(err && err.message ? err.message : err);
+  }
+  button.disabled = false;
+}
+
+for (const tab of document.querySelectorAll("#page-settings .tab")) {
+  tab.addEventListener("click", () => settingsTab(tab.dataset.tab));
+}
+$("set-lang").addEventListener("change", (e) => settingsSave("set_language", { language: e.target.value }));
+$("set-ui-lang").addEventListener("change", (e) => settingsSave("set_ui_language", { language: e.target.value }));
+$("set-overlay").addEventListener("change", (e) => settingsSave("set_overlay", { place: e.target.value }));
+$("set-volume").addEventListener("input", (e) => {
+  volumeDragging = true;
+  $("set-volume-out").textContent = e.target.value + "%";
+});
+$("set-volume").addEventListener("change", (e) => {
+  volumeDragging = false;
+  const percent = Number(e.target.value);
+  showVolume(percent);
+  invoke("set_radio_volume", { percent }).catch(reportError);
+});
+$("ptt-on").addEventListener("click", () => {
+  const box = $("ptt-on");
+  const on = !settingsSwitchOn(box);
+  box.classList.toggle("on", on);
+  box.setAttribute("aria-checked", on ? "true" : "false");
+  settingsSave("set_ptt", { enabled: on });
+});
+$("ptt-pick").addEventListener("click", pickButton);
+$("mic").addEventListener("change", (e) => settingsSave("set_microphone", { name: e.target.value || null }));
+$("mic-test").addEventListener("click", testMicrophone);
+$("set-ir-spotter").addEventListener("click", saveIracing);
+$("compat-sync").addEventListener("change", saveCompat);
+$("compat-api").addEventListener("change", saveCompat);
+for (const id of ["srv-url", "srv-token"]) {
+  $(id).addEventListener("input", () => {
+    settingsServerNote = "";
+    if (app) renderServer(app);
+  });
+}
+$("srv-save").addEventListener("click", saveServer);
+$("resend-all").addEventListener("click", resendAll);
+
+renderers.push(renderServer, renderCompat, renderIracing, renderSettings);
 // ---- end: Settings: radio, push-to-talk and server ----
 
 // ---- Radio amount and driver profile ----
+const LEVELS = ["only_important", "less", "normal", "more"];
+const TOPICS = ["near_cars", "tyres", "corners", "pace", "car", "strategy", "race_info"];
+
+var amount = null;
+var amountSaving = null;
+var amountSavedTimer = null;
+var profile = null;
+var clearArmed = null;
+// The profile row being corrected: a reload leaves the card alone meanwhile,
+// so that a minute's account fetch does not drop what is being typed.
+var profileEditing = null;
+
+async function amountFeature(name) {
+  try {
+    return (await invoke("feature", { name })) === true;
+  } catch {
+    return false;
+  }
+}
+
+function amountPlanLine() {
+  renderPlanLine(accountInfo && Array.isArray(accountInfo.features) ? PLAN_FEATURES : []);
+}
+
+function amountOwnTopics(levels) {
+  const topics = (levels && levels.topics) || {};
+  return TOPICS.filter((topic) => typeof topics[topic] === "string");
+}
+
+async function loadAmount() {
+  const info = accountInfo;
+  const radio = info && info.email && info.radio && typeof info.radio === "object" ? info.radio : null;
+  const on = radio !== null && (await amountFeature("ra.levels"));
+  // Signed out or fetched again meanwhile: that round's load holds.
+  if (accountInfo !== info) return;
+  amount = on ? radio : null;
+  amountPlanLine();
+  if (amount && !amountSaving) $("amount-more").open = amountOwnTopics(amount.levels).length > 0;
+  renderAmount();
+}
+
+function levelButtons(current, def, locked, pick, small, follows) {
+  const group = el("div", { class: "seg" + (small ? " small" : "") + (follows ? " follows" : ""), role: "radiogroup" });
+  for (const level of LEVELS) {
+    const isDefault = def !== null && def !== undefined && level === def;
+    const chosen = level === current;
+    const button = el("button", { type: "button", role: "radio", "aria-checked": chosen ? "true" : "false",
+      class: chosen ? "on" : "", "data-level": level }, t("amount." + level) + (isDefault ? " •" : ""));
+    if (locked) button.setAttribute("aria-disabled", "true");
+    tip(button, locked ? t("amount.locked_tip")
+      : t("amount.hint_" + level) + (isDefault ? " " + t("amount.default_tip") : ""));
+    button.addEventListener("click", () => {
+      if (locked || amountSaving || chosen) return;
+      pick(level);
+    });
+    group.append(button);
+  }
+  return group;
+}
+
+function renderAmount() {
+  const card = $("amount-card");
+  if (!amount) {
+    card.hidden = true;
+    return;
+  }
+  // A redraw replaces the buttons: the focus goes back to the same place.
+  const focused = card.contains(document.activeElement) ? document.activeElement : null;
+  const focusKey = focused && focused.closest("[data-amount-row]") && focused.dataset.level
+    ? focused.closest("[data-amount-row]").dataset.amountRow + "/" + focused.dataset.level : null;
+
+  card.hidden = false;
+  const levels = amountSaving ? amountSaving.levels : amount.levels || {};
+  const overall = LEVELS.includes(levels.overall) ? levels.overall : "normal";
+  const topics = levels.topics || {};
+  const locked = amount.locked === true;
+  card.classList.toggle("busy", amountSaving !== null);
+  card.setAttribute("aria-busy", amountSaving !== null ? "true" : "false");
+
+  const row = levelButtons(overall, amount.default, locked, (level) => saveAmount({ overall: level, topics }), false,
+    false);
+  row.setAttribute("aria-labelledby", "amount-overall-label");
+  row.dataset.amountRow = "overall";
+  $("amount-overall").replaceChildren(row);
+  $("amount-hint").textContent = t("amount.hint_" + overall);
+  const lock = $("amount-locked");
+  lock.hidden = !locked;
+  lock.textContent = locked ? t("amount.locked", { level: t("amount." + amount.default) }) : "";
+  $("amount-more").hidden = locked;
+
+  const own = amountOwnTopics(levels);
+  $("amount-changed").textContent = own.length ? " · " + tn("amount.changed", own.length) : "";
+  const rows = [];
+  for (const topic of TOPICS) {
+    const has = own.includes(topic);
+    const name = tip(el("span", { class: "amount-topic-name", tabindex: "0", id: "amount-topic-" + topic },
+      t("amount.topic_" + topic)), t("amount.topic_tip_" + topic));
+    let note;
+    if (has) {
+      note = el("button", { type: "button", class: "btn btn-quiet btn-small amount-use" }, t("amount.use_overall"));
+      note.disabled = amountSaving !== null;
+      note.addEventListener("click", () => {
+        if (amountSaving) return;
+        const rest = Object.assign({}, topics);
+        delete rest[topic];
+        saveAmount({ overall, topics: rest });
+      });
+    } else {
+      note = el("span", { class: "muted small" }, t("amount.follows"));
+    }
+    const group = levelButtons(has ? topics[topic] : overall, null, locked,
+      (level) => saveAmount({ overall, topics: Object.assign({}, topics, { [topic]: level }) }), true, !has);
+    group.setAttribute("aria-labelledby", "amount-topic-" + topic);
+    group.dataset.amountRow = topic;
+    rows.push(el("div", { class: "amount-row" }, el("div", { class: "amount-topic" }, name, note), group));
+  }
+  $("amount-topics").replaceChildren(...rows);
+  $("amount-reset").hidden = own.length < 2;
+
+  if (focusKey) {
+    const [rowName, level] = focusKey.split("/");
+    const again = card.querySelector(`[data-amount-row="${rowName}"] [data-level="${level}"]`);
+    if (again) again.focus();
+  }
+}
+
+async function saveAmount(levels) {
+  if (amountSaving || !amount) return;
+  // A topic at the overall level is no override: it moves with the overall level from now on.
+  const topics = {};
+  for (const [topic, level] of Object.entries(levels.topics || {})) {
+    if (level !== levels.overall) topics[topic] = level;
+  }
+  const sending = { overall: levels.overall, topics };
+  amountSaving = { levels: sending };
+  clearTimeout(amountSavedTimer);
+  $("amount-saved").hidden = true;
+  renderAmount();
+  let saved = false;
+  try {
+    const reply = await invoke("set_radio_levels", { levels: sending });
+    if (reply && reply.radio && typeof reply.radio === "object") {
+      amount = reply.radio;
+      if (accountInfo) accountInfo.radio = reply.radio;
+    }
+    amountPlanLine();
+    saved = true;
+  } catch (err) {
+    notice(t("amount.failed", { e: String(err && err.message ? err.message : err) }), "", "bad");
+  }
+  amountSaving = null;
+  renderAmount();
+  if (saved) {
+    $("amount-saved").hidden = false;
+    amountSavedTimer = setTimeout(() => {
+      $("amount-saved").hidden = true;
+    }, 2000);
+  }
+}
+
+async function loadProfile() {
+  const info = accountInfo;
+  let next = null;
+  if (info && info.email && (await amountFeature("s7.profile"))) {
+    try {
+      next = await invoke("profile", { lang: uiLang });
+    } catch {
+      next = null;
+    }
+  }
+  if (accountInfo !== info) return;
+  profile = next && typeof next === "object" ? next : null;
+  renderProfile();
+}
+
+function renderProfile() {
+  const card = $("profile-card");
+  if (!profile) {
+    profileEditing = null;
+    card.hidden = true;
+    return;
+  }
+  card.hidden = false;
+  if (profileEditing && card.contains(profileEditing)) return;
+  profileEditing = null;
+  const entries = Array.isArray(profile.entries) ? profile.entries : [];
+  $("profile-list").replaceChildren(...(entries.length ? entries.map(profileRow)
+    : [el("p", { class: "muted" }, t("profile.empty"))]));
+  $("profile-foot").hidden = entries.length === 0;
+}
+
+function profileDate(text) {
+  const date = new Date(text);
+  if (!text || Number.isNaN(date.getTime())) return "";
+  return date.toLocaleDateString(uiLang, { day: "numeric", month: "short" });
+}
+
+function profileRow(e) {
+  const parts = [];
+  if (e.track) parts.push(String(e.track));
+  parts.push(tn("profile.seen", Number(e.times) || 0));
+  parts.push(t(e.used ? "profile.used" : "profile.not_yet"));
+  const date = profileDate(e.expires_at);
+  if (date) parts.push(t("profile.expires", { date }));
+  const row = el("div", { class: "profile-row" });
+  const correct = el("button", { type: "button", class: "btn btn-small" }, t("profile.correct"));
+  const remove = el("button", { type: "button", class: "btn btn-small btn-danger" }, t("profile.delete"));
+  correct.addEventListener("click", () => correctProfile(row, e));
+  remove.addEventListener("click", () => deleteProfile(e.id));
+  row.append(el("div", { class: "profile-text" }, el("div", { class: "selectable" }, String(e.text ?? "")),
+    el("div", { class: "muted small profile-meta" }, parts.filter((p) => p !== "").join(" · "))),
+  el("div", { class: "profile-actions" }, correct, remove));
+  return row;
+}
+
+function correctProfile(row, e) {
+  const before = String(e.text ?? "");
+  const input = el("input", { type: "text", class: "profile-input", maxlength: "200", "aria-label": t("profile.correct") });
+  input.value = before;
+  const save = el("button", { type: "button", class: "btn btn-small btn-primary" }, t("profile.save"));
+  const cancel = el("button", { type: "button", class: "btn btn-small" }, t("f.cancel"));
+  let sending = false;
+  const drop = () => {
+    profileEditing = null;
+    renderProfile();
+  };
+  const submit = async () => {
+    if (sending) return;
+    const text = input.value.trim();
+    if (text === "" || text === before.trim()) {
+      drop();
+      return;
+    }
+    sending = true;
+    save.disabled = true;
+    try {
+      await invoke("profile_correct", { id: e.id, text });
+    } catch (err) {
+      notice(t("profile.failed", { e: String(err && err.message ? err.message : err) }), "", "bad");
+      sending = false;
+      save.disabled = false;
+      return;
+    }
+    profileEditing = null;
+    await loadProfile();
+  };
+  input.addEventListener("keydown", (event) => {
+    if (event.key === "Enter") submit();
+    else if (event.key === "Escape") drop();
+  });
+  save.addEventListener("click", submit);
+  cancel.addEventListener("click", drop);
+  row.replaceChildren(input, el("div", { class: "profile-actions" }, save, cancel));
+  row.classList.add("editing");
+  profileEditing = row;
+  input.focus();
+}
+
+async function deleteProfile(id) {
+  try {
+    await invoke("profile_delete", { id });
+  } catch (err) {
+    notice(t("profile.failed", { e: String(err && err.message ? err.message : err) }), "", "bad");
+    return;
+  }
+  await loadProfile();
+}
+
+$("amount-reset").addEventListener("click", () => {
+  if (amountSaving || !amount) return;
+  saveAmount({ overall: (amount.levels && amount.levels.overall) || "normal", topics: {} });
+});
+$("profile-clear").addEventListener("click", () => {
+  const button = $("profile-clear");
+  if (clearArmed) {
+    clearTimeout(clearArmed);
+    clearArmed = null;
+    button.textContent = t("profile.clear");
+    deleteProfile(null);
+    return;
+  }
+  button.textContent = t("profile.clear_confirm");
+  clearArmed = setTimeout(() => {
+    clearArmed = null;
+    button.textContent = t("profile.clear");
+  }, 4000);
+});
 // ---- end: Radio amount and driver profile ----
 
 // ---- Races page ----
@@ -1744,9 +2853,931 @@ $("plugins-ok").addEventListener("click", () => $("plugins-dialog").close());
 // ---- end: Race detail ----
 
 // ---- Raw data and Reviews pages ----
+// The administrators' two pages, English only: every driver's reviewed races
+// with their radio logs, and this PC's raw recordings with their analysis and
+// the import into the Races page. The import toast follows every page.
+
+var openReviewRow = null;
+var pendingReview = null;
+var reviewLog = null;
+var review = null;
+var currentHasGameData = true;
+var importShown = null;
+// Later loads and opens win over earlier ones still waiting.
+var reviewsLoading = 0;
+var reviewOpening = 0;
+var recListLoading = 0;
+var recDetailOpening = 0;
+
+function rvError(err) {
+  return String(err && err.message ? err.message : err);
+}
+
+// The session time inside a race id: driver, "-", unix time, "-", number;
+// the driver part may hold hyphens itself.
+function raceTime(id) {
+  const m = /-(\d{9,})-\d+$/.exec(String(id ?? ""));
+  return m ? Number(m[1]) : 0;
+}
+
+function rvScore(n) {
+  return typeof n === "number" && Number.isFinite(n) ? String(Math.round(n)) : "—";
+}
+
+function rvTime(s) {
+  const whole = Math.max(0, Math.floor(Number(s) || 0));
+  return Math.floor(whole / 60) + ":" + String(whole % 60).padStart(2, "0");
+}
+
+function rvLap(s) {
+  if (typeof s !== "number" || !Number.isFinite(s)) return "—";
+  const m = Math.floor(s / 60);
+  return m + ":" + (s - 60 * m).toFixed(3).padStart(6, "0");
+}
+
+function rvPlace(n) {
+  return n === null || n === undefined ? "?" : "P" + n;
+}
+
+function rvWho(item) {
+  return String(item.email || item.driver || "");
+}
+
+function tile(label, value) {
+  return el("div", { class: "tile" }, el("div", { class: "label" }, label), el("div", { class: "big" }, value));
+}
+
+function reviewRow(item) {
+  const track = item.track ? " · " + item.track : "";
+  const row = el("button", { class: "rec-row review-row", "aria-expanded": "false", "data-race": String(item.race ?? "") },
+    el("span", {}, when(raceTime(item.race))), el("span", { class: "review-who" }, rvWho(item) + track),
+    el("span", {}, "Accuracy " + rvScore(item.accuracy)), el("span", {}, "Voice " + rvScore(item.voice)),
+    el("span", {}, (item.lines ?? 0) + " lines"), el("span", { class: "chev" }, "›"));
+  row.addEventListener("click", () => toggleReview(row, item));
+  return row;
+}
+
+async function loadReviews() {
+  foldReview();
+  const token = ++reviewsLoading;
+  const list = $("review-list");
+  let items;
+  try {
+    items = await invoke("race_reviews", { driver: null, race: null });
+  } catch (err) {
+    if (token !== reviewsLoading) return;
+    list.replaceChildren(el("div", { class: "empty" }, "Reviews unavailable: " + rvError(err)));
+    return;
+  }
+  if (token !== reviewsLoading) return;
+  items = Array.isArray(items) ? items : [];
+  if (items.length === 0) {
+    list.replaceChildren(el("div", { class: "empty" }, "No reviewed races yet: a race is judged a few minutes after it ends."));
+  } else {
+    list.replaceChildren(...items.map(reviewRow));
+  }
+  const pending = pendingReview;
+  pendingReview = null;
+  if (!pending) return;
+  const row = [...list.querySelectorAll(".review-row")].find((r) => r.dataset.race === pending.race);
+  if (row) {
+    toggleReview(row, items.find((i) => i.race === pending.race) || pending);
+    row.scrollIntoView({ block: "nearest" });
+  } else {
+    openReview(pending);
+  }
+}
+
+function foldReview() {
+  const card = $("review-detail");
+  card.hidden = true;
+  $("review-list").after(card);
+  if (openReviewRow) {
+    openReviewRow.classList.remove("open");
+    openReviewRow.setAttribute("aria-expanded", "false");
+  }
+  openReviewRow = null;
+  reviewOpening++;
+}
+
+function toggleReview(row, item) {
+  if (openReviewRow === row) {
+    foldReview();
+    return;
+  }
+  foldReview();
+  row.after($("review-detail"));
+  row.classList.add("open");
+  row.setAttribute("aria-expanded", "true");
+  openReviewRow = row;
+  openReview(item);
+}
+
+async function openReview(item) {
+  const token = ++reviewOpening;
+  const track = item.track ? String(item.track) : "";
+  $("review-title").textContent = rvWho(item) + " · " + track + " · " + when(raceTime(item.race));
+  $("review-text").textContent = "Loading…";
+  $("review-summary").replaceChildren();
+  $("review-detail").hidden = false;
+  try {
+    const got = await invoke("race_reviews", { driver: item.driver, race: item.race });
+    if (token !== reviewOpening) return;
+    const acc = (got && got.accuracy) || {};
+    const voice = (got && got.voice) || {};
+    $("review-text").textContent = "ACCURACY " + rvScore(acc.score) + "\n\n" + String(acc.report ?? "") + "\n\n\n" +
+      "VOICE " + rvScore(voice.score) + "\n\n" + String(voice.report ?? "");
+  } catch (err) {
+    if (token !== reviewOpening) return;
+    $("review-text").textContent = "Couldn't load the review: " + rvError(err);
+  }
+  reviewLog = null;
+  review = { driver: item.driver, race: item.race };
+  $("review-log").replaceChildren(el("div", { class: "muted" }, "Loading…"));
+  let events;
+  try {
+    events = await invoke("race_log", { driver: item.driver, race: item.race });
+  } catch (err) {
+    if (token !== reviewOpening) return;
+    $("review-log").replaceChildren(el("div", { class: "muted" }, "Race log unavailable: " + rvError(err)));
+    return;
+  }
+  if (token !== reviewOpening) return;
+  reviewLog = (Array.isArray(events) ? events : []).filter((e) => e && typeof e === "object");
+  renderReviewSummary(item);
+  renderReviewLog();
+}
+
+function rvData(e) {
+  return e && e.data && typeof e.data === "object" ? e.data : {};
+}
+
+function rvKnown(v) {
+  return v !== null && v !== undefined && v !== "";
+}
+
+function rvTerms(pairs) {
+  return el("dl", { class: "review-terms" }, ...pairs.flatMap(([term, value]) => [el("dt", {}, term),
+    el("dd", {}, String(value))]));
+}
+
+function renderReviewSummary(item) {
+  const events = reviewLog || [];
+  const of = (kind) => events.filter((e) => e.kind === kind);
+  const startEvent = of("race_started")[0];
+  const start = startEvent ? rvData(startEvent) : {};
+  const digests = of("digest");
+  const you = digests.length ? rvData(digests[digests.length - 1]).you || {} : {};
+  const lines = of("radio_line");
+  const end = events.reduce((m, e) => Math.max(m, Number(e.t_s) || 0), 0);
+  const greenEvent = of("spotter_event").find((e) => rvData(e).kind === "green_flag");
+  const green = greenEvent ? Number(greenEvent.t_s) || 0 : null;
+
+  let game = gameName("lmu") + " (older log, assumed)";
+  if (rvKnown(start.sim)) game = gameName(start.sim === "f1" ? "f1_25" : start.sim);
+  let session = "—";
+  if (rvKnown(start.kind) || rvKnown(start.number)) {
+    session = String(start.kind ?? "") + (Number(start.number) > 1 ? " #" + start.number : "");
+  }
+  const car = [start.vehicle, rvKnown(start.class) ? start.class : you.class].filter(rvKnown).join(" · ") || "—";
+  let place = "—";
+  if (rvKnown(you.class_place)) {
+    place = rvPlace(you.start_class_place) + " → " + rvPlace(you.class_place) +
+      (rvKnown(you.cars_in_class) ? " of " + you.cars_in_class : "");
+  }
+  const race = rvTerms([
+    ["Game", game],
+    ["Track", start.track || item.track || "—"],
+    ["Session", session],
+    ["Car", car],
+    ["Started", when(raceTime(item.race))],
+    ["Length", green !== null ? rvTime(end - green) + " from the green" : rvTime(end)],
+    ["Laps", rvKnown(you.laps_done) ? you.laps_done : "—"],
+    ["Place", place],
+    ["Best lap", rvLap(you.best_lap_s)],
+    ["Language", start.lang || "—"],
+    ["Engineer", start.engineer_version || "—"],
+  ]);
+
+  const questions = of("driver_question");
+  const asked = questions.length === 0 ? [el("p", { class: "muted" }, "No push-to-talk questions in this race.")]
+    : [el("ul", { class: "review-questions" }, ...questions.map((e) => {
+      const d = rvData(e);
+      const said = (Array.isArray(d.say) ? d.say : []).map((s) => (s && typeof s === "object" ? s.text : s))
+        .filter(rvKnown).join(" ");
+      const command = rvKnown(d.command) && d.command !== "none" ? " · " + d.command : "";
+      return el("li", {}, rvTime(e.t_s) + " “" + (rvKnown(d.question) ? d.question : "?") + "” → " +
+        (said || "(no answer said)") + command);
+    }))];
+
+  const sources = new Map();
+  for (const e of lines) {
+    const source = rvKnown(rvData(e).source) ? String(rvData(e).source) : "?";
+    sources.set(source, (sources.get(source) || 0) + 1);
+  }
+  const bySource = [...sources.entries()].sort((a, b) => b[1] - a[1]).map(([s, n]) => ["From " + s, n]);
+  const said = rvTerms([
+    ["Lines heard", lines.length],
+    ...bySource,
+    ["Cut by the guardrails", of("guard").filter(rvCut).length],
+    ["Brain decisions", of("brain_decision").length],
+    ["Brain errors", of("brain_error").length],
+    ["\"It said something wrong\"", of("moment_mark").length],
+  ]);
+
+  $("review-summary").replaceChildren(el("h3", {}, "The race"), race,
+    el("h3", {}, "The driver asked (" + questions.length + ")"), ...asked, el("h3", {}, "The engineer said"), said);
+}
+
+// A guard event that kept a line off the air.
+function rvCut(e) {
+  return !String(rvData(e).outcome ?? "").startsWith("spoken");
+}
+
+function rvValues(values) {
+  if (!values || typeof values !== "object") return "";
+  return Object.entries(values).map(([k, v]) => k + "=" + (v !== null && typeof v === "object" ? JSON.stringify(v) : v))
+    .join(", ");
+}
+
+function rvMoment(m) {
+  if (!m || typeof m !== "object") return "";
+  const parts = [];
+  if (rvKnown(m.lap)) parts.push("lap " + m.lap);
+  if (typeof m.lap_m === "number") parts.push(Math.round(m.lap_m) + " m");
+  if (typeof m.kmh === "number") parts.push(Math.round(m.kmh) + " km/h");
+  if (rvKnown(m.class_place)) parts.push("P" + m.class_place);
+  if (rvKnown(m.next_corner)) parts.push(String(m.next_corner));
+  return parts.join(", ");
+}
+
+function rvLogRow(e, cls, main, details, extra) {
+  return el("div", { class: cls }, el("span", { class: "log-time mono" }, rvTime(e.t_s)),
+    el("div", { class: "log-body" }, el("div", { class: "log-main" }, main),
+      el("div", { class: "log-detail small muted" }, details.filter(rvKnown).join(" · ")), ...(extra || [])));
+}
+
+function renderReviewLog() {
+  const box = $("review-log");
+  const cuts = $("review-cuts").checked;
+  const rows = [];
+  for (const e of reviewLog || []) {
+    const d = rvData(e);
+    if (e.kind === "radio_line") {
+      const waited = Number(d.waited_s) > 0.5 ? "waited " + Number(d.waited_s).toFixed(1) + " s" : "";
+      rows.push(rvLogRow(e, "log-line", String(d.text ?? ""), [rvKnown(d.why) ? "why: " + d.why : "", d.source, waited,
+        rvValues(d.values), rvMoment(d.moment), rvKnown(d.template) ? "template: " + d.template : ""]));
+    } else if (e.kind === "guard" && cuts && rvCut(e)) {
+      rows.push(rvLogRow(e, "log-line cut", String(d.what ?? ""), [d.outcome, rvValues(d.values), rvMoment(d.moment)]));
+    } else if (e.kind === "moment_mark") {
+      const before = (Array.isArray(d.lines) ? d.lines : []).map((l) => rvTime(l && l.t_s) + " " + String((l && l.say) ?? ""));
+      const extra = [];
+      if (rvKnown(d.bundle) && d.bundle !== false) {
+        const note = el("span", { class: "small muted bundle-note" });
+        const button = el("button", { class: "btn btn-small" }, "Download bundle");
+        button.addEventListener("click", () => downloadBundle(e, button, note));
+        extra.push(el("div", { class: "bundle-line" }, button, note));
+      }
+      rows.push(rvLogRow(e, "log-line mark", "It said something wrong", [before.join(" · ")], extra));
+    }
+  }
+  if (rows.length === 0) box.replaceChildren(el("div", { class: "muted" }, "No radio lines in this race's log."));
+  else box.replaceChildren(...rows);
+}
+
+async function downloadBundle(e, button, note) {
+  button.disabled = true;
+  const { driver, race } = review;
+  try {
+    const file = String(await invoke("download_bundle", { driver, race, seq: e.seq }));
+    note.textContent = "Saved " + file;
+    const cut = Math.max(file.lastIndexOf("/"), file.lastIndexOf("\\"));
+    invoke("open_folder", { path: cut >= 0 ? file.slice(0, cut) : file }).catch(() => {});
+  } catch (err) {
+    note.textContent = "No bundle yet: " + rvError(err);
+  }
+  button.disabled = false;
+}
+
+$("review-close").addEventListener("click", foldReview);
+$("review-cuts").addEventListener("change", renderReviewLog);
+
+// The Raw data page.
+function root() {
+  if (!app) return null;
+  return app.library_root || app.recordings_root || null;
+}
+
+function renderRecording(a) {
+  const live = $("rec-live");
+  const lmu = a.lmu || {};
+  if (!lmu.recording_dir) {
+    ntHide(live, true);
+    return;
+  }
+  const text = "Recording now · " + bytes(Number(lmu.recorded_bytes) || 0) + (lmu.shm_connected
+    ? " · " + Math.round(Number(lmu.frames_per_sec) || 0) + " updates/s" : " · waiting for live data");
+  if (live.dataset.text !== text) {
+    live.dataset.text = text;
+    live.replaceChildren(el("span", { class: "dot rec" }), el("span", {}, text));
+  }
+  ntHide(live, false);
+}
+renderers.push(renderRecording);
+
+function recVersion(v) {
+  return rvKnown(v) ? "v" + String(v).replace(/\.0$/, "") : "";
+}
+
+function recRow(entry) {
+  const row = el("button", { class: "rec-row" }, el("span", {}, when(entry.started_unix)),
+    el("span", {}, minutes(Number(entry.duration_s) || 0)), el("span", { class: "mono" }, bytes(Number(entry.bytes) || 0)),
+    el("span", {}, entry.has_game_data ? recVersion(entry.collector_version) : "No game data"),
+    el("span", { class: "chev" }, "›"));
+  row.addEventListener("click", () => openDetail(entry));
+  return row;
+}
+
+async function loadList() {
+  const folder = root();
+  if (!folder) return;
+  const token = ++recListLoading;
+  $("rec-source").textContent = folder;
+  $("rec-reset").hidden = !app.library_root;
+  let list;
+  try {
+    list = await invoke("list_recordings", { root: folder });
+  } catch {
+    return;
+  }
+  if (token !== recListLoading) return;
+  list = Array.isArray(list) ? list : [];
+  const box = $("rec-list");
+  if (list.length === 0) {
+    box.replaceChildren(el("div", { class: "empty" }, app.library_root ? "No recordings in this folder."
+      : "No recordings yet. Load a session in your game and drive: it records by itself."));
+  } else {
+    box.replaceChildren(...list.map(recRow));
+  }
+}
+
+async function recLibrary(path) {
+  try {
+    await invoke("set_library", { path });
+  } catch {
+    return;
+  }
+  await refresh();
+  loadList();
+}
+
+$("rec-choose").addEventListener("click", async () => {
+  let path;
+  try {
+    path = await invoke("pick_folder");
+  } catch {
+    return;
+  }
+  if (path) recLibrary(path);
+});
+$("rec-reset").addEventListener("click", () => recLibrary(null));
+$("rec-open").addEventListener("click", () => {
+  const folder = root();
+  if (folder) invoke("open_folder", { path: folder }).catch(reportError);
+});
+
+function recShowDetail(on) {
+  $("rec-list-view").hidden = on;
+  $("rec-detail-view").hidden = !on;
+  $("page-recordings").classList.toggle("rec-detail-on", on);
+}
+
+async function openDetail(entry) {
+  currentHasGameData = entry.has_game_data !== false;
+  recShowDetail(true);
+  $("d-title").textContent = when(entry.started_unix);
+  $("d-body").replaceChildren();
+  $("d-loading").hidden = false;
+  const token = ++recDetailOpening;
+  let analysis;
+  try {
+    analysis = await invoke("analyze_recording", { path: entry.path });
+  } catch (err) {
+    if (token !== recDetailOpening) return;
+    $("d-loading").hidden = true;
+    $("d-body").replaceChildren(el("div", { class: "card callout" }, rvError(err)));
+    return;
+  }
+  if (token !== recDetailOpening) return;
+  $("d-loading").hidden = true;
+  renderDetail(analysis, entry);
+}
+
+$("rec-back").addEventListener("click", () => {
+  recDetailOpening++;
+  recShowDetail(false);
+  loadList();
+});
+
+function recLiveRate(rate) {
+  const full = (Array.isArray(rate) ? rate : []).filter((m) => Number(m.frames) > 60);
+  if (full.length === 0) return "—";
+  const mean = full.reduce((sum, m) => sum + Number(m.frames), 0) / full.length;
+  return Math.round(mean / 60) + "/s";
+}
+
+function recSection(title, ...body) {
+  return el("section", { class: "rec-section" }, el("h2", {}, title), ...body);
+}
+
+function importCard(entry) {
+  const note = el("p", { class: "muted import-note" },
+    "Builds the practice, qualifying and race sessions in this recording, with laps, charts and engineer lines.");
+  const button = el("button", { id: "import-btn", class: "btn btn-primary" }, "Import into Races");
+  button.addEventListener("click", async () => {
+    if (!currentHasGameData) {
+      note.textContent = "Nothing to import: the game wasn't running while this recorded.";
+      return;
+    }
+    button.disabled = true;
+    try {
+      await invoke("import_recording", { path: entry.path });
+    } catch (err) {
+      note.textContent = rvError(err);
+      button.disabled = false;
+      return;
+    }
+    await refresh();
+  });
+  return el("div", { class: "card toggle-card import-card" }, el("h2", {}, "Import into Races"), note, button);
+}
+
+function renderDetail(an, entry) {
+  const files = Array.isArray(an.files) ? an.files : [];
+  const meta = an.meta && typeof an.meta === "object" ? an.meta : {};
+  const size = files.reduce((sum, f) => sum + (Number(f[1]) || 0), 0);
+  const collector = (rvKnown(meta.collector_version) ? "v" + meta.collector_version : "—") +
+    (meta.shm_synced === true ? " · synced" : "");
+  const tiles = el("div", { class: "tiles" }, tile("Duration", minutes(Number(an.duration_s) || 0)),
+    tile("Size", bytes(size)), tile("Live data", recLiveRate(an.rate)), tile("Collector", collector));
+
+  const sessions = Array.isArray(an.sessions) ? an.sessions : [];
+  const sessionRows = sessions.length === 0 ? [el("p", { class: "muted" }, "No session info in this recording.")]
+    : sessions.map((s) => el("div", { class: "rec-session" },
+      el("div", {}, el("span", { class: "badge" }, sessionName(s.name)), " ", el("b", {}, String(s.track ?? "")), " ",
+        el("span", { class: "muted" }, (rvKnown(s.cars) ? s.cars : "?") + " cars · " + clock(s.start_s) + "–" + clock(s.end_s))),
+      el("div", { class: "phase-chips" }, ...(Array.isArray(s.phases) ? s.phases : []).map((p) =>
+        el("span", { class: "chip" }, el("b", {}, clock(p[0])), " " + String(p[1] ?? ""))))));
+
+  const rate = Array.isArray(an.rate) ? an.rate : [];
+  const changes = (Array.isArray(an.state_changes) ? an.state_changes : []).map((c) => [clock(c.t_s),
+    Object.entries(c.changes || {}).map(([k, v]) => k + ": " + (v !== null && typeof v === "object" ? JSON.stringify(v) : v))
+      .join(" · ")]);
+  const events = (Array.isArray(an.events) ? an.events : []).map((e) => [clock(e.t_s), String(e.event ?? ""),
+    e.data && typeof e.data === "object" && Object.keys(e.data).length > 0 ? JSON.stringify(e.data) : ""]);
+  const endpoints = (Array.isArray(an.endpoints) ? an.endpoints : []).map((p) => el("details", { class: "endpoint" },
+    el("summary", {}, el("span", { class: "mono" }, String(p.path ?? "")), " " + p.snapshots + " snapshots ",
+      el("span", { class: "muted" }, clock(p.first_s) + "–" + clock(p.last_s))),
+    el("pre", { class: "endpoint-body" }, String(JSON.stringify(p.last_body, null, 2) ?? "").slice(0, 40000))));
+  const open = el("button", { class: "btn" }, "Open folder");
+  open.addEventListener("click", () => invoke("open_folder", { path: an.path || entry.path }).catch(reportError));
+
+  $("d-body").replaceChildren(tiles,
+    recSection("Sessions", ...sessionRows),
+    importCard(entry),
+    recSection("Live data per minute", rate.length ? rateChart(rate) : el("p", { class: "muted" }, "No live data in this recording.")),
+    recSection("Game state changes", tableCard(["Time", "Changed"], changes)),
+    recSection("Events", tableCard(["Time", "Event", "Details"], events)),
+    recSection("Game API data", ...endpoints),
+    recSection("Files", tableCard(["File", "Size"], files.map((f) => [String(f[0]), bytes(Number(f[1]) || 0)]))),
+    open);
+  renderImport(app ? app.import : null);
+}
+
+function renderImport(job) {
+  const button = $("import-btn");
+  if (button) {
+    const busy = !!job && !job.done;
+    if (button.disabled !== busy) button.disabled = busy;
+  }
+  const toast = $("import-toast");
+  if (!job) {
+    ntHide(toast, true);
+    importShown = null;
+    return;
+  }
+  const pct = Math.round((Number(job.progress) || 0) * 100);
+  const key = job.id + ":" + job.done + ":" + pct;
+  if (key === importShown) return;
+  const firstFinish = job.done && importShown !== null && !importShown.endsWith(":true:100") &&
+    importShown.startsWith(job.id + ":");
+  importShown = key;
+  const name = String(job.recording ?? "").split(/[\\/]/).pop();
+  const dismiss = () => invoke("dismiss_import").catch(reportError).then(refresh);
+  const dismissButton = () => el("button", { class: "btn btn-small", onclick: dismiss }, "Dismiss");
+  const title = (...parts) => el("div", { class: "toast-title" }, ...parts);
+  const text = (s) => el("div", { class: "toast-text" }, s);
+  let box;
+  if (!job.done) {
+    box = el("div", { class: "toast" }, title(el("span", { class: "spinner" }), "Importing… " + pct + "%"),
+      text(name + ". You can keep using the app."),
+      el("div", { class: "import-bar" }, el("div", { class: "import-bar-fill", style: "width: " + pct + "%" })));
+  } else if (rvKnown(job.error)) {
+    box = el("div", { class: "toast bad" }, title("Import failed"), text(String(job.error)),
+      el("div", { class: "toast-actions" }, dismissButton()));
+  } else if (job.sessions === 0) {
+    box = el("div", { class: "toast" }, title("Nothing to import"),
+      text("You weren't in the car during this recording, so there are no sessions in it."),
+      el("div", { class: "toast-actions" }, dismissButton()));
+  } else {
+    const n = Number(job.sessions) || 0;
+    const races = el("button", { class: "btn btn-small btn-primary" }, "Open Races");
+    races.addEventListener("click", async () => {
+      await dismiss();
+      showPage("races");
+    });
+    box = el("div", { class: "toast ok" }, title("Imported " + n + " session" + (n === 1 ? "" : "s")),
+      text("From " + name + ". Importing it again replaces them, no duplicates."),
+      el("div", { class: "toast-actions" }, races, dismissButton()));
+    if (firstFinish && $("page-races").classList.contains("active")) loadRaces();
+  }
+  toast.replaceChildren(box);
+  ntHide(toast, false);
+}
+renderers.push((a) => renderImport(a.import));
 // ---- end: Raw data and Reviews pages ----
 
 // ---- Notices and dialogs ----
+// The update dialog and box, the plan and credits notices, the setup card in
+// the corner and its first-tip dialog, and the race pipeline's step toasts.
+// The rules are setup_notice.js's and notices.js's; this keeps the elements,
+// the timers, the local storage and the commands.
+
+// The service's account page at its plan section, English and Portuguese.
+const NOTICES_SITE = "https://wendivalo.example/account#plan";
+const NOTICES_SITE_PT = "https://wendivalo.example/pt-br/account#plan";
+const NOTICE_LOOK_FIRST_MS = 5000;
+const NOTICE_LOOK_EVERY_MS = 120000;
+const NOTICE_NEXT_MS = 600;
+const SETUP_RECHECK_MS = 2000;
+
+// The status redraws every half second: touch an element only when it changes.
+function ntHide(node, hidden) {
+  if (node.hidden !== hidden) node.hidden = hidden;
+}
+function ntText(node, text) {
+  if (node.textContent !== text) node.textContent = text;
+}
+function ntClass(node, name) {
+  if (node.className !== name) node.className = name;
+}
+// A button whose label is a key: kept in data-t so a language change keeps it.
+function ntLabel(node, key) {
+  if (node.dataset.t !== key) node.dataset.t = key;
+  ntText(node, t(key));
+}
+
+// The update dialog and box.
+var updateClosing = false;
+
+function updateCloseDialog() {
+  const dialog = $("update-dialog");
+  if (!dialog.open) return;
+  updateClosing = true;
+  dialog.close();
+  updateClosing = false;
+}
+
+function renderUpdate(u, inSession) {
+  const busy = !!u && (u.state === "downloading" || u.state === "installing");
+  // The dialog never comes over a session, unless an update already runs.
+  const quiet = !!u && inSession === true && !busy;
+  const required = !!u && u.mandatory === true;
+  ntHide($("update-box"), !(u && (u.state === "later" || quiet)));
+  if (u) {
+    ntHide($("ub-now"), required);
+    ntText($("ub-title"), t(required ? "update.box_required" : "update.title", { v: u.version }));
+  }
+  if (!u || u.state === "later" || quiet) {
+    updateCloseDialog();
+    return;
+  }
+  const failed = u.state === "failed";
+  let title = "update.title";
+  if (required) title = "update.title_required";
+  else if (busy) title = "update.title_busy";
+  else if (failed) title = "update.title_failed";
+  ntText($("ud-title"), t(title, { v: u.version }));
+  let text = "update.text";
+  if (busy) text = "update.text_busy";
+  else if (required) text = "update.text_required";
+  else if (failed) text = null;
+  ntText($("ud-text"), text ? t(text) : "");
+  ntHide($("ud-text"), !text);
+  const bar = $("ud-progress");
+  ntHide(bar, !busy);
+  if (busy) {
+    const value = typeof u.progress === "number" && Number.isFinite(u.progress) ? u.progress : 0;
+    if (bar.value !== value) bar.value = value;
+  }
+  ntText($("ud-error"), failed ? t("update.failed", { m: u.error || "" }) : "");
+  const notNow = $("ud-not-now");
+  const now = $("ud-now");
+  ntHide(notNow, required);
+  ntHide(now, required && !failed);
+  if (notNow.disabled !== busy) notNow.disabled = busy;
+  if (now.disabled !== busy) now.disabled = busy;
+  const labels = { downloading: "update.downloading", installing: "update.installing", failed: "update.retry" };
+  ntLabel(now, labels[u.state] || "update.now");
+  const dialog = $("update-dialog");
+  if (!dialog.open) dialog.showModal();
+}
+renderers.push((a) => renderUpdate(a.update, a.in_session));
+
+function updateNow() {
+  invoke("update_now").catch(() => {}).then(refresh);
+}
+$("ud-now").addEventListener("click", updateNow);
+$("ub-now").addEventListener("click", updateNow);
+$("ud-not-now").addEventListener("click", () => {
+  invoke("update_not_now").catch(reportError).then(refresh);
+});
+// Escape never closes it; and should the browser close it anyway, the last
+// status that called for it opens it again at once.
+$("update-dialog").addEventListener("cancel", (event) => event.preventDefault());
+$("update-dialog").addEventListener("close", () => {
+  if (!updateClosing && app) renderUpdate(app.update, app.in_session);
+});
+
+// Plan and credits notices.
+var noticeShown = new Set();
+
+async function refreshNotices() {
+  let reply;
+  try {
+    reply = await invoke("notices");
+  } catch {
+    return;
+  }
+  const card = $("notices-card");
+  if (reply === null || reply === undefined) {
+    card.hidden = true;
+    return;
+  }
+  const items = Array.isArray(reply.items) ? reply.items : [];
+  const rows = noticeRows(items);
+  $("notices-list").replaceChildren(...rows.map((n) => el("li", n.read === true ? {} : { class: "unread" },
+    el("strong", {}, String(n.title ?? "")), el("div", { class: "small muted" }, String(n.text ?? "")))));
+  card.hidden = rows.length === 0;
+  const dialog = $("notice-dialog");
+  if (dialog.open) return;
+  const next = pickNotice(items, noticeShown, !!(app && app.in_session));
+  if (!next) return;
+  noticeShown.add(next.id);
+  dialog.dataset.id = String(next.id);
+  $("nd-title").textContent = String(next.title ?? "");
+  $("nd-text").textContent = String(next.text ?? "");
+  dialog.showModal();
+}
+
+function noticesSite() {
+  invoke("open_folder", { path: uiLang === "pt-BR" ? NOTICES_SITE_PT : NOTICES_SITE }).catch(() => {});
+}
+
+function closeNotice(open) {
+  const dialog = $("notice-dialog");
+  invoke("notices_read", { ids: [Number(dialog.dataset.id)] }).catch(() => {});
+  dialog.close();
+  if (open) noticesSite();
+}
+$("nd-ok").addEventListener("click", () => closeNotice(false));
+$("nd-open").addEventListener("click", () => closeNotice(true));
+$("notices-site").addEventListener("click", noticesSite);
+// Closed by a button or by Escape: the next notice, if any, a moment later.
+$("notice-dialog").addEventListener("close", () => setTimeout(refreshNotices, NOTICE_NEXT_MS));
+setTimeout(refreshNotices, NOTICE_LOOK_FIRST_MS);
+setInterval(refreshNotices, NOTICE_LOOK_EVERY_MS);
+
+// The setup card. `setupNote` outlives nothing but `seen` and `modalSeen`,
+// kept in local storage under "kv.setup".
+var setupNote;
+var setupShown = null;
+var setupTip = null;
+var setupHistory = false;
+
+// The note, read from local storage the first time; later calls (the
+// Engineer page reads `seen` through this) give the same note.
+function loadSetupNote() {
+  if (setupNote) return setupNote;
+  let stored = {};
+  try {
+    const raw = localStorage.getItem("kv.setup");
+    stored = raw === null ? {} : JSON.parse(raw);
+  } catch {
+    stored = {};
+  }
+  if (!stored || typeof stored !== "object") stored = {};
+  setupNote = newSetupNote(stored.seen, stored.modalSeen);
+  return setupNote;
+}
+
+function saveSetupNote() {
+  if (!setupNote.changed) return;
+  setupNote.changed = false;
+  try {
+    localStorage.setItem("kv.setup", JSON.stringify({ seen: setupNote.seen, modalSeen: setupNote.modalSeen }));
+  } catch {
+    // Not kept: the card asks again at the next start.
+  }
+}
+
+const SETUP_HINT_TEXTS = {
+  lmu_plugins: ["hl.plugins", "hl.plugins_sub"],
+  f1_close: ["hl.f1_close", "hl.f1_close_sub"],
+  f1_other_app: ["hl.f1_other_app", "hl.f1_other_app_sub"],
+  f1_elsewhere: ["hl.f1_elsewhere", "hl.f1_elsewhere_sub"],
+  f1_broadcast: ["hl.f1_elsewhere", "hl.f1_broadcast_sub"],
+  f1_port: ["hl.f1_port", "hl.f1_port_sub"],
+  f1_udp: ["hl.f1_udp", "hl.f1_udp_sub"],
+  ir_close: ["hl.ir_close", "hl.ir_close_sub"],
+  setting_up: ["setup.fixing", "setup.fixing_sub"],
+  lmu_check: ["tip.lmu", "tip.lmu_sub"],
+  f1_check: ["tip.f1", "tip.f1_sub"],
+  ir_check: ["tip.ir", "tip.ir_sub"],
+};
+
+// {title, text} for one setup entry.
+function setupText(g) {
+  const keys = SETUP_HINT_TEXTS[g.hint];
+  const game = gameShort(g.game);
+  if (!keys) return { title: game, text: "" };
+  const vars = { game, port: g.port, ours: g.ours, ip: g.ip };
+  return { title: t(keys[0], vars), text: t(keys[1], vars) };
+}
+
+function setupTipText(games) {
+  const parts = games.map((g) => {
+    const s = setupText(g);
+    return s.title + ": " + s.text;
+  });
+  return parts.join("\n\n") + "\n\n" + t("tip.sub");
+}
+
+function showSetupDialog(games) {
+  $("sd-body").replaceChildren(...games.flatMap((g) => {
+    const s = setupText(g);
+    return [el("h3", {}, s.title), el("p", { class: "muted" }, s.text)];
+  }));
+  $("setup-dialog").showModal();
+}
+
+function setupRacing(a) {
+  const lmu = a.lmu || {};
+  return !!(lmu.f1 && lmu.f1.in_session) || !!(lmu.iracing && lmu.iracing.in_session) ||
+    (lmu.game_state !== null && lmu.game_state !== undefined);
+}
+
+function renderSetupNotice(a) {
+  const card = $("setup-notice");
+  if (!feature("nr.game_setup")) {
+    ntHide(card, true);
+    setupShown = null;
+    return;
+  }
+  let list = Array.isArray(a.game_setup) ? a.game_setup : [];
+  if (!setupHistory) list = list.filter((g) => g.state !== "unread");
+  const out = setupNoticeStep(loadSetupNote(), list, Date.now(), setupRacing(a));
+  saveSetupNote();
+  setupShown = out && out.kind === "ask" ? out.g : null;
+  setupTip = out && out.kind === "tip" ? out.games : null;
+  if (out && out.kind === "tip" && out.modal) {
+    const games = a.lmu && Array.isArray(a.lmu.games) ? a.lmu.games : [];
+    if (!a.replaying && !games.some((g) => g.running) && !document.querySelector("dialog[open]")) {
+      showSetupDialog(out.games);
+      setupTipDone(setupNote, out.games, true);
+      saveSetupNote();
+      setupTip = null;
+      ntHide(card, true);
+      return;
+    }
+  }
+  if (!out) {
+    ntHide(card, true);
+    return;
+  }
+  let title;
+  let text;
+  if (out.kind === "ask") {
+    ({ title, text } = setupText(out.g));
+    ntClass(card, "toast warn ask");
+  } else if (out.kind === "tip") {
+    title = t("tip.title");
+    text = setupTipText(out.games);
+    ntClass(card, "toast tip");
+  } else {
+    title = t("setup.all_set", { game: gameShort(out.game) });
+    text = t("setup.all_set_sub");
+    ntClass(card, "toast ok");
+  }
+  ntText($("setup-title"), title);
+  ntText($("setup-text"), text);
+  ntHide($("setup-actions"), out.kind === "all_set");
+  const ok = $("setup-ok");
+  ntHide(ok, out.kind === "all_set" || (out.kind === "ask" && out.g.state === "fixing"));
+  ntLabel(ok, out.kind === "tip" ? "tip.ok" : "setup.dismiss");
+  ntHide($("setup-recheck"), out.kind === "tip");
+  ntHide(card, false);
+}
+renderers.push(renderSetupNotice);
+
+$("setup-ok").addEventListener("click", () => {
+  if (setupTip) setupTipDone(setupNote, setupTip);
+  else if (setupShown) setupDismiss(setupNote, setupShown, Date.now());
+  saveSetupNote();
+  $("setup-notice").hidden = true;
+});
+$("setup-recheck").addEventListener("click", () => {
+  const button = $("setup-recheck");
+  button.disabled = true;
+  ntLabel(button, "setup.checking");
+  invoke("recheck_setup").catch(() => {}).then(() => setTimeout(() => {
+    button.disabled = false;
+    ntLabel(button, "setup.recheck");
+  }, SETUP_RECHECK_MS));
+});
+$("sd-close").addEventListener("click", () => $("setup-dialog").close());
+// The card lives in the corner stack, above the passing toasts.
+$("notices").prepend($("setup-notice"));
+
+loadSetupNote();
+// A history on this PC means Le Mans Ultimate's data reached it before.
+invoke("list_sessions").then((list) => {
+  if (Array.isArray(list) && list.length > 0 && setupNote.seen.lmu !== true) {
+    setupNote.seen.lmu = true;
+    setupNote.changed = true;
+    saveSetupNote();
+  }
+}).catch(() => {}).finally(() => {
+  setupHistory = true;
+});
+
+// Step toasts of the race pipeline: what changed since the last look.
+function announceMap() {
+  const now = {};
+  const local = pipe.local || {};
+  for (const up of Array.isArray(local.uploads) ? local.uploads : []) now["up:" + up.name] = { state: up.state, up };
+  for (const [id, error] of Object.entries(local.sync_errors || {})) now["page:" + id] = { state: "failed", error };
+  const me = local.device;
+  for (const [id, race] of Object.entries(pipe.server || {})) {
+    for (const rev of Array.isArray(race.reviews) ? race.reviews : []) {
+      now["rev:" + rev.race] = { state: rev.state, rev, id };
+    }
+    for (const up of Array.isArray(race.uploads) ? race.uploads : []) {
+      if (up.device === me) continue;
+      now["rup:" + up.device + "/" + up.name] = { state: up.state, up, id };
+    }
+  }
+  return now;
+}
+
+function announceMb(n) {
+  return t("pipe.up_size", { mb: Math.round((Number(n) || 0) / 1e6).toLocaleString(uiLang) });
+}
+
+function announceScore(n) {
+  return typeof n === "number" && Number.isFinite(n) ? String(Math.round(n)) : "—";
+}
+
+function announce() {
+  const now = announceMap();
+  const before = pipe.seen;
+  pipe.seen = now;
+  if (!before) return;
+  const admin = isAdmin();
+  for (const [key, item] of Object.entries(now)) {
+    const was = before[key];
+    if (!was) {
+      if (key.startsWith("page:")) notice(t("pipe.n_page_failed"), String(item.error ?? ""), "bad");
+      continue;
+    }
+    if (was.state === item.state) continue;
+    if (key.startsWith("up:")) {
+      if (item.state === "sent" && admin) notice(t("pipe.n_up_sent"), announceMb(item.up.total));
+      if (item.state === "failed") notice(t("pipe.n_up_failed"), String(item.up.error ?? ""), "bad");
+    } else if (key.startsWith("rev:")) {
+      if (item.state === "reviewed" && admin) {
+        notice(t("pipe.n_rev_done"), t("pipe.scores",
+          { acc: announceScore(item.rev.accuracy), voice: announceScore(item.rev.voice) }));
+      }
+      if (item.state === "failed" && admin) notice(t("pipe.n_rev_failed"), String(item.rev.error ?? ""), "bad");
+    } else if (key.startsWith("rup:")) {
+      if (item.state === "sent" && admin) notice(t("pipe.n_up_sent"), item.up.device + " · " + announceMb(item.up.total));
+      if (item.state === "failed") {
+        notice(t("pipe.n_up_failed"), item.up.device + " · " + String(item.up.error ?? ""), "bad");
+      }
+    }
+  }
+}
 // ---- end: Notices and dialogs ----
 
 for (const item of document.querySelectorAll(".nav-item")) item.addEventListener("click", () => showPage(item.dataset.page));
