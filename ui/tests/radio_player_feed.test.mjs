@@ -48,7 +48,8 @@ describe("test feed", () => {
     const { page, context } = await radioPage();
     const before = playedCount();
     await bridge.feed([PIT]);
-    await waitFor(() => playedSince(before).length === 1, "the pit line on air");
+    await waitFor(() => playedSince(before).length === 1, "the pit line on air", 10000);
+    await until(page, (say) => playing !== null && playing.item.text === say, PIT.say, 1000);
     await realDelay(300);
     await bridge.feed([CAR_LEFT]);
     await waitFor(() => playedSince(before).length === 3, "three lines on air", 10000);
@@ -76,7 +77,7 @@ describe("test feed", () => {
       await until(page, (l) => uiLang === l, language);
       const before = playedCount();
       await bridge.feed([PIT, CAR_LEFT]);
-      await waitFor(() => playedSince(before).length === 1, "a line on air");
+      await waitFor(() => playedSince(before).length === 1, "a line on air", 10000);
       await until(page, () => document.getElementById("radio-feed").textContent.includes("Car left."), undefined, 1000);
       await page.evaluate(() => document.fonts.ready);
       assert.equal(await page.evaluate(() => /\{[A-Za-z0-9_]+\}/.test(document.body.innerText)), false);
