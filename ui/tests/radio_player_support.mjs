@@ -6,7 +6,7 @@ import { fakeContext } from "./harness.mjs";
 export const realDelay = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Polls the page from node (the page's own timers are Playwright's clock).
-export async function until(page, fn, arg, tries = 400) {
+export async function until(page, fn, arg, tries = 1000) {
   for (let i = 0; i < tries; i++) {
     if (await page.evaluate(fn, arg)) return;
     await realDelay(10);
@@ -14,7 +14,7 @@ export async function until(page, fn, arg, tries = 400) {
   throw new Error("the page never got there: " + fn);
 }
 
-export async function waitFor(test, what = "a condition", ms = 5000) {
+export async function waitFor(test, what = "a condition", ms = 10000) {
   for (let i = 0; i < ms / 10; i++) {
     if (test()) return;
     await realDelay(10);

@@ -79,6 +79,7 @@ describe("clips", () => {
 
   test("lang(): pt-BR takes the Portuguese folder, any other value the English one", async () => {
     const { page, context } = await voicePage();
+    await until(page, () => Object.keys(clipManifest).length > 0);
     const rows = [["pt-BR", "voice/pt-BR/car_left.mp3"], ["en", "voice/en/car_left.mp3"], ["pt", "voice/en/car_left.mp3"],
       [null, "voice/en/car_left.mp3"]];
     for (const [language, file] of rows) {
