@@ -65,7 +65,8 @@ describe("test feed", () => {
     await bridge.feed([PIT, CAR_LEFT]);
     await waitFor(() => playedSince(before).length === 2, "two lines on air", 10000);
     await until(page, () => playing === null && !preparing && voiceQueue.length === 0, undefined, 1000);
-    assert.deepEqual(playedSince(before).map((a) => [a.text, a.lost]), [[CAR_LEFT.say, undefined], [PIT.say, undefined]]);
+    assert.deepEqual(playedSince(before).map((a) => [a.text, a.lost]),
+      [[CAR_LEFT.say, undefined], [PIT.say, undefined]]);
     await context.close();
   });
 

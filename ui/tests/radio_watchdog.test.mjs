@@ -52,7 +52,8 @@ async function stepUntil(page, test, most) {
 const faults = (p) => p.native.args("ui_log").map((a) => a.message).filter((m) => m.startsWith("radio: "));
 
 describe("a lost output", () => {
-  test("lost within 1.25 s, a new context 3 s later and every 10 s, the line said again, overruns ended, back at the first move",
+  test("lost within 1.25 s, a new context 3 s later and every 10 s, the line said again, overruns ended, " +
+    "back at the first move",
     async () => {
       const p = await watchedPage(3);
       const { page } = p;
