@@ -93,6 +93,7 @@ function showPage(name) {
   }
   for (const page of document.querySelectorAll(".page")) page.classList.toggle("active", page.id === "page-" + name);
   if (name === "settings" && settingsRadioShown()) loadMicrophones();
+  if (name === "races") racesEnter();
   if (name === "recordings") loadList(); else if (name === "reviews") loadReviews();
 }
 
@@ -153,8 +154,10 @@ function minutes(seconds) {
 
 function when(unixSeconds) {
   if (!unixSeconds) return t("date.unknown");
-  return new Date(unixSeconds * 1000).toLocaleString(uiLang, { weekday: "short", day: "numeric", month: "short",
-    hour: "2-digit", minute: "2-digit" });
+  // One formatter a language: making one costs more than a whole row of the races list.
+  const format = ((when.formats ||= {})[uiLang] ||= new Intl.DateTimeFormat(uiLang, { weekday: "short", day: "numeric",
+    month: "short", hour: "2-digit", minute: "2-digit" }));
+  return format.format(new Date(unixSeconds * 1000));
 }
 
 // The footer follows the engineer switch at every round.
@@ -164,9 +167,21 @@ function renderFooter(a) {
 }
 renderers.push(renderFooter);
 
+// Rounds may overlap (an action refreshes at once beside the poll): a reply
+// older than the one drawn is dropped, or it would draw the past again.
+var statusAsked = 0;
+var statusDrawn = 0;
+
 async function refresh() {
+  const mine = ++statusAsked;
   try {
-    app = await invoke("status");
+    const reply = await invoke("status");
+    if (mine < statusDrawn) {
+      statusRounds++;
+      return;
+    }
+    statusDrawn = mine;
+    app = reply;
     applyFeatures(app.features);
     setUiGames(gamesOn());
     const lang = pickLanguage(app.ui_language);
@@ -2847,9 +2862,855 @@ $("profile-clear").addEventListener("click", () => {
 // ---- end: Radio amount and driver profile ----
 
 // ---- Races page ----
+// The driver's history: this PC's saved sessions joined with the server's,
+// where each race's copy stands on its way to the server, the race's detail
+// view and the delete flow.
+
+// The fields in which the server's copy of a synced race is the one to show.
+const SERVER_SAYS = ["sim", "kind", "number", "track", "vehicle", "model", "class"];
+// Under this much driving the server does not review the engineer.
+const SHORT_SESSION_S = 120;
+const RACE_KINDS = ["race", "qualifying", "practice", "warmup", "testday"];
+const RACE_STATUSES = ["finished", "abandoned", "in_progress", "restarted"];
+
+var serverRaces = { at: 0, list: [] };
+var pipe = { local: { device: "", uploads: [], sync_errors: {} }, server: {}, seen: null, read: false };
+var openRec = null;
+// Each redraw of the list and each opening of a race takes a number: an
+// answer that comes back after a newer one was asked for is dropped.
+var racesDrawNo = 0;
+var racesOpenNo = 0;
+var racesLang = null;
+
+function kindName(kind) {
+  return RACE_KINDS.includes(kind) ? t("kind." + kind) : kind === null || kind === undefined ? "" : String(kind);
+}
+
+function statusName(status) {
+  return RACE_STATUSES.includes(status) ? t("status." + status) : status === null || status === undefined ? "" : String(status);
+}
+
+// A number in the interface language's own digits; one formatter per language
+// and precision, as making one costs more than a whole row.
+var racesFormats = {};
+function racesNum(n, digits = 0) {
+  const key = uiLang + "|" + digits;
+  if (!racesFormats[key]) {
+    racesFormats[key] = new Intl.NumberFormat(uiLang, { minimumFractionDigits: digits, maximumFractionDigits: digits });
+  }
+  return racesFormats[key].format(Number(n));
+}
+
+function racesErr(err) {
+  return err && typeof err === "object" && "message" in err ? String(err.message) : String(err);
+}
+
+function racesHas(map, id) {
+  return map !== null && typeof map === "object" && Object.prototype.hasOwnProperty.call(map, id);
+}
+
+function racesServerOf(id) {
+  const srv = racesHas(pipe.server, id) ? pipe.server[id] : null;
+  return srv && typeof srv === "object" ? srv : null;
+}
+
+function racesSyncError(id) {
+  const errors = pipe.local && pipe.local.sync_errors;
+  const err = racesHas(errors, id) ? errors[id] : null;
+  return err === null || err === undefined || err === "" ? null : String(err);
+}
+
+function resultText(rec, attempt) {
+  const attempts = Array.isArray(rec.attempts) ? rec.attempts : [];
+  const a = attempt === undefined ? attempts[attempts.length - 1] : attempt;
+  if (!a || !a.class_place) return "—";
+  if (rec.kind === "race" && a.start_class_place) return "P" + a.start_class_place + " → P" + a.class_place;
+  return "P" + a.class_place;
+}
+
+// A server race as the list holds it: marked, its start in Unix seconds.
+function racesMarked(item) {
+  const ms = Date.parse(item.started_at);
+  return Object.assign({}, item, { remote: true, started_unix: Number.isFinite(ms) ? ms / 1000 : 0 });
+}
+
+async function remoteRaces() {
+  const cache = serverRaces;
+  if (Date.now() - cache.at <= 60000) return cache.list;
+  let list = cache.list;
+  try {
+    const got = await invoke("server_sessions");
+    list = (Array.isArray(got) ? got : []).filter((r) => r && typeof r === "object").map(racesMarked);
+  } catch (err) {
+    // Offline: the last list stays, and the server is asked again a minute later.
+  }
+  // A delete replaced the cache while this ask was out: its list may still hold the race.
+  if (cache !== serverRaces) return serverRaces.list;
+  cache.list = list;
+  cache.at = Date.now();
+  return list;
+}
+
+function racesTwins(a, b) {
+  return a.kind === b.kind && a.number === b.number && Math.abs((a.started_unix || 0) - (b.started_unix || 0)) <= 5;
+}
+
+// This PC's races with the server's fields laid over them, then the server's
+// races this PC has neither under their id nor as a twin, newest first.
+function racesMerge(saved, remote) {
+  const byId = new Map(remote.map((r) => [r.id, r]));
+  const local = saved.map((rec) => {
+    const srv = byId.get(rec.id);
+    if (!srv || rec.status === "in_progress") return rec;
+    const out = Object.assign({}, rec);
+    for (const field of SERVER_SAYS) {
+      const value = srv[field];
+      if (value !== undefined && value !== null && value !== "") out[field] = value;
+    }
+    return out;
+  });
+  const ids = new Set(local.map((r) => r.id));
+  // This PC's races by kind and number: a server race is held only against its possible twins.
+  const byKind = new Map();
+  for (const l of local) {
+    const key = l.kind + "|" + l.number;
+    if (!byKind.has(key)) byKind.set(key, []);
+    byKind.get(key).push(l);
+  }
+  const list = local.concat(remote.filter((r) => !ids.has(r.id) &&
+    !(byKind.get(r.kind + "|" + r.number) || []).some((l) => racesTwins(l, r))));
+  return list
+    .map((rec, order) => ({ rec, order }))
+    .sort((a, b) => (b.rec.started_unix || 0) - (a.rec.started_unix || 0) || a.order - b.order)
+    .map((x) => x.rec);
+}
+
+function racesListShown() {
+  return $("page-races").classList.contains("active") && !$("races-list-view").hidden;
+}
+
+async function loadRaces() {
+  const mine = ++racesDrawNo;
+  const remote = await remoteRaces();
+  let saved;
+  try {
+    saved = await invoke("list_sessions");
+  } catch (err) {
+    reportError(racesErr(err));
+    return;
+  }
+  const list = racesMerge((Array.isArray(saved) ? saved : []).filter((r) => r && typeof r === "object"), remote);
+  let syncOn = false;
+  try {
+    syncOn = (await invoke("feature", { name: "s8.sync_status" })) === true;
+  } catch (err) {
+    syncOn = false;
+  }
+  if (mine !== racesDrawNo) return;
+  const box = $("races-list");
+  if (list.length === 0) {
+    box.replaceChildren(el("div", { class: "empty" }, t("races.empty")));
+    return;
+  }
+  box.replaceChildren(...list.map((rec) => raceRow(rec, syncOn)));
+}
+
+function raceRow(rec, syncOn) {
+  const restarts = rec.restarts > 0 ? " · ↻" + rec.restarts : "";
+  return el("button", { class: "race-row", type: "button", "data-id": String(rec.id), onclick: () => openRace(rec) },
+    el("div", { class: "cell-when" }, el("div", { class: "when" }, when(rec.started_unix)),
+      el("div", { class: "muted small game" }, gameName(rec.sim)), syncOn ? syncLine(rec) : null),
+    el("div", { class: "what" }, el("span", { class: "badge" }, kindName(rec.kind)), " ",
+      el("b", { class: "track" }, rec.track === null || rec.track === undefined ? "" : rec.track),
+      el("div", { class: "muted small car" }, rec.model || rec.vehicle || "")),
+    el("div", { class: "cell-result" }, el("div", { class: "result" }, resultText(rec)),
+      el("div", { class: "muted small" }, t("races.in_class", { class: rec.class }))),
+    el("div", { class: "muted best-lap" }, rec.best_lap_s > 0 ? lapTime(rec.best_lap_s) : "—"),
+    el("div", { class: "cell-status" }, el("span", { class: "status " + String(rec.status) }, statusName(rec.status) + restarts),
+      raceChip(rec)));
+}
+
+function syncLine(rec) {
+  const err = racesSyncError(rec.id);
+  let state = "";
+  let text;
+  if (rec.remote || racesServerOf(rec.id)) {
+    state = "ok";
+    text = t("sync.saved");
+  } else if (err !== null) {
+    state = "bad";
+    text = t("sync.failed");
+  } else if (rec.status === "in_progress") {
+    return null;
+  } else if (!app || app.signed_in !== true) {
+    text = t("sync.local");
+  } else if (pipe.read) {
+    state = "busy";
+    text = t("sync.waiting");
+  } else {
+    return null;
+  }
+  const line = el("div", { class: "sync" + (state ? " " + state : "") }, text);
+  return state === "bad" ? tip(line, err) : line;
+}
+
+// The start of a recording: the number in front of its name's first "-".
+function racesRecordingStart(name) {
+  const m = /^(\d+)-/.exec(String(name === null || name === undefined ? "" : name));
+  return m ? Number(m[1]) : null;
+}
+
+function recordingOf(rec) {
+  let found = null;
+  let foundStart = -Infinity;
+  for (const u of Array.isArray(pipe.local.uploads) ? pipe.local.uploads : []) {
+    const start = u ? racesRecordingStart(u.name) : null;
+    if (start === null || start > (rec.started_unix || 0) + 60) continue;
+    if (start > foundStart) {
+      found = u;
+      foundStart = start;
+    }
+  }
+  return found;
+}
+
+function uploadStep(u, named) {
+  const mb = (n) => racesNum(Math.round((Number(n) || 0) / 1e6));
+  let state = "";
+  let text;
+  let why = "";
+  if (u.state === "failed") {
+    state = "bad";
+    text = t("pipe.up_failed");
+    why = u.error ? String(u.error) : "";
+  } else if (u.state === "uploading") {
+    state = "busy";
+    const total = Number(u.total) || 0;
+    text = t("pipe.up_progress", { pct: total > 0 ? racesNum(Math.floor((100 * (Number(u.sent) || 0)) / total)) : racesNum(0) });
+    why = t("pipe.up_mb", { sent: mb(u.sent), total: mb(u.total) });
+  } else if (u.state === "recording") {
+    text = t("pipe.up_recording");
+  } else if (u.state === "off") {
+    text = t("pipe.up_off");
+    why = t("pipe.up_off_why");
+  } else {
+    state = "ok";
+    text = t("pipe.up_sent");
+    why = t("pipe.up_size", { mb: mb(u.total) });
+  }
+  const parts = [named ? String(u.device || "") : "", why];
+  const quiet = Math.floor((Date.now() / 1000 - Number(u.updated_at)) / 60);
+  if (!["sent", "failed", "off"].includes(u.state) && quiet >= 3) parts.push(t("pipe.up_quiet", { min: racesNum(quiet) }));
+  return { state, text, why: parts.filter((p) => p !== "").join(" · ") };
+}
+
+function racesScores(review) {
+  const score = (v) => (v === null || v === undefined || v === "" ? "—" : typeof v === "number" ? racesNum(v) : String(v));
+  return t("pipe.scores", { acc: score(review.accuracy), voice: score(review.voice) });
+}
+
+function raceStatus(rec) {
+  const srv = racesServerOf(rec.id);
+  const err = racesSyncError(rec.id);
+  let page;
+  if (err !== null) page = { state: "bad", text: t("pipe.page_failed"), why: err };
+  else if (srv) page = { state: "ok", text: t(srv.charts === true ? "pipe.page_saved" : "pipe.page_saved_nocharts") };
+  else if (rec.status === "in_progress") page = { state: "", text: t("pipe.page_live") };
+  else page = { state: "busy", text: t("pipe.page_sending") };
+
+  const device = String(pipe.local.device || "");
+  const all = [];
+  const own = recordingOf(rec);
+  if (own) all.push(Object.assign({}, own, { device, updated_at: Date.now() / 1000 }));
+  for (const u of srv && Array.isArray(srv.uploads) ? srv.uploads : []) {
+    if (u && typeof u === "object" && u.device !== device) all.push(u);
+  }
+  const uploads = all.map((u) => uploadStep(u, all.length > 1 || u.device !== device));
+  let upload = ["bad", "busy", "ok"].map((s) => uploads.find((u) => u.state === s)).find(Boolean) || uploads[0];
+  if (!upload) {
+    upload = srv && srv.recording && typeof srv.recording === "object"
+      ? { state: "ok", text: t("pipe.up_sent"), why: t("pipe.up_size", { mb: racesNum(Number(srv.recording.mb) || 0, 0) }) }
+      : { state: "", text: t("pipe.up_none") };
+  }
+
+  const reviews = srv && Array.isArray(srv.reviews) ? srv.reviews : [];
+  const last = reviews.length ? reviews[reviews.length - 1] || {} : null;
+  let review;
+  if (!last) review = { state: "", text: t((Number(rec.driving_s) || 0) < SHORT_SESSION_S ? "pipe.rev_short" : "pipe.rev_none") };
+  else if (last.state === "reviewed") review = { state: "ok", text: t("pipe.rev_done"), scores: last };
+  else if (last.state === "failed") review = { state: "bad", text: t("pipe.rev_failed"), why: isAdmin() ? String(last.error || "") : "" };
+  else if (last.state === "waiting") {
+    review = { state: "busy", text: t("pipe.rev_waiting", { min: racesNum(Math.max(1, Math.ceil((Number(last.in_s) || 0) / 60))) }) };
+  } else if (last.state === "queued") review = { state: "busy", text: t("pipe.rev_queued") };
+  else review = { state: "", text: t("pipe.rev_short") };
+  return { page, upload, uploads, review };
+}
+
+// One chip for the row: a driver sees only what he can act on.
+function raceChip(rec) {
+  const s = raceStatus(rec);
+  let step;
+  if (!isAdmin()) {
+    step = [s.page, s.upload].find((x) => x.state === "bad");
+  } else {
+    step = [s.page, s.upload, s.review].find((x) => x.state === "bad") ||
+      (s.upload.state === "busy" ? s.upload : null) ||
+      (s.review.scores ? { state: "ok", text: racesScores(s.review.scores), why: s.review.why } : null) ||
+      [s.review, s.upload, s.page].find((x) => x.state === "busy") || s.review;
+  }
+  if (!step) return null;
+  const chip = el("span", { class: "pipe" + (step.state ? " " + step.state : "") }, step.text);
+  return step.why ? tip(chip, step.why) : chip;
+}
+
+function racesStep(label, step, extra) {
+  return el("div", { class: "pipe-step" + (step.state ? " " + step.state : "") }, el("span", { class: "pipe-dot" }),
+    el("b", {}, label), el("div", {}, el("div", {}, step.text), step.why ? el("div", { class: "why" }, step.why) : null),
+    extra || el("span"));
+}
+
+// The step view: where an administrator sees the race's page, recording and review.
+function renderPipeline() {
+  const box = $("rd-pipeline");
+  box.replaceChildren();
+  if (!openRec || !isAdmin()) return;
+  const rec = openRec;
+  const s = raceStatus(rec);
+  const card = el("div", { class: "card pipeline" }, racesStep(t("pipe.step_page"), s.page));
+  for (const u of s.uploads.length ? s.uploads : [s.upload]) card.append(racesStep(t("pipe.step_upload"), u));
+  card.append(racesStep(t("pipe.step_review"), s.review));
+  if (s.review.scores) {
+    const r = s.review.scores;
+    const open = el("button", { class: "btn btn-small", type: "button", onclick: () => {
+      pendingReview = { driver: r.driver, race: r.race, track: rec.track, email: "" };
+      showPage("reviews");
+    } }, t("pipe.open_review"));
+    card.append(racesStep(t("pipe.step_evals"), { state: "ok", text: racesScores(r) }, open));
+  }
+  box.append(card);
+}
+
+async function refreshPipeline() {
+  try {
+    const got = await invoke("local_pipeline");
+    if (got && typeof got === "object") {
+      pipe.local = { device: got.device || "", uploads: Array.isArray(got.uploads) ? got.uploads : [],
+        sync_errors: got.sync_errors && typeof got.sync_errors === "object" ? got.sync_errors : {} };
+    }
+  } catch (err) {
+    // The last one stays.
+  }
+  if (accountInfo) {
+    try {
+      const got = await invoke("server_pipeline");
+      pipe.server = got && typeof got === "object" && !Array.isArray(got) ? got : {};
+      pipe.read = true;
+    } catch (err) {
+      // Offline: both stay as they were.
+    }
+  }
+  announce();
+  if ($("page-races").classList.contains("active")) {
+    if (!$("races-list-view").hidden) loadRaces();
+    else renderPipeline();
+  }
+}
+
+function racesShowList() {
+  openRec = null;
+  racesOpenNo++;
+  $("delete-dialog").close();
+  $("race-detail-view").hidden = true;
+  $("page-races").classList.remove("rd-open");
+  $("races-list-view").hidden = false;
+}
+
+// Entering the page always shows the list, drawn afresh.
+function racesEnter() {
+  racesShowList();
+  loadRaces();
+}
+
+function racesShowDetail() {
+  $("races-list-view").hidden = true;
+  $("race-detail-view").hidden = false;
+  $("page-races").classList.add("rd-open");
+}
+
+async function openRace(rec) {
+  const mine = ++racesOpenNo;
+  if (!rec.remote) {
+    let samples = [];
+    try {
+      samples = await invoke("session_samples", { id: rec.id });
+    } catch (err) {
+      samples = [];
+    }
+    if (mine === racesOpenNo) showRace(rec, samples);
+    return;
+  }
+  openRec = null;
+  racesShowDetail();
+  $("rd-title").textContent = "";
+  $("rd-sub").textContent = "";
+  $("rd-pipeline").replaceChildren();
+  $("race-delete").hidden = true;
+  $("rd-body").replaceChildren(el("div", { class: "card loading" }, el("div", { class: "spinner" }), el("span", {}, t("races.loading"))));
+  let got;
+  try {
+    got = await invoke("server_session", { id: rec.id });
+  } catch (err) {
+    if (mine === racesOpenNo) $("rd-body").replaceChildren(el("div", { class: "empty" }, t("races.load_failed", { e: racesErr(err) })));
+    return;
+  }
+  if (mine !== racesOpenNo) return;
+  const record = got && got.record && typeof got.record === "object" ? Object.assign({}, got.record) : { id: rec.id };
+  if (typeof record.started_unix !== "number") record.started_unix = racesMarked(record).started_unix;
+  showRace(record, got ? got.samples : []);
+}
+
+function showRace(rec, samples) {
+  openRec = rec;
+  renderPipeline();
+  const del = $("race-delete");
+  del.hidden = true;
+  if (rec.status !== "in_progress") {
+    invoke("feature", { name: "s8.race_delete" }).then((on) => {
+      if (openRec === rec && on === true) del.hidden = false;
+    }, () => {});
+  }
+  racesShowDetail();
+  $("rd-title").textContent = kindName(rec.kind) + " · " + (rec.track === null || rec.track === undefined ? "" : rec.track);
+  $("rd-sub").textContent = gameName(rec.sim) + " · " + when(rec.started_unix) + " · " + (rec.model || rec.vehicle || "") +
+    " (" + (rec.class === null || rec.class === undefined ? "" : rec.class) + ")" +
+    (rec.restarts > 0 ? tn("races.restarts", rec.restarts) : "");
+  const attempts = Array.isArray(rec.attempts) ? rec.attempts : [];
+  renderSession(rec, samples, Math.max(0, attempts.length - 1));
+}
+
+function racesTimed(laps) {
+  return laps.filter((l) => l && l.time_s > 0);
+}
+
+function renderSession(rec, samples, ai) {
+  const attempts = Array.isArray(rec.attempts) ? rec.attempts : [];
+  const a = attempts[ai] || {};
+  const laps = Array.isArray(a.laps) ? a.laps.filter((l) => l && typeof l === "object") : [];
+  const timed = racesTimed(laps);
+  const best = timed.length ? Math.min(...timed.map((l) => l.time_s)) : null;
+  const drive = { laps, samples: Array.isArray(samples) && Array.isArray(samples[ai]) ? samples[ai] : [],
+    events: Array.isArray(a.events) ? a.events.filter((e) => e && typeof e === "object") : [] };
+  const parts = [el("div", { class: "tiles" },
+    tile(t(rec.kind === "race" ? "race.grid_finish" : "race.position"), resultText(rec, attempts[ai])),
+    tile(t("race.best_lap"), best === null ? "—" : lapTime(best)),
+    tile(t("race.timed_laps"), racesNum(timed.length)),
+    tile(t("race.time_in_car"), minutes(Number(rec.driving_s) || 0)))];
+  if (attempts.length > 1) {
+    parts.push(el("h2", { class: "section-title" }, t("race.attempts")));
+    parts.push(el("div", { class: "attempts" }, ...attempts.map((x, i) => el("button", {
+      class: "btn btn-small attempt", type: "button", "aria-pressed": String(i === ai),
+      onclick: () => renderSession(rec, samples, i),
+    }, String(i + 1) + " · " + statusName(x && x.outcome) +
+      (racesTimed(x && Array.isArray(x.laps) ? x.laps : []).length ? "" : t("race.no_laps"))))));
+  }
+  parts.push(el("h2", { class: "section-title" }, t("race.laps")));
+  if (timed.length) {
+    const head = ["race.col.lap", "race.col.time", "race.col.gap", "race.col.position", "race.col.fuel"];
+    const rows = timed.map((l) => el("tr", l.time_s === best ? { class: "lap-best" } : {},
+      el("td", { class: "mono" }, String(l.lap)),
+      el("td", { class: "mono" }, lapTime(l.time_s)),
+      el("td", { class: "mono" }, l.time_s === best ? t("race.best") : "+" + (l.time_s - best).toFixed(3)),
+      el("td", {}, t("race.p_in_class", { n: l.class_place })),
+      el("td", { class: "mono" }, l.fuel_used_l > 0 ? racesNum(l.fuel_used_l, 1) + " L" : "—")));
+    parts.push(el("div", { class: "card table-card laps" }, el("table", {},
+      el("thead", {}, el("tr", {}, ...head.map((k) => el("th", {}, t(k))))), el("tbody", {}, ...rows))));
+  } else {
+    parts.push(el("div", { class: "empty" }, t("race.no_timed_laps")));
+  }
+  const driving = el("div", { class: "driving" });
+  const said = el("div", { class: "said" });
+  parts.push(el("h2", { class: "section-title" }, t("race.driving")), driving, el("h2", { class: "section-title" }, t("race.said")), said);
+  $("rd-body").replaceChildren(...parts);
+  renderDriving(driving, drive);
+  renderRadio(said, drive);
+}
+
+$("race-back").addEventListener("click", () => {
+  racesShowList();
+  loadRaces();
+});
+$("race-delete").addEventListener("click", () => {
+  $("dd-error").textContent = "";
+  $("delete-dialog").showModal();
+});
+$("dd-cancel").addEventListener("click", () => $("delete-dialog").close());
+$("dd-delete").addEventListener("click", async () => {
+  const button = $("dd-delete");
+  const rec = openRec;
+  if (!rec) return;
+  button.disabled = true;
+  try {
+    await invoke("delete_race", { id: rec.id });
+    $("delete-dialog").close();
+    notice(t("delete.done"));
+    // A new cache: an ask already out cannot bring the race back.
+    serverRaces = { at: 0, list: serverRaces.list.filter((r) => r.id !== rec.id) };
+    racesShowList();
+    loadRaces();
+  } catch (err) {
+    const text = racesErr(err);
+    $("dd-error").textContent = text === "sign_in" ? t("delete.sign_in") : t("delete.failed", { e: text });
+  }
+  button.disabled = false;
+});
+
+// A new interface language redraws the list in it.
+renderers.push(() => {
+  if (racesLang !== null && racesLang !== uiLang && racesListShown()) loadRaces();
+  racesLang = uiLang;
+});
+
+setTimeout(async function racesPipelineLoop() {
+  try {
+    await refreshPipeline();
+  } catch (err) {
+    reportError(racesErr(err));
+  }
+  setTimeout(racesPipelineLoop, 20000);
+}, 3000);
+setInterval(() => {
+  if (racesListShown()) loadRaces();
+}, 15000);
 // ---- end: Races page ----
 
 // ---- Race detail ----
+// One attempt's driving: the lap picker, the track map coloured by speed and
+// four charts under one cursor; the engineer's lines leading to their laps;
+// and two small builders the administrators' pages use.
+
+// More than this between two rows: the game stopped sending, the line breaks.
+const GAP_S = 1;
+// Sample times are stored as single floats: a step of exactly GAP_S may read a hair over it.
+const DRIVE_GAP_SLACK = 1e-4;
+const COLORS = { speed: "#f7f5f0", thr: "#34d17a", brk: "#ff5d5d", gear: "#7aa7ff" };
+// The columns of a sample row.
+const S = { t: 0, lap: 1, tl: 2, speed: 3, thr: 4, brk: 5, steer: 6, gear: 7, rpm: 8, x: 9, z: 10 };
+const SVG_NS = "http://www.w3.org/2000/svg";
+
+var driveSelect = null;
+
+function svgEl(tag, attrs) {
+  const node = document.createElementNS(SVG_NS, tag);
+  for (const [name, value] of Object.entries(attrs || {})) node.setAttribute(name, String(value));
+  return node;
+}
+
+// Whole milliseconds first, so that 59.9996 s reads 1:00.000 and never 0:60.000.
+function lapTime(s) {
+  const ms = Math.round(Number(s) * 1000);
+  const m = Math.floor(ms / 60000);
+  return m + ":" + ((ms - m * 60000) / 1000).toFixed(3).padStart(6, "0");
+}
+
+function driveJoined(rows, i) {
+  return i > 0 && rows[i][S.t] - rows[i - 1][S.t] <= GAP_S + DRIVE_GAP_SLACK;
+}
+
+function driveRowsIn(drive, lap) {
+  return Number.isInteger(lap.first_sample) && Number.isInteger(lap.last_sample) && lap.first_sample >= 0 &&
+    lap.last_sample < drive.samples.length && lap.first_sample <= lap.last_sample;
+}
+
+function driveOffered(drive) {
+  const offered = [];
+  drive.laps.forEach((lap, index) => {
+    if (lap.last_sample - lap.first_sample > 50 && driveRowsIn(drive, lap)) offered.push({ lap, index });
+  });
+  return offered;
+}
+
+function renderDriving(box, drive) {
+  box.replaceChildren();
+  const offered = driveOffered(drive);
+  if (offered.length === 0) {
+    driveSelect = null;
+    box.append(el("div", { class: "empty" }, t("drive.no_laps")));
+    return;
+  }
+  const timed = offered.filter((o) => o.lap.time_s > 0);
+  const fastest = timed.length ? timed.reduce((a, b) => (b.lap.time_s < a.lap.time_s ? b : a)) : offered[0];
+  const select = el("select", { "aria-label": t("drive.lap") });
+  for (const o of offered) {
+    const option = el("option", { value: String(o.index) }, t("drive.lap_n", { n: o.lap.lap }) +
+      (o.lap.time_s > 0 ? " · " + lapTime(o.lap.time_s) : "") + (timed.length && o === fastest ? t("drive.fastest") : ""));
+    option.selected = o === fastest;
+    select.append(option);
+  }
+  const view = el("div", { class: "lap-view" });
+  select.addEventListener("change", () => renderLap(view, drive, Number(select.value)));
+  box.append(el("div", { class: "card drive" }, el("div", { class: "drive-head" }, select), view));
+  driveSelect = select;
+  renderLap(view, drive, fastest.index);
+}
+
+function renderLap(view, drive, lapIndex) {
+  const lap = drive.laps[lapIndex];
+  const rows = drive.samples.slice(lap.first_sample, lap.last_sample + 1);
+  let top = 0;
+  let topGear = 0;
+  for (const r of rows) {
+    if (r[S.speed] > top) top = r[S.speed];
+    if (r[S.gear] > topGear) topGear = r[S.gear];
+  }
+  const map = trackMap(rows);
+  const hundred = (v) => v * 100;
+  const charts = [
+    lineChart(rows, S.speed, t("drive.speed") + " km/h", COLORS.speed, 0, Math.max(100, top), 90),
+    lineChart(rows, S.thr, t("drive.throttle") + " %", COLORS.thr, 0, 1, 56, hundred),
+    lineChart(rows, S.brk, t("drive.brake") + " %", COLORS.brk, 0, 1, 56, hundred),
+    lineChart(rows, S.gear, t("drive.gear"), COLORS.gear, 0, Math.max(6, topGear), 56),
+  ];
+  const items = ["drive.time", "drive.speed", "drive.throttle", "drive.brake", "drive.gear", "drive.rpm", "drive.steering"];
+  const values = items.map(() => el("b"));
+  const readout = el("div", { class: "readout" }, ...items.map((key, i) => el("span", {}, t(key) + " ", values[i])));
+  const show = (i) => {
+    const r = rows[i];
+    const fill = [racesNum(r[S.tl], 1) + " s", racesNum(Math.round(r[S.speed])) + " km/h",
+      racesNum(Math.round(r[S.thr] * 100)) + "%", racesNum(Math.round(r[S.brk] * 100)) + "%", String(r[S.gear]),
+      racesNum(Math.round(r[S.rpm])), racesNum(Math.round(r[S.steer] * 100)) + "%"];
+    fill.forEach((text, k) => { values[k].textContent = text; });
+  };
+  const move = (i) => {
+    map.cursor(i);
+    for (const chart of charts) chart.cursor(i);
+    show(i);
+  };
+  for (const chart of charts) chart.onHover(move);
+  view.replaceChildren(el("div", { class: "drive-grid" }, map.el, el("div", { class: "drive-side" }, readout,
+    el("div", { class: "lines" }, ...charts.map((c) => c.el)))), el("div", { class: "legend-note" }, t("drive.legend")));
+  if (rows.length) move(0);
+}
+
+function trackMap(rows) {
+  let minX = Infinity;
+  let maxX = -Infinity;
+  let minZ = Infinity;
+  let maxZ = -Infinity;
+  let top = 0;
+  for (const r of rows) {
+    minX = Math.min(minX, r[S.x]);
+    maxX = Math.max(maxX, r[S.x]);
+    minZ = Math.min(minZ, r[S.z]);
+    maxZ = Math.max(maxZ, r[S.z]);
+    top = Math.max(top, r[S.speed]);
+  }
+  if (!rows.length) minX = maxX = minZ = maxZ = 0;
+  const pad = 10;
+  const scale = (240 - 2 * pad) / Math.max(maxX - minX, maxZ - minZ, 1);
+  const w = (maxX - minX) * scale + 2 * pad;
+  const h = (maxZ - minZ) * scale + 2 * pad;
+  const svg = svgEl("svg", { class: "trackmap", viewBox: `0 0 ${w} ${h}`, width: w, height: h, role: "img",
+    "aria-label": t("drive.map") });
+  const px = (r) => pad + (r[S.x] - minX) * scale;
+  const pz = (r) => pad + (r[S.z] - minZ) * scale;
+  const v = Math.max(1, top);
+  // The pieces share their width and caps; each has its own colour.
+  const trace = svgEl("g", { "stroke-width": 3, "stroke-linecap": "round" });
+  for (let i = 1; i < rows.length; i++) {
+    if (!driveJoined(rows, i)) continue;
+    trace.append(svgEl("line", { x1: px(rows[i - 1]).toFixed(1), y1: pz(rows[i - 1]).toFixed(1), x2: px(rows[i]).toFixed(1),
+      y2: pz(rows[i]).toFixed(1), stroke: `hsl(24, 100%, ${(28 + (40 * rows[i][S.speed]) / v).toFixed(1)}%)` }));
+  }
+  svg.append(trace);
+  const dot = svgEl("circle", { class: "cursor-dot", r: 5, cx: pad, cy: pad });
+  svg.append(dot);
+  return {
+    el: svg,
+    cursor(i) {
+      if (!rows[i]) return;
+      dot.setAttribute("cx", px(rows[i]));
+      dot.setAttribute("cy", pz(rows[i]));
+    },
+  };
+}
+
+function lineChart(rows, column, title, colour, min, max, H, label = (v) => v) {
+  const W = 560;
+  const left = 34;
+  const t0 = rows.length ? rows[0][S.t] : 0;
+  const span = Math.max(0.001, rows.length ? rows[rows.length - 1][S.t] - t0 : 0);
+  const range = max - min === 0 ? 1 : max - min;
+  const xOf = (i) => left + ((W - left) * (rows[i][S.t] - t0)) / span;
+  const yOf = (v) => 4 + (H - 8) * (1 - (v - min) / range);
+  const svg = svgEl("svg", { class: "chart", viewBox: `0 0 ${W} ${H}`, preserveAspectRatio: "none", height: H,
+    role: "img", "aria-label": title });
+  const grid = svgEl("g", { class: "grid" });
+  for (const v of [min, max]) {
+    grid.append(svgEl("line", { x1: left, x2: W, y1: yOf(v), y2: yOf(v) }));
+    const text = svgEl("text", { x: 28, y: yOf(v) + 3, "text-anchor": "end" });
+    text.textContent = String(Math.round(label(v)));
+    grid.append(text);
+  }
+  let d = "";
+  for (let i = 0; i < rows.length; i++) {
+    d += (driveJoined(rows, i) ? "L" : "M") + xOf(i).toFixed(1) + " " + yOf(rows[i][column]).toFixed(1);
+  }
+  const series = svgEl("path", { class: "series", d, fill: "none", stroke: colour, "stroke-width": 2,
+    "vector-effect": "non-scaling-stroke", "stroke-linejoin": "round" });
+  const cursor = svgEl("line", { class: "cursor", x1: left, x2: left, y1: 0, y2: H });
+  svg.append(grid, series, cursor);
+  let handler = null;
+  svg.addEventListener("mousemove", (event) => {
+    if (!handler || !rows.length) return;
+    const box = svg.getBoundingClientRect();
+    const fx = ((event.clientX - box.left) / box.width) * W;
+    const at = t0 + ((fx - left) / (W - left)) * span;
+    let nearest = 0;
+    let distance = Infinity;
+    for (let i = 0; i < rows.length; i++) {
+      const gap = Math.abs(rows[i][S.t] - at);
+      if (gap < distance) {
+        distance = gap;
+        nearest = i;
+      }
+    }
+    handler(nearest);
+  });
+  return {
+    el: el("div", { class: "line-chart" }, el("div", { class: "title" }, title), svg),
+    onHover(fn) {
+      handler = fn;
+    },
+    cursor(i) {
+      if (!rows[i]) return;
+      const x = xOf(i);
+      cursor.setAttribute("x1", x);
+      cursor.setAttribute("x2", x);
+    },
+  };
+}
+
+function drivePriorityName(priority) {
+  const key = "prio." + priority;
+  return Object.prototype.hasOwnProperty.call(STRINGS.en, key) ? t(key) : String(priority === undefined ? "" : priority);
+}
+
+function renderRadio(box, drive) {
+  box.replaceChildren();
+  if (drive.events.length === 0) {
+    box.append(el("div", { class: "empty" }, t("said.none")));
+    return;
+  }
+  let chosen = "all";
+  const list = el("div", { class: "said-list" });
+  const draw = () => {
+    const card = el("div", { class: "card table-card radio" });
+    for (const event of drive.events) {
+      if (chosen !== "all" && event.priority !== chosen) continue;
+      const jump = () => jumpTo(drive, event.t_s);
+      const row = el("div", { class: "radio-row", role: "button", tabindex: "0", onclick: jump, onkeydown: (key) => {
+        if (key.key !== "Enter" && key.key !== " ") return;
+        key.preventDefault();
+        jump();
+      } },
+        el("span", { class: "mono muted" }, clock(event.t_s)),
+        el("span", { class: "tag " + String(event.priority) }, drivePriorityName(event.priority)),
+        el("span", { class: "say" }, "“" + (event.say === undefined || event.say === null ? "" : event.say) + "”"));
+      card.append(tip(row, t("said.jump")));
+    }
+    list.replaceChildren(card);
+  };
+  const buttons = ["all", "urgent", "engineer", "info"].map((f) => el("button", {
+    class: "btn btn-small", type: "button", "data-filter": f, "aria-pressed": String(f === chosen),
+    onclick: () => {
+      chosen = f;
+      for (const b of buttons) b.setAttribute("aria-pressed", String(b.dataset.filter === f));
+      draw();
+    },
+  }, t("prio." + f)));
+  box.append(el("div", { class: "filters" }, ...buttons), list);
+  draw();
+}
+
+// Shows the lap that holds the moment t, when the picker offers it.
+function jumpTo(drive, at) {
+  const index = drive.laps.findIndex((lap) => driveRowsIn(drive, lap) && drive.samples[lap.first_sample][S.t] <= at &&
+    at <= drive.samples[lap.last_sample][S.t]);
+  if (index < 0 || !driveSelect) return;
+  if (![...driveSelect.options].some((o) => o.value === String(index))) return;
+  driveSelect.value = String(index);
+  driveSelect.dispatchEvent(new Event("change"));
+  driveSelect.scrollIntoView({ behavior: "smooth", block: "center" });
+}
+
+function tableCard(headers, rows) {
+  if (!rows.length) return el("div", { class: "empty" }, "Nothing recorded.");
+  return el("div", { class: "card table-card" }, el("div", { class: "scroll" }, el("table", {},
+    el("thead", {}, el("tr", {}, ...headers.map((h) => el("th", {}, h)))),
+    el("tbody", {}, ...rows.map((row) => el("tr", {}, ...row.map((cell, i) => el("td", i === 0 ? { class: "mono" } : {}, cell))))))));
+}
+
+// Live-data updates per second, one bar per minute of a recording.
+function rateChart(rate) {
+  const body = document.getElementById("d-body");
+  const W = Math.max(400, ((body && body.clientWidth) || 800) - 34);
+  const H = 160;
+  const left = 32;
+  const below = 18;
+  const above = 6;
+  const n = rate.length;
+  const value = (m) => (Number(m.frames) || 0) / 60;
+  const max = Math.max(100, ...rate.map(value));
+  const yOf = (v) => above + (H - above - below) * (1 - v / max);
+  const svg = svgEl("svg", { viewBox: `0 0 ${W} ${H}`, width: "100%", height: H, role: "img",
+    "aria-label": "Live data updates per second, per minute" });
+  const grid = svgEl("g", { class: "grid" });
+  for (const v of [0, 50, 100]) {
+    if (v > max) continue;
+    grid.append(svgEl("line", { x1: left, x2: W, y1: yOf(v), y2: yOf(v) }));
+    const text = svgEl("text", { x: 26, y: yOf(v) + 3, "text-anchor": "end" });
+    text.textContent = String(v);
+    grid.append(text);
+  }
+  svg.append(grid);
+  const slot = n ? (W - left) / n : 0;
+  const bw = Math.max(1, slot - 2);
+  const tooltip = $("tooltip");
+  rate.forEach((m, i) => {
+    const x = left + i * slot + 1;
+    const top = yOf(value(m));
+    const base = yOf(0);
+    const r = Math.min(4, bw / 2, base - top);
+    const d = r > 0
+      ? `M${x} ${base}V${top + r}Q${x} ${top} ${x + r} ${top}H${x + bw - r}Q${x + bw} ${top} ${x + bw} ${top + r}V${base}Z`
+      : `M${x} ${base}V${top}H${x + bw}V${base}Z`;
+    const hit = svgEl("rect", { x: left + i * slot, y: above, width: slot, height: H - above - below, fill: "transparent" });
+    const col = svgEl("g", { class: "col" }, );
+    col.append(hit, svgEl("path", { class: "bar", d }));
+    col.addEventListener("mousemove", (event) => {
+      tooltip.textContent = "Minute " + (m.minute + 1) + " · " + Math.round(value(m)) + " updates/s · longest gap " +
+        m.max_gap_ms + " ms";
+      tooltip.style.left = event.clientX + 12 + "px";
+      tooltip.style.top = event.clientY - 34 + "px";
+      tooltip.hidden = false;
+    });
+    col.addEventListener("mouseleave", () => {
+      tooltip.hidden = true;
+    });
+    svg.append(col);
+  });
+  const axis = svgEl("g", { class: "axis" });
+  const step = Math.max(1, Math.ceil(n / 10));
+  for (let i = 0; i < n; i += step) {
+    const text = svgEl("text", { x: left + i * slot + slot / 2, y: 156, "text-anchor": "middle" });
+    text.textContent = rate[i].minute + "m";
+    axis.append(text);
+  }
+  svg.append(axis);
+  const table = tableCard(["Minute", "Updates/s", "Longest gap"],
+    rate.map((m) => [String(m.minute + 1), String(Math.round(value(m))), m.max_gap_ms + " ms"]));
+  return el("div", { class: "card chart" }, svg, el("details", {}, el("summary", {}, "Show as table"), table));
+}
 // ---- end: Race detail ----
 
 // ---- Raw data and Reviews pages ----
@@ -2909,7 +3770,8 @@ function tile(label, value) {
 
 function reviewRow(item) {
   const track = item.track ? " · " + item.track : "";
-  const row = el("button", { class: "rec-row review-row", "aria-expanded": "false", "data-race": String(item.race ?? "") },
+  const row = el("button",
+    { class: "rec-row review-row", "aria-expanded": "false", "data-race": String(item.race ?? "") },
     el("span", {}, when(raceTime(item.race))), el("span", { class: "review-who" }, rvWho(item) + track),
     el("span", {}, "Accuracy " + rvScore(item.accuracy)), el("span", {}, "Voice " + rvScore(item.voice)),
     el("span", {}, (item.lines ?? 0) + " lines"), el("span", { class: "chev" }, "›"));
@@ -2932,7 +3794,8 @@ async function loadReviews() {
   if (token !== reviewsLoading) return;
   items = Array.isArray(items) ? items : [];
   if (items.length === 0) {
-    list.replaceChildren(el("div", { class: "empty" }, "No reviewed races yet: a race is judged a few minutes after it ends."));
+    list.replaceChildren(el("div", { class: "empty" },
+      "No reviewed races yet: a race is judged a few minutes after it ends."));
   } else {
     list.replaceChildren(...items.map(reviewRow));
   }
@@ -2979,6 +3842,9 @@ async function openReview(item) {
   $("review-title").textContent = rvWho(item) + " · " + track + " · " + when(raceTime(item.race));
   $("review-text").textContent = "Loading…";
   $("review-summary").replaceChildren();
+  // The card may come from another race: none of its log stays under this title.
+  reviewLog = null;
+  $("review-log").replaceChildren();
   $("review-detail").hidden = false;
   try {
     const got = await invoke("race_reviews", { driver: item.driver, race: item.race });
@@ -3130,7 +3996,8 @@ function renderReviewLog() {
     } else if (e.kind === "guard" && cuts && rvCut(e)) {
       rows.push(rvLogRow(e, "log-line cut", String(d.what ?? ""), [d.outcome, rvValues(d.values), rvMoment(d.moment)]));
     } else if (e.kind === "moment_mark") {
-      const before = (Array.isArray(d.lines) ? d.lines : []).map((l) => rvTime(l && l.t_s) + " " + String((l && l.say) ?? ""));
+      const before = (Array.isArray(d.lines) ? d.lines : [])
+        .map((l) => rvTime(l && l.t_s) + " " + String((l && l.say) ?? ""));
       const extra = [];
       if (rvKnown(d.bundle) && d.bundle !== false) {
         const note = el("span", { class: "small muted bundle-note" });
@@ -3191,7 +4058,8 @@ function recVersion(v) {
 
 function recRow(entry) {
   const row = el("button", { class: "rec-row" }, el("span", {}, when(entry.started_unix)),
-    el("span", {}, minutes(Number(entry.duration_s) || 0)), el("span", { class: "mono" }, bytes(Number(entry.bytes) || 0)),
+    el("span", {}, minutes(Number(entry.duration_s) || 0)),
+    el("span", { class: "mono" }, bytes(Number(entry.bytes) || 0)),
     el("span", {}, entry.has_game_data ? recVersion(entry.collector_version) : "No game data"),
     el("span", { class: "chev" }, "›"));
   row.addEventListener("click", () => openDetail(entry));
@@ -3325,13 +4193,15 @@ function renderDetail(an, entry) {
   const sessionRows = sessions.length === 0 ? [el("p", { class: "muted" }, "No session info in this recording.")]
     : sessions.map((s) => el("div", { class: "rec-session" },
       el("div", {}, el("span", { class: "badge" }, sessionName(s.name)), " ", el("b", {}, String(s.track ?? "")), " ",
-        el("span", { class: "muted" }, (rvKnown(s.cars) ? s.cars : "?") + " cars · " + clock(s.start_s) + "–" + clock(s.end_s))),
+        el("span", { class: "muted" },
+          (rvKnown(s.cars) ? s.cars : "?") + " cars · " + clock(s.start_s) + "–" + clock(s.end_s))),
       el("div", { class: "phase-chips" }, ...(Array.isArray(s.phases) ? s.phases : []).map((p) =>
         el("span", { class: "chip" }, el("b", {}, clock(p[0])), " " + String(p[1] ?? ""))))));
 
   const rate = Array.isArray(an.rate) ? an.rate : [];
   const changes = (Array.isArray(an.state_changes) ? an.state_changes : []).map((c) => [clock(c.t_s),
-    Object.entries(c.changes || {}).map(([k, v]) => k + ": " + (v !== null && typeof v === "object" ? JSON.stringify(v) : v))
+    Object.entries(c.changes || {})
+      .map(([k, v]) => k + ": " + (v !== null && typeof v === "object" ? JSON.stringify(v) : v))
       .join(" · ")]);
   const events = (Array.isArray(an.events) ? an.events : []).map((e) => [clock(e.t_s), String(e.event ?? ""),
     e.data && typeof e.data === "object" && Object.keys(e.data).length > 0 ? JSON.stringify(e.data) : ""]);
@@ -3345,7 +4215,8 @@ function renderDetail(an, entry) {
   $("d-body").replaceChildren(tiles,
     recSection("Sessions", ...sessionRows),
     importCard(entry),
-    recSection("Live data per minute", rate.length ? rateChart(rate) : el("p", { class: "muted" }, "No live data in this recording.")),
+    recSection("Live data per minute",
+      rate.length ? rateChart(rate) : el("p", { class: "muted" }, "No live data in this recording.")),
     recSection("Game state changes", tableCard(["Time", "Changed"], changes)),
     recSection("Events", tableCard(["Time", "Event", "Details"], events)),
     recSection("Game API data", ...endpoints),
@@ -3544,17 +4415,24 @@ function noticesSite() {
   invoke("open_folder", { path: uiLang === "pt-BR" ? NOTICES_SITE_PT : NOTICES_SITE }).catch(() => {});
 }
 
+var noticeClosedByButton = false;
+
 function closeNotice(open) {
   const dialog = $("notice-dialog");
   invoke("notices_read", { ids: [Number(dialog.dataset.id)] }).catch(() => {});
+  noticeClosedByButton = true;
   dialog.close();
   if (open) noticesSite();
+  setTimeout(refreshNotices, NOTICE_NEXT_MS);
 }
 $("nd-ok").addEventListener("click", () => closeNotice(false));
 $("nd-open").addEventListener("click", () => closeNotice(true));
 $("notices-site").addEventListener("click", noticesSite);
-// Closed by a button or by Escape: the next notice, if any, a moment later.
-$("notice-dialog").addEventListener("close", () => setTimeout(refreshNotices, NOTICE_NEXT_MS));
+// Closed by Escape too: the next notice, if any, a moment later.
+$("notice-dialog").addEventListener("close", () => {
+  if (!noticeClosedByButton) setTimeout(refreshNotices, NOTICE_NEXT_MS);
+  noticeClosedByButton = false;
+});
 setTimeout(refreshNotices, NOTICE_LOOK_FIRST_MS);
 setInterval(refreshNotices, NOTICE_LOOK_EVERY_MS);
 
@@ -3771,7 +4649,9 @@ function announce() {
       }
       if (item.state === "failed" && admin) notice(t("pipe.n_rev_failed"), String(item.rev.error ?? ""), "bad");
     } else if (key.startsWith("rup:")) {
-      if (item.state === "sent" && admin) notice(t("pipe.n_up_sent"), item.up.device + " · " + announceMb(item.up.total));
+      if (item.state === "sent" && admin) {
+        notice(t("pipe.n_up_sent"), item.up.device + " · " + announceMb(item.up.total));
+      }
       if (item.state === "failed") {
         notice(t("pipe.n_up_failed"), item.up.device + " · " + String(item.up.error ?? ""), "bad");
       }

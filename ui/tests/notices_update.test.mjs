@@ -113,8 +113,9 @@ describe("a real optional offer", () => {
 
 describe("a real required offer", () => {
   test("shows no button while it downloads, Try again after the failure, and Escape never closes it", async () => {
-    const { bridge, page, context } = await realUpdate({ required: true, pieceDelayMs: 300 });
+    const { bridge, page, context } = await realUpdate({ required: true, pieces: 10, pieceDelayMs: 400 });
     await bridge.invoke("set_ui_language", { language: "pt-BR" });
+    await until(page, () => document.documentElement.lang === "pt-BR");
     await until(page, () => document.getElementById("update-dialog").open);
     await until(page, () => document.getElementById("ud-progress").value > 0);
     assert.deepEqual(await dialogLooks(page), { title: "Atualização obrigatória: Wendivalo 0.13.9", notNow: false,
@@ -125,6 +126,7 @@ describe("a real required offer", () => {
     assert.equal(await dialogOpen(page), true);
 
     await bridge.invoke("set_ui_language", { language: "en" });
+    await until(page, () => document.documentElement.lang === "en");
     await until(page, () => !document.getElementById("ud-now").hidden);
     assert.deepEqual(await dialogLooks(page), { title: "Required update: Wendivalo 0.13.9", notNow: false,
       now: "Try again", progress: false });

@@ -94,6 +94,23 @@ describe("page shell", () => {
     await context.close();
   });
 
+  test("a status reply older than the one drawn is dropped, so the language never flips back", async () => {
+    const replies = [deferred(), deferred()];
+    let asked = 0;
+    const { page, context } = await shellPage({ status: () => replies[Math.min(asked++, 1)].promise });
+    for (let i = 0; i < 50 && asked < 1; i++) await realDelay(10);
+    // A second round beside the poll's, answered first, in Portuguese.
+    await page.evaluate(() => { refresh(); });
+    for (let i = 0; i < 50 && asked < 2; i++) await realDelay(10);
+    replies[1].resolve(statusReply({ ui_language: "pt-BR", marker: "new" }));
+    await until(page, () => uiLang === "pt-BR");
+    replies[0].resolve(statusReply({ ui_language: "en", marker: "old" }));
+    await until(page, () => statusRounds >= 2);
+    assert.deepEqual(await page.evaluate(() => [uiLang, document.documentElement.lang, app.marker]),
+      ["pt-BR", "pt-BR", "new"]);
+    await context.close();
+  });
+
   test("a failing status shows the error texts and keeps the last reply", async () => {
     let fail = false;
     const { page, context } = await shellPage({

@@ -51,7 +51,11 @@ test("index.html loads radio_queue.js from the embedded assets, before app.js, a
       error: document.getElementById("ui-error").hidden ? null : document.getElementById("ui-error").textContent,
     };
   });
-  assert.deepEqual(seen.scripts.slice(-3), ["i18n.js", "radio_queue.js", "app.js"]);
+  // The rules load after the texts and before the shell (other pure scripts may sit between).
+  const at = (name) => seen.scripts.indexOf(name);
+  assert.ok(at("i18n.js") >= 0 && at("i18n.js") < at("radio_queue.js"), seen.scripts.join(" "));
+  assert.ok(at("radio_queue.js") < at("app.js"), seen.scripts.join(" "));
+  assert.equal(seen.scripts.at(-1), "app.js");
   assert.deepEqual(seen.order, ["Car left.", "Fuel is fine. Tyres are good."]);
   assert.equal(seen.rest, "Passagem pelo box.");
   assert.equal(seen.place, "P6, gap steady.");
