@@ -1555,7 +1555,7 @@ function stopAllVoices() {
 }
 
 async function radioPoll() {
-  if (radioBusy || app === null) return;
+  if (radioBusy || app === null || engSwitching) return;
   radioHoldSwitch();
   radioBusy = true;
   try {
@@ -2172,6 +2172,11 @@ function renderRace(a) {
 renderers.push(renderRace);
 
 // The engineer button: sign in, start or stop.
+// While the switch is being set and until a status shows it, the radio poll
+// waits: a poll that still read the old status would take the engine's first
+// lines as lines of an engineer that is off, never to be said.
+var engSwitching = false;
+
 async function engToggle() {
   if (app && needsSignIn(app)) {
     signIn();
@@ -2181,12 +2186,14 @@ async function engToggle() {
   const live = (app && app.lmu) || {};
   const button = $("engineer-btn");
   button.disabled = true;
+  engSwitching = true;
   try {
     // The switches must be current as the session starts; an unreachable
     // server gives none and the engineer starts all the same.
     if (on) await refreshSiteFlags().catch(() => {});
     await invoke("set_engineer", { on });
   } catch (err) {
+    engSwitching = false;
     button.disabled = false;
     reportError(err && err.message ? err.message : err);
     return;
@@ -2208,7 +2215,8 @@ async function engToggle() {
   } else {
     stopAllVoices();
   }
-  refresh();
+  await refresh();
+  engSwitching = false;
 }
 
 function engRadioSettings() {

@@ -95,6 +95,34 @@ describe("radio poll", () => {
     assert.deepEqual(p.played().map((a) => a.text), ["Car left."], "only the spotter's call, never the others");
     await p.close();
   });
+
+  test("the engine's first lines after the switch is turned on are said, though the status still said off", async () => {
+    let held = null;
+    const p = await playerPage(chrome.browser, bridge.origin, {
+      engineer_voice: () => tone(0.2), set_engineer: null,
+      status: () => held ? held.promise : statusReply({ engineer_on: false }),
+    });
+    const { page, feed } = p;
+    await p.poll();
+    await page.evaluate(() => {
+      window.queued = [];
+      const real = speak;
+      speak = (...args) => { window.queued.push(args[0]); return real(...args); };
+    });
+    // The status after the switch waits: until it comes, the old one says off.
+    held = deferred();
+    await page.click("#engineer-btn");
+    await waitFor(() => p.native.count("set_engineer") === 1, "set_engineer");
+    const first = feed.push({ say: "Radio check from the engine." });
+    await p.poll();
+    held.resolve(statusReply({ engineer_on: true }));
+    held = null;
+    await until(page, () => app.engineer_on === true && !engSwitching);
+    await p.poll();
+    assert.equal(await page.evaluate(() => spokenSeq), first);
+    assert.ok((await page.evaluate(() => window.queued)).includes("Radio check from the engine."));
+    await p.close();
+  });
 });
 
 describe("queue and cuts", () => {
