@@ -69,28 +69,52 @@ std::optional<PhraseMatch> first_match(std::string_view text, const PairTable* p
   return std::nullopt;
 }
 
+void take_if_better(std::optional<PhraseMatch>& best, const std::optional<PhraseMatch>& match) {
+  if (!match) return;
+  if (!best || match->start < best->start ||
+      (match->start == best->start && match->end > best->end))
+    best = match;
+}
+
 std::optional<PhraseMatch> find_bounded(std::string_view text, const PairTable* pairs,
                                         std::span<const std::string_view> phrases) {
   std::optional<PhraseMatch> best;
+  if (pairs == nullptr) {
+    for (std::string_view phrase : phrases)
+      take_if_better(best, first_match(text, nullptr, phrase));
+    return best;
+  }
   for (std::string_view phrase : phrases) {
-    // The first two bytes are the needle's own unless the second is the star
-    // of a two-byte phrase: most phrases end here.
-    if (pairs != nullptr && phrase.size() >= 2 && (phrase.size() > 2 || phrase[1] != '*') &&
-        !has_pair(*pairs, phrase.data()))
-      continue;
-    const std::optional<PhraseMatch> match = first_match(text, pairs, phrase);
-    if (!match) continue;
-    if (!best || match->start < best->start ||
-        (match->start == best->start && match->end > best->end))
-      best = match;
+    // Past two bytes, the first two are the needle's own: most phrases end
+    // here, in a loop kept small for them.
+    if (phrase.size() > 2 && !has_pair(*pairs, phrase.data())) continue;
+    // Two bytes are the needle's own too unless the second is a star.
+    if (phrase.size() == 2 && phrase[1] != '*' && !has_pair(*pairs, phrase.data())) continue;
+    take_if_better(best, first_match(text, pairs, phrase));
   }
   return best;
 }
 
+// The search for one phrase the pairs did not rule out.
+[[gnu::noinline]] bool contains_after_pairs(std::string_view text, const PairTable& pairs,
+                                            std::string_view phrase) {
+  return has_later_pairs(pairs, phrase) && text.find(phrase) != std::string_view::npos;
+}
+
 bool contains_any(std::string_view text, const PairTable* pairs,
                   std::span<const std::string_view> phrases) {
-  for (std::string_view phrase : phrases)
-    if (may_hold(pairs, phrase) && text.find(phrase) != std::string_view::npos) return true;
+  if (pairs == nullptr) {
+    for (std::string_view phrase : phrases)
+      if (text.find(phrase) != std::string_view::npos) return true;
+    return false;
+  }
+  for (std::string_view phrase : phrases) {
+    if (phrase.size() < 2) {
+      if (text.find(phrase) != std::string_view::npos) return true;
+      continue;
+    }
+    if (has_pair(*pairs, phrase.data()) && contains_after_pairs(text, *pairs, phrase)) return true;
+  }
   return false;
 }
 
