@@ -98,15 +98,7 @@ std::uint8_t driver_ahead_in_class(std::string_view surname, const Facts& facts)
 bool advice_rival_on_wrong_side(const PhraseBook& book, std::span<const std::string> surnames,
                                 const Facts& facts, std::string_view clause) {
   if (clause.empty()) return true;
-  const std::string same_length = lowercase_same_length(clause);
-  std::array<char, 256> lower_buffer;
-  std::string lower_spill;
-  const std::string_view lower = lower_case_into(clause, lower_buffer, lower_spill);
-  if (lower_has_any(lower, book.faster) || lower_has_any(lower, book.slower) ||
-      (!book.best_word.empty() && same_length.find(book.best_word) != std::string::npos) ||
-      lower_has_any(lower, book.passed))
-    return false;
-
+  // Most clauses name no rival: that is found before anything is lower-cased.
   const std::vector<std::string_view> words = split_runs(clause, rival_word_char);
   const std::string* named = nullptr;
   for (const std::string& surname : surnames) {
@@ -119,6 +111,15 @@ bool advice_rival_on_wrong_side(const PhraseBook& book, std::span<const std::str
     }
   }
   if (named == nullptr) return false;
+
+  const std::string same_length = lowercase_same_length(clause);
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(clause, lower_buffer, lower_spill);
+  if (lower_has_any(lower, book.faster) || lower_has_any(lower, book.slower) ||
+      (!book.best_word.empty() && same_length.find(book.best_word) != std::string::npos) ||
+      lower_has_any(lower, book.passed))
+    return false;
 
   std::uint8_t said = kCarSideUnknown;
   if (lower_has_any(lower, book.ahead))

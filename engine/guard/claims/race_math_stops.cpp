@@ -77,6 +77,9 @@ bool claims_race_math_other_car(std::string_view text, const Facts& facts) {
 
 bool claims_race_math_other_car(std::string_view text, const DerivedFacts& derived) {
   const Facts& facts = derived.facts;
+  // Most lines hold no race-math placeholder: nothing to judge, nothing to read.
+  const std::vector<std::string_view> math_roles = claims_race_math_roles(text);
+  if (math_roles.empty()) return false;
   std::array<char, 256> lower_buffer;
   std::string lower_spill;
   const std::string_view lower =
@@ -84,7 +87,6 @@ bool claims_race_math_other_car(std::string_view text, const DerivedFacts& deriv
   const std::vector<std::string_view> words = claims_text_words(lower);
   // The last word of each `drivers` line, lower-cased, of two characters or more.
   const std::vector<std::string_view> surnames = derived_driver_surnames_lower(derived, 2);
-  const std::vector<std::string_view> math_roles = claims_race_math_roles(text);
   for (const RaceMathTarget& target : kTargets) {
     if (!one_of(math_roles, target.key)) continue;
     const std::vector<std::string> names = target_names(facts, target.key);

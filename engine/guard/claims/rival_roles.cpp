@@ -100,6 +100,7 @@ std::vector<std::string_view> claims_rival_roles(std::string_view text, const Fa
 
 std::vector<std::string_view> claims_race_math_roles(std::string_view text) {
   std::vector<std::string_view> roles;
+  if (text.find('{') == std::string_view::npos) return roles;  // no placeholder at all
   std::string placeholder;
   for (const std::string_view role : kRaceMathRoles) {
     const bool holds = std::any_of(

@@ -85,7 +85,11 @@ bool named_side_check(const Facts& facts, Lower lower_text) {
   const std::optional<std::string> behind = radio_name(facts, "driver_behind");
   if (!ahead || !behind || *ahead == *behind) return false;
   const auto lower = lower_text();
-  std::vector<std::string_view> pieces{std::string_view(lower)};
+  // A side is judged only in a piece that names one of the two cars.
+  const std::string_view whole(lower);
+  if (whole.find(*ahead) == std::string_view::npos && whole.find(*behind) == std::string_view::npos)
+    return false;
+  std::vector<std::string_view> pieces{whole};
   for (const std::string_view cut : kSidePieceCuts) pieces = cut_at(pieces, cut);
   return std::any_of(pieces.begin(), pieces.end(), [&](std::string_view piece) {
     return text_names_relative_position(*behind, *ahead, piece);

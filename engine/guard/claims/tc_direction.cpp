@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "base/unicode.h"
 #include "base/utf.h"
@@ -125,11 +127,15 @@ std::vector<std::string_view> claims_text_words(std::string_view text) {
 }
 
 bool claims_names_listed(std::string_view lower, std::span<const std::string_view> entries) {
-  const std::vector<std::string_view> words = claims_text_words(lower);
+  // Words are parts of the text: an entry the text lacks is no word of it
+  // either, so the text is split only once an entry occurs in it.
+  std::optional<std::vector<std::string_view>> words;
   return std::any_of(entries.begin(), entries.end(), [&](std::string_view entry) {
-    if (std::find(words.begin(), words.end(), entry) != words.end()) return true;
-    for (std::size_t at = lower.find(entry); at != std::string_view::npos;
-         at = lower.find(entry, at + 1))
+    std::size_t at = lower.find(entry);
+    if (at == std::string_view::npos) return false;
+    if (!words) words = claims_text_words(lower);
+    if (std::find(words->begin(), words->end(), entry) != words->end()) return true;
+    for (; at != std::string_view::npos; at = lower.find(entry, at + 1))
       if (lower.substr(at + entry.size()).starts_with(' ')) return true;
     return false;
   });

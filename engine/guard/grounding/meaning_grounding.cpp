@@ -445,7 +445,7 @@ std::optional<std::string_view> bound_key(NumberSite& site, const Facts& facts, 
       const MeaningRow& row = table[static_cast<std::size_t>(r)];
       const bool pressure = key.unit == FactUnit::psi;
       if (pressure && site.unit != FactUnit::psi && !pressure_switch) continue;
-      const std::optional<double> number = base::parse_double(fact.value);
+      const std::optional<double>& number = fact.number;
       if (!number) continue;
       const double distance = std::abs(*number - *site.value);
       if (!(distance <= row.tolerance)) continue;

@@ -1,7 +1,10 @@
 #include "engine/guard/text/clause_filter.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <utility>
 
 #include "base/unicode.h"
@@ -96,19 +99,37 @@ void append_rebuilt(std::string& out, std::string_view sentence, const KeptClaus
 std::optional<std::string> filter_pieces(std::string_view line, const PhraseBook* book,
                                          PieceCheck breaks,
                                          const LineReadings* readings = nullptr) {
-  std::vector<std::string_view> sentences;
+  // The line's sentences (guard_split_sentences), on the stack for ordinary
+  // lines: this runs for every rule over every line.
+  std::array<std::string_view, 16> held;
+  std::vector<std::string_view> spilled;
+  std::size_t count = 0;
+  const auto add = [&](std::string_view sentence) {
+    if (count < held.size()) {
+      held[count] = sentence;
+    } else {
+      if (count == held.size()) spilled.assign(held.begin(), held.end());
+      spilled.push_back(sentence);
+    }
+    ++count;
+  };
   if (readings != nullptr) {
-    readings_sentences(*readings, line, sentences);
+    for (const auto& [at, length] : readings_sentence_ranges(*readings, line))
+      add(line.substr(at, length));
   } else {
-    sentences = guard_split_sentences(line);
+    SentenceReader reader{line};
+    while (const std::optional<std::string_view> sentence = guard_sentence_next(reader))
+      add(*sentence);
   }
+  const std::span<std::string_view> sentences =
+      count <= held.size() ? std::span<std::string_view>(held.data(), count)
+                           : std::span<std::string_view>(spilled);
   if (book == nullptr) {
     std::size_t kept = 0;
     for (const std::string_view sentence : sentences)
       if (!breaks(sentence)) sentences[kept++] = sentence;
     if (kept == sentences.size()) return std::nullopt;
-    sentences.resize(kept);
-    return join_sentences(sentences);
+    return join_sentences(sentences.first(kept));
   }
 
   std::string out;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/numbers.h"
 #include "base/unicode.h"
 #include "base/utf.h"
 #include "engine/guard/grounding/key_meanings.h"
@@ -362,7 +363,8 @@ std::span<const NumericFact> derived_numeric_facts(const DerivedFacts& derived) 
     std::vector<NumericFact> numeric;
     numeric.reserve(count);
     for (std::size_t i = 0; i < kKeys && numeric.size() < count; ++i)
-      if (by_index[i] != nullptr) numeric.push_back({i, *by_index[i]});
+      if (by_index[i] != nullptr)
+        numeric.push_back({i, *by_index[i], base::parse_double(*by_index[i])});
     derived.numeric = std::move(numeric);
   }
   return *derived.numeric;

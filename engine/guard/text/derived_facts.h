@@ -86,6 +86,7 @@ std::u32string_view long_name_lower(const LongNameWords& words, std::size_t i);
 struct NumericFact {
   std::size_t index = 0;
   std::string_view value;
+  std::optional<double> number;  // the value read as a number, once per moment
 };
 
 struct DerivedFacts {

@@ -16,8 +16,8 @@ void read_from(const LineReadings& readings, std::string_view text) {
 
 }  // namespace
 
-void readings_sentences(const LineReadings& readings, std::string_view text,
-                        std::vector<std::string_view>& sentences) {
+std::span<const std::pair<std::size_t, std::size_t>> readings_sentence_ranges(
+    const LineReadings& readings, std::string_view text) {
   read_from(readings, text);
   if (!readings.sentences_read) {
     readings.sentences.clear();
@@ -26,9 +26,16 @@ void readings_sentences(const LineReadings& readings, std::string_view text,
           static_cast<std::size_t>(sentence.data() - readings.text.data()), sentence.size());
     readings.sentences_read = true;
   }
+  return readings.sentences;
+}
+
+void readings_sentences(const LineReadings& readings, std::string_view text,
+                        std::vector<std::string_view>& sentences) {
+  const std::span<const std::pair<std::size_t, std::size_t>> ranges =
+      readings_sentence_ranges(readings, text);
   sentences.clear();
-  sentences.reserve(readings.sentences.size());
-  for (const auto& [at, length] : readings.sentences) sentences.push_back(text.substr(at, length));
+  sentences.reserve(ranges.size());
+  for (const auto& [at, length] : ranges) sentences.push_back(text.substr(at, length));
 }
 
 const PhraseSearchText& readings_lower(const LineReadings& readings, std::string_view text) {

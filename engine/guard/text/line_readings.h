@@ -33,6 +33,10 @@ struct LineReadings {
 // guard_split_sentences(text), the views into `text` itself.
 void readings_sentences(const LineReadings& readings, std::string_view text,
                         std::vector<std::string_view>& sentences);
+// The same sentences as offsets into `text` and lengths, valid until the
+// readings read another text.
+std::span<const std::pair<std::size_t, std::size_t>> readings_sentence_ranges(
+    const LineReadings& readings, std::string_view text);
 
 // base::to_lower(text), prepared for phrase searches; it views the readings.
 const PhraseSearchText& readings_lower(const LineReadings& readings, std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "base/unicode.h"
 #include "base/utf.h"
@@ -44,6 +45,26 @@ inline bool may_hold(const PairTable* pairs, std::string_view needle) {
   return has_pair(*pairs, needle.data()) && has_later_pairs(*pairs, needle);
 }
 
+// std::string_view::find, with the needle's second byte tested before the
+// rest is compared: in a radio line most places a phrase's first letter
+// stands are not the phrase, and a comparison call costs more than the byte.
+std::size_t find_needle(std::string_view text, std::string_view needle, std::size_t from = 0) {
+  const std::size_t n = needle.size();
+  if (n == 0) return from <= text.size() ? from : std::string_view::npos;
+  if (from >= text.size() || text.size() - from < n) return std::string_view::npos;
+  const char* const begin = text.data();
+  const char* const last = begin + (text.size() - n);  // the last place a match can start
+  for (const char* at = begin + from; at <= last; ++at) {
+    at = static_cast<const char*>(
+        std::memchr(at, needle[0], static_cast<std::size_t>(last - at) + 1));
+    if (at == nullptr) return std::string_view::npos;
+    if (n == 1 ||
+        (at[1] == needle[1] && (n == 2 || std::memcmp(at + 2, needle.data() + 2, n - 2) == 0)))
+      return static_cast<std::size_t>(at - begin);
+  }
+  return std::string_view::npos;
+}
+
 // The first bounded occurrence of one phrase.
 std::optional<PhraseMatch> first_match(std::string_view text, const PairTable* pairs,
                                        std::string_view phrase) {
@@ -51,8 +72,8 @@ std::optional<PhraseMatch> first_match(std::string_view text, const PairTable* p
   const std::string_view needle = prefix ? phrase.substr(0, phrase.size() - 1) : phrase;
   // An empty needle occurs everywhere without advancing the search.
   if (needle.empty() || !may_hold(pairs, needle)) return std::nullopt;
-  for (std::size_t at = text.find(needle); at != std::string_view::npos;
-       at = text.find(needle, at + needle.size())) {
+  for (std::size_t at = find_needle(text, needle); at != std::string_view::npos;
+       at = find_needle(text, needle, at + needle.size())) {
     if (!bounded_before(text, at)) continue;
     std::size_t end = at + needle.size();
     if (!prefix) {
@@ -69,28 +90,52 @@ std::optional<PhraseMatch> first_match(std::string_view text, const PairTable* p
   return std::nullopt;
 }
 
+void take_if_better(std::optional<PhraseMatch>& best, const std::optional<PhraseMatch>& match) {
+  if (!match) return;
+  if (!best || match->start < best->start ||
+      (match->start == best->start && match->end > best->end))
+    best = match;
+}
+
 std::optional<PhraseMatch> find_bounded(std::string_view text, const PairTable* pairs,
                                         std::span<const std::string_view> phrases) {
   std::optional<PhraseMatch> best;
+  if (pairs == nullptr) {
+    for (std::string_view phrase : phrases)
+      take_if_better(best, first_match(text, nullptr, phrase));
+    return best;
+  }
   for (std::string_view phrase : phrases) {
-    // The first two bytes are the needle's own unless the second is the star
-    // of a two-byte phrase: most phrases end here.
-    if (pairs != nullptr && phrase.size() >= 2 && (phrase.size() > 2 || phrase[1] != '*') &&
-        !has_pair(*pairs, phrase.data()))
-      continue;
-    const std::optional<PhraseMatch> match = first_match(text, pairs, phrase);
-    if (!match) continue;
-    if (!best || match->start < best->start ||
-        (match->start == best->start && match->end > best->end))
-      best = match;
+    // Past two bytes, the first two are the needle's own: most phrases end
+    // here, in a loop kept small for them.
+    if (phrase.size() > 2 && !has_pair(*pairs, phrase.data())) continue;
+    // Two bytes are the needle's own too unless the second is a star.
+    if (phrase.size() == 2 && phrase[1] != '*' && !has_pair(*pairs, phrase.data())) continue;
+    take_if_better(best, first_match(text, pairs, phrase));
   }
   return best;
 }
 
+// The search for one phrase the pairs did not rule out.
+[[gnu::noinline]] bool contains_after_pairs(std::string_view text, const PairTable& pairs,
+                                            std::string_view phrase) {
+  return has_later_pairs(pairs, phrase) && find_needle(text, phrase) != std::string_view::npos;
+}
+
 bool contains_any(std::string_view text, const PairTable* pairs,
                   std::span<const std::string_view> phrases) {
-  for (std::string_view phrase : phrases)
-    if (may_hold(pairs, phrase) && text.find(phrase) != std::string_view::npos) return true;
+  if (pairs == nullptr) {
+    for (std::string_view phrase : phrases)
+      if (find_needle(text, phrase) != std::string_view::npos) return true;
+    return false;
+  }
+  for (std::string_view phrase : phrases) {
+    if (phrase.size() < 2) {
+      if (find_needle(text, phrase) != std::string_view::npos) return true;
+      continue;
+    }
+    if (has_pair(*pairs, phrase.data()) && contains_after_pairs(text, *pairs, phrase)) return true;
+  }
   return false;
 }
 

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,6 +117,87 @@ TEST(text_contains_any, finds_any_phrase_as_written) {
   EXPECT_TRUE(text_contains_any("pit lane speeding", {"blue", "speed"}));
   EXPECT_FALSE(text_contains_any("Pit Speeding", {"pit", "speed"}));  // case as given
   EXPECT_FALSE(text_contains_any("anything", {}));
+}
+
+// Texts and phrases of a few ASCII letters, spaces and stars, so that
+// phrases nearly match often: the searches must agree with a plain reading
+// of their rules, with the byte pairs prepared or not.
+struct SearchCase {
+  std::string text;
+  std::vector<std::string> phrases;
+};
+
+std::vector<SearchCase> search_cases() {
+  std::mt19937 random(46);
+  const auto pick = [&](std::string_view alphabet, std::size_t most) {
+    std::string out(std::uniform_int_distribution<std::size_t>(0, most)(random), ' ');
+    for (char& c : out)
+      c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+    return out;
+  };
+  std::vector<SearchCase> cases;
+  for (int i = 0; i < 3000; ++i) {
+    SearchCase one{pick("ab a-x", 40), {}};
+    const std::size_t phrases = std::uniform_int_distribution<std::size_t>(0, 12)(random);
+    for (std::size_t j = 0; j < phrases; ++j) {
+      std::string phrase = pick("ab x", 4);
+      if (random() % 4 == 0) phrase += '*';
+      one.phrases.push_back(phrase);
+    }
+    cases.push_back(std::move(one));
+  }
+  return cases;
+}
+
+bool ascii_word_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+std::optional<PhraseMatch> plain_bounded_search(std::string_view text, const Phrases& phrases) {
+  std::optional<PhraseMatch> best;
+  for (const std::string_view phrase : phrases) {
+    const bool prefix = phrase.ends_with('*');
+    const std::string_view needle = prefix ? phrase.substr(0, phrase.size() - 1) : phrase;
+    if (needle.empty()) continue;
+    // The search goes on past the whole of a refused occurrence.
+    for (std::size_t at = 0; at + needle.size() <= text.size(); ++at) {
+      if (text.substr(at, needle.size()) != needle) continue;
+      std::size_t end = at + needle.size();
+      const bool bounded_before = at == 0 || !ascii_word_char(text[at - 1]);
+      if (prefix && bounded_before) {
+        while (end < text.size() && ascii_word_char(text[end])) ++end;
+      } else if (!bounded_before || (end < text.size() && ascii_word_char(text[end]))) {
+        at = end - 1;
+        continue;
+      }
+      if (!best || at < best->start || (at == best->start && end > best->end))
+        best = PhraseMatch{phrase, at, end};
+      break;
+    }
+  }
+  return best;
+}
+
+TEST(text_contains_any, agrees_with_a_plain_search_prepared_or_not) {
+  for (const SearchCase& one : search_cases()) {
+    const Phrases phrases(one.phrases.begin(), one.phrases.end());
+    SCOPED_TRACE(one.text);
+    const bool want = std::any_of(phrases.begin(), phrases.end(), [&](std::string_view phrase) {
+      return one.text.find(phrase) != std::string::npos;
+    });
+    EXPECT_EQ(text_contains_any(one.text, phrases), want);
+    EXPECT_EQ(text_contains_any(phrase_search_text(one.text), phrases), want);
+  }
+}
+
+TEST(find_phrase_at_word_bounds, agrees_with_a_plain_search_prepared_or_not) {
+  for (const SearchCase& one : search_cases()) {
+    const Phrases phrases(one.phrases.begin(), one.phrases.end());
+    SCOPED_TRACE(one.text);
+    const std::optional<PhraseMatch> want = plain_bounded_search(one.text, phrases);
+    EXPECT_EQ(find_phrase_at_word_bounds(one.text, phrases), want);
+    EXPECT_EQ(find_phrase_at_word_bounds(phrase_search_text(one.text), phrases), want);
+  }
 }
 
 TEST(text_has_any_phrase, lower_cases_fully_and_ignores_word_bounds) {
