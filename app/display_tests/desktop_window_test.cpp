@@ -938,10 +938,8 @@ bool wait_for(F&& done, std::chrono::milliseconds limit) {
 }
 
 TEST_F(desktop_window, the_program_comes_back_on_a_second_start_and_ends_when_main_closes) {
-  char pattern[] = "/tmp/wendivalo-desk-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::filesystem::path home = pattern;
-  ProgramRun first(home);
+  const collector::testing::TempFolder home;
+  ProgramRun first(home.path());
   Window main = 0;
   ASSERT_TRUE(wait_for([&] { return (main = client_of(first.pid, "Wendivalo")) != 0; },
                        std::chrono::seconds(20)))
@@ -955,7 +953,7 @@ TEST_F(desktop_window, the_program_comes_back_on_a_second_start_and_ends_when_ma
   XFlush(desk().x);
   ASSERT_TRUE(wait_for([&] { return has_atom(main, "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"); },
                        std::chrono::seconds(5)));
-  ProgramRun second(home);
+  ProgramRun second(home.path());
   EXPECT_EQ(second.wait_end(std::chrono::seconds(2)), std::optional<int>(0)) << second.err();
   EXPECT_TRUE(wait_for([&] { return !has_atom(main, "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"); },
                        std::chrono::seconds(5)))
@@ -968,15 +966,12 @@ TEST_F(desktop_window, the_program_comes_back_on_a_second_start_and_ends_when_ma
   EXPECT_EQ(first.wait_end(std::chrono::seconds(15)), std::optional<int>(0)) << first.err();
   // Past the last line LeakSanitizer may list the start-up allocations it passed over.
   EXPECT_NE(first.err().find("[app] stopped\n"), std::string::npos) << first.err();
-  std::filesystem::remove_all(home);
 }
 
 TEST_F(desktop_window, the_programs_own_box_goes_over_the_game_in_front_and_follows_it) {
-  char pattern[] = "/tmp/wendivalo-desk-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::filesystem::path home = pattern;
+  const collector::testing::TempFolder home;
   {
-    ProgramRun run(home);
+    ProgramRun run(home.path());
     Window box = 0;
     ASSERT_TRUE(wait_for([&] { return (box = unmanaged_named("Wendivalo in game")) != 0; },
                          std::chrono::seconds(20)))
@@ -997,7 +992,6 @@ TEST_F(desktop_window, the_programs_own_box_goes_over_the_game_in_front_and_foll
         << screen_place(box).first << "," << screen_place(box).second;
     game.make_active(0);
   }
-  std::filesystem::remove_all(home);
 }
 
 // One run of the storage page in a process of its own (the test below starts
