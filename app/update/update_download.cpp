@@ -126,8 +126,11 @@ platform::HttpAgent update_http_agent(const UpdaterConfig& config,
   options.connect_timeout = connect;
   options.overall_timeout = overall;
   options.stall_timeout = stall;
-  if (config.extra_trust_pem)
+  if (config.trust_store_pem) {
+    options.test_trust_root_pem = *config.trust_store_pem;
+  } else if (config.extra_trust_pem) {
     options.test_trust_root_pem = system_roots() + "\n" + *config.extra_trust_pem;
+  }
   return platform::http_agent_new(std::move(options));
 }
 
