@@ -24,9 +24,11 @@
 #include "collector/recording/ktf_reader.h"
 #include "f1/packet_decoder.h"
 #include "f1/state.h"
+#include "f1/state_to_snapshot.h"
 #include "iracing/telemetry_snapshot.h"
 #include "lmu/image_layout.h"
 #include "lmu/reader.h"
+#include "snapshot/words.h"
 
 namespace wendivalo::collector {
 namespace {
@@ -154,6 +156,21 @@ ReplayStepClock replay_clock(const ReplaySource& replay, double t_s) {
   return ReplayStepClock{replay.started + since, replay.started_unix + at_s};
 }
 
+// The F1 link as the game itself would show it: connected, with the
+// recording's track and session.
+void f1_replay_link(const f1::F1State& f1_state, SharedLiveStatus& status) {
+  const std::optional<f1::F1LinkFacts> facts = f1::f1_state_link_facts(f1_state);
+  status.with([&](LiveStatus& s) {
+    if (!s.f1) s.f1 = F1Link{};
+    s.f1->connected = true;
+    if (facts) {
+      s.f1->track = facts->track_name;
+      s.f1->session = std::string(snapshot::session_kind_word(facts->session_kind));
+      s.f1->in_session = facts->in_realtime;
+    }
+  });
+}
+
 void replay_decode_and_tick(LoopState& state, SessionFolder& folder, const KtfImage& image,
                             double t_s) {
   ReplaySource& replay = *state.replay;
@@ -169,6 +186,7 @@ void replay_decode_and_tick(LoopState& state, SessionFolder& folder, const KtfIm
     case ReplayGame::f1: {
       auto packet = f1::f1_decode_packet(image.bytes);
       if (packet) f1::f1_state_apply_packet(*replay.f1, *packet);
+      f1_replay_link(*replay.f1, *folder.status);
       f1_tick(state.engine, *replay.f1, t_s, clock);
       return;
     }
@@ -218,11 +236,14 @@ base::Result<void> replay_setup_with(LoopState& state, SessionFolder& folder,
   replay.speed = std::isfinite(speed) && speed > 0 ? speed : 1.0;
   replay.until = until;
 
+  const bool shared_memory = game == ReplayGame::lmu;
   folder.status->with([&](LiveStatus& s) {
     s.game_running = true;
     s.game_exe = "replay of " + dir.string();
-    s.shm_connected = true;
-    s.shm_synced = true;
+    // Only Le Mans Ultimate's recordings stand for its shared memory; the
+    // other games' replays show as those games' links.
+    s.shm_connected = shared_memory;
+    s.shm_synced = shared_memory;
   });
   if (auto a = timeline_append(folder, "replay_started",
                                json::make_object({{"recording", json::make_text(dir.string())},

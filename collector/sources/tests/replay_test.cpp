@@ -163,6 +163,22 @@ TEST(replay_setup, fails_naming_shm_ktf_when_the_folder_has_no_recording) {
   EXPECT_FALSE(live_status_snapshot(*rig->folder->status).game_running);
 }
 
+TEST(replay_pass, an_f1_recording_shows_as_the_f1_link_not_as_shared_memory) {
+  auto rig = make_rig();
+  write_recording(rig->tmp / "f1.ktf", f1_records({0.0, 0.05}));
+  ASSERT_TRUE(setup(*rig));
+  LiveStatus status = live_status_snapshot(*rig->folder->status);
+  EXPECT_FALSE(status.shm_connected);
+  EXPECT_FALSE(status.shm_synced);
+  EXPECT_FALSE(status.f1);
+
+  ASSERT_TRUE(replay_pass(rig->state, *rig->folder, rig->config));
+  status = live_status_snapshot(*rig->folder->status);
+  EXPECT_FALSE(status.shm_connected);
+  ASSERT_TRUE(status.f1);
+  EXPECT_TRUE(status.f1->connected);
+}
+
 TEST(replay_pass, replays_every_frame_then_finishes_and_idles) {
   auto rig = make_rig();
   std::vector<Record> records = f1_records({0.0, 0.05});

@@ -1,0 +1,310 @@
+// The radio line player in Chromium: a fake native side carries the radio
+// feed (for what the real one cannot make on demand), Playwright's clock
+// moves the page's timers and the real audio context plays the lines.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { badCalls, launchBrowser, startBridge } from "./harness.mjs";
+import { deferred, playerPage, realDelay, statusReply, until, waitFor, wavTone } from "./radio_player_support.mjs";
+
+let bridge;
+let chrome;
+
+before(async () => {
+  bridge = await startBridge();
+  chrome = await launchBrowser();
+});
+
+after(async () => {
+  if (chrome) await chrome.close();
+  if (bridge) {
+    const bad = badCalls(bridge.calls());
+    await bridge.stop();
+    assert.deepEqual(bad, [], "a page called a command that does not exist or with invalid args");
+  }
+});
+
+const tone = (seconds) => Array.from(wavTone(seconds));
+const GAP_LINE = "Gap steady, close the door into turn one.";
+
+async function idle(page) {
+  await until(page, () => playing === null && !preparing);
+}
+
+describe("radio poll", () => {
+  test("every 100 ms, one at a time, none before the first status; a failed poll asks the same again", async () => {
+    const first = deferred();
+    let rounds = 0;
+    const p = await playerPage(chrome.browser, bridge.origin, {
+      status: () => (rounds++ === 0 ? first.promise : statusReply()),
+      engineer_voice: () => tone(0.3),
+    }, { started: false });
+    const { page, feed, native } = p;
+    await page.clock.runFor(1000);
+    await realDelay(50);
+    assert.equal(native.count("radio_since"), 0, "no poll before the first status reply");
+    first.resolve(statusReply());
+    await until(page, () => app !== null);
+    feed.push({ say: "Before the page." });
+    feed.push({ say: "Also before." });
+    await p.poll();
+    assert.deepEqual(native.args("radio_since"), [{ after: 0 }]);
+    assert.equal(await page.evaluate(() => spokenSeq), 2);
+
+    const slow = deferred();
+    feed.next = () => slow.promise;
+    await page.clock.runFor(100);
+    await waitFor(() => native.count("radio_since") === 2, "the second poll");
+    await page.clock.runFor(300);
+    await realDelay(50);
+    assert.equal(native.count("radio_since"), 2, "no tick while a poll waits");
+    feed.push({ say: "Box this lap." });
+    slow.reject(new Error("engine busy"));
+    await until(page, () => !radioBusy);
+    assert.equal(await page.evaluate(() => voiceQueue.length + (loading ? 1 : 0)), 0, "a failed poll queues nothing");
+    await p.poll();
+    assert.deepEqual(native.args("radio_since").slice(1), [{ after: 2 }, { after: 2 }]);
+    await waitFor(() => p.played().length === 1, "the new line on air");
+    assert.equal(p.played()[0].text, "Box this lap.");
+    assert.deepEqual(p.played().map((a) => a.lost), [undefined], "the lines from before the page never play");
+    await p.close();
+  });
+
+  test("a line while the engineer is off never plays later; a muted one still moves spokenSeq", async () => {
+    const p = await playerPage(chrome.browser, bridge.origin, {
+      engineer_voice: () => tone(0.2),
+      flags: { smart_engineer: false, push_to_talk: true, spotter: true, game_lmu: true },
+    });
+    const { page, feed } = p;
+    await p.poll();
+    p.setStatus({ engineer_on: false });
+    await p.settle();
+    feed.push({ say: "While off." });
+    await p.poll();
+    p.setStatus({ engineer_on: true });
+    await p.settle();
+    await p.run(1500);
+    await until(page, () => siteFlags !== null);
+    const muted = feed.push({ say: "Brain line.", source: "brain" });
+    const spotter = feed.push({ say: "Car left.", priority: "urgent", clip: "car_left", source: "spotter" });
+    await p.poll();
+    assert.equal(await page.evaluate(() => spokenSeq), spotter);
+    assert.ok(spotter > muted);
+    await idle(page);
+    await p.poll();
+    await realDelay(100);
+    assert.deepEqual(p.played().map((a) => a.text), ["Car left."], "only the spotter's call, never the others");
+    await p.close();
+  });
+});
+
+describe("queue and cuts", () => {
+  test("urgent calls: a side call replaces the side calls waiting, others wait in arrival order", async () => {
+    const p = await playerPage(chrome.browser, bridge.origin);
+    const rows = [
+      { name: "car_left while clear_right waits", calls: [["E1", "engineer", null], ["Clear right.", "urgent", "clear_right"],
+        ["Car left.", "urgent", "car_left"]], queue: ["car_left", "E1"] },
+      { name: "a puncture while car_left waits", calls: [["Car left.", "urgent", "car_left"],
+        ["Left front flat!", "urgent", "puncture_fl"]], queue: ["puncture_fl"] },
+      { name: "two non-side calls", calls: [["E1", "engineer", null], ["E2", "info", null], ["FCY.", "urgent", "fcy"],
+        ["Safety car.", "urgent", "safety_car"], ["Car right.", "urgent", "car_right"]],
+      queue: ["car_right", "fcy", "safety_car", "E1", "E2"] },
+    ];
+    for (const row of rows) {
+      const queue = await p.page.evaluate((calls) => {
+        preparing = true;
+        for (const [text, priority, clip] of calls) speak(text, priority, clip);
+        const out = voiceQueue.map((i) => i.clip || i.text);
+        voiceQueue.length = 0;
+        preparing = false;
+        return out;
+      }, row.calls);
+      assert.deepEqual(queue, row.queue, row.name);
+    }
+    await p.close();
+  });
+
+  test("a call that cuts stops an engineer line with more than 1.2 s left; the rest is said again at index 1", async () => {
+    const p = await playerPage(chrome.browser, bridge.origin, { engineer_voice: () => tone(4) });
+    const { page } = p;
+    const rows = [
+      { name: "1 s in, whole line again", after: 1000, call: ["Contact!", "contact_damage"], flags: {},
+        cut: true, again: GAP_LINE },
+      { name: "1 s in, the rest only", after: 1000, call: ["Contact!", "contact_damage"],
+        flags: { "s2.cut_rest_only": true }, cut: true, again: "Close the door into turn one." },
+      { name: "1.1 s left", after: 3100, call: ["Contact!", "contact_damage"], flags: {}, cut: false },
+      { name: "clear_left never cuts", after: 1000, call: ["Clear left.", "clear_left"], flags: {}, cut: false },
+      { name: "faster_class_behind never cuts", after: 1000, call: ["Faster class behind.", "faster_class_behind"],
+        flags: {}, cut: false },
+      { name: "queued 8 s before", after: 1000, older: 8000, call: ["Contact!", "contact_damage"], flags: {},
+        cut: true, again: null },
+    ];
+    for (const row of rows) {
+      p.setStatus({}, row.flags);
+      await p.settle();
+      await page.evaluate((text) => speak(text, "engineer", null, true), GAP_LINE);
+      await until(page, () => playing !== null);
+      await page.clock.runFor(row.after);
+      const seen = await page.evaluate(([call, older]) => {
+        const on = playing;
+        let stopped = false;
+        const stop = on.stop;
+        on.stop = () => {
+          stopped = true;
+          stop();
+        };
+        on.item.at -= older;
+        speak(call[0], "urgent", call[1]);
+        const out = { stopped, left: on.endsAt - Date.now(), queue: voiceQueue.map((i) => i.text) };
+        stopAllVoices();
+        return out;
+      }, [row.call, row.older || 0]);
+      assert.equal(seen.stopped, row.cut, row.name);
+      if (row.cut) assert.deepEqual(seen.queue, row.again ? [row.call[0], row.again] : [row.call[0]], row.name);
+      else assert.deepEqual(seen.queue, [row.call[0]], row.name + ": the call waits");
+      await idle(page);
+    }
+    await p.close();
+  });
+});
+
+describe("push-to-talk", () => {
+  test("a press stops an engineer line and lets a call finish; beeps follow the states in `changes` order", async () => {
+    const p = await playerPage(chrome.browser, bridge.origin, { engineer_voice: () => tone(3) });
+    const { page, feed } = p;
+    await page.evaluate(() => {
+      window.beeps = [];
+      const real = beep;
+      beep = (hz) => {
+        window.beeps.push(hz);
+        real(hz);
+      };
+    });
+    await p.poll();
+    await page.evaluate((text) => speak(text, "engineer", null, true), GAP_LINE);
+    await until(page, () => playing !== null);
+    feed.state.ptt = { taps: 1, listening: true, last: null, changes: 1 };
+    await p.poll();
+    assert.equal(await page.evaluate(() => voiceQueue.length), 0, "the stopped line is not said again");
+    await idle(page);
+    feed.state.ptt = { taps: 1, listening: false, last: { speech: true }, changes: 2 };
+    await p.poll();
+    await page.evaluate(() => speak("Slow car ahead!", "urgent", null, true));
+    await until(page, () => playing !== null);
+    feed.state.ptt = { taps: 2, listening: true, last: { speech: true }, changes: 4 };
+    await p.poll();
+    assert.equal(await page.evaluate(() => playing && playing.item.text), "Slow car ahead!", "the call finishes");
+    feed.state.ptt = { taps: 1, listening: false, last: { speech: true }, changes: 3 };
+    await p.poll();
+    feed.state.ptt = { taps: 2, listening: false, last: { speech: false }, changes: 5 };
+    await p.poll();
+    assert.deepEqual(await page.evaluate(() => window.beeps), [880, 660, 880, 330]);
+    await idle(page);
+    assert.deepEqual(p.played().map((a) => a.text), [GAP_LINE, "Slow car ahead!"]);
+    await p.close();
+  });
+});
+
+describe("reports", () => {
+  test("audio ready 17 s after queuing plays; at 18.001 s the line is reported lost stale", async () => {
+    let pending = deferred();
+    const p = await playerPage(chrome.browser, bridge.origin, { engineer_voice: () => pending.promise });
+    const { page } = p;
+    for (const [wait, lost] of [[17000, undefined], [18001, "stale"]]) {
+      const text = "Late voice " + wait + ".";
+      await page.evaluate((t) => speak(t, "engineer", null, true), text);
+      await until(page, () => preparing);
+      await p.run(wait);
+      pending.resolve(tone(0.2));
+      await waitFor(() => p.played().some((a) => a.text === text), text);
+      const report = p.played().find((a) => a.text === text);
+      assert.equal(report.lost, lost, text);
+      if (lost) assert.equal(report.waitedMs, wait);
+      await idle(page);
+      pending = deferred();
+    }
+    await p.close();
+  });
+
+  test("withdrawn lines are reported lost; radio_dropped carries only the engineer's own lines", async () => {
+    const p = await playerPage(chrome.browser, bridge.origin);
+    const { page, feed, native } = p;
+    await p.poll();
+    const batches = [
+      { lines: [["Own line.", "engineer", false, 11, 101.5], ["Spotter.", "urgent", false, 12, 102], ["Answer.", "engineer",
+        true, 13, 103], ["No time.", "engineer", false, 14, null], ["Page line.", "info", false, null, null]],
+      dropped: [[11, 101.5]] },
+      { lines: [["Spotter again.", "urgent", false, 21, 201], ["Answer again.", "info", true, 22, 202]], dropped: null },
+    ];
+    for (const batch of batches) {
+      const droppedBefore = native.count("radio_dropped");
+      const playedBefore = p.played().length;
+      await page.evaluate((lines) => {
+        preparing = true;
+        for (const [text, priority, answer, seq, tS] of lines) speak(text, priority, null, false, null, answer, seq, null, null, tS);
+        preparing = false;
+      }, batch.lines);
+      feed.state.withdrawn = batch.lines.map((l) => l[3]).filter((s) => s !== null);
+      await p.poll();
+      feed.state.withdrawn = [];
+      const played = p.played().slice(playedBefore);
+      const withdrawn = batch.lines.filter((l) => l[3] !== null).map((l) => l[0]);
+      assert.deepEqual(played.map((a) => a.text).sort(), withdrawn.sort());
+      assert.ok(played.every((a) => a.lost === "stale" && a.voiceMs === 0 && a.seconds === 0));
+      const dropped = native.args("radio_dropped").slice(droppedBefore);
+      assert.deepEqual(dropped, batch.dropped ? [{ lines: batch.dropped }] : []);
+      await page.evaluate(() => stopAllVoices());
+      await idle(page);
+    }
+    await p.close();
+  });
+
+  test("a line his answer drops while its audio loads is neither played nor reported", async () => {
+    const pending = deferred();
+    const p = await playerPage(chrome.browser, bridge.origin, { engineer_voice: () => pending.promise });
+    const { page, feed } = p;
+    await p.poll();
+    const seq = feed.push({ say: "Dropped while loading." });
+    await p.poll();
+    await until(page, () => preparing);
+    feed.state.ptt = { ...feed.state.ptt, dropped: [seq] };
+    await p.poll();
+    pending.resolve(tone(0.2));
+    await idle(page);
+    await realDelay(100);
+    assert.deepEqual(p.played(), []);
+    await p.close();
+  });
+});
+
+describe("radio test", () => {
+  test("the button plays its four clips in order, each reported with its id and no wait", async () => {
+    const p = await playerPage(chrome.browser, bridge.origin);
+    const { page } = p;
+    await until(page, () => Object.keys(clipManifest).length > 0);
+    await page.click("#radio-test");
+    await waitFor(() => p.played().length === 4, "four clips", 20000);
+    assert.deepEqual(p.played().map((a) => [a.text, a.waitedMs, a.lost]), [["green_flag", 0, undefined],
+      ["contact_damage", 0, undefined], ["slow_car_ahead", 0, undefined], ["pit_limiter", 0, undefined]]);
+    assert.ok(p.played().every((a) => a.seconds > 0.5 && a.seconds < 6));
+    await idle(page);
+    await p.close();
+  });
+});
+
+describe("sound", () => {
+  test("a beep at radio volume 0 peaks at 0.0002", async () => {
+    const p = await playerPage(chrome.browser, bridge.origin);
+    const peak = await p.page.evaluate(async () => {
+      const live = audio;
+      audio = new OfflineAudioContext(1, 44100 * 0.2, 44100);
+      radioVolume = 0;
+      beep(880);
+      const rendered = await audio.startRendering();
+      audio = live;
+      radioVolume = 100;
+      return rendered.getChannelData(0).reduce((m, x) => Math.max(m, Math.abs(x)), 0);
+    });
+    assert.ok(Math.abs(peak - 0.0002) < 0.00002, "peak " + peak);
+    await p.close();
+  });
+});

@@ -1,0 +1,208 @@
+// The Settings page's Radio and General tabs against the real bridge on a temp
+// home: the tabs, the volume drag, the redraw guards and the languages.
+// Push-to-talk and the microphone are in settings_ptt.test.mjs.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { mkdirSync, writeFileSync } from "node:fs";
+import path from "node:path";
+import { badCalls, bridgeContext, launchBrowser, startBridge } from "./harness.mjs";
+import { openSettings, proxyContext, realDelay, rounds, until } from "./settings_support.mjs";
+
+let bridge;
+let chrome;
+
+// A wheel's button saved with push-to-talk on: no such device is plugged in
+// here, so the collector reports it missing.
+const WHEEL_BUTTON = { device: "pad", controller: "Wheel Base", name: "a", code: 3, vendor: 1234, product: 5678 };
+
+before(async () => {
+  bridge = await startBridge({
+    prepare(home) {
+      const config = path.join(home, ".config", "com.wendivalo.app");
+      mkdirSync(config, { recursive: true });
+      writeFileSync(path.join(config, "settings.json"),
+        JSON.stringify({ ptt: { enabled: true, button: WHEEL_BUTTON, microphone: null } }));
+    },
+  });
+  chrome = await launchBrowser();
+});
+
+after(async () => {
+  if (chrome) await chrome.close();
+  if (bridge) {
+    const bad = badCalls(bridge.calls());
+    await bridge.stop();
+    assert.deepEqual(bad, [], "a page called a command that does not exist or with invalid args");
+  }
+});
+
+const callsOf = (name) => bridge.calls().filter((c) => c.name === name);
+const text = (page, id) => page.evaluate((i) => document.getElementById(i).textContent, id);
+
+describe("settings tabs", () => {
+  test("a tab shows only its panel, and the Radio tab fills the microphones once", async () => {
+    const context = await bridgeContext(chrome.browser, bridge);
+    const before = callsOf("microphones").length;
+    const page = await openSettings(context, bridge.origin);
+    const state = () => page.evaluate(() => [...document.querySelectorAll("#page-settings .tab")].map((tab) => {
+      const panel = document.querySelector(`.settings-tab[data-tab="${tab.dataset.tab}"]`);
+      return [tab.dataset.tab, tab.classList.contains("active"), tab.getAttribute("aria-selected"), !panel.hidden];
+    }));
+    await until(page, () => document.getElementById("mic").options.length > 0);
+    assert.deepEqual(await state(), [["audio", true, "true", true], ["app", false, "false", false],
+      ["account", false, "false", false]]);
+    await page.click('#page-settings .tab[data-tab="app"]');
+    assert.deepEqual(await state(), [["audio", false, "false", false], ["app", true, "true", true],
+      ["account", false, "false", false]]);
+    await page.click('#page-settings .tab[data-tab="audio"]');
+    await page.click('.nav-item[data-page="race"]');
+    await page.click('.nav-item[data-page="settings"]');
+    await rounds(page);
+    assert.equal(callsOf("microphones").length - before, 1, "the list is read once per page life");
+    // The system default first, then the host's devices in their order.
+    const real = await bridge.invoke("microphones");
+    const options = await page.evaluate(() => [...document.getElementById("mic").options].map((o) => [o.value, o.text]));
+    assert.deepEqual(options, [["", "System default"], ...real.map((n) => [n, n])]);
+    assert.deepEqual(page.problems, []);
+    await context.close();
+  });
+});
+
+describe("volume", () => {
+  test("a drag to 40 held for two seconds shows 40% under the cursor, and the radio follows only at the drop", async () => {
+    const context = await bridgeContext(chrome.browser, bridge);
+    const page = await openSettings(context, bridge.origin);
+    await until(page, () => document.getElementById("set-volume-out").textContent === "100%");
+    // A line on the air: its output gain follows the volume at the drop.
+    await page.evaluate(() => {
+      radioOut = new AudioContext().createGain();
+      radioOut.gain.value = radioGain();
+    });
+    const box = await page.locator("#set-volume").boundingBox();
+    const y = box.y + box.height / 2;
+    // The thumb's centre runs from half a thumb in from each end.
+    const thumb = 16;
+    const at = (percent) => box.x + thumb / 2 + ((percent - 20) / 80) * (box.width - thumb);
+    await page.mouse.move(at(100), y);
+    await page.mouse.down();
+    await page.mouse.move(at(40), y, { steps: 12 });
+    assert.equal(await page.inputValue("#set-volume"), "40");
+    const seenBefore = await page.evaluate(() => statusRounds);
+    await realDelay(2000);
+    assert.ok(await page.evaluate(() => statusRounds) - seenBefore >= 3, "status replies came meanwhile");
+    assert.equal(await text(page, "set-volume-out"), "40%");
+    assert.equal(await page.inputValue("#set-volume"), "40", "the slider stays under the cursor");
+    assert.deepEqual(await page.evaluate(() => [radioVolume, radioGain(), Math.round(radioOut.gain.value * 1000)]),
+      [100, 0.9, 900], "not quieter while dragged");
+    assert.equal(callsOf("set_radio_volume").length, 0);
+    await page.mouse.up();
+    await until(page, () => radioVolume === 40);
+    assert.ok(Math.abs(await page.evaluate(() => radioGain()) - 0.36) < 1e-9);
+    assert.equal(await page.evaluate(() => Math.round(radioOut.gain.value * 1000)), 360, "the line on the air is quieter at once");
+    for (let i = 0; i < 100 && callsOf("set_radio_volume").length === 0; i++) await realDelay(20);
+    assert.deepEqual(callsOf("set_radio_volume").map((c) => [c.args, c.outcome]), [[{ percent: 40 }, "ok"]]);
+    assert.equal((await bridge.invoke("status")).radio_volume, 40);
+    // The slider loses the focus: the status's volume shows from then on.
+    await bridge.invoke("set_radio_volume", { percent: 65 });
+    await page.evaluate(() => document.activeElement.blur());
+    await until(page, () => document.getElementById("set-volume-out").textContent === "65%" && radioVolume === 65);
+    await bridge.invoke("set_radio_volume", { percent: 100 });
+    await context.close();
+  });
+});
+
+describe("status fixtures", () => {
+  test("no radio_volume shows 100%, an empty overlay selects Right", async () => {
+    const { context } = await proxyContext(chrome.browser, bridge, {
+      patchStatus(reply) {
+        delete reply.radio_volume;
+        reply.overlay = "";
+        return reply;
+      },
+    });
+    const page = await openSettings(context, bridge.origin);
+    // A volume that was moved away must come back to 100 from the status.
+    await page.evaluate(() => showVolume(55));
+    await rounds(page);
+    assert.equal(await text(page, "set-volume-out"), "100%");
+    assert.equal(await page.inputValue("#set-volume"), "100");
+    assert.equal(await page.evaluate(() => radioVolume), 100);
+    await page.click('#page-settings .tab[data-tab="app"]');
+    await page.evaluate(() => {
+      document.getElementById("set-overlay").value = "top";
+    });
+    await rounds(page);
+    assert.equal(await page.inputValue("#set-overlay"), "right");
+    assert.equal(await page.locator("#set-overlay option:checked").textContent(), "Right");
+    await context.close();
+  });
+
+  test("the iRacing card shows only with iRacing installed and its switch on", async () => {
+    const cases = [
+      { installed: true, flag: false, shown: false },
+      { installed: false, flag: true, shown: false },
+      { installed: true, flag: true, shown: true },
+    ];
+    for (const c of cases) {
+      const { context } = await proxyContext(chrome.browser, bridge, {
+        patchStatus(reply) {
+          for (const game of reply.lmu.games) if (game.id === "iracing") game.installed = c.installed;
+          reply.features = { version: "t", flags: { ...((reply.features && reply.features.flags) || {}), "ir.iracing": c.flag } };
+          return reply;
+        },
+      });
+      const page = await openSettings(context, bridge.origin, "app");
+      await rounds(page);
+      assert.equal(await page.isVisible("#ir-card"), c.shown, JSON.stringify(c));
+      await context.close();
+    }
+  });
+});
+
+describe("languages", () => {
+  test("the app language changes the page within one round and leaves the radio's alone, and the other way round", async () => {
+    const context = await bridgeContext(chrome.browser, bridge);
+    const page = await openSettings(context, bridge.origin, "app");
+    await page.selectOption("#set-ui-lang", "pt-BR");
+    await until(page, () => app.ui_language === "pt-BR");
+    assert.equal(await text(page, "uilang-title"), "Idioma do app");
+    assert.equal(await page.locator(".nav-item[data-page=settings] span").textContent(), "Configurações");
+    let status = await bridge.invoke("status");
+    assert.deepEqual([status.ui_language, status.backend_language], ["pt-BR", "en"]);
+    assert.equal(await page.evaluate(() => buttonLabel(app.ptt.button)), "Wheel Base · botão 4");
+    await page.click('#page-settings .tab[data-tab="audio"]');
+    await page.selectOption("#set-lang", "pt-BR");
+    await until(page, () => app.backend_language === "pt-BR");
+    status = await bridge.invoke("status");
+    assert.deepEqual([status.ui_language, status.backend_language], ["pt-BR", "pt-BR"]);
+    assert.equal(await page.evaluate(() => uiLang), "pt-BR");
+    await page.selectOption("#set-lang", "en");
+    await page.click('#page-settings .tab[data-tab="app"]');
+    await page.selectOption("#set-ui-lang", "en");
+    await until(page, () => app.ui_language === "en" && app.backend_language === "en" && uiLang === "en");
+    assert.equal(await text(page, "uilang-title"), "App language");
+    assert.deepEqual(callsOf("set_language").map((c) => c.args), [{ language: "pt-BR" }, { language: "en" }]);
+    await context.close();
+  });
+
+  test("a choice being made is not overwritten by the rounds", async () => {
+    const context = await bridgeContext(chrome.browser, bridge);
+    const page = await openSettings(context, bridge.origin, "app");
+    await page.focus("#set-overlay");
+    await page.evaluate(() => {
+      document.getElementById("set-overlay").value = "bottom";
+    });
+    await rounds(page, 2);
+    assert.equal(await page.inputValue("#set-overlay"), "bottom");
+    await page.evaluate(() => document.activeElement.blur());
+    await rounds(page);
+    assert.equal(await page.inputValue("#set-overlay"), "right");
+    await page.selectOption("#set-overlay", "top-left");
+    await until(page, () => app.overlay === "top-left");
+    await page.evaluate(() => document.activeElement.blur());
+    await rounds(page);
+    assert.equal(await page.inputValue("#set-overlay"), "top-left");
+    await bridge.invoke("set_overlay", { place: "right" });
+    await context.close();
+  });
+});

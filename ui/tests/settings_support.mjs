@@ -1,0 +1,69 @@
+// What the Settings page tests share: waiting on the page, a context whose
+// device commands a test scripts while every other command reaches the real
+// bridge, and the way to the Settings page.
+import { fakeContext } from "./harness.mjs";
+
+export const realDelay = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Polls the page from node until `fn(arg)` is truthy.
+export async function until(page, fn, arg, ms = 5000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    if (await page.evaluate(fn, arg)) return;
+    if (Date.now() > end) throw new Error("the page never got there: " + fn);
+    await realDelay(15);
+  }
+}
+
+export function deferred() {
+  let resolve;
+  let reject;
+  const promise = new Promise((res, rej) => {
+    resolve = res;
+    reject = rej;
+  });
+  return { promise, resolve, reject };
+}
+
+// The real bridge behind every command but those in `scripted` (name ->
+// function of the arguments, or a value); `scripted.status` may be given as
+// `patchStatus(reply)` to change the real reply. `calls` lists what the page
+// asked, in order, with the time each call started and ended.
+export async function proxyContext(browser, bridge, scripted = {}, options = {}) {
+  const calls = [];
+  const answer = async (name, args) => {
+    const call = { name, args, started: Date.now(), ended: null };
+    calls.push(call);
+    try {
+      if (name === "status" && scripted.patchStatus) return scripted.patchStatus(await bridge.invoke("status"));
+      if (name in scripted) {
+        const reply = scripted[name];
+        return typeof reply === "function" ? await reply(args) : reply;
+      }
+      return await bridge.invoke(name, args === null ? undefined : args);
+    } finally {
+      call.ended = Date.now();
+    }
+  };
+  const context = await fakeContext(browser, answer, options);
+  return { context, calls, count: (name) => calls.filter((c) => c.name === name).length };
+}
+
+// Opens the page and waits for two status rounds, then shows Settings on `tab`.
+export async function openSettings(context, origin, tab = "audio") {
+  const page = await context.newPage();
+  const problems = [];
+  page.on("pageerror", (err) => problems.push(err.message));
+  page.problems = problems;
+  await page.goto(origin + "/index.html");
+  await until(page, () => typeof statusRounds === "number" && statusRounds >= 2);
+  await page.click('.nav-item[data-page="settings"]');
+  if (tab !== "audio") await page.click(`#page-settings .tab[data-tab="${tab}"]`);
+  return page;
+}
+
+// Waits until `n` more status rounds have ended.
+export async function rounds(page, n = 1) {
+  const now = await page.evaluate(() => statusRounds);
+  await until(page, (want) => statusRounds >= want, now + n);
+}
