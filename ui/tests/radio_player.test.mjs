@@ -101,8 +101,10 @@ describe("queue and cuts", () => {
   test("urgent calls: a side call replaces the side calls waiting, others wait in arrival order", async () => {
     const p = await playerPage(chrome.browser, bridge.origin);
     const rows = [
-      { name: "car_left while clear_right waits", calls: [["E1", "engineer", null], ["Clear right.", "urgent", "clear_right"],
-        ["Car left.", "urgent", "car_left"]], queue: ["car_left", "E1"] },
+      { name: "car_left while clear_right waits",
+        calls: [["E1", "engineer", null], ["Clear right.", "urgent", "clear_right"],
+          ["Car left.", "urgent", "car_left"]],
+        queue: ["car_left", "E1"] },
       { name: "a puncture while car_left waits", calls: [["Car left.", "urgent", "car_left"],
         ["Left front flat!", "urgent", "puncture_fl"]], queue: ["puncture_fl"] },
       { name: "two non-side calls", calls: [["E1", "engineer", null], ["E2", "info", null], ["FCY.", "urgent", "fcy"],
@@ -123,7 +125,8 @@ describe("queue and cuts", () => {
     await p.close();
   });
 
-  test("a call that cuts stops an engineer line with more than 1.2 s left; the rest is said again at index 1", async () => {
+  test("a call that cuts stops an engineer line with more than 1.2 s left; the rest is said again at index 1",
+    async () => {
     const p = await playerPage(chrome.browser, bridge.origin, { engineer_voice: () => tone(4) });
     const { page } = p;
     const rows = [
@@ -168,7 +171,8 @@ describe("queue and cuts", () => {
 });
 
 describe("push-to-talk", () => {
-  test("a press stops an engineer line and lets a call finish; beeps follow the states in `changes` order", async () => {
+  test("a press stops an engineer line and lets a call finish; beeps follow the states in `changes` order",
+    async () => {
     const p = await playerPage(chrome.browser, bridge.origin, { engineer_voice: () => tone(3) });
     const { page, feed } = p;
     await page.evaluate(() => {
@@ -230,17 +234,21 @@ describe("reports", () => {
     const { page, feed, native } = p;
     await p.poll();
     const batches = [
-      { lines: [["Own line.", "engineer", false, 11, 101.5], ["Spotter.", "urgent", false, 12, 102], ["Answer.", "engineer",
-        true, 13, 103], ["No time.", "engineer", false, 14, null], ["Page line.", "info", false, null, null]],
+      { lines: [["Own line.", "engineer", false, 11, 101.5], ["Spotter.", "urgent", false, 12, 102],
+        ["Answer.", "engineer", true, 13, 103], ["No time.", "engineer", false, 14, null],
+        ["Page line.", "info", false, null, null]],
       dropped: [[11, 101.5]] },
-      { lines: [["Spotter again.", "urgent", false, 21, 201], ["Answer again.", "info", true, 22, 202]], dropped: null },
+      { lines: [["Spotter again.", "urgent", false, 21, 201], ["Answer again.", "info", true, 22, 202]],
+        dropped: null },
     ];
     for (const batch of batches) {
       const droppedBefore = native.count("radio_dropped");
       const playedBefore = p.played().length;
       await page.evaluate((lines) => {
         preparing = true;
-        for (const [text, priority, answer, seq, tS] of lines) speak(text, priority, null, false, null, answer, seq, null, null, tS);
+        for (const [text, priority, answer, seq, tS] of lines) {
+          speak(text, priority, null, false, null, answer, seq, null, null, tS);
+        }
         preparing = false;
       }, batch.lines);
       feed.state.withdrawn = batch.lines.map((l) => l[3]).filter((s) => s !== null);

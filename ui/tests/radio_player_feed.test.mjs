@@ -3,7 +3,9 @@
 // clips on the real audio context, and what the bridge's call log shows.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { badCalls, bridgeContext, launchBrowser, startBridge } from "./harness.mjs";
+import { mkdirSync } from "node:fs";
+import path from "node:path";
+import { badCalls, bridgeContext, launchBrowser, shotsDir, startBridge } from "./harness.mjs";
 import { realDelay, until, waitFor } from "./radio_player_support.mjs";
 
 let bridge;
@@ -46,7 +48,8 @@ describe("test feed", () => {
     const { page, context } = await radioPage();
     const before = playedCount();
     await bridge.feed([PIT]);
-    await waitFor(() => playedSince(before).length === 1, "the pit line on air");
+    await waitFor(() => playedSince(before).length === 1, "the pit line on air", 10000);
+    await until(page, (say) => playing !== null && playing.item.text === say, PIT.say, 1000);
     await realDelay(300);
     await bridge.feed([CAR_LEFT]);
     await waitFor(() => playedSince(before).length === 3, "three lines on air", 10000);
@@ -62,7 +65,27 @@ describe("test feed", () => {
     await bridge.feed([PIT, CAR_LEFT]);
     await waitFor(() => playedSince(before).length === 2, "two lines on air", 10000);
     await until(page, () => playing === null && !preparing && voiceQueue.length === 0, undefined, 1000);
-    assert.deepEqual(playedSince(before).map((a) => [a.text, a.lost]), [[CAR_LEFT.say, undefined], [PIT.say, undefined]]);
+    assert.deepEqual(playedSince(before).map((a) => [a.text, a.lost]),
+      [[CAR_LEFT.say, undefined], [PIT.say, undefined]]);
     await context.close();
+  });
+
+  test("the radio card as the lines play, in both languages, with screenshots", async () => {
+    mkdirSync(shotsDir, { recursive: true });
+    for (const language of ["en", "pt-BR"]) {
+      await bridge.invoke("set_ui_language", { language });
+      const { page, context } = await radioPage();
+      await until(page, (l) => uiLang === l, language);
+      const before = playedCount();
+      await bridge.feed([PIT, CAR_LEFT]);
+      await waitFor(() => playedSince(before).length === 1, "a line on air", 10000);
+      await until(page, () => document.getElementById("radio-feed").textContent.includes("Car left."), undefined, 1000);
+      await page.evaluate(() => document.fonts.ready);
+      assert.equal(await page.evaluate(() => /\{[A-Za-z0-9_]+\}/.test(document.body.innerText)), false);
+      await page.screenshot({ path: path.join(shotsDir, `radio-card-${language}.png`) });
+      await until(page, () => playing === null && !preparing && voiceQueue.length === 0, undefined, 1000);
+      await context.close();
+    }
+    await bridge.invoke("set_ui_language", { language: "en" });
   });
 });

@@ -62,7 +62,7 @@ test("the sample race's lines play in the engine's order, urgent calls never beh
   for (const report of played) {
     let at = left.findIndex((l) => l.seq > opened && same(l.say, report.text));
     if (at < 0) at = left.findIndex((l) => same(l.say, report.text));
-    assert.ok(at >= 0, "a report for a line the feed never had: " + report.text + "\n" + JSON.stringify(feed.map((l) => [l.seq, l.say])) + "\n" + JSON.stringify(played));
+    assert.ok(at >= 0, "a report for a line the feed never had: " + report.text);
     order.push({ ...left[at], lost: report.lost, t_ms: report.t_ms });
     left.splice(at, 1);
   }

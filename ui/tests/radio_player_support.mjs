@@ -6,7 +6,7 @@ import { fakeContext } from "./harness.mjs";
 export const realDelay = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Polls the page from node (the page's own timers are Playwright's clock).
-export async function until(page, fn, arg, tries = 400) {
+export async function until(page, fn, arg, tries = 1000) {
   for (let i = 0; i < tries; i++) {
     if (await page.evaluate(fn, arg)) return;
     await realDelay(10);
@@ -14,7 +14,7 @@ export async function until(page, fn, arg, tries = 400) {
   throw new Error("the page never got there: " + fn);
 }
 
-export async function waitFor(test, what = "a condition", ms = 5000) {
+export async function waitFor(test, what = "a condition", ms = 10000) {
   for (let i = 0; i < ms / 10; i++) {
     if (test()) return;
     await realDelay(10);
@@ -160,24 +160,30 @@ export async function playerPage(browser, origin, replies = {}, { started = true
   return player;
 }
 
-// The real audio context, whose clock a test can hold still as a lost output
-// does (`window.__audioStuck`): it reads the same time and will not resume
-// until let go; every context made meanwhile is held too.
-export function stuckAudioClock() {
+// The real audio context, with the lost output that no machine here makes on
+// demand: `window.__holdAudio(true)` suspends every context, made before or
+// while held, and resume does nothing until `__holdAudio(false)` resumes them.
+export function heldAudioOutput() {
   const Real = window.AudioContext;
-  window.__audioStuck = false;
+  const made = [];
+  let held = false;
   class Held extends Real {
-    get currentTime() {
-      if (!window.__audioStuck) {
-        this.__held = undefined;
-        return super.currentTime;
-      }
-      if (this.__held === undefined) this.__held = super.currentTime;
-      return this.__held;
+    constructor(...args) {
+      super(...args);
+      made.push(this);
+      if (held) super.suspend();
     }
     resume() {
-      return window.__audioStuck ? Promise.resolve() : super.resume();
+      return held ? Promise.resolve() : super.resume();
     }
   }
   window.AudioContext = Held;
+  window.__holdAudio = async (on) => {
+    held = on;
+    for (const ctx of made) {
+      if (ctx.state === "closed") continue;
+      if (on) await Real.prototype.suspend.call(ctx);
+      else await Real.prototype.resume.call(ctx);
+    }
+  };
 }

@@ -63,7 +63,8 @@ function audioOf(page, item) {
 }
 
 describe("clips", () => {
-  test("a clip line plays its clip whatever aiVoice says; a key the manifest lacks gives null without aiVoice", async () => {
+  test("a clip line plays its clip whatever aiVoice says; a key the manifest lacks gives null without aiVoice",
+    async () => {
     const { page, context } = await voicePage();
     await until(page, () => Object.keys(clipManifest).length > 0);
     const clip = await page.evaluate(() => clipBuffer("car_left").then((s) => s.duration.toFixed(2)));
@@ -79,8 +80,9 @@ describe("clips", () => {
 
   test("lang(): pt-BR takes the Portuguese folder, any other value the English one", async () => {
     const { page, context } = await voicePage();
-    const rows = [["pt-BR", "voice/pt-BR/car_left.mp3"], ["en", "voice/en/car_left.mp3"], ["pt", "voice/en/car_left.mp3"],
-      [null, "voice/en/car_left.mp3"]];
+    await until(page, () => Object.keys(clipManifest).length > 0);
+    const rows = [["pt-BR", "voice/pt-BR/car_left.mp3"], ["en", "voice/en/car_left.mp3"],
+      ["pt", "voice/en/car_left.mp3"], [null, "voice/en/car_left.mp3"]];
     for (const [language, file] of rows) {
       assert.equal(await page.evaluate((l) => {
         const saved = app;
@@ -137,7 +139,8 @@ describe("server voice", () => {
       await context.close();
     });
 
-  for (const words of ["The smart layer is off for this account", "A CAMADA INTELIGENTE DO ENGENHEIRO ESTÁ DESLIGADA"]) {
+  const offWords = ["The smart layer is off for this account", "A CAMADA INTELIGENTE DO ENGENHEIRO ESTÁ DESLIGADA"];
+  for (const words of offWords) {
     test("the smart-layer-off words give null at once and pause the server's voice for 60 s: " + words, async () => {
       const { page, context } = await voicePage();
       server.on("POST", "/v1/voice", { status: 403, json: { detail: words } });
@@ -189,10 +192,12 @@ describe("server voice", () => {
       const first = streamVoice("Stream 0.", "info");
       for (let i = 1; i < 41; i++) streamVoice("Stream " + i + ".", "info");
       return { size: voiceCache.size, first: voiceCache.has("info|Cache 0."), second: voiceCache.has("info|Cache 1."),
-        streams: voiceStreams.size, oldest: voiceStreams.has("info|Stream 0."), kept: voiceStreams.has("info|Stream 1."),
+        streams: voiceStreams.size, oldest: voiceStreams.has("info|Stream 0."),
+        kept: voiceStreams.has("info|Stream 1."),
         key: first === streamVoice("Stream 40.", "info") };
     });
-    assert.deepEqual(seen, { size: 200, first: false, second: true, streams: 40, oldest: false, kept: true, key: false });
+    assert.deepEqual(seen,
+      { size: 200, first: false, second: true, streams: 40, oldest: false, kept: true, key: false });
     await context.close();
   });
 });
@@ -222,7 +227,8 @@ describe("streams", () => {
         length = got.duration;
       }
       return { first: got && got.stream ? "stream" : "span", done: v.done, length, took: audio.currentTime - t0,
-        samples: v.length, end: speechEnd(v), firstLoud: v.pieces.length && Array.from(v.pieces[0]).findIndex((x) => Math.abs(x) > 0.02) };
+        samples: v.length, end: speechEnd(v),
+        firstLoud: v.pieces.length && Array.from(v.pieces[0]).findIndex((x) => Math.abs(x) > 0.02) };
     });
     const quiet = Math.floor(rate * 0.03);
     assert.equal(seen.first, "stream", "it plays while it arrives");
@@ -242,7 +248,8 @@ describe("streams", () => {
     const seen = await page.evaluate(async () => {
       const got = await streamedVoice("Whole clip.", "engineer");
       const v = voiceStreams.get("engineer|Whole clip.");
-      return { span: !!got.buffer, done: v.done, mp3: v.mp3.length, pieces: v.pieces.length, duration: got.duration.toFixed(2) };
+      return { span: !!got.buffer, done: v.done, mp3: v.mp3.length, pieces: v.pieces.length,
+        duration: got.duration.toFixed(2) };
     });
     assert.deepEqual(seen, { span: true, done: true, mp3: 3, pieces: 0, duration: "0.40" });
     await context.close();

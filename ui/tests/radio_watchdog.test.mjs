@@ -1,10 +1,10 @@
-// The radio watchdog in Chromium: the real audio context, held still where a
-// test needs the lost output that no machine here makes on demand, and
-// Playwright's clock for the page's timers.
+// The radio watchdog in Chromium: the real audio context, its output held
+// suspended where a test needs the lost output that no machine here makes on
+// demand, and Playwright's clock for the page's timers.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { badCalls, launchBrowser, startBridge } from "./harness.mjs";
-import { playerPage, realDelay, stuckAudioClock, until, waitFor, wavTone } from "./radio_player_support.mjs";
+import { playerPage, realDelay, heldAudioOutput, until, waitFor, wavTone } from "./radio_player_support.mjs";
 
 let bridge;
 let chrome;
@@ -27,9 +27,14 @@ const WATCHDOG = { "s2.radio_watchdog": true };
 
 async function watchedPage(seconds) {
   const p = await playerPage(chrome.browser, bridge.origin, { engineer_voice: () => Array.from(wavTone(seconds)) },
-    { init: stuckAudioClock });
+    { init: heldAudioOutput });
   p.setStatus({}, WATCHDOG);
   await p.settle();
+  // The watch has seen the clock move (it runs on real time, the watch on the page's clock).
+  for (let i = 0; i < 100 && !(await p.page.evaluate(() => audioWatch.ran)); i++) {
+    await realDelay(20);
+    await p.page.clock.runFor(250);
+  }
   return p;
 }
 
@@ -46,56 +51,58 @@ async function stepUntil(page, test, most) {
 
 const faults = (p) => p.native.args("ui_log").map((a) => a.message).filter((m) => m.startsWith("radio: "));
 
-describe("line watchdog", () => {
-  test("a line whose end is 3.2 s after its start is stopped 5.2 to 5.45 s in; a kind is reported once", async () => {
-    const p = await watchedPage(3);
-    const { page } = p;
-    for (const text of ["Long line one.", "Long line two."]) {
-      await page.evaluate((t) => speak(t, "engineer", null, true), text);
-      await until(page, () => playing !== null);
-      assert.equal(await page.evaluate(() => playing.endsAt - playing.startedAt), 3200);
-      const took = await stepUntil(page, () => playing === null, 6000);
-      assert.ok(took > 5200 && took <= 5450, "stopped " + took + " ms in");
-    }
-    const overran = faults(p).filter((m) => m.startsWith("radio: a line ran past its length, the audio clock "));
-    assert.equal(overran.length, 1, overran.join("\n"));
-    assert.match(overran[0], /^radio: a line ran past its length, the audio clock stopped: \d+\.\d s of audio clock in 5\.\d s \(running\)$/);
-    assert.deepEqual(faults(p).filter((m) => m.includes("audio output lost")), [], "the clock kept moving");
-    await p.close();
-  });
-});
-
-describe("audio clock watch", () => {
-  test("a held clock with a line on air: lost within 1 to 1.25 s, a new context 3 s later and every 10 s, back at its first move",
+describe("a lost output", () => {
+  test("lost within 1.25 s, a new context 3 s later and every 10 s, the line said again, overruns ended, " +
+    "back at the first move",
     async () => {
-      const p = await watchedPage(20);
+      const p = await watchedPage(3);
       const { page } = p;
+      const heard = (text) => p.played().filter((a) => a.text === text).length;
       await page.evaluate(() => speak("Held on air.", "engineer", null, true));
       await until(page, () => playing !== null);
-      await page.evaluate(() => {
-        window.__audioStuck = true;
+      await page.evaluate(async () => {
         window.__first = audio;
+        await window.__holdAudio(true);
       });
       const lost = await stepUntil(page, () => audioWatch.down !== null, 2000);
       assert.ok(lost >= 1000 && lost <= 1250, "lost after " + lost);
-      assert.deepEqual(faults(p), ["radio: audio output lost: the audio clock stopped (running)"]);
+      assert.deepEqual(faults(p), ["radio: audio output lost: the audio clock stopped (suspended)"]);
       const remade = await stepUntil(page, () => audioWatch.remade !== null, 4000);
       assert.equal(remade, 3000, "the first new context 3 s after the loss");
       assert.ok(await page.evaluate(() => audio !== window.__first && window.__first.state === "closed"));
-      await waitFor(() => p.played().filter((a) => a.text === "Held on air.").length === 2,
-        "queued less than 8 s before: said again");
+      await waitFor(() => heard("Held on air.") === 2, "queued less than 8 s before: said again");
+
+      // On the new context, still silent, the line runs past its length.
       await until(page, () => playing !== null);
+      assert.equal(await page.evaluate(() => playing.endsAt - playing.startedAt), 3200);
+      const since = await page.evaluate(() => Date.now() - playing.startedAt);
+      const ended = await stepUntil(page, () => playing === null, 6000) + since;
+      assert.ok(ended > 5200 && ended <= 5450, "stopped " + ended + " ms after its start");
+      const overran = () => faults(p).filter((m) => m.startsWith("radio: a line ran past its length"));
+      assert.equal(overran().length, 1);
+      assert.match(overran()[0],
+        /^radio: a line ran past its length, the audio clock stopped: 0\.0 s of audio clock in 5\.\d s \(suspended\)$/);
+      assert.equal(heard("Held on air."), 2, "a line the watchdog ended is gone");
+
+      // A second overrun of the kind is not reported again.
+      await page.evaluate(() => speak("Short one.", "engineer", null, true));
+      await until(page, () => playing !== null);
+      await page.evaluate(() => { playing.ms = 1000; playing.endsAt = playing.startedAt + 1200; });
+      await stepUntil(page, () => playing === null, 4000);
+      assert.equal(overran().length, 1);
+
       await page.evaluate(() => { window.__remade = audioWatch.remade; });
       const next = await stepUntil(page, () => audioWatch.remade > window.__remade, 11000);
-      assert.equal(next, 10000, "then a new context every 10 s");
-      await idle(page);
-      await realDelay(100);
-      assert.equal(p.played().filter((a) => a.text === "Held on air.").length, 2, "queued 14 s before: not again");
-      await page.evaluate(() => { window.__audioStuck = false; });
-      await stepUntil(page, () => audioWatch.down === null && audioWatch.remade === null, 500);
-      await page.evaluate(() => speak("After the loss.", "engineer", null, true));
-      await waitFor(() => p.played().some((a) => a.text === "After the loss."), "the radio plays on");
-      assert.equal(faults(p).length, 1, "lost is reported once");
+      assert.equal(await page.evaluate(() => audioWatch.remade - window.__remade), 10000,
+        "then a new context every 10 s");
+      // What waits plays once the clock moves again.
+      await page.evaluate(() => voiceQueue.push({ text: "After the loss.", priority: "engineer", clip: null,
+        aiVoice: true, at: Date.now() }));
+      await page.evaluate(() => window.__holdAudio(false));
+      await realDelay(20);
+      await stepUntil(page, () => audioWatch.down === null && audioWatch.remade === null, 1000);
+      await waitFor(() => heard("After the loss.") === 1, "the radio plays on");
+      assert.equal(faults(p).filter((m) => m.includes("audio output lost")).length, 1, "lost is reported once");
       await p.close();
     });
 
