@@ -484,6 +484,8 @@ void f1_game_settings(const fs::path& home, int port) {
          "/>\n  </motion>\n</hardware_settings_config>\n";
 }
 
+fs::path home_config(const fs::path& home) { return home / ".config" / "com.wendivalo.app"; }
+
 std::vector<fs::path> entries_of(const fs::path& dir) {
   std::vector<fs::path> out;
   std::error_code ec;
@@ -492,27 +494,226 @@ std::vector<fs::path> entries_of(const fs::path& dir) {
   return out;
 }
 
-TEST_F(installed_program, a_kill_in_the_middle_of_a_race_loses_no_saved_file) {
-  const fs::path root = rig().work / "root-kill";
-  const fs::path home = rig().work / "home-kill";
-  ASSERT_TRUE(rig().install(root, home)) << whole(rig().log());
-  const int port = 30000 + static_cast<int>(getpid() % 20000);
-  f1_game_settings(home, port);
-  Installed run(root / "current" / "bin" / "wendivalo", home, {"WENDIVALO_FEATURES=s14.f1=on"});
-  ASSERT_TRUE(wait_for([&] { return run.err().find("[app] ") != std::string::npos; },
-                       std::chrono::seconds(20)))
-      << run.err();
-  // The sample race into the program's port, as the game sends it, 20 times
-  // its pace; the kill comes once the race is under way and saved.
-  const pid_t stream = fork();
-  if (stream == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    execl(test_paths::f1_udp_stream, test_paths::f1_udp_stream, std::to_string(port).c_str(), "60",
-          "20", static_cast<char*>(nullptr));
-    _exit(127);
+// The settings a driver leaves behind: the engineer on and a radio language.
+void driver_settings(const fs::path& home, const std::string& language) {
+  const fs::path dir = home / ".config" / "com.wendivalo.app";
+  fs::create_directories(dir);
+  std::ofstream(dir / "settings.json") << R"({"engineer_on": true, "library_root": null,
+ "backend": {"url": "https://server.wendivalo.invalid", "token": "", "language": ")"
+                                       << language << R"(", "email": ""},
+ "dev_server": null, "ui_language": null, "lmu_sync": false, "lmu_extra_api": true,
+ "ptt": {"enabled": false, "button": null, "microphone": null}, "f1_port": 20777,
+ "iracing_side_calls": false, "overlay": null, "radio_volume": null, "last_version": null,
+ "radio_levels": null})";
+}
+
+// What the page's player reported to the native side, in order: the text
+// and whether it was said (a clip played) or lost.
+struct Report {
+  std::string text;
+  bool played = false;
+};
+
+std::vector<Report> player_reports(const std::string& log) {
+  std::vector<Report> out;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("[player] played: ")) out.push_back({line.substr(17), true});
+    if (line.starts_with("[player] lost ("))
+      out.push_back({line.substr(line.find("): ") + 3), false});
   }
-  const fs::path config = home / ".config" / "com.wendivalo.app";
+  return out;
+}
+
+// The texts of "[on air]  1.9s text" lines: what the box was given to show.
+std::vector<std::string> on_air_lines(const std::string& log) {
+  std::vector<std::string> out;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.starts_with("[on air] ")) continue;
+    const std::size_t seconds = line.find_first_not_of(' ', 9);
+    const std::size_t text = line.find(' ', seconds);
+    if (text != std::string::npos) out.push_back(line.substr(text + 1));
+  }
+  return out;
+}
+
+// Whether `reports` reached the page in the engine's order: each one a call
+// of `said`, later in it than the one before.
+::testing::AssertionResult in_engine_order(const std::vector<Report>& reports,
+                                           const std::vector<std::string>& said) {
+  std::size_t next = 0;
+  for (const Report& r : reports) {
+    const auto it = std::find(said.begin() + static_cast<std::ptrdiff_t>(next), said.end(), r.text);
+    if (it == said.end())
+      return ::testing::AssertionFailure() << "out of order or unknown: " << r.text;
+    next = static_cast<std::size_t>(it - said.begin()) + 1;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// An installed program beside a live F1 25 race: the sample race sent to
+// its UDP port as the game sends it, 10 times its pace, once the Engineer
+// page runs (so the page's player hears the race from its first call).
+struct LiveRace {
+  fs::path root, home;
+  int port = 0;
+  std::optional<Installed> run;
+  pid_t stream = -1;
+
+  LiveRace(const std::string& name, const std::string& language, int port_offset) {
+    root = rig().work / ("root-" + name);
+    home = rig().work / ("home-" + name);
+    EXPECT_TRUE(rig().install(root, home)) << whole(rig().log());
+    port = 30000 + static_cast<int>((getpid() * 3 + port_offset) % 20000);
+    f1_game_settings(home, port);
+    driver_settings(home, language);
+    run.emplace(root / "current" / "bin" / "wendivalo", home,
+                std::vector<std::string>{"WENDIVALO_FEATURES=s14.f1=on"});
+  }
+  ~LiveRace() { end_stream(); }
+
+  bool page_running() {
+    return wait_for(
+        [&] {
+          return run->err().find("[cmd] first status call: the page is running\n") !=
+                 std::string::npos;
+        },
+        std::chrono::seconds(40));
+  }
+  void start_stream() {
+    stream = fork();
+    if (stream == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDOUT_FILENO);
+      execl(test_paths::f1_udp_stream, test_paths::f1_udp_stream, std::to_string(port).c_str(),
+            "60", "10", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  // Whether the stream sent the whole race.
+  bool stream_ended(std::chrono::milliseconds limit) {
+    const auto end = Clock::now() + limit;
+    while (stream > 0 && Clock::now() < end) {
+      int raw = 0;
+      if (waitpid(stream, &raw, WNOHANG) == stream) {
+        stream = -1;
+        return WIFEXITED(raw) && WEXITSTATUS(raw) == 0;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  void end_stream() {
+    if (stream <= 0) return;
+    kill(stream, SIGKILL);
+    waitpid(stream, nullptr, 0);
+    stream = -1;
+  }
+};
+
+// A stand-in for the game's window in front: an unmanaged X window whose
+// _NET_WM_PID is a child that calls itself "F1_25.exe", made the active one,
+// so the program puts its box over it and shows it.
+struct GameInFront {
+  pid_t child = -1;
+  Window w = 0;
+
+  GameInFront() {
+    child = spawn_quiet({"bash", "-c", "exec -a F1_25.exe sleep 120"});
+    Display* x = rig().x;
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = 0x3366cc;
+    w = XCreateWindow(x, DefaultRootWindow(x), 100, 50, 800, 600, 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    const unsigned long pid = static_cast<unsigned long>(child);
+    XChangeProperty(x, w, XInternAtom(x, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    XMapWindow(x, w);
+    const unsigned long id = w;
+    XChangeProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_ACTIVE_WINDOW", False), XA_WINDOW,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(&id), 1);
+    XSync(x, False);
+  }
+  ~GameInFront() {
+    XDestroyWindow(rig().x, w);
+    XSync(rig().x, False);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+};
+
+TEST_F(installed_program, says_a_live_race_on_the_page_in_order_and_the_box_shows_the_last_call) {
+  LiveRace race("live-en", "en", 1);
+  ASSERT_TRUE(race.page_running()) << race.run->err();
+  Window box = 0;
+  ASSERT_TRUE(wait_for([&] { return (box = unmanaged_named("Wendivalo in game")) != 0; },
+                       std::chrono::seconds(10)));
+  GameInFront game;
+  race.start_stream();
+  // Each call the box is given, captured while it is on the air.
+  std::size_t seen_on_air = 0;
+  std::size_t last_capture = 0;
+  const auto captured_until = Clock::now() + std::chrono::seconds(60);
+  bool ended = false;
+  while (Clock::now() < captured_until) {
+    const std::vector<std::string> on_air = on_air_lines(race.run->err());
+    if (on_air.size() > seen_on_air) {
+      seen_on_air = on_air.size();
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      last_capture = screenshot("installed-box-last-call.png", box);
+    }
+    if (!ended) ended = race.stream_ended(std::chrono::milliseconds(50));
+    // The race's last call has reached the page once it reported it.
+    const std::vector<std::string> said = radio_lines(race.run->err());
+    const std::vector<Report> reports = player_reports(race.run->err());
+    if (ended && !said.empty() && said.back().find("Checkered flag!") != std::string::npos &&
+        !reports.empty() && reports.back().text == said.back()) {
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const std::string log = race.run->err();
+  kill(race.run->pid, SIGTERM);
+  EXPECT_EQ(race.run->wait_end(std::chrono::seconds(15)), std::optional<int>(0)) << log;
+  ASSERT_TRUE(ended) << "the race was not sent whole";
+
+  const std::vector<std::string> said = radio_lines(log);
+  const std::vector<Report> reports = player_reports(log);
+  ASSERT_FALSE(said.empty()) << log;
+  EXPECT_TRUE(in_engine_order(reports, said)) << log;
+  // Every call reached the page, the last one too; the calls with a clip
+  // (the race's fixed calls, no server to voice the others) were said.
+  ASSERT_FALSE(reports.empty()) << log;
+  EXPECT_EQ(reports.back().text, said.back()) << log;
+  std::vector<std::string> played;
+  for (const Report& r : reports) {
+    if (r.played) played.push_back(r.text);
+  }
+  for (const char* call : {"Green, green, green!", "Safety car, safety car.", "Pit lane."}) {
+    EXPECT_TRUE(
+        std::any_of(played.begin(), played.end(),
+                    [&](const std::string& text) { return text.find(call) != std::string::npos; }))
+        << call << "\n"
+        << log;
+  }
+  // The box was given the last call said, and showed it.
+  const std::vector<std::string> on_air = on_air_lines(log);
+  ASSERT_FALSE(on_air.empty()) << log;
+  ASSERT_FALSE(played.empty());
+  EXPECT_EQ(on_air.back(), played.back()) << log;
+  EXPECT_GT(last_capture, 20u) << "the box showed next to nothing";
+}
+
+TEST_F(installed_program,
+       in_portuguese_says_the_calls_with_portuguese_clips_and_a_kill_loses_no_file) {
+  LiveRace race("live-pt", "pt-BR", 2);
+  ASSERT_TRUE(race.page_running()) << race.run->err();
+  race.start_stream();
+  Installed& run = *race.run;
+  const fs::path config = home_config(race.home);
   auto session_file = [&]() -> std::optional<fs::path> {
     for (const fs::path& s : entries_of(run.documents() / "sessions")) {
       if (fs::exists(s / "session.json")) return s / "session.json";
@@ -526,23 +727,52 @@ TEST_F(installed_program, a_kill_in_the_middle_of_a_race_loses_no_saved_file) {
     }
     return std::nullopt;
   };
+  auto played_count = [&] {
+    std::size_t n = 0;
+    for (const Report& r : player_reports(run.err())) n += r.played ? 1 : 0;
+    return n;
+  };
+  // The kill comes in the middle of the race, once its first calls were
+  // said and its files saved.
   const bool under_way = wait_for(
       [&] {
         return fs::exists(config / "settings.json") && session_file() &&
-               fs::exists(run.documents() / "notebook.json") && recording() &&
-               run.err().find("Safety car, safety car.") != std::string::npos;
+               fs::exists(run.documents() / "notebook.json") && recording() && played_count() >= 2;
       },
-      std::chrono::seconds(30));
+      std::chrono::seconds(40));
   run.kill_now();
-  kill(stream, SIGKILL);
-  waitpid(stream, nullptr, 0);
+  race.end_stream();
   ASSERT_TRUE(under_way) << run.err();
   EXPECT_EQ(run.status, std::optional<int>(128 + SIGKILL));
 
-  std::vector<std::string> log;
-  const auto settings = settings_from_json(
-      whole(config / "settings.json"), platform::secret_store_key_file(config / "token.key"), &log);
-  EXPECT_TRUE(settings) << settings.error();
+  // The calls the page said were the engine's Portuguese lines, each from
+  // its Portuguese clip (no server voices a line here: a line without a
+  // clip is lost, not said).
+  const std::string log = run.err();
+  const std::vector<std::string> said = radio_lines(log);
+  const std::vector<Report> reports = player_reports(log);
+  EXPECT_TRUE(in_engine_order(reports, said)) << log;
+  EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& text) {
+    return text.starts_with("Corrida em Monaco.");
+  })) << log;
+  std::size_t portuguese = 0;
+  for (const Report& r : reports) {
+    if (!r.played) continue;
+    EXPECT_EQ(r.text.find("Green, green"), std::string::npos) << r.text;
+    EXPECT_EQ(r.text.find("Safety car, safety car"), std::string::npos) << r.text;
+    if (r.text.starts_with("Bandeira verde!") || r.text.starts_with("Safety car na pista!"))
+      ++portuguese;
+  }
+  EXPECT_GE(portuguese, 1u) << log;
+
+  // Every saved file reads back whole.
+  std::vector<std::string> lines;
+  const auto settings =
+      settings_from_json(whole(config / "settings.json"),
+                         platform::secret_store_key_file(config / "token.key"), &lines);
+  ASSERT_TRUE(settings) << settings.error();
+  EXPECT_EQ(settings->backend.language, "pt-BR");
+  EXPECT_TRUE(settings->engineer_on);
   const auto session = collector::session_record_from_json(whole(*session_file()));
   EXPECT_TRUE(session) << session.error();
   const auto book = collector::notebook_on_disk_from_json(whole(run.documents() / "notebook.json"));
