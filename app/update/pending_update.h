@@ -21,6 +21,9 @@ struct UpdaterConfig {
   std::string public_key;
   // Tests only: a PEM root trusted besides the system's.
   std::optional<std::string> extra_trust_pem;
+  // The trust store to use instead of the system's (the extra root still
+  // added): the file SSL_CERT_FILE names, as OpenSSL's own programs take it.
+  std::optional<std::string> trust_store_pem;
   std::chrono::milliseconds manifest_connect{15000};
   std::chrono::milliseconds manifest_overall{30000};
   std::chrono::milliseconds download_connect{30000};

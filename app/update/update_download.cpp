@@ -3,6 +3,7 @@
 #include <charconv>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "app/update/minisign.h"
 
@@ -126,8 +127,11 @@ platform::HttpAgent update_http_agent(const UpdaterConfig& config,
   options.connect_timeout = connect;
   options.overall_timeout = overall;
   options.stall_timeout = stall;
-  if (config.extra_trust_pem)
-    options.test_trust_root_pem = system_roots() + "\n" + *config.extra_trust_pem;
+  if (config.trust_store_pem || config.extra_trust_pem) {
+    std::string roots = config.trust_store_pem ? *config.trust_store_pem : system_roots();
+    if (config.extra_trust_pem) roots += "\n" + *config.extra_trust_pem;
+    options.test_trust_root_pem = std::move(roots);
+  }
   return platform::http_agent_new(std::move(options));
 }
 

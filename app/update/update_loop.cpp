@@ -1,11 +1,14 @@
 #include "app/update/update_loop.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <thread>
 #include <utility>
 
 #include "app/shell/collector_control.h"
+#include "app/update/minisign.h"
 #include "app/update/update_check.h"
 #include "app/update/update_install.h"
 #include "app/update/update_notify.h"
@@ -14,9 +17,21 @@
 #include "base/utf.h"
 #include "collector/collector_tick.h"
 #include "collector/live_status.h"
+#include "platform/installer.h"
 #include "platform/ui_languages.h"
 
 namespace wendivalo::app {
+namespace {
+
+std::optional<std::string> file_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
 
 void update_check_pass(UpdateLoopState& state, Updates& updates, const UpdateLoopDeps& deps) {
   if (deps.session_live()) {
@@ -56,10 +71,27 @@ std::optional<std::string> update_override_read() {
   return text;
 }
 
+std::optional<std::string> update_package_key_read(const std::filesystem::path& exe) {
+  if (!platform::installer_root_of(exe)) return std::nullopt;
+  std::optional<std::string> file = file_text(exe.parent_path().parent_path() / kPackageKeyFile);
+  if (!file || file->empty()) return std::nullopt;
+  return base64_encode(*file);
+}
+
 UpdaterConfig update_config_of_build() {
   UpdaterConfig config;
   config.endpoint = kUpdateEndpoint;
   config.public_key = kUpdatePublicKey;
+  if (config.public_key.empty()) {
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+      if (std::optional<std::string> key = update_package_key_read(exe)) config.public_key = *key;
+    }
+  }
+  if (const char* store = std::getenv("SSL_CERT_FILE"); store != nullptr && *store != '\0') {
+    config.trust_store_pem = file_text(store);
+  }
   return config;
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -49,8 +50,20 @@ void update_check_pass(UpdateLoopState& state, Updates& updates, const UpdateLoo
 std::optional<std::string> update_override_read();
 
 // The build's endpoint and key (the CMake settings WENDIVALO_UPDATE_ENDPOINT
-// and WENDIVALO_UPDATE_PUBKEY).
+// and WENDIVALO_UPDATE_PUBKEY). A build that names no key takes the one its
+// package carries (update_package_key_read of the running executable), and
+// SSL_CERT_FILE, when it names a readable file, replaces the system's trust
+// store.
 UpdaterConfig update_config_of_build();
+
+// The file a signed package carries beside its program,
+// R/versions/<v>/share/wendivalo/update-key.pub, the minisign public-key
+// file of the key that signed it; its Base64, the form of the build's
+// setting. None for a copy that was not installed from a package or a
+// package without the file.
+std::optional<std::string> update_package_key_read(const std::filesystem::path& exe);
+
+inline constexpr const char* kPackageKeyFile = "share/wendivalo/update-key.pub";
 
 // Starts the checker thread for the set-up application: the Engine's live
 // status as the session test, collector_stop as the before-exit action, the

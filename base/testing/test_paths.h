@@ -18,5 +18,8 @@ extern const char* const settings_child;      // saves settings until it is kill
 extern const char* const f1_sample;           // the sample F1 25 race's folder
 extern const char* const ui_bridge;           // the loopback test bridge
 extern const char* const update_install_child;  // one real update run
+extern const char* const package_script;        // scripts/package
+extern const char* const next_program;          // the program, one patch newer
+extern const char* const f1_udp_stream;         // sends the sample race as the game does
 
 }  // namespace wendivalo::test_paths

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/json_writer.h"
+#include "collector/app_log.h"
 #include "collector/radio_line_record.h"
 #include "collector/server/race_log.h"
 #include "engine/guard/review/played_memory.h"
@@ -14,6 +15,12 @@ namespace json = base::json;
 
 void radio_report_played(EngineerState& state, double t, std::vector<RadioPlayed> played) {
   if (played.empty()) return;
+  // What the page's player said, in the order it said it: the only trace
+  // outside the page of what the driver heard.
+  for (const RadioPlayed& report : played) {
+    log_line(report.lost ? "[player] lost (" + *report.lost + "): " + report.text
+                         : "[player] played: " + report.text);
+  }
   RaceLog* log = engineer_race_log(state, t);
   if (!log) return;
   for (const RadioPlayed& report : played) {

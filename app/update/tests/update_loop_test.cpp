@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "app/update/minisign.h"
+#include "collector/testing/temp_folder.h"
+#include "platform/installer.h"
 
 namespace wendivalo::app {
 namespace {
@@ -129,6 +135,37 @@ TEST(update_check_pass, a_session_that_begins_during_the_check_keeps_the_install
   };
   rig.checks_until(5);
   EXPECT_EQ(rig.events, (std::vector<std::string>{"check 0", "notify 0"}));
+}
+
+// The key a signed package carries: only beside a program in an install
+// root, and only when the package holds the file.
+TEST(update_package_key_read, takes_the_key_file_of_an_installed_copy_only) {
+  namespace fs = std::filesystem;
+  const std::string key_file = "untrusted comment: minisign public key 0123\nRWQ...\n";
+  struct Case {
+    const char* name;
+    bool marker;
+    bool key;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"installed, with the key", true, true, true},
+      {"installed, no key file", true, false, false},
+      {"not an install root", false, true, false},
+  };
+  for (const Case& c : cases) {
+    collector::testing::TempFolder dir;
+    const fs::path version = dir.path() / "versions" / "0.13.8";
+    fs::create_directories(version / "bin");
+    fs::create_directories(version / "share" / "wendivalo");
+    if (c.marker) std::ofstream(dir.path() / platform::kInstallMarker) << "";
+    if (c.key) std::ofstream(version / kPackageKeyFile) << key_file;
+    const auto read = update_package_key_read(version / "bin" / "wendivalo");
+    EXPECT_EQ(read.has_value(), c.expected) << c.name;
+    if (read) {
+      EXPECT_EQ(*read, base64_encode(key_file)) << c.name;
+    }
+  }
 }
 
 }  // namespace

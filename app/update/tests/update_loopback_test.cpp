@@ -154,6 +154,21 @@ TEST(update_check_loopback, an_http_or_empty_override_fails_without_the_configur
   EXPECT_EQ(rig.server.request_count(), 0u);
 }
 
+// SSL_CERT_FILE's store replaces the system's roots: the loopback root alone
+// reaches the server, a store without it does not.
+TEST(update_check_loopback, a_trust_store_replaces_the_systems_roots) {
+  for (const bool with_root : {true, false}) {
+    LoopbackRig rig;
+    rig.config->extra_trust_pem.reset();
+    rig.config->trust_store_pem = with_root ? rig.server.certificate_pem() : std::string();
+    rig.server.on("GET", "/m",
+                  StubReply::json(R"({"version":"0.13.9","url":"https://x","signature":"s"})"));
+    auto r = rig.check(rig.server.url() + "/m");
+    EXPECT_EQ(static_cast<bool>(r), with_root) << (r ? "" : r.error());
+    EXPECT_EQ(update_offer_copy(rig.updates).has_value(), with_root);
+  }
+}
+
 struct DownloadRig : LoopbackRig {
   std::string package = std::string(300000, 'z');
   platform::FakeInstaller installer;

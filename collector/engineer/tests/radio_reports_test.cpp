@@ -11,6 +11,7 @@
 
 #include "base/json.h"
 #include "base/json_writer.h"
+#include "collector/app_log.h"
 #include "collector/engineer/engineer_state.h"
 #include "collector/engineer/tests/server_rig.h"
 #include "collector/live_status.h"
@@ -41,6 +42,24 @@ TEST(radio_report_played, an_empty_list_begins_no_waiting_race_and_a_full_one_be
   EXPECT_EQ(logged[2].find("kind")->text, "radio_lost");
   EXPECT_EQ(logged[2].find("data")->find("lost")->text, "no voice");
   EXPECT_DOUBLE_EQ(logged[2].find("t_s")->floating, 6.0);
+}
+
+// The program's log keeps what the driver heard, in the page's order.
+TEST(radio_report_played, writes_each_report_to_the_program_log_in_order) {
+  ServerRig rig(false);
+  radio_report_played(rig.state, 6.0,
+                      {RadioPlayed{"Box this lap.", std::nullopt, 100, 20, 1.5},
+                       RadioPlayed{"Gap is 1.2.", "no voice", 0, 0, 0}});
+  std::vector<std::string> lines;
+  const json::Value logged = applog_since(3600);
+  for (const json::Value& entry : logged.items) {
+    const json::Value* text = entry.find("line");
+    if (text && text->text.starts_with("[player] ")) lines.push_back(text->text);
+  }
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+            (std::vector<std::string>{"[player] played: Box this lap.",
+                                      "[player] lost (no voice): Gap is 1.2."}));
 }
 
 TEST(radio_report_played, logs_nothing_while_the_engineer_is_off) {
