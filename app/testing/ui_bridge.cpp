@@ -201,9 +201,36 @@ std::string bridge_shim(std::string_view secret) {
 BridgeFile bridge_asset(std::string_view path, bool inject_shim) {
   const ui::Asset* asset = ui::asset_find(path);
   if (!asset) return {};
-  BridgeFile file{200, std::string(asset->content_type), ui::asset_bytes(*asset), true};
-  if (inject_shim && path.ends_with(".html")) file.body = bridge_inject_shim(file.body);
+  BridgeFile file{200, std::string(asset->content_type), ui::asset_bytes(*asset), true,
+                  asset->brotli};
+  if (inject_shim && path.ends_with(".html")) {
+    file.body = bridge_inject_shim(file.body);
+    file.brotli = {};
+  }
   return file;
+}
+
+bool bridge_accepts_brotli(std::string_view accept_encoding) {
+  const auto trim = [](std::string_view t) {
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    return t;
+  };
+  while (!accept_encoding.empty()) {
+    const std::size_t comma = accept_encoding.find(',');
+    std::string_view item = accept_encoding.substr(0, comma);
+    accept_encoding = comma == std::string_view::npos ? "" : accept_encoding.substr(comma + 1);
+    const std::size_t semi = item.find(';');
+    const std::string_view name = trim(item.substr(0, semi));
+    if (name.size() != 2 || (name[0] | 0x20) != 'b' || (name[1] | 0x20) != 'r') continue;
+    if (semi == std::string_view::npos) return true;
+    std::string_view q = trim(item.substr(semi + 1));
+    if (q.size() < 2 || (q[0] | 0x20) != 'q' || q[1] != '=') return true;
+    q = trim(q.substr(2));
+    // q=0, 0.0, 0.00, 0.000: refused; anything else takes it.
+    return q.find_first_not_of("0.") != std::string_view::npos || q.empty();
+  }
+  return false;
 }
 
 std::string bridge_page(const BridgeRequestHead& head) { return head.page.value_or("main"); }
@@ -411,7 +438,24 @@ int ui_bridge_run(const BridgeOptions& options) {
     response.set_header("Cache-Control", "no-store");
     if (file.policy) {
       response.set_header("Content-Security-Policy", std::string(ui::content_security_policy()));
-      response.set_content(std::move(file.body), file.content_type);
+      // The stored Brotli bytes go out as they are to a client that takes
+      // them; a sized provider keeps the server from compressing a body again
+      // (at its top quality, a third of a second for the main script).
+      std::string body;
+      if (!file.brotli.empty() &&
+          bridge_accepts_brotli(request.get_header_value("Accept-Encoding"))) {
+        response.set_header("Content-Encoding", "br");
+        body.assign(file.brotli);
+      } else {
+        body = std::move(file.body);
+      }
+      response.set_header("Vary", "Accept-Encoding");
+      auto held = std::make_shared<std::string>(std::move(body));
+      response.set_content_provider(
+          held->size(), file.content_type,
+          [held](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            return sink.write(held->data() + offset, length);
+          });
     }
   });
   port = options.port == 0 ? server.bind_to_any_port("127.0.0.1")

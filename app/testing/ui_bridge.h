@@ -94,11 +94,17 @@ struct BridgeFile {
   std::string content_type{};
   std::string body{};
   bool policy = false;  // carries the pages' Content-Security-Policy
+  // The body as the table stores it, Brotli-compressed; empty when the body
+  // is not the stored asset's (the shim was put in).
+  std::string_view brotli{};
 };
 
 // The embedded asset at exactly that path (404 with no body otherwise), HTML
 // with the shim's script tag before its first script when `inject_shim`.
 BridgeFile bridge_asset(std::string_view path, bool inject_shim);
+
+// Whether an Accept-Encoding value takes "br" (any case, a q of 0 refuses it).
+bool bridge_accepts_brotli(std::string_view accept_encoding);
 
 // The HTML with `<script src="/__bridge/shim.js"></script>` before its first
 // script tag (before </body> when it has none).

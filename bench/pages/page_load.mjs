@@ -28,25 +28,30 @@ try {
 
   const page = await context.newPage();
   await page.goto(bridge.origin + "/overlay.html");
-  const trips = await page.evaluate(async () => {
-    const out = [];
-    for (let i = 0; i < 1100; i++) {
-      const start = performance.now();
-      try {
-        await window.wendivalo.invoke("radio_since", { after: 0 });
-      } catch (err) {
-        if (i === 0) return String(err);
+  // radio_since, and app_version beside it: the same trip through fetch, the
+  // bridge's HTTP and the dispatcher with next to no body, its floor.
+  for (const [name, args, target] of [["radio_since", { after: 0 }, " (target p99 < 5 ms)"],
+    ["app_version", undefined, ", the trip's floor"]]) {
+    const trips = await page.evaluate(async ([command, given]) => {
+      const out = [];
+      for (let i = 0; i < 1100; i++) {
+        const start = performance.now();
+        try {
+          await window.wendivalo.invoke(command, given);
+        } catch (err) {
+          if (i === 0) return String(err);
+        }
+        if (i >= 100) out.push(performance.now() - start);
       }
-      if (i >= 100) out.push(performance.now() - start);
+      return out;
+    }, [name, args]);
+    if (typeof trips === "string") {
+      console.log(`page_load: invoke("${name}") through the bridge refused: ${trips}`);
+    } else {
+      trips.sort((a, b) => a - b);
+      console.log(`page_load: invoke("${name}") through the bridge, ${trips.length} calls: ` +
+        `p50 ${quantile(trips, 0.5).toFixed(2)} ms, p99 ${quantile(trips, 0.99).toFixed(2)} ms${target}`);
     }
-    return out;
-  });
-  if (typeof trips === "string") {
-    console.log(`page_load: invoke("radio_since") through the bridge refused: ${trips}`);
-  } else {
-    trips.sort((a, b) => a - b);
-    console.log(`page_load: invoke("radio_since") through the bridge, ${trips.length} calls: ` +
-      `p50 ${quantile(trips, 0.5).toFixed(2)} ms, p99 ${quantile(trips, 0.99).toFixed(2)} ms (target p99 < 5 ms)`);
   }
   await context.close();
 } finally {

@@ -22,6 +22,25 @@ TEST(bridge_assets, serve_the_table_by_exact_path_with_the_policy) {
   }
 }
 
+TEST(bridge_assets, the_stored_brotli_bytes_go_with_an_asset_the_shim_did_not_change) {
+  const auto* stored = wendivalo::ui::asset_find("/app.js");
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(bridge_asset("/app.js", true).brotli, stored->brotli);
+  EXPECT_TRUE(bridge_asset("/index.html", true).brotli.empty());
+  EXPECT_EQ(bridge_asset("/index.html", false).brotli,
+            wendivalo::ui::asset_find("/index.html")->brotli);
+  struct Case {
+    const char* header;
+    bool takes;
+  };
+  for (const Case& c : {Case{"gzip, deflate, br, zstd", true}, Case{"BR", true},
+                        Case{"br;q=0.5", true}, Case{" br ; q=1", true}, Case{"br;q=0", false},
+                        Case{"br;q=0.000", false}, Case{"gzip", false}, Case{"", false},
+                        Case{"brotli", false}, Case{"identity, br;q=0.0", false}}) {
+    EXPECT_EQ(wendivalo::app::bridge_accepts_brotli(c.header), c.takes) << c.header;
+  }
+}
+
 TEST(bridge_assets, inject_the_shim_before_the_first_script_of_html_only) {
   const std::string tag = "<script src=\"/__bridge/shim.js\"></script>";
   for (const char* page : {"/index.html", "/overlay.html"}) {
