@@ -7,7 +7,6 @@ import { before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import path from "node:path";
 import { bridgeContext, shotsDir } from "./harness.mjs";
-import { standIn } from "./stand_in.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { realDelay, until, waitFor } from "./page_support.mjs";
 

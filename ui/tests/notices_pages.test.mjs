@@ -6,15 +6,13 @@ import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import path from "node:path";
 import { bridgeContext, fakeContext, shotsDir } from "./harness.mjs";
-import { standIn } from "./stand_in.mjs";
 import { shown, statusReply } from "./notices_support.mjs";
 import { pageSuite } from "./page_suite.mjs";
-import { fakeNative, until, waitFor } from "./page_support.mjs";
+import { fakeNative, text, until, waitFor } from "./page_support.mjs";
 
 const suite = pageSuite({ standIn: true, devServer: true, shots: true });
 
 const HOSTILE = "<img src=x onerror=\"window.hacked=1\">";
-const text = (page, id) => page.evaluate((i) => document.getElementById(i).textContent, id);
 const noticeOpen = (page) => page.evaluate(() => document.getElementById("notice-dialog").open);
 
 function notices(count, unread) {

@@ -7,7 +7,7 @@ import path from "node:path";
 import { bridgeContext, fakeContext, shotsDir, startBridge } from "./harness.mjs";
 import { shown, statusReply, updateServer } from "./notices_support.mjs";
 import { pageSuite } from "./page_suite.mjs";
-import { fakeNative, until, waitFor } from "./page_support.mjs";
+import { fakeNative, text, until, waitFor } from "./page_support.mjs";
 
 const suite = pageSuite({ bridge: false, shots: true });
 
@@ -23,7 +23,6 @@ async function realUpdate(options) {
 }
 
 const dialogOpen = (page) => page.evaluate(() => document.getElementById("update-dialog").open);
-const text = (page, id) => page.evaluate((i) => document.getElementById(i).textContent, id);
 
 async function dialogLooks(page) {
   return {

@@ -3,6 +3,9 @@
 // itself, and a fake native side that records its calls.
 export const realDelay = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// An element's text on the page.
+export const text = (page, id) => page.evaluate((i) => document.getElementById(i).textContent, id);
+
 export function deferred() {
   let resolve;
   let reject;

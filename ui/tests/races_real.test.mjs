@@ -6,11 +6,10 @@
 // lines, and a delete here and on the server; both languages, screenshots.
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { bridgeContext, sampleRace, shotsDir, startBridge } from "./harness.mjs";
-import { standIn } from "./stand_in.mjs";
+import { bridgeContext, sampleRace, savedSettings, shotsDir, startBridge } from "./harness.mjs";
 import { listRows } from "./races_support.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { realDelay, until } from "./page_support.mjs";
@@ -48,11 +47,7 @@ const suite = pageSuite({
     // machine replays it again) reaches the bridge the pages talk to.
     const producer = await startBridge({
       replay: sampleRace + "@100",
-      prepare(home) {
-        const config = path.join(home, ".config", "com.wendivalo.app");
-        mkdirSync(config, { recursive: true });
-        writeFileSync(path.join(config, "settings.json"), JSON.stringify({ last_version: "0.13.8", engineer_on: true }));
-      },
+      prepare: savedSettings({ last_version: "0.13.8", engineer_on: true }),
     });
     // Done when the replay ended, its race is finished and its samples hold every lap's rows.
     try {

@@ -5,7 +5,6 @@
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { bridgeContext } from "./harness.mjs";
-import { standIn } from "./stand_in.mjs";
 import { pcm, wavTone } from "./radio_player_support.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { realDelay, until, waitFor } from "./page_support.mjs";

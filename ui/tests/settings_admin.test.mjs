@@ -6,12 +6,11 @@ import assert from "node:assert/strict";
 import { bridgeContext } from "./harness.mjs";
 import { proxyContext, rounds } from "./settings_support.mjs";
 import { pageSuite } from "./page_suite.mjs";
-import { deferred, until } from "./page_support.mjs";
+import { deferred, text, until } from "./page_support.mjs";
 
 const ADMIN = { email: "ana@example.com", role: "admin", verified: true, credits: 40, features: [] };
 
 const callsOf = (name) => suite.bridge.calls().filter((c) => c.name === name);
-const text = (page, id) => page.evaluate((i) => document.getElementById(i).textContent, id);
 
 async function rawDataPage(context) {
   const page = await context.newPage();

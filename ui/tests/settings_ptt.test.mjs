@@ -5,29 +5,15 @@
 // three commands and send every other one to the bridge.
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync, writeFileSync } from "node:fs";
-import path from "node:path";
-import { bridgeContext } from "./harness.mjs";
-import { openSettings, proxyContext, rounds } from "./settings_support.mjs";
+import { bridgeContext, savedSettings } from "./harness.mjs";
+import { WHEEL_BUTTON, openSettings, proxyContext, rounds } from "./settings_support.mjs";
 import { pageSuite } from "./page_suite.mjs";
-import { deferred, realDelay, until } from "./page_support.mjs";
-
-// A wheel's button saved with push-to-talk on: no such device is plugged in
-// here, so the collector reports it missing.
-const WHEEL_BUTTON = { device: "pad", controller: "Wheel Base", name: "a", code: 3, vendor: 1234, product: 5678 };
+import { deferred, realDelay, text, until } from "./page_support.mjs";
 
 const callsOf = (name) => suite.bridge.calls().filter((c) => c.name === name);
-const text = (page, id) => page.evaluate((i) => document.getElementById(i).textContent, id);
 
 const suite = pageSuite({
-  bridge: {
-    prepare(home) {
-      const config = path.join(home, ".config", "com.wendivalo.app");
-      mkdirSync(config, { recursive: true });
-      writeFileSync(path.join(config, "settings.json"),
-        JSON.stringify({ ptt: { enabled: true, button: WHEEL_BUTTON, microphone: null } }));
-    },
-  },
+  bridge: { prepare: savedSettings({ ptt: { enabled: true, button: WHEEL_BUTTON, microphone: null } }) },
 });
 
 describe("push-to-talk", () => {

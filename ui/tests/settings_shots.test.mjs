@@ -4,10 +4,9 @@
 // placeholder, the administrators' texts English in both, and screenshots.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
-import { shotsDir } from "./harness.mjs";
-import { proxyContext } from "./settings_support.mjs";
+import { savedSettings, shotsDir } from "./harness.mjs";
+import { WHEEL_BUTTON, proxyContext } from "./settings_support.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { until } from "./page_support.mjs";
 
@@ -29,14 +28,7 @@ const suite = pageSuite({
         expires_at: "2027-03-10T12:00:00Z" },
     ] } });
   },
-  bridge: {
-    prepare(home) {
-      const config = path.join(home, ".config", "com.wendivalo.app");
-      mkdirSync(config, { recursive: true });
-      writeFileSync(path.join(config, "settings.json"), JSON.stringify({ ptt: { enabled: true, button:
-        { device: "pad", controller: "Wheel Base", name: "a", code: 3, vendor: 1234, product: 5678 }, microphone: null } }));
-    },
-  },
+  bridge: { prepare: savedSettings({ ptt: { enabled: true, button: WHEEL_BUTTON, microphone: null } }) },
   devServer: "tok-1",
   shots: true,
 });

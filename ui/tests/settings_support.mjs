@@ -4,6 +4,10 @@
 import { fakeContext } from "./harness.mjs";
 import { until } from "./page_support.mjs";
 
+// A wheel's button saved with push-to-talk on: no such device is plugged in
+// here, so the collector reports it missing.
+export const WHEEL_BUTTON = { device: "pad", controller: "Wheel Base", name: "a", code: 3, vendor: 1234, product: 5678 };
+
 // The real bridge behind every command but those in `scripted` (name ->
 // function of the arguments, or a value); `scripted.status` may be given as
 // `patchStatus(reply)` to change the real reply. `calls` lists what the page

@@ -5,9 +5,9 @@
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import path from "node:path";
-import { bridgeContext, fakeContext, shotsDir } from "./harness.mjs";
+import { bridgeContext, shotsDir } from "./harness.mjs";
 import { standIn } from "./stand_in.mjs";
-import { quietRadio, statusReply } from "./account_support.mjs";
+import { clockPage, quietRadio, statusReply } from "./account_support.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { fakeNative, realDelay, until, waitFor } from "./page_support.mjs";
 
@@ -28,13 +28,7 @@ async function switchesPage(state) {
       return state.flags;
     },
   });
-  const context = await fakeContext(suite.chrome.browser, native.answer);
-  const page = await context.newPage();
-  await page.clock.install({ time: new Date("2026-12-01T10:00:00Z") });
-  await page.clock.pauseAt(new Date("2026-12-01T10:00:01Z"));
-  await page.goto(suite.bridge.origin + "/index.html");
-  await until(page, () => typeof app !== "undefined" && app !== null);
-  return { page, context, native };
+  return clockPage(suite.chrome.browser, suite.bridge.origin, native);
 }
 
 const noticeText = (page) => page.evaluate(() => {
