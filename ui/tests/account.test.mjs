@@ -3,45 +3,25 @@
 // dialog with the server's refusals, the account card over real `account`
 // replies, the plan badge and chips, who's online; both languages, with
 // screenshots. The machine's time zone is west of UTC for the grant date.
-import { after, before, describe, test } from "node:test";
+import { before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync } from "node:fs";
 import path from "node:path";
-import { badCalls, bridgeContext, launchBrowser, shotsDir, startBridge } from "./harness.mjs";
-import { standIn } from "./stand_in.mjs";
-import { realDelay, until, untilHere } from "./account_support.mjs";
+import { bridgeContext, shotsDir } from "./harness.mjs";
+import { pageSuite } from "./page_suite.mjs";
+import { realDelay, until, waitFor } from "./page_support.mjs";
 
-let bridge;
-let chrome;
-let server;
-
-before(async () => {
-  bridge = await startBridge();
-  chrome = await launchBrowser();
-  server = await standIn();
-  mkdirSync(shotsDir, { recursive: true });
-});
-
-after(async () => {
-  if (chrome) await chrome.close();
-  if (server) await server.stop();
-  if (bridge) {
-    const bad = badCalls(bridge.calls());
-    await bridge.stop();
-    assert.deepEqual(bad, [], "a page called a command that does not exist or with invalid args");
-  }
-});
+const suite = pageSuite({ standIn: true, shots: true });
 
 const WEST = "America/Los_Angeles";
 
 async function openPage(lang = "en") {
-  await bridge.invoke("set_ui_language", { language: lang });
-  const context = await bridgeContext(chrome.browser, bridge,
+  await suite.bridge.invoke("set_ui_language", { language: lang });
+  const context = await bridgeContext(suite.chrome.browser, suite.bridge,
     { timezoneId: WEST, locale: lang === "en" ? "en-US" : "pt-BR" });
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
-  await page.goto(bridge.origin + "/index.html");
+  await page.goto(suite.bridge.origin + "/index.html");
   await until(page, (l) => typeof app !== "undefined" && app !== null && uiLang === l, lang);
   return { page, context, errors };
 }
@@ -55,11 +35,11 @@ const accState = (page) => page.textContent("#acc-state");
 
 // A signed-in page whose first `account` answer is `me`.
 async function accountPage(me, lang = "en") {
-  server.on("GET", "/v1/me", { json: me });
-  const asked = server.to("/v1/me").length;
+  suite.server.on("GET", "/v1/me", { json: me });
+  const asked = suite.server.to("/v1/me").length;
   const opened = await openPage(lang);
-  await untilHere(() => server.to("/v1/me").length > asked, "the account fetch");
-  await until(opened.page, () => accountInfo !== null || app.signed_in === false, undefined, "the account record");
+  await waitFor(() => suite.server.to("/v1/me").length > asked, "the account fetch");
+  await until(opened.page, () => accountInfo !== null || app.signed_in === false, undefined, undefined, "the account record");
   // One more round draws what the fetch brought.
   await until(opened.page, (n) => statusRounds > n, await opened.page.evaluate(() => statusRounds));
   return opened;
@@ -87,7 +67,7 @@ describe("sign-in and registration against the bridge", () => {
   test("a test run without a dev server: the native side's refusal text as it gives it", async () => {
     let refusal = "";
     try {
-      await bridge.invoke("sign_in", { email: "d@x.test", password: "longenough", uiLanguage: "en" });
+      await suite.bridge.invoke("sign_in", { email: "d@x.test", password: "longenough", uiLanguage: "en" });
     } catch (err) {
       refusal = err.message;
     }
@@ -107,8 +87,8 @@ describe("sign-in and registration against the bridge", () => {
   });
 
   test("the engineer on while signed out: no Sign in button, the service can't be reached", async () => {
-    await bridge.useDevServer(server.url, "");
-    await bridge.invoke("set_engineer", { on: true });
+    await suite.bridge.useDevServer(suite.server.url, "");
+    await suite.bridge.invoke("set_engineer", { on: true });
     try {
       const { page, context } = await openPage();
       await settingsAccountTab(page);
@@ -118,15 +98,15 @@ describe("sign-in and registration against the bridge", () => {
       assert.equal(await page.evaluate(() => needsSignIn(app)), false);
       await context.close();
     } finally {
-      await bridge.invoke("set_engineer", { on: false });
+      await suite.bridge.invoke("set_engineer", { on: false });
     }
   });
 
   test("sign-in: the server's refusal shown as it says it, then a sign-in that goes through", async () => {
-    await bridge.useDevServer(server.url, "");
-    server.on("POST", "/v1/auth/login", [{ status: 401, json: { detail: "Wrong password" } },
+    await suite.bridge.useDevServer(suite.server.url, "");
+    suite.server.on("POST", "/v1/auth/login", [{ status: 401, json: { detail: "Wrong password" } },
       { json: { token: "tok-2", email: "d@x.test" } }]);
-    const before = server.to("/v1/auth/login").length;
+    const before = suite.server.to("/v1/auth/login").length;
     const { page, context } = await openPage();
     await page.evaluate(() => signIn());
     assert.equal(await page.evaluate(() => document.activeElement.name), "email", "the focus in the first field");
@@ -136,16 +116,16 @@ describe("sign-in and registration against the bridge", () => {
     await until(page, () => document.querySelector("#signin-form .form-error").textContent !== "");
     assert.equal(await page.textContent("#signin-form .form-error"), "Wrong password");
     assert.equal(await page.isEnabled("#signin-form .btn-primary"), true, "the button is back");
-    const sent = server.to("/v1/auth/login")[before];
+    const sent = suite.server.to("/v1/auth/login")[before];
     assert.equal(sent.json.email, "d@x.test");
     assert.equal(sent.json.password, "wrong-one");
 
     await page.fill("#signin-form input[name=password]", "right-one");
     await page.click("#signin-form .btn-primary");
-    await until(page, () => !document.getElementById("account-dialog").open, undefined, "the dialog closes");
+    await until(page, () => !document.getElementById("account-dialog").open, undefined, undefined, "the dialog closes");
     assert.equal(await page.inputValue("#signin-form input[name=email]"), "", "the form is reset");
     assert.equal(await page.evaluate(() => accountAt), 0);
-    assert.equal(server.to("/v1/auth/login").length, before + 2);
+    assert.equal(suite.server.to("/v1/auth/login").length, before + 2);
     // Opening again clears the old error.
     await page.evaluate(() => signIn());
     assert.equal(await page.textContent("#signin-form .form-error"), "");
@@ -153,10 +133,10 @@ describe("sign-in and registration against the bridge", () => {
   });
 
   test("registration with the terms out: the checks in order, then what is sent", async () => {
-    await bridge.useDevServer(server.url, "tok-1");
-    server.on("GET", "/v1/me", { json: { email: "d@x.test", credits: 3 } });
-    server.on("GET", "/v1/flags", { json: { privacy: true } });
-    server.on("POST", "/v1/auth/register", [{ status: 422, json: { detail: "This email already has an account" } },
+    await suite.bridge.useDevServer(suite.server.url, "tok-1");
+    suite.server.on("GET", "/v1/me", { json: { email: "d@x.test", credits: 3 } });
+    suite.server.on("GET", "/v1/flags", { json: { privacy: true } });
+    suite.server.on("POST", "/v1/auth/register", [{ status: 422, json: { detail: "This email already has an account" } },
       { json: { token: "tok-3", email: "new@x.test" } }]);
     const { page, context } = await openPage();
     await page.evaluate(() => openAccount("register"));
@@ -192,14 +172,14 @@ describe("sign-in and registration against the bridge", () => {
     await page.check("#register-form input[name=guardian]");
     await page.fill("#register-form input[name=source_detail]", "Some league");
     await page.selectOption("#register-form select[name=language]", "pt-BR");
-    assert.equal(server.to("/v1/auth/register").length, 0, "nothing sent before the checks pass");
+    assert.equal(suite.server.to("/v1/auth/register").length, 0, "nothing sent before the checks pass");
     await page.click("#register-form .btn-primary");
     await until(page, () => document.querySelector("#register-form .form-error").textContent !== "");
     assert.equal(await error(), "This email already has an account");
-    const [sent] = server.to("/v1/auth/register");
+    const [sent] = suite.server.to("/v1/auth/register");
     const { device, ...account } = sent.json;
     // The server sees the object the native side wrote; the page's own order is in the call log.
-    const logged = bridge.calls().filter((c) => c.name === "register").at(-1).args.account;
+    const logged = suite.bridge.calls().filter((c) => c.name === "register").at(-1).args.account;
     assert.deepEqual(Object.keys(logged), ["name", "email", "password", "birth_date", "country", "language", "source",
       "source_detail", "accept_terms", "guardian"]);
     assert.deepEqual(account, { name: "Dani <b>Racer</b>", email: "new@x.test", password: "eight888", birth_date: born,
@@ -207,16 +187,16 @@ describe("sign-in and registration against the bridge", () => {
       guardian: true });
     assert.equal(typeof device, "string");
     await page.click("#register-form .btn-primary");
-    await until(page, () => !document.getElementById("account-dialog").open, undefined, "the dialog closes");
+    await until(page, () => !document.getElementById("account-dialog").open, undefined, undefined, "the dialog closes");
     assert.equal(await page.isVisible("#reg-guardian"), false, "the reset form has no guardian row");
     await context.close();
   });
 
   test("with the terms not out neither accept_terms nor guardian is sent, whatever the boxes say", async () => {
-    await bridge.useDevServer(server.url, "tok-1");
-    server.on("GET", "/v1/flags", { json: { privacy: false } });
-    server.on("POST", "/v1/auth/register", { json: { token: "tok-3", email: "new@x.test" } });
-    const before = server.to("/v1/auth/register").length;
+    await suite.bridge.useDevServer(suite.server.url, "tok-1");
+    suite.server.on("GET", "/v1/flags", { json: { privacy: false } });
+    suite.server.on("POST", "/v1/auth/register", { json: { token: "tok-3", email: "new@x.test" } });
+    const before = suite.server.to("/v1/auth/register").length;
     const { page, context } = await openPage();
     await page.evaluate(() => openAccount("register"));
     await until(page, () => document.getElementById("reg-terms").hidden && termsOut === false);
@@ -232,8 +212,8 @@ describe("sign-in and registration against the bridge", () => {
       f.namedItem("guardian").checked = true;
     });
     await page.click("#register-form .btn-primary");
-    await untilHere(() => server.to("/v1/auth/register").length > before, "the registration");
-    const sent = server.to("/v1/auth/register")[before].json;
+    await waitFor(() => suite.server.to("/v1/auth/register").length > before, "the registration");
+    const sent = suite.server.to("/v1/auth/register")[before].json;
     assert.equal("accept_terms" in sent, false);
     assert.equal("guardian" in sent, false);
     await context.close();
@@ -270,8 +250,8 @@ describe("sign-in and registration against the bridge", () => {
 
 describe("the account card against the bridge", () => {
   before(async () => {
-    await bridge.useDevServer(server.url, "tok-1");
-    server.on("GET", "/v1/flags", { json: { privacy: false } });
+    await suite.bridge.useDevServer(suite.server.url, "tok-1");
+    suite.server.on("GET", "/v1/flags", { json: { privacy: false } });
   });
 
   test("the account sentence, first match wins; the grant date in UTC without a year", async () => {
@@ -387,10 +367,10 @@ describe("the account card against the bridge", () => {
   });
 
   test("an administrator sees the admin pages and who's online; losing the role moves him off them", async () => {
-    server.on("GET", "/v1/admin/online", { json: { online: [{ id: 7, name: "Ana", driving: true },
+    suite.server.on("GET", "/v1/admin/online", { json: { online: [{ id: 7, name: "Ana", driving: true },
       { id: 8, name: "Bo", driving: false }], you: 1 } });
     const { page, context } = await accountPage({ email: "d@x.test", credits: 3, role: "admin" });
-    await until(page, () => !document.getElementById("online-now").hidden, undefined, "who's online");
+    await until(page, () => !document.getElementById("online-now").hidden, undefined, undefined, "who's online");
     const box = await page.evaluate(() => {
       const node = document.getElementById("online-now");
       return [...node.children].map((c) => c.textContent).concat(node.title);
@@ -398,7 +378,7 @@ describe("the account card against the bridge", () => {
     assert.deepEqual(box, ["2 online", "2 others · 1 on track", "Ana · on track\nBo"]);
     assert.equal(await page.isVisible('.nav-item[data-page="recordings"]'), true);
     await page.click('.nav-item[data-page="recordings"]');
-    server.on("GET", "/v1/me", { json: { email: "d@x.test", credits: 3, role: "driver" } });
+    suite.server.on("GET", "/v1/me", { json: { email: "d@x.test", credits: 3, role: "driver" } });
     await page.evaluate(() => { accountAt = 0; });
     await until(page, () => document.getElementById("page-race").classList.contains("active"), undefined,
       "back on the Engineer page");
@@ -425,7 +405,7 @@ describe("the account card against the bridge", () => {
     ];
     const { page, context } = await accountPage({ email: "d@x.test", credits: 3, role: "admin" });
     for (const [reply, count, line, hover] of cases) {
-      server.on("GET", "/v1/admin/online", { json: reply });
+      suite.server.on("GET", "/v1/admin/online", { json: reply });
       await page.evaluate(askOnline);
       const got = await page.evaluate(() => {
         const node = document.getElementById("online-now");
@@ -434,31 +414,31 @@ describe("the account card against the bridge", () => {
       assert.deepEqual(got, [count, line, hover], JSON.stringify(reply));
     }
     // A failed ask keeps the box as it was.
-    server.on("GET", "/v1/admin/online", { status: 500, body: "down" });
+    suite.server.on("GET", "/v1/admin/online", { status: 500, body: "down" });
     await page.evaluate(askOnline);
     assert.equal(await page.textContent("#online-now .online-line"), "0 others · nobody on track");
     await context.close();
   });
 
   test("lap sharing: shown once the terms are out, switched through the server", async () => {
-    server.on("GET", "/v1/flags", { json: { privacy: true } });
-    server.on("GET", "/v1/me/sharing", { json: { share_laps: false } });
-    server.on("PUT", "/v1/me/sharing", [{ json: { share_laps: true } }, { status: 500, json: { detail: "Not now" } }]);
+    suite.server.on("GET", "/v1/flags", { json: { privacy: true } });
+    suite.server.on("GET", "/v1/me/sharing", { json: { share_laps: false } });
+    suite.server.on("PUT", "/v1/me/sharing", [{ json: { share_laps: true } }, { status: 500, json: { detail: "Not now" } }]);
     const { page, context } = await accountPage({ email: "d@x.test", credits: 3 });
     await settingsAccountTab(page);
-    await until(page, () => !document.getElementById("sharing-card").hidden, undefined, "the sharing card");
+    await until(page, () => !document.getElementById("sharing-card").hidden, undefined, undefined, "the sharing card");
     const checked = () => page.getAttribute("#sharing-on", "aria-checked");
     assert.equal(await checked(), "false");
     await page.click("#sharing-on");
     await until(page, () => sharing === true);
     assert.equal(await checked(), "true");
-    assert.deepEqual(server.to("/v1/me/sharing").filter((r) => r.method === "PUT").map((r) => r.json),
+    assert.deepEqual(suite.server.to("/v1/me/sharing").filter((r) => r.method === "PUT").map((r) => r.json),
       [{ share_laps: true }]);
     await page.click("#sharing-on");
     await until(page, () => document.querySelector("#notices .toast.bad") !== null);
     assert.equal(await checked(), "true", "back to its former state");
     assert.equal(await page.textContent("#notices .toast.bad .toast-title"), "Couldn't save it: Not now");
-    server.on("GET", "/v1/flags", { json: { privacy: false } });
+    suite.server.on("GET", "/v1/flags", { json: { privacy: false } });
     await context.close();
   });
 });
@@ -466,14 +446,14 @@ describe("the account card against the bridge", () => {
 describe("both languages, with screenshots", () => {
   for (const lang of ["en", "pt-BR"]) {
     test(`the sign-in dialog, the register form and the account cards in ${lang}`, async () => {
-      await bridge.useDevServer(server.url, "tok-1");
-      server.on("GET", "/v1/flags", { json: { privacy: true } });
-      server.on("GET", "/v1/me/sharing", { json: { share_laps: true } });
+      await suite.bridge.useDevServer(suite.server.url, "tok-1");
+      suite.server.on("GET", "/v1/flags", { json: { privacy: true } });
+      suite.server.on("GET", "/v1/me/sharing", { json: { share_laps: true } });
       const { page, context, errors } = await accountPage({ email: "d@x.test", credits: 0, next_grant: "2027-03-01",
         badge: { name: "Piloto", name_en: "Driver", colour: "#3aa0ff" }, features: ["smart_engineer", "spotter"],
         radio: { by: "plan", levels: { overall: "normal" } } }, lang);
       await settingsAccountTab(page);
-      await until(page, () => !document.getElementById("sharing-card").hidden, undefined, "the sharing card");
+      await until(page, () => !document.getElementById("sharing-card").hidden, undefined, undefined, "the sharing card");
       for (const id of ["#account-card", "#sharing-card", "#plan-badge"]) await noPlaceholders(page, id);
       await page.screenshot({ path: path.join(shotsDir, `account-cards-${lang}.png`), animations: "disabled" });
       await page.click('.nav-item[data-page="race"]');

@@ -2,30 +2,15 @@
 // the test bridge cannot show: an account with an address (sign-out and the
 // password form), the links that open the website, the fetch's timing with
 // Playwright's clock, a command that answers slowly.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync } from "node:fs";
 import path from "node:path";
-import { badCalls, fakeContext, launchBrowser, shotsDir, startBridge } from "./harness.mjs";
-import { fakeNative, quietRadio, realDelay, statusReply, until, untilHere } from "./account_support.mjs";
+import { shotsDir } from "./harness.mjs";
+import { clockPage, quietRadio, statusReply } from "./account_support.mjs";
+import { pageSuite } from "./page_suite.mjs";
+import { fakeNative, realDelay, until, waitFor } from "./page_support.mjs";
 
-let bridge;
-let chrome;
-
-before(async () => {
-  bridge = await startBridge();
-  chrome = await launchBrowser();
-  mkdirSync(shotsDir, { recursive: true });
-});
-
-after(async () => {
-  if (chrome) await chrome.close();
-  if (bridge) {
-    const bad = badCalls(bridge.calls());
-    await bridge.stop();
-    assert.deepEqual(bad, [], "a page called a command that does not exist or with invalid args");
-  }
-});
+const suite = pageSuite({ shots: true });
 
 const me = { email: "d@x.test", credits: 5, verified: true };
 const withAddress = { signed_in: true, account_email: "d@x.test" };
@@ -42,19 +27,13 @@ async function cardsPage(state, options = {}) {
     };
   }
   const native = fakeNative(replies);
-  const context = await fakeContext(chrome.browser, native.answer, options);
-  const page = await context.newPage();
-  await page.clock.install({ time: new Date("2026-12-01T10:00:00Z") });
-  await page.clock.pauseAt(new Date("2026-12-01T10:00:01Z"));
-  await page.goto(bridge.origin + "/index.html");
-  await until(page, () => typeof app !== "undefined" && app !== null);
-  return { page, context, native };
+  return clockPage(suite.chrome.browser, suite.bridge.origin, native, options);
 }
 
 async function nextRound(page, ms = 500) {
   const rounds = await page.evaluate(() => statusRounds);
   await page.clock.runFor(ms);
-  await until(page, (r) => statusRounds > r, rounds, "a status round");
+  await until(page, (r) => statusRounds > r, rounds, undefined, "a status round");
 }
 
 async function accountTab(page) {
@@ -112,7 +91,7 @@ describe("account cards", () => {
     const statuses = native.count("status");
     state.status = { signed_in: false };
     await page.click("#acc-signout");
-    await untilHere(() => native.count("sign_out") === 1 && native.count("status") > statuses, "sign-out, then status");
+    await waitFor(() => native.count("sign_out") === 1 && native.count("status") > statuses, "sign-out, then status");
     await until(page, () => accountInfo === null && isAdmin() === false);
     await until(page, () => document.getElementById("acc-signout").hidden);
     assert.equal(await page.isVisible(".nav-item[data-page=recordings]"), false);
@@ -122,19 +101,19 @@ describe("account cards", () => {
   test("the account is asked at the first signed-in status, then at most once a minute", async () => {
     const state = { status: withAddress, account: me };
     const { page, context, native } = await cardsPage(state);
-    await untilHere(() => native.count("account") === 1, "the first fetch");
+    await waitFor(() => native.count("account") === 1, "the first fetch");
     await nextRound(page);
     await page.clock.runFor(58000);
     await nextRound(page);
     assert.equal(native.count("account"), 1, "not again within a minute");
     state.account = new Error("offline");
     await nextRound(page, 1500);
-    await untilHere(() => native.count("account") === 2, "again after a minute");
+    await waitFor(() => native.count("account") === 2, "again after a minute");
     await realDelay(30);
     assert.equal(await page.evaluate(() => accountInfo && accountInfo.email), "d@x.test", "offline keeps the last");
     state.account = null;
     await page.clock.runFor(60000);
-    await until(page, () => accountInfo === null, undefined, "a null reply forgets the account");
+    await until(page, () => accountInfo === null, undefined, undefined, "a null reply forgets the account");
     state.account = me;
     // Signed out: forgotten without asking.
     await nextRound(page);
@@ -160,8 +139,8 @@ describe("account cards", () => {
     state.status = withAddress;
     const statuses = native.count("status");
     await page.click("#signin-form .btn-primary");
-    await untilHere(() => native.count("status") > statuses, "the status asked at once");
-    await untilHere(() => native.count("account") === 1, "the account with that status");
+    await waitFor(() => native.count("status") > statuses, "the status asked at once");
+    await waitFor(() => native.count("account") === 1, "the account with that status");
     assert.deepEqual(native.calls.find((c) => c.name === "sign_in").args,
       { email: "d@x.test", password: "pw", uiLanguage: "en" });
     await context.close();
@@ -174,7 +153,7 @@ describe("account cards", () => {
     await page.evaluate(() => signIn());
     await page.fill("#signin-form input[name=email]", "d@x.test");
     await page.click("#signin-form .btn-primary");
-    await untilHere(() => native.count("sign_in") === 1, "the first send");
+    await waitFor(() => native.count("sign_in") === 1, "the first send");
     assert.equal(await page.isDisabled("#signin-form .btn-primary"), true);
     await page.evaluate(() => document.getElementById("signin-form").requestSubmit());
     await realDelay(30);
@@ -198,7 +177,7 @@ describe("account cards", () => {
       await page.click('#signin-form [data-switch="register"]');
       await until(page, () => !document.getElementById("reg-terms").hidden);
       await page.click("#reg-terms-link");
-      await untilHere(() => native.count("open_folder") === 2, "two links opened");
+      await waitFor(() => native.count("open_folder") === 2, "two links opened");
       assert.deepEqual(native.calls.filter((c) => c.name === "open_folder").map((c) => c.args.path), [reset, terms]);
       assert.equal(await page.evaluate(() => document.getElementById("account-dialog").open), true,
         "the dialog stays open");

@@ -3,33 +3,11 @@
 // moment mark, and the administrators' inside view.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { badCalls, launchBrowser, startBridge } from "./harness.mjs";
-import { deferred, enginePage, livePart, lmuRace, radioLine, realDelay, statusReply } from "./engineer_page_support.mjs";
+import { enginePage, livePart, lmuRace, radioLine, statusReply } from "./engineer_page_support.mjs";
+import { pageSuite } from "./page_suite.mjs";
+import { deferred, realDelay, until } from "./page_support.mjs";
 
-let bridge;
-let chrome;
-
-before(async () => {
-  bridge = await startBridge();
-  chrome = await launchBrowser();
-});
-
-after(async () => {
-  if (chrome) await chrome.close();
-  if (bridge) {
-    const bad = badCalls(bridge.calls());
-    await bridge.stop();
-    assert.deepEqual(bad, [], "a page called a command that does not exist or with invalid args");
-  }
-});
-
-async function until(page, fn, arg) {
-  for (let i = 0; i < 300; i++) {
-    if (await page.evaluate(fn, arg)) return;
-    await realDelay(10);
-  }
-  throw new Error("the page never got there: " + fn);
-}
+const suite = pageSuite();
 
 // The player's calls the engineer button makes, recorded instead of played.
 async function spyOnPlayer(page) {
@@ -47,7 +25,7 @@ describe("engineer button", () => {
   let view;
   const flagsAnswers = [];
   before(async () => {
-    view = await enginePage(chrome.browser, bridge.origin, {
+    view = await enginePage(suite.chrome.browser, suite.bridge.origin, {
       flags: () => (flagsAnswers.length ? flagsAnswers.shift()() : null),
       set_engineer: (args) => {
         if (view.failEngineer) throw new Error("disk full");
@@ -165,7 +143,7 @@ describe("engineer button", () => {
 describe("plugins", () => {
   test("the dialog opens once a spell of plugins needed; the steps show their bold words in both languages",
     async () => {
-      const view = await enginePage(chrome.browser, bridge.origin, {});
+      const view = await enginePage(suite.chrome.browser, suite.bridge.origin, {});
       const needed = (on, language = "en") => statusReply({ ui_language: language }, { game_running: true, plugins_needed: on });
       await view.round(needed(true));
       assert.equal(await view.page.isVisible("#plugins-dialog"), true);
@@ -192,7 +170,7 @@ describe("radio card", () => {
   let view;
   let markAnswer = () => true;
   before(async () => {
-    view = await enginePage(chrome.browser, bridge.origin, { report_moment: () => markAnswer() });
+    view = await enginePage(suite.chrome.browser, suite.bridge.origin, { report_moment: () => markAnswer() });
   });
   after(() => view.close());
 
@@ -351,7 +329,7 @@ function brainContext(extra = {}, digest = {}) {
 describe("inside view", () => {
   let view;
   before(async () => {
-    view = await enginePage(chrome.browser, bridge.origin, { account: { email: "a@b.example", role: "admin" } });
+    view = await enginePage(suite.chrome.browser, suite.bridge.origin, { account: { email: "a@b.example", role: "admin" } });
   });
   after(() => view.close());
 
@@ -428,7 +406,7 @@ describe("inside view", () => {
 describe("session card, radio settings and the community link", () => {
   let view;
   before(async () => {
-    view = await enginePage(chrome.browser, bridge.origin, {});
+    view = await enginePage(suite.chrome.browser, suite.bridge.origin, {});
   });
   after(() => view.close());
 

@@ -8,43 +8,13 @@ import assert from "node:assert/strict";
 import dgram from "node:dgram";
 import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
-import { badCalls, bridgeContext, launchBrowser, sampleRace, shotsDir, startBridge } from "./harness.mjs";
-import { headline, health, realDelay } from "./engineer_page_support.mjs";
+import { bridgeContext, sampleRace, shotsDir, startBridge } from "./harness.mjs";
+import { headline, health } from "./engineer_page_support.mjs";
 import { standIn } from "./stand_in.mjs";
+import { pageSuite } from "./page_suite.mjs";
+import { realDelay, until, waitFor } from "./page_support.mjs";
 
-let chrome;
-const bridges = [];
-
-before(async () => {
-  chrome = await launchBrowser();
-  mkdirSync(shotsDir, { recursive: true });
-});
-
-after(async () => {
-  if (chrome) await chrome.close();
-  const bad = [];
-  for (const bridge of bridges) {
-    bad.push(...badCalls(bridge.calls()));
-    await bridge.stop();
-  }
-  assert.deepEqual(bad, [], "a page called a command that does not exist or with invalid args");
-});
-
-async function until(page, fn, arg, tries = 600) {
-  for (let i = 0; i < tries; i++) {
-    if (await page.evaluate(fn, arg)) return;
-    await realDelay(20);
-  }
-  throw new Error("the page never got there: " + fn);
-}
-
-async function untilTrue(check, what) {
-  for (let i = 0; i < 400; i++) {
-    if (await check()) return;
-    await realDelay(25);
-  }
-  throw new Error("never: " + what);
-}
+const suite = pageSuite({ bridge: false, shots: true });
 
 // No text key or unfilled field left on the Engineer page.
 async function noPlaceholders(page, language) {
@@ -72,10 +42,10 @@ describe("the replayed F1 25 race", () => {
   before(async () => {
     server = await standIn();
     bridge = await startBridge({ replay: sampleRace + "@20", env: { WENDIVALO_FEATURES: "s8.report_moment=on" } });
-    bridges.push(bridge);
+    suite.bridges.push(bridge);
     // A dev server's token: signed in, so the button starts the engineer.
     await bridge.useDevServer(server.url);
-    context = await bridgeContext(chrome.browser, bridge);
+    context = await bridgeContext(suite.chrome.browser, bridge);
     page = await context.newPage();
     await page.goto(bridge.origin + "/index.html");
   });
@@ -106,7 +76,7 @@ describe("the replayed F1 25 race", () => {
     await until(page, () => document.getElementById("race-sub").textContent === "F1 25 · Monaco");
     assert.ok((await page.evaluate(() => spokenSeq)) > 0, "only lines from now on");
     // The player reports what was heard: the clip's words, played or lost.
-    await untilTrue(() => bridge.calls().some((c) => c.name === "radio_played" && c.args &&
+    await waitFor(() => bridge.calls().some((c) => c.name === "radio_played" && c.args &&
       c.args.text === "Engineer on. I'm with you for the rest of the race."), "the start line reported");
     await until(page, () => {
       const b = document.getElementById("radio-mark");
@@ -155,8 +125,8 @@ const LIVE = { WENDIVALO_REPLAY: undefined };
 describe("live, no game running", () => {
   test("installed games switched off are waited for by name only when on; the engineer waits with them", async () => {
     const bridge = await startBridge({ env: LIVE, prepare: (home) => steamGames(home, [2399420, 3059520]) });
-    bridges.push(bridge);
-    const context = await bridgeContext(chrome.browser, bridge);
+    suite.bridges.push(bridge);
+    const context = await bridgeContext(suite.chrome.browser, bridge);
     const page = await context.newPage();
     await page.goto(bridge.origin + "/index.html");
     await until(page, () => document.getElementById("race-title").textContent === "Waiting for Le Mans Ultimate");
@@ -197,8 +167,8 @@ describe("live, no game running", () => {
           writeFileSync(file, f1Settings(freePort));
         },
       });
-      bridges.push(bridge);
-      const context = await bridgeContext(chrome.browser, bridge);
+      suite.bridges.push(bridge);
+      const context = await bridgeContext(suite.chrome.browser, bridge);
       const page = await context.newPage();
       await page.goto(bridge.origin + "/index.html");
       const noGame = ["", "No supported game found", "Works with Le Mans Ultimate or EA SPORTS F1® 25: start one to begin.",

@@ -1,29 +1,20 @@
 // The Engineer page's headline and health row over status replies of every
 // game state, on a fake native side: which row wins, the disclaimer's own
 // line, each indicator's level and text, and the tiles at the narrowest window.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { badCalls, launchBrowser, startBridge } from "./harness.mjs";
 import { enginePage, headline, health, livePart, lmuRace, statusReply } from "./engineer_page_support.mjs";
+import { pageSuite } from "./page_suite.mjs";
 
-let bridge;
-let chrome;
 let view;
 
-before(async () => {
-  bridge = await startBridge();
-  chrome = await launchBrowser();
-  view = await enginePage(chrome.browser, bridge.origin, {});
-});
-
-after(async () => {
-  if (view) await view.close();
-  if (chrome) await chrome.close();
-  if (bridge) {
-    const bad = badCalls(bridge.calls());
-    await bridge.stop();
-    assert.deepEqual(bad, [], "a page called a command that does not exist or with invalid args");
-  }
+pageSuite({
+  async setup({ chrome, bridge }) {
+    view = await enginePage(chrome.browser, bridge.origin, {});
+  },
+  async teardown() {
+    if (view) await view.close();
+  },
 });
 
 const F1_ON = { "s14.f1": true };

@@ -1,16 +1,9 @@
 // What the Engineer page's tests share: status replies as the native side
-// writes them, a fake native side that records its calls, and a page whose
-// status rounds the test drives itself (Playwright's clock stands still).
+// writes them and a page on a fake native side (a command without an answer
+// gets null) whose status rounds the test drives itself (Playwright's clock
+// stands still).
 import { fakeContext } from "./harness.mjs";
-
-export const realDelay = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-export function deferred() {
-  let resolve;
-  let reject;
-  const promise = new Promise((res, rej) => { resolve = res; reject = rej; });
-  return { promise, resolve, reject };
-}
+import { fakeNative } from "./page_support.mjs";
 
 // The live part of a status reply with nothing running, in the native side's
 // field names; `extra` replaces fields.
@@ -57,23 +50,12 @@ export function radioLine(seq, extra = {}) {
     place: 4, life: null, ...extra };
 }
 
-// A fake native side: `replies[name]` answers (a value, or a function of the
-// arguments); a command without an answer gets null and is still logged.
-export function fakeNative(replies) {
-  const calls = [];
-  const answer = async (name, args) => {
-    calls.push({ name, args });
-    const reply = replies[name];
-    return typeof reply === "function" ? reply(args) : reply === undefined ? null : reply;
-  };
-  return { calls, answer, replies, count: (name) => calls.filter((c) => c.name === name).length };
-}
-
 // The main page on the fake native side, with the clock installed and paused:
 // nothing runs by itself, `round()` runs one status round.
 export async function enginePage(browser, origin, replies, options = {}) {
   let current = statusReply();
-  const native = fakeNative({ app_version: ["0.13.8", false], status: () => current, ...replies });
+  const native = fakeNative({ app_version: ["0.13.8", false], status: () => current, ...replies },
+    { strict: false });
   const context = await fakeContext(browser, native.answer, options);
   const page = await context.newPage();
   const errors = [];

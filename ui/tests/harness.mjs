@@ -3,7 +3,7 @@
 import { spawn } from "node:child_process";
 import http from "node:http";
 import { randomBytes } from "node:crypto";
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { createInterface } from "node:readline";
@@ -27,6 +27,16 @@ function chromiumPath() {
 
 // The sample F1 25 race the build records, for `replay: sampleRace + "@20"`.
 export const sampleRace = path.join(buildDir, "samples", "f1-race");
+
+// A `prepare` for startBridge: the app's settings file in the temp home holds
+// `values`.
+export function savedSettings(values) {
+  return (home) => {
+    const config = path.join(home, ".config", "com.wendivalo.app");
+    mkdirSync(config, { recursive: true });
+    writeFileSync(path.join(config, "settings.json"), JSON.stringify(values));
+  };
+}
 
 // `options`: `replay` (WENDIVALO_REPLAY's value; none: a recording that does
 // not exist, so the collector ends at once and binds no game port), `args`

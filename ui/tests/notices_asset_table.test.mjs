@@ -1,30 +1,19 @@
 // With the notices' two rule scripts every page asset exists: the table the
 // build embeds holds exactly the 135 paths the pages load, and the bridge
 // serves each of them.
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import path from "node:path";
-import { badCalls, buildDir, repoDir, startBridge } from "./harness.mjs";
+import { buildDir, repoDir } from "./harness.mjs";
+import { pageSuite } from "./page_suite.mjs";
 
-let bridge;
-
-before(async () => {
-  bridge = await startBridge();
-});
-
-after(async () => {
-  if (bridge) {
-    const bad = badCalls(bridge.calls());
-    await bridge.stop();
-    assert.deepEqual(bad, []);
-  }
-});
+const suite = pageSuite({ browser: false });
 
 test("the asset table holds the 135 page assets and nothing else", async () => {
   const table = readFileSync(path.join(buildDir, "ui", "generated", "asset_table.cpp"), "utf8");
   const paths = [...new Set([...table.matchAll(/"(\/[A-Za-z0-9_./-]+)"/g)].map((m) => m[1]))].sort();
-  const manifest = await (await fetch(bridge.origin + "/voice/manifest.json")).json();
+  const manifest = await (await fetch(suite.bridge.origin + "/voice/manifest.json")).json();
   const clips = ["en", "pt-BR"].flatMap((lang) => Object.values(manifest[lang]).map((c) => `/voice/${lang}/${c.file}`));
   const want = ["/index.html", "/overlay.html", "/app.js", "/i18n.js", "/radio_queue.js", "/setup_notice.js",
     "/notices.js", "/overlay.js", "/style.css", "/overlay.css", "/voice/manifest.json", ...clips,
@@ -34,7 +23,7 @@ test("the asset table holds the 135 page assets and nothing else", async () => {
   assert.equal(want.length, 135);
   assert.deepEqual(paths, want);
   for (const name of ["/setup_notice.js", "/notices.js"]) {
-    const reply = await fetch(bridge.origin + name);
+    const reply = await fetch(suite.bridge.origin + name);
     assert.equal(reply.status, 200, name);
     assert.equal(await reply.text(), readFileSync(path.join(repoDir, "ui", name.slice(1)), "utf8"), name);
   }

@@ -2,38 +2,17 @@
 // dev server; the setup card, its first-tip dialog, its memory between starts
 // and the pipeline's step toasts against a fake native side, since no game runs
 // here. The page's timers are Playwright's clock.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync } from "node:fs";
 import path from "node:path";
-import { badCalls, bridgeContext, fakeContext, launchBrowser, shotsDir, startBridge } from "./harness.mjs";
-import { standIn } from "./stand_in.mjs";
-import { fakeNative, shown, statusReply, until, waitFor } from "./notices_support.mjs";
+import { bridgeContext, fakeContext, shotsDir } from "./harness.mjs";
+import { shown, statusReply } from "./notices_support.mjs";
+import { pageSuite } from "./page_suite.mjs";
+import { fakeNative, text, until, waitFor } from "./page_support.mjs";
 
-let bridge;
-let chrome;
-let server;
-
-before(async () => {
-  server = await standIn();
-  bridge = await startBridge();
-  await bridge.useDevServer(server.url);
-  chrome = await launchBrowser();
-  mkdirSync(shotsDir, { recursive: true });
-});
-
-after(async () => {
-  if (chrome) await chrome.close();
-  if (bridge) {
-    const bad = badCalls(bridge.calls());
-    await bridge.stop();
-    assert.deepEqual(bad, [], "a page called a command that does not exist or with invalid args");
-  }
-  if (server) await server.stop();
-});
+const suite = pageSuite({ standIn: true, devServer: true, shots: true });
 
 const HOSTILE = "<img src=x onerror=\"window.hacked=1\">";
-const text = (page, id) => page.evaluate((i) => document.getElementById(i).textContent, id);
 const noticeOpen = (page) => page.evaluate(() => document.getElementById("notice-dialog").open);
 
 function notices(count, unread) {
@@ -56,13 +35,13 @@ describe("plan and credits notices (real bridge, stand-in server)", () => {
     const items = notices(7, [7, 6]);
     items[0].title = HOSTILE;
     items[0].text = "Your plan " + HOSTILE;
-    server.on("GET", "/v1/me/notices", { json: { items } });
-    server.on("POST", "/v1/me/notices/read", { json: {} });
-    const context = await bridgeContext(chrome.browser, bridge);
-    const page = await clockPage(context, bridge.origin);
+    suite.server.on("GET", "/v1/me/notices", { json: { items } });
+    suite.server.on("POST", "/v1/me/notices/read", { json: {} });
+    const context = await bridgeContext(suite.chrome.browser, suite.bridge);
+    const page = await clockPage(context, suite.bridge.origin);
     await page.clock.runFor(4900);
     await page.waitForTimeout(100);
-    assert.equal(server.to("/v1/me/notices").length, 0, "the first look comes 5 s after the start");
+    assert.equal(suite.server.to("/v1/me/notices").length, 0, "the first look comes 5 s after the start");
     await page.clock.runFor(100);
     await until(page, () => document.getElementById("notice-dialog").open);
     assert.equal(await text(page, "nd-title"), HOSTILE, "the server's title is text");
@@ -77,33 +56,33 @@ describe("plan and credits notices (real bridge, stand-in server)", () => {
     await page.screenshot({ path: path.join(shotsDir, "notices-popup-en.png") });
 
     await page.click("#nd-ok");
-    await waitFor(() => server.to("/v1/me/notices/read").length === 1, "notices_read");
-    assert.deepEqual(server.to("/v1/me/notices/read")[0].json, { ids: [7] });
+    await waitFor(() => suite.server.to("/v1/me/notices/read").length === 1, "notices_read");
+    assert.deepEqual(suite.server.to("/v1/me/notices/read")[0].json, { ids: [7] });
     assert.equal(await noticeOpen(page), false);
-    const looks = server.to("/v1/me/notices").length;
+    const looks = suite.server.to("/v1/me/notices").length;
     await page.clock.runFor(590);
     await page.waitForTimeout(100);
-    assert.equal(server.to("/v1/me/notices").length, looks, "not before 600 ms");
+    assert.equal(suite.server.to("/v1/me/notices").length, looks, "not before 600 ms");
     await page.clock.runFor(10);
     await until(page, () => document.getElementById("notice-dialog").open);
     assert.equal(await text(page, "nd-title"), "Notice 6");
 
     // "Open Wendivalo" marks it read and opens the plan page on the site.
     await page.click("#nd-open");
-    await waitFor(() => server.to("/v1/me/notices/read").length === 2, "the second notices_read");
-    assert.deepEqual(server.to("/v1/me/notices/read")[1].json, { ids: [6] });
-    await waitFor(() => bridge.calls().some((c) => c.name === "open_folder"), "open_folder");
-    const opened = bridge.calls().filter((c) => c.name === "open_folder").map((c) => c.args.path);
+    await waitFor(() => suite.server.to("/v1/me/notices/read").length === 2, "the second notices_read");
+    assert.deepEqual(suite.server.to("/v1/me/notices/read")[1].json, { ids: [6] });
+    await waitFor(() => suite.bridge.calls().some((c) => c.name === "open_folder"), "open_folder");
+    const opened = suite.bridge.calls().filter((c) => c.name === "open_folder").map((c) => c.args.path);
     assert.deepEqual(opened, ["https://wendivalo.example/account#plan"]);
     // The server still lists both unread: shown once, they never pop up again in this run.
     await page.clock.runFor(600);
     await page.clock.runFor(240000);
     await page.waitForTimeout(100);
-    assert.ok(server.to("/v1/me/notices").length >= looks + 3);
+    assert.ok(suite.server.to("/v1/me/notices").length >= looks + 3);
     assert.equal(await noticeOpen(page), false);
 
     // The card in Settings, in Portuguese.
-    await bridge.invoke("set_ui_language", { language: "pt-BR" });
+    await suite.bridge.invoke("set_ui_language", { language: "pt-BR" });
     await page.evaluate(() => {
       showPage("settings");
       for (const tab of document.querySelectorAll(".settings-tab")) tab.hidden = tab.dataset.tab !== "account";
@@ -114,18 +93,18 @@ describe("plan and credits notices (real bridge, stand-in server)", () => {
     await page.screenshot({ path: path.join(shotsDir, "notices-card-pt.png") });
     assert.equal(await text(page, "notices-site"), await page.evaluate(() => t("notices.site")));
     await page.click("#notices-site");
-    await waitFor(() => bridge.calls().filter((c) => c.name === "open_folder").length === 2, "the card's link");
-    assert.equal(bridge.calls().filter((c) => c.name === "open_folder")[1].args.path,
+    await waitFor(() => suite.bridge.calls().filter((c) => c.name === "open_folder").length === 2, "the card's link");
+    assert.equal(suite.bridge.calls().filter((c) => c.name === "open_folder")[1].args.path,
       "https://wendivalo.example/pt-br/account#plan");
-    await bridge.invoke("set_ui_language", { language: "en" });
+    await suite.bridge.invoke("set_ui_language", { language: "en" });
     await context.close();
   });
 
   test("the card hides for an empty list and when signed out; a notice closed with Escape stays unread", async () => {
-    server.on("GET", "/v1/me/notices", [{ json: { items: [] } }, { json: { items: notices(1, [1]) } }]);
-    const reads = server.to("/v1/me/notices/read").length;
-    const context = await bridgeContext(chrome.browser, bridge);
-    const page = await clockPage(context, bridge.origin);
+    suite.server.on("GET", "/v1/me/notices", [{ json: { items: [] } }, { json: { items: notices(1, [1]) } }]);
+    const reads = suite.server.to("/v1/me/notices/read").length;
+    const context = await bridgeContext(suite.chrome.browser, suite.bridge);
+    const page = await clockPage(context, suite.bridge.origin);
     await page.evaluate(() => { document.getElementById("notices-card").hidden = false; });
     await page.clock.runFor(5000);
     await until(page, () => document.getElementById("notices-card").hidden);
@@ -136,15 +115,15 @@ describe("plan and credits notices (real bridge, stand-in server)", () => {
     await until(page, () => !document.getElementById("notice-dialog").open);
     await page.clock.runFor(600);
     await page.waitForTimeout(100);
-    assert.equal(server.to("/v1/me/notices/read").length, reads, "Escape marks nothing read");
+    assert.equal(suite.server.to("/v1/me/notices/read").length, reads, "Escape marks nothing read");
     assert.equal(await noticeOpen(page), false, "nor does it pop up again");
 
     // Signed out: `notices` answers null and the card goes.
-    await bridge.invoke("set_backend", { url: "", token: null });
-    assert.equal(await bridge.invoke("notices"), null);
+    await suite.bridge.invoke("set_backend", { url: "", token: null });
+    assert.equal(await suite.bridge.invoke("notices"), null);
     await page.clock.runFor(120000);
     await until(page, () => document.getElementById("notices-card").hidden);
-    await bridge.useDevServer(server.url);
+    await suite.bridge.useDevServer(suite.server.url);
     await context.close();
   });
 });
@@ -153,8 +132,8 @@ describe("plan and credits notices (real bridge, stand-in server)", () => {
 async function fakePage(state, replies = {}, context) {
   const native = fakeNative({ app_version: ["0.13.8", false], ui_log: null, list_sessions: [], notices: null,
     recheck_setup: null, notices_read: null, open_folder: null, status: () => state.status, ...replies });
-  const ctx = context || await fakeContext(chrome.browser, native.answer);
-  const page = await clockPage(ctx, bridge.origin);
+  const ctx = context || await fakeContext(suite.chrome.browser, native.answer);
+  const page = await clockPage(ctx, suite.bridge.origin);
   return { page, context: ctx, native };
 }
 
@@ -296,7 +275,7 @@ describe("the setup card (fake native side)", () => {
 
     // The next start: the memory survives; the tip now goes on the card, once.
     await page.close();
-    const again = await clockPage(context, bridge.origin);
+    const again = await clockPage(context, suite.bridge.origin);
     await rounds(again, 8);
     const tip = await card(again);
     assert.equal(tip.cls, "toast tip");
@@ -317,7 +296,7 @@ describe("the setup card (fake native side)", () => {
       { seen: { f1_25: true }, modalSeen: true });
     await again.close();
     state.status = statusReply({ game_setup: unread });
-    const third = await clockPage(context, bridge.origin);
+    const third = await clockPage(context, suite.bridge.origin);
     await rounds(third, 10);
     assert.equal(await card(third), null, "never a tip for a game seen before");
     await context.close();

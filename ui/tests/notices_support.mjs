@@ -103,46 +103,12 @@ export async function updateServer({ version = "0.13.9", required = false, piece
   };
 }
 
-// Waits for a condition in node, polling every 20 ms.
-export async function waitFor(fn, what, ms = 15000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const got = await fn();
-    if (got) return got;
-    if (Date.now() > end) throw new Error("never happened: " + what);
-    await new Promise((resolve) => setTimeout(resolve, 20));
-  }
-}
-
-// Polls the page until `fn` holds (the page's own timers may be Playwright's clock).
-export async function until(page, fn, arg, ms = 15000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    if (await page.evaluate(fn, arg)) return;
-    if (Date.now() > end) throw new Error("the page never got there: " + fn);
-    await new Promise((resolve) => setTimeout(resolve, 20));
-  }
-}
-
 // A status reply for a fake native side, with what a test sets.
 export function statusReply(extra = {}) {
   return { engineer_on: false, ui_language: "en", recordings_root: "/rec", library_root: null, replaying: false,
     in_session: false, update: null, import: null, game_setup: [], signed_in: false,
     lmu: { games: [], recording_dir: null, game_state: null, f1: null, iracing: null },
     features: { version: "f1", flags: { "nr.game_setup": true } }, ...extra };
-}
-
-// A fake native side that records every call; `replies[name]` answers it (a
-// value, or a function of the arguments).
-export function fakeNative(replies) {
-  const calls = [];
-  const answer = async (name, args) => {
-    calls.push({ name, args });
-    const reply = replies[name];
-    if (reply === undefined) throw new Error(`command ${name} is not in the fake`);
-    return typeof reply === "function" ? reply(args) : reply;
-  };
-  return { calls, answer, replies, count: (name) => calls.filter((c) => c.name === name).length };
 }
 
 // Visible, as the driver sees it: not hidden by the element or a parent.

@@ -1,46 +1,28 @@
 // The update dialog and the sidebar's update box: the real updater's offers,
 // progress and failures from a loopback HTTPS update server, and a fake native
 // side for the sessions no game here can make.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync } from "node:fs";
 import path from "node:path";
-import { badCalls, bridgeContext, fakeContext, launchBrowser, shotsDir, startBridge } from "./harness.mjs";
-import { fakeNative, shown, statusReply, until, updateServer, waitFor } from "./notices_support.mjs";
+import { bridgeContext, fakeContext, shotsDir, startBridge } from "./harness.mjs";
+import { shown, statusReply, updateServer } from "./notices_support.mjs";
+import { pageSuite } from "./page_suite.mjs";
+import { fakeNative, text, until, waitFor } from "./page_support.mjs";
 
-let chrome;
-const bridges = [];
-const servers = [];
-
-before(async () => {
-  chrome = await launchBrowser();
-  mkdirSync(shotsDir, { recursive: true });
-});
-
-after(async () => {
-  if (chrome) await chrome.close();
-  const bad = [];
-  for (const bridge of bridges) {
-    bad.push(...badCalls(bridge.calls()));
-    await bridge.stop();
-  }
-  for (const server of servers) await server.stop();
-  assert.deepEqual(bad, [], "a page called a command that does not exist or with invalid args");
-});
+const suite = pageSuite({ bridge: false, shots: true });
 
 async function realUpdate(options) {
   const server = await updateServer(options);
-  servers.push(server);
+  suite.servers.push(server);
   const bridge = await startBridge(server.bridgeOptions());
-  bridges.push(bridge);
-  const context = await bridgeContext(chrome.browser, bridge);
+  suite.bridges.push(bridge);
+  const context = await bridgeContext(suite.chrome.browser, bridge);
   const page = await context.newPage();
   await page.goto(bridge.origin + "/index.html");
   return { bridge, page, context, server };
 }
 
 const dialogOpen = (page) => page.evaluate(() => document.getElementById("update-dialog").open);
-const text = (page, id) => page.evaluate((i) => document.getElementById(i).textContent, id);
 
 async function dialogLooks(page) {
   return {
@@ -152,9 +134,9 @@ describe("offers during a session (fake native side)", () => {
   async function sessionPage(status) {
     const native = fakeNative({ app_version: ["0.13.8", false], ui_log: null, list_sessions: [], notices: null,
       update_now: null, update_not_now: null, status: () => status.current });
-    const context = await fakeContext(chrome.browser, native.answer);
+    const context = await fakeContext(suite.chrome.browser, native.answer);
     const page = await context.newPage();
-    await page.goto(bridges[0].origin + "/index.html");
+    await page.goto(suite.bridges[0].origin + "/index.html");
     return { page, context, native };
   }
 

@@ -1,72 +1,28 @@
 // The two pages in Chromium: the shell and the in-game box against a fake
 // native side with Playwright's clock, then both pages against the real
 // bridge in both languages, with screenshots.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync, writeFileSync } from "node:fs";
+import { writeFileSync } from "node:fs";
 import path from "node:path";
-import { badCalls, bridgeContext, fakeContext, launchBrowser, shotsDir, startBridge } from "./harness.mjs";
+import { bridgeContext, fakeContext, shotsDir } from "./harness.mjs";
+import { pageSuite } from "./page_suite.mjs";
+import { deferred, fakeNative, realDelay, until } from "./page_support.mjs";
 
-let bridge;
-let chrome;
-
-before(async () => {
-  bridge = await startBridge();
-  chrome = await launchBrowser();
-  mkdirSync(shotsDir, { recursive: true });
-});
-
-after(async () => {
-  if (chrome) await chrome.close();
-  if (bridge) {
-    const bad = badCalls(bridge.calls());
-    await bridge.stop();
-    assert.deepEqual(bad, [], "a page called a command that does not exist or with invalid args");
-  }
-});
-
-const realDelay = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// Polls the page from node (the page's own timers are Playwright's clock).
-async function until(page, fn, arg) {
-  for (let i = 0; i < 200; i++) {
-    if (await page.evaluate(fn, arg)) return;
-    await realDelay(10);
-  }
-  throw new Error("the page never got there: " + fn);
-}
-
-function deferred() {
-  let resolve;
-  let reject;
-  const promise = new Promise((res, rej) => { resolve = res; reject = rej; });
-  return { promise, resolve, reject };
-}
+const suite = pageSuite({ shots: true });
 
 function statusReply(extra = {}) {
   return { engineer_on: false, ui_language: null, features: { version: "f1", flags: {} }, ...extra };
 }
 
-// A fake native side that records every call; `replies[name]` answers it.
-function fakeNative(replies) {
-  const calls = [];
-  const answer = async (name, args) => {
-    calls.push({ name, args });
-    const reply = replies[name];
-    if (reply === undefined) throw new Error(`command ${name} is not in the fake`);
-    return typeof reply === "function" ? reply(args) : reply;
-  };
-  return { calls, answer, count: (name) => calls.filter((c) => c.name === name).length };
-}
-
 async function shellPage(replies, options = {}) {
   const native = fakeNative({ app_version: ["0.13.8", false], ui_log: null, status: statusReply(), ...replies });
-  const context = await fakeContext(chrome.browser, native.answer, options);
+  const context = await fakeContext(suite.chrome.browser, native.answer, options);
   const page = await context.newPage();
   // Time stands still but for what the test runs.
   await page.clock.install({ time: new Date("2026-12-01T10:00:00Z") });
   await page.clock.pauseAt(new Date("2026-12-01T10:00:01Z"));
-  await page.goto(bridge.origin + "/index.html");
+  await page.goto(suite.bridge.origin + "/index.html");
   return { page, context, native };
 }
 
@@ -294,12 +250,12 @@ const lineOf = (seq, say, source = "brain") => ({ seq, say, source });
 
 async function overlayPage(poll, options = {}) {
   const native = fakeNative({ overlay_poll: poll });
-  const context = await fakeContext(chrome.browser, native.answer,
+  const context = await fakeContext(suite.chrome.browser, native.answer,
     { viewport: { width: 440, height: 84 }, ...options });
   const page = await context.newPage();
   await page.clock.install({ time: new Date("2026-12-01T10:00:00Z") });
   await page.clock.pauseAt(new Date("2026-12-01T10:00:01Z"));
-  await page.goto(bridge.origin + "/overlay.html");
+  await page.goto(suite.bridge.origin + "/overlay.html");
   return { page, context, native };
 }
 
@@ -436,9 +392,9 @@ describe("in-game box", () => {
 describe("look", () => {
   test("with reduced motion asked, nothing on either page animates", async () => {
     for (const page_ of ["/index.html", "/overlay.html"]) {
-      const context = await bridgeContext(chrome.browser, bridge, { reducedMotion: "reduce" });
+      const context = await bridgeContext(suite.chrome.browser, suite.bridge, { reducedMotion: "reduce" });
       const page = await context.newPage();
-      await page.goto(bridge.origin + page_);
+      await page.goto(suite.bridge.origin + page_);
       const moving = await page.evaluate(() => [...document.querySelectorAll("*")].filter((n) => {
         const s = getComputedStyle(n);
         const anim = s.animationName !== "none";
@@ -451,11 +407,11 @@ describe("look", () => {
   });
 
   test("the fonts and images come from the pages' own origin", async () => {
-    const context = await bridgeContext(chrome.browser, bridge);
+    const context = await bridgeContext(suite.chrome.browser, suite.bridge);
     const page = await context.newPage();
     const requests = [];
     page.on("request", (r) => requests.push(r.url()));
-    await page.goto(bridge.origin + "/index.html");
+    await page.goto(suite.bridge.origin + "/index.html");
     await page.evaluate(() => document.fonts.ready);
     const fonts = await page.evaluate(async () => {
       await document.fonts.load("400 14px Inter");
@@ -471,14 +427,14 @@ describe("look", () => {
       return [img.complete, img.naturalWidth, img.naturalHeight, img.getBoundingClientRect().width];
     });
     assert.deepEqual(logo, [true, 640, 159, 150]);
-    assert.deepEqual(requests.filter((u) => !u.startsWith(bridge.origin)), []);
+    assert.deepEqual(requests.filter((u) => !u.startsWith(suite.bridge.origin)), []);
     await context.close();
   });
 
   test("red text uses the accent text colour, never the brand red", async () => {
-    const context = await bridgeContext(chrome.browser, bridge);
+    const context = await bridgeContext(suite.chrome.browser, suite.bridge);
     const page = await context.newPage();
-    await page.goto(bridge.origin + "/index.html");
+    await page.goto(suite.bridge.origin + "/index.html");
     const colours = await page.evaluate(() => {
       document.getElementById("app-updated").hidden = false;
       return [getComputedStyle(document.getElementById("app-updated")).color,
@@ -486,9 +442,9 @@ describe("look", () => {
         getComputedStyle(document.getElementById("ui-error")).borderTopColor];
     });
     assert.deepEqual(colours, ["rgb(255, 90, 110)", "rgb(255, 90, 110)", "rgb(255, 123, 84)"]);
-    const overlay = await bridgeContext(chrome.browser, bridge, { viewport: { width: 440, height: 84 } });
+    const overlay = await bridgeContext(suite.chrome.browser, suite.bridge, { viewport: { width: 440, height: 84 } });
     const box = await overlay.newPage();
-    await box.goto(bridge.origin + "/overlay.html");
+    await box.goto(suite.bridge.origin + "/overlay.html");
     const symbol = await box.evaluate(() => {
       const img = document.querySelector(".symbol");
       return [img.complete, img.naturalWidth, img.naturalHeight];
@@ -501,18 +457,18 @@ describe("look", () => {
 
 describe("against the bridge", () => {
   test("the policy runs the page's scripts but no inline script or other origin", async () => {
-    const context = await bridgeContext(chrome.browser, bridge);
+    const context = await bridgeContext(suite.chrome.browser, suite.bridge);
     const page = await context.newPage();
-    const policy = (await (await fetch(bridge.origin + "/index.html")).headers).get("content-security-policy");
+    const policy = (await (await fetch(suite.bridge.origin + "/index.html")).headers).get("content-security-policy");
     // A test page under the same origin and policy; not part of the table.
-    await page.route(bridge.origin + "/policy-check.html", (route) => route.fulfill({
+    await page.route(suite.bridge.origin + "/policy-check.html", (route) => route.fulfill({
       status: 200, contentType: "text/html", headers: { "Content-Security-Policy": policy },
       body: `<!doctype html><div id="bar"></div>
         <script>window.inlineRan = true;</script>
         <script src="http://127.0.0.2:9/x.js"></script>
         <script src="i18n.js"></script>`,
     }));
-    await page.goto(bridge.origin + "/policy-check.html");
+    await page.goto(suite.bridge.origin + "/policy-check.html");
     const ran = await page.evaluate(() => {
       document.getElementById("bar").style.width = "37%";
       return [window.inlineRan === true, typeof STRINGS, document.getElementById("bar").style.width];
@@ -522,10 +478,10 @@ describe("against the bridge", () => {
   });
 
   test("a page from another origin gets no command", async () => {
-    const context = await chrome.browser.newContext();
-    await context.addInitScript({ content: bridge.shim });
+    const context = await suite.chrome.browser.newContext();
+    await context.addInitScript({ content: suite.bridge.shim });
     const page = await context.newPage();
-    const file = path.join(bridge.home, "elsewhere.html");
+    const file = path.join(suite.bridge.home, "elsewhere.html");
     writeFileSync(file, "<!doctype html><p>elsewhere</p>");
     await page.goto("file://" + file);
     const outcome = await page.evaluate(async (origin) => {
@@ -535,7 +491,7 @@ describe("against the bridge", () => {
       } catch (err) {
         return "refused";
       }
-    }, bridge.origin);
+    }, suite.bridge.origin);
     assert.ok(outcome === "answered 403" || outcome === "refused", outcome);
     const viaShim = await page.evaluate(() => window.wendivalo.invoke("app_version").then(() => "ok", (e) => String(e)));
     assert.notEqual(viaShim, "ok");
@@ -543,30 +499,30 @@ describe("against the bridge", () => {
   });
 
   test("the real status and overlay poll drive both pages", async () => {
-    const context = await bridgeContext(chrome.browser, bridge);
+    const context = await bridgeContext(suite.chrome.browser, suite.bridge);
     const page = await context.newPage();
-    await page.goto(bridge.origin + "/index.html");
+    await page.goto(suite.bridge.origin + "/index.html");
     await until(page, () => statusRounds > 0 && app !== null);
     assert.equal(await page.textContent("#foot-text"), "Engineer off");
     assert.equal(await page.isVisible("#ui-error"), false);
     const box = await context.newPage();
-    await box.goto(bridge.origin + "/overlay.html");
+    await box.goto(suite.bridge.origin + "/overlay.html");
     await until(box, () => after !== null);
     assert.equal(await box.evaluate(() => document.body.dataset.place), "right");
     await context.close();
   });
 
   test("both pages render in both languages, with screenshots", async () => {
-    const setLanguage = (language) => fetch(bridge.origin + "/__bridge/invoke/set_ui_language", {
-      method: "POST", headers: { "X-Wendivalo-Bridge": bridge.secret, "Content-Type": "application/json" },
+    const setLanguage = (language) => fetch(suite.bridge.origin + "/__bridge/invoke/set_ui_language", {
+      method: "POST", headers: { "X-Wendivalo-Bridge": suite.bridge.secret, "Content-Type": "application/json" },
       body: JSON.stringify({ language }),
     });
     for (const lang of ["en", "pt-BR"]) {
       assert.equal((await setLanguage(lang)).status, 200);
       for (const [w, h, suffix] of [[1000, 680, ""], [760, 560, "-narrow"]]) {
-        const context = await bridgeContext(chrome.browser, bridge, { viewport: { width: w, height: h } });
+        const context = await bridgeContext(suite.chrome.browser, suite.bridge, { viewport: { width: w, height: h } });
         const page = await context.newPage();
-        await page.goto(bridge.origin + "/index.html");
+        await page.goto(suite.bridge.origin + "/index.html");
         await until(page, () => statusRounds > 0 && languageSet && document.getElementById("app-version").textContent !== "");
         assert.equal(await page.evaluate(() => uiLang), lang);
         await page.evaluate(() => document.fonts.ready);
@@ -575,9 +531,9 @@ describe("against the bridge", () => {
         await page.screenshot({ path: path.join(shotsDir, `main-${lang}${suffix}.png`) });
         await context.close();
       }
-      const context = await bridgeContext(chrome.browser, bridge, { viewport: { width: 440, height: 84 } });
+      const context = await bridgeContext(suite.chrome.browser, suite.bridge, { viewport: { width: 440, height: 84 } });
       const page = await context.newPage();
-      await page.goto(bridge.origin + "/overlay.html");
+      await page.goto(suite.bridge.origin + "/overlay.html");
       await until(page, (l) => after !== null && uiLang === l, lang);
       // The polls that follow answer as with a game in front, so the box
       // stays shown for the capture.

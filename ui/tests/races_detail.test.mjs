@@ -1,29 +1,20 @@
 // A race's driving in Chromium: the lap picker, the track map, the four
 // charts under one cursor, the engineer's lines and their jumps, and the two
 // builders the administrators' pages use.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { badCalls, launchBrowser, startBridge } from "./harness.mjs";
 import { lap, racesPage, rows } from "./races_support.mjs";
+import { pageSuite } from "./page_suite.mjs";
 
-let bridge;
-let chrome;
 let shared;
 
-before(async () => {
-  bridge = await startBridge();
-  chrome = await launchBrowser();
-  shared = await racesPage(chrome.browser, bridge.origin);
-});
-
-after(async () => {
-  if (shared) await shared.context.close();
-  if (chrome) await chrome.close();
-  if (bridge) {
-    const bad = badCalls(bridge.calls());
-    await bridge.stop();
-    assert.deepEqual(bad, [], "a page called a command that does not exist or with invalid args");
-  }
+pageSuite({
+  async setup({ chrome, bridge }) {
+    shared = await racesPage(chrome.browser, bridge.origin);
+  },
+  async teardown() {
+    if (shared) await shared.context.close();
+  },
 });
 
 // Draws one attempt's driving and lines into a fresh box of the page and

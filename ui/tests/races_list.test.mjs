@@ -1,29 +1,15 @@
 // The Races list and the race's own page in Chromium against a fake native
 // side: the merge with the server's races, the rows' lines and chips, where a
 // race stands, overlapping redraws, the detail body and the delete flow.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { badCalls, launchBrowser, startBridge } from "./harness.mjs";
-import { NOW_S, deferred, lap, listRows, racesPage, realDelay, savedRace, until } from "./races_support.mjs";
+import { NOW_S, lap, listRows, racesPage, savedRace } from "./races_support.mjs";
+import { pageSuite } from "./page_suite.mjs";
+import { deferred, realDelay, until } from "./page_support.mjs";
 
-let bridge;
-let chrome;
+const suite = pageSuite();
 
-before(async () => {
-  bridge = await startBridge();
-  chrome = await launchBrowser();
-});
-
-after(async () => {
-  if (chrome) await chrome.close();
-  if (bridge) {
-    const bad = badCalls(bridge.calls());
-    await bridge.stop();
-    assert.deepEqual(bad, [], "a page called a command that does not exist or with invalid args");
-  }
-});
-
-const open = (options = {}, replies = {}) => racesPage(chrome.browser, bridge.origin, replies, options);
+const open = (options = {}, replies = {}) => racesPage(suite.chrome.browser, suite.bridge.origin, replies, options);
 
 // Redraws the list afresh (the server asked again) and waits for it.
 async function redraw(page) {

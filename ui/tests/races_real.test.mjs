@@ -4,21 +4,101 @@
 // dev server holding copies of it (one 5 s apart, one 6 s apart) and a race
 // from another PC; the list, the detail with real laps, samples and engineer
 // lines, and a delete here and on the server; both languages, screenshots.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { badCalls, bridgeContext, launchBrowser, sampleRace, shotsDir, startBridge } from "./harness.mjs";
-import { standIn } from "./stand_in.mjs";
-import { listRows, realDelay, until } from "./races_support.mjs";
+import { bridgeContext, sampleRace, savedSettings, shotsDir, startBridge } from "./harness.mjs";
+import { listRows } from "./races_support.mjs";
+import { pageSuite } from "./page_suite.mjs";
+import { realDelay, until } from "./page_support.mjs";
 
-let bridge;
-let chrome;
-let server;
 let copies;
 let saved;
 let sessions;
+
+const suite = pageSuite({
+  standIn: true,
+  bridge: false,
+  shots: true,
+  async setup() {
+    copies = mkdtempSync(path.join(tmpdir(), "wendivalo-race-copies-"));
+    suite.server.on("GET", "/v1/me", { json: { email: "admin@example.com", role: "admin", verified: true } });
+    suite.server.on("GET", "/v1/sessions", () => ({ json: serverList }));
+    // The history sync's sends, the server's copies and the deletes.
+    suite.server.otherwise = (request) => {
+      const m = /^\/v1\/(me\/)?sessions\/([^/]+)(\/samples)?$/.exec(request.path);
+      if (!m) return { status: 404, body: "" };
+      const id = decodeURIComponent(m[2]);
+      if (request.method === "PUT") return { json: {} };
+      if (request.method === "DELETE" && m[1]) {
+        deleted.push(id);
+        const at = serverList.findIndex((r) => r.id === id);
+        if (at >= 0) serverList.splice(at, 1);
+        return { json: {} };
+      }
+      const file = serverFiles.get(id);
+      if (request.method === "GET" && file) return { json: m[3] ? file.samples : file.record };
+      return { status: 404, json: { detail: "No such session" } };
+    };
+    // The real collector replays the sample race and saves it; a bridge of its
+    // own, so that nothing of the replay (a collector restarted on a slow
+    // machine replays it again) reaches the bridge the pages talk to.
+    const producer = await startBridge({
+      replay: sampleRace + "@100",
+      prepare: savedSettings({ last_version: "0.13.8", engineer_on: true }),
+    });
+    // Done when the replay ended, its race is finished and its samples hold every lap's rows.
+    try {
+      const ended = async () => ((await producer.invoke("status")).lmu.recent_events || []).some((e) => e.event === "replay_finished");
+      for (let i = 0; i < 300 && !saved; i++) {
+        const over = await ended();
+        const list = await producer.invoke("list_sessions");
+        const laps = list.length === 1 && list[0].status === "finished" ? list[0].attempts[0].laps : null;
+        const rows = laps ? (await producer.invoke("session_samples", { id: list[0].id }))[0] : [];
+        if (over && laps && laps.length && rows.length > laps[laps.length - 1].last_sample) saved = list[0];
+        else await realDelay(100);
+      }
+      assert.ok(saved, "the replay saved its race");
+      cpSync(path.join(producer.home, "docs", "Wendivalo", "sessions", saved.id), path.join(copies, "saved", saved.id),
+        { recursive: true });
+    } finally {
+      await producer.stop();
+    }
+    const folder = path.join(copies, "saved", saved.id);
+    assert.ok(existsSync(path.join(folder, "samples.json")));
+    suite.bridge = await startBridge({
+      prepare(home) {
+        sessions = path.join(home, "docs", "Wendivalo", "sessions");
+        cpSync(folder, path.join(sessions, saved.id), { recursive: true });
+      },
+    });
+    const start = Math.floor(saved.started_unix);
+    const five = copyOf(folder, `${start + 5}-race1`, 5);
+    const six = copyOf(folder, `${start + 6}-race1`, 6);
+    const other = copyOf(folder, `${start - 86400}-race1`, -86400);
+    other.record.track = "Jeddah";
+    other.record.attempts[0].events = [];
+    for (const copy of [five, six, other]) {
+      serverFiles.set(copy.record.id, copy);
+      serverList.push({ ...copy.record, started_at: iso(copy.record.started_unix) });
+    }
+    // The server's copy of this PC's race: the server filed its track under a fuller name.
+    serverList.push({ ...saved, track: "Circuit de Monaco", model: "", vehicle: null, started_at: iso(saved.started_unix) });
+    // Heard five minutes before each ask, however late the page draws it.
+    suite.server.on("GET", "/v1/sessions/status", () => ({ json: {
+      [saved.id]: { charts: true, recording: { mb: 1234 },
+        uploads: [{ device: "RIG-2", name: `${start}-lmu`, state: "uploading", sent: 120e6, total: 950e6, error: "",
+          updated_at: Date.now() / 1000 - 300 }],
+        reviews: [{ race: saved.id, driver: "admin@example.com", state: "reviewed", accuracy: 87, voice: null }] },
+    } }));
+    await suite.bridge.useDevServer(suite.server.url);
+  },
+  teardown() {
+    if (copies) rmSync(copies, { recursive: true, force: true });
+  },
+});
 const serverList = [];
 const serverFiles = new Map();
 const deleted = [];
@@ -38,105 +118,13 @@ function copyOf(folder, id, shift) {
   return { record, samples: JSON.parse(readFileSync(path.join(dest, "samples.json"), "utf8")) };
 }
 
-before(async () => {
-  mkdirSync(shotsDir, { recursive: true });
-  copies = mkdtempSync(path.join(tmpdir(), "wendivalo-race-copies-"));
-  server = await standIn();
-  server.on("GET", "/v1/me", { json: { email: "admin@example.com", role: "admin", verified: true } });
-  server.on("GET", "/v1/sessions", () => ({ json: serverList }));
-  // The history sync's sends, the server's copies and the deletes.
-  server.otherwise = (request) => {
-    const m = /^\/v1\/(me\/)?sessions\/([^/]+)(\/samples)?$/.exec(request.path);
-    if (!m) return { status: 404, body: "" };
-    const id = decodeURIComponent(m[2]);
-    if (request.method === "PUT") return { json: {} };
-    if (request.method === "DELETE" && m[1]) {
-      deleted.push(id);
-      const at = serverList.findIndex((r) => r.id === id);
-      if (at >= 0) serverList.splice(at, 1);
-      return { json: {} };
-    }
-    const file = serverFiles.get(id);
-    if (request.method === "GET" && file) return { json: m[3] ? file.samples : file.record };
-    return { status: 404, json: { detail: "No such session" } };
-  };
-  // The real collector replays the sample race and saves it; a bridge of its
-  // own, so that nothing of the replay (a collector restarted on a slow
-  // machine replays it again) reaches the bridge the pages talk to.
-  const producer = await startBridge({
-    replay: sampleRace + "@100",
-    prepare(home) {
-      const config = path.join(home, ".config", "com.wendivalo.app");
-      mkdirSync(config, { recursive: true });
-      writeFileSync(path.join(config, "settings.json"), JSON.stringify({ last_version: "0.13.8", engineer_on: true }));
-    },
-  });
-  // Done when the replay ended, its race is finished and its samples hold every lap's rows.
-  try {
-    const ended = async () => ((await producer.invoke("status")).lmu.recent_events || []).some((e) => e.event === "replay_finished");
-    for (let i = 0; i < 300 && !saved; i++) {
-      const over = await ended();
-      const list = await producer.invoke("list_sessions");
-      const laps = list.length === 1 && list[0].status === "finished" ? list[0].attempts[0].laps : null;
-      const rows = laps ? (await producer.invoke("session_samples", { id: list[0].id }))[0] : [];
-      if (over && laps && laps.length && rows.length > laps[laps.length - 1].last_sample) saved = list[0];
-      else await realDelay(100);
-    }
-    assert.ok(saved, "the replay saved its race");
-    cpSync(path.join(producer.home, "docs", "Wendivalo", "sessions", saved.id), path.join(copies, "saved", saved.id),
-      { recursive: true });
-  } finally {
-    await producer.stop();
-  }
-  const folder = path.join(copies, "saved", saved.id);
-  assert.ok(existsSync(path.join(folder, "samples.json")));
-  bridge = await startBridge({
-    prepare(home) {
-      sessions = path.join(home, "docs", "Wendivalo", "sessions");
-      cpSync(folder, path.join(sessions, saved.id), { recursive: true });
-    },
-  });
-  const start = Math.floor(saved.started_unix);
-  const five = copyOf(folder, `${start + 5}-race1`, 5);
-  const six = copyOf(folder, `${start + 6}-race1`, 6);
-  const other = copyOf(folder, `${start - 86400}-race1`, -86400);
-  other.record.track = "Jeddah";
-  other.record.attempts[0].events = [];
-  for (const copy of [five, six, other]) {
-    serverFiles.set(copy.record.id, copy);
-    serverList.push({ ...copy.record, started_at: iso(copy.record.started_unix) });
-  }
-  // The server's copy of this PC's race: the server filed its track under a fuller name.
-  serverList.push({ ...saved, track: "Circuit de Monaco", model: "", vehicle: null, started_at: iso(saved.started_unix) });
-  // Heard five minutes before each ask, however late the page draws it.
-  server.on("GET", "/v1/sessions/status", () => ({ json: {
-    [saved.id]: { charts: true, recording: { mb: 1234 },
-      uploads: [{ device: "RIG-2", name: `${start}-lmu`, state: "uploading", sent: 120e6, total: 950e6, error: "",
-        updated_at: Date.now() / 1000 - 300 }],
-      reviews: [{ race: saved.id, driver: "admin@example.com", state: "reviewed", accuracy: 87, voice: null }] },
-  } }));
-  await bridge.useDevServer(server.url);
-  chrome = await launchBrowser();
-});
-
-after(async () => {
-  if (chrome) await chrome.close();
-  if (bridge) {
-    const bad = badCalls(bridge.calls());
-    await bridge.stop();
-    assert.deepEqual(bad, [], "a page called a command that does not exist or with invalid args");
-  }
-  if (server) await server.stop();
-  if (copies) rmSync(copies, { recursive: true, force: true });
-});
-
 async function racesOn(lang) {
-  await bridge.invoke("set_ui_language", { language: lang });
-  const context = await bridgeContext(chrome.browser, bridge);
+  await suite.bridge.invoke("set_ui_language", { language: lang });
+  const context = await bridgeContext(suite.chrome.browser, suite.bridge);
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
-  await page.goto(bridge.origin + "/index.html");
+  await page.goto(suite.bridge.origin + "/index.html");
   await until(page, (l) => languageSet === true && uiLang === l, lang);
   // The account as the status loop fetched it, then the steps the server keeps
   // (the page's own first look comes 3 s after its start).
@@ -224,7 +212,7 @@ for (const lang of ["en", "pt-BR"]) {
       await page.locator("#rd-body .card.drive").scrollIntoViewIfNeeded();
       await page.screenshot({ path: path.join(shotsDir, `races-detail-${lang}.png`) });
       // An engineer line said in an offered lap leads to it.
-      const samples = await bridge.invoke("session_samples", { id: saved.id });
+      const samples = await suite.bridge.invoke("session_samples", { id: saved.id });
       const events = saved.attempts[0].events;
       const laps = saved.attempts[0].laps;
       const lapOf = (t) => laps.findIndex((x) => samples[0][x.first_sample][0] <= t && t <= samples[0][x.last_sample][0]);
@@ -266,7 +254,7 @@ describe("deleting the replayed race", () => {
     assert.ok(deleted.includes(saved.id), "the server was asked to delete it");
     assert.ok(!serverList.some((r) => r.id === saved.id));
     assert.equal(existsSync(path.join(sessions, saved.id)), false);
-    assert.deepEqual((await bridge.invoke("list_sessions")).map((r) => r.id), []);
+    assert.deepEqual((await suite.bridge.invoke("list_sessions")).map((r) => r.id), []);
     // Its twin 5 s apart is no longer anybody's copy: the server's race shows on its own.
     assert.deepEqual((await listRows(page)).map((r) => r.id), [`${start + 6}-race1`, `${start + 5}-race1`, `${start - 86400}-race1`]);
     assert.deepEqual(errors, []);

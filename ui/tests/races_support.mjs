@@ -1,44 +1,11 @@
-// What the Races page's tests share: a fake native side that records its
-// calls, a page on it under Playwright's clock, and saved-race fixtures.
+// What the Races page's tests share: a page on a fake native side under
+// Playwright's clock, and saved-race fixtures.
 import { fakeContext } from "./harness.mjs";
-
-export const realDelay = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// Polls the page from node (the page's own timers run on Playwright's clock).
-export async function until(page, fn, arg) {
-  for (let i = 0; i < 300; i++) {
-    if (await page.evaluate(fn, arg)) return;
-    await realDelay(10);
-  }
-  throw new Error("the page never got there: " + fn);
-}
-
-export function deferred() {
-  let resolve;
-  let reject;
-  const promise = new Promise((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
+import { fakeNative, until } from "./page_support.mjs";
 
 export function statusReply(extra = {}) {
   return { engineer_on: false, ui_language: "en", signed_in: false, in_session: false,
     features: { version: "f1", flags: {} }, ...extra };
-}
-
-// `replies[name]`: a value or a function of the arguments; a command not
-// listed rejects, as a native side without it would.
-export function fakeNative(replies) {
-  const calls = [];
-  const answer = async (name, args) => {
-    calls.push({ name, args });
-    const reply = replies[name];
-    if (reply === undefined) throw new Error(`command ${name} is not in the fake`);
-    return typeof reply === "function" ? reply(args) : reply;
-  };
-  return { calls, answer, replies, count: (name) => calls.filter((c) => c.name === name).length };
 }
 
 // The main page on a fake native side, time standing still but for what the

@@ -1,27 +1,13 @@
 // The radio line player in Chromium: a fake native side carries the radio
 // feed (for what the real one cannot make on demand), Playwright's clock
 // moves the page's timers and the real audio context plays the lines.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { badCalls, launchBrowser, startBridge } from "./harness.mjs";
-import { deferred, playerPage, realDelay, statusReply, until, waitFor, wavTone } from "./radio_player_support.mjs";
+import { playerPage, statusReply, wavTone } from "./radio_player_support.mjs";
+import { pageSuite } from "./page_suite.mjs";
+import { deferred, realDelay, until, waitFor } from "./page_support.mjs";
 
-let bridge;
-let chrome;
-
-before(async () => {
-  bridge = await startBridge();
-  chrome = await launchBrowser();
-});
-
-after(async () => {
-  if (chrome) await chrome.close();
-  if (bridge) {
-    const bad = badCalls(bridge.calls());
-    await bridge.stop();
-    assert.deepEqual(bad, [], "a page called a command that does not exist or with invalid args");
-  }
-});
+const suite = pageSuite();
 
 const tone = (seconds) => Array.from(wavTone(seconds));
 const GAP_LINE = "Gap steady, close the door into turn one.";
@@ -34,7 +20,7 @@ describe("radio poll", () => {
   test("every 100 ms, one at a time, none before the first status; a failed poll asks the same again", async () => {
     const first = deferred();
     let rounds = 0;
-    const p = await playerPage(chrome.browser, bridge.origin, {
+    const p = await playerPage(suite.chrome.browser, suite.bridge.origin, {
       status: () => (rounds++ === 0 ? first.promise : statusReply()),
       engineer_voice: () => tone(0.3),
     }, { started: false });
@@ -70,7 +56,7 @@ describe("radio poll", () => {
   });
 
   test("a line while the engineer is off never plays later; a muted one still moves spokenSeq", async () => {
-    const p = await playerPage(chrome.browser, bridge.origin, {
+    const p = await playerPage(suite.chrome.browser, suite.bridge.origin, {
       engineer_voice: () => tone(0.2),
       flags: { smart_engineer: false, push_to_talk: true, spotter: true, game_lmu: true },
     });
@@ -98,7 +84,7 @@ describe("radio poll", () => {
 
   test("the engine's first lines after the switch is turned on are said, though the status still said off", async () => {
     let held = null;
-    const p = await playerPage(chrome.browser, bridge.origin, {
+    const p = await playerPage(suite.chrome.browser, suite.bridge.origin, {
       engineer_voice: () => tone(0.2), set_engineer: null,
       status: () => held ? held.promise : statusReply({ engineer_on: false }),
     });
@@ -127,7 +113,7 @@ describe("radio poll", () => {
 
 describe("queue and cuts", () => {
   test("urgent calls: a side call replaces the side calls waiting, others wait in arrival order", async () => {
-    const p = await playerPage(chrome.browser, bridge.origin);
+    const p = await playerPage(suite.chrome.browser, suite.bridge.origin);
     const rows = [
       { name: "car_left while clear_right waits",
         calls: [["E1", "engineer", null], ["Clear right.", "urgent", "clear_right"],
@@ -155,7 +141,7 @@ describe("queue and cuts", () => {
 
   test("a call that cuts stops an engineer line with more than 1.2 s left; the rest is said again at index 1",
     async () => {
-    const p = await playerPage(chrome.browser, bridge.origin, { engineer_voice: () => tone(4) });
+    const p = await playerPage(suite.chrome.browser, suite.bridge.origin, { engineer_voice: () => tone(4) });
     const { page } = p;
     const rows = [
       { name: "1 s in, whole line again", after: 1000, call: ["Contact!", "contact_damage"], flags: {},
@@ -201,7 +187,7 @@ describe("queue and cuts", () => {
 describe("push-to-talk", () => {
   test("a press stops an engineer line and lets a call finish; beeps follow the states in `changes` order",
     async () => {
-    const p = await playerPage(chrome.browser, bridge.origin, { engineer_voice: () => tone(3) });
+    const p = await playerPage(suite.chrome.browser, suite.bridge.origin, { engineer_voice: () => tone(3) });
     const { page, feed } = p;
     await page.evaluate(() => {
       window.beeps = [];
@@ -239,7 +225,7 @@ describe("push-to-talk", () => {
 describe("reports", () => {
   test("audio ready 17 s after queuing plays; at 18.001 s the line is reported lost stale", async () => {
     let pending = deferred();
-    const p = await playerPage(chrome.browser, bridge.origin, { engineer_voice: () => pending.promise });
+    const p = await playerPage(suite.chrome.browser, suite.bridge.origin, { engineer_voice: () => pending.promise });
     const { page } = p;
     for (const [wait, lost] of [[17000, undefined], [18001, "stale"]]) {
       const text = "Late voice " + wait + ".";
@@ -258,7 +244,7 @@ describe("reports", () => {
   });
 
   test("withdrawn lines are reported lost; radio_dropped carries only the engineer's own lines", async () => {
-    const p = await playerPage(chrome.browser, bridge.origin);
+    const p = await playerPage(suite.chrome.browser, suite.bridge.origin);
     const { page, feed, native } = p;
     await p.poll();
     const batches = [
@@ -296,7 +282,7 @@ describe("reports", () => {
 
   test("a line his answer drops while its audio loads is neither played nor reported", async () => {
     const pending = deferred();
-    const p = await playerPage(chrome.browser, bridge.origin, { engineer_voice: () => pending.promise });
+    const p = await playerPage(suite.chrome.browser, suite.bridge.origin, { engineer_voice: () => pending.promise });
     const { page, feed } = p;
     await p.poll();
     const seq = feed.push({ say: "Dropped while loading." });
@@ -314,7 +300,7 @@ describe("reports", () => {
 
 describe("radio test", () => {
   test("the button plays its four clips in order, each reported with its id and no wait", async () => {
-    const p = await playerPage(chrome.browser, bridge.origin);
+    const p = await playerPage(suite.chrome.browser, suite.bridge.origin);
     const { page } = p;
     await until(page, () => Object.keys(clipManifest).length > 0);
     await page.click("#radio-test");
@@ -329,7 +315,7 @@ describe("radio test", () => {
 
 describe("sound", () => {
   test("a beep at radio volume 0 peaks at 0.0002", async () => {
-    const p = await playerPage(chrome.browser, bridge.origin);
+    const p = await playerPage(suite.chrome.browser, suite.bridge.origin);
     const peak = await p.page.evaluate(async () => {
       const live = audio;
       audio = new OfflineAudioContext(1, 44100 * 0.2, 44100);

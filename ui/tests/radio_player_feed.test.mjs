@@ -1,29 +1,17 @@
 // The player end to end on the real dispatcher: radio lines appended with the
 // bridge's test feed in exact interleavings, the page's own poll, the built
 // clips on the real audio context, and what the bridge's call log shows.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import path from "node:path";
-import { badCalls, bridgeContext, launchBrowser, shotsDir, startBridge } from "./harness.mjs";
-import { realDelay, until, waitFor } from "./radio_player_support.mjs";
+import { bridgeContext, shotsDir } from "./harness.mjs";
+import { pageSuite } from "./page_suite.mjs";
+import { realDelay, until, waitFor } from "./page_support.mjs";
 
-let bridge;
-let chrome;
-
-before(async () => {
-  bridge = await startBridge({ args: ["--test-feed"] });
-  await bridge.invoke("set_engineer", { on: true });
-  chrome = await launchBrowser();
-});
-
-after(async () => {
-  if (chrome) await chrome.close();
-  if (bridge) {
-    const bad = badCalls(bridge.calls());
-    await bridge.stop();
-    assert.deepEqual(bad, [], "a page called a command that does not exist or with invalid args");
-  }
+const suite = pageSuite({
+  bridge: { args: ["--test-feed"] },
+  setup: ({ bridge }) => bridge.invoke("set_engineer", { on: true }),
 });
 
 const PIT = { say: "Pit lane. Limiter is on.", priority: "engineer", clip: "pit_entry", source: "engine" };
@@ -31,40 +19,40 @@ const CAR_LEFT = { say: "Car left.", priority: "urgent", clip: "car_left", sourc
 
 // The page on the bridge, its first radio poll done (so that what is fed now is new).
 async function radioPage() {
-  const context = await bridgeContext(chrome.browser, bridge);
+  const context = await bridgeContext(suite.chrome.browser, suite.bridge);
   const page = await context.newPage();
-  await page.goto(bridge.origin + "/index.html");
+  await page.goto(suite.bridge.origin + "/index.html");
   await until(page, () => spokenSeq !== null && Object.keys(clipManifest).length > 0);
   // The clips decoded ahead, as a page that has played them once holds them.
   await page.evaluate(() => Promise.all([clipBuffer("pit_entry"), clipBuffer("car_left")]));
   return { page, context };
 }
 
-const playedSince = (n) => bridge.calls().filter((c) => c.name === "radio_played").slice(n).map((c) => c.args);
-const playedCount = () => bridge.calls().filter((c) => c.name === "radio_played").length;
+const playedSince = (n) => suite.bridge.calls().filter((c) => c.name === "radio_played").slice(n).map((c) => c.args);
+const playedCount = () => suite.bridge.calls().filter((c) => c.name === "radio_played").length;
 
 describe("test feed", () => {
   test("a spotter call 300 ms into an engineer clip cuts it; the clip is said again whole after the call", async () => {
     const { page, context } = await radioPage();
     const before = playedCount();
-    await bridge.feed([PIT]);
+    await suite.bridge.feed([PIT]);
     await waitFor(() => playedSince(before).length === 1, "the pit line on air", 10000);
-    await until(page, (say) => playing !== null && playing.item.text === say, PIT.say, 1000);
+    await until(page, (say) => playing !== null && playing.item.text === say, PIT.say);
     await realDelay(300);
-    await bridge.feed([CAR_LEFT]);
+    await suite.bridge.feed([CAR_LEFT]);
     await waitFor(() => playedSince(before).length === 3, "three lines on air", 10000);
     assert.deepEqual(playedSince(before).map((a) => [a.text, a.lost]), [[PIT.say, undefined], [CAR_LEFT.say, undefined],
       [PIT.say, undefined]]);
-    await until(page, () => playing === null && !preparing && voiceQueue.length === 0, undefined, 1000);
+    await until(page, () => playing === null && !preparing && voiceQueue.length === 0, undefined);
     await context.close();
   });
 
   test("the same two lines in one poll: the call that came while the clip loaded goes first", async () => {
     const { page, context } = await radioPage();
     const before = playedCount();
-    await bridge.feed([PIT, CAR_LEFT]);
+    await suite.bridge.feed([PIT, CAR_LEFT]);
     await waitFor(() => playedSince(before).length === 2, "two lines on air", 10000);
-    await until(page, () => playing === null && !preparing && voiceQueue.length === 0, undefined, 1000);
+    await until(page, () => playing === null && !preparing && voiceQueue.length === 0, undefined);
     assert.deepEqual(playedSince(before).map((a) => [a.text, a.lost]),
       [[CAR_LEFT.say, undefined], [PIT.say, undefined]]);
     await context.close();
@@ -73,19 +61,19 @@ describe("test feed", () => {
   test("the radio card as the lines play, in both languages, with screenshots", async () => {
     mkdirSync(shotsDir, { recursive: true });
     for (const language of ["en", "pt-BR"]) {
-      await bridge.invoke("set_ui_language", { language });
+      await suite.bridge.invoke("set_ui_language", { language });
       const { page, context } = await radioPage();
       await until(page, (l) => uiLang === l, language);
       const before = playedCount();
-      await bridge.feed([PIT, CAR_LEFT]);
+      await suite.bridge.feed([PIT, CAR_LEFT]);
       await waitFor(() => playedSince(before).length === 1, "a line on air", 10000);
-      await until(page, () => document.getElementById("radio-feed").textContent.includes("Car left."), undefined, 1000);
+      await until(page, () => document.getElementById("radio-feed").textContent.includes("Car left."), undefined);
       await page.evaluate(() => document.fonts.ready);
       assert.equal(await page.evaluate(() => /\{[A-Za-z0-9_]+\}/.test(document.body.innerText)), false);
       await page.screenshot({ path: path.join(shotsDir, `radio-card-${language}.png`) });
-      await until(page, () => playing === null && !preparing && voiceQueue.length === 0, undefined, 1000);
+      await until(page, () => playing === null && !preparing && voiceQueue.length === 0, undefined);
       await context.close();
     }
-    await bridge.invoke("set_ui_language", { language: "en" });
+    await suite.bridge.invoke("set_ui_language", { language: "en" });
   });
 });

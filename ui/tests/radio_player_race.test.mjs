@@ -2,33 +2,19 @@
 // replay it at speed 20, the page polls the real dispatcher and plays the
 // engine's own lines on the built clips, and the bridge's call log shows
 // what became of each.
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { badCalls, bridgeContext, launchBrowser, sampleRace, startBridge } from "./harness.mjs";
-import { until, waitFor } from "./radio_player_support.mjs";
+import { bridgeContext, sampleRace } from "./harness.mjs";
+import { pageSuite } from "./page_suite.mjs";
+import { until, waitFor } from "./page_support.mjs";
 
-let bridge;
-let chrome;
-
-before(async () => {
-  bridge = await startBridge({ replay: sampleRace + "@20" });
-  chrome = await launchBrowser();
-});
-
-after(async () => {
-  if (chrome) await chrome.close();
-  if (bridge) {
-    const bad = badCalls(bridge.calls());
-    await bridge.stop();
-    assert.deepEqual(bad, [], "a page called a command that does not exist or with invalid args");
-  }
-});
+const suite = pageSuite({ bridge: { replay: sampleRace + "@20" } });
 
 test("the sample race's lines play in the engine's order, urgent calls never behind an engineer line", async () => {
-  const context = await bridgeContext(chrome.browser, bridge);
+  const context = await bridgeContext(suite.chrome.browser, suite.bridge);
   const page = await context.newPage();
-  await bridge.invoke("set_engineer", { on: true });
-  await page.goto(bridge.origin + "/index.html");
+  await suite.bridge.invoke("set_engineer", { on: true });
+  await page.goto(suite.bridge.origin + "/index.html");
   await until(page, () => spokenSeq !== null && Object.keys(clipManifest).length > 0);
   // The road wait lets a short line go while a long one waits for a braking
   // zone: off here, so that the engine's own order holds.
@@ -38,17 +24,17 @@ test("the sample race's lines play in the engine's order, urgent calls never beh
   // The race lasts about 12 s at speed 20; its last line is the flag.
   let feed = [];
   for (let i = 0; i < 300; i++) {
-    feed = (await bridge.invoke("status")).lmu.radio || [];
+    feed = (await suite.bridge.invoke("status")).lmu.radio || [];
     if (feed.some((l) => /^Checkered flag/.test(l.say))) break;
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
   // Lines that come after the flag, then the feed as it stands.
   await new Promise((resolve) => setTimeout(resolve, 1500));
-  feed = (await bridge.invoke("status")).lmu.radio || [];
+  feed = (await suite.bridge.invoke("status")).lmu.radio || [];
   await until(page, (n) => spokenSeq >= n && playing === null && !preparing && voiceQueue.length === 0,
-    Math.max(...feed.map((l) => l.seq)), 1500);
+    Math.max(...feed.map((l) => l.seq)));
   // Reports go without waiting: the last may still be on its way to the log.
-  const reported = () => bridge.calls().filter((c) => c.name === "radio_played")
+  const reported = () => suite.bridge.calls().filter((c) => c.name === "radio_played")
     .map((c) => ({ ...c.args, t_ms: c.t_ms }));
   await waitFor(() => reported().length >= feed.filter((l) => l.seq > opened).length, "a report for every line");
   const played = reported();

@@ -1,33 +1,8 @@
 // What the radio player's page tests share: a fake native side with a
 // scripted radio feed, a page on Playwright's clock with the real audio
-// context, WAV tones for the server's voice, and waits that poll the page.
+// context, and WAV tones for the server's voice.
 import { fakeContext } from "./harness.mjs";
-
-export const realDelay = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// Polls the page from node (the page's own timers are Playwright's clock).
-export async function until(page, fn, arg, tries = 1000) {
-  for (let i = 0; i < tries; i++) {
-    if (await page.evaluate(fn, arg)) return;
-    await realDelay(10);
-  }
-  throw new Error("the page never got there: " + fn);
-}
-
-export async function waitFor(test, what = "a condition", ms = 10000) {
-  for (let i = 0; i < ms / 10; i++) {
-    if (test()) return;
-    await realDelay(10);
-  }
-  throw new Error("never happened: " + what);
-}
-
-export function deferred() {
-  let resolve;
-  let reject;
-  const promise = new Promise((res, rej) => { resolve = res; reject = rej; });
-  return { promise, resolve, reject };
-}
+import { fakeNative, until } from "./page_support.mjs";
 
 // A mono 16-bit WAV of a loud tone (no silence, so its span is its length).
 export function wavTone(seconds, { rate = 8000, hz = 440, amp = 0.5 } = {}) {
@@ -96,22 +71,6 @@ export function radioFeed() {
     },
   };
   return feed;
-}
-
-// A fake native side that records every call; `replies[name]` answers it.
-export function fakeNative(replies) {
-  const calls = [];
-  const answer = async (name, args) => {
-    calls.push({ name, args });
-    const reply = replies[name];
-    if (reply === undefined) throw new Error(`command ${name} is not in the fake`);
-    return typeof reply === "function" ? reply(args) : reply;
-  };
-  return {
-    calls, answer,
-    count: (name) => calls.filter((c) => c.name === name).length,
-    args: (name) => calls.filter((c) => c.name === name).map((c) => c.args),
-  };
 }
 
 // The main page on a fake native side, its timers on Playwright's clock and

@@ -2,47 +2,29 @@
 // of the server as its dev server for `engineer_voice` and a PCM
 // `engineer_voice_stream`, the clips as the build makes them and the real
 // audio context.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { badCalls, bridgeContext, launchBrowser, startBridge } from "./harness.mjs";
-import { standIn } from "./stand_in.mjs";
-import { pcm, realDelay, until, waitFor, wavTone } from "./radio_player_support.mjs";
+import { bridgeContext } from "./harness.mjs";
+import { pcm, wavTone } from "./radio_player_support.mjs";
+import { pageSuite } from "./page_suite.mjs";
+import { realDelay, until, waitFor } from "./page_support.mjs";
 
-let bridge;
-let chrome;
-let server;
-
-before(async () => {
-  bridge = await startBridge();
-  server = await standIn();
-  await bridge.useDevServer(server.url);
-  chrome = await launchBrowser();
-});
-
-after(async () => {
-  if (chrome) await chrome.close();
-  if (server) await server.stop();
-  if (bridge) {
-    const bad = badCalls(bridge.calls());
-    await bridge.stop();
-    assert.deepEqual(bad, [], "a page called a command that does not exist or with invalid args");
-  }
-});
+const suite = pageSuite({ standIn: true, devServer: true });
 
 const WAV = { body: wavTone(0.5), type: "audio/wav" };
 const failed = { status: 503, json: { detail: "speech service down" } };
 
 // The voice requests the stand-in saw for one line's words.
-const asked = (path, text) => server.to(path).filter((r) => r.json && r.json.text === text).length;
+const asked = (path, text) => suite.server.to(path).filter((r) => r.json && r.json.text === text).length;
 
 // The main page on the bridge, its clock Playwright's, with the switches given
 // (the voice stream off unless given).
 async function voicePage(flags = {}) {
-  const context = await bridgeContext(chrome.browser, bridge);
+  const context = await bridgeContext(suite.chrome.browser, suite.bridge);
   const page = await context.newPage();
   await page.clock.install({ time: new Date("2026-12-01T10:00:00Z") });
   await page.clock.pauseAt(new Date("2026-12-01T10:00:01Z"));
-  await page.goto(bridge.origin + "/index.html");
+  await page.goto(suite.bridge.origin + "/index.html");
   await until(page, () => app !== null && audio !== null);
   await page.evaluate((on) => Object.assign(features.flags, { "s2.voice_stream": false }, on), flags);
   return { page, context };
@@ -99,7 +81,7 @@ describe("clips", () => {
 describe("server voice", () => {
   test("without the stream: a failed whole clip is asked once more, a second failure rejects", async () => {
     const { page, context } = await voicePage();
-    server.on("POST", "/v1/voice", (r) => (r.json.text === "Once more." && asked("/v1/voice", "Once more.") === 1
+    suite.server.on("POST", "/v1/voice", (r) => (r.json.text === "Once more." && asked("/v1/voice", "Once more.") === 1
       ? failed : r.json.text === "Once more." ? WAV : failed));
     assert.equal(await audioOf(page, { text: "Once more.", aiVoice: true }), "span 0.50");
     assert.equal(asked("/v1/voice", "Once more."), 2);
@@ -114,8 +96,8 @@ describe("server voice", () => {
 
   test("with the stream: one rejected before any word falls back to one whole-clip request", async () => {
     const { page, context } = await voicePage({ "s2.voice_stream": true });
-    server.on("POST", "/v1/voice/stream", failed);
-    server.on("POST", "/v1/voice", WAV);
+    suite.server.on("POST", "/v1/voice/stream", failed);
+    suite.server.on("POST", "/v1/voice", WAV);
     assert.equal(await audioOf(page, { text: "Fall back.", aiVoice: true }), "span 0.50");
     assert.equal(asked("/v1/voice/stream", "Fall back."), 1);
     assert.equal(asked("/v1/voice", "Fall back."), 1);
@@ -127,7 +109,7 @@ describe("server voice", () => {
       const { page, context } = await voicePage();
       await until(page, () => Object.keys(clipManifest).length > 0);
       const clip = await page.evaluate(() => clipBuffer("local_yellow_ahead").then((s) => s.duration.toFixed(2)));
-      server.on("POST", "/v1/voice", (r) => (r.json.text.includes("300") ? WAV : failed));
+      suite.server.on("POST", "/v1/voice", (r) => (r.json.text.includes("300") ? WAV : failed));
       const item = (text) => ({ text, priority: "urgent", clip: "local_yellow_ahead", aiVoice: true });
       assert.equal(await audioOf(page, item("Yellow flag 300 meters ahead.")), "span 0.50");
       assert.equal(await audioOf(page, item("Yellow flag 400 meters ahead, careful.")), "span " + clip);
@@ -143,20 +125,20 @@ describe("server voice", () => {
   for (const words of offWords) {
     test("the smart-layer-off words give null at once and pause the server's voice for 60 s: " + words, async () => {
       const { page, context } = await voicePage();
-      server.on("POST", "/v1/voice", { status: 403, json: { detail: words } });
+      suite.server.on("POST", "/v1/voice", { status: 403, json: { detail: words } });
       const text = "Off words " + words.length + ".";
       const ahead = "Ahead " + words.length + ".";
       assert.equal(await audioOf(page, { text, aiVoice: true }), "null");
       assert.equal(asked("/v1/voice", text), 1, "no second attempt");
       assert.equal(await page.isVisible("#ui-error"), false, "no error report");
-      const before = server.to("/v1/voice").length;
+      const before = suite.server.to("/v1/voice").length;
       assert.equal(await audioOf(page, { text: "Meanwhile.", aiVoice: true }), "null");
       await page.evaluate((t) => prefetchVoice(t, "engineer"), ahead);
       await page.clock.runFor(59000);
       await page.evaluate((t) => prefetchVoice(t, "engineer"), ahead);
       await realDelay(200);
-      assert.equal(server.to("/v1/voice").length, before, "nothing asked during the pause, prefetch included");
-      server.on("POST", "/v1/voice", WAV);
+      assert.equal(suite.server.to("/v1/voice").length, before, "nothing asked during the pause, prefetch included");
+      suite.server.on("POST", "/v1/voice", WAV);
       await page.clock.runFor(1001);
       await page.evaluate((t) => prefetchVoice(t, "engineer"), ahead);
       await waitFor(() => asked("/v1/voice", ahead) === 1, "the prefetch after the pause");
@@ -166,7 +148,7 @@ describe("server voice", () => {
 
   test("a prefetch 10 s after a failure does nothing; 31 s after, it asks", async () => {
     const { page, context } = await voicePage();
-    server.on("POST", "/v1/voice", failed);
+    suite.server.on("POST", "/v1/voice", failed);
     await page.evaluate(() => prefetchVoice("Rest a while.", "engineer"));
     await waitFor(() => asked("/v1/voice", "Rest a while.") === 1, "the first prefetch");
     await until(page, () => voiceFailed.has("engineer|Rest a while."));
@@ -182,8 +164,8 @@ describe("server voice", () => {
 
   test("the 201st line drops the first even if it was just used; the 41st stream drops the oldest", async () => {
     const { page, context } = await voicePage();
-    server.on("POST", "/v1/voice", WAV);
-    server.on("POST", "/v1/voice/stream", { body: pcm(24000, [["tone", 0.05]]), type: "audio/pcm",
+    suite.server.on("POST", "/v1/voice", WAV);
+    suite.server.on("POST", "/v1/voice/stream", { body: pcm(24000, [["tone", 0.05]]), type: "audio/pcm",
       headers: { "X-Sample-Rate": "24000" } });
     const seen = await page.evaluate(async () => {
       for (let i = 0; i < 200; i++) backendVoice("Cache " + i + ".", "info").catch(() => {});
@@ -213,7 +195,7 @@ describe("streams", () => {
       pieces.push(body.subarray(at, at + size));
       at += size;
     }
-    server.on("POST", "/v1/voice/stream", { pieces, pieceDelayMs: 5, type: "audio/pcm",
+    suite.server.on("POST", "/v1/voice/stream", { pieces, pieceDelayMs: 5, type: "audio/pcm",
       headers: { "X-Sample-Rate": String(rate) } });
     const seen = await page.evaluate(async () => {
       const got = await streamedVoice("Streamed line.", "engineer");
@@ -243,7 +225,7 @@ describe("streams", () => {
   test("a stream whose rate is null resolves only once its bytes are decoded", async () => {
     const { page, context } = await voicePage({ "s2.voice_stream": true });
     const wav = wavTone(0.4);
-    server.on("POST", "/v1/voice/stream", { pieces: [wav.subarray(0, 333), wav.subarray(333, 4001), wav.subarray(4001)],
+    suite.server.on("POST", "/v1/voice/stream", { pieces: [wav.subarray(0, 333), wav.subarray(333, 4001), wav.subarray(4001)],
       pieceDelayMs: 30, type: "audio/mpeg" });
     const seen = await page.evaluate(async () => {
       const got = await streamedVoice("Whole clip.", "engineer");

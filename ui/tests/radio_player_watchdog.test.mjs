@@ -1,32 +1,18 @@
 // The radio watchdog in Chromium: the real audio context, its output held
 // suspended where a test needs the lost output that no machine here makes on
 // demand, and Playwright's clock for the page's timers.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { badCalls, launchBrowser, startBridge } from "./harness.mjs";
-import { playerPage, realDelay, heldAudioOutput, until, waitFor, wavTone } from "./radio_player_support.mjs";
+import { playerPage, heldAudioOutput, wavTone } from "./radio_player_support.mjs";
+import { pageSuite } from "./page_suite.mjs";
+import { realDelay, until, waitFor } from "./page_support.mjs";
 
-let bridge;
-let chrome;
-
-before(async () => {
-  bridge = await startBridge();
-  chrome = await launchBrowser();
-});
-
-after(async () => {
-  if (chrome) await chrome.close();
-  if (bridge) {
-    const bad = badCalls(bridge.calls());
-    await bridge.stop();
-    assert.deepEqual(bad, [], "a page called a command that does not exist or with invalid args");
-  }
-});
+const suite = pageSuite();
 
 const WATCHDOG = { "s2.radio_watchdog": true };
 
 async function watchedPage(seconds) {
-  const p = await playerPage(chrome.browser, bridge.origin, { engineer_voice: () => Array.from(wavTone(seconds)) },
+  const p = await playerPage(suite.chrome.browser, suite.bridge.origin, { engineer_voice: () => Array.from(wavTone(seconds)) },
     { init: heldAudioOutput });
   p.setStatus({}, WATCHDOG);
   await p.settle();

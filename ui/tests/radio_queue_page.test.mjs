@@ -1,33 +1,19 @@
 // The main page loads the radio rules from the embedded assets before the
 // shell, and they run in Chromium as they do in node.
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { badCalls, bridgeContext, launchBrowser, startBridge } from "./harness.mjs";
+import { bridgeContext } from "./harness.mjs";
+import { pageSuite } from "./page_suite.mjs";
 
-let bridge;
-let chrome;
-
-before(async () => {
-  bridge = await startBridge();
-  chrome = await launchBrowser();
-});
-
-after(async () => {
-  if (chrome) await chrome.close();
-  if (bridge) {
-    const bad = badCalls(bridge.calls());
-    await bridge.stop();
-    assert.deepEqual(bad, [], "a page called a command that does not exist or with invalid args");
-  }
-});
+const suite = pageSuite();
 
 test("index.html loads radio_queue.js from the embedded assets, before app.js, and its rules run in the page", async () => {
-  const context = await bridgeContext(chrome.browser, bridge);
+  const context = await bridgeContext(suite.chrome.browser, suite.bridge);
   const page = await context.newPage();
   const pageErrors = [];
   page.on("pageerror", (err) => pageErrors.push(String(err)));
   const served = page.waitForResponse((r) => r.url().endsWith("/radio_queue.js"));
-  await page.goto(bridge.origin + "/index.html");
+  await page.goto(suite.bridge.origin + "/index.html");
   const response = await served;
   assert.equal(response.status(), 200);
   assert.match(response.headers()["content-type"] || "", /javascript/);

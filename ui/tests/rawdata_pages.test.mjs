@@ -3,57 +3,26 @@
 // (app/testing/lmu_test_recording), their real analysis and a real import
 // into the Races page. The page is the administrators': the loopback stand-in
 // answers the account as one.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdirSync } from "node:fs";
 import path from "node:path";
-import { badCalls, bridgeContext, buildDir, fakeContext, launchBrowser, shotsDir, startBridge } from "./harness.mjs";
-import { standIn } from "./stand_in.mjs";
-import { fakeNative, statusReply, until, waitFor } from "./notices_support.mjs";
+import { bridgeContext, buildDir, fakeContext, shotsDir } from "./harness.mjs";
+import { statusReply } from "./notices_support.mjs";
+import { pageSuite } from "./page_suite.mjs";
+import { fakeNative, until, waitFor } from "./page_support.mjs";
 
-let bridge;
-let chrome;
-let server;
 let recordings;
 
 const tool = path.join(buildDir, "app", "lmu_test_recording");
 const write = (folder, ...args) => execFileSync(tool, [folder, ...args]);
 
-before(async () => {
-  server = await standIn();
-  server.on("GET", "/v1/me", { json: { email: "admin@example.com", role: "admin", plan: "pro" } });
-  bridge = await startBridge({
-    prepare(home) {
-      recordings = path.join(home, "docs", "Wendivalo", "recordings");
-      // A race of 125 s: two full minutes of 600 frames and one of 50.
-      write(path.join(recordings, "1700000000-lmu"), "--frames", "1250", "--big-rest", "--started", "1700000000");
-      write(path.join(recordings, "1700003600-lmu"), "--no-game", "--started", "1700003600");
-      write(path.join(recordings, "1700007200-lmu"), "--frames", "50", "--version", "1.2.0", "--started", "1700007200");
-      // A folder chosen to browse, one level deeper.
-      write(path.join(home, "library", "a", "1700010000-lmu"), "--frames", "30", "--started", "1700010000");
-    },
-  });
-  await bridge.useDevServer(server.url);
-  chrome = await launchBrowser();
-  mkdirSync(shotsDir, { recursive: true });
-});
-
-after(async () => {
-  if (chrome) await chrome.close();
-  if (bridge) {
-    const bad = badCalls(bridge.calls());
-    await bridge.stop();
-    assert.deepEqual(bad, [], "a page called a command that does not exist or with invalid args");
-  }
-  if (server) await server.stop();
-});
-
 async function rawDataPage(language = "en") {
-  await bridge.invoke("set_ui_language", { language });
-  const context = await bridgeContext(chrome.browser, bridge);
+  await suite.bridge.invoke("set_ui_language", { language });
+  const context = await bridgeContext(suite.chrome.browser, suite.bridge);
   const page = await context.newPage();
-  await page.goto(bridge.origin + "/index.html");
+  await page.goto(suite.bridge.origin + "/index.html");
   await until(page, (l) => document.documentElement.lang === l && typeof isAdmin === "function" && isAdmin(), language);
   await page.click('.nav-item[data-page="recordings"]');
   await until(page, () => document.querySelectorAll("#rec-list .rec-row").length >= 3);
@@ -70,6 +39,25 @@ async function openRecording(page, started) {
   await page.locator("#rec-list .rec-row").nth(index).click();
   await until(page, () => document.getElementById("d-loading").hidden && document.getElementById("d-body").children.length > 0);
 }
+
+const suite = pageSuite({
+  standIn(server) {
+    server.on("GET", "/v1/me", { json: { email: "admin@example.com", role: "admin", plan: "pro" } });
+  },
+  bridge: {
+    prepare(home) {
+      recordings = path.join(home, "docs", "Wendivalo", "recordings");
+      // A race of 125 s: two full minutes of 600 frames and one of 50.
+      write(path.join(recordings, "1700000000-lmu"), "--frames", "1250", "--big-rest", "--started", "1700000000");
+      write(path.join(recordings, "1700003600-lmu"), "--no-game", "--started", "1700003600");
+      write(path.join(recordings, "1700007200-lmu"), "--frames", "50", "--version", "1.2.0", "--started", "1700007200");
+      // A folder chosen to browse, one level deeper.
+      write(path.join(home, "library", "a", "1700010000-lmu"), "--frames", "30", "--started", "1700010000");
+    },
+  },
+  devServer: true,
+  shots: true,
+});
 
 describe("the Raw data page", () => {
   test("lists this PC's recordings newest first with size, game data and version; the live line", async () => {
@@ -122,10 +110,10 @@ describe("the Raw data page", () => {
     await page.screenshot({ path: path.join(shotsDir, "rawdata-detail-en.png"), fullPage: true });
 
     // Back to the list, which loads again.
-    const before = bridge.calls().filter((c) => c.name === "list_recordings").length;
+    const before = suite.bridge.calls().filter((c) => c.name === "list_recordings").length;
     await page.click("#rec-back");
     assert.equal(await page.isVisible("#rec-list-view"), true);
-    await waitFor(() => bridge.calls().filter((c) => c.name === "list_recordings").length > before, "the list again");
+    await waitFor(() => suite.bridge.calls().filter((c) => c.name === "list_recordings").length > before, "the list again");
 
     // Fewer than 61 frames in every minute: no live data figure.
     await openRecording(page, 1700007200);
@@ -142,7 +130,7 @@ describe("the Raw data page", () => {
     assert.equal(await page.textContent("#d-body .import-note"),
       "Nothing to import: the game wasn't running while this recorded.");
     await page.waitForTimeout(200);
-    assert.equal(bridge.calls().some((c) => c.name === "import_recording"), false);
+    assert.equal(suite.bridge.calls().some((c) => c.name === "import_recording"), false);
     assert.equal(await page.textContent("#d-body"), await page.textContent("#d-body"));
     assert.ok((await page.textContent("#d-body")).includes("No live data in this recording."));
     await context.close();
@@ -165,11 +153,11 @@ describe("the Raw data page", () => {
     await page.click("#import-toast >> text=Open Races");
     await until(page, () => document.getElementById("page-races").classList.contains("active"));
     await until(page, () => document.getElementById("import-toast").hidden);
-    assert.equal((await bridge.invoke("status")).import, null, "dismissed");
+    assert.equal((await suite.bridge.invoke("status")).import, null, "dismissed");
     await until(page, () => document.querySelectorAll("#races-list .race-row").length > 0);
     const raceRows = await page.evaluate(() => [...document.querySelectorAll("#races-list .race-row")].map((r) => r.textContent));
     assert.ok(raceRows.some((r) => r.includes("Autodromo Nazionale Monza") || r.includes("Monza")), raceRows.join(" | "));
-    assert.equal((await bridge.invoke("list_sessions")).length, 1);
+    assert.equal((await suite.bridge.invoke("list_sessions")).length, 1);
     await page.screenshot({ path: path.join(shotsDir, "rawdata-imported-races-pt.png") });
     await context.close();
   });
@@ -186,7 +174,7 @@ describe("the Raw data page", () => {
       await page.waitForTimeout(300);
       [last, now] = [now, await page.evaluate(() => statusRounds)];
     }
-    await bridge.invoke("import_recording", { path: path.join(recordings, "1700020000-lmu") });
+    await suite.bridge.invoke("import_recording", { path: path.join(recordings, "1700020000-lmu") });
     await page.click("#import-btn");
     await until(page, () => document.querySelector("#d-body .import-note").textContent === "An import is already running.");
     assert.equal(await page.evaluate(() => document.getElementById("import-btn").disabled), false);
@@ -207,36 +195,36 @@ describe("the Raw data page", () => {
   });
 
   test("a chosen folder is listed and kept; Back to my recordings; Open folder opens it", async () => {
-    const library = path.join(bridge.home, "library");
-    await bridge.invoke("set_library", { path: library });
-    const context = await bridgeContext(chrome.browser, bridge);
+    const library = path.join(suite.bridge.home, "library");
+    await suite.bridge.invoke("set_library", { path: library });
+    const context = await bridgeContext(suite.chrome.browser, suite.bridge);
     const page = await context.newPage();
-    await page.goto(bridge.origin + "/index.html");
+    await page.goto(suite.bridge.origin + "/index.html");
     await until(page, () => typeof isAdmin === "function" && isAdmin());
     await page.click('.nav-item[data-page="recordings"]');
     await until(page, () => document.querySelectorAll("#rec-list .rec-row").length === 1);
     assert.equal(await page.textContent("#rec-source"), library);
     assert.equal(await page.isVisible("#rec-reset"), true);
     await page.click("#rec-open");
-    await waitFor(() => bridge.calls().some((c) => c.name === "open_folder" && c.args.path === library), "open_folder");
+    await waitFor(() => suite.bridge.calls().some((c) => c.name === "open_folder" && c.args.path === library), "open_folder");
     // The picker this bridge has answers nothing: nothing changes.
     await page.click("#rec-choose");
-    await waitFor(() => bridge.calls().some((c) => c.name === "pick_folder"), "pick_folder");
+    await waitFor(() => suite.bridge.calls().some((c) => c.name === "pick_folder"), "pick_folder");
     await page.waitForTimeout(200);
     assert.equal(await page.textContent("#rec-source"), library);
     await page.click("#rec-reset");
     await until(page, (r) => document.getElementById("rec-source").textContent === r, recordings);
     assert.equal(await page.isVisible("#rec-reset"), false);
-    assert.equal((await bridge.invoke("status")).library_root, null);
+    assert.equal((await suite.bridge.invoke("status")).library_root, null);
     await until(page, () => document.querySelectorAll("#rec-list .rec-row").length >= 3);
 
     // An empty chosen folder.
-    mkdirSync(path.join(bridge.home, "empty"), { recursive: true });
-    await bridge.invoke("set_library", { path: path.join(bridge.home, "empty") });
+    mkdirSync(path.join(suite.bridge.home, "empty"), { recursive: true });
+    await suite.bridge.invoke("set_library", { path: path.join(suite.bridge.home, "empty") });
     await page.evaluate(() => refresh());
     await page.evaluate(() => loadList());
     await until(page, () => document.querySelector("#rec-list .empty")?.textContent === "No recordings in this folder.");
-    await bridge.invoke("set_library", { path: null });
+    await suite.bridge.invoke("set_library", { path: null });
     await context.close();
   });
 });
@@ -247,9 +235,9 @@ describe("the live recording line (fake native side: no game feeds the collector
     const state = { status: statusReply() };
     const native = fakeNative({ app_version: ["0.13.8", false], ui_log: null, list_sessions: [], notices: null,
       list_recordings: [], status: () => state.status });
-    const context = await fakeContext(chrome.browser, native.answer);
+    const context = await fakeContext(suite.chrome.browser, native.answer);
     const page = await context.newPage();
-    await page.goto(bridge.origin + "/index.html");
+    await page.goto(suite.bridge.origin + "/index.html");
     await page.evaluate(() => showPage("recordings"));
     const cases = [
       [lmu({}), null],
@@ -278,9 +266,9 @@ describe("the import toast's states (fake native side)", () => {
       list_recordings: [], dismiss_import: () => { state.status = statusReply(); return null; },
       server_sessions: [], local_pipeline: { device: "", uploads: [], sync_errors: {} }, server_pipeline: {},
       status: () => state.status });
-    const context = await fakeContext(chrome.browser, native.answer);
+    const context = await fakeContext(suite.chrome.browser, native.answer);
     const page = await context.newPage();
-    await page.goto(bridge.origin + "/index.html");
+    await page.goto(suite.bridge.origin + "/index.html");
     const toast = () => page.evaluate(() => {
       const box = document.getElementById("import-toast");
       if (box.hidden) return null;

@@ -2,18 +2,14 @@
 // dev server: the reviews list, the one travelling detail card, the review,
 // the summary and the radio log drawn from a race log, and a moment bundle
 // downloaded into the Documents folder. English in both interface languages.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync, readFileSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { gunzipSync, gzipSync } from "node:zlib";
-import { badCalls, bridgeContext, launchBrowser, shotsDir, startBridge } from "./harness.mjs";
-import { standIn } from "./stand_in.mjs";
-import { until, waitFor } from "./notices_support.mjs";
-
-let bridge;
-let chrome;
-let server;
+import { bridgeContext, shotsDir } from "./harness.mjs";
+import { pageSuite } from "./page_suite.mjs";
+import { until, waitFor } from "./page_support.mjs";
 
 const HOSTILE = "<img src=x onerror=\"window.hacked=1\">";
 const RACE1 = "rig-a-b-1700000000-1";
@@ -48,40 +44,11 @@ const LOG1 = [
 ];
 const BUNDLE = gzipSync(Buffer.from(JSON.stringify({ moment: 13, lines: ["Gap ahead is 1.2."] })));
 
-before(async () => {
-  server = await standIn();
-  server.on("GET", "/v1/me", { json: { email: "admin@example.com", role: "admin" } });
-  server.on("GET", "/v1/admin/reviews", { json: ITEMS });
-  server.on("GET", `/v1/admin/reviews/rig-a-b/${RACE1}`, { json: { accuracy: { score: null,
-    report: "Good calls. " + HOSTILE }, voice: { score: 91, report: "Clear." } } });
-  server.on("GET", `/v1/admin/reviews/drv2/${RACE2}`, { json: { accuracy: { score: 70 }, voice: {} } });
-  server.on("GET", `/v1/admin/reviews/x/${RACE3}`, { status: 500, body: "judges asleep" });
-  server.on("GET", `/v1/admin/races/rig-a-b/${RACE1}/events`, { json: LOG1 });
-  server.on("GET", `/v1/admin/races/drv2/${RACE2}/events`, { json: [ev(1, 12, "radio_line", { text: "Hello." }),
-    ev(2, 140, "guard", { outcome: "spoken", what: "x" })] });
-  server.on("GET", `/v1/admin/races/x/${RACE3}/events`, { status: 500, body: "log store down" });
-  server.on("GET", `/v1/admin/races/rig-a-b/${RACE1}/bundles/13`, { body: BUNDLE, type: "application/gzip" });
-  bridge = await startBridge();
-  await bridge.useDevServer(server.url);
-  chrome = await launchBrowser();
-  mkdirSync(shotsDir, { recursive: true });
-});
-
-after(async () => {
-  if (chrome) await chrome.close();
-  if (bridge) {
-    const bad = badCalls(bridge.calls());
-    await bridge.stop();
-    assert.deepEqual(bad, [], "a page called a command that does not exist or with invalid args");
-  }
-  if (server) await server.stop();
-});
-
 async function reviewsPage(language = "en") {
-  await bridge.invoke("set_ui_language", { language });
-  const context = await bridgeContext(chrome.browser, bridge);
+  await suite.bridge.invoke("set_ui_language", { language });
+  const context = await bridgeContext(suite.chrome.browser, suite.bridge);
   const page = await context.newPage();
-  await page.goto(bridge.origin + "/index.html");
+  await page.goto(suite.bridge.origin + "/index.html");
   await until(page, (l) => document.documentElement.lang === l && typeof isAdmin === "function" && isAdmin(), language);
   await page.click('.nav-item[data-page="reviews"]');
   await until(page, () => document.querySelectorAll("#review-list .review-row").length === 3);
@@ -93,6 +60,24 @@ const terms = (page) => page.evaluate(() => [...document.querySelectorAll("#revi
   [...dl.querySelectorAll("dt")].map((dt) => [dt.textContent, dt.nextElementSibling.textContent])));
 const logRows = (page) => page.evaluate(() => [...document.querySelectorAll("#review-log .log-line")].map((r) =>
   [r.className, r.querySelector(".log-main").textContent, r.querySelector(".log-detail").textContent]));
+
+const suite = pageSuite({
+  standIn(server) {
+    server.on("GET", "/v1/me", { json: { email: "admin@example.com", role: "admin" } });
+    server.on("GET", "/v1/admin/reviews", { json: ITEMS });
+    server.on("GET", `/v1/admin/reviews/rig-a-b/${RACE1}`, { json: { accuracy: { score: null,
+      report: "Good calls. " + HOSTILE }, voice: { score: 91, report: "Clear." } } });
+    server.on("GET", `/v1/admin/reviews/drv2/${RACE2}`, { json: { accuracy: { score: 70 }, voice: {} } });
+    server.on("GET", `/v1/admin/reviews/x/${RACE3}`, { status: 500, body: "judges asleep" });
+    server.on("GET", `/v1/admin/races/rig-a-b/${RACE1}/events`, { json: LOG1 });
+    server.on("GET", `/v1/admin/races/drv2/${RACE2}/events`, { json: [ev(1, 12, "radio_line", { text: "Hello." }),
+      ev(2, 140, "guard", { outcome: "spoken", what: "x" })] });
+    server.on("GET", `/v1/admin/races/x/${RACE3}/events`, { status: 500, body: "log store down" });
+    server.on("GET", `/v1/admin/races/rig-a-b/${RACE1}/bundles/13`, { body: BUNDLE, type: "application/gzip" });
+  },
+  devServer: true,
+  shots: true,
+});
 
 describe("the Reviews page", () => {
   for (const language of ["en", "pt-BR"]) {
@@ -116,7 +101,7 @@ describe("the Reviews page", () => {
       assert.equal(await page.textContent("#review-text"),
         "ACCURACY —\n\nGood calls. " + HOSTILE + "\n\n\nVOICE 91\n\nClear.");
       // The log is asked with every kind the summary reads, so it shows the race's own figures.
-      const asked0 = server.requests.find((r) => r.path === `/v1/admin/races/rig-a-b/${RACE1}/events`);
+      const asked0 = suite.server.requests.find((r) => r.path === `/v1/admin/races/rig-a-b/${RACE1}/events`);
       assert.equal(new URL(asked0.target, "http://x").searchParams.get("kinds"),
         "race_started,digest,radio_line,guard,moment_mark,spotter_event,driver_question,brain_decision,brain_error");
       const [race, said] = await terms(page);
@@ -191,17 +176,17 @@ describe("the Reviews page", () => {
     await page.click("#review-log .mark button");
     await until(page, () => document.querySelector("#review-log .bundle-note").textContent !== "");
     const note = await page.textContent("#review-log .bundle-note");
-    const file = path.join(bridge.home, "docs", "Wendivalo", "bundles", `moment-${RACE1}-13.json.gz`);
+    const file = path.join(suite.bridge.home, "docs", "Wendivalo", "bundles", `moment-${RACE1}-13.json.gz`);
     assert.equal(note, "Saved " + file);
     assert.ok(existsSync(file));
     assert.deepEqual(JSON.parse(gunzipSync(readFileSync(file))), { moment: 13, lines: ["Gap ahead is 1.2."] });
-    await waitFor(() => bridge.calls().some((c) => c.name === "open_folder"), "open_folder");
-    assert.deepEqual(bridge.calls().filter((c) => c.name === "open_folder").map((c) => c.args),
+    await waitFor(() => suite.bridge.calls().some((c) => c.name === "open_folder"), "open_folder");
+    assert.deepEqual(suite.bridge.calls().filter((c) => c.name === "open_folder").map((c) => c.args),
       [{ path: path.dirname(file) }]);
     assert.equal(await page.evaluate(() => document.querySelector("#review-log .mark button").disabled), false);
 
     // No bundle on the server yet.
-    server.on("GET", `/v1/admin/races/rig-a-b/${RACE1}/bundles/13`, { status: 404, body: "no bundle" });
+    suite.server.on("GET", `/v1/admin/races/rig-a-b/${RACE1}/bundles/13`, { status: 404, body: "no bundle" });
     await page.click("#review-log .mark button");
     await until(page, () => document.querySelector("#review-log .bundle-note").textContent.startsWith("No bundle yet: "));
     assert.match(await page.textContent("#review-log .bundle-note"), /^No bundle yet: http:.*: backend 404: no bundle$/);
@@ -229,10 +214,10 @@ describe("the Reviews page", () => {
   });
 
   test("an unavailable list and an empty one", async () => {
-    server.on("GET", "/v1/admin/reviews", [{ status: 503, body: "busy" }, { json: [] }]);
-    const context = await bridgeContext(chrome.browser, bridge);
+    suite.server.on("GET", "/v1/admin/reviews", [{ status: 503, body: "busy" }, { json: [] }]);
+    const context = await bridgeContext(suite.chrome.browser, suite.bridge);
     const page = await context.newPage();
-    await page.goto(bridge.origin + "/index.html");
+    await page.goto(suite.bridge.origin + "/index.html");
     await until(page, () => typeof isAdmin === "function" && isAdmin());
     await page.click('.nav-item[data-page="reviews"]');
     await until(page, () => document.getElementById("review-list").textContent !== "");
@@ -241,7 +226,7 @@ describe("the Reviews page", () => {
     await until(page, () => document.getElementById("review-list").textContent.startsWith("No reviewed"));
     assert.equal(await page.textContent("#review-list"),
       "No reviewed races yet: a race is judged a few minutes after it ends.");
-    server.on("GET", "/v1/admin/reviews", { json: ITEMS });
+    suite.server.on("GET", "/v1/admin/reviews", { json: ITEMS });
     await context.close();
   });
 });

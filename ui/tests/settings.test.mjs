@@ -1,49 +1,24 @@
 // The Settings page's Radio and General tabs against the real bridge on a temp
 // home: the tabs, the volume drag, the redraw guards and the languages.
 // Push-to-talk and the microphone are in settings_ptt.test.mjs.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync, writeFileSync } from "node:fs";
-import path from "node:path";
-import { badCalls, bridgeContext, launchBrowser, startBridge } from "./harness.mjs";
-import { openSettings, proxyContext, realDelay, rounds, until } from "./settings_support.mjs";
+import { bridgeContext, savedSettings } from "./harness.mjs";
+import { WHEEL_BUTTON, openSettings, proxyContext, rounds } from "./settings_support.mjs";
+import { pageSuite } from "./page_suite.mjs";
+import { realDelay, text, until } from "./page_support.mjs";
 
-let bridge;
-let chrome;
+const callsOf = (name) => suite.bridge.calls().filter((c) => c.name === name);
 
-// A wheel's button saved with push-to-talk on: no such device is plugged in
-// here, so the collector reports it missing.
-const WHEEL_BUTTON = { device: "pad", controller: "Wheel Base", name: "a", code: 3, vendor: 1234, product: 5678 };
-
-before(async () => {
-  bridge = await startBridge({
-    prepare(home) {
-      const config = path.join(home, ".config", "com.wendivalo.app");
-      mkdirSync(config, { recursive: true });
-      writeFileSync(path.join(config, "settings.json"),
-        JSON.stringify({ ptt: { enabled: true, button: WHEEL_BUTTON, microphone: null } }));
-    },
-  });
-  chrome = await launchBrowser();
+const suite = pageSuite({
+  bridge: { prepare: savedSettings({ ptt: { enabled: true, button: WHEEL_BUTTON, microphone: null } }) },
 });
-
-after(async () => {
-  if (chrome) await chrome.close();
-  if (bridge) {
-    const bad = badCalls(bridge.calls());
-    await bridge.stop();
-    assert.deepEqual(bad, [], "a page called a command that does not exist or with invalid args");
-  }
-});
-
-const callsOf = (name) => bridge.calls().filter((c) => c.name === name);
-const text = (page, id) => page.evaluate((i) => document.getElementById(i).textContent, id);
 
 describe("settings tabs", () => {
   test("a tab shows only its panel, and the Radio tab fills the microphones once", async () => {
-    const context = await bridgeContext(chrome.browser, bridge);
+    const context = await bridgeContext(suite.chrome.browser, suite.bridge);
     const before = callsOf("microphones").length;
-    const page = await openSettings(context, bridge.origin);
+    const page = await openSettings(context, suite.bridge.origin);
     const state = () => page.evaluate(() => [...document.querySelectorAll("#page-settings .tab")].map((tab) => {
       const panel = document.querySelector(`.settings-tab[data-tab="${tab.dataset.tab}"]`);
       return [tab.dataset.tab, tab.classList.contains("active"), tab.getAttribute("aria-selected"), !panel.hidden];
@@ -60,7 +35,7 @@ describe("settings tabs", () => {
     await rounds(page);
     assert.equal(callsOf("microphones").length - before, 1, "the list is read once per page life");
     // The system default first, then the host's devices in their order.
-    const real = await bridge.invoke("microphones");
+    const real = await suite.bridge.invoke("microphones");
     const options = await page.evaluate(() => [...document.getElementById("mic").options].map((o) => [o.value, o.text]));
     assert.deepEqual(options, [["", "System default"], ...real.map((n) => [n, n])]);
     assert.deepEqual(page.problems, []);
@@ -70,8 +45,8 @@ describe("settings tabs", () => {
 
 describe("volume", () => {
   test("a drag to 40 held for two seconds shows 40% under the cursor, and the radio follows only at the drop", async () => {
-    const context = await bridgeContext(chrome.browser, bridge);
-    const page = await openSettings(context, bridge.origin);
+    const context = await bridgeContext(suite.chrome.browser, suite.bridge);
+    const page = await openSettings(context, suite.bridge.origin);
     await until(page, () => document.getElementById("set-volume-out").textContent === "100%");
     // A line on the air: its output gain follows the volume at the drop.
     await page.evaluate(() => {
@@ -101,26 +76,26 @@ describe("volume", () => {
     assert.equal(await page.evaluate(() => Math.round(radioOut.gain.value * 1000)), 360, "the line on the air is quieter at once");
     for (let i = 0; i < 100 && callsOf("set_radio_volume").length === 0; i++) await realDelay(20);
     assert.deepEqual(callsOf("set_radio_volume").map((c) => [c.args, c.outcome]), [[{ percent: 40 }, "ok"]]);
-    assert.equal((await bridge.invoke("status")).radio_volume, 40);
+    assert.equal((await suite.bridge.invoke("status")).radio_volume, 40);
     // The slider loses the focus: the status's volume shows from then on.
-    await bridge.invoke("set_radio_volume", { percent: 65 });
+    await suite.bridge.invoke("set_radio_volume", { percent: 65 });
     await page.evaluate(() => document.activeElement.blur());
     await until(page, () => document.getElementById("set-volume-out").textContent === "65%" && radioVolume === 65);
-    await bridge.invoke("set_radio_volume", { percent: 100 });
+    await suite.bridge.invoke("set_radio_volume", { percent: 100 });
     await context.close();
   });
 });
 
 describe("status fixtures", () => {
   test("no radio_volume shows 100%, an empty overlay selects Right", async () => {
-    const { context } = await proxyContext(chrome.browser, bridge, {
+    const { context } = await proxyContext(suite.chrome.browser, suite.bridge, {
       patchStatus(reply) {
         delete reply.radio_volume;
         reply.overlay = "";
         return reply;
       },
     });
-    const page = await openSettings(context, bridge.origin);
+    const page = await openSettings(context, suite.bridge.origin);
     // A volume that was moved away must come back to 100 from the status.
     await page.evaluate(() => showVolume(55));
     await rounds(page);
@@ -144,14 +119,14 @@ describe("status fixtures", () => {
       { installed: true, flag: true, shown: true },
     ];
     for (const c of cases) {
-      const { context } = await proxyContext(chrome.browser, bridge, {
+      const { context } = await proxyContext(suite.chrome.browser, suite.bridge, {
         patchStatus(reply) {
           for (const game of reply.lmu.games) if (game.id === "iracing") game.installed = c.installed;
           reply.features = { version: "t", flags: { ...((reply.features && reply.features.flags) || {}), "ir.iracing": c.flag } };
           return reply;
         },
       });
-      const page = await openSettings(context, bridge.origin, "app");
+      const page = await openSettings(context, suite.bridge.origin, "app");
       await rounds(page);
       assert.equal(await page.isVisible("#ir-card"), c.shown, JSON.stringify(c));
       await context.close();
@@ -161,8 +136,8 @@ describe("status fixtures", () => {
 
 describe("languages", () => {
   test("the app language changes the page within one round and leaves the radio's alone, and the other way round", async () => {
-    const context = await bridgeContext(chrome.browser, bridge);
-    const page = await openSettings(context, bridge.origin, "app");
+    const context = await bridgeContext(suite.chrome.browser, suite.bridge);
+    const page = await openSettings(context, suite.bridge.origin, "app");
     // Within one round: the choice's own status refresh, or at most the loop's round under way.
     const roundsBefore = await page.evaluate(() => statusRounds);
     await page.selectOption("#set-ui-lang", "pt-BR");
@@ -170,13 +145,13 @@ describe("languages", () => {
     assert.ok(await page.evaluate(() => statusRounds) - roundsBefore <= 2);
     assert.equal(await page.evaluate(() => app.ui_language), "pt-BR");
     assert.equal(await page.locator(".nav-item[data-page=settings] span").textContent(), "Configurações");
-    let status = await bridge.invoke("status");
+    let status = await suite.bridge.invoke("status");
     assert.deepEqual([status.ui_language, status.backend_language], ["pt-BR", "en"]);
     assert.equal(await page.evaluate(() => buttonLabel(app.ptt.button)), "Wheel Base · botão 4");
     await page.click('#page-settings .tab[data-tab="audio"]');
     await page.selectOption("#set-lang", "pt-BR");
     await until(page, () => app.backend_language === "pt-BR");
-    status = await bridge.invoke("status");
+    status = await suite.bridge.invoke("status");
     assert.deepEqual([status.ui_language, status.backend_language], ["pt-BR", "pt-BR"]);
     assert.equal(await page.evaluate(() => uiLang), "pt-BR");
     await page.selectOption("#set-lang", "en");
@@ -189,8 +164,8 @@ describe("languages", () => {
   });
 
   test("a choice being made is not overwritten by the rounds", async () => {
-    const context = await bridgeContext(chrome.browser, bridge);
-    const page = await openSettings(context, bridge.origin, "app");
+    const context = await bridgeContext(suite.chrome.browser, suite.bridge);
+    const page = await openSettings(context, suite.bridge.origin, "app");
     await page.focus("#set-overlay");
     await page.evaluate(() => {
       document.getElementById("set-overlay").value = "bottom";
@@ -205,7 +180,7 @@ describe("languages", () => {
     await page.evaluate(() => document.activeElement.blur());
     await rounds(page);
     assert.equal(await page.inputValue("#set-overlay"), "top-left");
-    await bridge.invoke("set_overlay", { place: "right" });
+    await suite.bridge.invoke("set_overlay", { place: "right" });
     await context.close();
   });
 });

@@ -1,59 +1,44 @@
 // The administrators' cards on the Raw data page against the real bridge,
 // with the loopback stand-in as the own server: the own-server card's state
 // line and its save, the compatibility switches' redraw guard and the resend.
-import { after, before, beforeEach, describe, test } from "node:test";
+import { beforeEach, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { badCalls, bridgeContext, launchBrowser, startBridge } from "./harness.mjs";
-import { standIn } from "./stand_in.mjs";
-import { deferred, proxyContext, rounds, until } from "./settings_support.mjs";
-
-let bridge;
-let chrome;
-let server;
+import { bridgeContext } from "./harness.mjs";
+import { proxyContext, rounds } from "./settings_support.mjs";
+import { pageSuite } from "./page_suite.mjs";
+import { deferred, text, until } from "./page_support.mjs";
 
 const ADMIN = { email: "ana@example.com", role: "admin", verified: true, credits: 40, features: [] };
 
-before(async () => {
-  server = await standIn();
-  server.on("GET", "/v1/me", { json: ADMIN });
-  bridge = await startBridge();
-  chrome = await launchBrowser();
-});
-
-after(async () => {
-  if (chrome) await chrome.close();
-  if (bridge) {
-    const bad = badCalls(bridge.calls());
-    await bridge.stop();
-    assert.deepEqual(bad, [], "a page called a command that does not exist or with invalid args");
-  }
-  if (server) await server.stop();
-});
-
-const callsOf = (name) => bridge.calls().filter((c) => c.name === name);
-const text = (page, id) => page.evaluate((i) => document.getElementById(i).textContent, id);
+const callsOf = (name) => suite.bridge.calls().filter((c) => c.name === name);
 
 async function rawDataPage(context) {
   const page = await context.newPage();
   page.problems = [];
   page.on("pageerror", (err) => page.problems.push(err.message));
-  await page.goto(bridge.origin + "/index.html");
+  await page.goto(suite.bridge.origin + "/index.html");
   await until(page, () => statusRounds >= 2 && (!app.signed_in || isAdmin()));
   await page.evaluate(() => showPage("recordings"));
   return page;
 }
 
+const suite = pageSuite({
+  standIn(server) {
+    server.on("GET", "/v1/me", { json: ADMIN });
+  },
+});
+
 describe("own AI engineer server", () => {
   test("the address is filled once, a refused address keeps its words, and an empty save goes back to the service", async () => {
-    await bridge.useDevServer(server.url, "tok-1");
-    const context = await bridgeContext(chrome.browser, bridge);
+    await suite.bridge.useDevServer(suite.server.url, "tok-1");
+    const context = await bridgeContext(suite.chrome.browser, suite.bridge);
     const page = await rawDataPage(context);
     await page.evaluate(() => {
       window.__states = [];
       new MutationObserver(() => window.__states.push(document.getElementById("srv-state").textContent))
         .observe(document.getElementById("srv-state"), { childList: true, characterData: true, subtree: true });
     });
-    assert.equal(await page.inputValue("#srv-url"), server.url);
+    assert.equal(await page.inputValue("#srv-url"), suite.server.url);
     assert.equal(await text(page, "srv-state"), "Saved. Checked when the engineer next needs it.");
     // Later rounds never touch what is typed.
     await page.fill("#srv-url", "http://example.com");
@@ -65,7 +50,7 @@ describe("own AI engineer server", () => {
     await until(page, () => !document.getElementById("srv-save").disabled && statusRounds > 0);
     await rounds(page, 2);
     assert.equal(await text(page, "srv-state"), refusal);
-    assert.equal((await bridge.invoke("status")).backend_url, server.url, "nothing changed");
+    assert.equal((await suite.bridge.invoke("status")).backend_url, suite.server.url, "nothing changed");
     await page.type("#srv-url", "/");
     assert.equal(await text(page, "srv-state"), "Saved. Checked when the engineer next needs it.");
 
@@ -75,7 +60,7 @@ describe("own AI engineer server", () => {
     await until(page, () => document.getElementById("srv-state").textContent === "Using the Wendivalo server.");
     const states = await page.evaluate(() => window.__states);
     assert.equal(states.at(-2), "Saved.");
-    const status = await bridge.invoke("status");
+    const status = await suite.bridge.invoke("status");
     assert.equal(status.dev_server, false);
     assert.deepEqual(callsOf("set_backend").slice(-2).map((c) => [c.args.url, c.outcome]),
       [["http://example.com", "err"], ["", "ok"]]);
@@ -93,7 +78,7 @@ describe("own AI engineer server", () => {
       [{ dev_server: true, signed_in: true, brain: "backend 502: Bad Gateway" }, "Can't reach the AI: backend 502: Bad Gateway"],
     ];
     let now = cases[0][0];
-    const { context } = await proxyContext(chrome.browser, bridge, {
+    const { context } = await proxyContext(suite.chrome.browser, suite.bridge, {
       patchStatus(reply) {
         reply.dev_server = now.dev_server;
         if ("signed_in" in now) reply.signed_in = now.signed_in;
@@ -114,14 +99,14 @@ describe("own AI engineer server", () => {
 // Every test starts signed in as an administrator on the stand-in (the own-server test ends on the service's
 // server).
 beforeEach(async () => {
-  const status = await bridge.invoke("status");
-  if (!status.dev_server) await bridge.useDevServer(server.url, "tok-1");
+  const status = await suite.bridge.invoke("status");
+  if (!status.dev_server) await suite.bridge.useDevServer(suite.server.url, "tok-1");
 });
 
 describe("LMU compatibility", () => {
   test("a save leaves both boxes alone while it runs; a failure reaches the error report and the stored values come back", async () => {
     let save = deferred();
-    const { context } = await proxyContext(chrome.browser, bridge, { set_lmu_compat: () => save.promise });
+    const { context } = await proxyContext(suite.chrome.browser, suite.bridge, { set_lmu_compat: () => save.promise });
     const page = await rawDataPage(context);
     assert.deepEqual([await page.isChecked("#compat-sync"), await page.isChecked("#compat-api")], [false, true]);
     await page.click("#compat-sync");
@@ -138,7 +123,7 @@ describe("LMU compatibility", () => {
   });
 
   test("both boxes go to the native side together", async () => {
-    const context = await bridgeContext(chrome.browser, bridge);
+    const context = await bridgeContext(suite.chrome.browser, suite.bridge);
     const page = await rawDataPage(context);
     await page.click("#compat-api");
     await until(page, () => app.lmu_extra_api === false);
@@ -146,7 +131,7 @@ describe("LMU compatibility", () => {
     await until(page, () => app.lmu_sync === true);
     assert.deepEqual(callsOf("set_lmu_compat").map((c) => c.args),
       [{ sync: false, extraApi: false }, { sync: true, extraApi: false }]);
-    await bridge.invoke("set_lmu_compat", { sync: false, extraApi: true });
+    await suite.bridge.invoke("set_lmu_compat", { sync: false, extraApi: true });
     await page.evaluate(() => document.activeElement.blur());
     await rounds(page, 2);
     assert.deepEqual([await page.isChecked("#compat-sync"), await page.isChecked("#compat-api")], [false, true]);
@@ -157,8 +142,8 @@ describe("LMU compatibility", () => {
 describe("iRacing spotter", () => {
   test("its switch is left alone while its save runs and shows the stored value after", async () => {
     let save = deferred();
-    const { context } = await proxyContext(chrome.browser, bridge, {
-      set_iracing_side_calls: (args) => save.promise.then(() => bridge.invoke("set_iracing_side_calls", args)),
+    const { context } = await proxyContext(suite.chrome.browser, suite.bridge, {
+      set_iracing_side_calls: (args) => save.promise.then(() => suite.bridge.invoke("set_iracing_side_calls", args)),
       patchStatus(reply) {
         // Just after a collector restart the list can still be empty.
         reply.lmu.games = [...reply.lmu.games.filter((g) => g.id !== "iracing"),
@@ -168,7 +153,7 @@ describe("iRacing spotter", () => {
       },
     });
     const page = await context.newPage();
-    await page.goto(bridge.origin + "/index.html");
+    await page.goto(suite.bridge.origin + "/index.html");
     await until(page, () => statusRounds >= 2);
     await page.click('.nav-item[data-page="settings"]');
     await page.click('#page-settings .tab[data-tab="app"]');
@@ -180,7 +165,7 @@ describe("iRacing spotter", () => {
     save.resolve();
     await until(page, () => app.iracing_side_calls === true && !document.getElementById("set-ir-spotter").disabled);
     await page.evaluate(() => document.activeElement.blur());
-    await bridge.invoke("set_iracing_side_calls", { on: false });
+    await suite.bridge.invoke("set_iracing_side_calls", { on: false });
     await until(page, () => document.getElementById("set-ir-spotter").getAttribute("aria-checked") === "false");
     await context.close();
   });
@@ -188,7 +173,7 @@ describe("iRacing spotter", () => {
 
 describe("send everything again", () => {
   test("the counts of the reply show in the state line", async () => {
-    const context = await bridgeContext(chrome.browser, bridge);
+    const context = await bridgeContext(suite.chrome.browser, suite.bridge);
     const page = await rawDataPage(context);
     await page.click("#resend-all");
     await until(page, () => document.getElementById("resend-state").textContent !== "");

@@ -1,53 +1,39 @@
 // The radio amount and driver profile cards against the real bridge, with the
 // loopback stand-in as the server: what each click sends to /v1/me/radio and
 // /v1/me/profile, the card while a save runs, the locked plan, and the notes.
-import { after, before, beforeEach, describe, test } from "node:test";
+import { beforeEach, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { badCalls, bridgeContext, launchBrowser, startBridge } from "./harness.mjs";
-import { standIn } from "./stand_in.mjs";
-import { deferred, realDelay, until } from "./settings_support.mjs";
+import { bridgeContext } from "./harness.mjs";
+import { pageSuite } from "./page_suite.mjs";
+import { deferred, realDelay, until } from "./page_support.mjs";
 
-let bridge;
-let chrome;
-let server;
 let me;
 let notes;
 // When set, the radio save waits for it (a promise of the reply to send).
 let radioHold = null;
+
+const suite = pageSuite({
+  standIn(server) {
+    server.on("GET", "/v1/me", () => ({ json: me }));
+    server.on("POST", "/v1/me/radio", async (request) => {
+      if (radioHold) return radioHold;
+      return { json: { ...me.radio, levels: request.json.levels, by: "driver" } };
+    });
+    server.on("GET", "/v1/me/profile", () => ({ json: { entries: notes } }));
+    for (const id of ["7", "n-8"]) {
+      server.on("PUT", "/v1/me/profile/" + id, { json: {} });
+      server.on("DELETE", "/v1/me/profile/" + id, { json: {} });
+    }
+    server.on("DELETE", "/v1/me/profile", { json: {} });
+  },
+  devServer: "tok-1",
+});
 
 const EXPIRES = "2027-02-03T12:00:00Z";
 
 function account(radio) {
   return { email: "ana@example.com", role: "driver", verified: true, credits: 12, features: [], radio };
 }
-
-before(async () => {
-  server = await standIn();
-  server.on("GET", "/v1/me", () => ({ json: me }));
-  server.on("POST", "/v1/me/radio", async (request) => {
-    if (radioHold) return radioHold;
-    return { json: { ...me.radio, levels: request.json.levels, by: "driver" } };
-  });
-  server.on("GET", "/v1/me/profile", () => ({ json: { entries: notes } }));
-  for (const id of ["7", "n-8"]) {
-    server.on("PUT", "/v1/me/profile/" + id, { json: {} });
-    server.on("DELETE", "/v1/me/profile/" + id, { json: {} });
-  }
-  server.on("DELETE", "/v1/me/profile", { json: {} });
-  bridge = await startBridge();
-  await bridge.useDevServer(server.url, "tok-1");
-  chrome = await launchBrowser();
-});
-
-after(async () => {
-  if (chrome) await chrome.close();
-  if (bridge) {
-    const bad = badCalls(bridge.calls());
-    await bridge.stop();
-    assert.deepEqual(bad, [], "a page called a command that does not exist or with invalid args");
-  }
-  if (server) await server.stop();
-});
 
 beforeEach(() => {
   me = account({ levels: { overall: "normal", topics: { tyres: "more" } }, default: "normal", locked: false, by: "driver" });
@@ -58,7 +44,7 @@ beforeEach(() => {
   radioHold = null;
 });
 
-const sent = () => server.to("/v1/me/radio").map((r) => r.json.levels);
+const sent = () => suite.server.to("/v1/me/radio").map((r) => r.json.levels);
 
 // The account fetched again, then both cards loaded, as the account loader does.
 async function reloadAccount(page) {
@@ -69,12 +55,12 @@ async function reloadAccount(page) {
 }
 
 async function radioTab(lang = "en") {
-  await bridge.invoke("set_ui_language", { language: lang });
-  const context = await bridgeContext(chrome.browser, bridge);
+  await suite.bridge.invoke("set_ui_language", { language: lang });
+  const context = await bridgeContext(suite.chrome.browser, suite.bridge);
   const page = await context.newPage();
   page.problems = [];
   page.on("pageerror", (err) => page.problems.push(err.message));
-  await page.goto(bridge.origin + "/index.html");
+  await page.goto(suite.bridge.origin + "/index.html");
   await until(page, () => statusRounds >= 1 && uiLang === document.documentElement.lang);
   await reloadAccount(page);
   await page.click('.nav-item[data-page="settings"]');
@@ -226,9 +212,9 @@ describe("radio amount", () => {
 describe("the account loader", () => {
   test("signed in, both cards come with the account and the plan line names the level; signed out, both go", async () => {
     me.radio.levels = { overall: "more", topics: {} };
-    const context = await bridgeContext(chrome.browser, bridge);
+    const context = await bridgeContext(suite.chrome.browser, suite.bridge);
     const page = await context.newPage();
-    await page.goto(bridge.origin + "/index.html");
+    await page.goto(suite.bridge.origin + "/index.html");
     await until(page, () => !document.getElementById("amount-card").hidden && !document.getElementById("profile-card").hidden);
     const radioChip = () => page.evaluate(() => document.querySelector("#plan-line .chip:last-child").textContent);
     assert.equal(await radioChip(), "Radio: More");
@@ -240,10 +226,10 @@ describe("the account loader", () => {
     await until(page, () => amountSaving === null && amount.levels.overall === "less");
     assert.equal(await radioChip(), "Radio: Less", "a save redraws the plan line");
     // Back on the service's server with no token: signed out.
-    await bridge.invoke("set_backend", { url: "", token: "" });
+    await suite.bridge.invoke("set_backend", { url: "", token: "" });
     await until(page, () => document.getElementById("amount-card").hidden && document.getElementById("profile-card").hidden);
     assert.deepEqual(await page.evaluate(() => [amount, profile]), [null, null]);
-    await bridge.useDevServer(server.url, "tok-1");
+    await suite.bridge.useDevServer(suite.server.url, "tok-1");
     await context.close();
   });
 });
@@ -262,13 +248,13 @@ describe("driver profile", () => {
       assert.equal(await page.isVisible("#profile-foot"), true);
       await context.close();
     }
-    await bridge.invoke("set_ui_language", { language: "en" });
+    await suite.bridge.invoke("set_ui_language", { language: "en" });
   });
 
   test("a correction to the same text or to blanks sends nothing; a new text goes with the note's own id", async () => {
     const { page, context } = await radioTab();
     await page.click('#page-settings .tab[data-tab="account"]');
-    const puts = () => server.requests.filter((r) => r.method === "PUT").map((r) => [r.path, r.json]);
+    const puts = () => suite.server.requests.filter((r) => r.method === "PUT").map((r) => [r.path, r.json]);
     const before = puts().length;
     const row = (i) => `#profile-list .profile-row:nth-child(${i})`;
     for (const typed of ["You brake late into turn 1", "   ", "  You brake late into turn 1  "]) {
@@ -297,14 +283,14 @@ describe("driver profile", () => {
   test("Delete removes one note at once; Delete all needs a second click within 4 s", async () => {
     const { page, context } = await radioTab();
     await page.click('#page-settings .tab[data-tab="account"]');
-    const deletes = () => server.requests.filter((r) => r.method === "DELETE").map((r) => r.path);
+    const deletes = () => suite.server.requests.filter((r) => r.method === "DELETE").map((r) => r.path);
     const before = deletes().length;
-    const profileReads = server.to("/v1/me/profile").length;
+    const profileReads = suite.server.to("/v1/me/profile").length;
     await page.click('#profile-list .profile-row:nth-child(1) button:has-text("Delete")');
     await until(page, () => true);
-    for (let i = 0; i < 100 && server.to("/v1/me/profile").length === profileReads; i++) await realDelay(20);
+    for (let i = 0; i < 100 && suite.server.to("/v1/me/profile").length === profileReads; i++) await realDelay(20);
     assert.deepEqual(deletes().slice(before), ["/v1/me/profile/7"]);
-    assert.ok(server.to("/v1/me/profile").length > profileReads, "the list is read again");
+    assert.ok(suite.server.to("/v1/me/profile").length > profileReads, "the list is read again");
 
     await page.click("#profile-clear");
     assert.equal(await page.textContent("#profile-clear"), "Click again to delete all");
@@ -323,15 +309,15 @@ describe("driver profile", () => {
 
   test("a new interface language reads the notes again in it and redraws the amount card", async () => {
     const { page, context } = await radioTab();
-    const asked = () => server.to("/v1/me/profile").map((r) => r.target);
+    const asked = () => suite.server.to("/v1/me/profile").map((r) => r.target);
     const before = asked().length;
-    await bridge.invoke("set_ui_language", { language: "pt-BR" });
+    await suite.bridge.invoke("set_ui_language", { language: "pt-BR" });
     await until(page, () => uiLang === "pt-BR");
     for (let i = 0; i < 100 && asked().length === before; i++) await realDelay(20);
     assert.deepEqual(asked().slice(before), ["/v1/me/profile?lang=pt-BR"]);
     assert.equal(await page.textContent('#amount-overall [data-level="only_important"]'), "Só o importante");
     assert.equal(await page.textContent("#amount-hint"), "A quantidade de fala de costume do engenheiro.");
-    await bridge.invoke("set_ui_language", { language: "en" });
+    await suite.bridge.invoke("set_ui_language", { language: "en" });
     await context.close();
   });
 

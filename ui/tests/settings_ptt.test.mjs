@@ -3,48 +3,23 @@
 // plugged in. No input device or sound card exists here: the tests that need
 // a pressed button, a failing device or a level from a microphone script those
 // three commands and send every other one to the bridge.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync, writeFileSync } from "node:fs";
-import path from "node:path";
-import { badCalls, bridgeContext, launchBrowser, startBridge } from "./harness.mjs";
-import { deferred, openSettings, proxyContext, realDelay, rounds, until } from "./settings_support.mjs";
+import { bridgeContext, savedSettings } from "./harness.mjs";
+import { WHEEL_BUTTON, openSettings, proxyContext, rounds } from "./settings_support.mjs";
+import { pageSuite } from "./page_suite.mjs";
+import { deferred, realDelay, text, until } from "./page_support.mjs";
 
-let bridge;
-let chrome;
+const callsOf = (name) => suite.bridge.calls().filter((c) => c.name === name);
 
-// A wheel's button saved with push-to-talk on: no such device is plugged in
-// here, so the collector reports it missing.
-const WHEEL_BUTTON = { device: "pad", controller: "Wheel Base", name: "a", code: 3, vendor: 1234, product: 5678 };
-
-before(async () => {
-  bridge = await startBridge({
-    prepare(home) {
-      const config = path.join(home, ".config", "com.wendivalo.app");
-      mkdirSync(config, { recursive: true });
-      writeFileSync(path.join(config, "settings.json"),
-        JSON.stringify({ ptt: { enabled: true, button: WHEEL_BUTTON, microphone: null } }));
-    },
-  });
-  chrome = await launchBrowser();
+const suite = pageSuite({
+  bridge: { prepare: savedSettings({ ptt: { enabled: true, button: WHEEL_BUTTON, microphone: null } }) },
 });
-
-after(async () => {
-  if (chrome) await chrome.close();
-  if (bridge) {
-    const bad = badCalls(bridge.calls());
-    await bridge.stop();
-    assert.deepEqual(bad, [], "a page called a command that does not exist or with invalid args");
-  }
-});
-
-const callsOf = (name) => bridge.calls().filter((c) => c.name === name);
-const text = (page, id) => page.evaluate((i) => document.getElementById(i).textContent, id);
 
 describe("push-to-talk", () => {
   test("a missing button warns while push-to-talk is on; off, the row is disabled and names the button plainly", async () => {
-    const context = await bridgeContext(chrome.browser, bridge);
-    const page = await openSettings(context, bridge.origin);
+    const context = await bridgeContext(suite.chrome.browser, suite.bridge);
+    const page = await openSettings(context, suite.bridge.origin);
     await until(page, () => document.getElementById("ptt-button").classList.contains("warn-text"));
     assert.equal(await text(page, "ptt-button"), "Your button (Wheel Base · button 4) wasn't found: plug the device back in.");
     assert.equal(await page.evaluate(() => [pttMissing(app), buttonLabel(app.ptt.button)]).then(JSON.stringify),
@@ -66,8 +41,8 @@ describe("push-to-talk", () => {
   });
 
   test("a pick that ends with nothing counts down, says so, and the next round puts the button back", async () => {
-    const context = await bridgeContext(chrome.browser, bridge);
-    const page = await openSettings(context, bridge.origin);
+    const context = await bridgeContext(suite.chrome.browser, suite.bridge);
+    const page = await openSettings(context, suite.bridge.origin);
     await until(page, () => !document.getElementById("ptt-pick").disabled);
     await page.evaluate(() => {
       window.__names = [];
@@ -97,8 +72,8 @@ describe("push-to-talk", () => {
 
   test("a pick failing on a device says the microphone can't be used; a pressed button shows its label", async () => {
     let pick = deferred();
-    const { context } = await proxyContext(chrome.browser, bridge, { pick_ptt_button: () => pick.promise });
-    const page = await openSettings(context, bridge.origin);
+    const { context } = await proxyContext(suite.chrome.browser, suite.bridge, { pick_ptt_button: () => pick.promise });
+    const page = await openSettings(context, suite.bridge.origin);
     await until(page, () => !document.getElementById("ptt-pick").disabled);
     await page.click("#ptt-pick");
     await until(page, () => picking);
@@ -127,7 +102,7 @@ describe("microphone", () => {
       let n = 0;
       let open = 0;
       let overlapped = false;
-      const { context, count } = await proxyContext(chrome.browser, bridge, {
+      const { context, count } = await proxyContext(suite.chrome.browser, suite.bridge, {
         async mic_level() {
           open++;
           if (open > 1) overlapped = true;
@@ -136,7 +111,7 @@ describe("microphone", () => {
           return c.levels[n++ % c.levels.length];
         },
       });
-      const page = await openSettings(context, bridge.origin);
+      const page = await openSettings(context, suite.bridge.origin);
       await page.evaluate(() => {
         // Every width the bar took, from the old values of its style changes.
         window.__widths = [];
@@ -160,13 +135,13 @@ describe("microphone", () => {
   }
 
   test("a chosen microphone is stored by its name, the system default as null, and the select follows the status", async () => {
-    const context = await bridgeContext(chrome.browser, bridge);
-    const page = await openSettings(context, bridge.origin);
+    const context = await bridgeContext(suite.chrome.browser, suite.bridge);
+    const page = await openSettings(context, suite.bridge.origin);
     await until(page, () => document.getElementById("mic").options.length > 1);
     const name = await page.evaluate(() => document.getElementById("mic").options[1].value);
     await page.selectOption("#mic", name);
     await until(page, () => app.ptt.microphone !== null);
-    assert.equal((await bridge.invoke("status")).ptt.microphone, name);
+    assert.equal((await suite.bridge.invoke("status")).ptt.microphone, name);
     await page.evaluate(() => document.activeElement.blur());
     await page.evaluate(() => {
       document.getElementById("mic").value = "";
@@ -180,12 +155,12 @@ describe("microphone", () => {
   });
 
   test("a failing microphone list leaves the system default alone and says no microphone was found", async () => {
-    const { context } = await proxyContext(chrome.browser, bridge, {
+    const { context } = await proxyContext(suite.chrome.browser, suite.bridge, {
       microphones: () => {
         throw new Error("ALSA: cannot enumerate");
       },
     });
-    const page = await openSettings(context, bridge.origin);
+    const page = await openSettings(context, suite.bridge.origin);
     await until(page, () => micsLoaded);
     assert.deepEqual(await page.evaluate(() => [...document.getElementById("mic").options].map((o) => [o.value, o.text])),
       [["", "System default"]]);
@@ -194,8 +169,8 @@ describe("microphone", () => {
   });
 
   test("with no microphone here the test says so and the bar goes back to nothing", async () => {
-    const context = await bridgeContext(chrome.browser, bridge);
-    const page = await openSettings(context, bridge.origin);
+    const context = await bridgeContext(suite.chrome.browser, suite.bridge);
+    const page = await openSettings(context, suite.bridge.origin);
     await page.click("#mic-test");
     await until(page, () => !document.getElementById("mic-test").disabled);
     assert.equal(await text(page, "mic-note"), "No microphone found. Plug one in or pick another.");
@@ -204,8 +179,8 @@ describe("microphone", () => {
   });
 
   test("the failure words follow the error's text", async () => {
-    const context = await bridgeContext(chrome.browser, bridge);
-    const page = await openSettings(context, bridge.origin);
+    const context = await bridgeContext(suite.chrome.browser, suite.bridge);
+    const page = await openSettings(context, suite.bridge.origin);
     const table = [
       ["No Microphone found", "No microphone found. Plug one in or pick another."],
       ["unsupported Sample Format i24", "This microphone can't be used. Pick another one."],

@@ -2,65 +2,44 @@
 // languages at the two window sizes, against the bridge signed in as an
 // administrator on the loopback stand-in: no text left as a key or a
 // placeholder, the administrators' texts English in both, and screenshots.
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
-import { badCalls, launchBrowser, shotsDir, startBridge } from "./harness.mjs";
-import { standIn } from "./stand_in.mjs";
-import { proxyContext, until } from "./settings_support.mjs";
-
-let bridge;
-let chrome;
-let server;
-
-before(async () => {
-  server = await standIn();
-  server.on("GET", "/v1/me", { json: {
-    email: "ana@example.com", role: "admin", verified: true, credits: 40, features: ["smart_engineer", "spotter"],
-    radio: { levels: { overall: "normal", topics: { tyres: "more", pace: "less" } }, default: "normal", locked: false,
-      by: "driver" },
-  } });
-  server.on("GET", "/v1/me/profile", { json: { entries: [
-    { id: 7, text: "You brake late into turn 1", track: null, times: 1, used: false, expires_at: "2027-02-03T12:00:00Z" },
-    { id: 8, text: "Prefers gaps in tenths", track: "Spa-Francorchamps", times: 3, used: true,
-      expires_at: "2027-03-10T12:00:00Z" },
-  ] } });
-  bridge = await startBridge({
-    prepare(home) {
-      const config = path.join(home, ".config", "com.wendivalo.app");
-      mkdirSync(config, { recursive: true });
-      writeFileSync(path.join(config, "settings.json"), JSON.stringify({ ptt: { enabled: true, button:
-        { device: "pad", controller: "Wheel Base", name: "a", code: 3, vendor: 1234, product: 5678 }, microphone: null } }));
-    },
-  });
-  await bridge.useDevServer(server.url, "tok-1");
-  chrome = await launchBrowser();
-  mkdirSync(shotsDir, { recursive: true });
-});
-
-after(async () => {
-  if (chrome) await chrome.close();
-  if (bridge) {
-    const bad = badCalls(bridge.calls());
-    await bridge.stop();
-    assert.deepEqual(bad, [], "a page called a command that does not exist or with invalid args");
-  }
-  if (server) await server.stop();
-});
+import { savedSettings, shotsDir } from "./harness.mjs";
+import { WHEEL_BUTTON, proxyContext } from "./settings_support.mjs";
+import { pageSuite } from "./page_suite.mjs";
+import { until } from "./page_support.mjs";
 
 // Keys of the interface table and placeholders that a text left unfilled would show.
 const LEFT_OVER = /\{[a-z_]+\}|\b(amount|profile|ptt|mic|lang|uilang|volume|overlay|ir|tab|settings|account|f|error)\.[a-z_.-]+\b/;
 
 const ADMIN_CARDS = ["compat-card", "srv-card", "resend-card"];
 
+const suite = pageSuite({
+  standIn(server) {
+    server.on("GET", "/v1/me", { json: {
+      email: "ana@example.com", role: "admin", verified: true, credits: 40, features: ["smart_engineer", "spotter"],
+      radio: { levels: { overall: "normal", topics: { tyres: "more", pace: "less" } }, default: "normal", locked: false,
+        by: "driver" },
+    } });
+    server.on("GET", "/v1/me/profile", { json: { entries: [
+      { id: 7, text: "You brake late into turn 1", track: null, times: 1, used: false, expires_at: "2027-02-03T12:00:00Z" },
+      { id: 8, text: "Prefers gaps in tenths", track: "Spa-Francorchamps", times: 3, used: true,
+        expires_at: "2027-03-10T12:00:00Z" },
+    ] } });
+  },
+  bridge: { prepare: savedSettings({ ptt: { enabled: true, button: WHEEL_BUTTON, microphone: null } }) },
+  devServer: "tok-1",
+  shots: true,
+});
+
 test("every tab and the administrators' cards in both languages at both sizes", async () => {
   const english = {};
   for (const lang of ["en", "pt-BR"]) {
-    await bridge.invoke("set_ui_language", { language: lang });
+    await suite.bridge.invoke("set_ui_language", { language: lang });
     for (const [width, height] of [[1000, 680], [760, 560]]) {
       // iRacing installed and its switch on, as no game here can be: the General tab shows its card.
-      const { context } = await proxyContext(chrome.browser, bridge, {
+      const { context } = await proxyContext(suite.chrome.browser, suite.bridge, {
         patchStatus(reply) {
           reply.lmu.games = [...reply.lmu.games.filter((g) => g.id !== "iracing"),
             { id: "iracing", name: "iRacing", supported: true, installed: true, running: false }];
@@ -70,7 +49,7 @@ test("every tab and the administrators' cards in both languages at both sizes", 
         },
       }, { viewport: { width, height } });
       const page = await context.newPage();
-      await page.goto(bridge.origin + "/index.html");
+      await page.goto(suite.bridge.origin + "/index.html");
       await until(page, () => isAdmin() && amount !== null && profile !== null && uiLang === document.documentElement.lang,
         null, 10000);
       await page.click('.nav-item[data-page="settings"]');
@@ -105,5 +84,5 @@ test("every tab and the administrators' cards in both languages at both sizes", 
       await context.close();
     }
   }
-  await bridge.invoke("set_ui_language", { language: "en" });
+  await suite.bridge.invoke("set_ui_language", { language: "en" });
 });

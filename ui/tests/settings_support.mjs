@@ -1,29 +1,12 @@
-// What the Settings page tests share: waiting on the page, a context whose
+// What the Settings page tests share: a context whose
 // device commands a test scripts while every other command reaches the real
 // bridge, and the way to the Settings page.
 import { fakeContext } from "./harness.mjs";
+import { until } from "./page_support.mjs";
 
-export const realDelay = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// Polls the page from node until `fn(arg)` is truthy.
-export async function until(page, fn, arg, ms = 5000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    if (await page.evaluate(fn, arg)) return;
-    if (Date.now() > end) throw new Error("the page never got there: " + fn);
-    await realDelay(15);
-  }
-}
-
-export function deferred() {
-  let resolve;
-  let reject;
-  const promise = new Promise((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
+// A wheel's button saved with push-to-talk on: no such device is plugged in
+// here, so the collector reports it missing.
+export const WHEEL_BUTTON = { device: "pad", controller: "Wheel Base", name: "a", code: 3, vendor: 1234, product: 5678 };
 
 // The real bridge behind every command but those in `scripted` (name ->
 // function of the arguments, or a value); `scripted.status` may be given as

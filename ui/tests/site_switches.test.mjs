@@ -2,31 +2,16 @@
 // notice and the one test that silences radio lines, against a fake native
 // side with Playwright's clock; then the real `flags` command through the
 // bridge and a loopback stand-in of the server.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync } from "node:fs";
 import path from "node:path";
-import { badCalls, bridgeContext, fakeContext, launchBrowser, shotsDir, startBridge } from "./harness.mjs";
+import { bridgeContext, shotsDir } from "./harness.mjs";
 import { standIn } from "./stand_in.mjs";
-import { fakeNative, quietRadio, realDelay, statusReply, until, untilHere } from "./account_support.mjs";
+import { clockPage, quietRadio, statusReply } from "./account_support.mjs";
+import { pageSuite } from "./page_suite.mjs";
+import { fakeNative, realDelay, until, waitFor } from "./page_support.mjs";
 
-let bridge;
-let chrome;
-
-before(async () => {
-  bridge = await startBridge();
-  chrome = await launchBrowser();
-  mkdirSync(shotsDir, { recursive: true });
-});
-
-after(async () => {
-  if (chrome) await chrome.close();
-  if (bridge) {
-    const bad = badCalls(bridge.calls());
-    await bridge.stop();
-    assert.deepEqual(bad, [], "a page called a command that does not exist or with invalid args");
-  }
-});
+const suite = pageSuite({ shots: true });
 
 const signedIn = { engineer_on: true, signed_in: true, account_email: "d@x.test" };
 const lmuGame = (running) => ({ id: "lmu", name: "Le Mans Ultimate", supported: true, installed: true, running });
@@ -43,13 +28,7 @@ async function switchesPage(state) {
       return state.flags;
     },
   });
-  const context = await fakeContext(chrome.browser, native.answer);
-  const page = await context.newPage();
-  await page.clock.install({ time: new Date("2026-12-01T10:00:00Z") });
-  await page.clock.pauseAt(new Date("2026-12-01T10:00:01Z"));
-  await page.goto(bridge.origin + "/index.html");
-  await until(page, () => typeof app !== "undefined" && app !== null);
-  return { page, context, native };
+  return clockPage(suite.chrome.browser, suite.bridge.origin, native);
 }
 
 const noticeText = (page) => page.evaluate(() => {
@@ -61,7 +40,7 @@ const noticeText = (page) => page.evaluate(() => {
 async function nextRound(page, ms = 500) {
   const rounds = await page.evaluate(() => statusRounds);
   await page.clock.runFor(ms);
-  await until(page, (r) => statusRounds > r, rounds, "a status round");
+  await until(page, (r) => statusRounds > r, rounds, undefined, "a status round");
 }
 
 describe("site switches", () => {
@@ -81,7 +60,7 @@ describe("site switches", () => {
       state.status.lmu = { games: [], brain: "backend 403: Push-to-talk is temporarily off. Try again later." };
       await nextRound(page);
       assert.equal(await page.evaluate(() => pttOff()), true, "off at once");
-      await untilHere(() => native.count("flags") > reads, "the flags read again");
+      await waitFor(() => native.count("flags") > reads, "the flags read again");
       answer({ push_to_talk: nowSays });
       await until(page, (v) => siteFlags.push_to_talk === v, nowSays);
       assert.equal(await page.evaluate(() => pttOff()), !nowSays, `flags now say ${nowSays}`);
@@ -231,9 +210,9 @@ describe("site switches", () => {
     const info = (session, trackName) => ({ games: [], brain: "ok", session_info: { session, trackName } });
     const state = { status: { lmu: info("RACE", "Spa") }, flags: {} };
     const { page, context, native } = await switchesPage(state);
-    await untilHere(() => native.count("flags") === 1, "a read at the first session");
+    await waitFor(() => native.count("flags") === 1, "a read at the first session");
     await page.clock.runFor(1500);
-    await untilHere(() => native.count("flags") === 2, "the read 1.5 s after the load");
+    await waitFor(() => native.count("flags") === 2, "the read 1.5 s after the load");
     for (const [lmu, reads] of [[info("RACE", "Spa"), 2], [info("QUALIFY", "Spa"), 3], [info("QUALIFY", "Spa"), 3],
       [{ games: [], brain: "ok", session_info: null }, 3], [info("QUALIFY", "Spa"), 4], [info("QUALIFY", "Monza"), 5]]) {
       state.status.lmu = lmu;
@@ -243,7 +222,7 @@ describe("site switches", () => {
     }
     // Then every 60 s on its own timer.
     await page.clock.runFor(60000);
-    await untilHere(() => native.count("flags") === 6, "the read a minute after the load");
+    await waitFor(() => native.count("flags") === 6, "the read a minute after the load");
     await context.close();
   });
 
@@ -272,14 +251,14 @@ describe("site switches against the bridge", () => {
       privacy: false } });
     server.on("GET", "/v1/me", { json: { email: "d@x.test", credits: 4 } });
     try {
-      await bridge.useDevServer(server.url, "tok-1");
-      await bridge.invoke("set_engineer", { on: true });
+      await suite.bridge.useDevServer(server.url, "tok-1");
+      await suite.bridge.invoke("set_engineer", { on: true });
       for (const lang of ["en", "pt-BR"]) {
-        await bridge.invoke("set_ui_language", { language: lang });
-        const context = await bridgeContext(chrome.browser, bridge);
+        await suite.bridge.invoke("set_ui_language", { language: lang });
+        const context = await bridgeContext(suite.chrome.browser, suite.bridge);
         const page = await context.newPage();
-        await page.goto(bridge.origin + "/index.html");
-        await until(page, () => siteFlags !== null, undefined, "the flags read 1.5 s after the load");
+        await page.goto(suite.bridge.origin + "/index.html");
+        await until(page, () => siteFlags !== null, undefined, undefined, "the flags read 1.5 s after the load");
         assert.deepEqual(await page.evaluate(() => [smartOff(), voiceOff(), pttOff(), spotterOff()]),
           [true, true, true, true]);
         const expected = lang === "en"
@@ -293,8 +272,8 @@ describe("site switches against the bridge", () => {
       }
       assert.ok(server.to("/v1/flags").length >= 2);
     } finally {
-      await bridge.invoke("set_engineer", { on: false });
-      await bridge.invoke("set_ui_language", { language: "en" });
+      await suite.bridge.invoke("set_engineer", { on: false });
+      await suite.bridge.invoke("set_ui_language", { language: "en" });
       await server.stop();
     }
   });

@@ -2,11 +2,12 @@
 // source table against the clip table the pages are written for, the
 // manifest's exact bytes, each clip's MPEG frames, and its sound as
 // Chromium's own decoder gives it, fetched from the bridge like a page does.
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readdirSync, readFileSync } from "node:fs";
 import path from "node:path";
-import { badCalls, buildDir, launchBrowser, repoDir, startBridge } from "./harness.mjs";
+import { buildDir, repoDir } from "./harness.mjs";
+import { pageSuite } from "./page_suite.mjs";
 
 const voiceDir = path.join(buildDir, "ui", "assets", "voice");
 const tablePath = path.join(repoDir, "tools", "voice", "clips.tsv");
@@ -89,22 +90,7 @@ function readTable() {
   });
 }
 
-let bridge;
-let chrome;
-
-before(async () => {
-  bridge = await startBridge();
-  chrome = await launchBrowser();
-});
-
-after(async () => {
-  if (chrome) await chrome.close();
-  if (bridge) {
-    const bad = badCalls(bridge.calls());
-    await bridge.stop();
-    assert.deepEqual(bad, []);
-  }
-});
+const suite = pageSuite();
 
 test("the source table holds the 58 clips in both languages with their texts and priorities", () => {
   const rows = readTable();
@@ -231,20 +217,20 @@ test("the bridge serves the manifest and the clips with their content types", as
     ["/voice/en/car_left.mp3", "audio/mpeg", "en/car_left.mp3"],
     ["/voice/pt-BR/car_left.mp3", "audio/mpeg", "pt-BR/car_left.mp3"],
   ]) {
-    const response = await fetch(bridge.origin + url);
+    const response = await fetch(suite.bridge.origin + url);
     assert.equal(response.status, 200, url);
     assert.equal(response.headers.get("content-type"), type, url);
     assert.ok(Buffer.from(await response.arrayBuffer()).equals(readFileSync(path.join(voiceDir, file))), url);
   }
-  const missing = await fetch(bridge.origin + "/voice/pt-br/car_left.mp3");
+  const missing = await fetch(suite.bridge.origin + "/voice/pt-br/car_left.mp3");
   assert.equal(missing.status, 404, "the folder is pt-BR, exactly");
 });
 
 test("Chromium decodes every clip to mono speech under 6 s ending in about half a second of silence", async () => {
-  const context = await chrome.browser.newContext();
+  const context = await suite.chrome.browser.newContext();
   const page = await context.newPage();
   // Any page of the bridge's origin, so that the clips are same-origin fetches.
-  await page.goto(bridge.origin + "/voice/manifest.json");
+  await page.goto(suite.bridge.origin + "/voice/manifest.json");
   const urls = readTable().map((r) => `/voice/${r.language}/${r.key}.mp3`);
   const decoded = await page.evaluate(async ({ urls, level }) => Promise.all(urls.map(async (url) => {
     const bytes = await (await fetch(url)).arrayBuffer();

@@ -1,0 +1,61 @@
+// What every page test waits and fakes with: real-time delays and waits
+// (the page's own timers may be Playwright's clock), a promise a test settles
+// itself, and a fake native side that records its calls.
+export const realDelay = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// An element's text on the page.
+export const text = (page, id) => page.evaluate((i) => document.getElementById(i).textContent, id);
+
+export function deferred() {
+  let resolve;
+  let reject;
+  const promise = new Promise((res, rej) => {
+    resolve = res;
+    reject = rej;
+  });
+  return { promise, resolve, reject };
+}
+
+// Polls the page from node until `fn(arg)` is truthy, for up to `ms` (long:
+// a loaded machine runs the page tests side by side); `what` names the wait
+// when it fails.
+export async function until(page, fn, arg, ms = 15000, what = undefined) {
+  const end = Date.now() + ms;
+  for (;;) {
+    if (await page.evaluate(fn, arg)) return;
+    if (Date.now() > end) throw new Error("the page never got there: " + (what || fn));
+    await realDelay(10);
+  }
+}
+
+// Waits in node until `fn()` (which may return a promise) is truthy; its value.
+export async function waitFor(fn, what = "a condition", ms = 15000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const got = await fn();
+    if (got) return got;
+    if (Date.now() > end) throw new Error("never happened: " + what);
+    await realDelay(10);
+  }
+}
+
+// `replies[name]` answers a command: a value, or a function of the arguments.
+// A command without an answer rejects as a native side without it would, or
+// with `strict: false` gets null and is still logged.
+export function fakeNative(replies, { strict = true } = {}) {
+  const calls = [];
+  const answer = async (name, args) => {
+    calls.push({ name, args });
+    const reply = replies[name];
+    if (reply === undefined) {
+      if (strict) throw new Error(`command ${name} is not in the fake`);
+      return null;
+    }
+    return typeof reply === "function" ? reply(args) : reply;
+  };
+  return {
+    calls, answer, replies,
+    count: (name) => calls.filter((c) => c.name === name).length,
+    args: (name) => calls.filter((c) => c.name === name).map((c) => c.args),
+  };
+}
