@@ -113,6 +113,9 @@ describe("account cards", () => {
     assert.equal(await page.evaluate(() => accountInfo && accountInfo.email), "d@x.test", "offline keeps the last");
     state.account = null;
     await page.clock.runFor(60000);
+    // The round that asks may still be on its way when the clock has moved:
+    // rounds go on until one has asked.
+    for (let i = 0; i < 5 && native.count("account") < 3; i++) await nextRound(page);
     await until(page, () => accountInfo === null, undefined, undefined, "a null reply forgets the account");
     state.account = me;
     // Signed out: forgotten without asking.
