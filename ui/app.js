@@ -35,6 +35,32 @@ function el(tag, attrs, ...children) {
   return node;
 }
 
+// The status redraws every half second: these touch an element only when
+// what it shows differs, so an unchanged reply leaves the page untouched.
+function drawText(node, text) {
+  if (node && node.textContent !== text) node.textContent = text;
+}
+
+function drawClass(node, name) {
+  if (node && node.className !== name) node.className = name;
+}
+
+function drawHidden(node, hidden) {
+  if (node && node.hidden !== hidden) node.hidden = hidden;
+}
+
+function drawShown(node, shown) {
+  drawHidden(node, !shown);
+}
+
+function drawAttr(node, name, value) {
+  if (node && node.getAttribute(name) !== value) node.setAttribute(name, value);
+}
+
+function drawDisabled(node, disabled) {
+  if (node && node.disabled !== disabled) node.disabled = disabled;
+}
+
 function reportError(message) {
   const key = String(message);
   const now = Date.now();
@@ -162,8 +188,8 @@ function when(unixSeconds) {
 
 // The footer follows the engineer switch at every round.
 function renderFooter(a) {
-  $("foot-text").textContent = t(a.engineer_on ? "foot.on" : "foot.off");
-  $("foot-dot").className = "dot" + (a.engineer_on ? " ok" : "");
+  drawText($("foot-text"), t(a.engineer_on ? "foot.on" : "foot.off"));
+  drawClass($("foot-dot"), "dot" + (a.engineer_on ? " ok" : ""));
 }
 renderers.push(renderFooter);
 
@@ -371,14 +397,6 @@ function accError(err) {
   return String(err);
 }
 
-function accText(node, text) {
-  if (node && node.textContent !== text) node.textContent = text;
-}
-
-function accShow(node, shown) {
-  if (node && node.hidden === shown) node.hidden = !shown;
-}
-
 // The grant day is a calendar date: read at midnight UTC and written in UTC,
 // so no time zone moves it to the day before.
 function accGrantDate(day) {
@@ -428,9 +446,9 @@ function renderPlan(a) {
   const info = a && a.signed_in ? accountInfo : null;
   const badge = accBadge(info);
   const side = $("plan-badge");
-  accShow(side, badge.name !== "");
+  drawShown(side, badge.name !== "");
   if (badge.name !== "") {
-    accText(side, badge.name);
+    drawText(side, badge.name);
     accPaintBadge(side, badge);
   }
   const has = info && Array.isArray(info.features) ? PLAN_FEATURES.slice() : [];
@@ -450,7 +468,7 @@ function renderPlan(a) {
       box.replaceChildren(head, el("div", { class: "chips" }, ...has.map(featureChip)));
     }
   }
-  accShow(box, badge.name !== "" || has.length > 0);
+  drawShown(box, badge.name !== "" || has.length > 0);
   renderPlanLine(has);
 }
 
@@ -478,17 +496,17 @@ function renderPlanLine(has) {
     }
     line.replaceChildren(...nodes);
   }
-  accShow(line, line.childElementCount > 0);
+  drawShown(line, line.childElementCount > 0);
 }
 
 // The account part of the settings redraw.
 function renderAccountCards(a) {
-  accShow($("acc-signin"), needsSignIn(a));
+  drawShown($("acc-signin"), needsSignIn(a));
   const withAddress = a.signed_in === true && !!a.account_email;
-  accShow($("acc-signout"), withAddress);
-  accShow($("password-form"), withAddress);
-  accShow($("acc-resend"), a.signed_in === true && !!accountInfo && accountInfo.verified === false);
-  accShow($("sharing-card"), a.signed_in === true && sharing !== null);
+  drawShown($("acc-signout"), withAddress);
+  drawShown($("password-form"), withAddress);
+  drawShown($("acc-resend"), a.signed_in === true && !!accountInfo && accountInfo.verified === false);
+  drawShown($("sharing-card"), a.signed_in === true && sharing !== null);
   const toggle = $("sharing-on");
   if (sharing !== null && document.activeElement !== toggle) accSwitch(toggle, sharing === true);
   let state = accountLine(a);
@@ -497,8 +515,8 @@ function renderAccountCards(a) {
     else if (a.signed_in) state = t("account.dev_token");
     else state = t("account.no_server");
   }
-  accText($("acc-state"), state);
-  accText($("account-line"), accountLine(a));
+  drawText($("acc-state"), state);
+  drawText($("account-line"), accountLine(a));
   renderPlan(a);
 }
 
@@ -510,9 +528,9 @@ function accSwitch(node, on) {
 
 function renderRole() {
   const admin = isAdmin();
-  for (const node of document.querySelectorAll(".admin-only")) accShow(node, admin);
+  for (const node of document.querySelectorAll(".admin-only")) drawShown(node, admin);
   const box = $("online-now");
-  accShow(box, admin && box.childElementCount > 0);
+  drawShown(box, admin && box.childElementCount > 0);
   if (admin && box.childElementCount === 0) refreshOnline();
   const page = document.querySelector(".page.active");
   if (!admin && page && (page.id === "page-recordings" || page.id === "page-reviews")) showPage("race");
@@ -601,7 +619,7 @@ async function refreshOnline() {
     box.replaceChildren(el("div", { class: "online-head" }, el("span", { class: "dot ok" }), el("b", {}, count)),
       el("div", { class: "online-line" }, first + " · " + second));
   }
-  accShow(box, isAdmin());
+  drawShown(box, isAdmin());
 }
 
 // The sign-in and create-account dialog.
@@ -1756,18 +1774,6 @@ const ENG_START_WORDS = {
   radio_check: "Radio check. Engineer on.",
 };
 
-// Writes only what differs, so an unchanged reply leaves the page untouched.
-function engText(node, text) {
-  if (node.textContent !== text) node.textContent = text;
-}
-
-function engClass(node, name) {
-  if (node.className !== name) node.className = name;
-}
-
-function engShow(node, shown) {
-  if (node.hidden === shown) node.hidden = !shown;
-}
 
 function engAttr(node, name, value) {
   if (value === "" || value === null || value === undefined) {
@@ -1862,8 +1868,8 @@ function youLabel(gs) {
 
 function setHealth(id, level, value) {
   const item = $(id);
-  engClass(item.querySelector(".dot"), "dot" + (level ? " " + level : ""));
-  engText(item.querySelector(".health-value"), value);
+  drawClass(item.querySelector(".dot"), "dot" + (level ? " " + level : ""));
+  drawText(item.querySelector(".health-value"), value);
 }
 
 // The start line's clip from the live part as it was at the click. F1's and
@@ -1896,13 +1902,13 @@ function engInSession(a) {
 
 function renderMark(a) {
   const button = $("radio-mark");
-  engShow(button, feature("s8.report_moment"));
+  drawShown(button, feature("s8.report_moment"));
   const enabled = Boolean(a.engineer_on) && engInSession(a);
   if (button.disabled === enabled) button.disabled = !enabled;
   engAttr(button, "title", t("radio.mark_title"));
   // A mark's answer still standing follows the interface language.
   const status = $("mark-status");
-  if (status.dataset.key) engText(status, t(status.dataset.key));
+  if (status.dataset.key) drawText(status, t(status.dataset.key));
 }
 
 function markSaid(key) {
@@ -1942,7 +1948,7 @@ function renderRadioFeed(a) {
   else if (!a.engineer_on) text = t("radio.off");
   else if (feature("s2.radio_watchdog") && audioWatch.down) text = t("radio.audio_lost");
   else text = t("radio.speaking", { ai: engAiLabel(a, brain) });
-  engText(state, text);
+  drawText(state, text);
   engAttr(state, "title", brain && brain !== "ok" && brain !== "off" ? String(brain) : "");
 
   renderMark(a);
@@ -2053,17 +2059,17 @@ function ctxBody(c) {
 function renderContext(a) {
   const card = $("ctx");
   if (!isAdmin()) {
-    engShow(card, false);
+    drawShown(card, false);
     return;
   }
-  engShow(card, true);
+  drawShown(card, true);
   // English only, whatever the interface language.
-  engText($("ctx-title"), STRINGS.en["ctx.title"]);
+  drawText($("ctx-title"), STRINGS.en["ctx.title"]);
   const meta = $("ctx-meta");
   const body = $("ctx-body");
   const c = a.lmu && a.lmu.brain_context;
   if (!c) {
-    engText(meta, aiOn(a) ? "Nothing sent yet" : a.backend_url ? "Not signed in" : "No AI server set");
+    drawText(meta, aiOn(a) ? "Nothing sent yet" : a.backend_url ? "Not signed in" : "No AI server set");
     if (body.firstChild) body.replaceChildren();
     delete body.dataset.key;
     return;
@@ -2072,7 +2078,7 @@ function renderContext(a) {
   let text = ctxBlanks(d.situation) + " · " + clock(c.t_s);
   if (c.answer) text += " · answered in " + (typeof c.ms === "number" ? (c.ms / 1000).toFixed(1) : "—") + " s";
   else text += " · thinking…";
-  engText(meta, text);
+  drawText(meta, text);
   if (!card.open) return;
   const key = c.t_s + "|" + Boolean(c.answer);
   if (body.dataset.key === key) return;
@@ -2085,19 +2091,19 @@ function engTemp(value) {
 }
 
 function engSessionCard(s) {
-  engShow($("session"), Boolean(s.game_state && s.session_info));
+  drawShown($("session"), Boolean(s.game_state && s.session_info));
   const info = s.session_info;
   if (!info) return;
-  engText($("s-type"), sessionName(info.session));
-  engText($("s-track"), info.trackName ? String(info.trackName) : "");
+  drawText($("s-type"), sessionName(info.session));
+  drawText($("s-track"), info.trackName ? String(info.trackName) : "");
   const phase = info.gamePhase;
-  engText($("s-phase"), phaseName(phase));
-  engClass($("s-phase"), "pill" + (phase === 5 ? " green" : phase === 6 ? " yellow" : phase === 9 ? " paused" : ""));
-  engText($("s-time"), clock(info.timeRemainingInGamePhase));
-  engText($("s-cars"), typeof info.numberOfVehicles === "number" ? String(info.numberOfVehicles) : "—");
+  drawText($("s-phase"), phaseName(phase));
+  drawClass($("s-phase"), "pill" + (phase === 5 ? " green" : phase === 6 ? " yellow" : phase === 9 ? " paused" : ""));
+  drawText($("s-time"), clock(info.timeRemainingInGamePhase));
+  drawText($("s-cars"), typeof info.numberOfVehicles === "number" ? String(info.numberOfVehicles) : "—");
   // Air first, as the label reads.
-  engText($("s-temp"), engTemp(info.ambientTemp) + " / " + engTemp(info.trackTemp));
-  engText($("s-you"), youLabel(s.game_state));
+  drawText($("s-temp"), engTemp(info.ambientTemp) + " / " + engTemp(info.trackTemp));
+  drawText($("s-you"), youLabel(s.game_state));
 }
 
 function engHealth(a) {
@@ -2133,29 +2139,29 @@ function engHealth(a) {
 function renderRace(a) {
   const s = a.lmu || {};
   const [level, title, sub] = raceHeadline(a);
-  engClass($("race-ring"), "ring" + (level ? " " + level : ""));
-  engText($("race-title"), title);
+  drawClass($("race-ring"), "ring" + (level ? " " + level : ""));
+  drawText($("race-title"), title);
   // The games' disclaimer stands on its own small line.
   const legal = gameVars().legal.trim();
   const subtitle = String(sub);
   const split = legal !== "" && subtitle.endsWith(legal);
-  engText($("race-sub"), split ? subtitle.slice(0, subtitle.length - legal.length).trim() : subtitle);
-  engText($("race-legal"), split ? legal : "");
-  engShow($("race-legal"), split);
+  drawText($("race-sub"), split ? subtitle.slice(0, subtitle.length - legal.length).trim() : subtitle);
+  drawText($("race-legal"), split ? legal : "");
+  drawShown($("race-legal"), split);
 
   const button = $("engineer-btn");
   const label = needsSignIn(a) ? "btn.signin" : a.engineer_on ? "btn.stop" : "btn.start";
-  engText(button, t(label));
+  drawText(button, t(label));
   if (button.classList.contains("stop") !== (label === "btn.stop")) button.classList.toggle("stop");
 
-  engText($("account-line"), accountLine(a));
-  engShow($("discord-link"), Boolean(a.signed_in));
+  drawText($("account-line"), accountLine(a));
+  drawShown($("discord-link"), Boolean(a.signed_in));
 
   renderSiteNotice(a);
   renderRadioFeed(a);
   renderContext(a);
 
-  engShow($("plugins-callout"), Boolean(s.plugins_needed));
+  drawShown($("plugins-callout"), Boolean(s.plugins_needed));
   if (s.plugins_needed) {
     if (!pluginsPrompted) {
       pluginsPrompted = true;
@@ -2276,7 +2282,7 @@ function settingsSetValue(node, value) {
 function settingsSetSwitch(node, on) {
   if (!settingsIdle(node)) return;
   node.classList.toggle("on", on);
-  node.setAttribute("aria-checked", on ? "true" : "false");
+  drawAttr(node, "aria-checked", on ? "true" : "false");
 }
 
 function settingsSwitchOn(node) {
@@ -2313,7 +2319,7 @@ function micError(err) {
 function showVolume(percent) {
   radioVolume = percent;
   $("set-volume").value = String(percent);
-  $("set-volume-out").textContent = percent + "%";
+  drawText($("set-volume-out"), percent + "%");
   // The line on the air follows at once.
   if (radioOut) radioOut.gain.value = radioGain();
 }
@@ -2362,8 +2368,8 @@ function loadMicrophones() {
 function renderPtt(ptt, a) {
   const on = ptt.enabled === true;
   settingsSetSwitch($("ptt-on"), on);
-  $("ptt-button-row").setAttribute("aria-disabled", on ? "false" : "true");
-  $("ptt-pick").disabled = !on || picking;
+  drawAttr($("ptt-button-row"), "aria-disabled", on ? "false" : "true");
+  drawDisabled($("ptt-pick"), !on || picking);
   if (!picking) {
     const name = $("ptt-button");
     let text = t("ptt.none");
@@ -2447,7 +2453,7 @@ function renderSettings(a) {
 function renderIracing(a) {
   const games = (a.lmu && Array.isArray(a.lmu.games)) ? a.lmu.games : [];
   const installed = games.some((g) => g && g.id === "iracing" && g.installed === true);
-  $("ir-card").hidden = !(installed && feature("ir.iracing"));
+  drawHidden($("ir-card"), !(installed && feature("ir.iracing")));
   if (!irBusy) settingsSetSwitch($("set-ir-spotter"), a.iracing_side_calls === true);
 }
 
@@ -4054,7 +4060,7 @@ function renderRecording(a) {
   const live = $("rec-live");
   const lmu = a.lmu || {};
   if (!lmu.recording_dir) {
-    ntHide(live, true);
+    drawHidden(live, true);
     return;
   }
   const text = "Recording now · " + bytes(Number(lmu.recorded_bytes) || 0) + (lmu.shm_connected
@@ -4063,7 +4069,7 @@ function renderRecording(a) {
     live.dataset.text = text;
     live.replaceChildren(el("span", { class: "dot rec" }), el("span", {}, text));
   }
-  ntHide(live, false);
+  drawHidden(live, false);
 }
 renderers.push(renderRecording);
 
@@ -4248,7 +4254,7 @@ function renderImport(job) {
   }
   const toast = $("import-toast");
   if (!job) {
-    ntHide(toast, true);
+    drawHidden(toast, true);
     importShown = null;
     return;
   }
@@ -4288,7 +4294,7 @@ function renderImport(job) {
     if (firstFinish && $("page-races").classList.contains("active")) loadRaces();
   }
   toast.replaceChildren(box);
-  ntHide(toast, false);
+  drawHidden(toast, false);
 }
 renderers.push((a) => renderImport(a.import));
 // ---- end: Raw data and Reviews pages ----
@@ -4307,20 +4313,10 @@ const NOTICE_LOOK_EVERY_MS = 120000;
 const NOTICE_NEXT_MS = 600;
 const SETUP_RECHECK_MS = 2000;
 
-// The status redraws every half second: touch an element only when it changes.
-function ntHide(node, hidden) {
-  if (node.hidden !== hidden) node.hidden = hidden;
-}
-function ntText(node, text) {
-  if (node.textContent !== text) node.textContent = text;
-}
-function ntClass(node, name) {
-  if (node.className !== name) node.className = name;
-}
 // A button whose label is a key: kept in data-t so a language change keeps it.
 function ntLabel(node, key) {
   if (node.dataset.t !== key) node.dataset.t = key;
-  ntText(node, t(key));
+  drawText(node, t(key));
 }
 
 // The update dialog and box.
@@ -4339,10 +4335,10 @@ function renderUpdate(u, inSession) {
   // The dialog never comes over a session, unless an update already runs.
   const quiet = !!u && inSession === true && !busy;
   const required = !!u && u.mandatory === true;
-  ntHide($("update-box"), !(u && (u.state === "later" || quiet)));
+  drawHidden($("update-box"), !(u && (u.state === "later" || quiet)));
   if (u) {
-    ntHide($("ub-now"), required);
-    ntText($("ub-title"), t(required ? "update.box_required" : "update.title", { v: u.version }));
+    drawHidden($("ub-now"), required);
+    drawText($("ub-title"), t(required ? "update.box_required" : "update.title", { v: u.version }));
   }
   if (!u || u.state === "later" || quiet) {
     updateCloseDialog();
@@ -4353,24 +4349,24 @@ function renderUpdate(u, inSession) {
   if (required) title = "update.title_required";
   else if (busy) title = "update.title_busy";
   else if (failed) title = "update.title_failed";
-  ntText($("ud-title"), t(title, { v: u.version }));
+  drawText($("ud-title"), t(title, { v: u.version }));
   let text = "update.text";
   if (busy) text = "update.text_busy";
   else if (required) text = "update.text_required";
   else if (failed) text = null;
-  ntText($("ud-text"), text ? t(text) : "");
-  ntHide($("ud-text"), !text);
+  drawText($("ud-text"), text ? t(text) : "");
+  drawHidden($("ud-text"), !text);
   const bar = $("ud-progress");
-  ntHide(bar, !busy);
+  drawHidden(bar, !busy);
   if (busy) {
     const value = typeof u.progress === "number" && Number.isFinite(u.progress) ? u.progress : 0;
     if (bar.value !== value) bar.value = value;
   }
-  ntText($("ud-error"), failed ? t("update.failed", { m: u.error || "" }) : "");
+  drawText($("ud-error"), failed ? t("update.failed", { m: u.error || "" }) : "");
   const notNow = $("ud-not-now");
   const now = $("ud-now");
-  ntHide(notNow, required);
-  ntHide(now, required && !failed);
+  drawHidden(notNow, required);
+  drawHidden(now, required && !failed);
   if (notNow.disabled !== busy) notNow.disabled = busy;
   if (now.disabled !== busy) now.disabled = busy;
   const labels = { downloading: "update.downloading", installing: "update.installing", failed: "update.retry" };
@@ -4533,7 +4529,7 @@ function setupRacing(a) {
 function renderSetupNotice(a) {
   const card = $("setup-notice");
   if (!feature("nr.game_setup")) {
-    ntHide(card, true);
+    drawHidden(card, true);
     setupShown = null;
     return;
   }
@@ -4550,36 +4546,36 @@ function renderSetupNotice(a) {
       setupTipDone(setupNote, out.games, true);
       saveSetupNote();
       setupTip = null;
-      ntHide(card, true);
+      drawHidden(card, true);
       return;
     }
   }
   if (!out) {
-    ntHide(card, true);
+    drawHidden(card, true);
     return;
   }
   let title;
   let text;
   if (out.kind === "ask") {
     ({ title, text } = setupText(out.g));
-    ntClass(card, "toast warn ask");
+    drawClass(card, "toast warn ask");
   } else if (out.kind === "tip") {
     title = t("tip.title");
     text = setupTipText(out.games);
-    ntClass(card, "toast tip");
+    drawClass(card, "toast tip");
   } else {
     title = t("setup.all_set", { game: gameShort(out.game) });
     text = t("setup.all_set_sub");
-    ntClass(card, "toast ok");
+    drawClass(card, "toast ok");
   }
-  ntText($("setup-title"), title);
-  ntText($("setup-text"), text);
-  ntHide($("setup-actions"), out.kind === "all_set");
+  drawText($("setup-title"), title);
+  drawText($("setup-text"), text);
+  drawHidden($("setup-actions"), out.kind === "all_set");
   const ok = $("setup-ok");
-  ntHide(ok, out.kind === "all_set" || (out.kind === "ask" && out.g.state === "fixing"));
+  drawHidden(ok, out.kind === "all_set" || (out.kind === "ask" && out.g.state === "fixing"));
   ntLabel(ok, out.kind === "tip" ? "tip.ok" : "setup.dismiss");
-  ntHide($("setup-recheck"), out.kind === "tip");
-  ntHide(card, false);
+  drawHidden($("setup-recheck"), out.kind === "tip");
+  drawHidden(card, false);
 }
 renderers.push(renderSetupNotice);
 

@@ -456,6 +456,27 @@ describe("look", () => {
 });
 
 describe("against the bridge", () => {
+  test("a status round with the same reply again changes nothing on the page, in any section", async () => {
+    const context = await bridgeContext(suite.chrome.browser, suite.bridge);
+    const page = await context.newPage();
+    await page.goto(suite.bridge.origin + "/index.html");
+    await until(page, () => typeof statusRounds !== "undefined" && statusRounds > 2);
+    const changed = await page.evaluate(() => {
+      const same = app;
+      const observer = new MutationObserver(() => {});
+      observer.observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });
+      for (const render of renderers) render(same);
+      observer.takeRecords();
+      for (const render of renderers) render(same);
+      return observer.takeRecords().map((r) => {
+        const node = r.target.nodeType === 1 ? r.target : r.target.parentElement;
+        return `${r.type} ${r.attributeName || ""} #${node.id}`;
+      });
+    });
+    assert.deepEqual(changed, []);
+    await context.close();
+  });
+
   test("the policy runs the page's scripts but no inline script or other origin", async () => {
     const context = await bridgeContext(suite.chrome.browser, suite.bridge);
     const page = await context.newPage();
