@@ -27,6 +27,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/display_tests/stand_in_windows.h"
 #include "app/display_tests/xvfb_server.h"
 #include "app/settings/settings.h"
 #include "app/shell/app_setup.h"
@@ -441,52 +442,8 @@ TEST_F(desktop_window, the_box_is_on_top_unfocused_off_the_task_list_click_throu
   save_snapshot("overlay", "overlay-view.png");
 }
 
-// A stand-in for the game: an unmanaged X window at a known place whose
-// _NET_WM_PID is a child that calls itself "Le Mans Ultimate.exe".
-struct GameWindow {
-  pid_t child = -1;
-  Window w = 0;
-
-  GameWindow() {
-    child = spawn_quiet({"bash", "-c", "exec -a 'Le Mans Ultimate.exe' sleep 30"});
-    Display* x = desk().x;
-    XSetWindowAttributes a{};
-    a.override_redirect = True;
-    a.background_pixel = 0x3366cc;
-    w = XCreateWindow(x, DefaultRootWindow(x), 100, 50, 800, 600, 0, CopyFromParent, InputOutput,
-                      CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
-    const unsigned long pid = static_cast<unsigned long>(child);
-    XChangeProperty(x, w, XInternAtom(x, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&pid), 1);
-    XMapWindow(x, w);
-    XSync(x, False);
-    // Until /proc shows the new name.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
-  ~GameWindow() {
-    XDestroyWindow(desk().x, w);
-    XSync(desk().x, False);
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-  }
-  void make_active(Window which) {
-    Display* x = desk().x;
-    const unsigned long id = which;
-    XChangeProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_ACTIVE_WINDOW", False), XA_WINDOW,
-                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(&id), 1);
-    XSync(x, False);
-  }
-  void set_hidden(bool hidden) {
-    Display* x = desk().x;
-    const unsigned long state = XInternAtom(x, "_NET_WM_STATE_HIDDEN", False);
-    XChangeProperty(x, w, XInternAtom(x, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&state), hidden ? 1 : 0);
-    XSync(x, False);
-  }
-};
-
 TEST_F(desktop_window, the_game_in_front_is_found_by_its_process_and_the_box_goes_over_it) {
-  GameWindow game;
+  StandInGame game(desk().x, "Le Mans Ultimate.exe");
   game.make_active(game.w);
   const std::optional<platform::ForegroundWindow> front = platform::foreground_window();
   ASSERT_TRUE(front.has_value());
@@ -886,26 +843,6 @@ Window client_of(pid_t pid, const std::string& title) {
   return found;
 }
 
-// The unmanaged top-level window with that title (the box has no manager).
-Window unmanaged_named(const std::string& title) {
-  Display* x = desk().x;
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  XSync(x, False);
-  if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return 0;
-  Window found = 0;
-  for (unsigned i = 0; i < count && found == 0; ++i) {
-    char* name = nullptr;
-    if (attributes(children[i]).override_redirect && XFetchName(x, children[i], &name) &&
-        name != nullptr) {
-      if (title == name) found = children[i];
-      XFree(name);
-    }
-  }
-  if (children != nullptr) XFree(children);
-  return found;
-}
-
 // Where `w`'s top-left corner is on the screen.
 std::pair<int, int> screen_place(Window w) {
   int rx = 0, ry = 0;
@@ -944,8 +881,8 @@ TEST_F(desktop_window, the_program_comes_back_on_a_second_start_and_ends_when_ma
   ASSERT_TRUE(wait_for([&] { return (main = client_of(first.pid, "Wendivalo")) != 0; },
                        std::chrono::seconds(20)))
       << first.err();
-  ASSERT_TRUE(
-      wait_for([&] { return unmanaged_named("Wendivalo in game") != 0; }, std::chrono::seconds(10)))
+  ASSERT_TRUE(wait_for([&] { return x_unmanaged_named(desk().x, "Wendivalo in game") != 0; },
+                       std::chrono::seconds(10)))
       << "the box did not open: " << first.err();
 
   // Iconified, then a second start: the first's window is back and active.
@@ -973,12 +910,13 @@ TEST_F(desktop_window, the_programs_own_box_goes_over_the_game_in_front_and_foll
   {
     ProgramRun run(home.path());
     Window box = 0;
-    ASSERT_TRUE(wait_for([&] { return (box = unmanaged_named("Wendivalo in game")) != 0; },
-                         std::chrono::seconds(20)))
+    ASSERT_TRUE(
+        wait_for([&] { return (box = x_unmanaged_named(desk().x, "Wendivalo in game")) != 0; },
+                 std::chrono::seconds(20)))
         << "the box did not open: " << run.err();
     // The stand-in game in front: the program's own placement loop puts the
     // box on its right edge, halfway down, a margin of a fortieth of its height in.
-    GameWindow game;
+    StandInGame game(desk().x, "Le Mans Ultimate.exe");
     game.make_active(game.w);
     const std::pair<int, int> over{100 + 800 - 440 - 15, 50 + (600 - 84) / 2};
     EXPECT_TRUE(wait_for([&] { return screen_place(box) == over; }, std::chrono::seconds(10)))

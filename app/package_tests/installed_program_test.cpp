@@ -29,6 +29,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/display_tests/stand_in_windows.h"
 #include "app/display_tests/xvfb_server.h"
 #include "app/settings/settings.h"
 #include "app/update/minisign.h"
@@ -273,43 +274,16 @@ std::vector<unsigned long> property_list(Window w, const char* property, Atom ty
   return out;
 }
 
-std::string title_of(Window w) {
-  char* name = nullptr;
-  std::string out;
-  if (XFetchName(rig().x, w, &name) && name != nullptr) {
-    out = name;
-    XFree(name);
-  }
-  return out;
-}
-
 // The managed window of a process with that title.
 Window client_of(pid_t pid, const std::string& title) {
   XSync(rig().x, False);
   for (unsigned long w : property_list(DefaultRootWindow(rig().x), "_NET_CLIENT_LIST", XA_WINDOW)) {
     const auto pids = property_list(w, "_NET_WM_PID", XA_CARDINAL);
-    if (pids.size() == 1 && pids[0] == static_cast<unsigned long>(pid) && title_of(w) == title)
+    if (pids.size() == 1 && pids[0] == static_cast<unsigned long>(pid) &&
+        x_title_of(rig().x, w) == title)
       return w;
   }
   return 0;
-}
-
-// The unmanaged top-level window with that title (the in-game box).
-Window unmanaged_named(const std::string& title) {
-  Display* x = rig().x;
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  XSync(x, False);
-  if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return 0;
-  Window found = 0;
-  for (unsigned i = 0; i < count && found == 0; ++i) {
-    XWindowAttributes a{};
-    XGetWindowAttributes(x, children[i], &a);
-    if (a.override_redirect && a.map_state == IsViewable && title_of(children[i]) == title)
-      found = children[i];
-  }
-  if (children != nullptr) XFree(children);
-  return found;
 }
 
 bool hidden(Window w) {
@@ -430,8 +404,8 @@ TEST_F(installed_program, opens_its_windows_on_the_sample_race_and_comes_back_on
   ASSERT_TRUE(wait_for([&] { return (main = client_of(first.pid, "Wendivalo")) != 0; },
                        std::chrono::seconds(30)))
       << first.err();
-  ASSERT_TRUE(
-      wait_for([&] { return unmanaged_named("Wendivalo in game") != 0; }, std::chrono::seconds(10)))
+  ASSERT_TRUE(wait_for([&] { return x_unmanaged_named(rig().x, "Wendivalo in game") != 0; },
+                       std::chrono::seconds(10)))
       << "the box did not open: " << first.err();
   // The Engineer page runs: its first status call reached the native side.
   ASSERT_TRUE(wait_for(
@@ -633,45 +607,15 @@ struct LiveRace {
   }
 };
 
-// A stand-in for the game's window in front: an unmanaged X window whose
-// _NET_WM_PID is a child that calls itself "F1_25.exe", made the active one,
-// so the program puts its box over it and shows it.
-struct GameInFront {
-  pid_t child = -1;
-  Window w = 0;
-
-  GameInFront() {
-    child = spawn_quiet({"bash", "-c", "exec -a F1_25.exe sleep 120"});
-    Display* x = rig().x;
-    XSetWindowAttributes a{};
-    a.override_redirect = True;
-    a.background_pixel = 0x3366cc;
-    w = XCreateWindow(x, DefaultRootWindow(x), 100, 50, 800, 600, 0, CopyFromParent, InputOutput,
-                      CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
-    const unsigned long pid = static_cast<unsigned long>(child);
-    XChangeProperty(x, w, XInternAtom(x, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&pid), 1);
-    XMapWindow(x, w);
-    const unsigned long id = w;
-    XChangeProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_ACTIVE_WINDOW", False), XA_WINDOW,
-                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(&id), 1);
-    XSync(x, False);
-  }
-  ~GameInFront() {
-    XDestroyWindow(rig().x, w);
-    XSync(rig().x, False);
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-  }
-};
-
 TEST_F(installed_program, says_a_live_race_on_the_page_in_order_and_the_box_shows_the_last_call) {
   LiveRace race("live-en", "en", 1);
   ASSERT_TRUE(race.page_running()) << race.run->err();
   Window box = 0;
-  ASSERT_TRUE(wait_for([&] { return (box = unmanaged_named("Wendivalo in game")) != 0; },
+  ASSERT_TRUE(wait_for([&] { return (box = x_unmanaged_named(rig().x, "Wendivalo in game")) != 0; },
                        std::chrono::seconds(10)));
-  GameInFront game;
+  // The game in front, so the program puts its box over it and shows it.
+  StandInGame game(rig().x, "F1_25.exe");
+  game.make_active(game.w);
   race.start_stream();
   // Each call the box is given, captured while it is on the air.
   std::size_t seen_on_air = 0;
