@@ -790,16 +790,7 @@ struct ProgramRun {
   }
   // Waits up to `limit` for the end; its exit status.
   std::optional<int> wait_end(std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!status && std::chrono::steady_clock::now() < end) {
-      int raw = 0;
-      if (waitpid(pid, &raw, WNOHANG) == pid) {
-        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-      } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-    }
-    return status;
+    return child_wait_end(pid, status, limit);
   }
   std::string err() const {
     std::ifstream in(home / "stderr.txt");

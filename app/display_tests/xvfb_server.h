@@ -43,6 +43,22 @@ inline pid_t spawn_quiet(const std::vector<std::string>& argv, int keep_fd = -1)
   _exit(127);
 }
 
+// Waits up to `limit` for child `pid` to end, once: `status` keeps its exit
+// status (128 + the signal for a killed one) across calls.
+inline std::optional<int> child_wait_end(pid_t pid, std::optional<int>& status,
+                                         std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!status && std::chrono::steady_clock::now() < end) {
+    int raw = 0;
+    if (waitpid(pid, &raw, WNOHANG) == pid) {
+      status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  return status;
+}
+
 struct XvfbServer {
   pid_t xvfb = -1;
   pid_t window_manager = -1;

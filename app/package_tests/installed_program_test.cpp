@@ -228,16 +228,7 @@ struct Installed {
     }
   }
   std::optional<int> wait_end(std::chrono::milliseconds limit) {
-    const auto end = Clock::now() + limit;
-    while (!status && Clock::now() < end) {
-      int raw = 0;
-      if (waitpid(pid, &raw, WNOHANG) == pid) {
-        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-      } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-    }
-    return status;
+    return child_wait_end(pid, status, limit);
   }
   void kill_now() {
     kill(pid, SIGKILL);
