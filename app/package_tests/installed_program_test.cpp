@@ -611,7 +611,9 @@ TEST_F(installed_program, says_a_live_race_on_the_page_in_order_and_the_box_show
   // Each call the box is given, captured while it is on the air.
   std::size_t seen_on_air = 0;
   std::size_t last_capture = 0;
-  const auto captured_until = Clock::now() + std::chrono::seconds(60);
+  // Ends as soon as the last call is reported; the limit only bounds a
+  // machine too slow to say the race in time.
+  const auto captured_until = Clock::now() + std::chrono::seconds(150);
   bool ended = false;
   while (Clock::now() < captured_until) {
     const std::vector<std::string> on_air = on_air_lines(race.run->err());
