@@ -83,6 +83,7 @@ describe("the Reviews page", () => {
   for (const language of ["en", "pt-BR"]) {
     test(`the list and a race's review, summary and radio log, English in ${language}`, async () => {
       const { page, context } = await reviewsPage(language);
+      assert.equal(await page.textContent("#page-reviews > h1"), "Reviews");
       const cells = await page.evaluate(() => [...document.querySelectorAll("#review-list .review-row")].map((r) =>
         [...r.children].map((c) => c.textContent)));
       const whenOf = (s) => page.evaluate((x) => when(x), s);
