@@ -296,17 +296,23 @@ function muted(l, a) {
   return false;
 }
 
-async function refreshSiteFlags() {
+// The server's switches as it says them now; null offline or signed out.
+async function flagsNow() {
   try {
-    const reply = await invoke("flags");
-    if (reply) {
-      siteFlags = reply;
-      // What the server says now replaces a refusal read earlier.
-      if (reply.smart_engineer !== false) voiceOffUntil = 0;
-      if (reply.push_to_talk !== false) pttOffUntil = 0;
-    }
+    return await invoke("flags");
   } catch (err) {
-    // Offline: the last flags stay.
+    return null;
+  }
+}
+
+async function refreshSiteFlags() {
+  const reply = await flagsNow();
+  // Offline: the last flags stay.
+  if (reply) {
+    siteFlags = reply;
+    // What the server says now replaces a refusal read earlier.
+    if (reply.smart_engineer !== false) voiceOffUntil = 0;
+    if (reply.push_to_talk !== false) pttOffUntil = 0;
   }
   if (app) renderSiteNotice(app);
 }
@@ -566,12 +572,7 @@ async function loadAccount(a) {
 }
 
 async function loadSharing() {
-  let flags = null;
-  try {
-    flags = await invoke("flags");
-  } catch (err) {
-    flags = null;
-  }
+  const flags = await flagsNow();
   if (flags && flags.privacy === true && accountInfo && accountInfo.email) {
     try {
       sharing = await invoke("sharing");
@@ -649,12 +650,7 @@ function showForm(which) {
 }
 
 async function showTerms() {
-  let flags = null;
-  try {
-    flags = await invoke("flags");
-  } catch (err) {
-    flags = null;
-  }
+  const flags = await flagsNow();
   termsOut = !!flags && flags.privacy === true;
   $("reg-terms").hidden = !termsOut;
 }

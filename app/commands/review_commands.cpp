@@ -19,13 +19,6 @@ namespace json = base::json;
 using collector::Backend;
 using collector::BackendResult;
 
-// False (and the call rejected) when no account is signed in.
-bool signed_in(CommandCall& call, const Backend& backend) {
-  if (collector::backend_signed_in(backend)) return true;
-  call.reply.reject(kNoServerSet);
-  return false;
-}
-
 void settle_whole(CommandCall& call, const BackendResult<json::Value>& got) {
   if (got) {
     call.reply.resolve(*got);
@@ -62,7 +55,7 @@ void race_reviews_body(CommandCall& call) {
   std::optional<std::string> driver = server_call_arg<std::optional<std::string>>(call, 0);
   std::optional<std::string> race = server_call_arg<std::optional<std::string>>(call, 1);
   const Backend backend = server_call_backend(call);
-  if (!signed_in(call, backend)) return;
+  if (!server_call_signed_in(call, backend)) return;
   std::optional<std::pair<std::string, std::string>> pair;
   if (driver && race) pair.emplace(std::move(*driver), std::move(*race));
   settle_whole(call, server_call_blocking(call, [backend, pair = std::move(pair)] {
@@ -75,7 +68,7 @@ void race_log_body(CommandCall& call) {
   std::string driver = server_call_arg<std::string>(call, 0);
   std::string race = server_call_arg<std::string>(call, 1);
   const Backend backend = server_call_backend(call);
-  if (!signed_in(call, backend)) return;
+  if (!server_call_signed_in(call, backend)) return;
   settle_whole(call, server_call_blocking(
                          call, [backend, driver = std::move(driver), race = std::move(race)] {
                            return collector::backend_admin_race_events(
@@ -85,7 +78,7 @@ void race_log_body(CommandCall& call) {
 
 void online_now_body(CommandCall& call) {
   const Backend backend = server_call_backend(call);
-  if (!signed_in(call, backend)) return;
+  if (!server_call_signed_in(call, backend)) return;
   settle_whole(call, server_call_blocking(call, [backend] {
                  return collector::backend_admin_online(collector::backend_client_new(backend));
                }));
@@ -96,7 +89,7 @@ void download_bundle_body(CommandCall& call) {
   std::string race = server_call_arg<std::string>(call, 1);
   const std::uint64_t seq = server_call_arg<std::uint64_t>(call, 2);
   const Backend backend = server_call_backend(call);
-  if (!signed_in(call, backend)) return;
+  if (!server_call_signed_in(call, backend)) return;
   const std::filesystem::path folder =
       server_call_engine(call).documents_dir / "Wendivalo" / "bundles";
   auto saved = server_call_blocking(

@@ -38,6 +38,13 @@ inline collector::Backend server_call_backend(CommandCall& call) {
   return engine_backend(settings_copy(server_call_engine(call)));
 }
 
+// False, with the call rejected as kNoServerSet, when no account is signed in.
+inline bool server_call_signed_in(CommandCall& call, const collector::Backend& backend) {
+  if (collector::backend_signed_in(backend)) return true;
+  call.reply.reject(kNoServerSet);
+  return false;
+}
+
 // `work` on a blocking worker; the task thread waits for it.
 template <class F>
 auto server_call_blocking(CommandCall& call, F&& work) {

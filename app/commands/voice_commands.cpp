@@ -23,10 +23,7 @@ std::string priority_arg(CommandCall& call) {
 
 void engineer_voice_body(CommandCall& call) {
   const collector::Backend backend = server_call_backend(call);
-  if (!collector::backend_signed_in(backend)) {
-    call.reply.reject(kNoServerSet);
-    return;
-  }
+  if (!server_call_signed_in(call, backend)) return;
   std::string text = server_call_arg<std::string>(call, 0);
   std::string priority = priority_arg(call);
   auto clip = server_call_blocking(call, [backend, text, priority] {
@@ -42,10 +39,7 @@ void engineer_voice_body(CommandCall& call) {
 
 void engineer_voice_stream_body(CommandCall& call) {
   const collector::Backend backend = server_call_backend(call);
-  if (!collector::backend_signed_in(backend)) {
-    call.reply.reject(kNoServerSet);
-    return;
-  }
+  if (!server_call_signed_in(call, backend)) return;
   std::string text = server_call_arg<std::string>(call, 0);
   std::string priority = priority_arg(call);
   const std::uint64_t channel = std::get<ChannelRef>(call.decoded.args.at(2)).id;
