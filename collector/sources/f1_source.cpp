@@ -181,6 +181,21 @@ bool dropped_packet(const f1::F1Packet& packet) {
   return event != nullptr && std::holds_alternative<f1::F1EventButtons>(event->detail);
 }
 
+}  // namespace
+
+void f1_link_fill(F1Link& link, const f1::F1State& state) {
+  link.connected = true;
+  // The link status needs three values of the snapshot; the snapshot itself
+  // is built only when the engineer steps.
+  if (const std::optional<f1::F1LinkFacts> facts = f1::f1_state_link_facts(state)) {
+    link.track = facts->track_name;
+    link.session = std::string(snapshot::session_kind_word(facts->session_kind));
+    link.in_session = facts->in_realtime;
+  }
+}
+
+namespace {
+
 base::Result<void> apply_packet(LoopState& state, SessionFolder& folder, const f1::F1Packet& packet,
                                 std::span<const std::byte> datagram) {
   F1Source& source = state.f1;
@@ -189,10 +204,6 @@ base::Result<void> apply_packet(LoopState& state, SessionFolder& folder, const f
 
   f1::f1_state_apply_packet(source.state, packet);
   const std::uint64_t time_us = session_time_us(folder);
-  // The link status needs three values of the snapshot; the snapshot itself
-  // is built only when the engineer steps.
-  const std::optional<f1::F1LinkFacts> facts = f1::f1_state_link_facts(source.state);
-
   if (folder.path) {
     if (!source.writer) {
       auto file = ktf_file_create(*folder.path);
@@ -205,17 +216,13 @@ base::Result<void> apply_packet(LoopState& state, SessionFolder& folder, const f
   }
 
   F1Link link = bare_link(source);
-  link.connected = true;
-  if (facts) {
-    link.track = facts->track_name;
-    link.session = std::string(snapshot::session_kind_word(facts->session_kind));
-    link.in_session = facts->in_realtime;
-  }
+  f1_link_fill(link, source.state);
   with_status(folder, [&](LiveStatus& s) { s.f1 = std::move(link); });
 
   if (first) {
-    auto r = timeline_append(folder, "f1_connected",
-                             json::make_object({{"format", json::make_unsigned(packet.header.packet_format)}}));
+    auto r = timeline_append(
+        folder, "f1_connected",
+        json::make_object({{"format", json::make_unsigned(packet.header.packet_format)}}));
     if (!r) return r;
     if (auto meta = collector_write_meta(folder); !meta) return meta;
   }
@@ -267,7 +274,8 @@ F1Source f1_source_new(const CollectorConfig& config) {
 F1Setup f1_setup_status(const std::optional<f1::F1UdpSettings>& settings, bool running,
                         std::uint16_t preferred, std::optional<std::uint16_t> bound) {
   if (!settings) return F1SetupNotFound{};
-  const bool format_ok = settings->format && (*settings->format == 2025 || *settings->format == 2026);
+  const bool format_ok =
+      settings->format && (*settings->format == 2025 || *settings->format == 2026);
   if (!settings->enabled) {
     if (running) return F1SetupCloseGame{};
     return F1SetupTurnOn{first_usable_port(preferred, std::nullopt, bound)};

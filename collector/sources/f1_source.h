@@ -52,6 +52,10 @@ base::Result<void> f1_source_take(LoopState& state, SessionFolder& folder,
 // closed and the F1 part of the live status removed.
 base::Result<void> f1_source_off(LoopState& state, SessionFolder& folder);
 
+// The link connected, with the state's track, session and whether the
+// session runs, as far as the state knows them; other fields untouched.
+void f1_link_fill(F1Link& link, const f1::F1State& state);
+
 // At the end of the loop: f1.ktf finished, the socket closed.
 base::Result<void> f1_source_end(F1Source& source);
 

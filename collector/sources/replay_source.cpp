@@ -22,13 +22,12 @@
 #include "collector/file_errors.h"
 #include "collector/ptt/ptt_takes.h"
 #include "collector/recording/ktf_reader.h"
+#include "collector/sources/f1_source.h"
 #include "f1/packet_decoder.h"
 #include "f1/state.h"
-#include "f1/state_to_snapshot.h"
 #include "iracing/telemetry_snapshot.h"
 #include "lmu/image_layout.h"
 #include "lmu/reader.h"
-#include "snapshot/words.h"
 
 namespace wendivalo::collector {
 namespace {
@@ -159,15 +158,9 @@ ReplayStepClock replay_clock(const ReplaySource& replay, double t_s) {
 // The F1 link as the game itself would show it: connected, with the
 // recording's track and session.
 void f1_replay_link(const f1::F1State& f1_state, SharedLiveStatus& status) {
-  const std::optional<f1::F1LinkFacts> facts = f1::f1_state_link_facts(f1_state);
   status.with([&](LiveStatus& s) {
     if (!s.f1) s.f1 = F1Link{};
-    s.f1->connected = true;
-    if (facts) {
-      s.f1->track = facts->track_name;
-      s.f1->session = std::string(snapshot::session_kind_word(facts->session_kind));
-      s.f1->in_session = facts->in_realtime;
-    }
+    f1_link_fill(*s.f1, f1_state);
   });
 }
 
