@@ -27,6 +27,7 @@
 #include "collector/app_log.h"
 #include "collector/testing/saved_session_fixtures.h"
 #include "collector/testing/shm_frames.h"
+#include "collector/testing/unopenable_shm.h"
 #include "platform/folder_picker_fake.h"
 
 namespace wendivalo::app {
@@ -184,32 +185,12 @@ TEST(recording_commands, an_analysis_logs_keeps_its_rates_while_the_frames_keep_
   EXPECT_EQ(base::json::write_compact(*base::json::parse(third.substr(3))->find("rate")), "[]");
 }
 
-// A shm.ktf whose size reads but which does not open: without read
-// permission, or, for root, a link to a write-only kernel file.
-bool recording_unopenable_shm(const fs::path& folder) {
-  recording_put_text(folder / "shm.ktf", std::string(100, 'x'));
-  ::chmod((folder / "shm.ktf").c_str(), 0);
-  const int fd = ::open((folder / "shm.ktf").c_str(), O_RDONLY);
-  if (fd < 0) return true;
-  ::close(fd);
-  fs::remove(folder / "shm.ktf");
-  const fs::path write_only = "/sys/bus/pci/rescan";
-  std::error_code ec;
-  if (!fs::exists(write_only, ec)) return false;
-  const int probe = ::open(write_only.c_str(), O_RDONLY);
-  if (probe >= 0) {
-    ::close(probe);
-    return false;
-  }
-  fs::create_symlink(write_only, folder / "shm.ktf");
-  return true;
-}
-
 TEST(recording_commands, frames_that_cannot_be_opened_reject_and_log_the_failure) {
   ServerRig rig(std::nullopt);
   const fs::path folder = rig.home / "rec" / "one";
   recording_put(folder, 100);
-  if (!recording_unopenable_shm(folder)) GTEST_SKIP() << "no file here that cannot be opened";
+  if (!collector::testing::make_unopenable_shm(folder))
+    GTEST_SKIP() << "no file here that cannot be opened";
   const std::string got = recording_invoke(rig, "analyze_recording", folder, "path");
   EXPECT_TRUE(got.starts_with("err:opening shm.ktf")) << got;
   EXPECT_TRUE(recording_last_log("[cmd] analyze_recording: ")

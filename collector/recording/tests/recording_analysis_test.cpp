@@ -17,6 +17,7 @@
 #include "base/json_writer.h"
 #include "collector/recording/tests/recording_files.h"
 #include "collector/testing/temp_folder.h"
+#include "collector/testing/unopenable_shm.h"
 
 namespace wendivalo::collector {
 namespace {
@@ -146,31 +147,10 @@ TEST(recording_rate_scan, trusts_a_cache_of_the_same_size_and_scans_again_one_by
             rate_cache_to_json(Cache{size + 1, counted}));
 }
 
-// A shm.ktf whose size reads but which cannot be opened: without read
-// permission, or, for root, which reads any file, a link to a write-only
-// kernel file.
-bool make_unopenable_shm(const fs::path& folder) {
-  put_file(folder / "shm.ktf", std::string(100, 'x'));
-  ::chmod((folder / "shm.ktf").c_str(), 0);
-  const int fd = ::open((folder / "shm.ktf").c_str(), O_RDONLY);
-  if (fd < 0) return true;
-  ::close(fd);
-  fs::remove(folder / "shm.ktf");
-  const fs::path write_only = "/sys/bus/pci/rescan";
-  std::error_code ec;
-  if (!fs::exists(write_only, ec)) return false;
-  const int probe = ::open(write_only.c_str(), O_RDONLY);
-  if (probe >= 0) {
-    ::close(probe);
-    return false;
-  }
-  fs::create_symlink(write_only, folder / "shm.ktf");
-  return true;
-}
-
 TEST(recording_rate_scan, fails_when_shm_ktf_is_there_but_does_not_open) {
   TempFolder tmp;
-  if (!make_unopenable_shm(tmp.path())) GTEST_SKIP() << "no file here that cannot be opened";
+  if (!collector::testing::make_unopenable_shm(tmp.path()))
+    GTEST_SKIP() << "no file here that cannot be opened";
   auto got = recording_rate_scan(tmp.path());
   ASSERT_FALSE(got);
   EXPECT_EQ(got.error().rfind("opening shm.ktf: ", 0), 0u) << got.error();
