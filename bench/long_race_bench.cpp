@@ -52,6 +52,43 @@ double status_mib(const std::string& field) {
   return 0;
 }
 
+// Resident memory by kind of mapping, in MiB, from /proc/self/smaps: the
+// main heap, anonymous maps (the other threads' arenas, blocks mapped on
+// their own, stacks) and files (the program and its libraries).
+struct ResidentKinds {
+  double heap = 0;
+  double anonymous = 0;
+  double files = 0;
+};
+
+ResidentKinds resident_kinds() {
+  ResidentKinds kinds;
+  std::ifstream in("/proc/self/smaps");
+  std::string line;
+  double* into = nullptr;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    if (line.rfind("Rss:", 0) == 0) {
+      if (into) *into += std::atof(line.c_str() + 4) / 1024.0;
+      continue;
+    }
+    // A mapping's first line: "start-end perms offset dev inode [path]".
+    const std::size_t dash = line.find('-');
+    if (dash == std::string::npos || line.find(' ') < dash) continue;
+    const std::size_t path = line.find_first_of("/[", line.find(' '));
+    if (path == std::string::npos) {
+      into = &kinds.anonymous;
+    } else if (line.compare(path, 6, "[heap]") == 0) {
+      into = &kinds.heap;
+    } else if (line[path] == '/') {
+      into = &kinds.files;
+    } else {
+      into = &kinds.anonymous;
+    }
+  }
+  return kinds;
+}
+
 int race_hours() {
   const char* hours = ::getenv("WENDIVALO_BENCH_HOURS");
   const int wanted = hours ? std::atoi(hours) : 24;
@@ -114,14 +151,16 @@ void BM_long_race(benchmark::State& state, std::string_view track) {
       const double heap = static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
       const std::size_t rows =
           engineer.tracker.open ? engineer.tracker.open->samples.back().size() : 0;
+      const ResidentKinds kinds = resident_kinds();
       std::fprintf(stderr,
                    "hour %2d: p50 %.0f us, p99 %.0f us, slowest step %.2f ms (%s, %s), %.1f "
-                   "allocations a step, resident %.1f MiB (heap in use %.1f MiB), %zu rows\n",
+                   "allocations a step, resident %.1f MiB (heap in use %.1f MiB; resident: heap "
+                   "%.1f, anonymous %.1f, files %.1f), %zu rows\n",
                    hour, p50, bench::percentile(hour_us, 0.99), slowest_in_hour_s * 1e3,
                    slowest_said ? "said a line" : "said none",
                    slowest_built ? "built its facts" : "built none",
                    static_cast<double>(allocs) / static_cast<double>(steps_per_hour), rss, heap,
-                   rows);
+                   kinds.heap, kinds.anonymous, kinds.files, rows);
       state.counters["rss_h" + std::to_string(hour) + "_MiB"] = rss;
     }
     collector::game_gone_close(engineer, kStartUnix + t);

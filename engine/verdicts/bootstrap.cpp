@@ -17,6 +17,8 @@ constexpr int kDraws = 2000;
 constexpr double kSmallestU1 = 2.2250738585072014e-308;
 constexpr double kValueNoiseS = 0.3;
 constexpr double kGapNoiseS = 0.3;
+// The stream's numbers per block of smallest first numbers (noise bounds).
+constexpr std::size_t kNoiseBlock = 16;
 
 // The p point of a sorted list by linear interpolation at p × (N − 1).
 double sorted_point(std::span<const double> sorted, double p) {
@@ -54,7 +56,8 @@ bool passes_gap(BootstrapRandom& random, double stop, double gap) {
 }
 
 std::size_t index_of(double u, std::size_t n) {
-  return static_cast<std::size_t>(std::floor(u * static_cast<double>(n))) % n;
+  const auto i = static_cast<std::size_t>(std::floor(u * static_cast<double>(n)));
+  return i < n ? i : i % n;  // the division only where u × n rounds up to n
 }
 
 std::uint32_t rounded_count(double count) {
@@ -122,31 +125,78 @@ void keep_draws_for(PlacesDraws& kept, std::size_t gap_count, std::span<const do
   while (kept.uniforms.size() < needed) kept.uniforms.push_back(bootstrap_uniform(kept.random));
 
   kept.draws.resize(static_cast<std::size_t>(kDraws));
+  // The largest radius of each block's numbers (that of its smallest), for
+  // the draws' noise bounds below: the stream only grows, so the blocks made
+  // before stay right.
+  const std::size_t blocks = (kept.uniforms.size() + kNoiseBlock - 1) / kNoiseBlock;
+  for (std::size_t b = kept.block_radius.size(); b < blocks; ++b) {
+    double smallest = 1.0;
+    const std::size_t end = std::min(kept.uniforms.size(), (b + 1) * kNoiseBlock);
+    for (std::size_t i = b * kNoiseBlock; i < end; ++i)
+      smallest = std::min(smallest, std::max(kept.uniforms[i], kSmallestU1));
+    kept.block_radius.push_back(std::sqrt(-2.0 * std::log(smallest)));
+  }
+  // A lane loss and a standing time make a sum, so the draws take only a few
+  // sums: they are put in order of sum by counting the draws of each pair.
+  const std::size_t lane_n = lanes.size();
+  const std::size_t standing_n = standing_list != nullptr ? standing_list->size() : 1;
+  std::vector<std::uint32_t>& pair_of = kept.draw_pairs;
+  pair_of.resize(kept.draws.size());
+  std::vector<std::uint32_t>& pair_count = kept.pair_counts;
+  pair_count.assign(lane_n * standing_n, 0);
   for (std::size_t d = 0; d < kept.draws.size(); ++d) {
-    PlacesDraws::Draw& draw = kept.draws[d];
     const std::size_t first = d * per_draw;
-    double sum = lanes[index_of(kept.uniforms[first], lanes.size())];
-    sum += standing_list != nullptr
-               ? (*standing_list)[index_of(kept.uniforms[first + 1], standing_list->size())]
-               : std::get<double>(standing);
-    draw.sum = sum;
+    const std::size_t lane = index_of(kept.uniforms[first], lane_n);
+    const std::size_t stand =
+        standing_list != nullptr ? index_of(kept.uniforms[first + 1], standing_n) : 0;
+    pair_of[d] = static_cast<std::uint32_t>(lane * standing_n + stand);
+    ++pair_count[pair_of[d]];
+  }
+  // The pairs in order of their sum (ties in pair order: draws of equal sums
+  // count the same whatever their order), then where each pair's draws start.
+  std::vector<std::uint32_t>& pair_order = kept.pair_order;
+  pair_order.resize(pair_count.size());
+  std::vector<double>& pair_sum = kept.pair_sums;
+  pair_sum.resize(pair_count.size());
+  for (std::size_t p = 0; p < pair_count.size(); ++p) {
+    pair_order[p] = static_cast<std::uint32_t>(p);
+    double sum = lanes[p / standing_n];
+    sum += standing_list != nullptr ? (*standing_list)[p % standing_n] : std::get<double>(standing);
+    pair_sum[p] = sum;
+  }
+  std::stable_sort(pair_order.begin(), pair_order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return pair_sum[a] < pair_sum[b];
+  });
+  std::vector<std::uint32_t>& pair_start = kept.pair_starts;
+  pair_start.resize(pair_count.size());
+  std::uint32_t start = 0;
+  for (const std::uint32_t p : pair_order) {
+    pair_start[p] = start;
+    start += pair_count[p];
+  }
+  for (std::size_t d = 0; d < kept.draws.size(); ++d) {
+    PlacesDraws::Draw& draw = kept.draws[pair_start[pair_of[d]]++];
+    const std::size_t first = d * per_draw;
+    draw.sum = pair_sum[pair_of[d]];
     draw.first = first + own;
     draw.index = d;
-    // The largest radius of the draw's noise comes with its smallest first
-    // number; the margin covers any rounding of the log on the way.
-    double smallest = 1.0;
-    for (std::size_t j = 0; j < gap_count; ++j)
-      smallest = std::min(smallest, std::max(kept.uniforms[draw.first + 2 * j], kSmallestU1));
-    draw.noise_bound =
-        gap_count == 0 ? 0.0 : kGapNoiseS * std::sqrt(-2.0 * std::log(smallest)) * (1 + 1e-9);
+    // The largest radius of the draw's noise is at most that of the blocks
+    // its numbers lie in; the margin covers any rounding of the log.
+    double radius = 0.0;
+    if (gap_count > 0) {
+      const std::size_t last = draw.first + 2 * (gap_count - 1);
+      for (std::size_t b = draw.first / kNoiseBlock; b <= last / kNoiseBlock; ++b)
+        radius = std::max(radius, kept.block_radius[b]);
+    }
+    draw.noise_bound = kGapNoiseS * radius * (1 + 1e-9);
   }
-  std::sort(kept.draws.begin(), kept.draws.end(),
-            [](const PlacesDraws::Draw& a, const PlacesDraws::Draw& b) { return a.sum < b.sum; });
   kept.largest_noise_bound = 0;
   for (const PlacesDraws::Draw& draw : kept.draws)
     kept.largest_noise_bound = std::max(kept.largest_noise_bound, draw.noise_bound);
+  // A number's noise is the stream's own: it stays worked out whatever the
+  // draws take.
   constexpr double kNotYet = std::numeric_limits<double>::quiet_NaN();
-  kept.noise.assign(kept.draws.size() * gap_count, PlacesDraws::Noise{kNotYet, kNotYet});
+  kept.noise.resize(kept.uniforms.size(), PlacesDraws::Noise{kNotYet, kNotYet});
 }
 
 // passes_gap_with for a kept draw's gap, its radius and noise worked out once.
@@ -155,8 +205,8 @@ bool kept_passes_gap(PlacesDraws& kept, const PlacesDraws::Draw& draw, std::size
   const double far = kGapNoiseS * kLargestRadius;
   if (stop > c + far) return true;
   if (stop <= c - far) return false;
-  PlacesDraws::Noise& noise = kept.noise[draw.index * kept.gap_count + gap];
   const std::size_t at = draw.first + 2 * gap;
+  PlacesDraws::Noise& noise = kept.noise[at];
   if (std::isnan(noise.radius)) {
     const double u1 = std::max(kept.uniforms[at], kSmallestU1);
     noise.radius = std::sqrt(-2.0 * std::log(u1));

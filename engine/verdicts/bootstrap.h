@@ -105,9 +105,11 @@ struct PlacesDraws {
   };
   std::vector<Draw> draws;
   double largest_noise_bound = 0;
-  // The radius and the noise of each draw's gap, worked out the first time a
-  // gap comes within the draw's reach (NaN until then): gaps move little from
-  // one call to the next, so the same ones are read again.
+  // The radius and the noise of the normal number drawn from the stream's
+  // numbers at each place (and the next), worked out the first time a gap
+  // comes within a draw's reach (NaN until then): gaps move little from one
+  // call to the next, so the same ones are read again, and they are the
+  // stream's own, so they stay right when the draws are worked out again.
   struct Noise {
     double radius = 0;
     double noise = 0;
@@ -123,6 +125,14 @@ struct PlacesDraws {
   std::vector<double> sorted_gaps_s;
   std::vector<std::uint32_t> gap_order;
   std::vector<int> histogram;
+  // The largest radius of each block of the stream's numbers, and the
+  // working lists that put the draws in order of sum.
+  std::vector<double> block_radius;
+  std::vector<std::uint32_t> draw_pairs;
+  std::vector<std::uint32_t> pair_counts;
+  std::vector<std::uint32_t> pair_order;
+  std::vector<std::uint32_t> pair_starts;
+  std::vector<double> pair_sums;
 };
 
 // digest_places_bootstrap with the draws kept in `kept` from the last call.
