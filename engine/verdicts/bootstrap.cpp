@@ -136,48 +136,25 @@ void keep_draws_for(PlacesDraws& kept, std::size_t gap_count, std::span<const do
       smallest = std::min(smallest, std::max(kept.uniforms[i], kSmallestU1));
     kept.block_radius.push_back(std::sqrt(-2.0 * std::log(smallest)));
   }
-  // A lane loss and a standing time make a sum, so the draws take only a few
-  // sums: they are put in order of sum by counting the draws of each pair.
-  const std::size_t lane_n = lanes.size();
-  const std::size_t standing_n = standing_list != nullptr ? standing_list->size() : 1;
-  std::vector<std::uint32_t>& pair_of = kept.draw_pairs;
-  pair_of.resize(kept.draws.size());
-  std::vector<std::uint32_t>& pair_count = kept.pair_counts;
-  pair_count.assign(lane_n * standing_n, 0);
+  // The draws in order of sum, sorted as pairs of sum and draw, smaller than
+  // the draws themselves; draws of equal sums count the same in any order.
+  std::vector<std::pair<double, std::uint32_t>>& by_sum = kept.by_sum;
+  by_sum.resize(kept.draws.size());
   for (std::size_t d = 0; d < kept.draws.size(); ++d) {
     const std::size_t first = d * per_draw;
-    const std::size_t lane = index_of(kept.uniforms[first], lane_n);
-    const std::size_t stand =
-        standing_list != nullptr ? index_of(kept.uniforms[first + 1], standing_n) : 0;
-    pair_of[d] = static_cast<std::uint32_t>(lane * standing_n + stand);
-    ++pair_count[pair_of[d]];
+    double sum = lanes[index_of(kept.uniforms[first], lanes.size())];
+    sum += standing_list != nullptr
+               ? (*standing_list)[index_of(kept.uniforms[first + 1], standing_list->size())]
+               : std::get<double>(standing);
+    by_sum[d] = {sum, static_cast<std::uint32_t>(d)};
   }
-  // The pairs in order of their sum (ties in pair order: draws of equal sums
-  // count the same whatever their order), then where each pair's draws start.
-  std::vector<std::uint32_t>& pair_order = kept.pair_order;
-  pair_order.resize(pair_count.size());
-  std::vector<double>& pair_sum = kept.pair_sums;
-  pair_sum.resize(pair_count.size());
-  for (std::size_t p = 0; p < pair_count.size(); ++p) {
-    pair_order[p] = static_cast<std::uint32_t>(p);
-    double sum = lanes[p / standing_n];
-    sum += standing_list != nullptr ? (*standing_list)[p % standing_n] : std::get<double>(standing);
-    pair_sum[p] = sum;
-  }
-  std::stable_sort(pair_order.begin(), pair_order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return pair_sum[a] < pair_sum[b];
-  });
-  std::vector<std::uint32_t>& pair_start = kept.pair_starts;
-  pair_start.resize(pair_count.size());
-  std::uint32_t start = 0;
-  for (const std::uint32_t p : pair_order) {
-    pair_start[p] = start;
-    start += pair_count[p];
-  }
-  for (std::size_t d = 0; d < kept.draws.size(); ++d) {
-    PlacesDraws::Draw& draw = kept.draws[pair_start[pair_of[d]]++];
+  std::sort(by_sum.begin(), by_sum.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t k = 0; k < kept.draws.size(); ++k) {
+    PlacesDraws::Draw& draw = kept.draws[k];
+    const std::size_t d = by_sum[k].second;
     const std::size_t first = d * per_draw;
-    draw.sum = pair_sum[pair_of[d]];
+    draw.sum = by_sum[k].first;
     draw.first = first + own;
     draw.index = d;
     // The largest radius of the draw's noise is at most that of the blocks
@@ -196,28 +173,24 @@ void keep_draws_for(PlacesDraws& kept, std::size_t gap_count, std::span<const do
   // A number's noise is the stream's own: it stays worked out whatever the
   // draws take.
   constexpr double kNotYet = std::numeric_limits<double>::quiet_NaN();
-  kept.noise.resize(kept.uniforms.size(), PlacesDraws::Noise{kNotYet, kNotYet});
+  kept.noise.resize(kept.uniforms.size(), kNotYet);
 }
 
-// passes_gap_with for a kept draw's gap, its radius and noise worked out once.
+// passes_gap_with for a kept draw's gap, its noise worked out once: the
+// answer is the noise's own, the full draw's.
 bool kept_passes_gap(PlacesDraws& kept, const PlacesDraws::Draw& draw, std::size_t gap, double stop,
                      double c) {
   const double far = kGapNoiseS * kLargestRadius;
   if (stop > c + far) return true;
   if (stop <= c - far) return false;
   const std::size_t at = draw.first + 2 * gap;
-  PlacesDraws::Noise& noise = kept.noise[at];
-  if (std::isnan(noise.radius)) {
+  double& noise = kept.noise[at];
+  if (std::isnan(noise)) {
     const double u1 = std::max(kept.uniforms[at], kSmallestU1);
-    noise.radius = std::sqrt(-2.0 * std::log(u1));
+    const double r = std::sqrt(-2.0 * std::log(u1));
+    noise = kGapNoiseS * (r * std::cos(2.0 * std::numbers::pi * kept.uniforms[at + 1]));
   }
-  const double r = noise.radius;
-  const double reach = kGapNoiseS * r;
-  if (stop > c + reach) return true;
-  if (stop <= c - reach) return false;
-  if (std::isnan(noise.noise))
-    noise.noise = kGapNoiseS * (r * std::cos(2.0 * std::numbers::pi * kept.uniforms[at + 1]));
-  return stop > c + noise.noise;
+  return stop > c + noise;
 }
 
 }  // namespace

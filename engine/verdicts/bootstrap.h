@@ -105,16 +105,12 @@ struct PlacesDraws {
   };
   std::vector<Draw> draws;
   double largest_noise_bound = 0;
-  // The radius and the noise of the normal number drawn from the stream's
-  // numbers at each place (and the next), worked out the first time a gap
-  // comes within a draw's reach (NaN until then): gaps move little from one
-  // call to the next, so the same ones are read again, and they are the
-  // stream's own, so they stay right when the draws are worked out again.
-  struct Noise {
-    double radius = 0;
-    double noise = 0;
-  };
-  std::vector<Noise> noise;
+  // The noise of the normal number drawn from the stream's numbers at each
+  // place (and the next), worked out the first time a gap comes within a
+  // draw's reach (NaN until then): gaps move little from one call to the
+  // next, so the same ones are read again, and they are the stream's own, so
+  // they stay right when the draws are worked out again.
+  std::vector<double> noise;
   // The last answer, for a call with the same gaps again.
   std::vector<double> last_gaps_s;
   std::optional<PlaceRange> last;
@@ -126,13 +122,9 @@ struct PlacesDraws {
   std::vector<std::uint32_t> gap_order;
   std::vector<int> histogram;
   // The largest radius of each block of the stream's numbers, and the
-  // working lists that put the draws in order of sum.
+  // working list that puts the draws in order of sum.
   std::vector<double> block_radius;
-  std::vector<std::uint32_t> draw_pairs;
-  std::vector<std::uint32_t> pair_counts;
-  std::vector<std::uint32_t> pair_order;
-  std::vector<std::uint32_t> pair_starts;
-  std::vector<double> pair_sums;
+  std::vector<std::pair<double, std::uint32_t>> by_sum;
 };
 
 // digest_places_bootstrap with the draws kept in `kept` from the last call.
