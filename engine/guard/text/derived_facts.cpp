@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 #include <utility>
@@ -318,7 +319,21 @@ const LongNameWords& derived_long_name_words(const DerivedFacts& derived) {
 }
 
 const CarNames& derived_car_names(const DerivedFacts& derived) {
-  if (!derived.car_names) derived.car_names = car_names_of(derived);
+  if (derived.car_names) return *derived.car_names;
+  if (derived.kept == nullptr) {
+    derived.car_names = std::make_shared<const CarNames>(car_names_of(derived));
+    return *derived.car_names;
+  }
+  KeptPart<CarNames, kCarNamesInputs>::Texts now;
+  for (std::size_t i = 0; i < kRoleCount; ++i)
+    now[i] = fact_text(derived.facts, role_driver_key(i));
+  now[kRoleCount] = fact_text(derived.facts, "drivers");
+  now[kRoleCount + 1] = fact_text(derived.facts, "rivals");
+  derived.car_names = kept_part_for(derived.kept->car_names, now);
+  if (!derived.car_names) {
+    derived.car_names = std::make_shared<const CarNames>(car_names_of(derived));
+    kept_part_keep(derived.kept->car_names, now, derived.car_names);
+  }
   return *derived.car_names;
 }
 
@@ -344,25 +359,67 @@ std::string_view derived_radio_name(const DerivedFacts& derived, bool ahead) {
   return *name;
 }
 
+namespace {
+
+constexpr std::size_t kNumericKeys = 379;  // numeric_fact_keys
+
+// The index in numeric_fact_keys of a fact's key, past their end for none.
+std::size_t numeric_index(std::string_view key) {
+  const KeyMeaning* meaning = key_meaning(key);
+  if (meaning == nullptr) return kNumericKeys;
+  const auto index = static_cast<std::size_t>(meaning - key_meanings().data());
+  return std::min(index, kNumericKeys);
+}
+
+// The numeric facts, each value read as a number only when it is not the
+// value the store last read for its key.
+std::vector<NumericFact> numeric_facts_kept(const Facts& facts, std::vector<KeptNumber>& kept) {
+  std::array<const std::string*, kNumericKeys> by_index{};
+  std::size_t count = 0;
+  for (const auto& [key, value] : facts) {
+    const std::size_t index = numeric_index(key);
+    if (index < kNumericKeys && by_index[index] == nullptr) {
+      by_index[index] = &value;
+      ++count;
+    }
+  }
+  kept.resize(kNumericKeys);
+  std::vector<NumericFact> numeric;
+  numeric.reserve(count);
+  for (std::size_t i = 0; i < kNumericKeys && numeric.size() < count; ++i) {
+    if (by_index[i] == nullptr) continue;
+    const std::string& value = *by_index[i];
+    KeptNumber& number = kept[i];
+    if (!number.read || number.value != value) {
+      number.value = value;
+      number.number = base::parse_double(value);
+      number.read = true;
+    }
+    numeric.push_back({i, value, number.number});
+  }
+  return numeric;
+}
+
+}  // namespace
+
 std::span<const NumericFact> derived_numeric_facts(const DerivedFacts& derived) {
+  if (!derived.numeric && derived.kept != nullptr)
+    derived.numeric = numeric_facts_kept(derived.facts, derived.kept->numeric);
   if (!derived.numeric) {
     // The facts are fewer than the numeric keys: each fact is looked up once,
     // and put in key order by its index, no sort (each key is one fact's).
-    constexpr std::size_t kKeys = 379;  // numeric_fact_keys
-    const std::span<const KeyMeaning> meanings = key_meanings();
-    std::array<const std::string*, kKeys> by_index{};
+    std::array<const std::string*, kNumericKeys> by_index{};
     std::size_t count = 0;
-    for (const auto& [key, value] : derived.facts)
-      if (const KeyMeaning* meaning = key_meaning(key)) {
-        const auto index = static_cast<std::size_t>(meaning - meanings.data());
-        if (index < kKeys && by_index[index] == nullptr) {
-          by_index[index] = &value;
-          ++count;
-        }
+    for (const auto& [key, value] : derived.facts) {
+      const std::size_t index = numeric_index(key);
+      if (index < kNumericKeys && by_index[index] == nullptr) {
+        by_index[index] = &value;
+        ++count;
       }
+    }
     std::vector<NumericFact> numeric;
     numeric.reserve(count);
-    for (std::size_t i = 0; i < kKeys && numeric.size() < count; ++i)
+    for (std::size_t i = 0; i < kNumericKeys && numeric.size() < count; ++i)
       if (by_index[i] != nullptr)
         numeric.push_back({i, *by_index[i], base::parse_double(*by_index[i])});
     derived.numeric = std::move(numeric);
