@@ -158,6 +158,39 @@ std::optional<ShortSurname> short_surname_of(const NameRow& row) {
   return ShortSurname{name, surname, base::to_lower(surname)};
 }
 
+// `view` moved from the text at `from` to the same place of the text at
+// `to`, both of `size` bytes; a view of no place in it (empty) stays.
+std::string_view moved_view(std::string_view view, const char* from, const char* to,
+                            std::size_t size) {
+  const auto at = reinterpret_cast<std::uintptr_t>(view.data());
+  const auto begin = reinterpret_cast<std::uintptr_t>(from);
+  if (view.data() == nullptr || at < begin || at - begin > size) return view;
+  return {to + (at - begin), view.size()};
+}
+
+std::vector<NameRow> moved_rows(const std::vector<NameRow>& rows, const char* from, const char* to,
+                                std::size_t size) {
+  std::vector<NameRow> out(rows.begin(), rows.end());
+  for (NameRow& row : out) {
+    row.piece = moved_view(row.piece, from, to, size);
+    row.line = moved_view(row.line, from, to, size);
+    row.surname = moved_view(row.surname, from, to, size);
+    row.first = moved_view(row.first, from, to, size);
+  }
+  return out;
+}
+
+DriverWords moved_words(const DriverWords& words, const char* from, const char* to,
+                        std::size_t size) {
+  DriverWords out = words;
+  for (std::string_view& word : out.words) word = moved_view(word, from, to, size);
+  return out;
+}
+
+bool same_text(const std::optional<std::string>& kept, std::optional<std::string_view> now) {
+  return kept.has_value() == now.has_value() && (!now || *kept == *now);
+}
+
 }  // namespace
 
 LongNameWords long_name_words_of(std::span<const std::string_view> name_words) {
@@ -195,7 +228,37 @@ DriverWords driver_words_of(std::string_view drivers) {
   return out;
 }
 
+namespace {
+
+// A part of `drivers` from the kept store when its text is the one it was
+// made of, its views moved to these facts; else made (views of these facts)
+// and kept with its views on the store's copy of the text.
+template <typename Part, typename Make, typename Move>
+Part kept_drivers_part(const DerivedFacts& derived,
+                       std::shared_ptr<const KeptDriversPart<Part>>& kept, Make make, Move move) {
+  const std::optional<std::string_view> drivers = fact_text(derived.facts, "drivers");
+  const std::string_view text = drivers.value_or("");
+  if (kept && same_text(kept->drivers, drivers))
+    return move(kept->part, kept->drivers ? kept->drivers->data() : nullptr, text.data(),
+                text.size());
+  Part made = make();
+  auto keep = std::make_shared<KeptDriversPart<Part>>();
+  if (drivers) keep->drivers.emplace(*drivers);
+  const std::string_view copy =
+      keep->drivers ? std::string_view(*keep->drivers) : std::string_view();
+  keep->part = move(made, drivers ? drivers->data() : nullptr, copy.data(), copy.size());
+  kept = std::move(keep);
+  return made;
+}
+
+}  // namespace
+
 const DriverWords& derived_driver_words(const DerivedFacts& derived) {
+  if (!derived.driver_words && derived.kept != nullptr)
+    derived.driver_words = kept_drivers_part(
+        derived, derived.kept->driver_words,
+        [&] { return driver_words_of(fact_text(derived.facts, "drivers").value_or("")); },
+        moved_words);
   if (!derived.driver_words)
     derived.driver_words = driver_words_of(fact_text(derived.facts, "drivers").value_or(""));
   return *derived.driver_words;
@@ -221,11 +284,27 @@ std::span<const std::string> derived_class_words(const DerivedFacts& derived) {
 }
 
 std::span<const NameRow> derived_driver_rows(const DerivedFacts& derived) {
+  if (!derived.driver_rows && derived.kept != nullptr)
+    derived.driver_rows = kept_drivers_part(
+        derived, derived.kept->driver_rows, [&] { return rows_of(derived.facts, "drivers"); },
+        moved_rows);
   if (!derived.driver_rows) derived.driver_rows = rows_of(derived.facts, "drivers");
   return *derived.driver_rows;
 }
 
 std::span<const LoweredSurname> derived_driver_surnames(const DerivedFacts& derived) {
+  if (!derived.driver_surnames && derived.kept != nullptr) {
+    const KeptPart<std::vector<LoweredSurname>, 1>::Texts now = {
+        fact_text(derived.facts, "drivers")};
+    if (auto kept = kept_part_for(derived.kept->driver_surnames, now)) {
+      derived.driver_surnames = *kept;
+    } else {
+      auto made = std::make_shared<const std::vector<LoweredSurname>>(
+          surnames_of(derived_driver_rows(derived)));
+      derived.driver_surnames = *made;
+      kept_part_keep(derived.kept->driver_surnames, now, std::move(made));
+    }
+  }
   if (!derived.driver_surnames) derived.driver_surnames = surnames_of(derived_driver_rows(derived));
   return *derived.driver_surnames;
 }

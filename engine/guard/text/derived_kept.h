@@ -22,6 +22,7 @@
 
 #include "engine/guard/claims/claim_rival.h"
 #include "engine/guard/grounding/fact_owners.h"
+#include "engine/guard/text/name_rows.h"
 
 namespace wendivalo::engine {
 
@@ -66,6 +67,14 @@ struct KeptNumber {
   std::optional<double> number;
 };
 
+// A part made of the `drivers` fact whose views are of its own copy of the
+// fact's text (the rows, the words).
+template <typename Part>
+struct KeptDriversPart {
+  std::optional<std::string> drivers;  // none: the fact was missing
+  Part part;
+};
+
 // The role cars' driver facts, `drivers`, `rivals`.
 inline constexpr std::size_t kCarNamesInputs = kRoleCount + 2;
 // `drivers`, `rivals`, `driver_ahead`, `driver_behind`, and the name and class
@@ -76,6 +85,10 @@ struct DerivedKept {
   KeptPart<CarNames, kCarNamesInputs> car_names;
   KeptPart<std::vector<ClaimRival>, kClaimRivalsInputs> claim_rivals;
   std::vector<KeptNumber> numeric;  // by the index in numeric_fact_keys
+  // Shared, not copied, with a copy of the state: the views stay on its text.
+  std::shared_ptr<const KeptDriversPart<std::vector<NameRow>>> driver_rows;
+  std::shared_ptr<const KeptDriversPart<DriverWords>> driver_words;
+  KeptPart<std::vector<LoweredSurname>, 1> driver_surnames;  // of `drivers`
 
   // What the facts gave, not what the guard remembers: two guard states are
   // the same whatever they have kept.
