@@ -6,10 +6,11 @@
 // the counters give the mean, the median, the 99th percentile and the
 // slowest call in microseconds, the allocations per call and what the call
 // gave (lines said or queued). A third case takes one server line from
-// admission to the final check, first as the first line of its moment, then
-// with the moment's derived facts kept from the lines before; the last gives
-// one line its final check over a field of 104 named cars with 30 pieces of
-// advice already said.
+// admission to the final check, first as the first line the guard judges,
+// then with the moment's derived facts kept from the lines before, then as
+// the first line of a step whose field the guard kept from the step before;
+// the last gives one line its final check over a field of 104 named cars with
+// 30 pieces of advice already said.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -168,9 +169,15 @@ void BM_admit_five_lines(benchmark::State& state) {
 }
 
 // The same race with 40 named drivers, and the tyre readings a car on track
-// gives (the fixture's cars have no tyre model).
-const engine::Facts& named_race_facts() {
-  static const engine::Facts facts = [] {
+// gives (the fixture's cars have no tyre model), at the step and at the step
+// before it: the same field, other gaps and lap times.
+struct NamedRaceSteps {
+  engine::Facts before;
+  engine::Facts now;
+};
+
+const NamedRaceSteps& named_race_steps() {
+  static const NamedRaceSteps steps = [] {
     static constexpr std::string_view kNames[] = {
         "Marco Bellini", "Tom Whitfield",   "Kenji Mori",    "Lucas Ferreira", "Rafael Moura",
         "Oliver Grant",  "Sven Dahl",       "Bruno Cardoso", "Paul Becker",    "Diego Prado",
@@ -181,37 +188,43 @@ const engine::Facts& named_race_facts() {
         "Lia Moss",      "Otto Brandt",     "Pedro Vaz",     "Yuki Sato",      "Chris Okafor",
         "Anil Mehta",    "Luca Bianchi",    "Ken Tanaka",    "Joel Duarte",    "Nils Hartmann"};
     engine::digest_news_gate_forget_all();
-    engine::Facts at_step;
+    NamedRaceSteps out;
     int step = 0;
     engine::testing::run_race(
         [&](const engine::testing::Race& r) {
-          if (++step == kFactsStep) at_step = engine::digest_build_facts(r.digest, r.snapshot);
+          ++step;
+          if (step == kFactsStep - 1) out.before = engine::digest_build_facts(r.digest, r.snapshot);
+          if (step == kFactsStep) out.now = engine::digest_build_facts(r.digest, r.snapshot);
         },
         kNames, 40);
-    for (const auto& [key, value] : {std::pair{"front_tyre_c", "93"},
-                                     {"rear_tyre_c", "96"},
-                                     {"fl_tyre_c", "92"},
-                                     {"fr_tyre_c", "94"},
-                                     {"rl_tyre_c", "95"},
-                                     {"rr_tyre_c", "97"},
-                                     {"hottest_tyre_c", "97"},
-                                     {"tread_pct", "78"},
-                                     {"front_brake_c", "610"},
-                                     {"rear_brake_c", "530"},
-                                     {"brake_c", "610"},
-                                     {"water_c", "88"},
-                                     {"air_c", "24"},
-                                     {"track_c", "35"}})
-      at_step[key] = value;
-    for (int i = 1; at_step.size() < 150; ++i) {
-      const std::string n = std::to_string(i);
-      at_step["corner_" + n + "_loss"] = "0." + std::to_string(i % 9 + 1);
-      at_step["rival_" + n + "_best"] = "1:4" + std::to_string(i % 10) + ".4";
+    for (engine::Facts* at_step : {&out.before, &out.now}) {
+      for (const auto& [key, value] : {std::pair{"front_tyre_c", "93"},
+                                       {"rear_tyre_c", "96"},
+                                       {"fl_tyre_c", "92"},
+                                       {"fr_tyre_c", "94"},
+                                       {"rl_tyre_c", "95"},
+                                       {"rr_tyre_c", "97"},
+                                       {"hottest_tyre_c", "97"},
+                                       {"tread_pct", "78"},
+                                       {"front_brake_c", "610"},
+                                       {"rear_brake_c", "530"},
+                                       {"brake_c", "610"},
+                                       {"water_c", "88"},
+                                       {"air_c", "24"},
+                                       {"track_c", "35"}})
+        (*at_step)[key] = value;
+      for (int i = 1; at_step->size() < 150; ++i) {
+        const std::string n = std::to_string(i);
+        (*at_step)["corner_" + n + "_loss"] = "0." + std::to_string(i % 9 + 1);
+        (*at_step)["rival_" + n + "_best"] = "1:4" + std::to_string(i % 10) + ".4";
+      }
     }
-    return at_step;
+    return out;
   }();
-  return facts;
+  return steps;
 }
+
+const engine::Facts& named_race_facts() { return named_race_steps().now; }
 
 // One line as the server writes it, its numbers in digits, from admission to
 // the final check a second later, over the named race: a gap to a named car,
@@ -232,13 +245,17 @@ std::vector<std::string> server_lines(const engine::Facts& facts) {
   };
 }
 
-// One server line at a time through admission and the final check. With
-// `kept`, the lines are the lines after the first of one moment: what the
-// guard derives from the moment's facts is kept beside them, as their owner
-// keeps it, so a line pays for its own words only.
-void run_server_lines(benchmark::State& state, bool kept) {
+// How much of what the guard derives from the facts a line finds made.
+enum class Kept {
+  nothing,  // the first line the guard judges: its store is empty
+  moment,   // a line after the first of one moment: the moment's derived facts are kept
+  field,    // the first line of a step: the store holds the step before's field
+};
+
+// One server line at a time through admission and the final check.
+void run_server_lines(benchmark::State& state, Kept kept) {
   const engine::Facts& facts = named_race_facts();
-  const engine::GuardState start = warm_state();
+  engine::GuardState start = warm_state();
   const std::vector<std::string> texts = server_lines(facts);
   std::vector<engine::BrainLine> lines;
   for (const std::string& text : texts) lines.push_back(engine::testing::brain_line(text));
@@ -248,9 +265,21 @@ void run_server_lines(benchmark::State& state, bool kept) {
   at.now_s = kNowS;
   const engine::DerivedFacts moment{facts};
   auto ear = [&](engine::GuardState& guard, std::span<const engine::BrainLine> one) {
-    return kept ? engine::testing::admit_and_check(guard, at, one, {}, moment, moment)
-                : engine::testing::admit_and_check(guard, at, one, {}, facts);
+    return kept == Kept::moment
+               ? engine::testing::admit_and_check(guard, at, one, {}, moment, moment)
+               : engine::testing::admit_and_check(guard, at, one, {}, facts);
   };
+  if (kept == Kept::field) {
+    // Every line judged once over the step before, a second earlier.
+    engine::GuardState warming = start;
+    engine::testing::EarMoment before = at;
+    before.now_s = kNowS - 1;
+    for (const engine::BrainLine& line : lines)
+      (void)engine::testing::admit_and_check(warming, before,
+                                             std::span<const engine::BrainLine>(&line, 1), {},
+                                             named_race_steps().before);
+    start.derived_kept = warming.derived_kept;
+  }
   std::size_t next = 0;
   for (auto _ : state) {
     engine::GuardState guard = start;
@@ -277,8 +306,15 @@ void run_server_lines(benchmark::State& state, bool kept) {
   state.SetLabel(said);
 }
 
-void BM_one_server_line_to_the_ear(benchmark::State& state) { run_server_lines(state, false); }
-void BM_one_server_line_moment_kept(benchmark::State& state) { run_server_lines(state, true); }
+void BM_one_server_line_to_the_ear(benchmark::State& state) {
+  run_server_lines(state, Kept::nothing);
+}
+void BM_one_server_line_moment_kept(benchmark::State& state) {
+  run_server_lines(state, Kept::moment);
+}
+void BM_one_server_line_field_kept(benchmark::State& state) {
+  run_server_lines(state, Kept::field);
+}
 
 // A field of 104 cars, three classes, with names a real entry list has: 103
 // rivals besides the player, some of their names not plain ASCII.
@@ -417,6 +453,7 @@ void BM_final_check_104_cars_advice_said(benchmark::State& state) {
 BENCHMARK(BM_final_check_three_sentences)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_one_server_line_to_the_ear)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_one_server_line_moment_kept)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_one_server_line_field_kept)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_admit_five_lines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_final_check_104_cars_advice_said)->Unit(benchmark::kMicrosecond);
 

@@ -110,6 +110,8 @@ bool said_with_first_name(std::string_view text, std::size_t pos, const ClaimRiv
 
 namespace {
 
+// Reads `drivers`, `rivals`, `driver_ahead`, `driver_behind` and the names and
+// class places of `field_gaps` (class_place_columns), no other fact.
 std::vector<ClaimRival> claim_rivals_of(const DerivedFacts& derived) {
   const Facts& facts = derived.facts;
   std::vector<ClaimRival> rival_list;
@@ -193,10 +195,41 @@ std::vector<ClaimRival> claim_rivals_of(const DerivedFacts& derived) {
   return rival_list;
 }
 
+// What claim_rivals_of reads of `field_gaps`: the name and class place
+// columns of its rows, one "name\tplace\n" each, so a rival list is kept
+// while only the gaps move.
+std::string class_place_columns(const Facts& facts) {
+  std::string out;
+  any_fact_line(facts, "field_gaps", [&](std::string_view row) {
+    const std::optional<std::string_view> name = row_column(row, 0);
+    const std::optional<std::string_view> column = row_column(row, 3);
+    if (!name || !column) return false;
+    out.append(*name).append(1, '\t').append(*column).append(1, '\n');
+    return false;
+  });
+  return out;
+}
+
 }  // namespace
 
 const std::vector<ClaimRival>& derived_claim_rivals(const DerivedFacts& derived) {
-  if (!derived.claim_rivals) derived.claim_rivals = claim_rivals_of(derived);
+  if (derived.claim_rivals) return *derived.claim_rivals;
+  if (derived.kept == nullptr) {
+    derived.claim_rivals =
+        std::make_shared<const std::vector<ClaimRival>>(claim_rivals_of(derived));
+    return *derived.claim_rivals;
+  }
+  const Facts& facts = derived.facts;
+  const std::string places = class_place_columns(facts);
+  const KeptPart<std::vector<ClaimRival>, kClaimRivalsInputs>::Texts now = {
+      fact_text(facts, "drivers"), fact_text(facts, "rivals"), fact_text(facts, "driver_ahead"),
+      fact_text(facts, "driver_behind"), std::string_view(places)};
+  derived.claim_rivals = kept_part_for(derived.kept->claim_rivals, now);
+  if (!derived.claim_rivals) {
+    derived.claim_rivals =
+        std::make_shared<const std::vector<ClaimRival>>(claim_rivals_of(derived));
+    kept_part_keep(derived.kept->claim_rivals, now, derived.claim_rivals);
+  }
   return *derived.claim_rivals;
 }
 

@@ -178,6 +178,10 @@ PlaceRanges place_ranges(std::string_view line, std::size_t at) {
 
 FactCar role_car(std::size_t role) { return kRoles[role].car; }
 
+std::string_view role_driver_key(std::size_t role) { return kRoles[role].driver_key; }
+
+// Reads only the role cars' driver facts, `drivers` and `rivals`: the kept
+// car names (derived_car_names) are taken again while those stay the same.
 CarNames car_names_of(const DerivedFacts& derived) {
   CarNames names;
   for (std::size_t i = 0; i < kRoleCount; ++i)

@@ -84,6 +84,8 @@ CarNames car_names_of(const DerivedFacts& derived);
 
 // The FactCar of each role, in the order above.
 FactCar role_car(std::size_t role);
+// The key of each role's driver fact ("driver_ahead"), in the order above.
+std::string_view role_driver_key(std::size_t role);
 
 // A car named at [at, end) of a line.
 struct CarMention {

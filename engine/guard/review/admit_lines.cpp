@@ -105,7 +105,7 @@ bool something_left(LineRuleRun& run) {
 void guard_admit_lines(GuardState& state, double now_s, double asked_t,
                        std::span<const BrainLine> say, std::span<const std::string> drop,
                        const Facts& facts) {
-  const DerivedFacts derived{facts};
+  const DerivedFacts derived{facts, &state.derived_kept};
   guard_admit_lines(state, now_s, asked_t, say, drop, derived);
 }
 

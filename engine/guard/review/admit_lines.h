@@ -20,7 +20,8 @@
 namespace wendivalo::engine {
 
 // `asked_t`: when the server was asked for this decision (now when nothing
-// was pending). The decision comes as its lines and its drop keys.
+// was pending). The decision comes as its lines and its drop keys. The
+// field's parts of the facts come from the state's store (derived_kept).
 void guard_admit_lines(GuardState& state, double now_s, double asked_t,
                        std::span<const BrainLine> say, std::span<const std::string> drop,
                        const Facts& facts);

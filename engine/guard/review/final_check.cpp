@@ -50,7 +50,7 @@ const ClaimContext& final_check_claim_context(FinalCheckRun& run) {
 std::optional<CheckedLine> guard_check_line(GuardState& state, double now_s, QueuedLine line,
                                             bool multiclass, std::string_view flag,
                                             const Facts& facts) {
-  const DerivedFacts derived{facts};
+  const DerivedFacts derived{facts, &state.derived_kept};
   return guard_check_line(state, now_s, std::move(line), multiclass, flag, derived);
 }
 

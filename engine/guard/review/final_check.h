@@ -19,6 +19,7 @@
 
 namespace wendivalo::engine {
 
+// The field's parts of the facts come from the state's store (derived_kept).
 std::optional<CheckedLine> guard_check_line(GuardState& state, double now_s, QueuedLine line,
                                             bool multiclass, std::string_view flag,
                                             const Facts& facts);

@@ -30,6 +30,7 @@
 #include "engine/guard/review/radio_switches.h"
 #include "engine/guard/review/said_line.h"
 #include "engine/guard/review/said_memory.h"
+#include "engine/guard/text/derived_kept.h"
 #include "engine/records/event_candidate.h"
 #include "engine/records/facts.h"
 
@@ -138,6 +139,9 @@ struct GuardState {
   std::vector<CornerTipCount> corner_tips;      // corner tips said
   std::vector<LapPoint> lap_points;             // points of the lap recorded
   std::deque<PlayedMemory> played_memory;       // one per checked line, at most kPlayedMemoryMax
+  // The field's derived parts from the steps before, taken again while their
+  // fact texts stay the same.
+  DerivedKept derived_kept;
 
   // Optional texts and memories.
   std::optional<TimedText> close_behind;       // a car close behind, and since when

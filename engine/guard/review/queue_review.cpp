@@ -279,7 +279,8 @@ std::optional<CheckedLine> answer_check_queued_line(GuardState& state, double no
     fallback->text = std::string(answer_honest_fallback(state.portuguese));
   }
   const SaidMemory before = guard_said_memory_snapshot(state);
-  const DerivedFacts derived{facts};  // the fallback is checked over the same facts
+  // The fallback is checked over the same facts.
+  const DerivedFacts derived{facts, &state.derived_kept};
   std::optional<CheckedLine> passed =
       guard_check_line(state, now_s, std::move(line), multiclass, flag, derived);
   if (!passed && fallback) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 #include <utility>
@@ -157,6 +158,39 @@ std::optional<ShortSurname> short_surname_of(const NameRow& row) {
   return ShortSurname{name, surname, base::to_lower(surname)};
 }
 
+// `view` moved from the text at `from` to the same place of the text at
+// `to`, both of `size` bytes; a view of no place in it (empty) stays.
+std::string_view moved_view(std::string_view view, const char* from, const char* to,
+                            std::size_t size) {
+  const auto at = reinterpret_cast<std::uintptr_t>(view.data());
+  const auto begin = reinterpret_cast<std::uintptr_t>(from);
+  if (view.data() == nullptr || at < begin || at - begin > size) return view;
+  return {to + (at - begin), view.size()};
+}
+
+std::vector<NameRow> moved_rows(const std::vector<NameRow>& rows, const char* from, const char* to,
+                                std::size_t size) {
+  std::vector<NameRow> out(rows.begin(), rows.end());
+  for (NameRow& row : out) {
+    row.piece = moved_view(row.piece, from, to, size);
+    row.line = moved_view(row.line, from, to, size);
+    row.surname = moved_view(row.surname, from, to, size);
+    row.first = moved_view(row.first, from, to, size);
+  }
+  return out;
+}
+
+DriverWords moved_words(const DriverWords& words, const char* from, const char* to,
+                        std::size_t size) {
+  DriverWords out = words;
+  for (std::string_view& word : out.words) word = moved_view(word, from, to, size);
+  return out;
+}
+
+bool same_text(const std::optional<std::string>& kept, std::optional<std::string_view> now) {
+  return kept.has_value() == now.has_value() && (!now || *kept == *now);
+}
+
 }  // namespace
 
 LongNameWords long_name_words_of(std::span<const std::string_view> name_words) {
@@ -194,7 +228,37 @@ DriverWords driver_words_of(std::string_view drivers) {
   return out;
 }
 
+namespace {
+
+// A part of `drivers` from the kept store when its text is the one it was
+// made of, its views moved to these facts; else made (views of these facts)
+// and kept with its views on the store's copy of the text.
+template <typename Part, typename Make, typename Move>
+Part kept_drivers_part(const DerivedFacts& derived,
+                       std::shared_ptr<const KeptDriversPart<Part>>& kept, Make make, Move move) {
+  const std::optional<std::string_view> drivers = fact_text(derived.facts, "drivers");
+  const std::string_view text = drivers.value_or("");
+  if (kept && same_text(kept->drivers, drivers))
+    return move(kept->part, kept->drivers ? kept->drivers->data() : nullptr, text.data(),
+                text.size());
+  Part made = make();
+  auto keep = std::make_shared<KeptDriversPart<Part>>();
+  if (drivers) keep->drivers.emplace(*drivers);
+  const std::string_view copy =
+      keep->drivers ? std::string_view(*keep->drivers) : std::string_view();
+  keep->part = move(made, drivers ? drivers->data() : nullptr, copy.data(), copy.size());
+  kept = std::move(keep);
+  return made;
+}
+
+}  // namespace
+
 const DriverWords& derived_driver_words(const DerivedFacts& derived) {
+  if (!derived.driver_words && derived.kept != nullptr)
+    derived.driver_words = kept_drivers_part(
+        derived, derived.kept->driver_words,
+        [&] { return driver_words_of(fact_text(derived.facts, "drivers").value_or("")); },
+        moved_words);
   if (!derived.driver_words)
     derived.driver_words = driver_words_of(fact_text(derived.facts, "drivers").value_or(""));
   return *derived.driver_words;
@@ -220,11 +284,27 @@ std::span<const std::string> derived_class_words(const DerivedFacts& derived) {
 }
 
 std::span<const NameRow> derived_driver_rows(const DerivedFacts& derived) {
+  if (!derived.driver_rows && derived.kept != nullptr)
+    derived.driver_rows = kept_drivers_part(
+        derived, derived.kept->driver_rows, [&] { return rows_of(derived.facts, "drivers"); },
+        moved_rows);
   if (!derived.driver_rows) derived.driver_rows = rows_of(derived.facts, "drivers");
   return *derived.driver_rows;
 }
 
 std::span<const LoweredSurname> derived_driver_surnames(const DerivedFacts& derived) {
+  if (!derived.driver_surnames && derived.kept != nullptr) {
+    const KeptPart<std::vector<LoweredSurname>, 1>::Texts now = {
+        fact_text(derived.facts, "drivers")};
+    if (auto kept = kept_part_for(derived.kept->driver_surnames, now)) {
+      derived.driver_surnames = *kept;
+    } else {
+      auto made = std::make_shared<const std::vector<LoweredSurname>>(
+          surnames_of(derived_driver_rows(derived)));
+      derived.driver_surnames = *made;
+      kept_part_keep(derived.kept->driver_surnames, now, std::move(made));
+    }
+  }
   if (!derived.driver_surnames) derived.driver_surnames = surnames_of(derived_driver_rows(derived));
   return *derived.driver_surnames;
 }
@@ -318,7 +398,21 @@ const LongNameWords& derived_long_name_words(const DerivedFacts& derived) {
 }
 
 const CarNames& derived_car_names(const DerivedFacts& derived) {
-  if (!derived.car_names) derived.car_names = car_names_of(derived);
+  if (derived.car_names) return *derived.car_names;
+  if (derived.kept == nullptr) {
+    derived.car_names = std::make_shared<const CarNames>(car_names_of(derived));
+    return *derived.car_names;
+  }
+  KeptPart<CarNames, kCarNamesInputs>::Texts now;
+  for (std::size_t i = 0; i < kRoleCount; ++i)
+    now[i] = fact_text(derived.facts, role_driver_key(i));
+  now[kRoleCount] = fact_text(derived.facts, "drivers");
+  now[kRoleCount + 1] = fact_text(derived.facts, "rivals");
+  derived.car_names = kept_part_for(derived.kept->car_names, now);
+  if (!derived.car_names) {
+    derived.car_names = std::make_shared<const CarNames>(car_names_of(derived));
+    kept_part_keep(derived.kept->car_names, now, derived.car_names);
+  }
   return *derived.car_names;
 }
 
@@ -344,25 +438,67 @@ std::string_view derived_radio_name(const DerivedFacts& derived, bool ahead) {
   return *name;
 }
 
+namespace {
+
+constexpr std::size_t kNumericKeys = 379;  // numeric_fact_keys
+
+// The index in numeric_fact_keys of a fact's key, past their end for none.
+std::size_t numeric_index(std::string_view key) {
+  const KeyMeaning* meaning = key_meaning(key);
+  if (meaning == nullptr) return kNumericKeys;
+  const auto index = static_cast<std::size_t>(meaning - key_meanings().data());
+  return std::min(index, kNumericKeys);
+}
+
+// The numeric facts, each value read as a number only when it is not the
+// value the store last read for its key.
+std::vector<NumericFact> numeric_facts_kept(const Facts& facts, std::vector<KeptNumber>& kept) {
+  std::array<const std::string*, kNumericKeys> by_index{};
+  std::size_t count = 0;
+  for (const auto& [key, value] : facts) {
+    const std::size_t index = numeric_index(key);
+    if (index < kNumericKeys && by_index[index] == nullptr) {
+      by_index[index] = &value;
+      ++count;
+    }
+  }
+  kept.resize(kNumericKeys);
+  std::vector<NumericFact> numeric;
+  numeric.reserve(count);
+  for (std::size_t i = 0; i < kNumericKeys && numeric.size() < count; ++i) {
+    if (by_index[i] == nullptr) continue;
+    const std::string& value = *by_index[i];
+    KeptNumber& number = kept[i];
+    if (!number.read || number.value != value) {
+      number.value = value;
+      number.number = base::parse_double(value);
+      number.read = true;
+    }
+    numeric.push_back({i, value, number.number});
+  }
+  return numeric;
+}
+
+}  // namespace
+
 std::span<const NumericFact> derived_numeric_facts(const DerivedFacts& derived) {
+  if (!derived.numeric && derived.kept != nullptr)
+    derived.numeric = numeric_facts_kept(derived.facts, derived.kept->numeric);
   if (!derived.numeric) {
     // The facts are fewer than the numeric keys: each fact is looked up once,
     // and put in key order by its index, no sort (each key is one fact's).
-    constexpr std::size_t kKeys = 379;  // numeric_fact_keys
-    const std::span<const KeyMeaning> meanings = key_meanings();
-    std::array<const std::string*, kKeys> by_index{};
+    std::array<const std::string*, kNumericKeys> by_index{};
     std::size_t count = 0;
-    for (const auto& [key, value] : derived.facts)
-      if (const KeyMeaning* meaning = key_meaning(key)) {
-        const auto index = static_cast<std::size_t>(meaning - meanings.data());
-        if (index < kKeys && by_index[index] == nullptr) {
-          by_index[index] = &value;
-          ++count;
-        }
+    for (const auto& [key, value] : derived.facts) {
+      const std::size_t index = numeric_index(key);
+      if (index < kNumericKeys && by_index[index] == nullptr) {
+        by_index[index] = &value;
+        ++count;
       }
+    }
     std::vector<NumericFact> numeric;
     numeric.reserve(count);
-    for (std::size_t i = 0; i < kKeys && numeric.size() < count; ++i)
+    for (std::size_t i = 0; i < kNumericKeys && numeric.size() < count; ++i)
       if (by_index[i] != nullptr)
         numeric.push_back({i, *by_index[i], base::parse_double(*by_index[i])});
     derived.numeric = std::move(numeric);

@@ -2,19 +2,21 @@
 // key: the rows of the name lists with their surnames, lower-cased, the names
 // a line may call the cars by, the claim checks' rivals, the label texts and
 // the numeric facts. Each part is worked out at its first use and kept for as
-// long as the facts stay the same, so the rules of every line judged over
-// them (admitted, or given its final check) share it instead of reading the
-// lists again: whoever holds the facts may keep it beside them, and must drop
-// it when they change. It borrows the facts, which must outlive it and not
-// change while it lives, and it serves the one thread that judges the lines.
-// Only the guard's switches are not the facts': each line reads them afresh
-// (derived_line_starts).
+// long as the facts stay the same, so the rules of every line judged over them
+// (admitted, or given its final check) share it instead of reading the lists
+// again: whoever holds the facts may keep it beside them, and must drop it
+// when they change. A few parts outlive the facts in a store of the caller's
+// (derived_kept.h) while the texts they are made of stay the same. It
+// borrows the facts, which must outlive it and not change while it lives, and
+// it serves the one thread that judges the lines. Only the guard's switches
+// are not the facts': each line reads them afresh (derived_line_starts).
 //
 //   const DerivedFacts derived{facts};  // drivers = "Ana de Souza\nLi Wu"
 //   derived_lowercase_surnames(derived)  -> {"souza", "wu"}
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,41 +26,14 @@
 
 #include "engine/guard/claims/claim_rival.h"
 #include "engine/guard/grounding/fact_owners.h"
+#include "engine/guard/text/derived_kept.h"
 #include "engine/guard/text/guard_switches.h"
+#include "engine/guard/text/name_rows.h"
 #include "engine/records/facts.h"
 
 namespace wendivalo::engine {
 
-// One line of a name list (`drivers`, `rivals`).
-struct NameRow {
-  std::string_view piece;         // the text between line feeds, as written
-  std::string_view line;          // the piece with a "\r" before its feed cut (any_text_line)
-  std::string_view surname;       // last_white_space_word(line); empty for a blank line
-  std::size_t surname_chars = 0;  // text_char_count(surname)
-  std::string_view first;         // first_white_space_word(line)
-  std::size_t first_chars = 0;    // text_char_count(first)
-  bool ascii = false;             // the line is plain ASCII
-};
-
-// The lower-case forms of a row's surname.
-struct LoweredSurname {
-  std::string lower;  // base::to_lower(row.surname)
-  // lowercase_same_length(row.surname) where it is not `lower` (a row that is
-  // not plain ASCII); read it with surname_same_length.
-  std::string other_same_length;
-  std::size_t lower_chars = 0;  // text_char_count(lower)
-};
-
-inline const std::string& surname_same_length(const LoweredSurname& surname) {
-  return surname.other_same_length.empty() ? surname.lower : surname.other_same_length;
-}
-
-// The words of the `drivers` fact (base::split_white_space of its text), and
-// where the words of each line of two words or more are.
-struct DriverWords {
-  std::vector<std::string_view> words;
-  std::vector<std::pair<std::size_t, std::size_t>> named;  // [begin, end) in `words`
-};
+// The words of `drivers` (DriverWords).
 DriverWords driver_words_of(std::string_view drivers);
 
 // A line of `drivers` of two words or more whose surname (the text after its
@@ -91,6 +66,9 @@ struct NumericFact {
 
 struct DerivedFacts {
   const Facts& facts;
+  // Where the parts that outlive the moment are kept while the texts they are
+  // made of stay the same; null: each is made anew for these facts.
+  DerivedKept* kept = nullptr;
 
   // Worked out on first use, through the functions below.
   mutable std::optional<std::vector<NameRow>> driver_rows{};
@@ -101,8 +79,8 @@ struct DerivedFacts {
   mutable std::optional<std::vector<LoweredSurname>> rival_surnames{};
   mutable std::optional<std::vector<std::string>> lowercase_surnames{};
   mutable std::optional<std::vector<std::string>> named_surnames{};
-  mutable std::optional<CarNames> car_names{};
-  mutable std::optional<std::vector<ClaimRival>> claim_rivals{};  // derived_claim_rivals
+  mutable std::shared_ptr<const CarNames> car_names{};
+  mutable std::shared_ptr<const std::vector<ClaimRival>> claim_rivals{};  // derived_claim_rivals
   mutable std::optional<std::vector<std::string_view>> labels{};
   mutable std::optional<std::vector<NumericFact>> numeric{};
   mutable std::optional<DriverWords> driver_words{};

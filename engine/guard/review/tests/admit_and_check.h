@@ -82,13 +82,14 @@ inline EarOutcome admit_and_check(GuardState& state, const EarMoment& at,
 
 // Facts at the check may differ from those at admission (`check_facts`).
 // What the rules derive from the facts is worked out once for admission and
-// once for the checks, or once for both when the facts stay the same.
+// once for the checks, or once for both when the facts stay the same; the
+// field's parts come from the state's store, as the engineer's steps take them.
 inline EarOutcome admit_and_check(GuardState& state, const EarMoment& at,
                                   std::span<const BrainLine> say, std::span<const std::string> drop,
                                   const Facts& facts, const Facts* check_facts = nullptr) {
-  const DerivedFacts admit_derived{facts};
+  const DerivedFacts admit_derived{facts, &state.derived_kept};
   // Derived parts are worked out at their first use: unused, this costs nothing.
-  const DerivedFacts other_derived{check_facts ? *check_facts : facts};
+  const DerivedFacts other_derived{check_facts ? *check_facts : facts, &state.derived_kept};
   return admit_and_check(state, at, say, drop, admit_derived,
                          check_facts ? other_derived : admit_derived);
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/guard/text/derived_facts.h"
+
 namespace wendivalo::engine {
 namespace {
 
@@ -74,6 +76,16 @@ TEST(guard_state_default, starts_empty_with_the_driver_defaults) {
   EXPECT_TRUE(guard_state_new(true).portuguese);
   GuardState english = guard_state_new(false);
   EXPECT_EQ(english, s);
+}
+
+// What the derived facts keep is the facts', not the guard's memory.
+TEST(guard_state, equals_a_copy_whatever_its_derived_parts_keep) {
+  GuardState state = guard_state_default();
+  const GuardState before = state;
+  const Facts facts{{"drivers", "Ana Souza\nKim Tavares"}, {"driver_ahead", "Kim Tavares"}};
+  (void)derived_car_names(DerivedFacts{facts, &state.derived_kept});
+  ASSERT_NE(state.derived_kept.car_names.made, nullptr);
+  EXPECT_EQ(state, before);
 }
 
 TEST(guard_language_portuguese, reads_the_language_prefix_in_any_case) {

@@ -1,0 +1,98 @@
+// The parts of the derived facts that outlive one moment. The engineer builds
+// new facts every step, but the field (the drivers, their names, the class
+// places) mostly stays as it was while the gaps and lap times move: a part
+// kept here with the fact texts it was made from is taken again as long as
+// those texts are byte for byte the same, and made anew when one differs.
+// The guard state owns one, and the derived facts of each moment read
+// through it (DerivedFacts::kept); it serves the one thread that judges the
+// lines.
+//
+//   GuardState::derived_kept
+//   const DerivedFacts derived{facts, &state.derived_kept};
+//   derived_car_names(derived)  // kept from the last step while its texts stay
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/guard/claims/claim_rival.h"
+#include "engine/guard/grounding/fact_owners.h"
+#include "engine/guard/text/name_rows.h"
+
+namespace wendivalo::engine {
+
+// One part and the texts it was made from (absent where the fact was).
+template <typename Part, std::size_t Inputs>
+struct KeptPart {
+  using Texts = std::array<std::optional<std::string_view>, Inputs>;
+
+  std::array<std::optional<std::string>, Inputs> inputs{};
+  std::shared_ptr<const Part> made;  // null until made
+};
+
+// The kept part when it was made from these texts, else null.
+template <typename Part, std::size_t Inputs>
+std::shared_ptr<const Part> kept_part_for(const KeptPart<Part, Inputs>& part,
+                                          const typename KeptPart<Part, Inputs>::Texts& now) {
+  if (!part.made) return nullptr;
+  for (std::size_t i = 0; i < Inputs; ++i)
+    if (part.inputs[i].has_value() != now[i].has_value() || (now[i] && *part.inputs[i] != *now[i]))
+      return nullptr;
+  return part.made;
+}
+
+template <typename Part, std::size_t Inputs>
+void kept_part_keep(KeptPart<Part, Inputs>& part, const typename KeptPart<Part, Inputs>::Texts& now,
+                    std::shared_ptr<const Part> made) {
+  for (std::size_t i = 0; i < Inputs; ++i) {
+    if (now[i]) {
+      part.inputs[i].emplace(*now[i]);
+    } else {
+      part.inputs[i].reset();
+    }
+  }
+  part.made = std::move(made);
+}
+
+// The value of a numeric key as the numeric facts last read it, and what it
+// read as a number.
+struct KeptNumber {
+  bool read = false;  // `number` is `value` read
+  std::string value;
+  std::optional<double> number;
+};
+
+// A part made of the `drivers` fact whose views are of its own copy of the
+// fact's text (the rows, the words).
+template <typename Part>
+struct KeptDriversPart {
+  std::optional<std::string> drivers;  // none: the fact was missing
+  Part part;
+};
+
+// The role cars' driver facts, `drivers`, `rivals`.
+inline constexpr std::size_t kCarNamesInputs = kRoleCount + 2;
+// `drivers`, `rivals`, `driver_ahead`, `driver_behind`, and the name and class
+// place columns of `field_gaps`.
+inline constexpr std::size_t kClaimRivalsInputs = 5;
+
+struct DerivedKept {
+  KeptPart<CarNames, kCarNamesInputs> car_names;
+  KeptPart<std::vector<ClaimRival>, kClaimRivalsInputs> claim_rivals;
+  std::vector<KeptNumber> numeric;  // by the index in numeric_fact_keys
+  // Shared, not copied, with a copy of the state: the views stay on its text.
+  std::shared_ptr<const KeptDriversPart<std::vector<NameRow>>> driver_rows;
+  std::shared_ptr<const KeptDriversPart<DriverWords>> driver_words;
+  KeptPart<std::vector<LoweredSurname>, 1> driver_surnames;  // of `drivers`
+
+  // What the facts gave, not what the guard remembers: two guard states are
+  // the same whatever they have kept.
+  bool operator==(const DerivedKept&) const { return true; }
+};
+
+}  // namespace wendivalo::engine
