@@ -21,11 +21,7 @@ auto with_value(const FeatureRegistry& r, std::size_t i, F&& use) {
   const Feature& row = r.table->rows[i];
   if (const Value* v = r.env_by_row[i]) return use(*v);
   if (row.kind == FeatureKind::boolean) {
-    std::int8_t flag = -1;
-    {
-      std::shared_lock lock(r.set_lock);
-      flag = r.installed.flags[i];
-    }
+    const std::int8_t flag = r.flags_now[i].load(std::memory_order_acquire);
     if (flag >= 0) return use(Value{flag == 1});
   } else {
     std::shared_lock lock(r.set_lock);
@@ -81,6 +77,8 @@ FeatureRegistry& program_registry() {
 FeatureRegistry::FeatureRegistry(const FeatureTable& t, FeatureEnv e)
     : table(&t), env(std::move(e)), installed(empty_installed(t.rows.size())) {
   env_by_row.assign(t.rows.size(), nullptr);
+  flags_now = std::make_unique<std::atomic<std::int8_t>[]>(t.rows.size());
+  for (std::size_t i = 0; i < t.rows.size(); ++i) flags_now[i].store(-1, std::memory_order_relaxed);
   for (const auto& [name, value] : env) {
     if (const auto it = t.index.find(name); it != t.index.end()) env_by_row[it->second] = &value;
   }
@@ -178,6 +176,8 @@ void feature_overrides_install(FeatureRegistry& registry, Set set) {
   {
     std::unique_lock lock(registry.set_lock);
     std::swap(registry.installed, next);
+    for (std::size_t i = 0; i < table.rows.size(); ++i)
+      registry.flags_now[i].store(registry.installed.flags[i], std::memory_order_release);
   }
   // `next` now holds the replaced set and is dropped outside the lock.
 }

@@ -15,6 +15,9 @@
 //   if (feature_on("s14.f1")) open_f1_port();
 #pragma once
 
+#include <atomic>
+#include <memory>
+
 #include <cstdint>
 #include <map>
 #include <shared_mutex>
@@ -45,6 +48,9 @@ struct FeatureRegistry {
   std::vector<const Value*> env_by_row;  // into env, or null
   mutable std::shared_mutex set_lock;
   InstalledSet installed;  // guarded by set_lock; empty until the first install
+  // The installed set's flags again, read without the lock by the single
+  // switch asked on the radio's every step; written under set_lock.
+  std::unique_ptr<std::atomic<std::int8_t>[]> flags_now;
 };
 
 // Whether the named switch is on now; a name that is no row is off.
