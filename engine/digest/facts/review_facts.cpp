@@ -3,7 +3,9 @@
 #include <string>
 
 #include "engine/digest/class_neighbour.h"
+#include "engine/digest/digest_gaps.h"
 #include "engine/digest/facts/fact_values.h"
+#include "engine/digest/facts/field_facts.h"
 #include "engine/digest/facts/rival_facts.h"
 #include "engine/digest/facts/stop_facts.h"
 #include "engine/digest/racing_now.h"
@@ -45,7 +47,21 @@ void digest_review_facts_into(ReviewFacts& few, const DigestState& digest,
 
   const bool gap_moving_on = feature_on("s3.gap_moving");
   const double lap_m = snapshot.session.track_length_m;
+  const double my_progress = car_progress(*car, lap_m);
+  // Written line by line as the field facts join them.
+  std::string& rivals = fact_slot(facts, "rivals");
+  std::string& ahead = fact_slot(facts, "class_ahead");
+  bool rivals_started = false;
+  bool ahead_started = false;
+  const auto add_line = [](std::string& text, bool& started, std::string_view line) {
+    if (started) text += '\n';
+    started = true;
+    text += line;
+  };
   for (const snapshot::CarSnapshot& other : snapshot.cars) {
+    const ClassListing listed = field_class_listing(other, *car, my_progress, lap_m);
+    if (listed.rival) add_line(rivals, rivals_started, other.driver);
+    if (listed.ahead) add_line(ahead, ahead_started, other.driver);
     if (!is_class_neighbour(*car, snapshot, other)) continue;
     const SideKeys& key = other.class_place < car->class_place ? kAhead : kBehind;
     if (const std::optional<double> shown = rival_gap_shown(digest, *car, other, lap_m)) {

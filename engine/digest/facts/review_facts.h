@@ -1,6 +1,8 @@
 // The few facts the radio queue's review reads on every step, whether or not
 // a line waits: the cars and gaps either side in the class, the class place,
-// the last hit's time, the caution, the session's kind and a push lap. Each
+// the last hit's time, the caution, the session's kind and a push lap, and
+// the class's name lists a waiting line's radio names are told apart from
+// (so "{driver_ahead}" fills from the few). Each
 // has the very text the full build gives it (built from the same digest and
 // snapshot), so a review with no line to check reads these instead of a
 // whole build.
@@ -20,10 +22,10 @@
 namespace wendivalo::engine {
 
 // Every key digest_review_facts_into may write.
-inline constexpr std::array<std::string_view, 13> kReviewFactKeys = {
+inline constexpr std::array<std::string_view, 15> kReviewFactKeys = {
     "session_kind", "class_place",       "damage_t",         "push_lap",   "gap_ahead",
     "driver_ahead", "off_ahead",         "gap_moving_ahead", "gap_behind", "driver_behind",
-    "off_behind",   "gap_moving_behind", "caution"};
+    "off_behind",   "gap_moving_behind", "caution",          "rivals",     "class_ahead"};
 
 // Built again and again in one place, like FactsBuild: `spare` keeps the
 // nodes of the keys the latest build left out.
