@@ -101,8 +101,16 @@ engine::ReviewFactsSource engineer_review_facts(StepFactsReader& reader) {
     StepFactsReader& step = *static_cast<StepFactsReader*>(context);
     return engineer_step_facts(*step.state, *step.snapshot);
   };
-  return engine::ReviewFactsSource{reader.state->review_facts.facts, engine::kReviewFactKeys, whole,
-                                   &reader};
+  const auto names = [](void* context) {
+    StepFactsReader& step = *static_cast<StepFactsReader*>(context);
+    engine::digest_review_names_into(step.state->review_facts, *step.snapshot);
+  };
+  return engine::ReviewFactsSource{reader.state->review_facts.facts,
+                                   engine::kReviewFactKeys,
+                                   whole,
+                                   &reader,
+                                   engine::kReviewNameKeys,
+                                   names};
 }
 
 EngineerStep engineer_step(EngineerState& state, double t, const snapshot::GameSnapshot& snapshot) {

@@ -47,8 +47,8 @@ struct StepFactsReader {
 };
 
 // The step's few review facts (its review_facts, filled in the queue
-// output), the whole built through `reader`, which must outlive it, at the
-// first read past them.
+// output), their name lists and the whole facts built through `reader`,
+// which must outlive it, at the first read that needs them.
 engine::ReviewFactsSource engineer_review_facts(StepFactsReader& reader);
 
 }  // namespace wendivalo::collector

@@ -20,12 +20,17 @@ namespace wendivalo::engine {
 // reader's `{}` means empty facts, not an empty source.
 struct ReviewFactsSource {
   const Facts& few;
-  // Every key `few` may hold; the whole facts hold these with the same texts.
+  // Every key `few` are built with; the whole facts hold these with the same
+  // texts.
   std::span<const std::string_view> few_keys;
   // Builds the whole facts (or gives those already built); none when `few`
   // are the whole facts.
   const Facts& (*whole)(void* context) = nullptr;
   void* context = nullptr;
+  // Keys `names` writes into `few` when asked (the lists a radio name is
+  // told apart from), as the whole facts hold them.
+  std::span<const std::string_view> name_keys{};
+  void (*names)(void* context) = nullptr;
 };
 
 // A source whose few are the whole facts: nothing is built.
@@ -35,15 +40,16 @@ ReviewFactsSource review_facts_whole(const Facts& facts);
 const Facts& review_facts_all(const ReviewFactsSource& source);
 
 // Whether every key fill_placeholders_from_facts may read for `templ` is
-// among the few: for `driver_ahead` and `driver_behind` also the lists their
-// radio names are told apart from.
+// among the few or their name lists: for `driver_ahead` and `driver_behind`
+// also the lists their radio names are told apart from.
 bool review_few_fill(const ReviewFactsSource& source, std::string_view templ);
 
-// The facts that fill `templ`'s placeholders as the whole facts would.
+// The facts that fill `templ`'s placeholders as the whole facts would (the
+// few, given their name lists for a radio name).
 const Facts& review_facts_to_fill(const ReviewFactsSource& source, std::string_view templ);
 
 // Whether every key template_split_at_brace reads for `templ` is among the
-// few.
+// few as built, the name lists not.
 bool review_few_name(const ReviewFactsSource& source, std::string_view templ);
 
 }  // namespace wendivalo::engine

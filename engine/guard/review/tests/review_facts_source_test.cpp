@@ -64,6 +64,39 @@ TEST(review_facts_source, builds_the_whole_only_for_a_key_outside_the_few) {
   }
 }
 
+// With the name lists among the few keys, a radio name asks for them and
+// not for the whole facts.
+TEST(review_facts_source, a_radio_name_asks_for_the_name_lists_alone) {
+  struct Step {
+    Whole whole;
+    Facts few{{"driver_ahead", "Ana Souza"}};
+    int names = 0;
+  } step;
+  constexpr std::array<std::string_view, 2> kDrivers{"driver_ahead", "driver_behind"};
+  constexpr std::array<std::string_view, 2> kNames{"rivals", "class_ahead"};
+  const ReviewFactsSource source{
+      step.few,
+      kDrivers,
+      [](void* c) -> const Facts& { return build(&static_cast<Step*>(c)->whole); },
+      &step,
+      kNames,
+      [](void* c) {
+        Step& s = *static_cast<Step*>(c);
+        ++s.names;
+        s.few.emplace("rivals", "Ana Souza");
+        s.few.emplace("class_ahead", "Ana Souza");
+      }};
+  EXPECT_EQ(fill_placeholders_from_facts("{driver_ahead} ahead.",
+                                         review_facts_to_fill(source, "{driver_ahead} ahead.")),
+            fill_placeholders_from_facts("{driver_ahead} ahead.", step.whole.facts));
+  EXPECT_EQ(step.names, 1);
+  EXPECT_EQ(step.whole.builds, 0);
+  // No radio name: no lists. A decision naming a list reads the whole facts.
+  (void)review_facts_to_fill(source, "Clear ahead.");
+  EXPECT_EQ(step.names, 1);
+  EXPECT_FALSE(review_few_name(source, "Behind {rivals}"));
+}
+
 TEST(review_facts_source, whole_facts_given_are_their_own_few) {
   const Facts facts{{"last_lap", "1:31.2"}};
   const ReviewFactsSource source = review_facts_whole(facts);
