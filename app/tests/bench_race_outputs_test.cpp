@@ -114,11 +114,11 @@ TEST_P(bench_race_outputs, keep_their_bytes) {
   const BenchRaceCase& c = GetParam();
   FactsReads reads;
   const BenchOutputs out = run_bench_race(c, reads);
-  // The review's few facts are the full build's on every step, and most
-  // steps build no facts of their own.
+  // The review's few facts are the full build's on every step, and only a
+  // step that reads past them builds its own: under 2 % of them.
   EXPECT_EQ(reads.few_differ, 0) << "first differing: " << reads.first_differ;
   EXPECT_EQ(reads.steps, static_cast<long>(c.race_s / c.step_s + 0.5));
-  EXPECT_LT(reads.built * 4, reads.steps) << reads.built << " of " << reads.steps << " built";
+  EXPECT_LT(reads.built * 50, reads.steps) << reads.built << " of " << reads.steps << " built";
   EXPECT_EQ(out.rejoin_steps, c.expected.rejoin_steps);
   EXPECT_EQ(out.radio_lines, c.expected.radio_lines);
   EXPECT_EQ(out.facts, c.expected.facts);

@@ -48,14 +48,20 @@ void mark_facts(OutputMark& mark, const engine::Facts& facts) {
 // not. Empty when they agree, as they must on every step.
 std::string review_facts_differ(const engine::Facts& few, const engine::Facts& full) {
   std::string differ;
-  for (const std::string_view key : engine::kReviewFactKeys) {
-    if (engine::fact_text(few, key) == engine::fact_text(full, key)) continue;
+  const auto check = [&](std::string_view key) {
+    if (engine::fact_text(few, key) == engine::fact_text(full, key)) return;
     differ += differ.empty() ? "" : " ";
     differ += key;
-  }
+  };
+  for (const std::string_view key : engine::kReviewFactKeys) check(key);
+  // The name lists are written only in a step that asked for them.
+  for (const std::string_view key : engine::kReviewNameKeys)
+    if (few.contains(key)) check(key);
+  const auto listed = [](const auto& keys, const std::string& key) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+  };
   for (const auto& [key, value] : few) {
-    if (std::find(engine::kReviewFactKeys.begin(), engine::kReviewFactKeys.end(), key) ==
-        engine::kReviewFactKeys.end()) {
+    if (!listed(engine::kReviewFactKeys, key) && !listed(engine::kReviewNameKeys, key)) {
       differ += " unlisted:" + key;
     }
   }

@@ -109,7 +109,8 @@ TEST(sample_race_outputs, keep_their_bytes) {
   EXPECT_EQ(out.steps, 2347u);
   EXPECT_EQ(out.watched, out.steps);
   EXPECT_EQ(out.few_differ, 0u) << "first differing: " << out.first_differ;
-  EXPECT_LT(out.built * 4, out.watched) << out.built << " of " << out.watched << " built";
+  // Only a step that reads past the few builds: under 2 % of them.
+  EXPECT_LT(out.built * 50, out.watched) << out.built << " of " << out.watched << " built";
   EXPECT_EQ(out.radio_lines, 15);
   EXPECT_EQ(out.facts, 6520389355271470426u);
   EXPECT_EQ(out.timeline, 13812207810419653411u);

@@ -110,8 +110,9 @@ struct EngineerState {
   engine::GuardState guard;
   // The facts of the latest step, built at their first read in it
   // (engineer_step_facts; `facts_built` says whether they were), the next
-  // step's over their storage. A step with no line to check reads only the
-  // few facts of the queue review's per-step rules, built on every step.
+  // step's over their storage. The queue review and the waiting lines' texts
+  // read the few facts built on every step, and these only for a key outside
+  // them (a line to check, say).
   engine::FactsBuild facts;
   bool facts_built = false;
   engine::ReviewFacts review_facts;

@@ -21,6 +21,7 @@
 #include "engine/digest/digest_tick.h"
 #include "engine/digest/event_candidates.h"
 #include "engine/digest/facts/build_facts.h"
+#include "engine/digest/facts/review_facts.h"
 #include "engine/events/event_stream.h"
 #include "engine/events/spotter.h"
 #include "engine/features/feature_registry.h"
@@ -93,6 +94,23 @@ const engine::Facts& engineer_step_facts(EngineerState& state,
     state.facts_built = true;
   }
   return state.facts.facts;
+}
+
+engine::ReviewFactsSource engineer_review_facts(StepFactsReader& reader) {
+  const auto whole = [](void* context) -> const engine::Facts& {
+    StepFactsReader& step = *static_cast<StepFactsReader*>(context);
+    return engineer_step_facts(*step.state, *step.snapshot);
+  };
+  const auto names = [](void* context) {
+    StepFactsReader& step = *static_cast<StepFactsReader*>(context);
+    engine::digest_review_names_into(step.state->review_facts, *step.snapshot);
+  };
+  return engine::ReviewFactsSource{reader.state->review_facts.facts,
+                                   engine::kReviewFactKeys,
+                                   whole,
+                                   &reader,
+                                   engine::kReviewNameKeys,
+                                   names};
 }
 
 EngineerStep engineer_step(EngineerState& state, double t, const snapshot::GameSnapshot& snapshot) {

@@ -9,6 +9,7 @@
 #include "collector/engineer/engineer_state.h"
 #include "collector/radio_line_record.h"
 #include "engine/events/race_event.h"
+#include "engine/guard/review/review_facts_source.h"
 #include "engine/records/facts.h"
 #include "snapshot/game_snapshot.h"
 
@@ -38,5 +39,16 @@ EngineerStep engineer_step(EngineerState& state, double t, const snapshot::GameS
 // tick (`snapshot` is the one it stepped): the same in every read of one step.
 const engine::Facts& engineer_step_facts(EngineerState& state,
                                          const snapshot::GameSnapshot& snapshot);
+
+// The step engineer_step_facts builds the whole facts for.
+struct StepFactsReader {
+  EngineerState* state = nullptr;
+  const snapshot::GameSnapshot* snapshot = nullptr;
+};
+
+// The step's few review facts (its review_facts, filled in the queue
+// output), their name lists and the whole facts built through `reader`,
+// which must outlive it, at the first read that needs them.
+engine::ReviewFactsSource engineer_review_facts(StepFactsReader& reader);
 
 }  // namespace wendivalo::collector

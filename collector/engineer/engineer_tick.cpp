@@ -84,12 +84,13 @@ EngineerTickOutput tick_guarded(EngineerState& state, double t, EngineerTickInpu
   EngineerTickOutput out;
   out.events = std::move(step.events);
   out.lines = std::move(step.lines);
-  // Nothing since the step's digest tick changes what its facts are made of:
-  // the waiting lines read the facts the step built (or builds them, the
-  // first to read them); the place is among the few built in every step.
+  // The waiting lines read the few facts, or the whole the step built for
+  // them; the place is among the few built in every step.
   if (!state.guard.queue.empty()) {
-    const engine::Facts& facts = engineer_step_facts(state, input.snapshot);
-    for (engine::PlainQueuedText& waiting : engine::guard_queue_plain_texts(state.guard, facts)) {
+    StepFactsReader reader{&state, &input.snapshot};
+    const engine::ReviewFactsSource facts = engineer_review_facts(reader);
+    for (engine::PlainQueuedText& waiting :
+         engine::guard_queue_plain_texts_from(state.guard, facts)) {
       out.upcoming.push_back(UpcomingLine{std::move(waiting.text), waiting.priority});
     }
   }

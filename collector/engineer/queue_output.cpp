@@ -19,7 +19,6 @@
 #include "engine/events/spotter.h"
 #include "engine/features/feature_registry.h"
 #include "engine/guard/answers/answer_queue.h"
-#include "engine/guard/claims/claim_readings.h"
 #include "engine/guard/grounding/placeholders.h"
 #include "engine/guard/review/gap_sides.h"
 #include "engine/guard/review/guard_state.h"
@@ -32,43 +31,17 @@ namespace {
 namespace json = base::json;
 
 constexpr double kQuestionHoldS = 5.0;
-// The guard's own lines a review may make and check at once: the defend call
-// for a car this close behind for this long, the routine report after this
-// long a quiet radio.
-constexpr double kDefendGapS = 0.3;
-constexpr double kDefendAfterS = 2;
-constexpr double kDefendAgainS = 60;
-constexpr double kRoutineQuietS = 75;
 
-// Whether the queue review may read more facts than its per-step rules do:
-// a line or a candidate waits, or the review may make a line of its own and
-// check it at once (a defend call, a routine report). Erring only towards
-// yes: then the step builds its whole facts.
-bool review_reads_all_facts(const engine::GuardState& guard, double t,
-                            const snapshot::GameSnapshot& snapshot, const engine::Facts& few) {
-  if (!guard.queue.empty() || !guard.waiting_candidates.empty()) return true;
-  // The defend call: once a driver, and another only a while after.
-  const std::optional<std::string_view> behind = engine::fact_text(few, "driver_behind");
-  const std::optional<double> gap = engine::claim_fact_number(few, "gap_behind");
-  const std::optional<engine::TimedText>& called = guard.alongside_behind;
-  if (behind && gap && *gap <= kDefendGapS && guard.close_behind &&
-      guard.close_behind->text == *behind && t - guard.close_behind->t_s >= kDefendAfterS &&
-      !(called && (called->text == *behind || t - called->t_s < kDefendAgainS))) {
+// Whether what follows the review reads past its few facts: a waiting line's
+// page text the few cannot fill, a guard decision naming a fact outside
+// them, or place changes to hand on (the whole facts are built before those
+// reach the digest, as if built before the review).
+bool after_review_reads_all_facts(const engine::GuardState& guard,
+                                  const engine::ReviewFactsSource& facts) {
+  if (!guard.made_events.empty() || engine::guard_queue_plain_texts_read_all(guard, facts))
     return true;
-  }
-  const bool green_on_track = snapshot.session.phase == snapshot::SessionPhase::green &&
-                              snapshot.player && snapshot.session.in_realtime &&
-                              !snapshot.player->in_pit_lane;
-  return green_on_track && guard.last_said_at && t - *guard.last_said_at >= kRoutineQuietS;
-}
-
-// Whether what follows the review reads more than its few facts: a line
-// still waiting (its text for the page), place changes to hand on, or a
-// guard decision naming facts.
-bool after_review_reads_all_facts(const engine::GuardState& guard) {
-  if (!guard.queue.empty() || !guard.made_events.empty()) return true;
-  return std::any_of(guard.log.begin(), guard.log.end(), [](const engine::GuardLogEntry& entry) {
-    return entry.tag.find('{') != std::string::npos;
+  return std::any_of(guard.log.begin(), guard.log.end(), [&](const engine::GuardLogEntry& entry) {
+    return !engine::review_few_name(facts, entry.tag);
   });
 }
 
@@ -134,10 +107,8 @@ void radio_queue_output(EngineerState& state, double t, const snapshot::GameSnap
       engine::feature_on("s2.reconsider_waiting") && (state.driver_talking || asking);
   engine::guard_driver_talking(state.guard, t, talking);
   engine::digest_review_facts_into(state.review_facts, state.digest, snapshot);
-  const engine::Facts* facts = &state.review_facts.facts;
-  if (review_reads_all_facts(state.guard, t, snapshot, *facts)) {
-    facts = &engineer_step_facts(state, snapshot);
-  }
+  StepFactsReader reader{&state, &snapshot};
+  const engine::ReviewFactsSource facts = engineer_review_facts(reader);
 
   const engine::SpotterState& spotter = state.detector.spotter;
   if (engine::spotter_side_call_active(spotter)) {
@@ -151,15 +122,17 @@ void radio_queue_output(EngineerState& state, double t, const snapshot::GameSnap
   state.guard.brain_answers = engineer_has_client(state) && state.engineer_on &&
                               state.engineer_on->load(std::memory_order_relaxed);
   if (std::optional<engine::CheckedLine> picked =
-          engine::guard_next_line(state.guard, t, snapshot, *facts)) {
+          engine::guard_next_line_from(state.guard, t, snapshot, facts)) {
     step.lines.push_back(radio_line_record_from_checked(*picked, t));
     engineer_note_picked(state, t, step.lines.back());
   }
   // Built before the place changes reach the digest, as if built before the
-  // review: the review itself changes nothing they are made of.
-  if (after_review_reads_all_facts(state.guard)) facts = &engineer_step_facts(state, snapshot);
+  // review: the review itself changes nothing they are made of. Once built,
+  // the whole facts serve every reader: the few keys read the same in them.
+  if (after_review_reads_all_facts(state.guard, facts)) (void)engine::review_facts_all(facts);
+  const engine::Facts& read = state.facts_built ? state.facts.facts : facts.few;
   state.digest.last_said_at = state.guard.last_said_at;
-  state.gap_words = gap_words_of(state.guard, *facts);
+  state.gap_words = gap_words_of(state.guard, read);
 
   // The place changes the review noticed reach the guard like any event, but
   // nothing is said of them here: an urgent one is neither logged as spoken
@@ -174,7 +147,7 @@ void radio_queue_output(EngineerState& state, double t, const snapshot::GameSnap
   engineer_note_driving(state, t, snapshot, made);
   engineer_notebook_save_due(state, t);
 
-  log_radio_outcomes(state, t, snapshot, engine::guard_log_take(state.guard), step.lines, *facts);
+  log_radio_outcomes(state, t, snapshot, engine::guard_log_take(state.guard), step.lines, read);
 }
 
 }  // namespace wendivalo::collector

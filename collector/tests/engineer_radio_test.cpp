@@ -19,12 +19,15 @@
 #include "base/json_writer.h"
 #include "collector/collector_tick.h"
 #include "collector/engineer/engineer.h"
+#include "collector/engineer/engineer_tick.h"
 #include "collector/radio_line_record.h"
 #include "collector/session_folder.h"
 #include "collector/testing/offline_sign_in.h"
 #include "collector/testing/temp_folder.h"
 #include "collector/testing/timeline_entries.h"
 #include "engine/features/tests/installed_switches.h"
+#include "engine/guard/claims/topic_severity.h"
+#include "engine/guard/review/guard_state.h"
 #include "engine/guard/review/queued_line.h"
 #include "engine/guard/review/radio_commands.h"
 #include "snapshot/f1_records.h"
@@ -457,9 +460,64 @@ TEST(engineer_step, builds_its_facts_only_in_a_step_with_a_line_to_review) {
             "Ana Souza");  // built at the first read after the step
   EXPECT_TRUE(rig.state.facts_built);
 
-  rig.state.guard.queue.push_back(info_line(3.25, "Ahead, {driver_ahead}."));
-  (void)step_at(rig.state, 3.25, ahead);
+  // A line picked after a long quiet goes to the final check: the whole facts.
+  engine::QueuedLine line = info_line(3.25, "Ahead, {driver_ahead}.");
+  line.made_flag = "green";
+  rig.state.guard.queue.push_back(std::move(line));
+  rig.state.guard.last_said_at = -100.0;
+  rig.state.guard.unasked_said_at.reset();
+  const EngineerStep step = step_at(rig.state, 3.25, ahead);
+  ASSERT_EQ(step.lines.size(), 1u);
   EXPECT_TRUE(rig.state.facts_built);
+}
+
+// A line held by the pacing or by the driver's talking is judged for the
+// levels and shown on the page from the few facts, unless its text names a
+// fact outside them; either way its text is the one the whole facts fill.
+TEST(engineer_step, a_held_line_builds_the_whole_facts_only_for_a_fact_outside_the_few) {
+  struct Row {
+    const char* text;
+    bool talking;  // held by the driver's talking, else by the gap after the last line
+    bool built;
+    std::vector<std::string> upcoming;
+  };
+  const Row rows[] = {
+      {"{driver_ahead} ahead, you are P{class_place}.", false, false, {"Souza ahead, you are P2."}},
+      {"{driver_ahead} ahead, you are P{class_place}.", true, false, {"Souza ahead, you are P2."}},
+      // The routine gap report: no page text, and the levels read the few.
+      {"{driver_ahead}, {gap_ahead} ahead.", false, false, {}},
+      {"Lap {laps_done} done, P{class_place}.", false, true, {"Lap 2 done, P2."}},
+      {"Lap {laps_done} done, P{class_place}.", true, true, {"Lap 2 done, P2."}},
+  };
+  const auto ahead = [](double c) { return race(c, {{0, 30}}); };
+  for (const Row& row : rows) {
+    RadioRig rig;
+    for (double t = 0; t < 3; t += 0.25) step_at(rig.state, t, ahead);
+    rig.state.guard.queue.clear();
+    rig.state.guard.waiting_candidates.clear();
+    rig.state.guard.last_said_at = row.talking ? -100.0 : 2.5;
+    engine::QueuedLine line = info_line(3, row.text);
+    line.made_flag = "green";
+    line.topic_severity = engine::topic_severity_single(engine::Topic::near_cars, 1);
+    rig.state.guard.queue.push_back(std::move(line));
+
+    const snapshot::GameSnapshot snap = ahead(3);
+    const std::optional<std::string> recording;
+    const EngineerTickOutput out = engineer_tick(
+        rig.state, 3,
+        EngineerTickInput{
+            .talking = row.talking, .t = 3, .snapshot = snap, .recording = recording});
+    EXPECT_EQ(rig.state.facts_built, row.built) << row.text;
+    EXPECT_EQ(rig.state.guard.queue.size(), 1u) << row.text;  // still waiting
+    std::vector<std::string> upcoming;
+    for (const UpcomingLine& waiting : out.upcoming) upcoming.push_back(waiting.text);
+    EXPECT_EQ(upcoming, row.upcoming) << row.text;
+    std::vector<std::string> whole;
+    for (const engine::PlainQueuedText& waiting :
+         engine::guard_queue_plain_texts(rig.state.guard, engineer_step_facts(rig.state, snap)))
+      whole.push_back(waiting.text);
+    EXPECT_EQ(upcoming, whole) << row.text;
+  }
 }
 
 TEST(engineer_step, a_guard_entry_naming_facts_carries_their_values) {

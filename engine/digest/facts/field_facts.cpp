@@ -108,6 +108,13 @@ void leader_laps(const CarSnapshot& leader, const FactsOut& facts) {
 
 }  // namespace
 
+ClassListing field_class_listing(const CarSnapshot& car, const CarSnapshot& me, double my_progress,
+                                 double lap_m) {
+  if (!class_rival(car, me)) return {};
+  return ClassListing{car_progress(car, lap_m) - my_progress <= kRivalAheadLaps,
+                      car.class_place < me.class_place};
+}
+
 void facts_field(const FactsFrame& frame, const FactsOut& facts) {
   const std::vector<CarSnapshot>& cars = frame.snapshot.cars;
   const CarSnapshot& me = frame.car;
@@ -147,8 +154,9 @@ void facts_field(const FactsFrame& frame, const FactsOut& facts) {
     if (std::find(classes.begin(), classes.end(), car.class_) == classes.end())
       classes.push_back(car.class_);
     if (!class_rival(car, me)) continue;
-    if (car_progress(car, lap_m) - my_progress <= kRivalAheadLaps) rivals.next() += car.driver;
-    if (car.class_place < me.class_place) ahead.next() += car.driver;
+    const ClassListing listed = field_class_listing(car, me, my_progress, lap_m);
+    if (listed.rival) rivals.next() += car.driver;
+    if (listed.ahead) ahead.next() += car.driver;
     if (car.best_lap_s && std::isfinite(*car.best_lap_s)) {
       std::string& line = bests.next();
       line += car.driver;

@@ -134,15 +134,35 @@ std::vector<std::string> guard_queued_line_texts(const GuardState& state, const 
   return texts;
 }
 
-std::vector<PlainQueuedText> guard_queue_plain_texts(const GuardState& state, const Facts& facts) {
+namespace {
+
+bool plain_text_left_out(const QueuedLine& line) {
+  return line.clip || line.text.find("{gap_") != std::string::npos;
+}
+
+}  // namespace
+
+std::vector<PlainQueuedText> guard_queue_plain_texts_from(const GuardState& state,
+                                                          const ReviewFactsSource& facts) {
   std::vector<PlainQueuedText> texts;
   for (const QueuedLine& line : state.queue) {
-    if (line.clip || line.text.find("{gap_") != std::string::npos) continue;
-    std::optional<std::string> filled = fill_placeholders_from_facts(line.text, facts);
+    if (plain_text_left_out(line)) continue;
+    std::optional<std::string> filled =
+        fill_placeholders_from_facts(line.text, review_facts_to_fill(facts, line.text));
     if (!filled) continue;
     texts.push_back(PlainQueuedText{std::move(*filled), line.asked, line.priority});
   }
   return texts;
+}
+
+std::vector<PlainQueuedText> guard_queue_plain_texts(const GuardState& state, const Facts& facts) {
+  return guard_queue_plain_texts_from(state, review_facts_whole(facts));
+}
+
+bool guard_queue_plain_texts_read_all(const GuardState& state, const ReviewFactsSource& facts) {
+  return std::any_of(state.queue.begin(), state.queue.end(), [&](const QueuedLine& line) {
+    return !plain_text_left_out(line) && !review_few_fill(facts, line.text);
+  });
 }
 
 }  // namespace wendivalo::engine

@@ -28,6 +28,7 @@
 #include "engine/guard/review/queued_line.h"
 #include "engine/guard/review/radio_levels.h"
 #include "engine/guard/review/radio_switches.h"
+#include "engine/guard/review/review_facts_source.h"
 #include "engine/guard/review/said_line.h"
 #include "engine/guard/review/said_memory.h"
 #include "engine/guard/text/derived_kept.h"
@@ -245,7 +246,11 @@ struct PlainQueuedText {
 
 // Every waiting line in queue order that has no clip, holds no "{gap_" and
 // fills wholly from the facts: its filled text, whether it was asked and its
-// priority.
+// priority. The whole facts are built only for a line the few cannot fill.
+std::vector<PlainQueuedText> guard_queue_plain_texts_from(const GuardState& state,
+                                                          const ReviewFactsSource& facts);
 std::vector<PlainQueuedText> guard_queue_plain_texts(const GuardState& state, const Facts& facts);
+// Whether guard_queue_plain_texts would read past the few facts.
+bool guard_queue_plain_texts_read_all(const GuardState& state, const ReviewFactsSource& facts);
 
 }  // namespace wendivalo::engine

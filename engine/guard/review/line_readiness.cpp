@@ -83,9 +83,9 @@ double guard_speaking_time_s(std::string_view text) {
   return std::min(text_s, kLongestTextTime) + kSpeakingLead;
 }
 
-bool guard_line_ready(const ReadyConditions& conditions, const GuardState& state,
-                      const snapshot::GameSnapshot& snapshot, const Facts& facts, double now_s,
-                      std::span<const QueuedLine> lines, std::size_t index) {
+bool guard_line_ready_from(const ReadyConditions& conditions, const GuardState& state,
+                           const snapshot::GameSnapshot& snapshot, const ReviewFactsSource& facts,
+                           double now_s, std::span<const QueuedLine> lines, std::size_t index) {
   const QueuedLine& line = lines[index];
   const bool answer = line.kind == "answer";
   if (conditions.push_lap || conditions.talk_blocked) return answer;
@@ -101,11 +101,18 @@ bool guard_line_ready(const ReadyConditions& conditions, const GuardState& state
   if (line.priority == Priority::info && !conditions.info_spacing_ok && !same_moment) return false;
   if (same_move_too_soon(conditions, line, now_s)) return false;
   if (!guard_line_gaps_ready(conditions.place_settled, feature_on("w2.place_settled"),
-                             conditions.gap_settling, facts, line)) {
+                             conditions.gap_settling, facts.few, line)) {
     return false;
   }
-  if (!guard_line_before_braking(state, snapshot, facts, line.text)) return false;
+  if (!guard_line_before_braking_from(state, snapshot, facts, line.text)) return false;
   return !conditions.fight_hold || answer;
+}
+
+bool guard_line_ready(const ReadyConditions& conditions, const GuardState& state,
+                      const snapshot::GameSnapshot& snapshot, const Facts& facts, double now_s,
+                      std::span<const QueuedLine> lines, std::size_t index) {
+  return guard_line_ready_from(conditions, state, snapshot, review_facts_whole(facts), now_s, lines,
+                               index);
 }
 
 bool guard_line_gaps_ready(bool place_settled, bool place_settled_switch, bool gap_settling,
@@ -129,19 +136,24 @@ bool guard_line_gaps_ready(bool place_settled, bool place_settled_switch, bool g
          !(moving_switch && fact_present(facts, "off_behind"));
 }
 
-bool guard_line_before_braking(const GuardState& state, const snapshot::GameSnapshot& snapshot,
-                               const Facts& facts, std::string_view text) {
+bool guard_line_before_braking_from(const GuardState& state, const snapshot::GameSnapshot& snapshot,
+                                    const ReviewFactsSource& facts, std::string_view text) {
   if (!is_knowledge_text(state, text)) return true;
   if (state.lap_point_latch) return false;
   const double speaking_s = guard_speaking_time_s(text);
   const std::optional<double> to_point = guard_time_to_next_brake_point(state.lap_points, snapshot);
   if (to_point && *to_point <= speaking_s) return false;
   if (snapshot_driving_state(snapshot) == DrivingState::garage) return true;
-  const std::optional<double> brake_m = facts_number(facts, "next_brake_m");
+  const std::optional<double> brake_m = facts_number(review_facts_all(facts), "next_brake_m");
   if (!brake_m) return true;
   const double speed = snapshot.player ? snapshot.player->speed_kmh / 3.6 : 0;
   if (speed <= kGateIdleSpeed) return true;
   return *brake_m / speed > speaking_s;
+}
+
+bool guard_line_before_braking(const GuardState& state, const snapshot::GameSnapshot& snapshot,
+                               const Facts& facts, std::string_view text) {
+  return guard_line_before_braking_from(state, snapshot, review_facts_whole(facts), text);
 }
 
 }  // namespace wendivalo::engine

@@ -15,6 +15,7 @@
 
 #include "engine/guard/review/guard_state.h"
 #include "engine/guard/review/queued_line.h"
+#include "engine/guard/review/review_facts_source.h"
 #include "engine/records/facts.h"
 #include "snapshot/game_snapshot.h"
 
@@ -52,7 +53,11 @@ bool guard_lines_of_one_moment_at(const QueuedLine& line, double made_at);
 
 // The line at `index` (inside `lines`) may be said now. A lap report waits
 // up to 3 s while a call of its own moment of no lower priority, about what
-// happens now, waits too: that call goes first, or takes it along.
+// happens now, waits too: that call goes first, or takes it along. Only a
+// knowledge line's braking point reads past the few facts.
+bool guard_line_ready_from(const ReadyConditions& conditions, const GuardState& state,
+                           const snapshot::GameSnapshot& snapshot, const ReviewFactsSource& facts,
+                           double now_s, std::span<const QueuedLine> lines, std::size_t index);
 bool guard_line_ready(const ReadyConditions& conditions, const GuardState& state,
                       const snapshot::GameSnapshot& snapshot, const Facts& facts, double now_s,
                       std::span<const QueuedLine> lines, std::size_t index);
@@ -64,6 +69,8 @@ bool guard_line_gaps_ready(bool place_settled, bool place_settled_switch, bool g
 
 // The speaking gate: a knowledge line is said only when it ends before the
 // next braking point. Any other line passes.
+bool guard_line_before_braking_from(const GuardState& state, const snapshot::GameSnapshot& snapshot,
+                                    const ReviewFactsSource& facts, std::string_view text);
 bool guard_line_before_braking(const GuardState& state, const snapshot::GameSnapshot& snapshot,
                                const Facts& facts, std::string_view text);
 

@@ -307,8 +307,10 @@ void guard_place_notes(GuardState& state, double now_s, const snapshot::GameSnap
   state.made_events.push_back(std::move(note));
 }
 
-void guard_routine_report(GuardState& state, double now_s, const snapshot::GameSnapshot& snapshot,
-                          const Facts& facts) {
+void guard_routine_report_from(GuardState& state, double now_s,
+                               const snapshot::GameSnapshot& snapshot,
+                               const ReviewFactsSource& source) {
+  const Facts& facts = source.few;
   if (snapshot.session.phase != snapshot::SessionPhase::green || !snapshot.player ||
       !snapshot.session.in_realtime || snapshot.player->in_pit_lane) {
     return;
@@ -328,8 +330,9 @@ void guard_routine_report(GuardState& state, double now_s, const snapshot::GameS
   } else if (state.switches.gaps && race && fact_present(facts, "gap_behind") &&
              fact_present(facts, "driver_behind")) {
     text = words_gap_behind_template(state.portuguese);
-  } else if (fact_present(facts, "time_left_min")) {
-    const bool with_place = race || (session == "qualifying" && fact_present(facts, "best_lap"));
+  } else if (fact_present(review_facts_all(source), "time_left_min")) {
+    const bool with_place =
+        race || (session == "qualifying" && fact_present(review_facts_all(source), "best_lap"));
     text = words_time_left_place_template(state.portuguese, with_place);
     topic = Topic::race_info;
   } else {
@@ -344,6 +347,11 @@ void guard_routine_report(GuardState& state, double now_s, const snapshot::GameS
   line.expires_at = now_s + 20;
   line.topic_severity = topic_severity_single(topic, 0);
   state.queue.push_back(std::move(line));
+}
+
+void guard_routine_report(GuardState& state, double now_s, const snapshot::GameSnapshot& snapshot,
+                          const Facts& facts) {
+  guard_routine_report_from(state, now_s, snapshot, review_facts_whole(facts));
 }
 
 }  // namespace wendivalo::engine

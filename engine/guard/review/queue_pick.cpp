@@ -68,12 +68,12 @@ bool braking_gate_holds(const GuardState& state, const snapshot::GameSnapshot& s
 }
 
 ReadyConditions ready_conditions(GuardState& state, double now_s,
-                                 const snapshot::GameSnapshot& snapshot, const Facts& facts,
+                                 const snapshot::GameSnapshot& snapshot, const Facts& few,
                                  bool talk_blocked, const Pacing& pacing) {
   const snapshot::CarSnapshot* me = snapshot::player_car(snapshot);
   const bool pit_lane = snapshot.player && snapshot.player->in_pit_lane;
   ReadyConditions c;
-  c.push_lap = fact_present(facts, "push_lap");
+  c.push_lap = fact_present(few, "push_lap");
   c.talk_blocked = talk_blocked;
   c.quiet_now = state.quiet_until && now_s < *state.quiet_until;
   c.pit_lane_driving = snapshot.player && snapshot.session.in_realtime && pit_lane &&
@@ -176,9 +176,9 @@ std::optional<std::size_t> guard_pick_line(std::span<const QueuedLine> lines,
   return best;
 }
 
-std::optional<CheckedLine> guard_pick_and_check(GuardState& state, double now_s,
-                                                const snapshot::GameSnapshot& snapshot,
-                                                const Facts& facts) {
+std::optional<CheckedLine> guard_pick_and_check_from(GuardState& state, double now_s,
+                                                     const snapshot::GameSnapshot& snapshot,
+                                                     const ReviewFactsSource& facts) {
   const QueuedLine* answer = first_answer(state.queue);
   if (state.queue.empty() || (state.driver_talking && answer == nullptr)) {
     state.wait_since.reset();
@@ -218,11 +218,11 @@ std::optional<CheckedLine> guard_pick_and_check(GuardState& state, double now_s,
   }
 
   const ReadyConditions conditions =
-      ready_conditions(state, now_s, snapshot, facts, !calm || budget_reached, pacing);
+      ready_conditions(state, now_s, snapshot, facts.few, !calm || budget_reached, pacing);
   const std::size_t waiting = state.queue.size();
   const auto ready = std::make_unique<bool[]>(waiting);
   for (std::size_t i = 0; i < waiting; ++i) {
-    ready[i] = guard_line_ready(conditions, state, snapshot, facts, now_s, state.queue, i);
+    ready[i] = guard_line_ready_from(conditions, state, snapshot, facts, now_s, state.queue, i);
   }
   const std::optional<std::size_t> best = guard_pick_line(
       state.queue, std::span<const bool>(ready.get(), waiting), feature_on("nr3.fight_hold"));
@@ -237,7 +237,14 @@ std::optional<CheckedLine> guard_pick_and_check(GuardState& state, double now_s,
   state.wait_since.reset();
   state.fight_hold_since.reset();
   return answer_check_queued_line(state, now_s, std::move(line), snapshot.multi_class,
-                                  snapshot::session_phase_word(snapshot.session.phase), facts);
+                                  snapshot::session_phase_word(snapshot.session.phase),
+                                  review_facts_all(facts));
+}
+
+std::optional<CheckedLine> guard_pick_and_check(GuardState& state, double now_s,
+                                                const snapshot::GameSnapshot& snapshot,
+                                                const Facts& facts) {
+  return guard_pick_and_check_from(state, now_s, snapshot, review_facts_whole(facts));
 }
 
 }  // namespace wendivalo::engine

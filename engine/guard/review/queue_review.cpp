@@ -126,13 +126,18 @@ void replace_waiting_moves(GuardState& state, double now_s) {
   state.queue = std::move(kept);
 }
 
-void stage_backup(GuardState& state, double now_s, std::string_view flag, const Facts& facts) {
+// A candidate handed over reads the time left, the incident and the places
+// of its text: the whole facts.
+void stage_backup(GuardState& state, double now_s, std::string_view flag,
+                  const ReviewFactsSource& source) {
   // With no server to wait for, every candidate counts as old enough, in the
   // very step that made it.
   const double aged_s = state.brain_answers ? now_s : std::numeric_limits<double>::infinity();
   CandidateSplit split = candidates_drop_older_than_4s(std::move(state.waiting_candidates), aged_s,
                                                        feature_on("kn.guard"));
   state.waiting_candidates = std::move(split.staying);
+  if (split.going.empty()) return;
+  const Facts& facts = review_facts_all(source);
   std::optional<std::string> place_text;
   for (const WaitingCandidate& handed : split.going) {
     if (handed.candidate.kind.starts_with("position_")) place_text = handed.candidate.say;
@@ -225,10 +230,10 @@ void stage_gaps_off(GuardState& state, double now_s) {
   log_lines(state, now_s, split.going, kGapsOff);
 }
 
-void stage_levels(GuardState& state, double now_s, const Facts& facts) {
+void stage_levels(GuardState& state, double now_s, const ReviewFactsSource& source) {
   if (!feature_on("ra.levels")) return;
-  QueueSplit split =
-      queue_refill_and_check(std::move(state.queue), facts, state.portuguese, state.radio_levels);
+  QueueSplit split = queue_refill_and_check_from(std::move(state.queue), source, state.portuguese,
+                                                 state.radio_levels);
   state.queue = std::move(split.staying);
   for (QueuedLine& line : split.going) {
     const std::optional<std::string> check = check_in_sentences(line.text, state.portuguese);
@@ -241,33 +246,49 @@ void stage_levels(GuardState& state, double now_s, const Facts& facts) {
     }
     guard_log_push(state, now_s, line.text, std::string(kLevelDrop));
     if (line.place_said || holds(line.text, "{class_place}")) {
-      guard_place_heard_now(state, now_s, facts);
+      guard_place_heard_now(state, now_s, source.few);
     }
   }
 }
 
 }  // namespace
 
-std::optional<CheckedLine> guard_next_line(GuardState& state, double now_s,
-                                           const snapshot::GameSnapshot& snapshot,
-                                           const Facts& facts) {
-  guard_review_bookkeeping(state, now_s, snapshot, facts);
-  guard_defend_call(state, now_s, facts);
+// What each stage reads. Among the few: the bookkeeping (driver_ahead,
+// driver_behind, class_place, damage_t, caution), the defend call
+// (session_kind, gap_behind, driver_behind), the place stages and notes
+// (class_place, session_kind), the routine gap report (push_lap,
+// session_kind, the gaps and drivers either side), the pick's gate and most
+// lines' readiness (push_lap, the gaps' moving and off keys) and the levels'
+// refill of a line the few fill. Past them, built at the read: a candidate
+// handed over, the time-left report, a refill of any other line, a knowledge
+// line's braking point and the final check.
+std::optional<CheckedLine> guard_next_line_from(GuardState& state, double now_s,
+                                                const snapshot::GameSnapshot& snapshot,
+                                                const ReviewFactsSource& facts) {
+  const Facts& few = facts.few;
+  guard_review_bookkeeping(state, now_s, snapshot, few);
+  guard_defend_call(state, now_s, few);
   stage_knowledge(state, now_s);
   const std::string_view flag = snapshot::session_phase_word(snapshot.session.phase);
   stage_backup(state, now_s, flag, facts);
   phase_memory(state, flag);
   stage_phase_changed(state, now_s, flag);
   stage_expired(state, now_s);
-  stage_place_came_back(state, now_s, facts);
-  stage_moved_on(state, now_s, facts);
-  stage_finish_place(state, now_s, snapshot, facts);
-  guard_place_notes(state, now_s, snapshot, facts);
+  stage_place_came_back(state, now_s, few);
+  stage_moved_on(state, now_s, few);
+  stage_finish_place(state, now_s, snapshot, few);
+  guard_place_notes(state, now_s, snapshot, few);
   guard_prune_said_lines(state, now_s);
-  guard_routine_report(state, now_s, snapshot, facts);
+  guard_routine_report_from(state, now_s, snapshot, facts);
   stage_gaps_off(state, now_s);
   stage_levels(state, now_s, facts);
-  return guard_pick_and_check(state, now_s, snapshot, facts);
+  return guard_pick_and_check_from(state, now_s, snapshot, facts);
+}
+
+std::optional<CheckedLine> guard_next_line(GuardState& state, double now_s,
+                                           const snapshot::GameSnapshot& snapshot,
+                                           const Facts& facts) {
+  return guard_next_line_from(state, now_s, snapshot, review_facts_whole(facts));
 }
 
 std::optional<CheckedLine> answer_check_queued_line(GuardState& state, double now_s,

@@ -13,12 +13,17 @@
 #include "engine/guard/review/checked_line.h"
 #include "engine/guard/review/guard_state.h"
 #include "engine/guard/review/queued_line.h"
+#include "engine/guard/review/review_facts_source.h"
 #include "engine/records/facts.h"
 #include "snapshot/game_snapshot.h"
 
 namespace wendivalo::engine {
 
-// The whole review; the line to say, or none.
+// The whole review; the line to say, or none. The whole facts are built
+// only where a reader needs a key outside the few.
+std::optional<CheckedLine> guard_next_line_from(GuardState& state, double now_s,
+                                                const snapshot::GameSnapshot& snapshot,
+                                                const ReviewFactsSource& facts);
 std::optional<CheckedLine> guard_next_line(GuardState& state, double now_s,
                                            const snapshot::GameSnapshot& snapshot,
                                            const Facts& facts);

@@ -11,6 +11,7 @@
 #include "engine/guard/review/checked_line.h"
 #include "engine/guard/review/guard_state.h"
 #include "engine/guard/review/queued_line.h"
+#include "engine/guard/review/review_facts_source.h"
 #include "engine/records/facts.h"
 #include "snapshot/game_snapshot.h"
 
@@ -37,7 +38,11 @@ QueuedLine guard_backup_line(const GuardState& state, double now_s, const EventC
 void guard_place_notes(GuardState& state, double now_s, const snapshot::GameSnapshot& snapshot,
                        const Facts& facts);
 
-// A gap or time-left report when the radio has been quiet for 75 s.
+// A gap or time-left report when the radio has been quiet for 75 s. Only the
+// time-left report reads past the few facts.
+void guard_routine_report_from(GuardState& state, double now_s,
+                               const snapshot::GameSnapshot& snapshot,
+                               const ReviewFactsSource& facts);
 void guard_routine_report(GuardState& state, double now_s, const snapshot::GameSnapshot& snapshot,
                           const Facts& facts);
 
@@ -66,7 +71,12 @@ double guard_info_wait_s(const GuardState& state);
 std::optional<std::size_t> guard_pick_line(std::span<const QueuedLine> lines,
                                            std::span<const bool> ready, bool fight_hold_on);
 
-// The pick, the speaking gate and the final check of the line picked.
+// The pick, the speaking gate and the final check of the line picked. The
+// gate and the readiness of most lines read only the few facts; a knowledge
+// line's braking point and the final check read the whole.
+std::optional<CheckedLine> guard_pick_and_check_from(GuardState& state, double now_s,
+                                                     const snapshot::GameSnapshot& snapshot,
+                                                     const ReviewFactsSource& facts);
 std::optional<CheckedLine> guard_pick_and_check(GuardState& state, double now_s,
                                                 const snapshot::GameSnapshot& snapshot,
                                                 const Facts& facts);

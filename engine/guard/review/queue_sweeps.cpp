@@ -138,17 +138,25 @@ QueueSplit queue_split_gap_lines(std::vector<QueuedLine> lines) {
   });
 }
 
-QueueSplit queue_refill_and_check(std::vector<QueuedLine> lines, const Facts& facts,
-                                  bool portuguese, const RadioLevels& levels) {
+QueueSplit queue_refill_and_check_from(std::vector<QueuedLine> lines,
+                                       const ReviewFactsSource& facts, bool portuguese,
+                                       const RadioLevels& levels) {
   return split_lines(std::move(lines), [&](const QueuedLine& line) {
     if (line.kind == "answer" || !line.topic_severity) return false;
     TopicSeverity given = *line.topic_severity;
     if (line.kind == "brain") given.outside = false;
-    const std::string heard = guard_spoken_form(portuguese, line.text, facts);
+    const std::string heard =
+        guard_spoken_form(portuguese, line.text, review_facts_to_fill(facts, line.text));
     const TopicSeverity judged =
         line_topic_severity(heard, portuguese, std::span<const TopicSeverity>(&given, 1));
     return topic_severity_under_levels(judged, levels);
   });
+}
+
+QueueSplit queue_refill_and_check(std::vector<QueuedLine> lines, const Facts& facts,
+                                  bool portuguese, const RadioLevels& levels) {
+  return queue_refill_and_check_from(std::move(lines), review_facts_whole(facts), portuguese,
+                                     levels);
 }
 
 CandidateSplit candidates_drop_old_knowledge(std::vector<WaitingCandidate> candidates,

@@ -15,6 +15,7 @@
 #include "engine/guard/review/guard_state.h"
 #include "engine/guard/review/queued_line.h"
 #include "engine/guard/review/radio_levels.h"
+#include "engine/guard/review/review_facts_source.h"
 #include "engine/records/facts.h"
 
 namespace wendivalo::engine {
@@ -73,6 +74,10 @@ QueueSplit queue_split_gap_lines(std::vector<QueuedLine> lines);
 
 // Lines under the driver's radio levels go, judged on their text as it would
 // be said; answers and lines without topics stay. The lines are unchanged.
+// A line whose placeholders the few facts fill builds nothing.
+QueueSplit queue_refill_and_check_from(std::vector<QueuedLine> lines,
+                                       const ReviewFactsSource& facts, bool portuguese,
+                                       const RadioLevels& levels);
 QueueSplit queue_refill_and_check(std::vector<QueuedLine> lines, const Facts& facts,
                                   bool portuguese, const RadioLevels& levels);
 
