@@ -8,6 +8,9 @@
 // leaves the cars behind at every call (`changes` 1: a stop, a pass), or a
 // new stop of the class is measured at every call (`changes` 2); with the
 // class's stops of a race's first hour or of a whole 24 hours (`stops`).
+//
+// BM_places_bootstrap_first: the first call of a new set of kept draws, as
+// in the facts build once the class's third stop is measured.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -62,5 +65,19 @@ BENCHMARK(BM_places_bootstrap_kept)
     ->ArgNames({"cars", "changes", "stops"})
     ->ArgsProduct({{7, 40}, {0, 1, 2}, {5, 500}})
     ->Unit(benchmark::kMicrosecond);
+
+void BM_places_bootstrap_first(benchmark::State& state) {
+  std::vector<double> gaps;
+  for (int i = 0; i < state.range(0); ++i) gaps.push_back(40.0 + 1.5 * i);
+  const std::vector<double> lanes{21.0, 22.4, 23.1};
+  const std::vector<double> standing{28.0, 31.5, 29.2};
+  for (auto _ : state) {
+    engine::PlacesDraws kept;
+    auto range = engine::digest_places_bootstrap(
+        kept, gaps, lanes, engine::StandingTimes{std::span<const double>(standing)});
+    benchmark::DoNotOptimize(range);
+  }
+}
+BENCHMARK(BM_places_bootstrap_first)->ArgName("cars")->Arg(7)->Arg(28)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/knowledge/condition_notes.h"
 #include "engine/knowledge/rules_knowledge.h"
 #include "engine/knowledge/track_library.h"
+#include "engine/verdicts/bootstrap.h"
 #include "engine/verdicts/track_guides.h"
 
 namespace wendivalo::engine {
@@ -23,6 +24,7 @@ void engine_warm_up() {
   (void)car_systems();
   (void)game_rules_table();
   (void)condition_notes();
+  (void)bootstrap_shared_stream();
 }
 
 }  // namespace wendivalo::engine

@@ -19,6 +19,10 @@ constexpr double kValueNoiseS = 0.3;
 constexpr double kGapNoiseS = 0.3;
 // The stream's numbers per block of smallest first numbers (noise bounds).
 constexpr std::size_t kNoiseBlock = 16;
+// The shared stream: the numbers of 2000 draws against 40 cars behind with a
+// list of standing times, a whole number of blocks.
+constexpr std::size_t kSharedNumbers = 2000 * (2 + 2 * 40);
+static_assert(kSharedNumbers % kNoiseBlock == 0);
 
 // The p point of a sorted list by linear interpolation at p × (N − 1).
 double sorted_point(std::span<const double> sorted, double p) {
@@ -97,6 +101,25 @@ bool same_values(std::span<const double> a, const std::vector<double>& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
 }
 
+// The stream's number at `i`: the shared stream's, else the kept draws' own.
+double number_at(const BootstrapStream& shared, const PlacesDraws& kept, std::size_t i) {
+  return i < shared.numbers.size() ? shared.numbers[i] : kept.uniforms[i - shared.numbers.size()];
+}
+
+// The largest radius of the numbers of block `b` of the stream.
+double block_radius_at(const BootstrapStream& shared, const PlacesDraws& kept, std::size_t b) {
+  return b < shared.block_radius.size() ? shared.block_radius[b]
+                                        : kept.block_radius[b - shared.block_radius.size()];
+}
+
+// The largest radius of the numbers from `from` (a block's start) up to `to`.
+double radius_of(std::span<const double> numbers, std::size_t from, std::size_t to) {
+  double smallest = 1.0;
+  for (std::size_t i = from; i < to; ++i)
+    smallest = std::min(smallest, std::max(numbers[i], kSmallestU1));
+  return std::sqrt(-2.0 * std::log(smallest));
+}
+
 // Works the kept draws out again when the lane losses, the standing times or
 // the number of gaps changed since they were.
 void keep_draws_for(PlacesDraws& kept, std::size_t gap_count, std::span<const double> lanes,
@@ -121,30 +144,34 @@ void keep_draws_for(PlacesDraws& kept, std::size_t gap_count, std::span<const do
   const std::size_t own = standing_list != nullptr ? 2 : 1;
   const std::size_t per_draw = own + 2 * gap_count;
   const std::size_t needed = per_draw * static_cast<std::size_t>(kDraws);
-  kept.uniforms.reserve(needed);
-  while (kept.uniforms.size() < needed) kept.uniforms.push_back(bootstrap_uniform(kept.random));
+  const BootstrapStream& shared = bootstrap_shared_stream();
+  const std::size_t shared_n = shared.numbers.size();
+  if (needed > shared_n) {
+    // The numbers past the shared ones follow on from the shared stream's end.
+    if (kept.uniforms.empty()) kept.random = shared.after;
+    kept.uniforms.reserve(needed - shared_n);
+    while (shared_n + kept.uniforms.size() < needed)
+      kept.uniforms.push_back(bootstrap_uniform(kept.random));
+    // The largest radius of each block's numbers (that of its smallest), for
+    // the draws' noise bounds below: the stream only grows, so the blocks
+    // made before stay right; the shared stream ends at a block's end.
+    const std::size_t blocks = (kept.uniforms.size() + kNoiseBlock - 1) / kNoiseBlock;
+    for (std::size_t b = kept.block_radius.size(); b < blocks; ++b) {
+      const std::size_t end = std::min(kept.uniforms.size(), (b + 1) * kNoiseBlock);
+      kept.block_radius.push_back(radius_of(kept.uniforms, b * kNoiseBlock, end));
+    }
+  }
 
   kept.draws.resize(static_cast<std::size_t>(kDraws));
-  // The largest radius of each block's numbers (that of its smallest), for
-  // the draws' noise bounds below: the stream only grows, so the blocks made
-  // before stay right.
-  const std::size_t blocks = (kept.uniforms.size() + kNoiseBlock - 1) / kNoiseBlock;
-  for (std::size_t b = kept.block_radius.size(); b < blocks; ++b) {
-    double smallest = 1.0;
-    const std::size_t end = std::min(kept.uniforms.size(), (b + 1) * kNoiseBlock);
-    for (std::size_t i = b * kNoiseBlock; i < end; ++i)
-      smallest = std::min(smallest, std::max(kept.uniforms[i], kSmallestU1));
-    kept.block_radius.push_back(std::sqrt(-2.0 * std::log(smallest)));
-  }
   // The draws in order of sum, sorted as pairs of sum and draw, smaller than
   // the draws themselves; draws of equal sums count the same in any order.
   std::vector<std::pair<double, std::uint32_t>>& by_sum = kept.by_sum;
   by_sum.resize(kept.draws.size());
   for (std::size_t d = 0; d < kept.draws.size(); ++d) {
     const std::size_t first = d * per_draw;
-    double sum = lanes[index_of(kept.uniforms[first], lanes.size())];
+    double sum = lanes[index_of(number_at(shared, kept, first), lanes.size())];
     sum += standing_list != nullptr
-               ? (*standing_list)[index_of(kept.uniforms[first + 1], standing_list->size())]
+               ? (*standing_list)[index_of(number_at(shared, kept, first + 1), standing_list->size())]
                : std::get<double>(standing);
     by_sum[d] = {sum, static_cast<std::uint32_t>(d)};
   }
@@ -163,7 +190,7 @@ void keep_draws_for(PlacesDraws& kept, std::size_t gap_count, std::span<const do
     if (gap_count > 0) {
       const std::size_t last = draw.first + 2 * (gap_count - 1);
       for (std::size_t b = draw.first / kNoiseBlock; b <= last / kNoiseBlock; ++b)
-        radius = std::max(radius, kept.block_radius[b]);
+        radius = std::max(radius, block_radius_at(shared, kept, b));
     }
     draw.noise_bound = kGapNoiseS * radius * (1 + 1e-9);
   }
@@ -173,7 +200,7 @@ void keep_draws_for(PlacesDraws& kept, std::size_t gap_count, std::span<const do
   // A number's noise is the stream's own: it stays worked out whatever the
   // draws take.
   constexpr double kNotYet = std::numeric_limits<double>::quiet_NaN();
-  kept.noise.resize(kept.uniforms.size(), kNotYet);
+  if (kept.noise.size() < needed) kept.noise.resize(needed, kNotYet);
 }
 
 // passes_gap_with for a kept draw's gap, its noise worked out once: the
@@ -186,9 +213,10 @@ bool kept_passes_gap(PlacesDraws& kept, const PlacesDraws::Draw& draw, std::size
   const std::size_t at = draw.first + 2 * gap;
   double& noise = kept.noise[at];
   if (std::isnan(noise)) {
-    const double u1 = std::max(kept.uniforms[at], kSmallestU1);
+    const BootstrapStream& shared = bootstrap_shared_stream();
+    const double u1 = std::max(number_at(shared, kept, at), kSmallestU1);
     const double r = std::sqrt(-2.0 * std::log(u1));
-    noise = kGapNoiseS * (r * std::cos(2.0 * std::numbers::pi * kept.uniforms[at + 1]));
+    noise = kGapNoiseS * (r * std::cos(2.0 * std::numbers::pi * number_at(shared, kept, at + 1)));
   }
   return stop > c + noise;
 }
@@ -203,6 +231,19 @@ double bootstrap_uniform(BootstrapRandom& random) {
   random.state = s;
   const std::uint64_t scrambled = s * 0x2545f4914f6cdd1dULL;  // wraps modulo 2^64
   return static_cast<double>(scrambled >> 11) * 0x1.0p-53;
+}
+
+const BootstrapStream& bootstrap_shared_stream() {
+  static const BootstrapStream stream = [] {
+    BootstrapStream made;
+    made.numbers.reserve(kSharedNumbers);
+    while (made.numbers.size() < kSharedNumbers)
+      made.numbers.push_back(bootstrap_uniform(made.after));
+    for (std::size_t b = 0; b * kNoiseBlock < kSharedNumbers; ++b)
+      made.block_radius.push_back(radius_of(made.numbers, b * kNoiseBlock, (b + 1) * kNoiseBlock));
+    return made;
+  }();
+  return stream;
 }
 
 std::size_t bootstrap_index(BootstrapRandom& random, std::size_t n) {

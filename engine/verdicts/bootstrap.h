@@ -92,7 +92,8 @@ struct PlacesDraws {
   bool standing_fixed = false;
   std::size_t gap_count = 0;
   bool made = false;
-  // The generator's numbers in order, and its state after the last of them.
+  // The generator's numbers past the shared stream's (bootstrap_shared_stream),
+  // in order, and its state after the last of them.
   std::vector<double> uniforms;
   BootstrapRandom random;
   // The draws by sum: each one's sum, a bound on its noise, and where its
@@ -121,11 +122,23 @@ struct PlacesDraws {
   std::vector<double> sorted_gaps_s;
   std::vector<std::uint32_t> gap_order;
   std::vector<int> histogram;
-  // The largest radius of each block of the stream's numbers, and the
-  // working list that puts the draws in order of sum.
+  // The largest radius of each block of the numbers past the shared stream's,
+  // and the working list that puts the draws in order of sum.
   std::vector<double> block_radius;
   std::vector<std::pair<double, std::uint32_t>> by_sum;
 };
+
+// The generator's first numbers from its seed, the same for every set of kept
+// draws, made once for the process (the engine's warm-up asks for them before
+// a race): enough for the draws against 40 cars behind. With the largest
+// radius of each block of 16 numbers (that of the smallest), and the
+// generator's state after the last of them.
+struct BootstrapStream {
+  std::vector<double> numbers;
+  std::vector<double> block_radius;
+  BootstrapRandom after;
+};
+const BootstrapStream& bootstrap_shared_stream();
 
 // digest_places_bootstrap with the draws kept in `kept` from the last call.
 std::optional<PlaceRange> digest_places_bootstrap(PlacesDraws& kept,

@@ -68,6 +68,32 @@ TEST(places_draws, give_the_fresh_draws_answer_call_after_call) {
   EXPECT_GT(reused, 100);
 }
 
+// Past 40 cars behind the draws take numbers past the stream the process
+// shares: a field growing over that line and back gives the fresh answers.
+TEST(places_draws, give_the_fresh_draws_answer_past_the_shared_stream) {
+  const std::vector<double> lanes{21.0, 22.5, 20.25};
+  const std::vector<double> standing{3.0, 4.0, 3.5};
+  PlacesDraws kept;
+  PlacesDraws kept_fixed;
+  for (const int cars : {38, 40, 41, 45, 39, 44}) {
+    SCOPED_TRACE(cars);
+    // Cars 0.4 s apart around the stop's cost, so the noise decides many.
+    std::vector<double> gaps;
+    for (int i = 0; i < cars; ++i) gaps.push_back(16.0 + 0.4 * i);
+    const StandingTimes listed{std::span<const double>(standing)};
+    EXPECT_EQ(digest_places_bootstrap(kept, gaps, lanes, listed),
+              digest_places_bootstrap(gaps, lanes, listed));
+    EXPECT_EQ(digest_places_bootstrap(kept_fixed, gaps, lanes, StandingTimes{3.25}),
+              digest_places_bootstrap(gaps, lanes, StandingTimes{3.25}));
+  }
+  // The shared numbers and those past them are the generator's own, in turn.
+  const BootstrapStream& shared = bootstrap_shared_stream();
+  ASSERT_FALSE(kept.uniforms.empty());
+  BootstrapRandom random;
+  for (const double number : shared.numbers) ASSERT_EQ(bootstrap_uniform(random), number);
+  for (const double number : kept.uniforms) ASSERT_EQ(bootstrap_uniform(random), number);
+}
+
 TEST(places_draws, give_the_golden_counts_with_one_kept_set_of_draws) {
   struct Case {
     std::vector<double> gaps;
