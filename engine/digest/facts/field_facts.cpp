@@ -108,18 +108,22 @@ void leader_laps(const CarSnapshot& leader, const FactsOut& facts) {
 
 }  // namespace
 
-ClassListing field_class_listing(const CarSnapshot& car, const CarSnapshot& me, double my_progress,
-                                 double lap_m) {
-  if (!class_rival(car, me)) return {};
-  return ClassListing{car_progress(car, lap_m) - my_progress <= kRivalAheadLaps,
-                      car.class_place < me.class_place};
+void field_class_lists_into(const std::vector<CarSnapshot>& cars, const CarSnapshot& me,
+                            double lap_m, std::string& rivals, std::string& ahead) {
+  const double my_progress = car_progress(me, lap_m);
+  JoinedLines rival_lines{rivals};
+  JoinedLines ahead_lines{ahead};
+  for (const CarSnapshot& car : cars) {
+    if (!class_rival(car, me)) continue;
+    if (car_progress(car, lap_m) - my_progress <= kRivalAheadLaps) rival_lines.next() += car.driver;
+    if (car.class_place < me.class_place) ahead_lines.next() += car.driver;
+  }
 }
 
 void facts_field(const FactsFrame& frame, const FactsOut& facts) {
   const std::vector<CarSnapshot>& cars = frame.snapshot.cars;
   const CarSnapshot& me = frame.car;
   const double lap_m = frame.snapshot.session.track_length_m;
-  const double my_progress = car_progress(me, lap_m);
   const std::optional<std::uint8_t> start = frame.digest.start_class_place;
   FactsKept own;
   FactsKept& kept = frame.kept ? *frame.kept : own;
@@ -133,8 +137,8 @@ void facts_field(const FactsFrame& frame, const FactsOut& facts) {
   JoinedLines number_classes{fact_slot(facts, "car_classes")};
   std::string& field_gaps = fact_slot(facts, "field_gaps");
   JoinedLines class_leaders{fact_slot(facts, "class_leaders")};
-  JoinedLines rivals{fact_slot(facts, "rivals")};
-  JoinedLines ahead{fact_slot(facts, "class_ahead")};
+  std::string& rivals = fact_slot(facts, "rivals");
+  std::string& ahead = fact_slot(facts, "class_ahead");
   fact_whole(facts, "place", me.place);
   if (start) fact_whole(facts, "start_class_place", *start);
   JoinedLines bests{fact_slot(facts, "class_bests")};
@@ -154,9 +158,6 @@ void facts_field(const FactsFrame& frame, const FactsOut& facts) {
     if (std::find(classes.begin(), classes.end(), car.class_) == classes.end())
       classes.push_back(car.class_);
     if (!class_rival(car, me)) continue;
-    const ClassListing listed = field_class_listing(car, me, my_progress, lap_m);
-    if (listed.rival) rivals.next() += car.driver;
-    if (listed.ahead) ahead.next() += car.driver;
     if (car.best_lap_s && std::isfinite(*car.best_lap_s)) {
       std::string& line = bests.next();
       line += car.driver;
@@ -164,6 +165,8 @@ void facts_field(const FactsFrame& frame, const FactsOut& facts) {
       base::append_shortest(line, *car.best_lap_s);
     }
   }
+
+  field_class_lists_into(cars, me, lap_m, rivals, ahead);
 
   std::vector<const CarSnapshot*>& leaders = kept.leaders;
   class_leader_cars(cars, leaders);

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/digest/class_neighbour.h"
-#include "engine/digest/digest_gaps.h"
 #include "engine/digest/facts/fact_values.h"
 #include "engine/digest/facts/field_facts.h"
 #include "engine/digest/facts/rival_facts.h"
@@ -67,29 +66,15 @@ void digest_review_facts_into(ReviewFacts& few, const DigestState& digest,
   if (feature_on("s3.facts_plausible")) digest_map_entries_to_facts(few.facts);
 }
 
-// As the field facts write them, line by line.
 void digest_review_names_into(ReviewFacts& few, const snapshot::GameSnapshot& snapshot) {
   if (few.names) return;
   few.names = true;
   const snapshot::CarSnapshot* car = snapshot::player_car(snapshot);
   if (!car) return;
   const FactsOut facts{few.facts, few.spare};
-  const double lap_m = snapshot.session.track_length_m;
-  const double my_progress = car_progress(*car, lap_m);
   std::string& rivals = fact_slot(facts, "rivals");
   std::string& ahead = fact_slot(facts, "class_ahead");
-  bool rivals_started = false;
-  bool ahead_started = false;
-  const auto add_line = [](std::string& text, bool& started, std::string_view line) {
-    if (started) text += '\n';
-    started = true;
-    text += line;
-  };
-  for (const snapshot::CarSnapshot& other : snapshot.cars) {
-    const ClassListing listed = field_class_listing(other, *car, my_progress, lap_m);
-    if (listed.rival) add_line(rivals, rivals_started, other.driver);
-    if (listed.ahead) add_line(ahead, ahead_started, other.driver);
-  }
+  field_class_lists_into(snapshot.cars, *car, snapshot.session.track_length_m, rivals, ahead);
   // The other keys passed already; these two are judged as the full build's.
   if (feature_on("s3.facts_plausible")) digest_map_entries_to_facts(few.facts);
 }

@@ -224,12 +224,8 @@ const std::vector<ClaimRival>& derived_claim_rivals(const DerivedFacts& derived)
   const KeptPart<std::vector<ClaimRival>, kClaimRivalsInputs>::Texts now = {
       fact_text(facts, "drivers"), fact_text(facts, "rivals"), fact_text(facts, "driver_ahead"),
       fact_text(facts, "driver_behind"), std::string_view(places)};
-  derived.claim_rivals = kept_part_for(derived.kept->claim_rivals, now);
-  if (!derived.claim_rivals) {
-    derived.claim_rivals =
-        std::make_shared<const std::vector<ClaimRival>>(claim_rivals_of(derived));
-    kept_part_keep(derived.kept->claim_rivals, now, derived.claim_rivals);
-  }
+  derived.claim_rivals = kept_part_or_make(derived.kept->claim_rivals, now,
+                                           [&] { return claim_rivals_of(derived); });
   return *derived.claim_rivals;
 }
 

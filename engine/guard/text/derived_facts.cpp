@@ -296,14 +296,9 @@ std::span<const LoweredSurname> derived_driver_surnames(const DerivedFacts& deri
   if (!derived.driver_surnames && derived.kept != nullptr) {
     const KeptPart<std::vector<LoweredSurname>, 1>::Texts now = {
         fact_text(derived.facts, "drivers")};
-    if (auto kept = kept_part_for(derived.kept->driver_surnames, now)) {
-      derived.driver_surnames = *kept;
-    } else {
-      auto made = std::make_shared<const std::vector<LoweredSurname>>(
-          surnames_of(derived_driver_rows(derived)));
-      derived.driver_surnames = *made;
-      kept_part_keep(derived.kept->driver_surnames, now, std::move(made));
-    }
+    derived.driver_surnames = *kept_part_or_make(derived.kept->driver_surnames, now, [&] {
+      return surnames_of(derived_driver_rows(derived));
+    });
   }
   if (!derived.driver_surnames) derived.driver_surnames = surnames_of(derived_driver_rows(derived));
   return *derived.driver_surnames;
@@ -408,11 +403,8 @@ const CarNames& derived_car_names(const DerivedFacts& derived) {
     now[i] = fact_text(derived.facts, role_driver_key(i));
   now[kRoleCount] = fact_text(derived.facts, "drivers");
   now[kRoleCount + 1] = fact_text(derived.facts, "rivals");
-  derived.car_names = kept_part_for(derived.kept->car_names, now);
-  if (!derived.car_names) {
-    derived.car_names = std::make_shared<const CarNames>(car_names_of(derived));
-    kept_part_keep(derived.kept->car_names, now, derived.car_names);
-  }
+  derived.car_names =
+      kept_part_or_make(derived.kept->car_names, now, [&] { return car_names_of(derived); });
   return *derived.car_names;
 }
 
@@ -450,9 +442,11 @@ std::size_t numeric_index(std::string_view key) {
   return std::min(index, kNumericKeys);
 }
 
-// The numeric facts, each value read as a number only when it is not the
-// value the store last read for its key.
-std::vector<NumericFact> numeric_facts_kept(const Facts& facts, std::vector<KeptNumber>& kept) {
+// The numeric facts in key order. The facts are fewer than the numeric keys:
+// each fact is looked up once, and put in key order by its index, no sort
+// (each key is one fact's). With `kept`, a value is read as a number only
+// when it is not the value the store last read for its key.
+std::vector<NumericFact> numeric_facts_of(const Facts& facts, std::vector<KeptNumber>* kept) {
   std::array<const std::string*, kNumericKeys> by_index{};
   std::size_t count = 0;
   for (const auto& [key, value] : facts) {
@@ -462,13 +456,17 @@ std::vector<NumericFact> numeric_facts_kept(const Facts& facts, std::vector<Kept
       ++count;
     }
   }
-  kept.resize(kNumericKeys);
+  if (kept != nullptr) kept->resize(kNumericKeys);
   std::vector<NumericFact> numeric;
   numeric.reserve(count);
   for (std::size_t i = 0; i < kNumericKeys && numeric.size() < count; ++i) {
     if (by_index[i] == nullptr) continue;
     const std::string& value = *by_index[i];
-    KeptNumber& number = kept[i];
+    if (kept == nullptr) {
+      numeric.push_back({i, value, base::parse_double(value)});
+      continue;
+    }
+    KeptNumber& number = (*kept)[i];
     if (!number.read || number.value != value) {
       number.value = value;
       number.number = base::parse_double(value);
@@ -482,27 +480,9 @@ std::vector<NumericFact> numeric_facts_kept(const Facts& facts, std::vector<Kept
 }  // namespace
 
 std::span<const NumericFact> derived_numeric_facts(const DerivedFacts& derived) {
-  if (!derived.numeric && derived.kept != nullptr)
-    derived.numeric = numeric_facts_kept(derived.facts, derived.kept->numeric);
-  if (!derived.numeric) {
-    // The facts are fewer than the numeric keys: each fact is looked up once,
-    // and put in key order by its index, no sort (each key is one fact's).
-    std::array<const std::string*, kNumericKeys> by_index{};
-    std::size_t count = 0;
-    for (const auto& [key, value] : derived.facts) {
-      const std::size_t index = numeric_index(key);
-      if (index < kNumericKeys && by_index[index] == nullptr) {
-        by_index[index] = &value;
-        ++count;
-      }
-    }
-    std::vector<NumericFact> numeric;
-    numeric.reserve(count);
-    for (std::size_t i = 0; i < kNumericKeys && numeric.size() < count; ++i)
-      if (by_index[i] != nullptr)
-        numeric.push_back({i, *by_index[i], base::parse_double(*by_index[i])});
-    derived.numeric = std::move(numeric);
-  }
+  if (!derived.numeric)
+    derived.numeric =
+        numeric_facts_of(derived.facts, derived.kept ? &derived.kept->numeric : nullptr);
   return *derived.numeric;
 }
 

@@ -59,6 +59,17 @@ void kept_part_keep(KeptPart<Part, Inputs>& part, const typename KeptPart<Part, 
   part.made = std::move(made);
 }
 
+// The kept part when it was made from these texts, else `make()`, kept.
+template <typename Part, std::size_t Inputs, typename Make>
+std::shared_ptr<const Part> kept_part_or_make(KeptPart<Part, Inputs>& part,
+                                              const typename KeptPart<Part, Inputs>::Texts& now,
+                                              Make make) {
+  if (std::shared_ptr<const Part> kept = kept_part_for(part, now)) return kept;
+  auto made = std::make_shared<const Part>(make());
+  kept_part_keep(part, now, made);
+  return made;
+}
+
 // The value of a numeric key as the numeric facts last read it, and what it
 // read as a number.
 struct KeptNumber {
