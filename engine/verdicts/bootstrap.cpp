@@ -19,6 +19,8 @@ constexpr double kValueNoiseS = 0.3;
 constexpr double kGapNoiseS = 0.3;
 // The stream's numbers per block of smallest first numbers (noise bounds).
 constexpr std::size_t kNoiseBlock = 16;
+// Buckets of sums the draws are laid out in.
+constexpr std::size_t kSumBuckets = 256;
 // The shared stream: the numbers of 2000 draws against 40 cars behind with a
 // list of standing times, a whole number of blocks.
 constexpr std::size_t kSharedNumbers = 2000 * (2 + 2 * 40);
@@ -35,6 +37,12 @@ double sorted_point(std::span<const double> sorted, double p) {
 
 // sqrt(-2 ln u1) can be no larger than this: u1 is at least 2.2250738585072014e-308.
 constexpr double kLargestRadius = 37.7;
+
+// 0.3 s times the normal number drawn from the two uniforms.
+double gap_noise(double u1_drawn, double u2) {
+  const double r = std::sqrt(-2.0 * std::log(std::max(u1_drawn, kSmallestU1)));
+  return kGapNoiseS * (r * std::cos(2.0 * std::numbers::pi * u2));
+}
 
 // Whether stop > gap + 0.3 z for the normal number z drawn from the two
 // uniforms. z is r cos(θ), so its size is at most r; when the answer is the
@@ -60,7 +68,8 @@ bool passes_gap(BootstrapRandom& random, double stop, double gap) {
 }
 
 std::size_t index_of(double u, std::size_t n) {
-  const auto i = static_cast<std::size_t>(std::floor(u * static_cast<double>(n)));
+  // u × n is at least 0, so the conversion's truncation is its floor.
+  const auto i = static_cast<std::size_t>(u * static_cast<double>(n));
   return i < n ? i : i % n;  // the division only where u × n rounds up to n
 }
 
@@ -162,28 +171,55 @@ void keep_draws_for(PlacesDraws& kept, std::size_t gap_count, std::span<const do
     }
   }
 
-  kept.draws.resize(static_cast<std::size_t>(kDraws));
-  // The draws in order of sum, sorted as pairs of sum and draw, smaller than
-  // the draws themselves; draws of equal sums count the same in any order.
-  std::vector<std::pair<double, std::uint32_t>>& by_sum = kept.by_sum;
-  by_sum.resize(kept.draws.size());
-  for (std::size_t d = 0; d < kept.draws.size(); ++d) {
+  // Each draw's sum, in the generator's order.
+  std::vector<double>& sums = kept.sums;
+  sums.resize(static_cast<std::size_t>(kDraws));
+  double lowest = std::numeric_limits<double>::infinity();
+  double highest = -lowest;
+  for (std::size_t d = 0; d < sums.size(); ++d) {
     const std::size_t first = d * per_draw;
     double sum = lanes[index_of(number_at(shared, kept, first), lanes.size())];
     sum += standing_list != nullptr
                ? (*standing_list)[index_of(number_at(shared, kept, first + 1), standing_list->size())]
                : std::get<double>(standing);
-    by_sum[d] = {sum, static_cast<std::uint32_t>(d)};
+    sums[d] = sum;
+    lowest = std::min(lowest, sum);
+    highest = std::max(highest, sum);
   }
-  std::sort(by_sum.begin(), by_sum.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (std::size_t k = 0; k < kept.draws.size(); ++k) {
-    PlacesDraws::Draw& draw = kept.draws[k];
-    const std::size_t d = by_sum[k].second;
-    const std::size_t first = d * per_draw;
-    draw.sum = by_sum[k].first;
-    draw.first = first + own;
-    draw.index = d;
+  // The draws by sum in buckets of equal width, in bucket order: no sort.
+  // Taking away the lowest and dividing by the width keep the order of the
+  // sums, so every sum of a bucket is at most every sum of the next.
+  const double width = (highest - lowest) / static_cast<double>(kSumBuckets);
+  const auto bucket_of = [&](double sum) -> std::size_t {
+    if (!(width > 0)) return 0;
+    const double at = (sum - lowest) / width;
+    return at < static_cast<double>(kSumBuckets - 1) ? static_cast<std::size_t>(at) : kSumBuckets - 1;
+  };
+  std::vector<PlacesDraws::Bucket>& buckets = kept.buckets;
+  buckets.assign(kSumBuckets, PlacesDraws::Bucket{});
+  for (double sum : sums) {
+    PlacesDraws::Bucket& bucket = buckets[bucket_of(sum)];
+    if (bucket.end == 0) bucket.lowest = bucket.highest = sum;
+    bucket.lowest = std::min(bucket.lowest, sum);
+    bucket.highest = std::max(bucket.highest, sum);
+    ++bucket.end;  // a count until the draws are laid out
+  }
+  std::uint32_t start = 0;
+  for (PlacesDraws::Bucket& bucket : buckets) {
+    start += bucket.end;
+    bucket.end = start;
+  }
+  // Laid out from the last draw back, each bucket's end comes down to its
+  // start, the end of the one before.
+  kept.draws.resize(sums.size());
+  for (std::size_t d = sums.size(); d-- > 0;) {
+    PlacesDraws::Draw& draw = kept.draws[--buckets[bucket_of(sums[d])].end];
+    draw.sum = sums[d];
+    draw.first = d * per_draw + own;
+  }
+  for (std::size_t b = 0; b + 1 < buckets.size(); ++b) buckets[b].end = buckets[b + 1].end;
+  buckets.back().end = static_cast<std::uint32_t>(kept.draws.size());
+  for (PlacesDraws::Draw& draw : kept.draws) {
     // The largest radius of the draw's noise is at most that of the blocks
     // its numbers lie in; the margin covers any rounding of the log.
     double radius = 0.0;
@@ -200,24 +236,21 @@ void keep_draws_for(PlacesDraws& kept, std::size_t gap_count, std::span<const do
   // A number's noise is the stream's own: it stays worked out whatever the
   // draws take.
   constexpr double kNotYet = std::numeric_limits<double>::quiet_NaN();
-  if (kept.noise.size() < needed) kept.noise.resize(needed, kNotYet);
+  if (needed > shared_n && kept.noise.size() < needed - shared_n)
+    kept.noise.resize(needed - shared_n, kNotYet);
 }
 
 // passes_gap_with for a kept draw's gap, its noise worked out once: the
 // answer is the noise's own, the full draw's.
-bool kept_passes_gap(PlacesDraws& kept, const PlacesDraws::Draw& draw, std::size_t gap, double stop,
-                     double c) {
+bool kept_passes_gap(const BootstrapStream& shared, PlacesDraws& kept, const PlacesDraws::Draw& draw,
+                     std::size_t gap, double stop, double c) {
   const double far = kGapNoiseS * kLargestRadius;
   if (stop > c + far) return true;
   if (stop <= c - far) return false;
   const std::size_t at = draw.first + 2 * gap;
-  double& noise = kept.noise[at];
-  if (std::isnan(noise)) {
-    const BootstrapStream& shared = bootstrap_shared_stream();
-    const double u1 = std::max(number_at(shared, kept, at), kSmallestU1);
-    const double r = std::sqrt(-2.0 * std::log(u1));
-    noise = kGapNoiseS * (r * std::cos(2.0 * std::numbers::pi * number_at(shared, kept, at + 1)));
-  }
+  if (at < shared.noise.size()) return stop > c + shared.noise[at];
+  double& noise = kept.noise[at - shared.noise.size()];
+  if (std::isnan(noise)) noise = gap_noise(number_at(shared, kept, at), number_at(shared, kept, at + 1));
   return stop > c + noise;
 }
 
@@ -241,6 +274,12 @@ const BootstrapStream& bootstrap_shared_stream() {
       made.numbers.push_back(bootstrap_uniform(made.after));
     for (std::size_t b = 0; b * kNoiseBlock < kSharedNumbers; ++b)
       made.block_radius.push_back(radius_of(made.numbers, b * kNoiseBlock, (b + 1) * kNoiseBlock));
+    // The last place's noise takes the generator's next number.
+    BootstrapRandom next = made.after;
+    const double past_end = bootstrap_uniform(next);
+    made.noise.resize(kSharedNumbers);
+    for (std::size_t i = 0; i < kSharedNumbers; ++i)
+      made.noise[i] = gap_noise(made.numbers[i], i + 1 < kSharedNumbers ? made.numbers[i + 1] : past_end);
     return made;
   }();
   return stream;
@@ -359,27 +398,35 @@ std::optional<PlaceRange> digest_places_bootstrap(PlacesDraws& kept,
   const std::vector<double>& gaps = kept.sorted_gaps_s;
 
   kept.histogram.assign(n + 1, 0);
-  // In the draws' order of sum, every gap below the reach of the largest
-  // noise of any draw is passed, every gap above it is not; both bounds only
-  // move up the gaps as the sums grow.
+  // Bucket by bucket of sums, every gap below the reach of the largest noise
+  // of any draw from the bucket's lowest sum is passed, every gap above its
+  // reach from the bucket's highest is not; both bounds only move up the
+  // gaps from one bucket to the next.
   const double bound = kept.largest_noise_bound;
+  const BootstrapStream& shared = bootstrap_shared_stream();
   std::size_t passed = 0;
   std::size_t open = 0;
-  for (const PlacesDraws::Draw& draw : kept.draws) {
-    const double sum = draw.sum;
-    while (passed < n && sum > gaps[passed] + bound) ++passed;
-    while (open < n && sum > gaps[open] - bound) ++open;
-    std::size_t count = passed;
-    for (std::size_t i = passed; i < open; ++i) {
-      const double c = gaps[i];
-      if (sum > c + draw.noise_bound) {
-        ++count;
-      } else if (!(sum <= c - draw.noise_bound) &&
-                 kept_passes_gap(kept, draw, kept.gap_order[i], sum, c)) {
-        ++count;
+  std::uint32_t begin = 0;
+  for (const PlacesDraws::Bucket& bucket : kept.buckets) {
+    if (bucket.end == begin) continue;
+    while (passed < n && bucket.lowest > gaps[passed] + bound) ++passed;
+    while (open < n && bucket.highest > gaps[open] - bound) ++open;
+    for (std::uint32_t k = begin; k < bucket.end; ++k) {
+      const PlacesDraws::Draw& draw = kept.draws[k];
+      const double sum = draw.sum;
+      std::size_t count = passed;
+      for (std::size_t i = passed; i < open; ++i) {
+        const double c = gaps[i];
+        if (sum > c + draw.noise_bound) {
+          ++count;
+        } else if (!(sum <= c - draw.noise_bound) &&
+                   kept_passes_gap(shared, kept, draw, kept.gap_order[i], sum, c)) {
+          ++count;
+        }
       }
+      ++kept.histogram[count];
     }
-    ++kept.histogram[count];
+    begin = bucket.end;
   }
   kept.last = place_range_of(kept.histogram);
   kept.last_gaps_s.assign(gaps_behind_s.begin(), gaps_behind_s.end());

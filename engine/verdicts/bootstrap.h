@@ -96,21 +96,27 @@ struct PlacesDraws {
   // in order, and its state after the last of them.
   std::vector<double> uniforms;
   BootstrapRandom random;
-  // The draws by sum: each one's sum, a bound on its noise, and where its
-  // numbers start in the stream.
+  // The draws in buckets of their sums, bucket by bucket: each one's sum, a
+  // bound on its noise, and where its numbers start in the stream. Every sum
+  // of a bucket is at most every sum of the next.
   struct Draw {
     double sum = 0;
     double noise_bound = 0;
     std::size_t first = 0;
-    std::size_t index = 0;  // in the generator's order
   };
   std::vector<Draw> draws;
+  struct Bucket {
+    double lowest = 0;
+    double highest = 0;
+    std::uint32_t end = 0;  // past its last draw
+  };
+  std::vector<Bucket> buckets;
   double largest_noise_bound = 0;
   // The noise of the normal number drawn from the stream's numbers at each
-  // place (and the next), worked out the first time a gap comes within a
-  // draw's reach (NaN until then): gaps move little from one call to the
-  // next, so the same ones are read again, and they are the stream's own, so
-  // they stay right when the draws are worked out again.
+  // place past the shared stream's (and the next), worked out the first time
+  // a gap comes within a draw's reach (NaN until then): gaps move little from
+  // one call to the next, so the same ones are read again, and they are the
+  // stream's own, so they stay right when the draws are worked out again.
   std::vector<double> noise;
   // The last answer, for a call with the same gaps again.
   std::vector<double> last_gaps_s;
@@ -123,19 +129,22 @@ struct PlacesDraws {
   std::vector<std::uint32_t> gap_order;
   std::vector<int> histogram;
   // The largest radius of each block of the numbers past the shared stream's,
-  // and the working list that puts the draws in order of sum.
+  // and the draws' sums in the generator's order.
   std::vector<double> block_radius;
-  std::vector<std::pair<double, std::uint32_t>> by_sum;
+  std::vector<double> sums;
 };
 
 // The generator's first numbers from its seed, the same for every set of kept
 // draws, made once for the process (the engine's warm-up asks for them before
 // a race): enough for the draws against 40 cars behind. With the largest
-// radius of each block of 16 numbers (that of the smallest), and the
+// radius of each block of 16 numbers (that of the smallest), the noise of the
+// normal number drawn from each place and the next (so that a race step works
+// out no logarithm or cosine for them, nor fills a list of its own), and the
 // generator's state after the last of them.
 struct BootstrapStream {
   std::vector<double> numbers;
   std::vector<double> block_radius;
+  std::vector<double> noise;
   BootstrapRandom after;
 };
 const BootstrapStream& bootstrap_shared_stream();

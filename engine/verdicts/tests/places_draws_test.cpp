@@ -94,6 +94,46 @@ TEST(places_draws, give_the_fresh_draws_answer_past_the_shared_stream) {
   for (const double number : kept.uniforms) ASSERT_EQ(bootstrap_uniform(random), number);
 }
 
+// The draws are laid out by their sums in buckets of equal width: sums all
+// equal, one far from the rest, or apart by the last bits give the fresh
+// answers, with gaps right at the sums.
+TEST(places_draws, give_the_fresh_draws_answer_whatever_the_spread_of_the_sums) {
+  struct Case {
+    const char* what;
+    std::vector<double> lanes;
+    std::vector<double> standing;  // empty: the fixed time
+  };
+  const double tiny = 22.0 + 4 * std::numeric_limits<double>::epsilon() * 16;
+  const Case cases[] = {
+      {"all equal", {22.0, 22.0, 22.0}, {3.0, 3.0, 3.0}},
+      {"one far off", {21.0, 22.0, 23.0, 300.0}, {3.0, 3.5, 4.0}},
+      {"one far off, fixed", {0.5, 22.0, 22.5, 23.0}, {}},
+      {"apart by the last bits", {22.0, std::nextafter(22.0, 23.0), tiny}, {}},
+  };
+  PlacesDraws kept;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const StandingTimes standing = standing_of(c.standing, 3.25);
+    std::vector<double> gaps;
+    for (double lane : c.lanes) {
+      const double cost = lane + (c.standing.empty() ? 3.25 : c.standing[0]);
+      for (double off : {-0.3, 0.0, 0.2}) gaps.push_back(cost + off);
+    }
+    EXPECT_EQ(digest_places_bootstrap(kept, gaps, c.lanes, standing),
+              digest_places_bootstrap(gaps, c.lanes, standing));
+  }
+  // One lane loss far off makes buckets wider than the noise: with gaps
+  // every 0.05 s across the others' sums, the draws at a bucket's bottom and
+  // at its top pass different gaps.
+  const std::vector<double> lanes{21.0, 22.0, 23.0, 3000.0};
+  const std::vector<double> standing{3.0, 3.5, 4.0};
+  std::vector<double> gaps;
+  for (int i = 0; i < 36; ++i) gaps.push_back(24.0 + 0.05 * i);
+  const StandingTimes listed{std::span<const double>(standing)};
+  EXPECT_EQ(digest_places_bootstrap(kept, gaps, lanes, listed),
+            digest_places_bootstrap(gaps, lanes, listed));
+}
+
 TEST(places_draws, give_the_golden_counts_with_one_kept_set_of_draws) {
   struct Case {
     std::vector<double> gaps;
