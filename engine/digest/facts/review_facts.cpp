@@ -6,6 +6,7 @@
 #include "engine/digest/facts/fact_values.h"
 #include "engine/digest/facts/field_facts.h"
 #include "engine/digest/facts/rival_facts.h"
+#include "engine/digest/facts/session_facts.h"
 #include "engine/digest/facts/stop_facts.h"
 #include "engine/digest/racing_now.h"
 #include "engine/features/feature_registry.h"
@@ -63,6 +64,7 @@ void digest_review_facts_into(ReviewFacts& few, const DigestState& digest,
   if (const std::optional<std::string_view> word = facts_caution_word(snapshot)) {
     fact_set(facts, "caution", *word);
   }
+  facts_time_left_min(snapshot.session, facts);
   if (feature_on("s3.facts_plausible")) digest_map_entries_to_facts(few.facts);
 }
 

@@ -1,6 +1,7 @@
 // The few facts the radio queue's review reads on every step, whether or not
 // a line waits: the cars and gaps either side in the class, the class place,
-// the last hit's time, the caution, the session's kind and a push lap; and,
+// the last hit's time, the caution, the session's kind, a push lap and the
+// minutes left; and,
 // once a reader asks, the class's name lists a radio name is told apart from
 // (so a waiting "{driver_ahead}" fills from the few). Each
 // has the very text the full build gives it (built from the same digest and
@@ -23,10 +24,10 @@
 namespace wendivalo::engine {
 
 // Every key digest_review_facts_into may write.
-inline constexpr std::array<std::string_view, 13> kReviewFactKeys = {
+inline constexpr std::array<std::string_view, 14> kReviewFactKeys = {
     "session_kind", "class_place",       "damage_t",         "push_lap",   "gap_ahead",
     "driver_ahead", "off_ahead",         "gap_moving_ahead", "gap_behind", "driver_behind",
-    "off_behind",   "gap_moving_behind", "caution"};
+    "off_behind",   "gap_moving_behind", "caution",          "time_left_min"};
 
 // Every key digest_review_names_into may write.
 inline constexpr std::array<std::string_view, 2> kReviewNameKeys = {"rivals", "class_ahead"};

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,15 +43,20 @@ void yellow_facts(const snapshot::SessionSnapshot& session, std::uint8_t player_
   if (near) fact_yes(facts, "yellow_near");
 }
 
-// The clock is single precision in the games, so the limits are judged there.
-void clock_facts(const snapshot::SessionSnapshot& session, const FactsOut& facts) {
+// The clock's time left in a timed session, when above 0. The clock is
+// single precision in the games, so the limits are judged there.
+std::optional<float> clock_left_s(const snapshot::SessionSnapshot& session) {
   const float left = session.time_left_s;
   const bool timed = session.end_time_s > 0 || left < kTimedSessionLeftMaxS;
-  if (!timed || !(left > 0.0f) || !std::isfinite(left)) return;
+  if (!timed || !(left > 0.0f) || !std::isfinite(left)) return std::nullopt;
+  return left;
+}
 
-  const float threshold = feature_on("s3.ground_by_meaning") ? 90.0f : 120.0f;
-  if (left >= threshold)
-    fact_fixed(facts, "time_left_min", base::round_half_away(static_cast<double>(left / 60.0f)), 0);
+void clock_facts(const snapshot::SessionSnapshot& session, const FactsOut& facts) {
+  facts_time_left_min(session, facts);
+  const std::optional<float> clock = clock_left_s(session);
+  if (!clock) return;
+  const float left = *clock;
   // Only in the first minute after each whole hour.
   const float hours = std::floor(left / 3600.0f);
   if (hours >= 1.0f && left - 3600.0f * hours < 60.0f) fact_fixed(facts, "time_left_h", hours, 0);
@@ -84,6 +90,14 @@ void temperature_facts(const FactsFrame& frame, const FactsOut& facts) {
 }
 
 }  // namespace
+
+void facts_time_left_min(const snapshot::SessionSnapshot& session, const FactsOut& facts) {
+  const std::optional<float> left = clock_left_s(session);
+  if (!left) return;
+  const float threshold = feature_on("s3.ground_by_meaning") ? 90.0f : 120.0f;
+  if (*left >= threshold)
+    fact_fixed(facts, "time_left_min", base::round_half_away(static_cast<double>(*left / 60.0f)), 0);
+}
 
 void facts_session(const FactsFrame& frame, const FactsOut& facts) {
   const snapshot::SessionSnapshot& session = frame.snapshot.session;

@@ -330,7 +330,7 @@ void guard_routine_report_from(GuardState& state, double now_s,
   } else if (state.switches.gaps && race && fact_present(facts, "gap_behind") &&
              fact_present(facts, "driver_behind")) {
     text = words_gap_behind_template(state.portuguese);
-  } else if (fact_present(review_facts_all(source), "time_left_min")) {
+  } else if (fact_present(facts, "time_left_min")) {
     const bool with_place =
         race || (session == "qualifying" && fact_present(review_facts_all(source), "best_lap"));
     text = words_time_left_place_template(state.portuguese, with_place);

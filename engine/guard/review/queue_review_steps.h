@@ -38,8 +38,8 @@ QueuedLine guard_backup_line(const GuardState& state, double now_s, const EventC
 void guard_place_notes(GuardState& state, double now_s, const snapshot::GameSnapshot& snapshot,
                        const Facts& facts);
 
-// A gap or time-left report when the radio has been quiet for 75 s. Only the
-// time-left report reads past the few facts.
+// A gap or time-left report when the radio has been quiet for 75 s. Only a
+// time-left report in qualifying reads past the few facts.
 void guard_routine_report_from(GuardState& state, double now_s,
                                const snapshot::GameSnapshot& snapshot,
                                const ReviewFactsSource& facts);
