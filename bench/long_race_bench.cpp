@@ -6,7 +6,7 @@
 // collector thread's CPU clock; whether it said a line and built its whole
 // facts), the heap allocations of a step on that thread (the saves' writer
 // thread allocates beside it) and the resident memory of the process, with
-// the collector's heap in use.
+// the collector's heap in use and the bytes the player's trace rows take.
 // WENDIVALO_BENCH_HOURS shortens the race.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -149,18 +149,21 @@ void BM_long_race(benchmark::State& state, std::string_view track) {
       // (the long lists); the saves' thread has an arena of its own.
       const struct mallinfo2 info = ::mallinfo2();
       const double heap = static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
-      const std::size_t rows =
-          engineer.tracker.open ? engineer.tracker.open->samples.back().size() : 0;
+      const engine::SampleRows* trace =
+          engineer.tracker.open ? &engineer.tracker.open->samples.back() : nullptr;
+      const std::size_t rows = trace ? trace->size() : 0;
+      const double rows_mib =
+          trace ? static_cast<double>(trace->bytes_held()) / (1024.0 * 1024.0) : 0;
       const ResidentKinds kinds = resident_kinds();
       std::fprintf(stderr,
                    "hour %2d: p50 %.0f us, p99 %.0f us, slowest step %.2f ms (%s, %s), %.1f "
                    "allocations a step, resident %.1f MiB (heap in use %.1f MiB; resident: heap "
-                   "%.1f, anonymous %.1f, files %.1f), %zu rows\n",
+                   "%.1f, anonymous %.1f, files %.1f), %zu rows in %.1f MiB\n",
                    hour, p50, bench::percentile(hour_us, 0.99), slowest_in_hour_s * 1e3,
                    slowest_said ? "said a line" : "said none",
                    slowest_built ? "built its facts" : "built none",
                    static_cast<double>(allocs) / static_cast<double>(steps_per_hour), rss, heap,
-                   kinds.heap, kinds.anonymous, kinds.files, rows);
+                   kinds.heap, kinds.anonymous, kinds.files, rows, rows_mib);
       state.counters["rss_h" + std::to_string(hour) + "_MiB"] = rss;
     }
     collector::game_gone_close(engineer, kStartUnix + t);

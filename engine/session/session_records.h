@@ -2,18 +2,18 @@
 //
 // The records of one saved session as the session tracker fills them: the
 // session, its attempts (a restart begins a new one), their laps and race
-// events, and the player's trace of samples per attempt. Fields are in the
-// order of the saved form. Every record owns its texts and lists.
+// events, and the player's trace of samples per attempt (sample_rows.h; a
+// 24-hour race holds about 860,000 rows). Fields are in the order of the
+// saved form. Every record owns its texts and lists.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "base/chunked_list.h"
 #include "engine/events/race_event.h"
+#include "engine/session/sample_rows.h"
 
 namespace wendivalo::engine {
 
@@ -76,16 +76,6 @@ struct SessionRecord {
 
   bool operator==(const SessionRecord&) const = default;
 };
-
-// One row of the player's trace, at most ten a second, in this order: seconds
-// since the attempt began, index of its lap in the attempt's `laps`, seconds
-// into the lap, speed km/h, throttle, brake, steering, gear, engine rpm,
-// world x, world z.
-using TrackerSample = std::array<float, 11>;
-
-// One attempt's rows. A 24-hour race holds about 860,000; they grow in
-// chunks so that no step copies them, and a copy for the saver shares them.
-using SampleRows = base::ChunkedList<TrackerSample, 4096>;
 
 // A session as the collector saves it: the record and one list of samples
 // per attempt.

@@ -197,9 +197,7 @@ void rewind_attempt(OpenSession& open, double t, const SessionChange& change) {
   Attempt& attempt = open.record.attempts.back();
   std::erase_if(attempt.events, [cut](const RaceEvent& e) { return e.t_s > cut; });
   SampleRows& samples = open.samples.back();
-  std::size_t kept = 0;
-  while (kept < samples.size() && !(samples[kept][0] > cut)) ++kept;
-  samples.resize(kept);
+  samples.resize(samples.count_not_after(cut));
   const std::uint64_t count = samples.size();
   samples_cut(open, count);
   std::erase_if(attempt.laps, [count](const LapRecord& lap) {

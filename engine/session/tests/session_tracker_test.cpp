@@ -834,8 +834,10 @@ TEST(session_tracker_step, the_trace_of_one_simulated_hour_stays_small) {
   const std::size_t bytes = rows * sizeof(TrackerSample);
   RecordProperty("sample_rows_per_hour", static_cast<int>(rows));
   RecordProperty("sample_bytes_per_hour", static_cast<int>(bytes));
-  EXPECT_EQ(rows, 28801u);                // one a step, every 0.125 s
-  EXPECT_EQ(sizeof(TrackerSample), 44u);  // 1.6 MB an hour at ten rows a second
+  RecordProperty("sample_bytes_held", static_cast<int>(c.samples().bytes_held()));
+  EXPECT_EQ(rows, 28801u);                         // one a step, every 0.125 s
+  EXPECT_EQ(sizeof(TrackerSample), 44u);           // 1.6 MB an hour at ten rows a second
+  EXPECT_LT(c.samples().bytes_held(), bytes / 2);  // held packed
   EXPECT_EQ(c.attempt().laps.size(), 38u);
 }
 
