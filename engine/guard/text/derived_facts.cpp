@@ -580,6 +580,7 @@ std::vector<NumericFact> numeric_facts_of(const Facts& facts, std::vector<KeptNu
   std::size_t count = 0;
   std::size_t place = 0;
   std::vector<KeptKeyIndex>* const keys = order != nullptr ? &order->keys : nullptr;
+  if (keys != nullptr) keys->reserve(facts.size());
   for (const auto& [key, value] : facts) {
     std::size_t index = kNumericKeys;
     if (keys == nullptr) {
