@@ -535,6 +535,12 @@ std::size_t numeric_index(std::string_view key) {
   return std::min(index, kNumericKeys);
 }
 
+// Whether the kept row is of this key.
+bool kept_key_is(const KeptKeyIndex& row, std::span<const KeyMeaning> meanings,
+                 std::string_view key) {
+  return row.index < kNumericKeys ? meanings[row.index].key == key : row.key == key;
+}
+
 // The value read as a number, by the store's last reading while the value
 // is the one it read.
 std::optional<double> kept_number(KeptNumber& number, const std::string& value) {
@@ -553,11 +559,12 @@ std::optional<std::vector<NumericFact>> numeric_facts_in_kept_order(const Facts&
                                                                     std::vector<KeptNumber>& kept,
                                                                     const KeptFactOrder& order) {
   if (facts.size() != order.keys.size() || kept.size() != kNumericKeys) return std::nullopt;
+  const std::span<const KeyMeaning> meanings = key_meanings();
   std::vector<NumericFact> numeric(order.numeric);
   auto row = order.keys.begin();
   for (const auto& [key, value] : facts) {
     const KeptKeyIndex& at = *row++;
-    if (at.key != key) return std::nullopt;
+    if (!kept_key_is(at, meanings, key)) return std::nullopt;
     if (at.rank == std::string::npos) continue;
     numeric[at.rank] = {at.index, value, kept_number(kept[at.index], value)};
   }
@@ -580,20 +587,23 @@ std::vector<NumericFact> numeric_facts_of(const Facts& facts, std::vector<KeptNu
   std::size_t count = 0;
   std::size_t place = 0;
   std::vector<KeptKeyIndex>* const keys = order != nullptr ? &order->keys : nullptr;
+  const std::span<const KeyMeaning> meanings = key_meanings();
   if (keys != nullptr) keys->reserve(facts.size());
   for (const auto& [key, value] : facts) {
     std::size_t index = kNumericKeys;
     if (keys == nullptr) {
       index = numeric_index(key);
-    } else if (place < keys->size() && (*keys)[place].key == key) {
+    } else if (place < keys->size() && kept_key_is((*keys)[place], meanings, key)) {
       index = (*keys)[place].index;
     } else {
       index = numeric_index(key);
-      if (place < keys->size()) {
-        (*keys)[place].key = key;
-        (*keys)[place].index = index;
+      if (place == keys->size()) keys->emplace_back();
+      KeptKeyIndex& row = (*keys)[place];
+      row.index = index;
+      if (index < kNumericKeys) {
+        row.key.clear();
       } else {
-        keys->push_back({key, index});
+        row.key = key;
       }
     }
     ++place;

@@ -81,7 +81,7 @@ struct KeptNumber {
 // A fact key, its index in numeric_fact_keys (past their end for none) and,
 // for a numeric fact, its place among the numeric facts in key order.
 struct KeptKeyIndex {
-  std::string key;
+  std::string key;  // empty for a numeric key: its index names it
   std::size_t index = 0;
   std::size_t rank = 0;  // npos: not one of the numeric facts
 };
