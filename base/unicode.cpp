@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/ascii_case.h"
 #include "base/utf.h"
 
 namespace wendivalo::base {
@@ -74,13 +75,10 @@ bool is_lower(char32_t c) {
 }
 
 std::string to_lower(std::string_view utf8) {
-  if (all_ascii(utf8)) {
+  if (ascii_prefix_size(utf8) == utf8.size()) {
     std::string out(utf8);
     // An upper-case letter gains the 0x20 bit; no other byte changes.
-    for (char& ch : out) {
-      const auto byte = static_cast<unsigned char>(ch);
-      ch = static_cast<char>(byte | (static_cast<unsigned char>(byte - 'A') < 26 ? 0x20 : 0));
-    }
+    ascii_lower_bytes(out.data(), out.size(), out.data());
     return out;
   }
   return map_case(utf8, &icu::CaseMap::utf8ToLower);

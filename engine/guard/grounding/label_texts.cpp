@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <optional>
+#include <span>
 
 #include "base/unicode.h"
 #include "base/utf.h"
@@ -17,7 +19,9 @@
 namespace wendivalo::engine {
 namespace {
 
-constexpr std::string_view kLabelListKeys[] = {"classes", "corners", "car_numbers", "track_turns"};
+// The lists of kLabelFactKeys, all but `drivers`.
+constexpr std::span<const std::string_view> kLabelListKeys =
+    std::span(kLabelFactKeys).first(std::size(kLabelFactKeys) - 1);
 
 // The "\n"-separated lines of a list fact, a "\r" before the "\n" cut.
 template <typename Visit>
@@ -55,6 +59,10 @@ bool sector_label(const Facts& facts, std::string_view run) {
 }  // namespace
 
 std::vector<std::string_view> label_texts_of_facts(const Facts& facts) {
+  return label_texts_of_facts(facts, feature_on("s3.ground_by_meaning"));
+}
+
+std::vector<std::string_view> label_texts_of_facts(const Facts& facts, bool by_meaning) {
   std::vector<std::string_view> labels;
   for (std::string_view key : kLabelListKeys) {
     const std::optional<std::string_view> value = fact_text(facts, key);
@@ -63,7 +71,7 @@ std::vector<std::string_view> label_texts_of_facts(const Facts& facts) {
       if (has_ascii_digit(line)) labels.push_back(line);
     });
   }
-  if (feature_on("s3.ground_by_meaning")) {
+  if (by_meaning) {
     if (const std::optional<std::string_view> drivers = fact_text(facts, "drivers")) {
       for_each_line(*drivers, [&](std::string_view line) {
         if (!has_ascii_digit(line)) return;

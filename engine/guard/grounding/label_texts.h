@@ -19,11 +19,17 @@ namespace wendivalo::engine {
 
 struct DerivedFacts;
 
+// The facts the label texts are read from: the lists, then `drivers`.
+inline constexpr std::string_view kLabelFactKeys[] = {"classes", "corners", "car_numbers",
+                                                      "track_turns", "drivers"};
+
 // The lines of `classes`, `corners`, `car_numbers` and `track_turns` that hold
 // a digit, and (with s3.ground_by_meaning) the car number that ends a row of
 // `drivers`; longest first, equal lengths in the order found. The views point
 // into `facts`.
 std::vector<std::string_view> label_texts_of_facts(const Facts& facts);
+// The same with s3.ground_by_meaning as read by the caller.
+std::vector<std::string_view> label_texts_of_facts(const Facts& facts, bool by_meaning);
 
 // The text without the label texts of the facts and, with
 // s3.ground_by_meaning, without the sector and turn numbers that the facts

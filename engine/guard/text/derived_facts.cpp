@@ -4,15 +4,18 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/ascii_case.h"
 #include "base/numbers.h"
 #include "base/unicode.h"
 #include "base/utf.h"
+#include "engine/features/feature_registry.h"
 #include "engine/guard/grounding/key_meanings.h"
 #include "engine/guard/grounding/label_texts.h"
 #include "engine/guard/text/phrase_match.h"
@@ -82,8 +85,7 @@ std::vector<NameRow> rows_of(const Facts& facts, std::string_view key) {
 
 void ascii_lower_into(std::string& out, std::string_view text) {
   out.assign(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  base::ascii_lower_bytes(out.data(), out.size(), out.data());
 }
 
 std::string ascii_lowered(std::string_view text) {
@@ -191,6 +193,41 @@ bool same_text(const std::optional<std::string>& kept, std::optional<std::string
   return kept.has_value() == now.has_value() && (!now || *kept == *now);
 }
 
+std::vector<ShortSurname> moved_short_surnames(const std::vector<ShortSurname>& surnames,
+                                               const char* from, const char* to, std::size_t size) {
+  std::vector<ShortSurname> out = surnames;
+  for (ShortSurname& surname : out) {
+    surname.full_name = moved_view(surname.full_name, from, to, size);
+    surname.surname = moved_view(surname.surname, from, to, size);
+  }
+  return out;
+}
+
+// The lower-cased forms are not moved: each moment makes those it asks for.
+LongNameWords moved_long_name_words(const LongNameWords& words, const char* from, const char* to,
+                                    std::size_t size) {
+  LongNameWords out;
+  out.words.reserve(words.words.size());
+  for (const std::string_view word : words.words)
+    out.words.push_back(moved_view(word, from, to, size));
+  out.ascii = words.ascii;
+  out.lower.resize(out.words.size());
+  return out;
+}
+
+using Texts = std::vector<std::string>;
+
+// A list of texts made of the fact at `key`: from the store while that fact's
+// text is the one it was made of, else `make()`, kept.
+template <typename Make>
+std::shared_ptr<const Texts> texts_kept_or_made(const DerivedFacts& derived,
+                                                KeptTexts DerivedKept::*part, std::string_view key,
+                                                Make make) {
+  if (derived.kept == nullptr) return std::make_shared<const Texts>(make());
+  const KeptTexts::Texts now = {fact_text(derived.facts, key)};
+  return kept_part_or_make(derived.kept->*part, now, make);
+}
+
 }  // namespace
 
 LongNameWords long_name_words_of(std::span<const std::string_view> name_words) {
@@ -265,21 +302,22 @@ const DriverWords& derived_driver_words(const DerivedFacts& derived) {
 }
 
 std::span<const std::string> derived_class_words(const DerivedFacts& derived) {
-  if (!derived.class_words) {
-    std::vector<std::string> words;
-    std::string_view rest = fact_text(derived.facts, "classes").value_or("");
-    while (!rest.empty()) {
-      const std::size_t feed = rest.find('\n');
-      std::array<char, 256> lower_buffer;
-      std::string lower_spill;
-      const std::string_view lower =
-          lower_case_into(rest.substr(0, feed), lower_buffer, lower_spill);
-      for (std::string_view word : base::split_white_space(lower)) words.emplace_back(word);
-      if (feed == std::string_view::npos) break;
-      rest.remove_prefix(feed + 1);
-    }
-    derived.class_words = std::move(words);
-  }
+  if (!derived.class_words)
+    derived.class_words = texts_kept_or_made(derived, &DerivedKept::class_words, "classes", [&] {
+      std::vector<std::string> words;
+      std::string_view rest = fact_text(derived.facts, "classes").value_or("");
+      while (!rest.empty()) {
+        const std::size_t feed = rest.find('\n');
+        std::array<char, 256> lower_buffer;
+        std::string lower_spill;
+        const std::string_view lower =
+            lower_case_into(rest.substr(0, feed), lower_buffer, lower_spill);
+        for (std::string_view word : base::split_white_space(lower)) words.emplace_back(word);
+        if (feed == std::string_view::npos) break;
+        rest.remove_prefix(feed + 1);
+      }
+      return words;
+    });
   return *derived.class_words;
 }
 
@@ -296,35 +334,41 @@ std::span<const LoweredSurname> derived_driver_surnames(const DerivedFacts& deri
   if (!derived.driver_surnames && derived.kept != nullptr) {
     const KeptPart<std::vector<LoweredSurname>, 1>::Texts now = {
         fact_text(derived.facts, "drivers")};
-    derived.driver_surnames = *kept_part_or_make(derived.kept->driver_surnames, now, [&] {
+    derived.driver_surnames = kept_part_or_make(derived.kept->driver_surnames, now, [&] {
       return surnames_of(derived_driver_rows(derived));
     });
   }
-  if (!derived.driver_surnames) derived.driver_surnames = surnames_of(derived_driver_rows(derived));
+  if (!derived.driver_surnames)
+    derived.driver_surnames = std::make_shared<const std::vector<LoweredSurname>>(
+        surnames_of(derived_driver_rows(derived)));
   return *derived.driver_surnames;
 }
 
 std::span<const std::string> derived_driver_lines_lower(const DerivedFacts& derived) {
-  if (!derived.driver_lines_lower) {
-    const std::span<const NameRow> rows = derived_driver_rows(derived);
-    std::vector<std::string> lines;
-    lines.reserve(rows.size());
-    for (const NameRow& row : rows)
-      lines.push_back(row.ascii ? ascii_lowered(row.line) : base::to_lower(row.line));
-    derived.driver_lines_lower = std::move(lines);
-  }
+  if (!derived.driver_lines_lower)
+    derived.driver_lines_lower =
+        texts_kept_or_made(derived, &DerivedKept::driver_lines_lower, "drivers", [&] {
+          const std::span<const NameRow> rows = derived_driver_rows(derived);
+          std::vector<std::string> lines;
+          lines.reserve(rows.size());
+          for (const NameRow& row : rows)
+            lines.push_back(row.ascii ? ascii_lowered(row.line) : base::to_lower(row.line));
+          return lines;
+        });
   return *derived.driver_lines_lower;
 }
 
 std::span<const std::string> derived_driver_firsts_lower(const DerivedFacts& derived) {
-  if (!derived.driver_firsts_lower) {
-    const std::span<const NameRow> rows = derived_driver_rows(derived);
-    std::vector<std::string> firsts;
-    firsts.reserve(rows.size());
-    for (const NameRow& row : rows)
-      firsts.push_back(row.ascii ? ascii_lowered(row.first) : base::to_lower(row.first));
-    derived.driver_firsts_lower = std::move(firsts);
-  }
+  if (!derived.driver_firsts_lower)
+    derived.driver_firsts_lower =
+        texts_kept_or_made(derived, &DerivedKept::driver_firsts_lower, "drivers", [&] {
+          const std::span<const NameRow> rows = derived_driver_rows(derived);
+          std::vector<std::string> firsts;
+          firsts.reserve(rows.size());
+          for (const NameRow& row : rows)
+            firsts.push_back(row.ascii ? ascii_lowered(row.first) : base::to_lower(row.first));
+          return firsts;
+        });
   return *derived.driver_firsts_lower;
 }
 
@@ -339,29 +383,33 @@ std::span<const LoweredSurname> derived_rival_surnames(const DerivedFacts& deriv
 }
 
 std::span<const std::string> derived_lowercase_surnames(const DerivedFacts& derived) {
-  if (!derived.lowercase_surnames) {
-    const std::span<const NameRow> rows = derived_driver_rows(derived);
-    const std::span<const LoweredSurname> lowered = derived_driver_surnames(derived);
-    std::vector<std::string> surnames;
-    surnames.reserve(rows.size());
-    for (std::size_t r = 0; r < rows.size(); ++r)
-      if (!rows[r].surname.empty()) surnames.push_back(lowered[r].lower);
-    derived.lowercase_surnames = std::move(surnames);
-  }
+  if (!derived.lowercase_surnames)
+    derived.lowercase_surnames =
+        texts_kept_or_made(derived, &DerivedKept::lowercase_surnames, "drivers", [&] {
+          const std::span<const NameRow> rows = derived_driver_rows(derived);
+          const std::span<const LoweredSurname> lowered = derived_driver_surnames(derived);
+          std::vector<std::string> surnames;
+          surnames.reserve(rows.size());
+          for (std::size_t r = 0; r < rows.size(); ++r)
+            if (!rows[r].surname.empty()) surnames.push_back(lowered[r].lower);
+          return surnames;
+        });
   return *derived.lowercase_surnames;
 }
 
 std::span<const std::string> derived_named_surnames(const DerivedFacts& derived) {
-  if (!derived.named_surnames) {
-    const std::span<const NameRow> rows = derived_driver_rows(derived);
-    const std::span<const LoweredSurname> lowered = derived_driver_surnames(derived);
-    std::vector<std::string> surnames;
-    surnames.reserve(rows.size());
-    for (std::size_t r = 0; r < rows.size(); ++r)
-      if (!rows[r].surname.empty() && rows[r].surname_chars >= 3)
-        surnames.push_back(surname_same_length(lowered[r]));
-    derived.named_surnames = std::move(surnames);
-  }
+  if (!derived.named_surnames)
+    derived.named_surnames =
+        texts_kept_or_made(derived, &DerivedKept::named_surnames, "drivers", [&] {
+          const std::span<const NameRow> rows = derived_driver_rows(derived);
+          const std::span<const LoweredSurname> lowered = derived_driver_surnames(derived);
+          std::vector<std::string> surnames;
+          surnames.reserve(rows.size());
+          for (std::size_t r = 0; r < rows.size(); ++r)
+            if (!rows[r].surname.empty() && rows[r].surname_chars >= 3)
+              surnames.push_back(surname_same_length(lowered[r]));
+          return surnames;
+        });
   return *derived.named_surnames;
 }
 
@@ -376,17 +424,26 @@ std::vector<std::string_view> derived_driver_surnames_lower(const DerivedFacts& 
 }
 
 std::span<const ShortSurname> derived_short_surnames(const DerivedFacts& derived) {
-  if (!derived.short_surnames) {
+  const auto make = [&] {
     std::vector<ShortSurname> surnames;
     for (const NameRow& row : derived_driver_rows(derived))
       if (std::optional<ShortSurname> surname = short_surname_of(row))
         surnames.push_back(std::move(*surname));
-    derived.short_surnames = std::move(surnames);
-  }
+    return surnames;
+  };
+  if (!derived.short_surnames && derived.kept != nullptr)
+    derived.short_surnames =
+        kept_drivers_part(derived, derived.kept->short_surnames, make, moved_short_surnames);
+  if (!derived.short_surnames) derived.short_surnames = make();
   return *derived.short_surnames;
 }
 
 const LongNameWords& derived_long_name_words(const DerivedFacts& derived) {
+  if (!derived.long_name_words && derived.kept != nullptr)
+    derived.long_name_words = kept_drivers_part(
+        derived, derived.kept->long_name_words,
+        [&] { return long_name_words_of(derived_driver_words(derived).words); },
+        moved_long_name_words);
   if (!derived.long_name_words)
     derived.long_name_words = long_name_words_of(derived_driver_words(derived).words);
   return *derived.long_name_words;
@@ -409,7 +466,43 @@ const CarNames& derived_car_names(const DerivedFacts& derived) {
 }
 
 std::span<const std::string_view> derived_labels(const DerivedFacts& derived) {
-  if (!derived.labels) derived.labels = label_texts_of_facts(derived.facts);
+  if (derived.labels) return *derived.labels;
+  const bool by_meaning = feature_on("s3.ground_by_meaning");
+  if (derived.kept == nullptr) {
+    derived.labels = label_texts_of_facts(derived.facts, by_meaning);
+    return *derived.labels;
+  }
+  static_assert(std::size(kLabelFactKeys) == kLabelsInputs);
+  KeptPart<KeptLabels, kLabelsInputs>::Texts now;
+  for (std::size_t i = 0; i < kLabelsInputs; ++i)
+    now[i] = fact_text(derived.facts, kLabelFactKeys[i]);
+  std::shared_ptr<const KeptLabels> kept = kept_part_for(derived.kept->labels, now);
+  if (kept && kept->by_meaning == by_meaning) {
+    std::vector<std::string_view> labels;
+    labels.reserve(kept->labels.size());
+    for (const KeptLabel& label : kept->labels)
+      labels.push_back(now[label.fact]->substr(label.at, label.size));
+    derived.labels = std::move(labels);
+    return *derived.labels;
+  }
+  derived.labels = label_texts_of_facts(derived.facts, by_meaning);
+  // Each label views one of the facts it is read from.
+  auto made = std::make_shared<KeptLabels>();
+  made->by_meaning = by_meaning;
+  made->labels.reserve(derived.labels->size());
+  for (const std::string_view label : *derived.labels) {
+    const auto at = reinterpret_cast<std::uintptr_t>(label.data());
+    for (std::size_t i = 0; i < kLabelsInputs; ++i) {
+      if (!now[i]) continue;
+      const auto begin = reinterpret_cast<std::uintptr_t>(now[i]->data());
+      if (at < begin || at - begin + label.size() > now[i]->size()) continue;
+      made->labels.push_back({i, static_cast<std::size_t>(at - begin), label.size()});
+      break;
+    }
+  }
+  // A label of no such fact cannot be placed again: nothing is kept.
+  if (made->labels.size() == derived.labels->size())
+    kept_part_keep(derived.kept->labels, now, std::shared_ptr<const KeptLabels>(std::move(made)));
   return *derived.labels;
 }
 
@@ -442,37 +535,104 @@ std::size_t numeric_index(std::string_view key) {
   return std::min(index, kNumericKeys);
 }
 
+// Whether the kept row is of this key.
+bool kept_key_is(const KeptKeyIndex& row, std::span<const KeyMeaning> meanings,
+                 std::string_view key) {
+  return row.index < kNumericKeys ? meanings[row.index].key == key : row.key == key;
+}
+
+// The value read as a number, by the store's last reading while the value
+// is the one it read.
+std::optional<double> kept_number(KeptNumber& number, const std::string& value) {
+  if (!number.read || number.value != value) {
+    number.value = value;
+    number.number = base::parse_double(value);
+    number.read = true;
+  }
+  return number.number;
+}
+
+// The numeric facts when the facts come with the keys of the store's last
+// facts in the same order, each written at its place in key order without a
+// look-up; nothing when a key or the order differs.
+std::optional<std::vector<NumericFact>> numeric_facts_in_kept_order(const Facts& facts,
+                                                                    std::vector<KeptNumber>& kept,
+                                                                    const KeptFactOrder& order) {
+  if (facts.size() != order.keys.size() || kept.size() != kNumericKeys) return std::nullopt;
+  const std::span<const KeyMeaning> meanings = key_meanings();
+  std::vector<NumericFact> numeric(order.numeric);
+  auto row = order.keys.begin();
+  for (const auto& [key, value] : facts) {
+    const KeptKeyIndex& at = *row++;
+    if (!kept_key_is(at, meanings, key)) return std::nullopt;
+    if (at.rank == std::string::npos) continue;
+    numeric[at.rank] = {at.index, value, kept_number(kept[at.index], value)};
+  }
+  return numeric;
+}
+
 // The numeric facts in key order. The facts are fewer than the numeric keys:
 // each fact is looked up once, and put in key order by its index, no sort
 // (each key is one fact's). With `kept`, a value is read as a number only
-// when it is not the value the store last read for its key.
-std::vector<NumericFact> numeric_facts_of(const Facts& facts, std::vector<KeptNumber>* kept) {
+// when it is not the value the store last read for its key, and the keys
+// that come where they came in the last step's facts have their indexes
+// taken again (`order`).
+std::vector<NumericFact> numeric_facts_of(const Facts& facts, std::vector<KeptNumber>* kept,
+                                          KeptFactOrder* order) {
+  if (kept != nullptr && order != nullptr)
+    if (std::optional<std::vector<NumericFact>> in_order =
+            numeric_facts_in_kept_order(facts, *kept, *order))
+      return std::move(*in_order);
   std::array<const std::string*, kNumericKeys> by_index{};
   std::size_t count = 0;
+  std::size_t place = 0;
+  std::vector<KeptKeyIndex>* const keys = order != nullptr ? &order->keys : nullptr;
+  const std::span<const KeyMeaning> meanings = key_meanings();
+  if (keys != nullptr) keys->reserve(facts.size());
   for (const auto& [key, value] : facts) {
-    const std::size_t index = numeric_index(key);
+    std::size_t index = kNumericKeys;
+    if (keys == nullptr) {
+      index = numeric_index(key);
+    } else if (place < keys->size() && kept_key_is((*keys)[place], meanings, key)) {
+      index = (*keys)[place].index;
+    } else {
+      index = numeric_index(key);
+      if (place == keys->size()) keys->emplace_back();
+      KeptKeyIndex& row = (*keys)[place];
+      row.index = index;
+      if (index < kNumericKeys) {
+        row.key.clear();
+      } else {
+        row.key = key;
+      }
+    }
+    ++place;
     if (index < kNumericKeys && by_index[index] == nullptr) {
       by_index[index] = &value;
       ++count;
     }
   }
+  if (keys != nullptr && keys->size() > place) keys->resize(place);
   if (kept != nullptr) kept->resize(kNumericKeys);
   std::vector<NumericFact> numeric;
   numeric.reserve(count);
   for (std::size_t i = 0; i < kNumericKeys && numeric.size() < count; ++i) {
     if (by_index[i] == nullptr) continue;
     const std::string& value = *by_index[i];
-    if (kept == nullptr) {
-      numeric.push_back({i, value, base::parse_double(value)});
-      continue;
+    numeric.push_back(
+        {i, value, kept != nullptr ? kept_number((*kept)[i], value) : base::parse_double(value)});
+  }
+  if (order != nullptr) {
+    // Each fact's place in key order, for the next facts that come the same way.
+    std::array<std::size_t, kNumericKeys> rank_of{};
+    for (std::size_t r = 0; r < numeric.size(); ++r) rank_of[numeric[r].index] = r;
+    std::size_t at = 0;
+    for (const auto& [key, value] : facts) {
+      KeptKeyIndex& row = order->keys[at++];
+      row.rank = row.index < kNumericKeys && by_index[row.index] == &value ? rank_of[row.index]
+                                                                           : std::string::npos;
     }
-    KeptNumber& number = (*kept)[i];
-    if (!number.read || number.value != value) {
-      number.value = value;
-      number.number = base::parse_double(value);
-      number.read = true;
-    }
-    numeric.push_back({i, value, number.number});
+    order->numeric = numeric.size();
   }
   return numeric;
 }
@@ -481,8 +641,9 @@ std::vector<NumericFact> numeric_facts_of(const Facts& facts, std::vector<KeptNu
 
 std::span<const NumericFact> derived_numeric_facts(const DerivedFacts& derived) {
   if (!derived.numeric)
-    derived.numeric =
-        numeric_facts_of(derived.facts, derived.kept ? &derived.kept->numeric : nullptr);
+    derived.numeric = derived.kept ? numeric_facts_of(derived.facts, &derived.kept->numeric,
+                                                      &derived.kept->fact_order)
+                                   : numeric_facts_of(derived.facts, nullptr, nullptr);
   return *derived.numeric;
 }
 

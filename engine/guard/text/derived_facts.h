@@ -36,23 +36,6 @@ namespace wendivalo::engine {
 // The words of `drivers` (DriverWords).
 DriverWords driver_words_of(std::string_view drivers);
 
-// A line of `drivers` of two words or more whose surname (the text after its
-// last space, the line trimmed) is three or four characters long, as the name
-// mending stretches it back to the full name.
-struct ShortSurname {
-  std::string_view full_name;  // the line, trimmed
-  std::string_view surname;    // after the last space
-  std::string surname_lower;   // base::to_lower(surname)
-};
-
-// The words of `drivers` longer than four characters, the words a bent name
-// is mended towards, and their lower-cased code points, each made at its
-// first use.
-struct LongNameWords {
-  std::vector<std::string_view> words;
-  std::vector<bool> ascii;                      // the word is plain ASCII
-  mutable std::vector<std::u32string> lower{};  // empty until asked for
-};
 LongNameWords long_name_words_of(std::span<const std::string_view> name_words);
 // base::utf8_to_u32(base::to_lower(words.words[i])).
 std::u32string_view long_name_lower(const LongNameWords& words, std::size_t i);
@@ -72,19 +55,19 @@ struct DerivedFacts {
 
   // Worked out on first use, through the functions below.
   mutable std::optional<std::vector<NameRow>> driver_rows{};
-  mutable std::optional<std::vector<LoweredSurname>> driver_surnames{};
-  mutable std::optional<std::vector<std::string>> driver_lines_lower{};
-  mutable std::optional<std::vector<std::string>> driver_firsts_lower{};
+  mutable std::shared_ptr<const std::vector<LoweredSurname>> driver_surnames{};
+  mutable std::shared_ptr<const std::vector<std::string>> driver_lines_lower{};
+  mutable std::shared_ptr<const std::vector<std::string>> driver_firsts_lower{};
   mutable std::optional<std::vector<NameRow>> rival_rows{};
   mutable std::optional<std::vector<LoweredSurname>> rival_surnames{};
-  mutable std::optional<std::vector<std::string>> lowercase_surnames{};
-  mutable std::optional<std::vector<std::string>> named_surnames{};
+  mutable std::shared_ptr<const std::vector<std::string>> lowercase_surnames{};
+  mutable std::shared_ptr<const std::vector<std::string>> named_surnames{};
   mutable std::shared_ptr<const CarNames> car_names{};
   mutable std::shared_ptr<const std::vector<ClaimRival>> claim_rivals{};  // derived_claim_rivals
   mutable std::optional<std::vector<std::string_view>> labels{};
   mutable std::optional<std::vector<NumericFact>> numeric{};
   mutable std::optional<DriverWords> driver_words{};
-  mutable std::optional<std::vector<std::string>> class_words{};
+  mutable std::shared_ptr<const std::vector<std::string>> class_words{};
   mutable std::optional<std::vector<ShortSurname>> short_surnames{};
   mutable std::optional<LongNameWords> long_name_words{};
   mutable std::optional<GuardSwitches> switches{};

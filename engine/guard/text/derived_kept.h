@@ -78,6 +78,33 @@ struct KeptNumber {
   std::optional<double> number;
 };
 
+// A fact key, its index in numeric_fact_keys (past their end for none) and,
+// for a numeric fact, its place among the numeric facts in key order.
+struct KeptKeyIndex {
+  std::string key;  // empty for a numeric key: its index names it
+  std::size_t index = 0;
+  std::size_t rank = 0;  // npos: not one of the numeric facts
+};
+
+// The keys of the facts in the order they last came in.
+struct KeptFactOrder {
+  std::vector<KeptKeyIndex> keys;
+  std::size_t numeric = 0;  // how many of them are numeric facts
+};
+
+// A label text (label_texts_of_facts) by the fact it is of, an index in
+// kLabelFactKeys, and where it stands in that fact's text.
+struct KeptLabel {
+  std::size_t fact = 0;
+  std::size_t at = 0;
+  std::size_t size = 0;
+};
+
+struct KeptLabels {
+  bool by_meaning = false;  // s3.ground_by_meaning as they were read
+  std::vector<KeptLabel> labels;
+};
+
 // A part made of the `drivers` fact whose views are of its own copy of the
 // fact's text (the rows, the words).
 template <typename Part>
@@ -91,15 +118,29 @@ inline constexpr std::size_t kCarNamesInputs = kRoleCount + 2;
 // `drivers`, `rivals`, `driver_ahead`, `driver_behind`, and the name and class
 // place columns of `field_gaps`.
 inline constexpr std::size_t kClaimRivalsInputs = 5;
+// The facts of kLabelFactKeys.
+inline constexpr std::size_t kLabelsInputs = 5;
+
+// Lower-cased texts made of one fact.
+using KeptTexts = KeptPart<std::vector<std::string>, 1>;
 
 struct DerivedKept {
   KeptPart<CarNames, kCarNamesInputs> car_names;
   KeptPart<std::vector<ClaimRival>, kClaimRivalsInputs> claim_rivals;
   std::vector<KeptNumber> numeric;  // by the index in numeric_fact_keys
+  KeptFactOrder fact_order;
+  KeptPart<KeptLabels, kLabelsInputs> labels;
   // Shared, not copied, with a copy of the state: the views stay on its text.
   std::shared_ptr<const KeptDriversPart<std::vector<NameRow>>> driver_rows;
   std::shared_ptr<const KeptDriversPart<DriverWords>> driver_words;
   KeptPart<std::vector<LoweredSurname>, 1> driver_surnames;  // of `drivers`
+  std::shared_ptr<const KeptDriversPart<std::vector<ShortSurname>>> short_surnames;
+  std::shared_ptr<const KeptDriversPart<LongNameWords>> long_name_words;
+  KeptTexts driver_lines_lower;   // of `drivers`
+  KeptTexts driver_firsts_lower;  // of `drivers`
+  KeptTexts lowercase_surnames;   // of `drivers`
+  KeptTexts named_surnames;       // of `drivers`
+  KeptTexts class_words;          // of `classes`
 
   // What the facts gave, not what the guard remembers: two guard states are
   // the same whatever they have kept.

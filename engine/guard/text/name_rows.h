@@ -35,6 +35,24 @@ inline const std::string& surname_same_length(const LoweredSurname& surname) {
   return surname.other_same_length.empty() ? surname.lower : surname.other_same_length;
 }
 
+// A line of `drivers` of two words or more whose surname (the text after its
+// last space, the line trimmed) is three or four characters long, as the name
+// mending stretches it back to the full name.
+struct ShortSurname {
+  std::string_view full_name;  // the line, trimmed
+  std::string_view surname;    // after the last space
+  std::string surname_lower;   // base::to_lower(surname)
+};
+
+// The words of `drivers` longer than four characters, the words a bent name
+// is mended towards, and their lower-cased code points, each made at its
+// first use.
+struct LongNameWords {
+  std::vector<std::string_view> words;
+  std::vector<bool> ascii;                      // the word is plain ASCII
+  mutable std::vector<std::u32string> lower{};  // empty until asked for
+};
+
 // The words of the `drivers` fact (base::split_white_space of its text), and
 // where the words of each line of two words or more are.
 struct DriverWords {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "base/ascii_case.h"
 #include "base/unicode.h"
 #include "base/utf.h"
 
@@ -145,6 +146,38 @@ bool worth_preparing(std::string_view text, std::size_t phrase_count) {
   return phrase_count * 8 > text.size();
 }
 
+void take_pairs(PairTable& pairs, std::string_view text) {
+  pairs.fill(0);
+  for (std::size_t i = 1; i < text.size(); ++i) pairs[pair_slot(text[i - 1], text[i])] = 1;
+}
+
+// The pairs of the last few texts prepared, by their bytes: the rules of one
+// line ask many phrase lists of the same few texts (the line, a sentence, a
+// clause, each lower-cased), and the pairs are the same whoever asks.
+struct KeptPairs {
+  std::string text;
+  PairTable pairs{};
+};
+
+struct PairsMemo {
+  std::array<KeptPairs, 4> kept{};
+  std::size_t used = 0;
+  std::size_t next = 0;  // the slot to take next, the oldest once all are used
+};
+
+// The text's pairs, valid until the next call on this thread.
+const PairTable& pairs_of(std::string_view text) {
+  thread_local PairsMemo memo;
+  for (std::size_t i = 0; i < memo.used; ++i)
+    if (memo.kept[i].text == text) return memo.kept[i].pairs;
+  KeptPairs& slot = memo.kept[memo.next];
+  memo.next = (memo.next + 1) % memo.kept.size();
+  memo.used = std::max(memo.used, memo.next == 0 ? memo.kept.size() : memo.next);
+  slot.text.assign(text);
+  take_pairs(slot.pairs, text);
+  return slot.pairs;
+}
+
 // "last lap" with a lap time after it is that lap's time: "Last lap 1:48.4",
 // "última volta: {last_lap}".
 constexpr std::string_view kLastLapNames[] = {"last lap", "última volta", "ultima volta"};
@@ -193,11 +226,7 @@ bool names_the_lap_timed(std::string_view lower, std::size_t at, std::string_vie
 }  // namespace
 
 PhraseSearchText phrase_search_text(std::string_view text) {
-  PhraseSearchText prepared{text, {}};
-  for (std::size_t i = 1; i < text.size(); ++i) {
-    prepared.pairs[pair_slot(text[i - 1], text[i])] = 1;
-  }
-  return prepared;
+  return PhraseSearchText{text, pairs_of(text)};
 }
 
 bool text_may_hold(const PhraseSearchText& text, std::string_view needle) {
@@ -216,13 +245,9 @@ bool text_contains_any(const PhraseSearchText& text, std::span<const std::string
 std::string lowercase_same_length(std::string_view text) {
   // Most lines are plain ASCII up to their end: copied whole, then lowered
   // in place; from the first other byte on, character by character.
-  std::size_t ascii = 0;
-  while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+  const std::size_t ascii = base::ascii_prefix_size(text);
   std::string out(text.substr(0, ascii));
-  for (char& ch : out) {
-    const auto byte = static_cast<unsigned char>(ch);
-    ch = static_cast<char>(byte | (static_cast<unsigned char>(byte - 'A') < 26 ? 0x20 : 0));
-  }
+  base::ascii_lower_bytes(out.data(), out.size(), out.data());
   if (ascii == text.size()) return out;
   out.reserve(text.size());
   for (std::size_t pos = ascii; pos < text.size();) {
@@ -255,21 +280,14 @@ std::string lowercase_same_length(std::string_view text) {
 
 std::optional<PhraseMatch> find_phrase_at_word_bounds(std::string_view text,
                                                       std::span<const std::string_view> phrases) {
-  if (worth_preparing(text, phrases.size()))
-    return find_phrase_at_word_bounds(phrase_search_text(text), phrases);
+  if (worth_preparing(text, phrases.size())) return find_bounded(text, &pairs_of(text), phrases);
   return find_bounded(text, nullptr, phrases);
 }
 
 std::string_view lower_case_into(std::string_view text, std::span<char> buffer,
                                  std::string& spill) {
-  if (text.size() <= buffer.size() && std::all_of(text.begin(), text.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x80;
-      })) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const auto byte = static_cast<unsigned char>(text[i]);
-      buffer[i] =
-          static_cast<char>(byte | (static_cast<unsigned char>(byte - 'A') < 26 ? 0x20 : 0));
-    }
+  if (text.size() <= buffer.size() && base::ascii_prefix_size(text) == text.size()) {
+    base::ascii_lower_bytes(text.data(), text.size(), buffer.data());
     return std::string_view(buffer.data(), text.size());
   }
   spill = base::to_lower(text);
@@ -306,8 +324,7 @@ bool guard_text_contains(std::string_view phrase, std::string_view text) {
 }
 
 bool text_contains_any(std::string_view text, std::span<const std::string_view> phrases) {
-  if (worth_preparing(text, phrases.size()))
-    return text_contains_any(phrase_search_text(text), phrases);
+  if (worth_preparing(text, phrases.size())) return contains_any(text, &pairs_of(text), phrases);
   return contains_any(text, nullptr, phrases);
 }
 

@@ -1,6 +1,8 @@
 #include "engine/guard/text/sentences.h"
 
 #include <cstddef>
+#include <string>
+#include <utility>
 
 #include "base/utf.h"
 
@@ -26,9 +28,25 @@ std::vector<std::string_view> guard_split_sentences(std::string_view text) {
   // Radio lines have a few sentences: one allocation serves nearly all.
   sentences.reserve(8);
 
+  // The rules of one check split the same text one after another: the last
+  // text split is kept by its bytes, with where its sentences stand.
+  struct LastSplit {
+    std::string text;
+    std::vector<std::pair<std::size_t, std::size_t>> sentences;  // offset, length
+  };
+  thread_local LastSplit last;
+  if (last.text == text && !last.sentences.empty()) {
+    for (const auto& [at, length] : last.sentences) sentences.push_back(text.substr(at, length));
+    return sentences;
+  }
+  last.sentences.clear();
   SentenceReader reader{text};
-  while (const std::optional<std::string_view> sentence = guard_sentence_next(reader))
+  while (const std::optional<std::string_view> sentence = guard_sentence_next(reader)) {
     sentences.push_back(*sentence);
+    last.sentences.emplace_back(static_cast<std::size_t>(sentence->data() - text.data()),
+                                sentence->size());
+  }
+  last.text.assign(text);
   return sentences;
 }
 

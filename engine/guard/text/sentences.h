@@ -19,8 +19,8 @@
 
 namespace wendivalo::engine {
 
-// The sentences of `text` in order. Copies no text; the list is the only
-// allocation (none for a blank text).
+// The sentences of `text` in order. Copies no text but into the thread's copy
+// of the last text split; the list is the only allocation once that has room.
 std::vector<std::string_view> guard_split_sentences(std::string_view text);
 
 // The same sentences one at a time, without building the list.

@@ -290,7 +290,7 @@ TEST(derived_facts, works_nothing_out_before_it_is_asked) {
   EXPECT_EQ(derived.car_names, nullptr);
   (void)derived_lowercase_surnames(derived);
   EXPECT_TRUE(derived.driver_rows.has_value());
-  EXPECT_FALSE(derived.driver_lines_lower.has_value());
+  EXPECT_EQ(derived.driver_lines_lower, nullptr);
   EXPECT_EQ(derived.car_names, nullptr);
 }
 

@@ -30,7 +30,9 @@ Facts kept_field_step() {
       {"gap_ahead", "1.2"},
       {"gap_behind", "0.9"},
       {"last_lap", "1:48.2"},
-      {"class_place", "3"}};
+      {"class_place", "3"},
+      {"classes", "GT3\nLMP2"},
+      {"corners", "T1\nT3-5 Esses"}};
 }
 
 auto kept_rival_fields(const ClaimRival& rival) {
@@ -95,7 +97,36 @@ void expect_kept_driver_list(const DerivedFacts& derived, const DerivedFacts& fr
   for (std::size_t i = 0; i < words.words.size(); ++i)
     EXPECT_TRUE(same_view(words.words[i], want_words.words[i])) << want_words.words[i];
   EXPECT_EQ(words.named, want_words.named);
-  EXPECT_EQ(derived_short_surnames(derived).size(), derived_short_surnames(fresh).size());
+  const std::span<const ShortSurname> shorts = derived_short_surnames(derived);
+  const std::span<const ShortSurname> want_shorts = derived_short_surnames(fresh);
+  ASSERT_EQ(shorts.size(), want_shorts.size());
+  for (std::size_t i = 0; i < shorts.size(); ++i) {
+    EXPECT_TRUE(same_view(shorts[i].full_name, want_shorts[i].full_name));
+    EXPECT_TRUE(same_view(shorts[i].surname, want_shorts[i].surname));
+    EXPECT_EQ(shorts[i].surname_lower, want_shorts[i].surname_lower);
+  }
+  const LongNameWords& long_words = derived_long_name_words(derived);
+  const LongNameWords& want_long = derived_long_name_words(fresh);
+  ASSERT_EQ(long_words.words.size(), want_long.words.size());
+  for (std::size_t i = 0; i < long_words.words.size(); ++i) {
+    EXPECT_TRUE(same_view(long_words.words[i], want_long.words[i])) << want_long.words[i];
+    EXPECT_EQ(long_name_lower(long_words, i), long_name_lower(want_long, i));
+  }
+  EXPECT_EQ(long_words.ascii, want_long.ascii);
+  const auto texts = [](std::span<const std::string> list) {
+    return std::vector<std::string>(list.begin(), list.end());
+  };
+  EXPECT_EQ(texts(derived_driver_lines_lower(derived)), texts(derived_driver_lines_lower(fresh)));
+  EXPECT_EQ(texts(derived_driver_firsts_lower(derived)), texts(derived_driver_firsts_lower(fresh)));
+  EXPECT_EQ(texts(derived_lowercase_surnames(derived)), texts(derived_lowercase_surnames(fresh)));
+  EXPECT_EQ(texts(derived_named_surnames(derived)), texts(derived_named_surnames(fresh)));
+  EXPECT_EQ(texts(derived_class_words(derived)), texts(derived_class_words(fresh)));
+  // The labels view the step's own facts.
+  const std::span<const std::string_view> labels = derived_labels(derived);
+  const std::span<const std::string_view> want_labels = derived_labels(fresh);
+  ASSERT_EQ(labels.size(), want_labels.size());
+  for (std::size_t i = 0; i < labels.size(); ++i)
+    EXPECT_TRUE(same_view(labels[i], want_labels[i])) << want_labels[i];
 }
 
 // Steps over one store, each a change from the step before: whether the car
@@ -128,6 +159,15 @@ TEST(derived_kept, parts_are_taken_again_only_while_their_texts_stay_the_same) {
        true, true, true},
       {"a class place moves", [](Facts& f) { f["field_gaps"] = "Kim Tavares\t-1.1\tGT3\t3"; }, true,
        false, true},
+      {"a class and a corner are renamed",
+       [](Facts& f) {
+         f["classes"] = "GT4\nLMP2\nHypercar";
+         f["corners"] = "T1\nT3-6 Esses";
+       },
+       true, true, true},
+      {"a car number ends a driver's row",
+       [](Facts& f) { f["drivers"] = "Ana Souza\nKim Tavares #27\nRui Lind\nBo Ekker"; }, false,
+       false, false},
       {"a driver is renamed",
        [](Facts& f) { f["drivers"] = "Ana Souza\nKim Tavares\nRui Lindqvist\nBo Ekker"; }, false,
        false, false},
@@ -219,6 +259,11 @@ TEST(derived_kept, numbers_follow_the_values_whatever_order_the_facts_come_in) {
       {{"gap_ahead", "1.4"}, {"last_lap", "1:48.2"}, {"drivers", "Ana Souza"}, {"tread_pct", "x"}},
       {{"tread_pct", "77"}, {"drivers", "Ana Souza"}, {"gap_ahead", "1.4"}},
       {{"gap_behind", "0.3"}, {"gap_ahead", "1.4"}, {"last_lap", "1:47.0"}},
+      // The keys of the step before in the same order: their places are taken again.
+      {{"gap_behind", "0.5"}, {"gap_ahead", "1.4"}, {"last_lap", "1:46.8"}},
+      {{"gap_behind", "0.5"}, {"gap_ahead", "n/a"}, {"last_lap", "1:46.8"}},
+      // One key renamed in its place.
+      {{"gap_behind", "0.5"}, {"drivers", "1.4"}, {"last_lap", "1:46.8"}},
   };
   for (const auto& step : steps) {
     Facts facts;

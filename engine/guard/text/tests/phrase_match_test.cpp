@@ -200,6 +200,25 @@ TEST(find_phrase_at_word_bounds, agrees_with_a_plain_search_prepared_or_not) {
   }
 }
 
+// One buffer holding other words in turn, with more texts between than are
+// kept prepared: each search answers for the words the buffer holds now.
+TEST(text_contains_any, answers_for_the_text_as_it_is_now) {
+  const Phrases phrases = {"box now", "stay out", "push", "fuel", "gap", "tyres", "pit"};
+  std::string buffer = "box now, box now";
+  EXPECT_TRUE(text_contains_any(buffer, phrases));
+  buffer = "xox now, box nox";
+  EXPECT_FALSE(text_contains_any(buffer, phrases));
+  for (const std::string_view other : {"a gap", "the tyres", "no", "pit in", "fuel ok", "yes"})
+    (void)text_contains_any(other, phrases);
+  EXPECT_FALSE(text_contains_any(buffer, phrases));
+  EXPECT_FALSE(find_phrase_at_word_bounds(buffer, phrases).has_value());
+  buffer = "xox now, stay out";
+  EXPECT_TRUE(text_contains_any(buffer, phrases));
+  EXPECT_EQ(find_phrase_at_word_bounds(buffer, phrases), (PhraseMatch{"stay out", 9, 17}));
+  EXPECT_EQ(find_phrase_at_word_bounds(phrase_search_text(buffer), phrases),
+            (PhraseMatch{"stay out", 9, 17}));
+}
+
 TEST(text_has_any_phrase, lower_cases_fully_and_ignores_word_bounds) {
   const Phrases phrases{"damage", "última volta"};
   EXPECT_TRUE(text_has_any_phrase("UNDAMAGED", phrases));

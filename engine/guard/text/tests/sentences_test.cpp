@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -52,6 +53,25 @@ TEST(guard_split_sentences, returns_views_into_the_text_in_order) {
     EXPECT_LE(sentence.data() + sentence.size(), text.data() + text.size());
     last_end = sentence.data() + sentence.size();
   }
+}
+
+// The same words split again from other storage, and other words split from
+// the same storage: each time the views are of the text just given.
+TEST(guard_split_sentences, splits_each_text_given_whatever_came_before) {
+  const std::string first = "Box now. Stay out!";
+  const std::string second = first;
+  std::string reused = first;
+  const std::string* const reused_text = &reused;
+  for (const std::string* text : {&first, &second, reused_text, &first}) {
+    const Views sentences = guard_split_sentences(*text);
+    ASSERT_EQ(sentences, (Views{"Box now.", "Stay out!"}));
+    EXPECT_EQ(sentences[0].data(), text->data());
+    EXPECT_EQ(sentences[1].data(), text->data() + 9);
+  }
+  reused = "Box now? Stay, out";
+  EXPECT_EQ(guard_split_sentences(reused), (Views{"Box now?", "Stay, out"}));
+  reused = "Box. Now stay out!";
+  EXPECT_EQ(guard_split_sentences(reused), (Views{"Box.", "Now stay out!"}));
 }
 
 TEST(sentence_end_mark, cuts_the_whole_run_of_marks_off_the_end) {
