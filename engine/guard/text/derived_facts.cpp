@@ -344,32 +344,36 @@ std::span<const LoweredSurname> derived_driver_surnames(const DerivedFacts& deri
   return *derived.driver_surnames;
 }
 
+namespace {
+
+// One text of each driver's row lower-cased (`field`: the line or the first
+// name), kept in `part` while the drivers stay the same.
+std::span<const std::string> driver_texts_lower(const DerivedFacts& derived,
+                                                std::shared_ptr<const Texts>& made,
+                                                KeptTexts DerivedKept::*part,
+                                                std::string_view NameRow::*field) {
+  if (!made)
+    made = texts_kept_or_made(derived, part, "drivers", [&] {
+      const std::span<const NameRow> rows = derived_driver_rows(derived);
+      std::vector<std::string> texts;
+      texts.reserve(rows.size());
+      for (const NameRow& row : rows)
+        texts.push_back(row.ascii ? ascii_lowered(row.*field) : base::to_lower(row.*field));
+      return texts;
+    });
+  return *made;
+}
+
+}  // namespace
+
 std::span<const std::string> derived_driver_lines_lower(const DerivedFacts& derived) {
-  if (!derived.driver_lines_lower)
-    derived.driver_lines_lower =
-        texts_kept_or_made(derived, &DerivedKept::driver_lines_lower, "drivers", [&] {
-          const std::span<const NameRow> rows = derived_driver_rows(derived);
-          std::vector<std::string> lines;
-          lines.reserve(rows.size());
-          for (const NameRow& row : rows)
-            lines.push_back(row.ascii ? ascii_lowered(row.line) : base::to_lower(row.line));
-          return lines;
-        });
-  return *derived.driver_lines_lower;
+  return driver_texts_lower(derived, derived.driver_lines_lower, &DerivedKept::driver_lines_lower,
+                            &NameRow::line);
 }
 
 std::span<const std::string> derived_driver_firsts_lower(const DerivedFacts& derived) {
-  if (!derived.driver_firsts_lower)
-    derived.driver_firsts_lower =
-        texts_kept_or_made(derived, &DerivedKept::driver_firsts_lower, "drivers", [&] {
-          const std::span<const NameRow> rows = derived_driver_rows(derived);
-          std::vector<std::string> firsts;
-          firsts.reserve(rows.size());
-          for (const NameRow& row : rows)
-            firsts.push_back(row.ascii ? ascii_lowered(row.first) : base::to_lower(row.first));
-          return firsts;
-        });
-  return *derived.driver_firsts_lower;
+  return driver_texts_lower(derived, derived.driver_firsts_lower,
+                            &DerivedKept::driver_firsts_lower, &NameRow::first);
 }
 
 std::span<const NameRow> derived_rival_rows(const DerivedFacts& derived) {
