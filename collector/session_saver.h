@@ -17,7 +17,11 @@
 // bytes session_folder_write makes of the same data, samples.json written as
 // it is formatted. The rows go over only when samples.json is due, as a copy
 // that shares the tracker's full chunks of rows (copying at most the last
-// chunk of each attempt); the writer keeps nothing between jobs.
+// chunk of each attempt). The race events go over once: an open save carries
+// those its writer does not hold yet (open.events_unchanged), and the writer
+// keeps the last open save's record for the next to follow on from; it keeps
+// no rows between jobs. A save the writer cannot make whole that way is not
+// written, and the next goes whole.
 //
 // Dropping the last reference writes everything queued, then ends the thread.
 #pragma once
@@ -43,8 +47,9 @@ struct SessionSaver;
 std::shared_ptr<SessionSaver> session_saver_start();
 
 // Queues the open session's save under `root` at `now`: a copy of its record
-// and, when samples.json is due, of its rows. Raises `open.samples_unchanged`
-// to the row counts. Collector thread only.
+// (the events the writer holds left out) and, when samples.json is due, of
+// its rows. Raises `open.samples_unchanged` and `open.events_unchanged` to the
+// row and event counts. Collector thread only.
 void session_saver_save_open(SessionSaver& saver, const std::filesystem::path& root,
                              engine::OpenSession& open, double now);
 

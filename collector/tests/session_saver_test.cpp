@@ -321,6 +321,87 @@ TEST(session_saver, saves_waiting_behind_a_slow_write_end_as_written_one_by_one)
   }
 }
 
+// The race events go over once: each open save carries only those its writer
+// lacks. Through events said now and then, rewinds that forget some and a
+// restart, every save writes the record whole, and a writer held back while
+// saves pile up (each giving way to the next) ends with the same file. A
+// session handed to a new saver goes whole to it.
+TEST(session_saver, open_saves_carry_each_event_once_and_write_the_record_whole) {
+  TempFolder kept_up;
+  TempFolder held_back;
+  auto prompt = session_saver_start();
+  auto slow = session_saver_start();
+  ASSERT_TRUE(prompt && slow);
+  auto hold = std::make_unique<HeldWriter>(held_back.path(), "1-hold");
+  engine::ClosedSession holding;
+  holding.record.id = "1-hold";
+  session_saver_save_closed(*slow, held_back.path(), std::move(holding));
+
+  // Two trackers in step, one for each saver: a saver keeps its own count of
+  // the events it took in the open session.
+  engine::SessionTracker tracker;
+  engine::SessionTracker tracker_too;
+  double t = kStart;
+  double clock_s = 0;
+  int saves = 0;
+  int said = 0;
+  const auto step = [&](SessionChange change) {
+    std::vector<engine::RaceEvent> events;
+    if (static_cast<long>((t - kStart) / kStep) % 37 == 0) {
+      events.push_back(engine::RaceEvent{0, "overtake", engine::Priority::engineer,
+                                         "Up to P" + std::to_string(++said % 9 + 1) + ".",
+                                         std::nullopt});
+    }
+    const engine::TrackerStep out =
+        engine::session_tracker_step(tracker, t, driving(clock_s, 97.3), events, change);
+    (void)engine::session_tracker_step(tracker_too, t, driving(clock_s, 97.3), events, change);
+    if (out.save_open && tracker.open) {
+      ++saves;
+      session_saver_save_open(*prompt, kept_up.path(), *tracker.open, t);
+      session_saver_flush(*prompt);
+      EXPECT_EQ(saved_in(kept_up.path(), tracker.open->record.id).session,
+                session_record_to_json(tracker.open->record))
+          << "save " << saves;
+      session_saver_save_open(*slow, held_back.path(), *tracker_too.open, t);
+    }
+    t += kStep;
+    clock_s += kStep;
+  };
+  const auto drive = [&](double seconds) {
+    const double end = t + seconds;
+    while (t < end) step(SessionChange{SessionChangeKind::same});
+  };
+  for (int i = 0; i < 4; ++i) {
+    drive(300);
+    clock_s -= 25;
+    step(SessionChange{SessionChangeKind::rewound, false, 0, clock_s, clock_s + 25});
+  }
+  hold->release();  // the saves held back, one left of them, go now
+  session_saver_flush(*slow);
+  EXPECT_EQ(saved_in(held_back.path(), tracker.open->record.id).session,
+            saved_in(kept_up.path(), tracker.open->record.id).session);
+  drive(200);
+  step(SessionChange{SessionChangeKind::restarted, false, 1});
+  clock_s = 0;
+  drive(400);
+  session_saver_flush(*slow);
+  ASSERT_TRUE(tracker.open);
+  const std::string id = tracker.open->record.id;
+  EXPECT_GT(saves, 8);
+  EXPECT_GT(tracker.open->record.attempts.front().events.size(), 20u);
+  EXPECT_EQ(saved_in(held_back.path(), id).session, saved_in(kept_up.path(), id).session);
+  EXPECT_EQ(session_saver_take_errors(*slow).size(), 1u);  // the held write, into a pipe
+  EXPECT_TRUE(session_saver_take_errors(*prompt).empty());
+
+  // A new saver holds none of the events: the open session goes whole.
+  TempFolder fresh;
+  auto next = session_saver_start();
+  ASSERT_TRUE(next);
+  session_saver_save_open(*next, fresh.path(), *tracker.open, t);
+  session_saver_flush(*next);
+  EXPECT_EQ(saved_in(fresh.path(), id).session, session_record_to_json(tracker.open->record));
+}
+
 // The collector's side: a background failure reaches the live status and the
 // server at the next step, once per distinct text.
 TEST(session_saver, a_background_failure_is_reported_at_the_next_step) {

@@ -195,7 +195,15 @@ void rewind_attempt(OpenSession& open, double t, const SessionChange& change) {
   const double cut =
       std::max(0.0, (t - open.attempt_started_at) - std::max(0.0, change.from_s - change.to_s));
   Attempt& attempt = open.record.attempts.back();
-  std::erase_if(attempt.events, [cut](const RaceEvent& e) { return e.t_s > cut; });
+  const auto forgotten = [cut](const RaceEvent& e) { return e.t_s > cut; };
+  const std::size_t attempt_index = open.record.attempts.size() - 1;
+  if (attempt_index < open.events_unchanged.size()) {
+    const auto first = std::find_if(attempt.events.begin(), attempt.events.end(), forgotten);
+    open.events_unchanged[attempt_index] =
+        std::min<std::uint64_t>(open.events_unchanged[attempt_index],
+                                static_cast<std::uint64_t>(first - attempt.events.begin()));
+  }
+  std::erase_if(attempt.events, forgotten);
   SampleRows& samples = open.samples.back();
   samples.resize(samples.count_not_after(cut));
   const std::uint64_t count = samples.size();

@@ -55,6 +55,9 @@ struct OpenSession {
   // lap driven again lowers it to where the rows were cut. An attempt with
   // no entry counts 0, so a session taken up again is sent whole.
   std::vector<std::uint64_t> samples_unchanged;
+  // The same for the race events of each attempt: raised to their count when
+  // a saver takes them, lowered by a rewind to the first one it forgets.
+  std::vector<std::uint64_t> events_unchanged;
 };
 
 struct SessionTracker {
