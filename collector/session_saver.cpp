@@ -250,8 +250,9 @@ engine::SessionRecord record_after_unchanged_events(SessionSaver& saver, engine:
     const std::uint64_t from = std::min<std::uint64_t>(unchanged[a], events.size());
     save.events_from[a] = from;
     copy.attempts[a].events.assign(events.begin() + static_cast<std::ptrdiff_t>(from), events.end());
-    unchanged[a] = events.size();
   }
+  // Raised only once the copy is made: a copy that failed hands nothing over.
+  for (std::size_t a = 0; a < attempts.size(); ++a) unchanged[a] = attempts[a].events.size();
   return copy;
 }
 
