@@ -95,6 +95,17 @@ base::Result<void> write_job(const SaveJob& job) {
       job.what);
 }
 
+// `after` becomes the first `keep` events of `before` (taken from it), then
+// its own.
+void events_after_kept(std::vector<engine::RaceEvent>& before, std::size_t keep,
+                       std::vector<engine::RaceEvent>& after) {
+  std::vector<engine::RaceEvent> events = std::move(before);
+  events.resize(std::min(events.size(), keep));
+  events.insert(events.end(), std::make_move_iterator(after.begin()),
+                std::make_move_iterator(after.end()));
+  after = std::move(events);
+}
+
 // Makes an open save's record whole with the events the writer holds before
 // those it carries, taken from `last_open`. False, with nothing changed, when
 // the writer does not hold them.
@@ -110,13 +121,8 @@ bool events_made_whole(std::optional<engine::SessionRecord>& last_open, SaveJob&
       return false;
   }
   for (std::size_t a = 0; a < from.size(); ++a) {
-    if (from[a] == 0) continue;
-    std::vector<engine::RaceEvent> events = std::move(last_open->attempts[a].events);
-    events.resize(from[a]);
-    std::vector<engine::RaceEvent>& after = job.record.attempts[a].events;
-    events.insert(events.end(), std::make_move_iterator(after.begin()),
-                  std::make_move_iterator(after.end()));
-    after = std::move(events);
+    if (from[a] > 0)
+      events_after_kept(last_open->attempts[a].events, from[a], job.record.attempts[a].events);
   }
   return true;
 }
@@ -183,12 +189,8 @@ void events_follow_on(SaveJob& earlier, OpenSave& earlier_save, SaveJob& later,
   for (std::size_t a = 0; a < from.size() && a < later.record.attempts.size(); ++a) {
     const std::uint64_t before = a < earlier_from.size() ? earlier_from[a] : 0;
     if (from[a] < before || a >= earlier.record.attempts.size()) continue;
-    std::vector<engine::RaceEvent> events = std::move(earlier.record.attempts[a].events);
-    events.resize(std::min<std::size_t>(events.size(), from[a] - before));
-    std::vector<engine::RaceEvent>& after = later.record.attempts[a].events;
-    events.insert(events.end(), std::make_move_iterator(after.begin()),
-                  std::make_move_iterator(after.end()));
-    after = std::move(events);
+    events_after_kept(earlier.record.attempts[a].events, from[a] - before,
+                      later.record.attempts[a].events);
     from[a] = before;
   }
 }

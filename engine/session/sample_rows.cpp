@@ -26,18 +26,7 @@ SampleRows::const_iterator& SampleRows::const_iterator::operator++() {
 
 // Reads row i_ into row_: from a packed chunk, the next row of the reader.
 void SampleRows::const_iterator::load() {
-  if (i_ >= rows_->size()) return;
-  const std::size_t packed_rows = rows_->packed_rows();
-  if (i_ >= packed_rows) {
-    const std::size_t in_plain = i_ - packed_rows;
-    row_ = rows_->full_ && in_plain < kChunkRows ? (*rows_->full_)[in_plain]
-                                                 : rows_->open_[i_ - rows_->plain_from()];
-    return;
-  }
-  const SampleChunk* chunk = rows_->packed_[i_ / kChunkRows].get();
-  const std::size_t in_chunk = i_ % kChunkRows;
-  if (reader_.chunk != chunk || reader_.row > in_chunk) reader_ = SampleChunkReader{chunk};
-  while (reader_.row <= in_chunk) row_ = sample_chunk_next(reader_);
+  if (i_ < rows_->size()) row_ = rows_->row_at(i_, reader_);
 }
 
 SampleRows::SampleRows(std::initializer_list<TrackerSample> rows) {
@@ -81,7 +70,7 @@ SampleRows& SampleRows::operator=(SampleRows&& other) noexcept {
   return *this;
 }
 
-TrackerSample SampleRows::operator[](std::size_t i) const {
+TrackerSample SampleRows::row_at(std::size_t i, SampleChunkReader& reader) const {
   const std::size_t packed_rows = this->packed_rows();
   if (i >= packed_rows) {
     const std::size_t in_plain = i - packed_rows;
@@ -89,10 +78,13 @@ TrackerSample SampleRows::operator[](std::size_t i) const {
   }
   const SampleChunk* chunk = packed_[i / kChunkRows].get();
   const std::size_t in_chunk = i % kChunkRows;
-  if (cursor_.chunk != chunk || cursor_.row > in_chunk + 1) cursor_ = SampleChunkReader{chunk};
-  while (cursor_.row <= in_chunk) sample_chunk_next(cursor_);
-  return std::bit_cast<TrackerSample>(cursor_.last);
+  // The reader's last row is row `reader.row - 1`: it may be asked again.
+  if (reader.chunk != chunk || reader.row > in_chunk + 1) reader = SampleChunkReader{chunk};
+  while (reader.row <= in_chunk) sample_chunk_next(reader);
+  return std::bit_cast<TrackerSample>(reader.last);
 }
+
+TrackerSample SampleRows::operator[](std::size_t i) const { return row_at(i, cursor_); }
 
 TrackerSample SampleRows::at(std::size_t i) const {
   if (i >= size()) throw std::out_of_range("SampleRows::at");

@@ -108,6 +108,9 @@ class SampleRows {
   std::size_t packed_rows() const { return packed_.size() * kChunkRows; }
   std::size_t plain_from() const { return packed_rows() + (full_ ? kChunkRows : 0); }
   void pack_a_share();
+  // Row i, with `reader` kept on from where it read last (the iterator's or
+  // operator[]'s own).
+  TrackerSample row_at(std::size_t i, SampleChunkReader& reader) const;
 
   std::vector<std::shared_ptr<const SampleChunk>> packed_;
   // A full chunk not yet packed, if any, after packed_; its packing so far
