@@ -16,8 +16,8 @@ namespace {
 
 constexpr std::chrono::milliseconds kBundleTimeout{60000};
 
-json::Value files_body(const std::vector<RecordingFile>& files) {
-  return json::make_object({{"files", json::make_list(files, [](const RecordingFile& f) {
+json::Value files_body(const std::vector<UploadFile>& files) {
+  return json::make_object({{"files", json::make_list(files, [](const UploadFile& f) {
                                return json::make_object({{"path", json::make_text(f.path)},
                                                          {"size", json::make_unsigned(f.size)}});
                              })}});
@@ -94,7 +94,7 @@ UploadAddress upload_address_from_reply(const json::Value& reply) {
 }
 
 BackendResult<UploadAddress> backend_recording_upload_urls(
-    const BackendClient& client, const std::string& id, const std::vector<RecordingFile>& files) {
+    const BackendClient& client, const std::string& id, const std::vector<UploadFile>& files) {
   BackendResult<json::Value> reply =
       read_value(backend_post_json(client, "/v1/recordings/" + backend_path_value(id) + "/upload",
                                    files_body(files)),
@@ -104,7 +104,7 @@ BackendResult<UploadAddress> backend_recording_upload_urls(
 }
 
 BackendResult<void> backend_recording_done(const BackendClient& client, const std::string& id,
-                                           const std::vector<RecordingFile>& files) {
+                                           const std::vector<UploadFile>& files) {
   return sent(backend_post_json(client, "/v1/recordings/" + backend_path_value(id) + "/done",
                                 files_body(files)));
 }

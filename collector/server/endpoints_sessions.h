@@ -44,7 +44,7 @@ BackendResult<void> backend_post_moment_bundle(const BackendClient& client, cons
                                                std::uint64_t seq, std::string gzip_bytes);
 
 // One file of a recording as the upload calls name it, {"path", "size"}.
-struct RecordingFile {
+struct UploadFile {
   std::string path;
   std::uint64_t size = 0;
 };
@@ -62,14 +62,14 @@ using UploadAddress = std::variant<UploadUnavailable, UploadSkip, UploadTo>;
 // with its "urls".
 BackendResult<UploadAddress> backend_recording_upload_urls(const BackendClient& client,
                                                            const std::string& id,
-                                                           const std::vector<RecordingFile>& files);
+                                                           const std::vector<UploadFile>& files);
 // The outcome of that call from a failure or from the reply's JSON.
 BackendResult<UploadAddress> upload_address_from_failure(BackendError error);
 UploadAddress upload_address_from_reply(const base::json::Value& reply);
 
 // POST /v1/recordings/{id}/done {"files"}.
 BackendResult<void> backend_recording_done(const BackendClient& client, const std::string& id,
-                                           const std::vector<RecordingFile>& files);
+                                           const std::vector<UploadFile>& files);
 // PUT /v1/uploads {"device", "uploads"}; no health.
 BackendResult<void> backend_put_uploads(const BackendClient& client,
                                         const base::json::Value& uploads);

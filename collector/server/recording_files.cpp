@@ -89,15 +89,15 @@ std::string upload_folder_files(const fs::path& folder, const fs::path& file) {
   return out;
 }
 
-BackendResult<std::vector<RecordingFile>> upload_file_list(const fs::path& folder,
+BackendResult<std::vector<UploadFile>> upload_file_list(const fs::path& folder,
                                                            const std::vector<fs::path>& files) {
-  std::vector<RecordingFile> out;
+  std::vector<UploadFile> out;
   out.reserve(files.size());
   for (const fs::path& file : files) {
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(file, ec);
     if (ec) return backend_error("reading the size of " + file.string() + ": " + ec.message());
-    out.push_back(RecordingFile{upload_folder_files(folder, file), size});
+    out.push_back(UploadFile{upload_folder_files(folder, file), size});
   }
   return out;
 }

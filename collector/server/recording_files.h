@@ -43,7 +43,7 @@ std::string upload_folder_files(const std::filesystem::path& folder,
 
 // The (relative path, size) of each file in order; the first file whose size
 // cannot be read fails the whole list with "reading the size of {path}: {cause}".
-BackendResult<std::vector<RecordingFile>> upload_file_list(
+BackendResult<std::vector<UploadFile>> upload_file_list(
     const std::filesystem::path& folder, const std::vector<std::filesystem::path>& files);
 
 // "{relative path}:{size}\n" for each file in order, a size that cannot be

@@ -93,7 +93,7 @@ struct Attempt {
   const Backend& account;
   const fs::path& folder;
   const std::vector<fs::path>& files;
-  const std::vector<RecordingFile>& list;
+  const std::vector<UploadFile>& list;
   const std::string& name;
   std::uint64_t total;
   const std::string& fingerprint;
@@ -118,7 +118,7 @@ BackendResult<void> finished(Attempt& a, const char* how) {
 
 BackendResult<void> send_to_storage(Attempt& a, BackendClient& client, const json::Value& urls) {
   for (std::size_t i = 0; i < a.list.size(); ++i) {
-    const RecordingFile& file = a.list[i];
+    const UploadFile& file = a.list[i];
     std::optional<std::string> url = upload_url_for(urls, file.path);
     if (!url) return backend_error("no upload URL for " + file.path);
     BackendResult<CountingReader> reader = reader_for(a, i, file.size);
@@ -261,7 +261,7 @@ BackendResult<void> upload_recording_folder(const Backend& account, const fs::pa
   }
 
   upload_status_set(statuses, *name, "uploading", 0, total, std::nullopt);
-  BackendResult<std::vector<RecordingFile>> list = upload_file_list(folder, *files);
+  BackendResult<std::vector<UploadFile>> list = upload_file_list(folder, *files);
   if (!list) return list.error();
   Attempt attempt{
       account,
