@@ -35,6 +35,18 @@ struct FactsKept {
   std::vector<double> numbers;
   StintRecord stint;
   PlacesDraws rejoin;
+  // The class's stops as facts_rejoin_draws_prepare last saw them (their
+  // counts, newest and the known standing time): it looks further only when
+  // these change.
+  struct StopsSeen {
+    std::size_t losses = 0;
+    double newest_loss = 0;
+    std::size_t standing = 0;
+    double newest_standing = 0;
+    std::optional<double> known;
+    bool operator==(const StopsSeen&) const = default;
+  };
+  std::optional<StopsSeen> stops_seen;
 };
 
 struct FactsFrame {
