@@ -36,8 +36,9 @@ struct FactsKept {
   StintRecord stint;
   PlacesDraws rejoin;
   // The class's stops as facts_rejoin_draws_prepare last saw them (their
-  // counts, newest and the known standing time): it looks further only when
-  // these change.
+  // counts, newest and the known standing time), and the steps since it last
+  // counted the cars behind: it looks further when these change and on
+  // every few steps besides.
   struct StopsSeen {
     std::size_t losses = 0;
     double newest_loss = 0;
@@ -47,6 +48,7 @@ struct FactsKept {
     bool operator==(const StopsSeen&) const = default;
   };
   std::optional<StopsSeen> stops_seen;
+  std::uint8_t steps_since_counted = 0;
 };
 
 struct FactsFrame {

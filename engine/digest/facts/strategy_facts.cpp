@@ -26,6 +26,9 @@ constexpr double kLevelS = 0.5;         // rejoining this close counts as level
 constexpr double kCoverMarginS = 0.5;   // the cover must beat the rival by this much
 constexpr double kOvercutGainS = 0.1;   // fresh tyres worth less than this: stay out
 constexpr std::uint8_t kPitNeighbourPlaces = 2;
+// Steps that build no facts between two counts of the cars behind for the
+// rejoin draws made ready.
+constexpr std::uint8_t kCountBehindEvery = 4;
 
 // Tenths below ten seconds, whole seconds with the unit above.
 std::string gap_text(double seconds) {
@@ -192,14 +195,15 @@ void facts_rejoin_draws_prepare(FactsKept& kept, const DigestState& digest,
   if (!me) return;
   const PitLossSamples& samples = facts_pit_loss_by_class(digest.running_cars, me->class_);
   if (samples.losses.size() < 3) return;
-  // Most steps see the stops they saw last; a new count of cars behind alone
-  // is left to the draws kept for counts met before.
+  // Most steps see the stops they saw last; the cars behind are counted
+  // again only every few steps.
   const std::optional<double>& known = digest.car_condition.pit_total;
   const FactsKept::StopsSeen seen{samples.losses.size(), samples.losses.back(),
                                   samples.stationary.size(),
                                   samples.stationary.empty() ? 0.0 : samples.stationary.back(),
                                   known};
-  if (kept.stops_seen == seen) return;
+  if (kept.stops_seen == seen && ++kept.steps_since_counted < kCountBehindEvery) return;
+  kept.steps_since_counted = 0;
   kept.stops_seen = seen;
   if (!feature_on("sk.undercut_range")) return;
   // The standing times as digest_undercut_range takes them.
