@@ -22,6 +22,7 @@
 #include "engine/digest/event_candidates.h"
 #include "engine/digest/facts/build_facts.h"
 #include "engine/digest/facts/review_facts.h"
+#include "engine/digest/facts/strategy_facts.h"
 #include "engine/events/event_stream.h"
 #include "engine/events/spotter.h"
 #include "engine/features/feature_registry.h"
@@ -151,6 +152,8 @@ EngineerStep engineer_step(EngineerState& state, double t, const snapshot::GameS
   engineer_decision_request(state, t, snapshot);
   engineer_question_reply(state, t, snapshot);
   radio_queue_output(state, t, snapshot, step);
+  // A step that built no facts has time to spare for the next that does.
+  if (!state.facts_built) engine::facts_rejoin_draws_prepare(state.facts.kept, state.digest, snapshot);
   return step;
 }
 

@@ -21,6 +21,9 @@ constexpr double kGapNoiseS = 0.3;
 constexpr std::size_t kNoiseBlock = 16;
 // Buckets of sums the draws are laid out in.
 constexpr std::size_t kSumBuckets = 256;
+static_assert(kSumBuckets <= 256, "a draw's bucket is kept in a byte");
+// Sets of draws kept for inputs met before besides the newest.
+constexpr std::size_t kEarlierLayouts = 6;
 // The shared stream: the numbers of 2000 draws against 40 cars behind with a
 // list of standing times, a whole number of blocks.
 constexpr std::size_t kSharedNumbers = 2000 * (2 + 2 * 40);
@@ -137,16 +140,54 @@ void keep_draws_for(PlacesDraws& kept, std::size_t gap_count, std::span<const do
   const std::span<const double> standing_values =
       standing_list != nullptr ? *standing_list
                                : std::span<const double>(&std::get<double>(standing), 1);
-  if (kept.made && kept.gap_count == gap_count &&
-      kept.standing_fixed == (standing_list == nullptr) && same_values(lanes, kept.lane_losses_s) &&
-      same_values(standing_values, kept.standing_s))
+  const bool fixed = standing_list == nullptr;
+  const auto made_for = [&](std::size_t count, bool was_fixed, const std::vector<double>& lane_losses,
+                            const std::vector<double>& standing_times) {
+    return count == gap_count && was_fixed == fixed && same_values(lanes, lane_losses) &&
+           same_values(standing_values, standing_times);
+  };
+  if (kept.made && made_for(kept.gap_count, kept.standing_fixed, kept.lane_losses_s, kept.standing_s))
     return;
+  kept.last.reset();
+  // The draws of these inputs may have been worked out before: a car behind
+  // that pits and comes out again brings their count back.
+  const auto earlier = std::find_if(kept.earlier.begin(), kept.earlier.end(),
+                                    [&](const PlacesDraws::Layout& layout) {
+                                      return made_for(layout.gap_count, layout.standing_fixed,
+                                                      layout.lane_losses_s, layout.standing_s);
+                                    });
+  PlacesDraws::Layout stashed;
+  if (kept.made) {
+    stashed.gap_count = kept.gap_count;
+    stashed.standing_fixed = kept.standing_fixed;
+    stashed.lane_losses_s = std::move(kept.lane_losses_s);
+    stashed.standing_s = std::move(kept.standing_s);
+    stashed.draws = std::move(kept.draws);
+    stashed.buckets = std::move(kept.buckets);
+    stashed.largest_noise_bound = kept.largest_noise_bound;
+  }
+  if (earlier != kept.earlier.end()) {
+    kept.gap_count = earlier->gap_count;
+    kept.standing_fixed = earlier->standing_fixed;
+    kept.lane_losses_s = std::move(earlier->lane_losses_s);
+    kept.standing_s = std::move(earlier->standing_s);
+    kept.draws = std::move(earlier->draws);
+    kept.buckets = std::move(earlier->buckets);
+    kept.largest_noise_bound = earlier->largest_noise_bound;
+    kept.earlier.erase(earlier);
+    if (kept.made) kept.earlier.push_back(std::move(stashed));
+    kept.made = true;
+    return;
+  }
+  if (kept.made) {
+    if (kept.earlier.size() == kEarlierLayouts) kept.earlier.erase(kept.earlier.begin());
+    kept.earlier.push_back(std::move(stashed));
+  }
   kept.made = true;
   kept.gap_count = gap_count;
-  kept.standing_fixed = standing_list == nullptr;
+  kept.standing_fixed = fixed;
   kept.lane_losses_s.assign(lanes.begin(), lanes.end());
   kept.standing_s.assign(standing_values.begin(), standing_values.end());
-  kept.last.reset();
 
   // A draw takes a lane loss, a standing time when they are a list, and two
   // numbers for each gap, in that order.
@@ -187,18 +228,22 @@ void keep_draws_for(PlacesDraws& kept, std::size_t gap_count, std::span<const do
     highest = std::max(highest, sum);
   }
   // The draws by sum in buckets of equal width, in bucket order: no sort.
-  // Taking away the lowest and dividing by the width keep the order of the
-  // sums, so every sum of a bucket is at most every sum of the next.
-  const double width = (highest - lowest) / static_cast<double>(kSumBuckets);
-  const auto bucket_of = [&](double sum) -> std::size_t {
-    if (!(width > 0)) return 0;
-    const double at = (sum - lowest) / width;
-    return at < static_cast<double>(kSumBuckets - 1) ? static_cast<std::size_t>(at) : kSumBuckets - 1;
-  };
+  // Taking away the lowest and scaling by the buckets over the sums' spread
+  // keep the order of the sums, so every sum of a bucket is at most every
+  // sum of the next.
+  const double spread = highest - lowest;
+  const double scale = spread > 0 ? static_cast<double>(kSumBuckets) / spread : 0.0;
+  std::vector<std::uint8_t>& bucket_of = kept.sum_buckets;
+  bucket_of.resize(sums.size());
   std::vector<PlacesDraws::Bucket>& buckets = kept.buckets;
   buckets.assign(kSumBuckets, PlacesDraws::Bucket{});
-  for (double sum : sums) {
-    PlacesDraws::Bucket& bucket = buckets[bucket_of(sum)];
+  for (std::size_t d = 0; d < sums.size(); ++d) {
+    const double sum = sums[d];
+    const double at = (sum - lowest) * scale;
+    const std::size_t b =
+        at < static_cast<double>(kSumBuckets - 1) ? static_cast<std::size_t>(at) : kSumBuckets - 1;
+    bucket_of[d] = static_cast<std::uint8_t>(b);
+    PlacesDraws::Bucket& bucket = buckets[b];
     if (bucket.end == 0) bucket.lowest = bucket.highest = sum;
     bucket.lowest = std::min(bucket.lowest, sum);
     bucket.highest = std::max(bucket.highest, sum);
@@ -210,29 +255,33 @@ void keep_draws_for(PlacesDraws& kept, std::size_t gap_count, std::span<const do
     bucket.end = start;
   }
   // Laid out from the last draw back, each bucket's end comes down to its
-  // start, the end of the one before.
+  // start, the end of the one before. The noise bounds are worked out on the
+  // way, in the stream's order.
+  const std::size_t shared_blocks = shared.block_radius.size();
   kept.draws.resize(sums.size());
+  kept.largest_noise_bound = 0;
   for (std::size_t d = sums.size(); d-- > 0;) {
-    PlacesDraws::Draw& draw = kept.draws[--buckets[bucket_of(sums[d])].end];
+    PlacesDraws::Draw& draw = kept.draws[--buckets[bucket_of[d]].end];
     draw.sum = sums[d];
     draw.first = d * per_draw + own;
-  }
-  for (std::size_t b = 0; b + 1 < buckets.size(); ++b) buckets[b].end = buckets[b + 1].end;
-  buckets.back().end = static_cast<std::uint32_t>(kept.draws.size());
-  for (PlacesDraws::Draw& draw : kept.draws) {
     // The largest radius of the draw's noise is at most that of the blocks
     // its numbers lie in; the margin covers any rounding of the log.
     double radius = 0.0;
     if (gap_count > 0) {
-      const std::size_t last = draw.first + 2 * (gap_count - 1);
-      for (std::size_t b = draw.first / kNoiseBlock; b <= last / kNoiseBlock; ++b)
-        radius = std::max(radius, block_radius_at(shared, kept, b));
+      const std::size_t from = draw.first / kNoiseBlock;
+      const std::size_t to = (draw.first + 2 * (gap_count - 1)) / kNoiseBlock;
+      if (to < shared_blocks) {
+        for (std::size_t b = from; b <= to; ++b) radius = std::max(radius, shared.block_radius[b]);
+      } else {
+        for (std::size_t b = from; b <= to; ++b)
+          radius = std::max(radius, block_radius_at(shared, kept, b));
+      }
     }
     draw.noise_bound = kGapNoiseS * radius * (1 + 1e-9);
-  }
-  kept.largest_noise_bound = 0;
-  for (const PlacesDraws::Draw& draw : kept.draws)
     kept.largest_noise_bound = std::max(kept.largest_noise_bound, draw.noise_bound);
+  }
+  for (std::size_t b = 0; b + 1 < buckets.size(); ++b) buckets[b].end = buckets[b + 1].end;
+  buckets.back().end = static_cast<std::uint32_t>(kept.draws.size());
   // A number's noise is the stream's own: it stays worked out whatever the
   // draws take.
   constexpr double kNotYet = std::numeric_limits<double>::quiet_NaN();
@@ -431,6 +480,16 @@ std::optional<PlaceRange> digest_places_bootstrap(PlacesDraws& kept,
   kept.last = place_range_of(kept.histogram);
   kept.last_gaps_s.assign(gaps_behind_s.begin(), gaps_behind_s.end());
   return kept.last;
+}
+
+void places_draws_prepare(PlacesDraws& kept, std::size_t gap_count,
+                          std::span<const double> lane_losses_s, const StandingTimes& standing_s) {
+  if (lane_losses_s.size() < 3 || !all_finite(lane_losses_s)) return;
+  const auto* standing_list = std::get_if<std::span<const double>>(&standing_s);
+  if (standing_list != nullptr ? standing_list->size() < 3 || !all_finite(*standing_list)
+                               : !std::isfinite(std::get<double>(standing_s)))
+    return;
+  keep_draws_for(kept, gap_count, lane_losses_s, standing_s);
 }
 
 std::vector<double> collect_positive_numbers(std::span<const double> values) {

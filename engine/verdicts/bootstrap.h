@@ -112,6 +112,18 @@ struct PlacesDraws {
   };
   std::vector<Bucket> buckets;
   double largest_noise_bound = 0;
+  // The draws worked out before for other inputs, the latest last, taken
+  // back when those inputs come back.
+  struct Layout {
+    std::size_t gap_count = 0;
+    bool standing_fixed = false;
+    std::vector<double> lane_losses_s;
+    std::vector<double> standing_s;
+    std::vector<Draw> draws;
+    std::vector<Bucket> buckets;
+    double largest_noise_bound = 0;
+  };
+  std::vector<Layout> earlier;
   // The noise of the normal number drawn from the stream's numbers at each
   // place past the shared stream's (and the next), worked out the first time
   // a gap comes within a draw's reach (NaN until then): gaps move little from
@@ -129,9 +141,10 @@ struct PlacesDraws {
   std::vector<std::uint32_t> gap_order;
   std::vector<int> histogram;
   // The largest radius of each block of the numbers past the shared stream's,
-  // and the draws' sums in the generator's order.
+  // and the draws' sums in the generator's order with the bucket of each.
   std::vector<double> block_radius;
   std::vector<double> sums;
+  std::vector<std::uint8_t> sum_buckets;
 };
 
 // The generator's first numbers from its seed, the same for every set of kept
@@ -154,6 +167,13 @@ std::optional<PlaceRange> digest_places_bootstrap(PlacesDraws& kept,
                                                   std::span<const double> gaps_behind_s,
                                                   std::span<const double> lane_losses_s,
                                                   const StandingTimes& standing_s);
+
+// Works out the draws digest_places_bootstrap(kept, ...) would keep for
+// `gap_count` gaps with these lane losses and standing times, unless they
+// are kept already: a step with time to spare makes them ready for the one
+// that reads the range. Nothing for inputs that call would draw afresh.
+void places_draws_prepare(PlacesDraws& kept, std::size_t gap_count,
+                          std::span<const double> lane_losses_s, const StandingTimes& standing_s);
 
 // The values above 0, in order.
 std::vector<double> collect_positive_numbers(std::span<const double> values);

@@ -35,6 +35,20 @@ struct FactsKept {
   std::vector<double> numbers;
   StintRecord stint;
   PlacesDraws rejoin;
+  // The class's stops as facts_rejoin_draws_prepare last saw them (their
+  // counts, newest and the known standing time), and the steps since it last
+  // counted the cars behind: it looks further when these change and on
+  // every few steps besides.
+  struct StopsSeen {
+    std::size_t losses = 0;
+    double newest_loss = 0;
+    std::size_t standing = 0;
+    double newest_standing = 0;
+    std::optional<double> known;
+    bool operator==(const StopsSeen&) const = default;
+  };
+  std::optional<StopsSeen> stops_seen;
+  std::uint8_t steps_since_counted = 0;
 };
 
 struct FactsFrame {

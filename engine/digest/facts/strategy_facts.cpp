@@ -26,6 +26,9 @@ constexpr double kLevelS = 0.5;         // rejoining this close counts as level
 constexpr double kCoverMarginS = 0.5;   // the cover must beat the rival by this much
 constexpr double kOvercutGainS = 0.1;   // fresh tyres worth less than this: stay out
 constexpr std::uint8_t kPitNeighbourPlaces = 2;
+// Steps that build no facts between two counts of the cars behind for the
+// rejoin draws made ready.
+constexpr std::uint8_t kCountBehindEvery = 4;
 
 // Tenths below ten seconds, whole seconds with the unit above.
 std::string gap_text(double seconds) {
@@ -182,6 +185,47 @@ void overcut_fact(const CarSnapshot* ahead, const std::vector<const CarSnapshot*
 }
 
 }  // namespace
+
+void facts_rejoin_draws_prepare(FactsKept& kept, const DigestState& digest,
+                                const snapshot::GameSnapshot& snapshot) {
+  if (snapshot.session.session_kind != snapshot::SessionKind::race ||
+      snapshot.session.phase != snapshot::SessionPhase::green)
+    return;
+  const CarSnapshot* me = snapshot::player_car(snapshot);
+  if (!me) return;
+  const PitLossSamples& samples = facts_pit_loss_by_class(digest.running_cars, me->class_);
+  if (samples.losses.size() < 3) return;
+  // Most steps see the stops they saw last; the cars behind are counted
+  // again only every few steps.
+  const std::optional<double>& known = digest.car_condition.pit_total;
+  const FactsKept::StopsSeen seen{samples.losses.size(), samples.losses.back(),
+                                  samples.stationary.size(),
+                                  samples.stationary.empty() ? 0.0 : samples.stationary.back(),
+                                  known};
+  if (kept.stops_seen == seen && ++kept.steps_since_counted < kCountBehindEvery) return;
+  kept.steps_since_counted = 0;
+  kept.stops_seen = seen;
+  if (!feature_on("sk.undercut_range")) return;
+  // The standing times as digest_undercut_range takes them.
+  std::vector<double>& positive = kept.rejoin.positive_standing_s;
+  positive.clear();
+  for (double v : samples.stationary) {
+    if (v > 0) positive.push_back(v);
+  }
+  const StandingTimes standing = known && *known > 0
+                                     ? StandingTimes{*known}
+                                     : StandingTimes{std::span<const double>(positive)};
+  // The cars behind as cars_behind_in_class finds them, those whose gap is
+  // unknown too: the gaps are not worked out here.
+  std::size_t behind = 0;
+  for (const CarSnapshot& car : snapshot.cars) {
+    if (car.is_player || car.car_id == me->car_id) continue;
+    if (car.class_ != me->class_ || car.status != snapshot::CarStatus::running) continue;
+    if (car.in_pits || car.class_place <= me->class_place) continue;
+    ++behind;
+  }
+  places_draws_prepare(kept.rejoin, behind, samples.losses, standing);
+}
 
 void facts_strategy(const FactsFrame& frame, const FactsOut& facts) {
   const DigestState& digest = frame.digest;

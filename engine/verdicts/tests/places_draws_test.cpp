@@ -68,6 +68,49 @@ TEST(places_draws, give_the_fresh_draws_answer_call_after_call) {
   EXPECT_GT(reused, 100);
 }
 
+// Inputs that come back (a car behind pits and comes out again, a standing
+// time known for a while) take back the draws worked out for them, also
+// after more other inputs than are kept came between: every call still
+// gives the fresh draws' answer.
+TEST(places_draws, give_the_fresh_draws_answer_when_inputs_come_back) {
+  const std::vector<double> lanes_before{21.0, 22.5, 20.25};
+  const std::vector<double> lanes_after{21.0, 22.5, 20.25, 23.0};
+  const std::vector<double> standing{3.0, 4.0, 3.5};
+  const std::vector<double> all_gaps{5.0, 12.0, 24.0, 24.6, 25.5, 30.0, 31.0, 33.5, 36.0, 40.0,
+                                     41.0, 44.0};
+  struct Call {
+    std::size_t cars;
+    bool after_stop;
+    bool fixed;
+  };
+  // Back and forth between counts, then nine counts in a row, then back to
+  // the first ones, then a new stop and a known standing time.
+  const Call calls[] = {
+      {5, false, false}, {4, false, false}, {5, false, false},  {4, false, false},
+      {3, false, false}, {4, false, false}, {6, false, false},  {7, false, false},
+      {8, false, false}, {9, false, false}, {10, false, false}, {11, false, false},
+      {12, false, false}, {5, false, false}, {4, false, false}, {5, true, false},
+      {5, true, true},   {5, true, false},  {5, true, true},    {4, false, false},
+  };
+  const std::vector<double> none;
+  PlacesDraws kept;
+  int step = 0;
+  for (const Call& call : calls) {
+    const std::vector<double>& lanes = call.after_stop ? lanes_after : lanes_before;
+    const StandingTimes times = standing_of(call.fixed ? none : standing, 3.25);
+    for (int moved = 0; moved < 3; ++moved, ++step) {
+      std::vector<double> gaps(all_gaps.begin(),
+                               all_gaps.begin() + static_cast<std::ptrdiff_t>(call.cars));
+      // Gaps moving from call to call, one right at a sum where the noise decides.
+      for (std::size_t i = 0; i < gaps.size(); ++i) gaps[i] += 0.01 * static_cast<double>(step + i);
+      gaps[static_cast<std::size_t>(step) % gaps.size()] = lanes[0] + standing[0];
+      EXPECT_EQ(digest_places_bootstrap(kept, gaps, lanes, times),
+                digest_places_bootstrap(gaps, lanes, times))
+          << "step " << step << ": " << gaps.size() << " gaps";
+    }
+  }
+}
+
 // Past 40 cars behind the draws take numbers past the stream the process
 // shares: a field growing over that line and back gives the fresh answers.
 TEST(places_draws, give_the_fresh_draws_answer_past_the_shared_stream) {

@@ -129,6 +129,49 @@ TEST(facts_strategy, rejoin_range_is_the_same_on_every_build) {
   }
 }
 
+// The draws made ready in a step that builds no facts, for the field of that
+// step, leave the next build's rejoin facts as a fresh build gives them,
+// whether the field and the stops are still the same or not.
+TEST(facts_strategy, draws_made_ready_leave_the_rejoin_facts_as_they_are) {
+  struct Row {
+    const char* name;
+    void (*when_made_ready)(StrategyFixture&);
+    bool made;
+  };
+  const Row rows[] = {
+      {"the same field", [](StrategyFixture&) {}, true},
+      {"a car behind in the pits then", [](StrategyFixture& f) { f.snap.cars[3].in_pits = true; },
+       true},
+      {"the standing time known then", [](StrategyFixture& f) { f.digest.car_condition.pit_total = 9; },
+       true},
+      {"a stop measured since", [](StrategyFixture& f) { f.stops().losses.pop_back(); }, false},
+      {"under the yellow then",
+       [](StrategyFixture& f) { f.snap.session.phase = snapshot::SessionPhase::full_course_yellow; },
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    StrategyFixture f;
+    f.before = "pit_loss_s=28";
+    f.stops().losses = {20, 21, 19};
+    f.stops().stationary = {8, 7, 9};
+    f.add_car("A", 4, 5);
+    f.add_car("B", 5, 12);
+    f.add_car("C", 6, 28);
+    const Facts fresh = f.build();
+    StrategyFixture then = f;
+    row.when_made_ready(then);
+    FactsKept kept;
+    facts_rejoin_draws_prepare(kept, then.digest, then.snap);
+    EXPECT_EQ(kept.rejoin.made, row.made);
+    Facts facts;
+    for (auto& [key, value] : fact_rows(f.before)) facts.emplace(key, value);
+    facts_strategy(FactsFrame{f.digest, f.snap, f.snap.cars[0], 10, &kept}, facts);
+    EXPECT_TRUE(facts.contains("rejoin_place_best"));
+    EXPECT_EQ(facts, fresh);
+  }
+}
+
 TEST(facts_strategy, class_rivals_in_the_pit_lane) {
   // Standing 22 s and lane 20 s: a rival rejoins 42 s further back.
   struct Row {
