@@ -64,7 +64,9 @@ bool has_digit(std::string_view text) { return std::any_of(text.begin(), text.en
 
 // `digits`: whether the text has a digit at all; most sentences have none,
 // and then no "turn 8" or "t8" name can be in them.
-bool named_at_word_bounds(std::string_view lower, bool digits, const CornerFix& corner) {
+// `lower` is prepared once for every corner's names: most names are ruled
+// out by a pair of bytes the text lacks.
+bool named_at_word_bounds(const PhraseSearchText& lower, bool digits, const CornerFix& corner) {
   for (const std::string& name : corner.match_names) {
     if (!digits && has_digit(name)) continue;
     const std::string_view one[] = {name};
@@ -180,8 +182,9 @@ std::vector<std::size_t> claims_corners_named(std::string_view text,
   std::vector<std::size_t> named;
   const std::string lower = lowercase_same_length(text);
   const bool digits = has_digit(lower);
+  const PhraseSearchText prepared = phrase_search_text(lower);
   for (std::size_t i = 0; i < list.size(); ++i)
-    if (named_at_word_bounds(lower, digits, list[i])) named.push_back(i);
+    if (named_at_word_bounds(prepared, digits, list[i])) named.push_back(i);
   const std::size_t by_placeholder = std::min(list.size(), kCornerPlaceholderCorners);
   for (std::size_t i = 0; i < by_placeholder; ++i) {
     if (std::find(named.begin(), named.end(), i) != named.end()) continue;
