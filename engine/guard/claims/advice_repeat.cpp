@@ -4,6 +4,9 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "base/unicode.h"
 #include "engine/features/feature_registry.h"
@@ -54,11 +57,35 @@ std::vector<AdviceRecord> advice_repeat_records(const std::deque<SaidLine>& said
 
 std::vector<AdviceRecord> advice_repeat_records(const std::deque<SaidLine>& said,
                                                 const AdviceKeyReady& ready) {
+  // The keys of the lines heard, kept on this thread while the names and the
+  // switches they were made with stay: every check asks for the keys of ten
+  // minutes of lines, nearly all of them asked before.
+  struct KeptKeys {
+    std::vector<std::string> names;
+    ClauseKeySwitches switches;
+    std::unordered_map<std::string, std::vector<std::string>> of_line;
+  };
+  constexpr std::size_t kMostLinesKept = 512;
+  thread_local KeptKeys kept;
+  const std::vector<std::string_view>& names = ready.names.sorted;
+  if (kept.switches != ready.switches || !std::equal(kept.names.begin(), kept.names.end(),
+                                                     names.begin(), names.end())) {
+    kept.names.assign(names.begin(), names.end());
+    kept.switches = ready.switches;
+    kept.of_line.clear();
+  }
+  if (kept.of_line.size() > kMostLinesKept) kept.of_line.clear();
   std::vector<AdviceRecord> records;
-  for (const SaidLine& line : said)
-    for (const std::string_view sentence : guard_split_sentences(line.text))
-      records.push_back(
-          {advice_clause_key(sentence, ready.names, ready.switches), line.t_s, line.text});
+  for (const SaidLine& line : said) {
+    auto it = kept.of_line.find(line.text);
+    if (it == kept.of_line.end()) {
+      std::vector<std::string> keys;
+      for (const std::string_view sentence : guard_split_sentences(line.text))
+        keys.push_back(advice_clause_key(sentence, ready.names, ready.switches));
+      it = kept.of_line.emplace(line.text, std::move(keys)).first;
+    }
+    for (const std::string& key : it->second) records.push_back({key, line.t_s, line.text});
+  }
   return records;
 }
 

@@ -68,6 +68,9 @@ bool has_digit(std::string_view text) { return std::any_of(text.begin(), text.en
 // out by a pair of bytes the text lacks.
 bool named_at_word_bounds(const PhraseSearchText& lower, bool digits, const CornerFix& corner) {
   for (const std::string& name : corner.match_names) {
+    // A name is a plain phrase unless it ends in a star; a plain one with a
+    // pair of bytes the text lacks is not in it.
+    if (!name.ends_with('*') && !text_may_hold(lower, name)) continue;
     if (!digits && has_digit(name)) continue;
     const std::string_view one[] = {name};
     if (find_phrase_at_word_bounds(lower, one)) return true;

@@ -44,6 +44,8 @@ std::string advice_clause_key(std::string_view clause, std::span<const std::stri
 struct ClauseKeySwitches {
   bool puncture_once = false;
   bool hit_names_kept = false;
+
+  bool operator==(const ClauseKeySwitches&) const = default;
 };
 ClauseKeySwitches clause_key_switches();
 std::string advice_clause_key(std::string_view clause, std::span<const std::string> names,

@@ -125,7 +125,10 @@ std::string guard_strip_line_labels(std::string_view text, const Facts& facts) {
 }
 
 std::string guard_strip_line_labels(std::string_view text, const DerivedFacts& derived) {
-  const std::vector<std::string> names = label_names(derived);
+  // Only a sentence with a label (a ": ") reads the names; most lines have none.
+  const std::vector<std::string> names = text.find(": ") != std::string_view::npos
+                                             ? label_names(derived)
+                                             : std::vector<std::string>{};
   std::string out;
   out.reserve(text.size());
   const std::vector<std::string_view> sentences = guard_split_sentences(text);

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "engine/features/tests/installed_switches.h"
+#include "engine/guard/text/advice_words.h"
 #include "engine/guard/text/phrase_book.h"
+#include "engine/guard/text/sentences.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -66,6 +68,42 @@ TEST(advice_repeat_records, one_record_per_sentence_of_each_heard_line) {
   EXPECT_EQ(f.records[0], (AdviceRecord{"brake later into turn one", kRepeatNow - 30,
                                         "Brake later into turn one. Souza is closing!"}));
   EXPECT_EQ(f.records[1].key, "is closing");
+}
+
+// The keys of heard lines are kept from check to check: they must be those
+// of the names and switches the check reads now, however often these change.
+TEST(advice_repeat_records, keys_follow_the_names_and_switches_read_now) {
+  const std::deque<SaidLine> lines{{100, "Souza is closing fast. Brake later into turn one."},
+                                   {110, "Puncture, rear left! Box now."}};
+  const struct {
+    const char* name;
+    std::vector<std::string> surnames;
+    bool puncture_once;
+  } rows[] = {
+      {"two names", {"souza", "lima"}, false},
+      {"one name", {"lima"}, false},
+      {"puncture once", {"lima"}, true},
+      {"two names again", {"souza", "lima"}, false},
+  };
+  std::vector<std::vector<std::string>> wanted;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(row.name);
+      const InstalledSwitches switches{{"s1.puncture_once", row.puncture_once}};
+      std::vector<std::string> want;
+      for (const SaidLine& line : lines)
+        for (const std::string_view sentence : guard_split_sentences(line.text))
+          want.push_back(advice_clause_key(sentence, row.surnames, clause_key_switches()));
+      std::vector<std::string> got;
+      for (const AdviceRecord& record : advice_repeat_records(lines, row.surnames))
+        got.push_back(record.key);
+      EXPECT_EQ(got, want);
+      if (pass == 0) wanted.push_back(want);
+    }
+  }
+  // Each change of names or switches changes a key.
+  EXPECT_NE(wanted[0], wanted[1]);
+  EXPECT_NE(wanted[1], wanted[2]);
 }
 
 TEST(guard_advice_repeated, same_advice_within_180_s_or_600_s_for_a_corner) {
