@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/digest/facts/tests/fact_rows_text.h"
@@ -95,6 +96,18 @@ TEST(facts_strategy, rejoin_place_and_neighbours) {
   }
 }
 
+// Three measured stops in the class and three cars behind the player, the
+// third `third_behind_s` back: enough for the rejoin estimate.
+void three_cars_behind_after_stops(StrategyFixture& f, std::vector<double> losses,
+                                   std::vector<double> stationary, double third_behind_s) {
+  f.before = "pit_loss_s=28";
+  f.stops().losses = std::move(losses);
+  f.stops().stationary = std::move(stationary);
+  f.add_car("A", 4, 5);
+  f.add_car("B", 5, 12);
+  f.add_car("C", 6, third_behind_s);
+}
+
 TEST(facts_strategy, rejoin_range_is_the_same_on_every_build) {
   struct Row {
     const char* name;
@@ -114,12 +127,7 @@ TEST(facts_strategy, rejoin_range_is_the_same_on_every_build) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     StrategyFixture f;
-    f.before = "pit_loss_s=28";
-    f.stops().losses = {20, 20, 20};
-    f.stops().stationary = {8, 8, 8};
-    f.add_car("A", 4, 5);
-    f.add_car("B", 5, 12);
-    f.add_car("C", 6, row.third_behind_s);
+    three_cars_behind_after_stops(f, {20, 20, 20}, {8, 8, 8}, row.third_behind_s);
     const Facts first = f.build();
     std::vector<std::string> absent;
     testing::for_each_item(row.absent, [&](std::string_view key) { absent.emplace_back(key); });
@@ -152,12 +160,7 @@ TEST(facts_strategy, draws_made_ready_leave_the_rejoin_facts_as_they_are) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     StrategyFixture f;
-    f.before = "pit_loss_s=28";
-    f.stops().losses = {20, 21, 19};
-    f.stops().stationary = {8, 7, 9};
-    f.add_car("A", 4, 5);
-    f.add_car("B", 5, 12);
-    f.add_car("C", 6, 28);
+    three_cars_behind_after_stops(f, {20, 21, 19}, {8, 7, 9}, 28);
     const Facts fresh = f.build();
     StrategyFixture then = f;
     row.when_made_ready(then);
