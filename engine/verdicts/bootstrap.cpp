@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 #include "base/numbers.h"
 #include "engine/features/feature_registry.h"
@@ -132,6 +133,17 @@ double radius_of(std::span<const double> numbers, std::size_t from, std::size_t 
   return std::sqrt(-2.0 * std::log(smallest));
 }
 
+// The set of draws in use and a set kept for other inputs trade places.
+void swap_layout(PlacesDraws& kept, PlacesDraws::Layout& layout) {
+  std::swap(kept.gap_count, layout.gap_count);
+  std::swap(kept.standing_fixed, layout.standing_fixed);
+  kept.lane_losses_s.swap(layout.lane_losses_s);
+  kept.standing_s.swap(layout.standing_s);
+  kept.draws.swap(layout.draws);
+  kept.buckets.swap(layout.buckets);
+  std::swap(kept.largest_noise_bound, layout.largest_noise_bound);
+}
+
 // Works the kept draws out again when the lane losses, the standing times or
 // the number of gaps changed since they were.
 void keep_draws_for(PlacesDraws& kept, std::size_t gap_count, std::span<const double> lanes,
@@ -156,32 +168,20 @@ void keep_draws_for(PlacesDraws& kept, std::size_t gap_count, std::span<const do
                                       return made_for(layout.gap_count, layout.standing_fixed,
                                                       layout.lane_losses_s, layout.standing_s);
                                     });
-  PlacesDraws::Layout stashed;
-  if (kept.made) {
-    stashed.gap_count = kept.gap_count;
-    stashed.standing_fixed = kept.standing_fixed;
-    stashed.lane_losses_s = std::move(kept.lane_losses_s);
-    stashed.standing_s = std::move(kept.standing_s);
-    stashed.draws = std::move(kept.draws);
-    stashed.buckets = std::move(kept.buckets);
-    stashed.largest_noise_bound = kept.largest_noise_bound;
-  }
   if (earlier != kept.earlier.end()) {
-    kept.gap_count = earlier->gap_count;
-    kept.standing_fixed = earlier->standing_fixed;
-    kept.lane_losses_s = std::move(earlier->lane_losses_s);
-    kept.standing_s = std::move(earlier->standing_s);
-    kept.draws = std::move(earlier->draws);
-    kept.buckets = std::move(earlier->buckets);
-    kept.largest_noise_bound = earlier->largest_noise_bound;
-    kept.earlier.erase(earlier);
-    if (kept.made) kept.earlier.push_back(std::move(stashed));
+    // The set in use takes the earlier one's place, then goes last.
+    swap_layout(kept, *earlier);
+    if (kept.made) {
+      std::rotate(earlier, earlier + 1, kept.earlier.end());
+    } else {
+      kept.earlier.erase(earlier);
+    }
     kept.made = true;
     return;
   }
   if (kept.made) {
     if (kept.earlier.size() == kEarlierLayouts) kept.earlier.erase(kept.earlier.begin());
-    kept.earlier.push_back(std::move(stashed));
+    swap_layout(kept, kept.earlier.emplace_back());
   }
   kept.made = true;
   kept.gap_count = gap_count;
@@ -508,6 +508,17 @@ std::vector<CarBehind> cars_behind_in_class(const snapshot::GameSnapshot& snapsh
   return out;
 }
 
+StandingTimes rejoin_standing_times(std::span<const double> standing_s,
+                                    std::optional<double> known_standing_s,
+                                    std::vector<double>& positive) {
+  positive.clear();
+  for (double v : standing_s) {
+    if (v > 0) positive.push_back(v);
+  }
+  if (known_standing_s && *known_standing_s > 0) return StandingTimes{*known_standing_s};
+  return StandingTimes{std::span<const double>(positive)};
+}
+
 std::optional<RejoinEstimate> digest_undercut_range(std::span<const double> lane_losses_s,
                                                     std::span<const double> standing_s,
                                                     std::span<const CarBehind> behind,
@@ -521,11 +532,8 @@ std::optional<RejoinEstimate> digest_undercut_range(std::span<const double> lane
   if (!lane) return std::nullopt;
   std::vector<double> own_positive;
   std::vector<double>& positive_standing = kept ? kept->positive_standing_s : own_positive;
-  positive_standing.clear();
-  for (double v : standing_s) {
-    if (v > 0) positive_standing.push_back(v);
-  }
-  const bool known_used = known_standing_s && *known_standing_s > 0;
+  const StandingTimes drawn = rejoin_standing_times(standing_s, known_standing_s, positive_standing);
+  const bool known_used = std::holds_alternative<double>(drawn);
   const std::optional<double> standing =
       known_used ? known_standing_s : median_value(positive_standing, numbers);
   if (!standing || snapshot.session.phase != snapshot::SessionPhase::green) return std::nullopt;
@@ -544,8 +552,6 @@ std::optional<RejoinEstimate> digest_undercut_range(std::span<const double> lane
 
   const std::uint32_t place = player.class_place;
   if (feature_on("sk.undercut_range")) {
-    const StandingTimes drawn = known_used ? StandingTimes{*known_standing_s}
-                                           : StandingTimes{std::span<const double>(positive_standing)};
     const std::optional<PlaceRange> range =
         kept ? digest_places_bootstrap(*kept, gaps, lane_losses_s, drawn)
              : digest_places_bootstrap(gaps, lane_losses_s, drawn);

@@ -219,6 +219,13 @@ struct RejoinEstimate {
   bool sure = true;                 // the range is a single place
 };
 
+// The standing times the rejoin draws take: the known standing time when
+// above 0, else the measured ones above 0, written into `positive`, which the
+// answer views.
+StandingTimes rejoin_standing_times(std::span<const double> standing_s,
+                                    std::optional<double> known_standing_s,
+                                    std::vector<double>& positive);
+
 // Where a stop now would put the car back on track. The lane losses and
 // standing times are the class's stops as facts_pit_loss_by_class gives them,
 // `behind` what cars_behind_in_class gives; a known standing time counts when

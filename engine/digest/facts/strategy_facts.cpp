@@ -206,15 +206,8 @@ void facts_rejoin_draws_prepare(FactsKept& kept, const DigestState& digest,
   kept.steps_since_counted = 0;
   kept.stops_seen = seen;
   if (!feature_on("sk.undercut_range")) return;
-  // The standing times as digest_undercut_range takes them.
-  std::vector<double>& positive = kept.rejoin.positive_standing_s;
-  positive.clear();
-  for (double v : samples.stationary) {
-    if (v > 0) positive.push_back(v);
-  }
-  const StandingTimes standing = known && *known > 0
-                                     ? StandingTimes{*known}
-                                     : StandingTimes{std::span<const double>(positive)};
+  const StandingTimes standing =
+      rejoin_standing_times(samples.stationary, known, kept.rejoin.positive_standing_s);
   // The cars behind as cars_behind_in_class finds them, those whose gap is
   // unknown too: the gaps are not worked out here.
   std::size_t behind = 0;
