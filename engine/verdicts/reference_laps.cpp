@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <utility>
 
 #include "base/joined_key.h"
@@ -134,6 +135,58 @@ double noise_of(RefKind kind, bool ref_noise_on) {
   return ref_noise_on ? l.noise_on : l.noise_off;
 }
 
+// Read in place, with no copy of the window. Points outside the window count
+// for nothing, so a trace cut down to the points around it reads the same.
+std::optional<CornerRead> corner_read_points(std::span<const TracePoint> trace, double start_m,
+                                             double end_m) {
+  const auto in_window = [&](const TracePoint& p) {
+    return p.distance_m >= start_m - kWindowM && p.distance_m <= end_m + kWindowM;
+  };
+  // The slowest point near the corner, and the fastest window point before it
+  // (the later of equals): the running fastest as the apex is found.
+  const TracePoint* apex = nullptr;
+  std::size_t apex_at = 0;  // in the trace
+  std::size_t apex_n = 0;   // in the window
+  const TracePoint* fastest = nullptr;
+  std::size_t fastest_n = 0;
+  const TracePoint* brake = nullptr;
+  std::size_t brake_n = 0;
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < trace.size(); ++i) {
+    const TracePoint& p = trace[i];
+    if (!in_window(p)) continue;
+    const bool near_corner = !(p.distance_m < start_m || p.distance_m > end_m + kApexAfterEndM);
+    if (near_corner && (apex == nullptr || p.speed_kmh < apex->speed_kmh)) {
+      apex = &p;
+      apex_at = i;
+      apex_n = n;
+      brake = fastest;
+      brake_n = fastest_n;
+    }
+    if (fastest == nullptr || p.speed_kmh >= fastest->speed_kmh) {
+      fastest = &p;
+      fastest_n = n;
+    }
+    ++n;
+  }
+  if (apex == nullptr) return std::nullopt;
+  if (brake == nullptr || brake->speed_kmh <= apex->speed_kmh) return std::nullopt;
+
+  const TracePoint* throttle = nullptr;
+  const TracePoint* previous = apex;
+  for (std::size_t i = apex_at + 1; i < trace.size(); ++i) {
+    const TracePoint& p = trace[i];
+    if (!in_window(p)) continue;
+    if (p.speed_kmh > previous->speed_kmh + kPickUpKmh) {
+      throttle = previous;
+      break;
+    }
+    previous = &p;
+  }
+  if (throttle == nullptr || apex_n - brake_n <= 1) return std::nullopt;
+  return CornerRead{brake->distance_m, apex->speed_kmh, throttle->distance_m};
+}
+
 struct SpanRead {
   double start_m = 0;
   double end_m = 0;
@@ -142,8 +195,30 @@ struct SpanRead {
 
 struct LapReads {
   std::uint64_t serial = 0;
+  // The distances never go back (no NaN among them): a corner's window is
+  // then one run of points, found by halving instead of a walk of the lap.
+  bool ordered = false;
   std::vector<SpanRead> reads;
 };
+
+bool distances_ordered(const Trace& trace) {
+  for (std::size_t i = 0; i < trace.size(); ++i) {
+    if (!(trace[i].distance_m == trace[i].distance_m)) return false;
+    if (i > 0 && !(trace[i - 1].distance_m <= trace[i].distance_m)) return false;
+  }
+  return true;
+}
+
+std::optional<CornerRead> kept_lap_read(const Trace& trace, bool ordered, double start_m,
+                                        double end_m) {
+  if (!ordered) return corner_read_points(trace, start_m, end_m);
+  const auto from =
+      std::lower_bound(trace.begin(), trace.end(), start_m - kWindowM,
+                       [](const TracePoint& p, double m) { return p.distance_m < m; });
+  const auto to = std::upper_bound(from, trace.end(), end_m + kWindowM,
+                                   [](double m, const TracePoint& p) { return m < p.distance_m; });
+  return corner_read_points(std::span<const TracePoint>(from, to), start_m, end_m);
+}
 
 // A corner of a kept lap is read from its trace once: every facts build
 // compares the same corners of the same few laps until one of them changes.
@@ -154,13 +229,13 @@ std::optional<CornerRead> lap_corner_read(const RefLap& lap, double start_m, dou
                            [&](const LapReads& r) { return r.serial == lap.serial; });
   if (laps == kept.end()) {
     if (kept.size() == kReadLapsKept) kept.erase(kept.begin());
-    kept.push_back(LapReads{lap.serial, {}});
+    kept.push_back(LapReads{lap.serial, distances_ordered(lap.trace), {}});
     laps = kept.end() - 1;
   }
   for (const SpanRead& r : laps->reads) {
     if (r.start_m == start_m && r.end_m == end_m) return r.read;
   }
-  const std::optional<CornerRead> read = corner_read_trace(lap.trace, start_m, end_m);
+  const std::optional<CornerRead> read = kept_lap_read(lap.trace, laps->ordered, start_m, end_m);
   if (laps->reads.size() < kReadsPerLapKept) laps->reads.push_back(SpanRead{start_m, end_m, read});
   return read;
 }
@@ -237,54 +312,7 @@ std::size_t reference_laps_trace_bytes(const ReferenceLaps& refs) {
 }
 
 std::optional<CornerRead> corner_read_trace(const Trace& trace, double start_m, double end_m) {
-  // Read in place, with no copy of the window: called for every corner of
-  // two laps on each facts build.
-  const auto in_window = [&](const TracePoint& p) {
-    return p.distance_m >= start_m - kWindowM && p.distance_m <= end_m + kWindowM;
-  };
-  // The slowest point near the corner, and the fastest window point before it
-  // (the later of equals): the running fastest as the apex is found.
-  const TracePoint* apex = nullptr;
-  std::size_t apex_at = 0;  // in the trace
-  std::size_t apex_n = 0;   // in the window
-  const TracePoint* fastest = nullptr;
-  std::size_t fastest_n = 0;
-  const TracePoint* brake = nullptr;
-  std::size_t brake_n = 0;
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < trace.size(); ++i) {
-    const TracePoint& p = trace[i];
-    if (!in_window(p)) continue;
-    const bool near_corner = !(p.distance_m < start_m || p.distance_m > end_m + kApexAfterEndM);
-    if (near_corner && (apex == nullptr || p.speed_kmh < apex->speed_kmh)) {
-      apex = &p;
-      apex_at = i;
-      apex_n = n;
-      brake = fastest;
-      brake_n = fastest_n;
-    }
-    if (fastest == nullptr || p.speed_kmh >= fastest->speed_kmh) {
-      fastest = &p;
-      fastest_n = n;
-    }
-    ++n;
-  }
-  if (apex == nullptr) return std::nullopt;
-  if (brake == nullptr || brake->speed_kmh <= apex->speed_kmh) return std::nullopt;
-
-  const TracePoint* throttle = nullptr;
-  const TracePoint* previous = apex;
-  for (std::size_t i = apex_at + 1; i < trace.size(); ++i) {
-    const TracePoint& p = trace[i];
-    if (!in_window(p)) continue;
-    if (p.speed_kmh > previous->speed_kmh + kPickUpKmh) {
-      throttle = previous;
-      break;
-    }
-    previous = &p;
-  }
-  if (throttle == nullptr || apex_n - brake_n <= 1) return std::nullopt;
-  return CornerRead{brake->distance_m, apex->speed_kmh, throttle->distance_m};
+  return corner_read_points(trace, start_m, end_m);
 }
 
 std::optional<FastestFindings> reference_fastest_findings(

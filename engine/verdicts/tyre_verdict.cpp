@@ -1,12 +1,12 @@
 #include "engine/verdicts/tyre_verdict.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "base/numbers.h"
-#include "engine/verdicts/verdict_median.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -18,11 +18,55 @@ constexpr std::array<double, 4> kLimits = {-27, -14, -5, 13};
 
 bool reads(double temperature_c) { return temperature_c > -100; }
 
-std::optional<TyreBand> band_of(std::vector<double>& values, double optimal_c,
-                                std::optional<TyreBand> held) {
-  const std::optional<double> median = verdict_median_in_place(values);
-  if (!median) return std::nullopt;
-  return tyre_band_held(*median - optimal_c, held);
+// The value each of the six medians counts from a sample: a tyre's reading,
+// an axle's mean of two readings or its one reading; none when it would not
+// be finite.
+std::array<std::optional<double>, 6> counted_values(const TyreSample& s) {
+  std::array<std::optional<double>, 6> out;
+  for (std::size_t w = 0; w < 4; ++w) {
+    const double c = s.carcass_c[w];
+    if (reads(c) && std::isfinite(c)) out[w] = c;
+  }
+  for (std::size_t a = 0; a < 2; ++a) {
+    const double left = s.carcass_c[2 * a];
+    const double right = s.carcass_c[2 * a + 1];
+    double v = 0;
+    if (reads(left) && reads(right))
+      v = (left + right) / 2;
+    else if (reads(left) || reads(right))
+      v = reads(left) ? left : right;
+    else
+      continue;
+    if (std::isfinite(v)) out[4 + a] = v;
+  }
+  return out;
+}
+
+void ordered_add(TyreTracker& tracker, const TyreSample& s) {
+  const std::array<std::optional<double>, 6> values = counted_values(s);
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    if (!values[k]) continue;
+    std::vector<double>& list = tracker.ordered[k];
+    list.insert(std::upper_bound(list.begin(), list.end(), *values[k]), *values[k]);
+  }
+}
+
+void ordered_remove(TyreTracker& tracker, const TyreSample& s) {
+  const std::array<std::optional<double>, 6> values = counted_values(s);
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    if (!values[k]) continue;
+    std::vector<double>& list = tracker.ordered[k];
+    const auto at = std::lower_bound(list.begin(), list.end(), *values[k]);
+    if (at != list.end() && *at == *values[k]) list.erase(at);
+  }
+}
+
+// As verdict_median: the middle, or the mean of the two middles.
+std::optional<double> ordered_median(const std::vector<double>& list) {
+  const std::size_t n = list.size();
+  if (n == 0) return std::nullopt;
+  if (n % 2 == 1) return list[n / 2];
+  return (list[n / 2 - 1] + list[n / 2]) / 2;
 }
 
 }  // namespace
@@ -43,30 +87,22 @@ void verdict_tyre(TyreTracker& tracker, double time_s, const std::array<double, 
   if (!std::isfinite(time_s)) return;
   if (!tracker.samples.empty() && tracker.samples.back().time_s > time_s) tracker = TyreTracker{};
   tracker.samples.push_back({time_s, carcass_c});
-  while (time_s - tracker.samples.front().time_s > kWindowS) tracker.samples.pop_front();
+  ordered_add(tracker, tracker.samples.back());
+  while (time_s - tracker.samples.front().time_s > kWindowS) {
+    ordered_remove(tracker, tracker.samples.front());
+    tracker.samples.pop_front();
+  }
 
-  std::vector<double>& values = tracker.scratch;
-  const base::RingQueue<TyreSample>& samples = tracker.samples;
   for (std::size_t w = 0; w < 4; ++w) {
-    values.clear();
-    for (std::size_t i = 0; i < samples.size(); ++i)
-      if (reads(samples[i].carcass_c[w])) values.push_back(samples[i].carcass_c[w]);
-    tracker.wheel_bands[w] = band_of(values, optimal_c, tracker.wheel_bands[w]);
+    const std::optional<double> median = ordered_median(tracker.ordered[w]);
+    tracker.wheel_bands[w] =
+        median ? std::optional(tyre_band_held(*median - optimal_c, tracker.wheel_bands[w]))
+               : std::nullopt;
   }
 
   std::array<std::optional<double>, 2> axle_c;
   for (std::size_t a = 0; a < 2; ++a) {
-    values.clear();
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-      const TyreSample& s = samples[i];
-      const double left = s.carcass_c[2 * a];
-      const double right = s.carcass_c[2 * a + 1];
-      if (reads(left) && reads(right))
-        values.push_back((left + right) / 2);
-      else if (reads(left) || reads(right))
-        values.push_back(reads(left) ? left : right);
-    }
-    axle_c[a] = verdict_median_in_place(values);
+    axle_c[a] = ordered_median(tracker.ordered[4 + a]);
     tracker.axle_bands[a] =
         axle_c[a] ? std::optional(tyre_band_held(*axle_c[a] - optimal_c, tracker.axle_bands[a]))
                   : std::nullopt;

@@ -40,7 +40,10 @@ struct TyreVerdict {
 struct TyreTracker {
   base::RingQueue<TyreSample> samples;  // oldest first, 10 s
   TyreVerdict verdict;
-  std::vector<double> scratch;  // reused for the medians, so a tick allocates nothing
+  // The window's values in order, each tyre's then each axle's: a sample's
+  // values go in as it comes and out as it leaves, so a tick's six medians
+  // are read off without a sort. Only the values a median counts are kept.
+  std::array<std::vector<double>, 6> ordered;
   std::array<std::optional<TyreBand>, 4> wheel_bands;  // last band of each tyre
   std::array<std::optional<TyreBand>, 2> axle_bands;   // front, rear
 };

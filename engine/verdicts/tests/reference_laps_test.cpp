@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/features/tests/installed_switches.h"
@@ -324,6 +325,60 @@ TEST(ReferenceFastestFindings, ReportsDifferencesBeyondNoiseUnderTheCap) {
   ASSERT_TRUE(both);
   EXPECT_EQ(both->kind, RefKind::speed);
   EXPECT_EQ(both->delta, 14.0);
+}
+
+// A kept lap's corners are read from the points around each corner when its
+// distances never go back; a lap read whole each time finds the same, also
+// for corners at either end of the lap and for laps that do go back.
+TEST(ReferenceFastestFindings, AKeptLapFindsWhatItsWholeTraceFinds) {
+  InstalledSwitches s{{"sk.ref_noise", true}};
+  // Two corners: the lowest speed of two one-corner laps at each point.
+  const auto two_corners = [](double first_brake_m, double second_brake_m) {
+    Trace t = corner_trace(first_brake_m, 250, 80, 300);
+    const Trace second = corner_trace(second_brake_m, 4800, 95, 4860);
+    for (std::size_t i = 0; i < t.size(); ++i)
+      t[i].speed_kmh = std::min(t[i].speed_kmh, second[i].speed_kmh);
+    return t;
+  };
+  Trace with_nan = two_corners(100, 4700);
+  with_nan[300].distance_m = std::nan("");
+  Trace going_back = two_corners(100, 4700);
+  // A slow point back in the first corner's window, well on in the lap: the slowest
+  // of that corner, with nothing after it to pick up speed from.
+  going_back[700] = TracePoint{200, 60};
+  struct Case {
+    const char* what;
+    Trace ours;
+  };
+  const Case cases[] = {
+      {"in order", two_corners(100, 4700)},
+      {"a NaN distance", with_nan},
+      {"a distance going back", going_back},
+      {"a second corner within the noise", two_corners(100, 4710)},
+  };
+  const std::vector<LabelledCorner> corners{
+      {"T1", CornerSpan{150, 280}}, {"T9", CornerSpan{4750, 4900}}, {"T5", CornerSpan{2100, 2200}}};
+  const auto rows = [](const std::optional<FastestFindings>& found) {
+    std::vector<std::tuple<std::string, double, RefKind, double>> out;
+    if (found)
+      for (const RefFinding& f : found->findings)
+        out.emplace_back(f.corner, f.ratio, f.kind, f.delta);
+    return out;
+  };
+  std::uint64_t serial = 900'000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReferenceLaps whole;
+    whole.ours = lap("Me", 101.0, c.ours);
+    whole.fastest[0] = lap("Kim", 100.0, two_corners(140, 4740));
+    ReferenceLaps kept = whole;
+    kept.ours->serial = ++serial;
+    kept.fastest[0]->serial = ++serial;
+    const auto want = rows(reference_fastest_findings(whole, corners));
+    EXPECT_EQ(rows(reference_fastest_findings(kept, corners)), want);
+    // Read again from what was kept.
+    EXPECT_EQ(rows(reference_fastest_findings(kept, corners)), want);
+  }
 }
 
 TEST(ReferenceFastestFindings, NeedsAnotherDriverAtLeastThreeTenthsQuicker) {

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <vector>
+
+#include "engine/verdicts/verdict_median.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -116,6 +121,57 @@ TEST(verdict_tyre, passes_over_a_time_that_is_not_finite) {
   feed(t, 21, 30, {92, 92, 92, 92});
   EXPECT_EQ(t.samples.size(), 11u);  // still 10 s
   EXPECT_EQ(t.verdict.front, "window");
+}
+
+// The medians kept in order as samples come and go are the medians of the
+// window worked out afresh, through no readings, NaNs, infinities, equal
+// values, a window that empties and time going back.
+TEST(verdict_tyre, kept_medians_follow_the_window) {
+  constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const double cycle[] = {92, kNone, 95.5, kNan, 92, 101, kInf, 88.25, 92, -99};
+  TyreTracker t;
+  double time = 0;
+  for (int i = 0; i < 400; ++i) {
+    // Mostly 0.1 s apart; a gap longer than the window, and twice time going back.
+    time += i == 150 ? 30 : (i == 90 || i == 300) ? -5 : 0.1 * (1 + i % 3);
+    const Temps temps{cycle[i % 10], cycle[(i * 3 + 1) % 10], cycle[(i / 7) % 10],
+                      i % 13 == 0 ? kNone : cycle[(i * 7 + 2) % 10]};
+    verdict_tyre(t, time, temps, 92);
+
+    std::array<std::vector<double>, 6> fresh;
+    for (std::size_t k = 0; k < t.samples.size(); ++k) {
+      const Temps& c = t.samples[k].carcass_c;
+      for (std::size_t w = 0; w < 4; ++w)
+        if (c[w] > kNone) fresh[w].push_back(c[w]);
+      for (std::size_t a = 0; a < 2; ++a) {
+        const double l = c[2 * a], r = c[2 * a + 1];
+        if (l > kNone && r > kNone)
+          fresh[4 + a].push_back((l + r) / 2);
+        else if (l > kNone || r > kNone)
+          fresh[4 + a].push_back(l > kNone ? l : r);
+      }
+    }
+    std::optional<double> front;
+    std::optional<double> rear;
+    for (std::size_t k = 0; k < 6; ++k) {
+      SCOPED_TRACE(testing::Message() << "step " << i << ", list " << k);
+      const std::optional<double> want = verdict_median(fresh[k]);
+      std::vector<double>& finite = fresh[k];
+      std::erase_if(finite, [](double v) { return !std::isfinite(v); });
+      std::sort(finite.begin(), finite.end());
+      EXPECT_EQ(t.ordered[k], finite);
+      if (k == 4) front = want;
+      if (k == 5) rear = want;
+    }
+    if (t.verdict.front) {
+      ASSERT_TRUE(front && rear);
+      EXPECT_EQ(t.verdict.front_c, std::round(*front));
+      EXPECT_EQ(t.verdict.rear_c, std::round(*rear));
+    } else {
+      EXPECT_TRUE(!front || !rear);
+    }
+  }
 }
 
 }  // namespace
