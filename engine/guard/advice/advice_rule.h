@@ -12,6 +12,8 @@
 //   if (!result.text) ...  // dropped by result.dropped_by->name
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <optional>
@@ -63,6 +65,25 @@ struct AdviceText {
 // What the rules of one run share: the inputs, the line as the running rule
 // received it, and what gates worked out from them, so that nothing is
 // lower-cased or worked out twice.
+// Pieces and their lower-cased copies, written side by side into bytes kept
+// in place for the run; the pieces past the bytes go to a list, which also
+// keeps its entries in place. Nothing is cleared or allocated while a run
+// lowers nothing.
+struct AdviceLoweredPieces {
+  AdviceLoweredPieces() {}  // NOLINT: the bytes are written before they are read
+
+  struct Entry {
+    std::uint16_t at = 0;  // the piece in `bytes`, its lower-cased copy right after it
+    std::uint16_t size = 0;
+    std::uint16_t lower_size = 0;
+  };
+  std::array<char, 2048> bytes;
+  std::array<Entry, 32> entries;
+  std::size_t used = 0;   // of `bytes`
+  std::size_t count = 0;  // of `entries`
+  std::list<std::pair<std::string, std::string>> more{};
+};
+
 struct AdviceRuleRun {
   const AdviceRuleInput& input;
   // What the run derives from the facts when the input brings nothing derived
@@ -71,9 +92,8 @@ struct AdviceRuleRun {
   // The line as the running rule received it; valid only while its gate runs.
   std::string_view line{};
 
-  // Pieces lower-cased so far, with their lower-cased copies: a list, as it
-  // keeps its entries in place and costs nothing while a run lowers nothing.
-  std::list<std::pair<std::string, std::string>> lowered{};
+  // Pieces lower-cased so far, with their lower-cased copies.
+  AdviceLoweredPieces lowered{};
 
   // Corner tips and lap calls.
   std::vector<std::string> corner_advice_flags{};  // sentences the finding doesn't back
