@@ -62,20 +62,20 @@ struct AdviceText {
   std::string_view lower{};
 };
 
-// What the rules of one run share: the inputs, the line as the running rule
-// received it, and what gates worked out from them, so that nothing is
-// lower-cased or worked out twice.
 // Pieces and their lower-cased copies, written side by side into bytes kept
 // in place for the run; the pieces past the bytes go to a list, which also
 // keeps its entries in place. Nothing is cleared or allocated while a run
 // lowers nothing.
 struct AdviceLoweredPieces {
-  AdviceLoweredPieces() {}  // NOLINT: the bytes are written before they are read
+  // The bytes are written before they are read.
+  AdviceLoweredPieces() {}  // NOLINT: nothing to clear
 
+  // Written whole before it is read: no initializers, as a run makes one of
+  // these for each rule and most lower few pieces.
   struct Entry {
-    std::uint16_t at = 0;  // the piece in `bytes`, its lower-cased copy right after it
-    std::uint16_t size = 0;
-    std::uint16_t lower_size = 0;
+    std::uint16_t at;  // the piece in `bytes`, its lower-cased copy right after it
+    std::uint16_t size;
+    std::uint16_t lower_size;
   };
   std::array<char, 2048> bytes;
   std::array<Entry, 32> entries;
@@ -84,16 +84,20 @@ struct AdviceLoweredPieces {
   std::list<std::pair<std::string, std::string>> more{};
 };
 
+// What the rules of one run share: the inputs, the line as the running rule
+// received it, and what gates worked out from them, so that nothing is
+// lower-cased or worked out twice.
 struct AdviceRuleRun {
+  // Each member from its own initializer: a run made by aggregate
+  // initialization would be cleared whole first, the lowered bytes with it.
+  explicit AdviceRuleRun(const AdviceRuleInput& in) : input(in) {}
+
   const AdviceRuleInput& input;
   // What the run derives from the facts when the input brings nothing derived
   // (advice_derived).
   DerivedFacts own_derived{input.facts};
   // The line as the running rule received it; valid only while its gate runs.
   std::string_view line{};
-
-  // Pieces lower-cased so far, with their lower-cased copies.
-  AdviceLoweredPieces lowered{};
 
   // Corner tips and lap calls.
   std::vector<std::string> corner_advice_flags{};  // sentences the finding doesn't back
@@ -104,6 +108,9 @@ struct AdviceRuleRun {
   std::span<const std::string> surnames{};  // of `drivers`, lower-cased
   std::string line_as_handed{};             // the line as the explanation rule received it
   std::string_view line_as_handed_lower{};  // its lower-cased copy (advice_lowered)
+
+  // Pieces lower-cased so far, with their lower-cased copies.
+  AdviceLoweredPieces lowered{};
 };
 
 // Worked out once per rule, on `run.line`, before its check runs: whether the
