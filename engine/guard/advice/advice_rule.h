@@ -94,8 +94,8 @@ struct AdviceRuleRun {
 
   const AdviceRuleInput& input;
   // What the run derives from the facts when the input brings nothing derived
-  // (advice_derived).
-  DerivedFacts own_derived{input.facts};
+  // (advice_derived), made at its first use: most runs are given it.
+  mutable std::optional<DerivedFacts> own_derived{};
   // The line as the running rule received it; valid only while its gate runs.
   std::string_view line{};
 
@@ -156,7 +156,9 @@ std::optional<std::string> advice_run_rule(const AdviceRule& rule, AdviceRuleRun
 
 // What the rules derive from the facts: the input's, else the run's own.
 inline const DerivedFacts& advice_derived(const AdviceRuleRun& run) {
-  return run.input.derived != nullptr ? *run.input.derived : run.own_derived;
+  if (run.input.derived != nullptr) return *run.input.derived;
+  if (!run.own_derived) run.own_derived.emplace(DerivedFacts{run.input.facts});
+  return *run.own_derived;
 }
 
 // The lower-cased copy of a text, made once per run.

@@ -153,14 +153,16 @@ TextRange range_around(std::string_view text, std::size_t at,
     if (!last_bytes[static_cast<unsigned char>(text[end - 1])]) return false;
     for (std::string_view sep : separators)
       if (end >= sep.size() && text[end - 1] == sep.back() &&
-          text.substr(end - sep.size(), sep.size()) == sep)
+          std::equal(sep.begin(), sep.end(), text.begin() + (end - sep.size())))
         return true;
     return false;
   };
   const auto starts_at = [&](std::size_t start) {
     if (!first_bytes[static_cast<unsigned char>(text[start])]) return false;
     for (std::string_view sep : separators)
-      if (text[start] == sep.front() && text.substr(start, sep.size()) == sep) return true;
+      if (text[start] == sep.front() && text.size() - start >= sep.size() &&
+          std::equal(sep.begin(), sep.end(), text.begin() + start))
+        return true;
     return false;
   };
   at = std::min(at, text.size());

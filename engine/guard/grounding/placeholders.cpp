@@ -67,8 +67,10 @@ bool listed(std::span<const std::string_view> list, std::string_view key) {
 }
 
 bool begins_with_any(std::string_view text, std::span<const std::string_view> words) {
+  // The first byte rules out nearly every word before a comparison.
   for (std::string_view word : words)
-    if (text.starts_with(word)) return true;
+    if (word.empty() || (!text.empty() && text[0] == word[0] && text.starts_with(word)))
+      return true;
   return false;
 }
 
