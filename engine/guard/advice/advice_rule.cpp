@@ -1,5 +1,7 @@
 #include "engine/guard/advice/advice_rule.h"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 #include "base/unicode.h"
@@ -7,6 +9,7 @@
 #include "engine/features/feature_registry.h"
 #include "engine/guard/review/rule_tags.h"
 #include "engine/guard/text/clause_filter.h"
+#include "engine/guard/text/phrase_match.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -40,10 +43,31 @@ std::optional<std::string> rewritten_line(const AdviceRule& rule, const AdviceRu
 }  // namespace
 
 std::string_view advice_lowered(AdviceRuleRun& run, std::string_view text) {
-  for (const auto& [piece, lower] : run.lowered) {
+  AdviceLoweredPieces& kept = run.lowered;
+  for (std::size_t i = 0; i < kept.count; ++i) {
+    const AdviceLoweredPieces::Entry& entry = kept.entries[i];
+    const char* const at = kept.bytes.data() + entry.at;
+    if (std::string_view(at, entry.size) == text)
+      return std::string_view(at + entry.size, entry.lower_size);
+  }
+  for (const auto& [piece, lower] : kept.more) {
     if (piece == text) return lower;
   }
-  const auto& added = run.lowered.emplace_back(std::string(text), base::to_lower(text));
+  std::array<char, 256> buffer;
+  std::string spill;
+  const std::string_view lower = lower_case_into(text, buffer, spill);
+  if (kept.count < kept.entries.size() &&
+      kept.bytes.size() - kept.used >= text.size() + lower.size()) {
+    char* const at = kept.bytes.data() + kept.used;
+    std::copy(text.begin(), text.end(), at);
+    std::copy(lower.begin(), lower.end(), at + text.size());
+    kept.entries[kept.count++] = {static_cast<std::uint16_t>(kept.used),
+                                  static_cast<std::uint16_t>(text.size()),
+                                  static_cast<std::uint16_t>(lower.size())};
+    kept.used += text.size() + lower.size();
+    return std::string_view(at + text.size(), lower.size());
+  }
+  const auto& added = kept.more.emplace_back(std::string(text), std::string(lower));
   return added.second;
 }
 

@@ -12,6 +12,8 @@
 //   if (!result.text) ...  // dropped by result.dropped_by->name
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <optional>
@@ -60,20 +62,42 @@ struct AdviceText {
   std::string_view lower{};
 };
 
+// Pieces and their lower-cased copies, written side by side into bytes kept
+// in place for the run; the pieces past the bytes go to a list, which also
+// keeps its entries in place. Nothing is cleared or allocated while a run
+// lowers nothing.
+struct AdviceLoweredPieces {
+  // The bytes are written before they are read.
+  AdviceLoweredPieces() {}  // NOLINT: nothing to clear
+
+  // Written whole before it is read: no initializers, as a run makes one of
+  // these for each rule and most lower few pieces.
+  struct Entry {
+    std::uint16_t at;  // the piece in `bytes`, its lower-cased copy right after it
+    std::uint16_t size;
+    std::uint16_t lower_size;
+  };
+  std::array<char, 2048> bytes;
+  std::array<Entry, 32> entries;
+  std::size_t used = 0;   // of `bytes`
+  std::size_t count = 0;  // of `entries`
+  std::list<std::pair<std::string, std::string>> more{};
+};
+
 // What the rules of one run share: the inputs, the line as the running rule
 // received it, and what gates worked out from them, so that nothing is
 // lower-cased or worked out twice.
 struct AdviceRuleRun {
+  // Each member from its own initializer: a run made by aggregate
+  // initialization would be cleared whole first, the lowered bytes with it.
+  explicit AdviceRuleRun(const AdviceRuleInput& in) : input(in) {}
+
   const AdviceRuleInput& input;
   // What the run derives from the facts when the input brings nothing derived
-  // (advice_derived).
-  DerivedFacts own_derived{input.facts};
+  // (advice_derived), made at its first use: most runs are given it.
+  mutable std::optional<DerivedFacts> own_derived{};
   // The line as the running rule received it; valid only while its gate runs.
   std::string_view line{};
-
-  // Pieces lower-cased so far, with their lower-cased copies: a list, as it
-  // keeps its entries in place and costs nothing while a run lowers nothing.
-  std::list<std::pair<std::string, std::string>> lowered{};
 
   // Corner tips and lap calls.
   std::vector<std::string> corner_advice_flags{};  // sentences the finding doesn't back
@@ -84,6 +108,9 @@ struct AdviceRuleRun {
   std::span<const std::string> surnames{};  // of `drivers`, lower-cased
   std::string line_as_handed{};             // the line as the explanation rule received it
   std::string_view line_as_handed_lower{};  // its lower-cased copy (advice_lowered)
+
+  // Pieces lower-cased so far, with their lower-cased copies.
+  AdviceLoweredPieces lowered{};
 };
 
 // Worked out once per rule, on `run.line`, before its check runs: whether the
@@ -129,7 +156,9 @@ std::optional<std::string> advice_run_rule(const AdviceRule& rule, AdviceRuleRun
 
 // What the rules derive from the facts: the input's, else the run's own.
 inline const DerivedFacts& advice_derived(const AdviceRuleRun& run) {
-  return run.input.derived != nullptr ? *run.input.derived : run.own_derived;
+  if (run.input.derived != nullptr) return *run.input.derived;
+  if (!run.own_derived) run.own_derived.emplace(DerivedFacts{run.input.facts});
+  return *run.own_derived;
 }
 
 // The lower-cased copy of a text, made once per run.

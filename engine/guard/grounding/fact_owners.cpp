@@ -1,6 +1,7 @@
 #include "engine/guard/grounding/fact_owners.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <optional>
 
@@ -82,9 +83,12 @@ bool word_bounded(std::string_view text, std::size_t at, std::size_t end) {
   return !alphanumeric_before(text, at) && !alphanumeric_at(text, end);
 }
 
-void add_mentions(std::vector<CarMention>& out, std::string_view text, std::string_view name,
-                  CarSet cars, bool bounded) {
-  if (name.empty()) return;
+void add_mentions(std::vector<CarMention>& out, const PhraseSearchText& prepared,
+                  std::string_view name, CarSet cars, bool bounded) {
+  // Most names of a field are not in the line: a pair of bytes it lacks rules
+  // them out before a search.
+  if (name.empty() || !text_may_hold(prepared, name)) return;
+  const std::string_view text = prepared.text;
   for (std::size_t at = text.find(name); at != std::string_view::npos;
        at = text.find(name, at + name.size())) {
     const std::size_t end = at + name.size();
@@ -136,17 +140,29 @@ bool lap_kind_fits(unsigned kinds, LapKind kind) {
 TextRange range_around(std::string_view text, std::size_t at,
                        std::span<const std::string_view> separators) {
   // The nearest ends either way, walked once: no search of the whole line
-  // for each separator.
+  // for each separator. A byte no separator ends (or begins) with is passed
+  // over on one test.
+  std::array<bool, 256> last_bytes{};
+  std::array<bool, 256> first_bytes{};
+  for (std::string_view sep : separators) {
+    if (sep.empty()) continue;
+    last_bytes[static_cast<unsigned char>(sep.back())] = true;
+    first_bytes[static_cast<unsigned char>(sep.front())] = true;
+  }
   const auto ends_at = [&](std::size_t end) {
+    if (!last_bytes[static_cast<unsigned char>(text[end - 1])]) return false;
     for (std::string_view sep : separators)
       if (end >= sep.size() && text[end - 1] == sep.back() &&
-          text.substr(end - sep.size(), sep.size()) == sep)
+          std::equal(sep.begin(), sep.end(), text.begin() + (end - sep.size())))
         return true;
     return false;
   };
   const auto starts_at = [&](std::size_t start) {
+    if (!first_bytes[static_cast<unsigned char>(text[start])]) return false;
     for (std::string_view sep : separators)
-      if (text[start] == sep.front() && text.substr(start, sep.size()) == sep) return true;
+      if (text[start] == sep.front() && text.size() - start >= sep.size() &&
+          std::equal(sep.begin(), sep.end(), text.begin() + start))
+        return true;
     return false;
   };
   at = std::min(at, text.size());
@@ -240,12 +256,13 @@ CarNames car_names_of(const Facts& facts) { return derived_car_names(DerivedFact
 
 CarText car_text_of(std::string_view text, std::string_view lower, const CarNames& names) {
   CarText out{text, lower, {}};
+  const PhraseSearchText prepared = phrase_search_text(lower);
   for (std::size_t i = 0; i < kRoleCount; ++i) {
     const CarSet cars = car_bit(kRoles[i].car);
-    add_mentions(out.mentions, lower, kRoles[i].placeholder, cars, false);
-    add_mentions(out.mentions, lower, names.role_surnames[i], cars, true);
-    add_mentions(out.mentions, lower, names.role_labels[i], cars, true);
-    add_mentions(out.mentions, lower, names.role_tokens[i], cars, false);
+    add_mentions(out.mentions, prepared, kRoles[i].placeholder, cars, false);
+    add_mentions(out.mentions, prepared, names.role_surnames[i], cars, true);
+    add_mentions(out.mentions, prepared, names.role_labels[i], cars, true);
+    add_mentions(out.mentions, prepared, names.role_tokens[i], cars, false);
   }
   // One driver may hold two roles (the leader is the car ahead).
   for (std::size_t i = 0; i < out.mentions.size(); ++i)
@@ -253,7 +270,7 @@ CarText car_text_of(std::string_view text, std::string_view lower, const CarName
       if (out.mentions[i].at == out.mentions[j].at && out.mentions[i].end == out.mentions[j].end)
         out.mentions[i].cars |= out.mentions[j].cars;
   for (const std::string& surname : names.other_surnames)
-    add_mentions(out.mentions, lower, surname, kOtherRival, true);
+    add_mentions(out.mentions, prepared, surname, kOtherRival, true);
   std::sort(out.mentions.begin(), out.mentions.end(),
             [](const CarMention& a, const CarMention& b) { return a.at < b.at; });
   return out;
@@ -308,11 +325,11 @@ bool lap_time_fits(const LapTimeOwner& owner, const KeyMeaning& key) {
 }
 
 bool text_has_word(std::string_view lower, std::span<const std::string_view> words) {
-  return !lower.empty() && find_phrase_at_word_bounds(lower, words).has_value();
+  return !lower.empty() && has_phrase_at_word_bounds(lower, words);
 }
 
 bool text_has_word(const PhraseSearchText& lower, std::span<const std::string_view> words) {
-  return !lower.text.empty() && find_phrase_at_word_bounds(lower, words).has_value();
+  return !lower.text.empty() && has_phrase_at_word_bounds(lower, words);
 }
 
 bool text_names_meaning(std::string_view lower, const FactMeaning& meaning) {

@@ -787,7 +787,8 @@ bool is_word_char(std::string_view text, std::size_t pos) {
 bool begins_with_word(std::string_view text, std::string_view word) {
   const bool prefix = word.ends_with('*');
   if (prefix) word.remove_suffix(1);
-  if (word.empty() || !text.starts_with(word)) return false;
+  // The first byte rules out nearly every word before a comparison.
+  if (word.empty() || text.empty() || text[0] != word[0] || !text.starts_with(word)) return false;
   if (prefix || !is_word_char(word, word.size() - 1)) return true;
   return !is_word_char(text, word.size());
 }

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ascii_case.h"
 #include "base/numbers.h"
 #include "base/unicode.h"
 #include "base/utf.h"
@@ -516,9 +517,21 @@ std::optional<std::string_view> bound_key(NumberSite& site, const Facts& facts, 
 }
 
 bool ends_with_word(std::string_view text, std::span<const std::string_view> words) {
-  const std::string lower = lowercase_same_length(trim_trailing_white(text));
+  const std::string_view trimmed = trim_trailing_white(text);
+  // A plain ASCII text is lowered on the stack, the same bytes
+  // lowercase_same_length gives.
+  std::array<char, 256> buffer;
+  std::string spill;
+  std::string_view lower;
+  if (trimmed.size() <= buffer.size() && base::ascii_prefix_size(trimmed) == trimmed.size()) {
+    base::ascii_lower_bytes(trimmed.data(), trimmed.size(), buffer.data());
+    lower = std::string_view(buffer.data(), trimmed.size());
+  } else {
+    spill = lowercase_same_length(trimmed);
+    lower = spill;
+  }
   for (std::string_view word : words) {
-    if (!std::string_view(lower).ends_with(word)) continue;
+    if (!lower.ends_with(word)) continue;
     if (!alphanumeric_before(lower, lower.size() - word.size())) return true;
   }
   return false;

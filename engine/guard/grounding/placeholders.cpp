@@ -8,6 +8,7 @@
 #include "base/utf.h"
 #include "engine/features/feature_registry.h"
 #include "engine/guard/text/derived_facts.h"
+#include "engine/guard/text/phrase_match.h"
 #include "engine/words/radio_names.h"
 
 namespace wendivalo::engine {
@@ -66,8 +67,10 @@ bool listed(std::span<const std::string_view> list, std::string_view key) {
 }
 
 bool begins_with_any(std::string_view text, std::span<const std::string_view> words) {
+  // The first byte rules out nearly every word before a comparison.
   for (std::string_view word : words)
-    if (text.starts_with(word)) return true;
+    if (word.empty() || (!text.empty() && text[0] == word[0] && text.starts_with(word)))
+      return true;
   return false;
 }
 
@@ -78,8 +81,10 @@ bool ends_with_any(std::string_view key, std::initializer_list<std::string_view>
 }
 
 // The start of the text after a placeholder, leading white space skipped and
-// lower-cased. Sixteen characters hold the longest unit word with room.
-std::string unit_word_start(std::string_view after) {
+// lower-cased. Sixteen characters hold the longest unit word with room. It is
+// written into `buffer` when plain ASCII, else made in `spill`.
+std::string_view unit_word_start(std::string_view after, std::span<char> buffer,
+                                 std::string& spill) {
   std::size_t pos = 0;
   while (pos < after.size()) {
     const base::Utf8Char c = base::utf8_char_at(after, pos);
@@ -88,12 +93,14 @@ std::string unit_word_start(std::string_view after) {
   }
   std::size_t end = pos;
   for (int n = 0; n < 16 && end < after.size(); ++n) end += base::utf8_char_at(after, end).length;
-  return base::to_lower(after.substr(pos, end - pos));
+  return lower_case_into(after.substr(pos, end - pos), buffer, spill);
 }
 
 // Whether the unit word after a placeholder fits the fact.
 bool unit_fits(std::string_view key, std::string_view after) {
-  const std::string start = unit_word_start(after);
+  std::array<char, 64> buffer;
+  std::string spill;
+  const std::string_view start = unit_word_start(after, buffer, spill);
   std::optional<UnitGroup> found;
   for (UnitGroup group : kCheckedGroups) {
     if (begins_with_any(start, unit_words(group))) {
@@ -166,6 +173,8 @@ std::optional<std::string> fill_placeholders_from_facts(std::string_view templ,
                                                         const DerivedFacts& derived) {
   const Facts& facts = derived.facts;
   std::string out;
+  // Room for the values: one allocation for most lines.
+  out.reserve(templ.size() + 48);
   std::size_t pos = 0;
   while (true) {
     const std::size_t open = templ.find('{', pos);

@@ -11,7 +11,7 @@
 namespace wendivalo::engine {
 namespace {
 
-using PairTable = std::array<std::uint8_t, 1024>;
+using PairTable = std::array<std::uint64_t, 16>;
 
 bool is_word_char(char32_t c) { return base::is_alphanumeric(c); }
 
@@ -29,7 +29,8 @@ std::size_t pair_slot(char first, char second) {
 }
 
 bool has_pair(const PairTable& pairs, const char* at) {
-  return pairs[pair_slot(at[0], at[1])] != 0;
+  const std::size_t slot = pair_slot(at[0], at[1]);
+  return (pairs[slot >> 6] >> (slot & 63) & 1) != 0;
 }
 
 [[gnu::noinline]] bool has_later_pairs(const PairTable& pairs, std::string_view needle) {
@@ -117,6 +118,19 @@ std::optional<PhraseMatch> find_bounded(std::string_view text, const PairTable* 
   return best;
 }
 
+// Whether find_bounded would find anything: the first phrase found ends it.
+bool any_bounded(std::string_view text, const PairTable* pairs,
+                 std::span<const std::string_view> phrases) {
+  for (std::string_view phrase : phrases) {
+    if (pairs != nullptr) {
+      if (phrase.size() > 2 && !has_pair(*pairs, phrase.data())) continue;
+      if (phrase.size() == 2 && phrase[1] != '*' && !has_pair(*pairs, phrase.data())) continue;
+    }
+    if (first_match(text, pairs, phrase)) return true;
+  }
+  return false;
+}
+
 // The search for one phrase the pairs did not rule out.
 [[gnu::noinline]] bool contains_after_pairs(std::string_view text, const PairTable& pairs,
                                             std::string_view phrase) {
@@ -148,7 +162,10 @@ bool worth_preparing(std::string_view text, std::size_t phrase_count) {
 
 void take_pairs(PairTable& pairs, std::string_view text) {
   pairs.fill(0);
-  for (std::size_t i = 1; i < text.size(); ++i) pairs[pair_slot(text[i - 1], text[i])] = 1;
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    const std::size_t slot = pair_slot(text[i - 1], text[i]);
+    pairs[slot >> 6] |= std::uint64_t{1} << (slot & 63);
+  }
 }
 
 // The pairs of the last few texts prepared, by their bytes: the rules of one
@@ -242,6 +259,11 @@ bool text_contains_any(const PhraseSearchText& text, std::span<const std::string
   return contains_any(text.text, &text.pairs, phrases);
 }
 
+bool has_phrase_at_word_bounds(const PhraseSearchText& text,
+                               std::span<const std::string_view> phrases) {
+  return any_bounded(text.text, &text.pairs, phrases);
+}
+
 std::string lowercase_same_length(std::string_view text) {
   // Most lines are plain ASCII up to their end: copied whole, then lowered
   // in place; from the first other byte on, character by character.
@@ -282,6 +304,11 @@ std::optional<PhraseMatch> find_phrase_at_word_bounds(std::string_view text,
                                                       std::span<const std::string_view> phrases) {
   if (worth_preparing(text, phrases.size())) return find_bounded(text, &pairs_of(text), phrases);
   return find_bounded(text, nullptr, phrases);
+}
+
+bool has_phrase_at_word_bounds(std::string_view text, std::span<const std::string_view> phrases) {
+  if (worth_preparing(text, phrases.size())) return any_bounded(text, &pairs_of(text), phrases);
+  return any_bounded(text, nullptr, phrases);
 }
 
 std::string_view lower_case_into(std::string_view text, std::span<char> buffer,

@@ -48,9 +48,10 @@ std::optional<PhraseMatch> find_phrase_at_word_bounds(std::string_view text,
 // lacks is passed over without a search. The text must outlive it.
 struct PhraseSearchText {
   std::string_view text;
-  // One byte per pair, the bytes folded by their low five bits: 1 when the
-  // text holds such a pair. A byte, not a bit, so a test is one load.
-  std::array<std::uint8_t, 1024> pairs{};
+  // One bit per pair, the bytes folded by their low five bits: set when the
+  // text holds such a pair. Bits, not bytes: the table is two cache lines,
+  // and a rule asks of many texts kept at once.
+  std::array<std::uint64_t, 16> pairs{};
 };
 
 PhraseSearchText phrase_search_text(std::string_view text);
@@ -63,6 +64,12 @@ bool text_may_hold(const PhraseSearchText& text, std::string_view needle);
 std::optional<PhraseMatch> find_phrase_at_word_bounds(const PhraseSearchText& text,
                                                       std::span<const std::string_view> phrases);
 bool text_contains_any(const PhraseSearchText& text, std::span<const std::string_view> phrases);
+
+// find_phrase_at_word_bounds(text, phrases).has_value(), ending at the first
+// phrase found.
+bool has_phrase_at_word_bounds(std::string_view text, std::span<const std::string_view> phrases);
+bool has_phrase_at_word_bounds(const PhraseSearchText& text,
+                               std::span<const std::string_view> phrases);
 
 // base::to_lower(text): written into `buffer` when the text is plain ASCII
 // and fits, else made in `spill`. Valid while both live.

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/unicode.h"
 #include "engine/features/tests/installed_switches.h"
 #include "engine/guard/text/phrase_match.h"
 
@@ -94,8 +99,26 @@ TEST(advice_run_rules, each_piece_is_lower_cased_once_per_run) {
   AdviceRuleRun run{f.input};
   const AdviceRule rules[] = {kBoxSentences, kBoxSentences, kBoxSentences};
   EXPECT_EQ(advice_run_rules(rules, run, f.state.log, "Ça va. Push on.").text, "Ça va. Push on.");
-  ASSERT_EQ(run.lowered.size(), 2u);
-  EXPECT_EQ(run.lowered.front().second, "ça va.");
+  ASSERT_EQ(run.lowered.count, 2u);
+  const std::string_view lower = advice_lowered(run, "Ça va.");
+  EXPECT_EQ(lower, "ça va.");
+  EXPECT_EQ(run.lowered.count, 2u);
+  EXPECT_EQ(advice_lowered(run, "Ça va.").data(), lower.data());
+}
+
+TEST(advice_lowered, pieces_past_the_kept_bytes_stay_in_place_and_are_found_again) {
+  Fixture f;
+  AdviceRuleRun run{f.input};
+  std::vector<std::string> pieces;
+  for (int i = 0; i < 60; ++i)
+    pieces.push_back("Piece " + std::to_string(i) + " OF a LINE long enough to fill the bytes");
+  std::vector<std::string_view> lowered;
+  for (const std::string& piece : pieces) lowered.push_back(advice_lowered(run, piece));
+  EXPECT_FALSE(run.lowered.more.empty());
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    EXPECT_EQ(lowered[i], base::to_lower(pieces[i]));
+    EXPECT_EQ(advice_lowered(run, pieces[i]).data(), lowered[i].data()) << pieces[i];
+  }
 }
 
 TEST(advice_rule_named, finds_a_rule_by_its_name) {
