@@ -115,8 +115,8 @@ std::vector<CornerAdviceFlag> claims_corner_advice_check(std::string_view text, 
                                                          bool portuguese) {
   const auto list = claims_corner_fix_list_kept(facts);
   if (list->empty()) return {};
-  const std::vector<std::string> surnames =
-      claims_collect_named_items(fact_text(facts, "drivers").value_or(""));
+  const auto kept_surnames = claims_named_items_kept(fact_text(facts, "drivers").value_or(""));
+  const std::vector<std::string>& surnames = *kept_surnames;
   const std::optional<std::size_t> worst = claims_worst_corner_position(*list, facts);
   const PhraseBook& book = phrase_book_for(portuguese);
 

@@ -73,4 +73,10 @@ std::vector<std::size_t> claims_corners_named(std::string_view text,
 std::vector<std::string> claims_collect_named_items(std::string_view drivers,
                                                     std::size_t least_chars = 3);
 
+// The same items, made again only when `drivers` or `least_chars` differs
+// from the last call's for that `least_chars` on this thread: the checks of
+// one line read the surnames many times, and the field seldom changes.
+std::shared_ptr<const std::vector<std::string>> claims_named_items_kept(std::string_view drivers,
+                                                                        std::size_t least_chars = 3);
+
 }  // namespace wendivalo::engine

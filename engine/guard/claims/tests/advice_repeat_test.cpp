@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <string>
@@ -104,6 +105,33 @@ TEST(advice_repeat_records, keys_follow_the_names_and_switches_read_now) {
   // Each change of names or switches changes a key.
   EXPECT_NE(wanted[0], wanted[1]);
   EXPECT_NE(wanted[1], wanted[2]);
+}
+
+// The names' order is kept between calls: asked with names that change, come
+// back or come in another order, in a new vector each time, the names made
+// ready are those made fresh, and they view the names given.
+TEST(advice_key_ready, follows_the_names_given) {
+  const std::vector<std::vector<std::string>> rows = {
+      {"souza", "lima", "ng"},      {"lima", "souza", "ng"},       {"souza", "", "ng", "souza"},
+      {"ng", "souza", "", "souza"}, {"souza", "ng", "ng", ""},     {"", "souza", "ng", "ng"},
+      {"souza", "ng", "ng"},        {"ng", "souza", "ng", "lima"}, {},
+      {"ferreira"},                 {"souza", "lima", "ng"},       {"ng", "lima", "souza"},
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const std::vector<std::string>& row : rows) {
+      const std::vector<std::string> names = row;  // another address each time
+      const AdviceKeyReady ready = advice_key_ready(names);
+      const ClauseKeyNames want = clause_key_names(names);
+      EXPECT_EQ(ready.names.first_bytes, want.first_bytes);
+      ASSERT_EQ(ready.names.sorted.size(), want.sorted.size());
+      for (std::size_t i = 0; i < want.sorted.size(); ++i) {
+        EXPECT_EQ(ready.names.sorted[i], want.sorted[i]);
+        EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+          return name.data() == ready.names.sorted[i].data();
+        }));
+      }
+    }
+  }
 }
 
 TEST(guard_advice_repeated, same_advice_within_180_s_or_600_s_for_a_corner) {

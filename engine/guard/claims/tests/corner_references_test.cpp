@@ -164,5 +164,25 @@ TEST(claims_collect_named_items, takes_the_last_word_of_each_line) {
   EXPECT_TRUE(claims_collect_named_items("").empty());
 }
 
+// Kept per least count: asked in turns with several counts and with names
+// that change or come in another order, each answer is the one made fresh.
+TEST(claims_named_items_kept, follows_the_drivers_and_the_least_count) {
+  const std::string fields[] = {"Ana Souza\nMax Ng",         "Ana Souza\nMax Ng\nLéa ÉBÉ",
+                                "Léa ÉBÉ\nAna Souza\r\nMax Ng", "Max Ng\nAna Souza\r",
+                                "",                           "Jo"};
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const std::string& drivers : fields) {
+      for (const std::size_t least : {3u, 2u, 1u, 5u, 9u}) {
+        SCOPED_TRACE(drivers + " / " + std::to_string(least));
+        EXPECT_EQ(*claims_named_items_kept(drivers, least),
+                  claims_collect_named_items(drivers, least));
+      }
+    }
+  }
+  const auto kept = claims_named_items_kept("Ana Souza\nMax Ng");
+  EXPECT_EQ(claims_named_items_kept("Ana Souza\nMax Ng"), kept);
+  EXPECT_EQ(*kept, Names{"souza"});
+}
+
 }  // namespace
 }  // namespace wendivalo::engine
