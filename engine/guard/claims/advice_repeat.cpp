@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -63,11 +65,13 @@ std::vector<AdviceRecord> advice_repeat_records(const std::deque<SaidLine>& said
                                                 const AdviceKeyReady& ready) {
   // The keys of the lines heard, kept on this thread while the names and the
   // switches they were made with stay: every check asks for the keys of ten
-  // minutes of lines, nearly all of them asked before.
+  // minutes of lines, nearly all of them asked before. The records share
+  // them, so a record outlives what is kept here.
   struct KeptKeys {
     std::vector<std::string> names;
     ClauseKeySwitches switches;
-    std::unordered_map<std::string, std::vector<std::string>> of_line;
+    // Keyed by a view into the value's own text.
+    std::unordered_map<std::string_view, std::shared_ptr<const HeardAdvice>> of_line;
   };
   constexpr std::size_t kMostLinesKept = 512;
   thread_local KeptKeys kept;
@@ -79,16 +83,30 @@ std::vector<AdviceRecord> advice_repeat_records(const std::deque<SaidLine>& said
     kept.of_line.clear();
   }
   if (kept.of_line.size() > kMostLinesKept) kept.of_line.clear();
-  std::vector<AdviceRecord> records;
+  std::vector<const SaidLine*> lines;
+  std::vector<const std::shared_ptr<const HeardAdvice>*> heard;
+  lines.reserve(said.size());
+  heard.reserve(said.size());
+  std::size_t count = 0;
   for (const SaidLine& line : said) {
     auto it = kept.of_line.find(line.text);
     if (it == kept.of_line.end()) {
-      std::vector<std::string> keys;
-      for (const std::string_view sentence : guard_split_sentences(line.text))
-        keys.push_back(advice_clause_key(sentence, ready.names, ready.switches));
-      it = kept.of_line.emplace(line.text, std::move(keys)).first;
+      auto made = std::make_shared<HeardAdvice>();
+      made->text = line.text;
+      for (const std::string_view sentence : guard_split_sentences(made->text))
+        made->keys.push_back(advice_clause_key(sentence, ready.names, ready.switches));
+      const std::string_view text = made->text;
+      it = kept.of_line.emplace(text, std::move(made)).first;
     }
-    for (const std::string& key : it->second) records.push_back({key, line.t_s, line.text});
+    lines.push_back(&line);
+    heard.push_back(&it->second);
+    count += it->second->keys.size();
+  }
+  std::vector<AdviceRecord> records;
+  records.reserve(count);
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const std::shared_ptr<const HeardAdvice>& one = *heard[l];
+    for (const std::string& key : one->keys) records.push_back({key, lines[l]->t_s, one->text, one});
   }
   return records;
 }

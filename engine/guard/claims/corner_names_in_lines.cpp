@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "base/unicode.h"
 #include "base/utf.h"
@@ -248,13 +249,21 @@ std::string claims_corner_names_rewrite(std::string_view text, const Facts& fact
     return claims_corner_first_mentions(text, facts, portuguese, announced);
   const auto kept_corners = rewrite_corners_kept(*turns_fact, *famous_fact);
   const std::vector<RewriteCorner>& entries = *kept_corners;
-  const auto surnames = driver_surnames(facts);
+  // The surnames and each sentence's kind are read only once a corner is
+  // found in it: most sentences name none.
+  std::shared_ptr<const std::vector<std::string>> surnames;
   const bool name_alone = feature_on("nr.name_alone");
 
   std::vector<std::string> sentences;
   for (const std::string_view sentence : guard_split_sentences(text)) {
-    const SentenceKind kind =
-        sentence_kind(sentence, portuguese, kRewriteFightPhrases, *surnames, false);
+    std::optional<SentenceKind> kind_read;
+    const auto kind = [&]() -> const SentenceKind& {
+      if (!kind_read) {
+        if (!surnames) surnames = driver_surnames(facts);
+        kind_read = sentence_kind(sentence, portuguese, kRewriteFightPhrases, *surnames, false);
+      }
+      return *kind_read;
+    };
     std::string copy(sentence);
     // Lowered again only after a corner's words changed the sentence.
     std::string lower;
@@ -284,12 +293,13 @@ std::string claims_corner_names_rewrite(std::string_view text, const Facts& fact
       std::uint32_t& count = famous_mentions.counts[std::string(entry.name)];
       const std::uint32_t taken = count;
       if (count < UINT32_MAX) ++count;
-      if (!kind.fight && taken % 2 == 1) {
+      if (!kind().fight && taken % 2 == 1) {
         copy =
             claims_corner_number_words(copy, spot->position, spot->length, entry.turns, portuguese);
         continue;
       }
-      if (kind.fight || name_alone || kind.says_turns || announced_already(announced, entry.name))
+      if (kind().fight || name_alone || kind().says_turns ||
+          announced_already(announced, entry.name))
         continue;
       announced.emplace_back(entry.name);
       if (const std::optional<std::string> words = turn_words(entry.turns, portuguese))

@@ -211,6 +211,31 @@ std::vector<std::size_t> claims_corners_named(std::string_view text,
   return named;
 }
 
+std::vector<std::size_t> claims_corners_named_kept(
+    std::string_view text, const std::shared_ptr<const std::vector<CornerFix>>& list) {
+  // One slot per list: the checks ask of the corner-fix list and of that
+  // list with the track's other corners in turn.
+  struct Kept {
+    std::shared_ptr<const std::vector<CornerFix>> list;  // holds the address in use
+    std::unordered_map<std::string, std::vector<std::size_t>, FactKeyHash, std::equal_to<>> named;
+  };
+  constexpr std::size_t kMostTextsKept = 256;
+  thread_local std::array<Kept, 2> kept;
+  thread_local std::size_t next = 0;
+  Kept* slot = nullptr;
+  for (Kept& one : kept)
+    if (one.list == list) slot = &one;
+  if (slot == nullptr) {
+    slot = &kept[next];
+    next = (next + 1) % kept.size();
+    slot->list = list;
+    slot->named.clear();
+  }
+  if (const auto it = slot->named.find(text); it != slot->named.end()) return it->second;
+  if (slot->named.size() >= kMostTextsKept) slot->named.clear();
+  return slot->named.emplace(std::string(text), claims_corners_named(text, *list)).first->second;
+}
+
 std::vector<std::string> claims_collect_named_items(std::string_view drivers,
                                                     std::size_t least_chars) {
   std::vector<std::string> surnames;

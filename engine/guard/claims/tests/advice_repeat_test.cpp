@@ -71,6 +71,22 @@ TEST(advice_repeat_records, one_record_per_sentence_of_each_heard_line) {
   EXPECT_EQ(f.records[1].key, "is closing");
 }
 
+// A record views texts it shares: it stays whole after the heard lines go
+// and the keys kept on the thread are made again for other names.
+TEST(advice_repeat_records, a_record_outlives_the_lines_and_the_kept_keys) {
+  std::vector<AdviceRecord> records;
+  {
+    const std::deque<SaidLine> lines{{100, "Souza is closing. Brake later into turn one."}};
+    records = advice_repeat_records(lines, std::vector<std::string>{"souza"});
+  }
+  const std::deque<SaidLine> other{{120, "Lima is closing."}};
+  for (int i = 0; i < 600; ++i)
+    advice_repeat_records(other, std::vector<std::string>{"lima" + std::to_string(i)});
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0], (AdviceRecord{"is closing", 100, "Souza is closing. Brake later into turn one."}));
+  EXPECT_EQ(records[1].key, "brake later into turn one");
+}
+
 // The keys of heard lines are kept from check to check: they must be those
 // of the names and switches the check reads now, however often these change.
 TEST(advice_repeat_records, keys_follow_the_names_and_switches_read_now) {
@@ -97,7 +113,7 @@ TEST(advice_repeat_records, keys_follow_the_names_and_switches_read_now) {
           want.push_back(advice_clause_key(sentence, row.surnames, clause_key_switches()));
       std::vector<std::string> got;
       for (const AdviceRecord& record : advice_repeat_records(lines, row.surnames))
-        got.push_back(record.key);
+        got.emplace_back(record.key);
       EXPECT_EQ(got, want);
       if (pass == 0) wanted.push_back(want);
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,29 @@ TEST(claims_corners_named, by_word_bounded_names_then_placeholders) {
     SCOPED_TRACE(row.text);
     EXPECT_EQ(claims_corners_named(row.text, list), row.want);
   }
+}
+
+// Kept per list and text: three lists asked in turns, each answer is the
+// list's own.
+TEST(claims_corners_named_kept, answers_for_the_list_given) {
+  InstalledSwitches on{{"nr.speak_recheck", true}};
+  Facts facts = testing::corner_facts_fixture();
+  const auto full = claims_corner_fix_list_kept(facts);
+  facts["corner_fixes"] = "Moinho\t8\texit";
+  facts.erase("corners");
+  const auto one = claims_corner_fix_list_kept(facts);
+  const auto copy = std::make_shared<const std::vector<CornerFix>>(*full);
+  const std::string texts[] = {"Nord e Moinho.", "Turn 8 again.", "Freia no Farol.", "{corner_1_loss}"};
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& list : {full, one, copy, one, full}) {
+      for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(claims_corners_named_kept(text, list), claims_corners_named(text, *list));
+      }
+    }
+  }
+  EXPECT_NE(claims_corners_named_kept("Nord e Moinho.", full),
+            claims_corners_named_kept("Nord e Moinho.", one));
 }
 
 TEST(claims_collect_named_items, takes_the_last_word_of_each_line) {
