@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/unicode.h"
@@ -59,11 +65,13 @@ std::vector<AdviceRecord> advice_repeat_records(const std::deque<SaidLine>& said
                                                 const AdviceKeyReady& ready) {
   // The keys of the lines heard, kept on this thread while the names and the
   // switches they were made with stay: every check asks for the keys of ten
-  // minutes of lines, nearly all of them asked before.
+  // minutes of lines, nearly all of them asked before. The records share
+  // them, so a record outlives what is kept here.
   struct KeptKeys {
     std::vector<std::string> names;
     ClauseKeySwitches switches;
-    std::unordered_map<std::string, std::vector<std::string>> of_line;
+    // Keyed by a view into the value's own text.
+    std::unordered_map<std::string_view, std::shared_ptr<const HeardAdvice>> of_line;
   };
   constexpr std::size_t kMostLinesKept = 512;
   thread_local KeptKeys kept;
@@ -75,22 +83,101 @@ std::vector<AdviceRecord> advice_repeat_records(const std::deque<SaidLine>& said
     kept.of_line.clear();
   }
   if (kept.of_line.size() > kMostLinesKept) kept.of_line.clear();
-  std::vector<AdviceRecord> records;
+  std::vector<const SaidLine*> lines;
+  std::vector<const std::shared_ptr<const HeardAdvice>*> heard;
+  lines.reserve(said.size());
+  heard.reserve(said.size());
+  std::size_t count = 0;
   for (const SaidLine& line : said) {
     auto it = kept.of_line.find(line.text);
     if (it == kept.of_line.end()) {
-      std::vector<std::string> keys;
-      for (const std::string_view sentence : guard_split_sentences(line.text))
-        keys.push_back(advice_clause_key(sentence, ready.names, ready.switches));
-      it = kept.of_line.emplace(line.text, std::move(keys)).first;
+      auto made = std::make_shared<HeardAdvice>();
+      made->text = line.text;
+      for (const std::string_view sentence : guard_split_sentences(made->text))
+        made->keys.push_back(advice_clause_key(sentence, ready.names, ready.switches));
+      const std::string_view text = made->text;
+      it = kept.of_line.emplace(text, std::move(made)).first;
     }
-    for (const std::string& key : it->second) records.push_back({key, line.t_s, line.text});
+    lines.push_back(&line);
+    heard.push_back(&it->second);
+    count += it->second->keys.size();
+  }
+  std::vector<AdviceRecord> records;
+  records.reserve(count);
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const std::shared_ptr<const HeardAdvice>& one = *heard[l];
+    for (const std::string& key : one->keys) records.push_back({key, lines[l]->t_s, one->text, one});
   }
   return records;
 }
 
 AdviceKeyReady advice_key_ready(std::span<const std::string> surnames) {
-  return {clause_key_names(surnames), clause_key_switches()};
+  // The order clause_key_names sorts the names into, kept on this thread
+  // while the same names come: every check asks for it, and the field keeps
+  // its drivers while their order changes with every pass. The views are
+  // made again into the names given.
+  struct KeptOrder {
+    std::vector<std::string> names;
+    std::bitset<256> first_bytes;
+    std::vector<std::uint32_t> order;  // positions in `names`, as sorted
+    // Each name's first place in the sorted order and how many hold it.
+    std::unordered_map<std::string, std::pair<std::uint32_t, std::uint32_t>, FactKeyHash,
+                       std::equal_to<>>
+        places;
+  };
+  thread_local KeptOrder kept;
+  AdviceKeyReady ready{{}, clause_key_switches()};
+  std::vector<std::string_view>& sorted = ready.names.sorted;
+  if (std::equal(kept.names.begin(), kept.names.end(), surnames.begin(), surnames.end())) {
+    ready.names.first_bytes = kept.first_bytes;
+    sorted.reserve(kept.order.size());
+    for (const std::uint32_t at : kept.order) sorted.emplace_back(surnames[at]);
+    return ready;
+  }
+  // The same names in another order: each goes to its kept place.
+  sorted.assign(kept.order.size(), std::string_view());
+  std::vector<std::uint32_t> placed(kept.order.size(), 0);
+  std::vector<std::uint32_t> order(kept.order.size(), 0);
+  std::size_t count = 0;
+  bool same_names = true;
+  for (std::size_t i = 0; i < surnames.size() && same_names; ++i) {
+    if (surnames[i].empty()) continue;
+    const auto it = kept.places.find(surnames[i]);
+    if (it == kept.places.end() || placed[it->second.first] == it->second.second) {
+      same_names = false;
+      break;
+    }
+    const std::uint32_t at = it->second.first + placed[it->second.first]++;
+    sorted[at] = surnames[i];
+    order[at] = static_cast<std::uint32_t>(i);
+    ++count;
+  }
+  if (same_names && count == kept.order.size()) {
+    ready.names.first_bytes = kept.first_bytes;
+    kept.names.assign(surnames.begin(), surnames.end());
+    kept.order = std::move(order);
+    return ready;
+  }
+  kept.names.assign(surnames.begin(), surnames.end());
+  ready.names = clause_key_names(surnames);
+  kept.first_bytes = ready.names.first_bytes;
+  // Each sorted view is found among the names by where its bytes are.
+  std::vector<std::pair<const char*, std::uint32_t>> at;
+  at.reserve(surnames.size());
+  for (std::size_t i = 0; i < surnames.size(); ++i)
+    at.emplace_back(surnames[i].data(), static_cast<std::uint32_t>(i));
+  std::ranges::sort(at);
+  kept.order.clear();
+  kept.places.clear();
+  for (std::size_t s = 0; s < sorted.size(); ++s) {
+    const auto found = std::ranges::lower_bound(at, sorted[s].data(), std::less<>{},
+                                                &std::pair<const char*, std::uint32_t>::first);
+    kept.order.push_back(found->second);
+    const auto place =
+        kept.places.try_emplace(std::string(sorted[s]), static_cast<std::uint32_t>(s), 0).first;
+    ++place->second.second;
+  }
+  return ready;
 }
 
 std::vector<char> advice_repeat_name_news(std::span<const AdviceRecord> records,

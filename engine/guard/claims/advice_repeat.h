@@ -8,6 +8,7 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,14 +21,25 @@
 
 namespace wendivalo::engine {
 
-// One sentence of a heard line: its advice key, when the line was said and
-// the whole line.
-struct AdviceRecord {
-  std::string key;
-  double t_s = 0;
-  std::string said_text;
+// A heard line and the advice key of each of its sentences, made once and
+// shared by the line's records.
+struct HeardAdvice {
+  std::string text;
+  std::vector<std::string> keys;
+};
 
-  bool operator==(const AdviceRecord&) const = default;
+// One sentence of a heard line: its advice key, when the line was said and
+// the whole line. The texts are views into `heard` when it is set.
+struct AdviceRecord {
+  std::string_view key;
+  double t_s = 0;
+  std::string_view said_text;
+  std::shared_ptr<const HeardAdvice> heard{};
+
+  // The texts and the time, wherever they are held.
+  bool operator==(const AdviceRecord& other) const {
+    return key == other.key && t_s == other.t_s && said_text == other.said_text;
+  }
 };
 
 // The surnames and the switches an advice key reads, made ready once for the

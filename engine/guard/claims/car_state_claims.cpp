@@ -128,8 +128,9 @@ ClaimCheckOutcome check_car_state_claim(std::string_view clause_lower,
 
   const Facts& facts = context.facts;
   const ClaimPhraseTables& phrases = context.phrases;
-  const bool heavy_in_facts = claim_damage_check(facts);
-  const bool damage_in_facts = claim_car_undamaged_check(facts);
+  // The damage facts are read only for a clause about the car's state.
+  const auto heavy_in_facts = [&] { return claim_damage_check(facts); };
+  const auto damage_in_facts = [&] { return claim_car_undamaged_check(facts); };
   const bool says_no_damage =
       find_phrase_at_word_bounds(clause_lower, phrases.no_damage_phrases).has_value();
   const bool says_fine =
@@ -137,21 +138,21 @@ ClaimCheckOutcome check_car_state_claim(std::string_view clause_lower,
       find_phrase_at_word_bounds(clause_lower, phrases.car_fine_phrases).has_value();
   if (says_no_damage || says_fine) {
     const std::optional<double> dents = claim_fact_number(facts, "dents_now");
-    const bool light_dent = dents && *dents > 0.0 && *dents <= 1.0 && !heavy_in_facts &&
+    const bool light_dent = dents && *dents > 0.0 && *dents <= 1.0 && !heavy_in_facts() &&
                             !fact_present(facts, "tyre_flat") && !fact_present(facts, "f1_part");
     // A light dent leaves the car fine, though not undamaged.
     if (light_dent && says_fine) return ClaimKeep{};
-    return damage_in_facts ? ClaimCheckOutcome{ClaimCut{ClaimReason::car_state}}
-                           : ClaimCheckOutcome{ClaimKeep{}};
+    return damage_in_facts() ? ClaimCheckOutcome{ClaimCut{ClaimReason::car_state}}
+                             : ClaimCheckOutcome{ClaimKeep{}};
   }
 
   if (!find_phrase_at_word_bounds(clause_lower, phrases.damaged_phrases)) return ClaimKeep{};
-  if (!damage_in_facts) return ClaimCut{ClaimReason::car_state};
+  if (!damage_in_facts()) return ClaimCut{ClaimReason::car_state};
   if (find_phrase_at_word_bounds(clause_lower, phrases.heavy_damage_words)) {
-    return heavy_in_facts ? ClaimCheckOutcome{ClaimKeep{}}
-                          : ClaimCheckOutcome{ClaimCut{ClaimReason::car_state}};
+    return heavy_in_facts() ? ClaimCheckOutcome{ClaimKeep{}}
+                            : ClaimCheckOutcome{ClaimCut{ClaimReason::car_state}};
   }
-  if (find_phrase_at_word_bounds(clause_lower, phrases.light_damage_words) && heavy_in_facts &&
+  if (find_phrase_at_word_bounds(clause_lower, phrases.light_damage_words) && heavy_in_facts() &&
       fact_present(facts, "heavy_hit"))
     return ClaimCut{ClaimReason::car_state};
   return ClaimKeep{};

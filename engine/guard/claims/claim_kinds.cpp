@@ -4,7 +4,13 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <limits>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "base/unicode.h"
 #include "base/utf.h"
@@ -13,6 +19,7 @@
 #include "engine/guard/text/line_text.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/sentences.h"
+#include "engine/records/facts.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -141,9 +148,13 @@ Topic kind_topic(LineClaimKind kind) { return kind_row(kind).topic; }
 
 namespace {
 
-// The kinds of one clause; `gap`, when given, takes the clause's gap claim.
-std::vector<LineClaimKind> clause_kinds(std::string_view clause, bool portuguese,
-                                        std::optional<ClaimGapSide>* gap) {
+// The kinds of one clause and its gap claim.
+struct ClauseClaims {
+  std::vector<LineClaimKind> kinds;
+  std::optional<ClaimGapSide> gap;
+};
+
+ClauseClaims clause_claims_made(std::string_view clause, bool portuguese) {
   const ClaimPhraseTables& words = claim_phrase_tables(portuguese);
   const PhraseBook& book = phrase_book_for(portuguese);
   const LoweredClause lower(clause);
@@ -164,14 +175,27 @@ std::vector<LineClaimKind> clause_kinds(std::string_view clause, bool portuguese
     kinds.push_back(LineClaimKind::box);
   std::optional<ClaimGapSide> side = gap_side_of_lowered(lower.contained, book);
   if (side) kinds.push_back(LineClaimKind::gap);
-  if (gap != nullptr) *gap = std::move(side);
   if (text_has_place_token(clause)) kinds.push_back(LineClaimKind::place);
   if (contains_any(lower, kNoDamagePhrases)) kinds.push_back(LineClaimKind::car_fine);
   if (contains_any(lower, book.passed)) kinds.push_back(LineClaimKind::pass);
   if (contains_any(lower, book.attack) || contains_any(lower, book.defend) ||
       contains_any(lower, book.go_inside))
     kinds.push_back(LineClaimKind::fight);
-  return kinds;
+  return {std::move(kinds), std::move(side)};
+}
+
+// clause_claims_made, kept on this thread per language: a race says the
+// same few clauses over and over ("Hold your line."), and one check reads a
+// clause's kinds more than once. Valid until the next call.
+const ClauseClaims& clause_claims(std::string_view clause, bool portuguese) {
+  using Kept = std::unordered_map<std::string, ClauseClaims, FactKeyHash, std::equal_to<>>;
+  constexpr std::size_t kMostClausesKept = 256;
+  thread_local std::array<Kept, 2> kept;
+  Kept& of_language = kept[portuguese ? 1 : 0];
+  if (const auto it = of_language.find(clause); it != of_language.end()) return it->second;
+  if (of_language.size() >= kMostClausesKept) of_language.clear();
+  return of_language.emplace(std::string(clause), clause_claims_made(clause, portuguese))
+      .first->second;
 }
 
 // The kinds of a line; `first_gap`, when given, takes the first clause's gap
@@ -183,11 +207,10 @@ std::vector<LineClaimKind> text_kinds(std::string_view text, bool portuguese,
   while (const std::optional<std::string_view> sentence = guard_sentence_next(sentences)) {
     for (std::string_view piece : clause_pieces(*sentence)) {
       if (piece.empty()) continue;
-      std::optional<ClaimGapSide> gap;
       const bool gap_wanted = first_gap != nullptr && !first_gap->has_value();
-      for (LineClaimKind kind : clause_kinds(piece, portuguese, gap_wanted ? &gap : nullptr))
-        add_once(kinds, kind);
-      if (gap_wanted) *first_gap = std::move(gap);
+      const ClauseClaims& claims = clause_claims(piece, portuguese);
+      for (LineClaimKind kind : claims.kinds) add_once(kinds, kind);
+      if (gap_wanted) *first_gap = claims.gap;
     }
   }
   return kinds;
@@ -196,7 +219,7 @@ std::vector<LineClaimKind> text_kinds(std::string_view text, bool portuguese,
 }  // namespace
 
 std::vector<LineClaimKind> claim_kinds_of_clause(std::string_view clause, bool portuguese) {
-  return clause_kinds(clause, portuguese, nullptr);
+  return clause_claims(clause, portuguese).kinds;
 }
 
 std::vector<LineClaimKind> claim_kinds_of_text(std::string_view text, bool portuguese) {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "base/unicode.h"
 #include "engine/guard/claims/corner_advice_refs.h"
@@ -115,8 +118,8 @@ std::vector<CornerAdviceFlag> claims_corner_advice_check(std::string_view text, 
                                                          bool portuguese) {
   const auto list = claims_corner_fix_list_kept(facts);
   if (list->empty()) return {};
-  const std::vector<std::string> surnames =
-      claims_collect_named_items(fact_text(facts, "drivers").value_or(""));
+  // Read only for a sentence that gets as far as its driver test: most name no corner.
+  std::shared_ptr<const std::vector<std::string>> surnames;
   const std::optional<std::size_t> worst = claims_worst_corner_position(*list, facts);
   const PhraseBook& book = phrase_book_for(portuguese);
 
@@ -126,7 +129,7 @@ std::vector<CornerAdviceFlag> claims_corner_advice_check(std::string_view text, 
   constexpr std::size_t kNoCorner = static_cast<std::size_t>(-1);
   std::size_t current = kNoCorner;
   for (const std::string_view sentence : guard_split_sentences(text)) {
-    const std::vector<std::size_t> named = claims_corners_named(sentence, *list);
+    const std::vector<std::size_t> named = claims_corners_named_kept(sentence, list);
     if (named.size() == 1) {
       current = named.front();
     } else if (named.size() > 1) {
@@ -137,7 +140,8 @@ std::vector<CornerAdviceFlag> claims_corner_advice_check(std::string_view text, 
     if (current == kNoCorner) continue;
     const std::vector<FixKind> kinds = digest_read_the_data_kinds(sentence);
     if (kinds.empty()) continue;
-    if (claims_sentence_talks_of_driver(sentence, base::to_lower(sentence), book, surnames))
+    if (!surnames) surnames = claims_named_items_kept(fact_text(facts, "drivers").value_or(""));
+    if (claims_sentence_talks_of_driver(sentence, base::to_lower(sentence), book, *surnames))
       continue;
     const CornerFix& corner = (*list)[current];
     if (fixes_back_advice(corner, kinds)) continue;

@@ -115,7 +115,7 @@ std::vector<CornerAdviceRef> claims_corner_driver_refs(std::string_view text,
   const std::vector<std::string_view> sentences = guard_split_sentences(text);
   for (std::size_t n = 0; n < sentences.size(); ++n) {
     const std::string_view sentence = sentences[n];
-    const std::vector<std::size_t> named = claims_corners_named(sentence, list);
+    const std::vector<std::size_t> named = claims_corners_named_kept(sentence, all);
     if (named.size() != 1) continue;
     std::vector<FixKind> advised = digest_read_the_data_kinds(sentence);
     if (advised.empty()) continue;
@@ -137,7 +137,7 @@ std::vector<std::string> claims_worst_corner_check(std::string_view text, const 
   const PhraseBook& book = phrase_book_for(portuguese);
   std::vector<std::string> flagged;
   for (const std::string_view sentence : guard_split_sentences(text)) {
-    const std::vector<std::size_t> named = claims_corners_named(sentence, *list);
+    const std::vector<std::size_t> named = claims_corners_named_kept(sentence, list);
     if (named.size() != 1) continue;
     bool wrong = false;
     if (named.front() != *worst) {

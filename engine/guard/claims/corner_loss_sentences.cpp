@@ -16,8 +16,9 @@ bool loss_sentence(std::string_view sentence) {
          guard_text_contains("{corner_delta}", sentence);
 }
 
-bool names_a_corner(std::string_view sentence, const std::vector<CornerFix>& list) {
-  return !claims_corners_named(sentence, list).empty();
+bool names_a_corner(std::string_view sentence,
+                    const std::shared_ptr<const std::vector<CornerFix>>& list) {
+  return !claims_corners_named_kept(sentence, list).empty();
 }
 
 }  // namespace
@@ -28,12 +29,12 @@ std::string claims_corner_loss_sentences(std::string_view before_cut, std::strin
   if (list->empty()) return std::string(after_cut);
   const std::vector<std::string_view> before = guard_split_sentences(before_cut);
   if (std::none_of(before.begin(), before.end(), [&](std::string_view sentence) {
-        return loss_sentence(sentence) && names_a_corner(sentence, *list);
+        return loss_sentence(sentence) && names_a_corner(sentence, list);
       }))
     return std::string(after_cut);
   std::vector<std::string_view> kept;
   for (const std::string_view sentence : guard_split_sentences(after_cut))
-    if (!loss_sentence(sentence) || names_a_corner(sentence, *list)) kept.push_back(sentence);
+    if (!loss_sentence(sentence) || names_a_corner(sentence, list)) kept.push_back(sentence);
   return join_sentences(kept);
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 
 #include "base/unicode.h"
 #include "base/utf.h"
@@ -50,9 +52,55 @@ std::vector<CornerTurns> corner_turns_entries(std::string_view value) {
   return entries;
 }
 
-std::vector<std::string> driver_surnames(const Facts& facts) {
-  const std::optional<std::string_view> drivers = fact_text(facts, "drivers");
-  return drivers ? claims_collect_named_items(*drivers, 2) : std::vector<std::string>{};
+std::shared_ptr<const std::vector<std::string>> driver_surnames(const Facts& facts) {
+  return claims_named_items_kept(fact_text(facts, "drivers").value_or(""), 2);
+}
+
+// A corner of `corner_turns` as the rewrite reads it.
+struct RewriteCorner {
+  std::string name;
+  std::string turns;
+  std::vector<std::string> match_names;  // those of three characters or more
+  bool famous = false;                   // a line of `corner_famous`
+};
+
+std::vector<RewriteCorner> rewrite_corners(std::string_view turns_fact,
+                                           std::string_view famous_fact) {
+  std::vector<std::string_view> famous;
+  any_text_line(famous_fact, [&](std::string_view line) {
+    line = without_return(line);
+    if (!line.empty()) famous.push_back(line);
+    return false;
+  });
+  std::vector<RewriteCorner> corners;
+  for (const CornerTurns& entry : corner_turns_entries(turns_fact)) {
+    RewriteCorner& corner = corners.emplace_back();
+    corner.name = entry.name;
+    corner.turns = entry.turns;
+    corner.match_names = claims_corner_match_names(entry.name);
+    std::erase_if(corner.match_names,
+                  [](const std::string& match) { return text_char_count(match) < 3; });
+    corner.famous = std::find(famous.begin(), famous.end(), entry.name) != famous.end();
+  }
+  return corners;
+}
+
+// rewrite_corners, made again only when either fact's text changed since the
+// last call on this thread: the track's corners stay all session.
+std::shared_ptr<const std::vector<RewriteCorner>> rewrite_corners_kept(
+    std::string_view turns_fact, std::string_view famous_fact) {
+  struct Kept {
+    std::string turns;
+    std::string famous;
+    std::shared_ptr<const std::vector<RewriteCorner>> corners;
+  };
+  thread_local Kept kept;
+  if (kept.corners && kept.turns == turns_fact && kept.famous == famous_fact) return kept.corners;
+  kept.turns.assign(turns_fact);
+  kept.famous.assign(famous_fact);
+  kept.corners =
+      std::make_shared<const std::vector<RewriteCorner>>(rewrite_corners(turns_fact, famous_fact));
+  return kept.corners;
 }
 
 // What a sentence is, worked out once before its corners are rewritten.
@@ -134,13 +182,12 @@ bool length_kept_by_lowering(std::string_view text) {
 namespace {
 
 // claims_find_corner_name on a sentence already lower-cased (same length) and
-// a name's match names already made: the rewrite asks for every corner in
-// every sentence.
+// a name's match names of three characters or more already made: the rewrite
+// asks for every corner in every sentence.
 std::optional<CornerNameSpot> find_corner_name_in(std::string_view sentence, std::string_view lower,
                                                   const std::vector<std::string>& match_names) {
   std::optional<CornerNameSpot> best;
   for (const std::string& match : match_names) {
-    if (text_char_count(match) < 3) continue;
     for (std::size_t at = lower.find(match); at != std::string::npos;
          at = lower.find(match, at + 1)) {
       if (best && at > best->position) break;
@@ -162,8 +209,9 @@ std::optional<CornerNameSpot> find_corner_name_in(std::string_view sentence, std
 std::optional<CornerNameSpot> claims_find_corner_name(std::string_view sentence,
                                                       std::string_view name) {
   if (!length_kept_by_lowering(sentence)) return std::nullopt;
-  return find_corner_name_in(sentence, lowercase_same_length(sentence),
-                             claims_corner_match_names(name));
+  std::vector<std::string> match_names = claims_corner_match_names(name);
+  std::erase_if(match_names, [](const std::string& match) { return text_char_count(match) < 3; });
+  return find_corner_name_in(sentence, lowercase_same_length(sentence), match_names);
 }
 
 std::optional<std::size_t> claims_turns_after_name(std::string_view after, std::string_view turns) {
@@ -199,39 +247,36 @@ std::string claims_corner_names_rewrite(std::string_view text, const Facts& fact
   const std::optional<std::string_view> famous_fact = fact_text(facts, "corner_famous");
   if (!turns_fact || !famous_fact)
     return claims_corner_first_mentions(text, facts, portuguese, announced);
-  const std::vector<CornerTurns> entries = corner_turns_entries(*turns_fact);
-  std::vector<std::string_view> famous;
-  any_text_line(*famous_fact, [&](std::string_view line) {
-    line = without_return(line);
-    if (!line.empty()) famous.push_back(line);
-    return false;
-  });
-  const std::vector<std::string> surnames = driver_surnames(facts);
+  const auto kept_corners = rewrite_corners_kept(*turns_fact, *famous_fact);
+  const std::vector<RewriteCorner>& entries = *kept_corners;
+  // The surnames and each sentence's kind are read only once a corner is
+  // found in it: most sentences name none.
+  std::shared_ptr<const std::vector<std::string>> surnames;
   const bool name_alone = feature_on("nr.name_alone");
-
-  std::vector<std::vector<std::string>> match_names;
-  match_names.reserve(entries.size());
-  for (const CornerTurns& entry : entries)
-    match_names.push_back(claims_corner_match_names(entry.name));
 
   std::vector<std::string> sentences;
   for (const std::string_view sentence : guard_split_sentences(text)) {
-    const SentenceKind kind =
-        sentence_kind(sentence, portuguese, kRewriteFightPhrases, surnames, false);
+    std::optional<SentenceKind> kind_read;
+    const auto kind = [&]() -> const SentenceKind& {
+      if (!kind_read) {
+        if (!surnames) surnames = driver_surnames(facts);
+        kind_read = sentence_kind(sentence, portuguese, kRewriteFightPhrases, *surnames, false);
+      }
+      return *kind_read;
+    };
     std::string copy(sentence);
     // Lowered again only after a corner's words changed the sentence.
     std::string lower;
     bool lowerable = false;
     bool stale = true;
-    for (std::size_t e = 0; e < entries.size(); ++e) {
-      const CornerTurns& entry = entries[e];
+    for (const RewriteCorner& entry : entries) {
       if (stale) {
         lowerable = length_kept_by_lowering(copy);
         lower = lowerable ? lowercase_same_length(copy) : std::string();
         stale = false;
       }
       if (!lowerable) continue;
-      const std::optional<CornerNameSpot> spot = find_corner_name_in(copy, lower, match_names[e]);
+      const std::optional<CornerNameSpot> spot = find_corner_name_in(copy, lower, entry.match_names);
       if (!spot) continue;
       stale = true;
       const std::size_t end = spot->position + spot->length;
@@ -240,7 +285,7 @@ std::string claims_corner_names_rewrite(std::string_view text, const Facts& fact
                 claims_turns_after_name(std::string_view(copy).substr(end), entry.turns))
           copy.erase(end, *mention);
       }
-      if (std::find(famous.begin(), famous.end(), entry.name) == famous.end()) {
+      if (!entry.famous) {
         copy =
             claims_corner_number_words(copy, spot->position, spot->length, entry.turns, portuguese);
         continue;
@@ -248,12 +293,13 @@ std::string claims_corner_names_rewrite(std::string_view text, const Facts& fact
       std::uint32_t& count = famous_mentions.counts[std::string(entry.name)];
       const std::uint32_t taken = count;
       if (count < UINT32_MAX) ++count;
-      if (!kind.fight && taken % 2 == 1) {
+      if (!kind().fight && taken % 2 == 1) {
         copy =
             claims_corner_number_words(copy, spot->position, spot->length, entry.turns, portuguese);
         continue;
       }
-      if (kind.fight || name_alone || kind.says_turns || announced_already(announced, entry.name))
+      if (kind().fight || name_alone || kind().says_turns ||
+          announced_already(announced, entry.name))
         continue;
       announced.emplace_back(entry.name);
       if (const std::optional<std::string> words = turn_words(entry.turns, portuguese))
@@ -270,13 +316,13 @@ std::string claims_corner_first_mentions(std::string_view text, const Facts& fac
   const std::optional<std::string_view> turns_fact = fact_text(facts, "corner_turns");
   if (!turns_fact) return std::string(text);
   const std::vector<CornerTurns> entries = corner_turns_entries(*turns_fact);
-  const std::vector<std::string> surnames = driver_surnames(facts);
+  const auto surnames = driver_surnames(facts);
 
   std::vector<std::string> sentences;
   for (const std::string_view sentence : guard_split_sentences(text)) {
     std::string copy(sentence);
     const SentenceKind kind =
-        sentence_kind(sentence, portuguese, kFirstMentionFightPhrases, surnames, true);
+        sentence_kind(sentence, portuguese, kFirstMentionFightPhrases, *surnames, true);
     if (kind.fight || kind.says_turns) {
       sentences.push_back(std::move(copy));
       continue;

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "base/unicode.h"
 #include "engine/features/feature_registry.h"
@@ -58,6 +61,14 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> turn_range(std::string_vi
   }
   if (!first) return std::nullopt;
   return std::pair{*first, *last};
+}
+
+// The last white-space word of a line of `drivers`, lower-cased, or nothing
+// (empty) when it is shorter than `least_chars`.
+std::string named_item_of_line(std::string_view line, std::size_t least_chars) {
+  const std::string_view last = last_white_space_word(without_return(line));
+  if (last.empty() || text_char_count(last) < least_chars) return {};
+  return lowercase_same_length(last);
 }
 
 bool has_digit(std::string_view text) { return std::any_of(text.begin(), text.end(), is_ascii_digit); }
@@ -188,7 +199,9 @@ std::vector<std::size_t> claims_corners_named(std::string_view text,
   const PhraseSearchText prepared = phrase_search_text(lower);
   for (std::size_t i = 0; i < list.size(); ++i)
     if (named_at_word_bounds(prepared, digits, list[i])) named.push_back(i);
-  const std::size_t by_placeholder = std::min(list.size(), kCornerPlaceholderCorners);
+  // Every placeholder opens with a brace, and most texts hold none.
+  const bool braces = text.find('{') != std::string_view::npos;
+  const std::size_t by_placeholder = braces ? std::min(list.size(), kCornerPlaceholderCorners) : 0;
   for (std::size_t i = 0; i < by_placeholder; ++i) {
     if (std::find(named.begin(), named.end(), i) != named.end()) continue;
     if (guard_text_contains(kPlaceholders[i][0], text) ||
@@ -198,16 +211,81 @@ std::vector<std::size_t> claims_corners_named(std::string_view text,
   return named;
 }
 
+std::vector<std::size_t> claims_corners_named_kept(
+    std::string_view text, const std::shared_ptr<const std::vector<CornerFix>>& list) {
+  // One slot per list: the checks ask of the corner-fix list and of that
+  // list with the track's other corners in turn.
+  struct Kept {
+    std::shared_ptr<const std::vector<CornerFix>> list;  // holds the address in use
+    std::unordered_map<std::string, std::vector<std::size_t>, FactKeyHash, std::equal_to<>> named;
+  };
+  constexpr std::size_t kMostTextsKept = 256;
+  thread_local std::array<Kept, 2> kept;
+  thread_local std::size_t next = 0;
+  Kept* slot = nullptr;
+  for (Kept& one : kept)
+    if (one.list == list) slot = &one;
+  if (slot == nullptr) {
+    slot = &kept[next];
+    next = (next + 1) % kept.size();
+    slot->list = list;
+    slot->named.clear();
+  }
+  if (const auto it = slot->named.find(text); it != slot->named.end()) return it->second;
+  if (slot->named.size() >= kMostTextsKept) slot->named.clear();
+  return slot->named.emplace(std::string(text), claims_corners_named(text, *list)).first->second;
+}
+
 std::vector<std::string> claims_collect_named_items(std::string_view drivers,
                                                     std::size_t least_chars) {
   std::vector<std::string> surnames;
   any_text_line(drivers, [&](std::string_view line) {
-    const std::string_view last = last_white_space_word(without_return(line));
-    if (!last.empty() && text_char_count(last) >= least_chars)
-      surnames.push_back(lowercase_same_length(last));
+    std::string item = named_item_of_line(line, least_chars);
+    if (!item.empty()) surnames.push_back(std::move(item));
     return false;
   });
   return surnames;
+}
+
+std::shared_ptr<const std::vector<std::string>> claims_named_items_kept(std::string_view drivers,
+                                                                        std::size_t least_chars) {
+  // One slot per least count asked for: callers ask for two or three. The
+  // field comes in a new order whenever a car passes another, so each line's
+  // item is kept as well.
+  struct Kept {
+    std::size_t least_chars = 0;
+    std::string drivers;
+    std::shared_ptr<const std::vector<std::string>> items;
+    std::unordered_map<std::string, std::string, FactKeyHash, std::equal_to<>> of_line;
+  };
+  constexpr std::size_t kSlots = 4;
+  constexpr std::size_t kMostLinesKept = 1024;
+  thread_local std::array<Kept, kSlots> kept;
+  Kept* slot = nullptr;
+  for (Kept& one : kept) {
+    if (one.items && one.least_chars == least_chars) {
+      slot = &one;
+      break;
+    }
+    if (slot == nullptr && !one.items) slot = &one;
+  }
+  if (slot == nullptr)
+    return std::make_shared<const std::vector<std::string>>(
+        claims_collect_named_items(drivers, least_chars));
+  if (slot->items && slot->drivers == drivers) return slot->items;
+  if (slot->of_line.size() > kMostLinesKept) slot->of_line.clear();
+  slot->least_chars = least_chars;
+  std::vector<std::string> items;
+  any_text_line(drivers, [&](std::string_view line) {
+    auto it = slot->of_line.find(line);
+    if (it == slot->of_line.end())
+      it = slot->of_line.emplace(std::string(line), named_item_of_line(line, least_chars)).first;
+    if (!it->second.empty()) items.push_back(it->second);
+    return false;
+  });
+  slot->drivers.assign(drivers);
+  slot->items = std::make_shared<const std::vector<std::string>>(std::move(items));
+  return slot->items;
 }
 
 }  // namespace wendivalo::engine

@@ -68,9 +68,21 @@ std::vector<std::string> claims_corner_match_names(std::string_view name);
 std::vector<std::size_t> claims_corners_named(std::string_view text,
                                               const std::vector<CornerFix>& list);
 
+// The same for a list that claims_corner_fix_list_kept (or one like it)
+// shares: the answers are kept on this thread per text while the list stays,
+// as a race says the same lines over and over.
+std::vector<std::size_t> claims_corners_named_kept(
+    std::string_view text, const std::shared_ptr<const std::vector<CornerFix>>& list);
+
 // The last white-space word of each line, lower-cased, when it has at least
 // `least_chars` characters (a shorter one gives nothing for its line).
 std::vector<std::string> claims_collect_named_items(std::string_view drivers,
                                                     std::size_t least_chars = 3);
+
+// The same items, made again only when `drivers` or `least_chars` differs
+// from the last call's for that `least_chars` on this thread: the checks of
+// one line read the surnames many times, and the field seldom changes.
+std::shared_ptr<const std::vector<std::string>> claims_named_items_kept(std::string_view drivers,
+                                                                        std::size_t least_chars = 3);
 
 }  // namespace wendivalo::engine

@@ -11,7 +11,7 @@ std::vector<CornerTip> claims_corner_tip_recheck(std::string_view text, const Fa
   const auto list = claims_corner_fix_list_kept(facts);
   if (list->empty()) return {};
   // The corners first: most lines name none, and reading the fixes costs more.
-  const std::vector<std::size_t> named = claims_corners_named(text, *list);
+  const std::vector<std::size_t> named = claims_corners_named_kept(text, list);
   if (named.empty()) return {};
   const std::vector<FixKind> kinds = digest_read_the_data_kinds(text);
   if (kinds.empty()) return {};

@@ -197,10 +197,14 @@ ClaimCheckOutcome check_count_claim(std::string_view clause_lower, std::string_v
 
   const Facts& facts = context.facts;
   constexpr ClaimReason kCount = ClaimReason::count_in_words;
-  const std::optional<double> class_place = whole_place(facts, "class_place");
-  const std::optional<double> place = whole_place(facts, "place");
-  const ClaimRival* rival = claim_rival_named(context, clause_lower);
-  const bool overall = text_contains_any(clause_lower, kOverallWords);
+  // What backs a place is read once a place is said: most clauses say none.
+  struct PlaceBacking {
+    std::optional<double> class_place;
+    std::optional<double> place;
+    const ClaimRival* rival = nullptr;
+    bool overall = false;
+  };
+  std::optional<PlaceBacking> backing;
 
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string_view word = words[i];
@@ -217,6 +221,11 @@ ClaimCheckOutcome check_count_claim(std::string_view clause_lower, std::string_v
         !(listed(before, kSecondLeadWords) || listed(next, kSecondNextWords)))
       continue;
     if (!our_place || !next_fits) continue;
+    if (!backing)
+      backing = PlaceBacking{whole_place(facts, "class_place"), whole_place(facts, "place"),
+                             claim_rival_named(context, clause_lower),
+                             text_contains_any(clause_lower, kOverallWords)};
+    const auto& [class_place, place, rival, overall] = *backing;
     const bool backed = (class_place && *class_place == *value) ||
                         (rival != nullptr && rival->place_known && rival->place == *value) ||
                         (overall && place && *place == *value);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -193,8 +194,14 @@ bool guard_text_names_differ(std::string_view a, std::string_view b, const Facts
 void name_news_fill(NameNews& out, std::string_view b, std::span<const std::string_view> surnames) {
   text_words_fill(out.line, b);
   out.named.clear();
+  // A line has a few words and the field dozens of surnames: most surnames
+  // open with a byte no word opens with.
+  std::bitset<256> first_bytes;
+  for (const std::string_view word : out.line.words)
+    first_bytes.set(static_cast<unsigned char>(word.front()));
   for (const std::string_view surname : surnames)
-    if (std::binary_search(out.line.words.begin(), out.line.words.end(), surname))
+    if (!surname.empty() && first_bytes.test(static_cast<unsigned char>(surname.front())) &&
+        std::binary_search(out.line.words.begin(), out.line.words.end(), surname))
       out.named.push_back(surname);
 }
 

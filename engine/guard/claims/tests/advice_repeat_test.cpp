@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <string>
@@ -70,6 +71,22 @@ TEST(advice_repeat_records, one_record_per_sentence_of_each_heard_line) {
   EXPECT_EQ(f.records[1].key, "is closing");
 }
 
+// A record views texts it shares: it stays whole after the heard lines go
+// and the keys kept on the thread are made again for other names.
+TEST(advice_repeat_records, a_record_outlives_the_lines_and_the_kept_keys) {
+  std::vector<AdviceRecord> records;
+  {
+    const std::deque<SaidLine> lines{{100, "Souza is closing. Brake later into turn one."}};
+    records = advice_repeat_records(lines, std::vector<std::string>{"souza"});
+  }
+  const std::deque<SaidLine> other{{120, "Lima is closing."}};
+  for (int i = 0; i < 600; ++i)
+    advice_repeat_records(other, std::vector<std::string>{"lima" + std::to_string(i)});
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0], (AdviceRecord{"is closing", 100, "Souza is closing. Brake later into turn one."}));
+  EXPECT_EQ(records[1].key, "brake later into turn one");
+}
+
 // The keys of heard lines are kept from check to check: they must be those
 // of the names and switches the check reads now, however often these change.
 TEST(advice_repeat_records, keys_follow_the_names_and_switches_read_now) {
@@ -96,7 +113,7 @@ TEST(advice_repeat_records, keys_follow_the_names_and_switches_read_now) {
           want.push_back(advice_clause_key(sentence, row.surnames, clause_key_switches()));
       std::vector<std::string> got;
       for (const AdviceRecord& record : advice_repeat_records(lines, row.surnames))
-        got.push_back(record.key);
+        got.emplace_back(record.key);
       EXPECT_EQ(got, want);
       if (pass == 0) wanted.push_back(want);
     }
@@ -104,6 +121,33 @@ TEST(advice_repeat_records, keys_follow_the_names_and_switches_read_now) {
   // Each change of names or switches changes a key.
   EXPECT_NE(wanted[0], wanted[1]);
   EXPECT_NE(wanted[1], wanted[2]);
+}
+
+// The names' order is kept between calls: asked with names that change, come
+// back or come in another order, in a new vector each time, the names made
+// ready are those made fresh, and they view the names given.
+TEST(advice_key_ready, follows_the_names_given) {
+  const std::vector<std::vector<std::string>> rows = {
+      {"souza", "lima", "ng"},      {"lima", "souza", "ng"},       {"souza", "", "ng", "souza"},
+      {"ng", "souza", "", "souza"}, {"souza", "ng", "ng", ""},     {"", "souza", "ng", "ng"},
+      {"souza", "ng", "ng"},        {"ng", "souza", "ng", "lima"}, {},
+      {"ferreira"},                 {"souza", "lima", "ng"},       {"ng", "lima", "souza"},
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const std::vector<std::string>& row : rows) {
+      const std::vector<std::string> names = row;  // another address each time
+      const AdviceKeyReady ready = advice_key_ready(names);
+      const ClauseKeyNames want = clause_key_names(names);
+      EXPECT_EQ(ready.names.first_bytes, want.first_bytes);
+      ASSERT_EQ(ready.names.sorted.size(), want.sorted.size());
+      for (std::size_t i = 0; i < want.sorted.size(); ++i) {
+        EXPECT_EQ(ready.names.sorted[i], want.sorted[i]);
+        EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+          return name.data() == ready.names.sorted[i].data();
+        }));
+      }
+    }
+  }
 }
 
 TEST(guard_advice_repeated, same_advice_within_180_s_or_600_s_for_a_corner) {

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/guard/claims/claim_phrase_tables.h"
@@ -67,6 +69,42 @@ TEST(claim_kinds_of_text, keeps_each_kind_once_in_order_of_first_appearance) {
   // A gap and a side in different clauses are no gap claim.
   EXPECT_EQ(claim_kinds_of_text("Gap 1.4, ahead of you", false), Kinds{});
   EXPECT_EQ(claim_kinds_of_text("", false), Kinds{});
+}
+
+// A clause's kinds are kept between calls: the same clause in the other
+// language, and every clause after many others have pushed it out, gets the
+// answers a first call on a new thread (nothing kept) gets.
+TEST(claim_kinds_of_text, kept_answers_are_those_made_fresh) {
+  const std::string_view lines[] = {
+      "He's 1.5 ahead and closing, box this lap.", "1,5 à frente, box box.",
+      "no damage, P3.",                            "Ele tá 1,5 à frente.",
+      "Hold your line. 1.5 ahead.",                "Gap 2.0 behind; P4, fuel is fine.",
+  };
+  const auto ask = [&] {
+    std::vector<TextClaimKinds> answers;
+    for (const bool portuguese : {false, true}) {
+      for (const std::string_view line : lines) {
+        answers.push_back(claim_kinds_and_first_gap(line, portuguese));
+        answers.push_back({claim_kinds_of_text(line, portuguese), std::nullopt});
+        answers.push_back({claim_kinds_of_clause(line, portuguese), std::nullopt});
+      }
+    }
+    return answers;
+  };
+  std::vector<TextClaimKinds> fresh;
+  std::thread([&] { fresh = ask(); }).join();
+  for (int pass = 0; pass < 3; ++pass) {
+    SCOPED_TRACE(pass);
+    const std::vector<TextClaimKinds> got = ask();
+    ASSERT_EQ(got.size(), fresh.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].kinds, fresh[i].kinds) << i;
+      EXPECT_EQ(got[i].first_gap, fresh[i].first_gap) << i;
+    }
+    // Many other clauses in between.
+    for (int n = 0; n < 600; ++n)
+      claim_kinds_of_clause("gap " + std::to_string(n) + ".5 ahead", pass % 2 == 1);
+  }
 }
 
 TEST(claim_gap_side, reads_the_number_and_the_side) {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/features/tests/installed_switches.h"
@@ -191,6 +192,46 @@ TEST(corner_names_in_lines, an_unnamed_corner_is_never_said) {
     EXPECT_EQ(named.find(", ,"), std::string::npos);
     EXPECT_TRUE(session.counts.counts.empty());
     EXPECT_EQ(session.announced, Names{"Moinho"});
+  }
+}
+
+// The corners and surnames are kept between calls: a rewrite must read the
+// facts given, however often they change, just as a first call on a new
+// thread (nothing kept) does.
+TEST(claims_corner_names_rewrite, follows_changed_corner_facts_back_and_forth) {
+  InstalledSwitches off{{"nr.name_alone", false}};
+  const Facts plain = testing::corner_facts_fixture();
+  Facts renamed = plain;
+  renamed["corner_turns"] = "Moinho\t9\tslow\nFarol\t18-19\tchicane\nAna\t3\tfast";
+  Facts not_famous = plain;
+  not_famous["corner_famous"] = "Moinho";
+  Facts new_driver = plain;
+  new_driver["drivers"] = "Ana Souza\nTom Farol";
+  const Facts* cases[] = {&plain, &renamed, &not_famous, &new_driver};
+  const std::string lines[] = {"Brake later into Moinho. Farol is slow.",
+                               "Farol again, then Ana.", "Watch Farol."};
+  const auto run = [&](const Facts& facts) {
+    CornerNameIndex counts;
+    Names announced;
+    std::vector<std::string> out;
+    for (const std::string& line : lines)
+      out.push_back(claims_corner_names_rewrite(line, facts, false, counts, announced));
+    for (const std::string& line : lines)
+      out.push_back(claims_corner_first_mentions(line, facts, false, announced));
+    return out;
+  };
+  std::vector<std::vector<std::string>> fresh;
+  for (const Facts* facts : cases) {
+    std::thread([&] { fresh.push_back(run(*facts)); }).join();
+  }
+  EXPECT_NE(fresh[0], fresh[1]);
+  EXPECT_NE(fresh[0], fresh[2]);
+  EXPECT_NE(fresh[0], fresh[3]);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t c : {0, 1, 0, 2, 3, 2, 0}) {
+      SCOPED_TRACE(c);
+      EXPECT_EQ(run(*cases[c]), fresh[c]);
+    }
   }
 }
 

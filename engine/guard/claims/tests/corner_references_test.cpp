@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,29 @@ TEST(claims_corners_named, by_word_bounded_names_then_placeholders) {
   }
 }
 
+// Kept per list and text: three lists asked in turns, each answer is the
+// list's own.
+TEST(claims_corners_named_kept, answers_for_the_list_given) {
+  InstalledSwitches on{{"nr.speak_recheck", true}};
+  Facts facts = testing::corner_facts_fixture();
+  const auto full = claims_corner_fix_list_kept(facts);
+  facts["corner_fixes"] = "Moinho\t8\texit";
+  facts.erase("corners");
+  const auto one = claims_corner_fix_list_kept(facts);
+  const auto copy = std::make_shared<const std::vector<CornerFix>>(*full);
+  const std::string texts[] = {"Nord e Moinho.", "Turn 8 again.", "Freia no Farol.", "{corner_1_loss}"};
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& list : {full, one, copy, one, full}) {
+      for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(claims_corners_named_kept(text, list), claims_corners_named(text, *list));
+      }
+    }
+  }
+  EXPECT_NE(claims_corners_named_kept("Nord e Moinho.", full),
+            claims_corners_named_kept("Nord e Moinho.", one));
+}
+
 TEST(claims_collect_named_items, takes_the_last_word_of_each_line) {
   const std::string drivers = "Ana Souza\nRui Lima\r\nMax Ng\n  Lucas  Ferreira \n\nJo";
   EXPECT_EQ(claims_collect_named_items(drivers), (Names{"souza", "lima", "ferreira"}));
@@ -162,6 +186,26 @@ TEST(claims_collect_named_items, takes_the_last_word_of_each_line) {
             (Names{"souza", "lima", "ng", "ferreira", "jo"}));
   EXPECT_EQ(claims_collect_named_items("Léa ÉBÉ"), Names{"ébé"});
   EXPECT_TRUE(claims_collect_named_items("").empty());
+}
+
+// Kept per least count: asked in turns with several counts and with names
+// that change or come in another order, each answer is the one made fresh.
+TEST(claims_named_items_kept, follows_the_drivers_and_the_least_count) {
+  const std::string fields[] = {"Ana Souza\nMax Ng",         "Ana Souza\nMax Ng\nLéa ÉBÉ",
+                                "Léa ÉBÉ\nAna Souza\r\nMax Ng", "Max Ng\nAna Souza\r",
+                                "",                           "Jo"};
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const std::string& drivers : fields) {
+      for (const std::size_t least : {3u, 2u, 1u, 5u, 9u}) {
+        SCOPED_TRACE(drivers + " / " + std::to_string(least));
+        EXPECT_EQ(*claims_named_items_kept(drivers, least),
+                  claims_collect_named_items(drivers, least));
+      }
+    }
+  }
+  const auto kept = claims_named_items_kept("Ana Souza\nMax Ng");
+  EXPECT_EQ(claims_named_items_kept("Ana Souza\nMax Ng"), kept);
+  EXPECT_EQ(*kept, Names{"souza"});
 }
 
 }  // namespace
