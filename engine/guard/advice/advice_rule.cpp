@@ -27,7 +27,8 @@ bool rule_applies(const AdviceRule& rule, AdviceRuleRun& run) {
 }
 
 std::optional<std::string> rewritten_line(const AdviceRule& rule, const AdviceRuleRun& run,
-                                          std::vector<GuardLogEntry>& log, std::string line) {
+                                          std::vector<GuardLogEntry>& log, std::string line,
+                                          std::optional<std::string>* unlogged_from) {
   std::string out = rule.rewrite(run, line);
   if (out == line) return line;
   if (base::trim_white_space(out).empty()) {
@@ -35,15 +36,18 @@ std::optional<std::string> rewritten_line(const AdviceRule& rule, const AdviceRu
     log.push_back(GuardLogEntry{std::move(line), std::string(rule.drop_reason), run.input.now_s});
     return std::nullopt;
   }
-  if (!rule.cut_reason.empty())
+  if (!rule.cut_reason.empty()) {
     log.push_back(GuardLogEntry{std::move(line), std::string(rule.cut_reason), run.input.now_s});
+  } else if (unlogged_from != nullptr) {
+    *unlogged_from = std::move(line);
+  }
   return out;
 }
 
 }  // namespace
 
 std::string_view advice_lowered(AdviceRuleRun& run, std::string_view text) {
-  AdviceLoweredPieces& kept = run.lowered;
+  AdviceLoweredPieces& kept = run.input.lowered != nullptr ? *run.input.lowered : run.lowered;
   for (std::size_t i = 0; i < kept.count; ++i) {
     const AdviceLoweredPieces::Entry& entry = kept.entries[i];
     const char* const at = kept.bytes.data() + entry.at;
@@ -72,12 +76,13 @@ std::string_view advice_lowered(AdviceRuleRun& run, std::string_view text) {
 }
 
 std::optional<std::string> advice_run_rule(const AdviceRule& rule, AdviceRuleRun& run,
-                                           std::vector<GuardLogEntry>& log, std::string line) {
+                                           std::vector<GuardLogEntry>& log, std::string line,
+                                           std::optional<std::string>* unlogged_from) {
   run.line = line;
   const bool applies = rule_applies(rule, run);
   run.line = {};
   if (!applies) return line;
-  if (rule.rewrite) return rewritten_line(rule, run, log, std::move(line));
+  if (rule.rewrite) return rewritten_line(rule, run, log, std::move(line), unlogged_from);
   auto breaks = [&](std::string_view piece) {
     return rule.breaks(run, AdviceText{piece, advice_lowered(run, piece)});
   };

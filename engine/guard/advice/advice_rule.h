@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/guard/advice/advice_lowered_pieces.h"
 #include "engine/guard/claims/advice_clause_checks.h"
 #include "engine/guard/review/guard_log.h"
 #include "engine/guard/review/guard_state.h"
@@ -54,34 +55,15 @@ struct AdviceRuleInput {
   const DerivedFacts* derived = nullptr;
   // The readings of the line's working text; null: each rule reads the text.
   const LineReadings* readings = nullptr;
+  // Where the runs over one line keep the pieces they lower-cased, so that a
+  // piece is lower-cased once for all of them; null: each run keeps its own.
+  AdviceLoweredPieces* lowered = nullptr;
 };
 
 // One piece a check judges, with its lower-cased copy (made once per run).
 struct AdviceText {
   std::string_view text{};
   std::string_view lower{};
-};
-
-// Pieces and their lower-cased copies, written side by side into bytes kept
-// in place for the run; the pieces past the bytes go to a list, which also
-// keeps its entries in place. Nothing is cleared or allocated while a run
-// lowers nothing.
-struct AdviceLoweredPieces {
-  // The bytes are written before they are read.
-  AdviceLoweredPieces() {}  // NOLINT: nothing to clear
-
-  // Written whole before it is read: no initializers, as a run makes one of
-  // these for each rule and most lower few pieces.
-  struct Entry {
-    std::uint16_t at;  // the piece in `bytes`, its lower-cased copy right after it
-    std::uint16_t size;
-    std::uint16_t lower_size;
-  };
-  std::array<char, 2048> bytes;
-  std::array<Entry, 32> entries;
-  std::size_t used = 0;   // of `bytes`
-  std::size_t count = 0;  // of `entries`
-  std::list<std::pair<std::string, std::string>> more{};
 };
 
 // What the rules of one run share: the inputs, the line as the running rule
@@ -109,7 +91,8 @@ struct AdviceRuleRun {
   std::string line_as_handed{};             // the line as the explanation rule received it
   std::string_view line_as_handed_lower{};  // its lower-cased copy (advice_lowered)
 
-  // Pieces lower-cased so far, with their lower-cased copies.
+  // Pieces lower-cased so far, with their lower-cased copies, when the input
+  // brings no place of its own for them.
   AdviceLoweredPieces lowered{};
 };
 
@@ -151,8 +134,11 @@ AdviceRunResult advice_run_rules(std::span<const AdviceRule> rules, AdviceRuleRu
                                  std::vector<GuardLogEntry>& log, std::string line);
 
 // One rule over the line: the line (unchanged or cut), or nothing (dropped).
+// When the rule changed the line without logging it (a rewrite with no cut
+// reason), the line as it came is moved to `unlogged_from` if one is given.
 std::optional<std::string> advice_run_rule(const AdviceRule& rule, AdviceRuleRun& run,
-                                           std::vector<GuardLogEntry>& log, std::string line);
+                                           std::vector<GuardLogEntry>& log, std::string line,
+                                           std::optional<std::string>* unlogged_from = nullptr);
 
 // What the rules derive from the facts: the input's, else the run's own.
 inline const DerivedFacts& advice_derived(const AdviceRuleRun& run) {
@@ -161,7 +147,8 @@ inline const DerivedFacts& advice_derived(const AdviceRuleRun& run) {
   return *run.own_derived;
 }
 
-// The lower-cased copy of a text, made once per run.
+// The lower-cased copy of a text, made once per run (or once for all the
+// runs that share the input's pieces).
 std::string_view advice_lowered(AdviceRuleRun& run, std::string_view text);
 
 // The rule of that name in the table, or null.

@@ -50,18 +50,6 @@ std::vector<std::string> flagged_sentences(const std::vector<CornerAdviceFlag>& 
   return sentences;
 }
 
-// The lower-cased words of four characters or more of the `corners` lines.
-std::vector<std::string> corner_words(const Facts& facts) {
-  std::vector<std::string> words;
-  std::array<char, 256> lower_buffer;
-  std::string lower_spill;
-  const std::string_view lower =
-      lower_case_into(fact_text(facts, "corners").value_or(""), lower_buffer, lower_spill);
-  for (const std::string_view word : base::split_white_space(lower))
-    if (base::utf8_to_u32(word).size() >= 4) words.emplace_back(word);
-  return words;
-}
-
 }  // namespace
 
 PitCallMode advice_pit_call_mode(const GuardState& state, double now_s, const Facts& facts,
@@ -157,7 +145,7 @@ std::string repeated_advice(const AdviceRuleRun& run, std::string_view line) {
   if (!input.state.said.empty()) key_ready = advice_key_ready(surnames);
   const std::vector<AdviceRecord> records =
       key_ready ? advice_repeat_records(input.state.said, *key_ready) : std::vector<AdviceRecord>{};
-  const std::vector<std::string> corners = corner_words(input.facts);
+  const std::span<const std::string> corners = derived_corner_words(advice_derived(run));
   // Which heard lines lack a driver the line names, asked of a record only
   // when a sentence's key matches it.
   std::optional<AdviceNameNews> name_news;

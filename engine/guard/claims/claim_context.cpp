@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -195,19 +198,48 @@ std::vector<ClaimRival> claim_rivals_of(const DerivedFacts& derived) {
   return rival_list;
 }
 
+// The name and class place columns of a `field_gaps` row (row_column 0 and
+// 3), read in one pass; nothing when the row has no fourth column.
+std::optional<std::pair<std::string_view, std::string_view>> name_and_place(std::string_view row) {
+  const std::size_t name_end = row.find('\t');
+  const std::string_view name = row.substr(0, name_end);
+  std::size_t at = name_end;
+  for (int i = 0; i < 2 && at != std::string_view::npos; ++i) at = row.find('\t', at + 1);
+  if (at == std::string_view::npos) return std::nullopt;
+  const std::string_view rest = row.substr(at + 1);
+  return std::pair{name, rest.substr(0, rest.find('\t'))};
+}
+
 // What claim_rivals_of reads of `field_gaps`: the name and class place
 // columns of its rows, one "name\tplace\n" each, so a rival list is kept
 // while only the gaps move.
 std::string class_place_columns(const Facts& facts) {
   std::string out;
   any_fact_line(facts, "field_gaps", [&](std::string_view row) {
-    const std::optional<std::string_view> name = row_column(row, 0);
-    const std::optional<std::string_view> column = row_column(row, 3);
-    if (!name || !column) return false;
-    out.append(*name).append(1, '\t').append(*column).append(1, '\n');
+    const auto columns = name_and_place(row);
+    if (!columns) return false;
+    out.append(columns->first).append(1, '\t').append(columns->second).append(1, '\n');
     return false;
   });
   return out;
+}
+
+// Whether class_place_columns(facts) would be `columns`, read without
+// writing it: while a step's field keeps its places, nothing is built.
+bool class_place_columns_are(const Facts& facts, std::string_view columns) {
+  const bool differs = any_fact_line(facts, "field_gaps", [&](std::string_view row) {
+    const auto read = name_and_place(row);
+    if (!read) return false;
+    const auto [name, place] = *read;
+    const std::size_t size = name.size() + place.size() + 2;
+    if (columns.size() < size || columns.substr(0, name.size()) != name ||
+        columns[name.size()] != '\t' || columns.substr(name.size() + 1, place.size()) != place ||
+        columns[size - 1] != '\n')
+      return true;
+    columns.remove_prefix(size);
+    return false;
+  });
+  return !differs && columns.empty();
 }
 
 }  // namespace
@@ -220,12 +252,26 @@ const std::vector<ClaimRival>& derived_claim_rivals(const DerivedFacts& derived)
     return *derived.claim_rivals;
   }
   const Facts& facts = derived.facts;
-  const std::string places = class_place_columns(facts);
-  const KeptPart<std::vector<ClaimRival>, kClaimRivalsInputs>::Texts now = {
+  KeptPart<std::vector<ClaimRival>, kClaimRivalsInputs>& kept = derived.kept->claim_rivals;
+  KeptPart<std::vector<ClaimRival>, kClaimRivalsInputs>::Texts now = {
       fact_text(facts, "drivers"), fact_text(facts, "rivals"), fact_text(facts, "driver_ahead"),
-      fact_text(facts, "driver_behind"), std::string_view(places)};
-  derived.claim_rivals = kept_part_or_make(derived.kept->claim_rivals, now,
-                                           [&] { return claim_rivals_of(derived); });
+      fact_text(facts, "driver_behind"), std::nullopt};
+  // The place columns are compared with the kept ones in place; they are
+  // written out only for a list made anew.
+  if (kept.made && kept.inputs[4] && class_place_columns_are(facts, *kept.inputs[4])) {
+    bool same = true;
+    for (std::size_t i = 0; i + 1 < kClaimRivalsInputs && same; ++i)
+      same = kept.inputs[i].has_value() == now[i].has_value() &&
+             (!now[i] || *kept.inputs[i] == *now[i]);
+    if (same) {
+      derived.claim_rivals = kept.made;
+      return *derived.claim_rivals;
+    }
+  }
+  const std::string places = class_place_columns(facts);
+  now[4] = std::string_view(places);
+  derived.claim_rivals =
+      kept_part_or_make(kept, now, [&] { return claim_rivals_of(derived); });
   return *derived.claim_rivals;
 }
 

@@ -28,7 +28,7 @@ std::string silent_change_reason(const AdviceRule& rule) {
 
 }  // namespace
 
-AdviceRuleInput final_check_advice_input(const FinalCheckRun& run) {
+AdviceRuleInput final_check_advice_input(FinalCheckRun& run) {
   return AdviceRuleInput{.facts = run.facts,
                          .state = run.state,
                          .now_s = run.now_s,
@@ -38,7 +38,8 @@ AdviceRuleInput final_check_advice_input(const FinalCheckRun& run) {
                          .phase = run.flag,
                          .queued = &run.line,
                          .derived = &run.derived,
-                         .readings = &run.readings};
+                         .readings = &run.readings,
+                         .lowered = &run.lowered};
 }
 
 bool final_check_run_advice(FinalCheckRun& run, const AdviceRule& rule,
@@ -46,21 +47,18 @@ bool final_check_run_advice(FinalCheckRun& run, const AdviceRule& rule,
   const AdviceRuleInput input = final_check_advice_input(run);
   AdviceRuleRun rule_run{input};
   const std::size_t logged = run.state.log.size();
-  // Kept only for a rule that may change the line without logging it.
-  std::optional<std::string> before;
-  if (rule.cut_reason.empty()) before = run.text;
   // The rule takes the working text; a drop ends the check, so nothing reads
-  // it after one.
+  // it after one. A rule that changes the line without logging it hands the
+  // line back as it came, to be logged here with both texts.
+  std::optional<std::string> before;
   std::optional<std::string> out =
-      advice_run_rule(rule, rule_run, run.state.log, std::move(run.text));
+      advice_run_rule(rule, rule_run, run.state.log, std::move(run.text), &before);
   if (tag) {
     for (std::size_t i = logged; i < run.state.log.size(); ++i)
       run.state.log[i].tag = std::string(*tag);
   }
   if (!out) return false;
-  // Such a change is logged here, with both texts.
-  if (before && run.state.log.size() == logged)
-    guard_log_rewrite(run.state, run.now_s, *before, *out, silent_change_reason(rule));
+  if (before) guard_log_rewrite(run.state, run.now_s, *before, *out, silent_change_reason(rule));
   run.text = std::move(*out);
   return true;
 }

@@ -14,8 +14,9 @@
 namespace wendivalo::engine {
 
 // The facts, state, now, book and language of the run, the picked line's
-// kind, the snapshot's flag as the phase, and the picked line itself.
-AdviceRuleInput final_check_advice_input(const FinalCheckRun& run);
+// kind, the snapshot's flag as the phase, the picked line itself, and the
+// run's lowered pieces, which every rule of the check shares.
+AdviceRuleInput final_check_advice_input(FinalCheckRun& run);
 
 // One rule over the working text, which takes what it leaves; false when it
 // dropped the line (the working text is then spent). With `tag`, every entry it logged carries that

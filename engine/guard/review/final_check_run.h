@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/guard/advice/advice_lowered_pieces.h"
 #include "engine/guard/claims/claim_context.h"
 #include "engine/guard/review/guard_state.h"
 #include "engine/guard/review/queued_line.h"
@@ -36,6 +37,9 @@ struct FinalCheckRun {
   std::string text_after_fill{};  // the working text as the fill left it
   bool claim_validity_ran = false;
   std::optional<ClaimContext> claim_context{};  // built on first use
+  // The pieces the advice rules lower-cased, shared by all of them: a piece
+  // that stays through the rules is lower-cased once.
+  AdviceLoweredPieces lowered{};
 };
 
 // The run over the derived facts' facts.

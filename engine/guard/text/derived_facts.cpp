@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "engine/features/feature_registry.h"
 #include "engine/guard/grounding/key_meanings.h"
 #include "engine/guard/grounding/label_texts.h"
+#include "engine/guard/text/fact_rows.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/text_trims.h"
 #include "engine/words/radio_names.h"
@@ -58,6 +60,23 @@ void read_ascii_row(NameRow& row) {
   row.ascii = true;
 }
 
+// The row of one line of a name list: `piece` as written between feeds,
+// `line` the piece as any_text_line gives it.
+NameRow name_row_of(std::string_view piece, std::string_view line) {
+  NameRow row;
+  row.piece = piece;
+  row.line = line;
+  if (plain_ascii(row.line)) {
+    read_ascii_row(row);
+  } else {
+    row.surname = last_white_space_word(row.line);
+    row.surname_chars = text_char_count(row.surname);
+    row.first = first_white_space_word(row.line);
+    row.first_chars = text_char_count(row.first);
+  }
+  return row;
+}
+
 std::vector<NameRow> rows_of(const Facts& facts, std::string_view key) {
   std::vector<NameRow> rows;
   const std::optional<std::string_view> value = fact_text(facts, key);
@@ -66,18 +85,10 @@ std::vector<NameRow> rows_of(const Facts& facts, std::string_view key) {
   std::string_view rest = *value;
   for (;;) {
     const std::size_t feed = rest.find('\n');
-    NameRow& row = rows.emplace_back();
-    row.piece = rest.substr(0, feed);
-    row.line = row.piece;
-    if (feed != std::string_view::npos && row.line.ends_with('\r')) row.line.remove_suffix(1);
-    if (plain_ascii(row.line)) {
-      read_ascii_row(row);
-    } else {
-      row.surname = last_white_space_word(row.line);
-      row.surname_chars = text_char_count(row.surname);
-      row.first = first_white_space_word(row.line);
-      row.first_chars = text_char_count(row.first);
-    }
+    const std::string_view piece = rest.substr(0, feed);
+    std::string_view line = piece;
+    if (feed != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+    rows.push_back(name_row_of(piece, line));
     if (feed == std::string_view::npos) return rows;
     rest.remove_prefix(feed + 1);
   }
@@ -94,21 +105,21 @@ std::string ascii_lowered(std::string_view text) {
   return out;
 }
 
+void lower_surname_into(LoweredSurname& lowered, const NameRow& row) {
+  if (row.ascii) {
+    ascii_lower_into(lowered.lower, row.surname);
+    lowered.lower_chars = lowered.lower.size();
+  } else {
+    lowered.lower = base::to_lower(row.surname);
+    lowered.other_same_length = lowercase_same_length(row.surname);
+    // An empty form would read as `lower`; it is empty only when `lower` is.
+    lowered.lower_chars = text_char_count(lowered.lower);
+  }
+}
+
 std::vector<LoweredSurname> surnames_of(std::span<const NameRow> rows) {
   std::vector<LoweredSurname> out(rows.size());
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    const NameRow& row = rows[r];
-    LoweredSurname& lowered = out[r];
-    if (row.ascii) {
-      ascii_lower_into(lowered.lower, row.surname);
-      lowered.lower_chars = lowered.lower.size();
-    } else {
-      lowered.lower = base::to_lower(row.surname);
-      lowered.other_same_length = lowercase_same_length(row.surname);
-      // An empty form would read as `lower`; it is empty only when `lower` is.
-      lowered.lower_chars = text_char_count(lowered.lower);
-    }
-  }
+  for (std::size_t r = 0; r < rows.size(); ++r) lower_surname_into(out[r], rows[r]);
   return out;
 }
 
@@ -321,6 +332,21 @@ std::span<const std::string> derived_class_words(const DerivedFacts& derived) {
   return *derived.class_words;
 }
 
+std::span<const std::string> derived_corner_words(const DerivedFacts& derived) {
+  if (!derived.corner_words)
+    derived.corner_words = texts_kept_or_made(derived, &DerivedKept::corner_words, "corners", [&] {
+      std::vector<std::string> words;
+      std::array<char, 256> lower_buffer;
+      std::string lower_spill;
+      const std::string_view lower = lower_case_into(
+          fact_text(derived.facts, "corners").value_or(""), lower_buffer, lower_spill);
+      for (const std::string_view word : base::split_white_space(lower))
+        if (base::utf8_to_u32(word).size() >= 4) words.emplace_back(word);
+      return words;
+    });
+  return *derived.corner_words;
+}
+
 std::span<const NameRow> derived_driver_rows(const DerivedFacts& derived) {
   if (!derived.driver_rows && derived.kept != nullptr)
     derived.driver_rows = kept_drivers_part(
@@ -386,10 +412,47 @@ std::span<const LoweredSurname> derived_rival_surnames(const DerivedFacts& deriv
   return *derived.rival_surnames;
 }
 
+namespace {
+
+// The lower-cased surname of each line of `drivers`, in line order, each line
+// read once for as long as the store keeps it: the field comes in a new order
+// whenever a car passes another, and its lines stay.
+std::vector<std::string> lowercase_surnames_by_line(const DerivedFacts& derived) {
+  constexpr std::size_t kMostLinesKept = 1024;
+  KeptSurnameOfLine& of_line = derived.kept->lowercase_surname_of_line;
+  if (of_line.size() > kMostLinesKept) of_line.clear();
+  std::vector<std::string> surnames;
+  const std::string_view drivers = fact_text(derived.facts, "drivers").value_or("");
+  surnames.reserve(static_cast<std::size_t>(std::count(drivers.begin(), drivers.end(), '\n')) + 1);
+  any_text_line(drivers, [&](std::string_view line) {
+    auto it = of_line.find(line);
+    if (it == of_line.end()) {
+      const NameRow row = name_row_of(line, line);
+      std::optional<std::string> lower;
+      if (!row.surname.empty()) {
+        LoweredSurname lowered;
+        lower_surname_into(lowered, row);
+        lower = std::move(lowered.lower);
+      }
+      it = of_line.emplace(std::string(line), std::move(lower)).first;
+    }
+    if (it->second) surnames.push_back(*it->second);
+    return false;
+  });
+  return surnames;
+}
+
+}  // namespace
+
 std::span<const std::string> derived_lowercase_surnames(const DerivedFacts& derived) {
   if (!derived.lowercase_surnames)
     derived.lowercase_surnames =
         texts_kept_or_made(derived, &DerivedKept::lowercase_surnames, "drivers", [&] {
+          // Once the store has made them of other drivers, the field is read
+          // line by line, unless these facts have its rows already.
+          if (derived.kept != nullptr && derived.kept->lowercase_surnames.made &&
+              !derived.driver_rows)
+            return lowercase_surnames_by_line(derived);
           const std::span<const NameRow> rows = derived_driver_rows(derived);
           const std::span<const LoweredSurname> lowered = derived_driver_surnames(derived);
           std::vector<std::string> surnames;

@@ -68,6 +68,7 @@ struct DerivedFacts {
   mutable std::optional<std::vector<NumericFact>> numeric{};
   mutable std::optional<DriverWords> driver_words{};
   mutable std::shared_ptr<const std::vector<std::string>> class_words{};
+  mutable std::shared_ptr<const std::vector<std::string>> corner_words{};
   mutable std::optional<std::vector<ShortSurname>> short_surnames{};
   mutable std::optional<LongNameWords> long_name_words{};
   mutable std::optional<GuardSwitches> switches{};
@@ -103,6 +104,10 @@ const DriverWords& derived_driver_words(const DerivedFacts& derived);
 
 // The words of each line of `classes`, lower-cased (base::to_lower).
 std::span<const std::string> derived_class_words(const DerivedFacts& derived);
+
+// The words of `corners` of four characters or more, lower-cased
+// (lower_case_into), in text order.
+std::span<const std::string> derived_corner_words(const DerivedFacts& derived);
 
 // The short surnames of `drivers`, in line order.
 std::span<const ShortSurname> derived_short_surnames(const DerivedFacts& derived);

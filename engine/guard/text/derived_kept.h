@@ -14,15 +14,18 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/guard/claims/claim_rival.h"
 #include "engine/guard/grounding/fact_owners.h"
 #include "engine/guard/text/name_rows.h"
+#include "engine/records/facts.h"
 
 namespace wendivalo::engine {
 
@@ -124,6 +127,11 @@ inline constexpr std::size_t kLabelsInputs = 5;
 // Lower-cased texts made of one fact.
 using KeptTexts = KeptPart<std::vector<std::string>, 1>;
 
+// A lower-cased surname by the line of `drivers` it is of (none: the line has
+// no surname), whatever order the lines come in.
+using KeptSurnameOfLine =
+    std::unordered_map<std::string, std::optional<std::string>, FactKeyHash, std::equal_to<>>;
+
 struct DerivedKept {
   KeptPart<CarNames, kCarNamesInputs> car_names;
   KeptPart<std::vector<ClaimRival>, kClaimRivalsInputs> claim_rivals;
@@ -139,8 +147,10 @@ struct DerivedKept {
   KeptTexts driver_lines_lower;   // of `drivers`
   KeptTexts driver_firsts_lower;  // of `drivers`
   KeptTexts lowercase_surnames;   // of `drivers`
+  KeptSurnameOfLine lowercase_surname_of_line;
   KeptTexts named_surnames;       // of `drivers`
   KeptTexts class_words;          // of `classes`
+  KeptTexts corner_words;         // of `corners`
 
   // What the facts gave, not what the guard remembers: two guard states are
   // the same whatever they have kept.

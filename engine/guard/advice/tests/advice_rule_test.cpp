@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,6 +105,42 @@ TEST(advice_run_rules, each_piece_is_lower_cased_once_per_run) {
   EXPECT_EQ(lower, "ça va.");
   EXPECT_EQ(run.lowered.count, 2u);
   EXPECT_EQ(advice_lowered(run, "Ça va.").data(), lower.data());
+}
+
+TEST(advice_lowered, runs_given_one_place_for_their_pieces_share_it) {
+  Fixture f;
+  AdviceLoweredPieces shared;
+  f.input.lowered = &shared;
+  AdviceRuleRun first{f.input};
+  const std::string_view lower = advice_lowered(first, "Ça va.");
+  EXPECT_EQ(lower, "ça va.");
+  AdviceRuleRun second{f.input};
+  EXPECT_EQ(advice_run_rule(kBoxSentences, second, f.state.log, "Ça va. BOX now."), "Ça va.");
+  EXPECT_EQ(advice_lowered(second, "Ça va.").data(), lower.data());
+  EXPECT_EQ(shared.count, 2u);  // "Ça va." once, and "BOX now."
+  EXPECT_EQ(first.lowered.count + second.lowered.count, 0u);
+}
+
+// A rewrite that logs no cut of its own hands the line it changed back to
+// the caller, and only then.
+std::string shouted(const AdviceRuleRun&, std::string_view line) {
+  return base::to_upper(line);
+}
+
+TEST(advice_run_rule, an_unlogged_rewrite_hands_back_the_line_it_changed) {
+  constexpr AdviceRule kShouted{.name = "shouted", .rewrite = shouted};
+  constexpr AdviceRule kShoutedLogged{.name = "shouted", .cut_reason = "shouted", .rewrite = shouted};
+  Fixture f;
+  AdviceRuleRun run{f.input};
+  std::optional<std::string> before;
+  EXPECT_EQ(advice_run_rule(kShouted, run, f.state.log, "Push on.", &before), "PUSH ON.");
+  EXPECT_EQ(before, "Push on.");
+  before.reset();
+  EXPECT_EQ(advice_run_rule(kShouted, run, f.state.log, "PUSH ON.", &before), "PUSH ON.");
+  EXPECT_FALSE(before);
+  EXPECT_EQ(advice_run_rule(kShoutedLogged, run, f.state.log, "Push on.", &before), "PUSH ON.");
+  EXPECT_FALSE(before);
+  EXPECT_EQ(f.state.log.size(), 1u);
 }
 
 TEST(advice_lowered, pieces_past_the_kept_bytes_stay_in_place_and_are_found_again) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -121,6 +122,7 @@ void expect_kept_driver_list(const DerivedFacts& derived, const DerivedFacts& fr
   EXPECT_EQ(texts(derived_lowercase_surnames(derived)), texts(derived_lowercase_surnames(fresh)));
   EXPECT_EQ(texts(derived_named_surnames(derived)), texts(derived_named_surnames(fresh)));
   EXPECT_EQ(texts(derived_class_words(derived)), texts(derived_class_words(fresh)));
+  EXPECT_EQ(texts(derived_corner_words(derived)), texts(derived_corner_words(fresh)));
   // The labels view the step's own facts.
   const std::span<const std::string_view> labels = derived_labels(derived);
   const std::span<const std::string_view> want_labels = derived_labels(fresh);
@@ -165,6 +167,21 @@ TEST(derived_kept, parts_are_taken_again_only_while_their_texts_stay_the_same) {
          f["corners"] = "T1\nT3-6 Esses";
        },
        true, true, true},
+      {"a place no row reads comes with a row of no class place",
+       [](Facts& f) { f["field_gaps"] += "\nMax Holt\t3.2\tGT3"; }, true, true, true},
+      {"a class place row names another car",
+       [](Facts& f) { f["field_gaps"] = "Kim Tavar\t-1.1\tGT3\t3"; }, true, false, true},
+      {"and back", [](Facts& f) { f["field_gaps"] = "Kim Tavares\t-1.1\tGT3\t3"; }, true, false,
+       true},
+      {"a corner gets a long name and loses it again",
+       [](Facts& f) { f["corners"] = "T1 Ümlaut Curva\nT3-6 Esses"; }, true, true, true},
+      {"then its first name", [](Facts& f) { f["corners"] = "T1\nT3-6 Esses"; }, true, true, true},
+      {"a car passes another",
+       [](Facts& f) { f["drivers"] = "Kim Tavares\nAna Souza\nRui Lind\nBo Ekker"; }, false, false,
+       false},
+      {"and is passed back",
+       [](Facts& f) { f["drivers"] = "Ana Souza\nKim Tavares\nRui Lind\nBo Ekker"; }, false, false,
+       false},
       {"a car number ends a driver's row",
        [](Facts& f) { f["drivers"] = "Ana Souza\nKim Tavares #27\nRui Lind\nBo Ekker"; }, false,
        false, false},
@@ -180,6 +197,9 @@ TEST(derived_kept, parts_are_taken_again_only_while_their_texts_stay_the_same) {
        [](Facts& f) { f["drivers"] = "Émile ÇAVA\r\nİlker Şahin\n\n  \nBo Ekker\nRui\tLind\n"; },
        false, false, false},
       {"then only a gap moves", [](Facts& f) { f["gap_ahead"] = "0.8"; }, true, true, true},
+      {"those lines in another order",
+       [](Facts& f) { f["drivers"] = "Bo Ekker\n\nİlker Şahin\nÉmile ÇAVA\r\nRui\tLind\n  \n"; },
+       false, false, false},
       {"another field altogether",
        [](Facts& f) {
          f = {{"drivers", "Lia Moss\nOtto Brandt\nPedro Vaz"},
@@ -248,6 +268,38 @@ TEST(derived_kept, never_gives_another_fields_names) {
       expect_kept_rivals(derived_claim_rivals(derived), derived_claim_rivals(fresh));
     }
   }
+}
+
+// The surnames asked first, before anything reads the rows, as the field is
+// passed through and comes back: always those the step's own facts give.
+TEST(derived_kept, lowercase_surnames_follow_the_field_whatever_order_it_comes_in) {
+  const std::optional<std::string_view> fields[] = {
+      "Ana Souza\nKim Tavares\nRui Lind",
+      "Kim Tavares\nAna Souza\nRui Lind",
+      "Ana Souza\nKim Tavares\nRui Lind",
+      "Émile ÇAVA\r\nİlker Şahin\n\n  \nRui\tLind\n",
+      "Rui\tLind\nİlker Şahin\n\nÉmile ÇAVA\r\n  \n",
+      "Rui\tLind\nİlker Şahin\n\nÉmile ÇAVA\r",
+      std::nullopt,
+      "Ana Souza\nKim Tavares #27\nRui Lind",
+      "",
+      "Ana Souza\nKim Tavares\nRui Lind",
+  };
+  DerivedKept kept;
+  for (int round = 0; round < 2; ++round) {
+    for (const std::optional<std::string_view>& drivers : fields) {
+      SCOPED_TRACE(drivers.value_or("(none)"));
+      Facts facts = {{"gap_ahead", "1.2"}};
+      if (drivers) facts["drivers"] = std::string(*drivers);
+      const DerivedFacts derived{facts, &kept};
+      const DerivedFacts fresh{facts};
+      const std::span<const std::string> got = derived_lowercase_surnames(derived);
+      const std::span<const std::string> want = derived_lowercase_surnames(fresh);
+      EXPECT_EQ(std::vector<std::string>(got.begin(), got.end()),
+                std::vector<std::string>(want.begin(), want.end()));
+    }
+  }
+  EXPECT_FALSE(kept.lowercase_surname_of_line.empty());
 }
 
 TEST(derived_kept, numbers_follow_the_values_whatever_order_the_facts_come_in) {
