@@ -29,6 +29,7 @@
 #include "engine/digest/facts/build_facts.h"
 #include "engine/digest/facts/tests/strategy_scenario.h"
 #include "engine/digest/news_gate.h"
+#include "engine/guard/claims/kept_texts.h"
 #include "engine/guard/review/admit_lines.h"
 #include "engine/guard/review/final_check.h"
 #include "engine/guard/review/guard_state.h"
@@ -111,6 +112,8 @@ void BM_final_check_three_sentences(benchmark::State& state) {
   times.calls_us.reserve(1 << 20);
   for (auto _ : state) {
     engine::GuardState guard = start;
+    // Judged as a line not read before: the few lines here repeat.
+    engine::claims_forget_kept_texts();
     engine::QueuedLine picked = line;
     const std::int64_t before = base::alloc_count();
     const double t0 = thread_cpu_us();
@@ -151,6 +154,7 @@ void BM_admit_five_lines(benchmark::State& state) {
   times.calls_us.reserve(1 << 20);
   for (auto _ : state) {
     engine::GuardState guard = start;
+    engine::claims_forget_kept_texts();
     const std::int64_t before = base::alloc_count();
     const double t0 = thread_cpu_us();
     engine::guard_admit_lines(guard, kNowS, kNowS - 1, say, drop, facts);
@@ -283,6 +287,7 @@ void run_server_lines(benchmark::State& state, Kept kept) {
   std::size_t next = 0;
   for (auto _ : state) {
     engine::GuardState guard = start;
+    engine::claims_forget_kept_texts();
     const std::span<const engine::BrainLine> one(&lines[next], 1);
     next = (next + 1) % lines.size();
     const std::int64_t before = base::alloc_count();
@@ -429,6 +434,7 @@ void BM_final_check_104_cars_advice_said(benchmark::State& state) {
   times.calls_us.reserve(1 << 20);
   for (auto _ : state) {
     engine::GuardState guard = start;
+    engine::claims_forget_kept_texts();
     engine::QueuedLine picked = line;
     const std::int64_t before = base::alloc_count();
     const double t0 = thread_cpu_us();

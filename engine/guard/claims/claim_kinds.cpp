@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "base/unicode.h"
 #include "base/utf.h"
 #include "engine/guard/claims/claim_phrase_tables.h"
+#include "engine/guard/claims/kept_texts.h"
 #include "engine/guard/text/clauses.h"
 #include "engine/guard/text/line_text.h"
 #include "engine/guard/text/phrase_match.h"
@@ -191,6 +193,11 @@ const ClauseClaims& clause_claims(std::string_view clause, bool portuguese) {
   using Kept = std::unordered_map<std::string, ClauseClaims, FactKeyHash, std::equal_to<>>;
   constexpr std::size_t kMostClausesKept = 256;
   thread_local std::array<Kept, 2> kept;
+  thread_local std::uint64_t made_in = 0;
+  if (made_in != claims_kept_texts_generation()) {
+    for (Kept& one : kept) one.clear();
+    made_in = claims_kept_texts_generation();
+  }
   Kept& of_language = kept[portuguese ? 1 : 0];
   if (const auto it = of_language.find(clause); it != of_language.end()) return it->second;
   if (of_language.size() >= kMostClausesKept) of_language.clear();

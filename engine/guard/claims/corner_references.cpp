@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include "base/unicode.h"
+#include "engine/guard/claims/kept_texts.h"
 #include "engine/features/feature_registry.h"
 #include "engine/guard/text/fact_rows.h"
 #include "engine/guard/text/phrase_match.h"
@@ -222,6 +224,11 @@ std::vector<std::size_t> claims_corners_named_kept(
   constexpr std::size_t kMostTextsKept = 256;
   thread_local std::array<Kept, 2> kept;
   thread_local std::size_t next = 0;
+  thread_local std::uint64_t made_in = 0;
+  if (made_in != claims_kept_texts_generation()) {
+    for (Kept& one : kept) one = Kept{};
+    made_in = claims_kept_texts_generation();
+  }
   Kept* slot = nullptr;
   for (Kept& one : kept)
     if (one.list == list) slot = &one;
