@@ -28,12 +28,13 @@ std::optional<TrafficCar> word_car(ClassBestLaps& bests, const snapshot::CarSnap
                                    std::optional<double> my_class_best) {
   const double a = lap_wrap(car.lap_distance_m - me.lap_distance_m, lap_m);
   const double b = lap_m - a;
-  TrafficCar t;
   const bool ahead = a <= b;
-  t.rel = ahead ? "ahead" : "behind";
   const double distance = ahead ? a : b;
   // Also leaves out a car whose distance is not a number.
   if (!(distance <= kNearM)) return std::nullopt;
+
+  TrafficCar t;
+  t.rel = ahead ? "ahead" : "behind";
 
   if (car.class_ == me.class_) {
     const double progress =
@@ -68,12 +69,20 @@ std::optional<TrafficCar> word_car(ClassBestLaps& bests, const snapshot::CarSnap
   }
 
   t.distance_m = base::round_half_away(distance);
+  return t;
+}
+
+void name_car(TrafficCar& t, const snapshot::CarSnapshot& car) {
   t.driver = car.driver;
   t.class_ = car.class_;
   t.car = car_number_from_name(car);
   t.team = name_before_tag(car.vehicle);
-  return t;
 }
+
+struct Near {
+  TrafficCar traffic;  // without its names until it is known to be kept
+  const snapshot::CarSnapshot* car;
+};
 
 }  // namespace
 
@@ -83,7 +92,7 @@ std::vector<TrafficCar> digest_traffic_cars(const snapshot::GameSnapshot& snapsh
   ClassBestLaps bests{snapshot.cars};
   const std::optional<double> my_class_best = class_best_lap(bests, player_car.class_);
 
-  std::vector<TrafficCar> list;
+  std::vector<Near> near;
   for (const snapshot::CarSnapshot& car : snapshot.cars) {
     if (car.car_id == player_car.car_id || car.in_pits ||
         car.status != snapshot::CarStatus::running) {
@@ -91,13 +100,19 @@ std::vector<TrafficCar> digest_traffic_cars(const snapshot::GameSnapshot& snapsh
     }
     if (car.in_garage && feature_on("s1.garage_cars_quiet")) continue;
     if (std::optional<TrafficCar> t = word_car(bests, player_car, car, lap_m, my_class_best)) {
-      list.push_back(std::move(*t));
+      near.push_back(Near{std::move(*t), &car});
     }
   }
-  std::stable_sort(list.begin(), list.end(), [](const TrafficCar& x, const TrafficCar& y) {
-    return base::total_order_less(x.distance_m, y.distance_m);
+  std::stable_sort(near.begin(), near.end(), [](const Near& x, const Near& y) {
+    return base::total_order_less(x.traffic.distance_m, y.traffic.distance_m);
   });
-  if (list.size() > kMostCars) list.resize(kMostCars);
+  if (near.size() > kMostCars) near.resize(kMostCars);
+  std::vector<TrafficCar> list;
+  list.reserve(near.size());
+  for (Near& n : near) {
+    name_car(n.traffic, *n.car);
+    list.push_back(std::move(n.traffic));
+  }
   return list;
 }
 
