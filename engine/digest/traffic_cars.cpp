@@ -1,6 +1,6 @@
 #include "engine/digest/traffic_cars.h"
 
-#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <string_view>
@@ -81,7 +81,7 @@ void name_car(TrafficCar& t, const snapshot::CarSnapshot& car) {
 
 struct Near {
   TrafficCar traffic;  // without its names until it is known to be kept
-  const snapshot::CarSnapshot* car;
+  const snapshot::CarSnapshot* car = nullptr;
 };
 
 }  // namespace
@@ -92,26 +92,31 @@ std::vector<TrafficCar> digest_traffic_cars(const snapshot::GameSnapshot& snapsh
   ClassBestLaps bests{snapshot.cars};
   const std::optional<double> my_class_best = class_best_lap(bests, player_car.class_);
 
-  std::vector<Near> near;
+  // The nearest four as a stable sort by distance would leave them: a car
+  // goes after every car as near as it, and the fifth falls off.
+  std::array<Near, kMostCars> nearest{};
+  std::size_t kept = 0;
   for (const snapshot::CarSnapshot& car : snapshot.cars) {
     if (car.car_id == player_car.car_id || car.in_pits ||
         car.status != snapshot::CarStatus::running) {
       continue;
     }
     if (car.in_garage && feature_on("s1.garage_cars_quiet")) continue;
-    if (std::optional<TrafficCar> t = word_car(bests, player_car, car, lap_m, my_class_best)) {
-      near.push_back(Near{std::move(*t), &car});
-    }
+    std::optional<TrafficCar> t = word_car(bests, player_car, car, lap_m, my_class_best);
+    if (!t) continue;
+    std::size_t at = kept;
+    while (at > 0 && base::total_order_less(t->distance_m, nearest[at - 1].traffic.distance_m))
+      --at;
+    if (at == kMostCars) continue;
+    if (kept < kMostCars) ++kept;
+    for (std::size_t i = kept - 1; i > at; --i) nearest[i] = std::move(nearest[i - 1]);
+    nearest[at] = Near{std::move(*t), &car};
   }
-  std::stable_sort(near.begin(), near.end(), [](const Near& x, const Near& y) {
-    return base::total_order_less(x.traffic.distance_m, y.traffic.distance_m);
-  });
-  if (near.size() > kMostCars) near.resize(kMostCars);
   std::vector<TrafficCar> list;
-  list.reserve(near.size());
-  for (Near& n : near) {
-    name_car(n.traffic, *n.car);
-    list.push_back(std::move(n.traffic));
+  list.reserve(kept);
+  for (std::size_t i = 0; i < kept; ++i) {
+    name_car(nearest[i].traffic, *nearest[i].car);
+    list.push_back(std::move(nearest[i].traffic));
   }
   return list;
 }
