@@ -57,11 +57,17 @@ base::Result<void> timeline_append(SessionFolder& folder, std::string_view event
   {
     std::lock_guard<std::mutex> lock(folder.timeline_mutex);
     if (folder.timeline) {
-      std::string line = json::write_compact(json::make_object({
-          {"t_ms", json::make_unsigned(t_ms)},
-          {"event", json::make_text(std::string(event))},
-          {"data", data},
-      }));
+      // Written where it stands: the data moves on to the live status whole.
+      json::Writer w;
+      w.begin_object();
+      w.key("t_ms");
+      w.unsigned_number(t_ms);
+      w.key("event");
+      w.text(event);
+      w.key("data");
+      w.value(data);
+      w.end_object();
+      std::string line = w.str();
       line.push_back('\n');
       if (auto w = folder.timeline->write(line); !w) return w;
     }

@@ -82,7 +82,8 @@ void log_radio_outcomes(EngineerState& state, double t, const snapshot::GameSnap
   if ((!log && !folder) || (entries.empty() && lines.empty())) return;
   const std::optional<json::Value> where = engine::digest_where_now(state.digest, snapshot);
   for (const engine::GuardLogEntry& entry : entries) {
-    json::Value data = guard_entry_data(entry, facts, where);
+    // Sorted once here: the race log's copy and the timeline then find it in order.
+    json::Value data = json::generic(guard_entry_data(entry, facts, where));
     if (log) (void)racelog_push(*log, entry.t_s, "guard", data);
     // A failed write is the timeline's own: the radio goes on.
     if (folder) (void)timeline_append(*folder, "guard", std::move(data));
@@ -90,6 +91,7 @@ void log_radio_outcomes(EngineerState& state, double t, const snapshot::GameSnap
   for (const RadioLineRecord& line : lines) {
     json::Value data = radio_line_record_to_json(line);
     add_moment(data, where);
+    data = json::generic(std::move(data));
     if (log) (void)racelog_push(*log, t, "radio_line", data);
     if (folder) (void)timeline_append(*folder, "radio_line", std::move(data));
   }

@@ -1,6 +1,6 @@
 #include "engine/digest/traffic_cars.h"
 
-#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <string_view>
@@ -28,12 +28,13 @@ std::optional<TrafficCar> word_car(ClassBestLaps& bests, const snapshot::CarSnap
                                    std::optional<double> my_class_best) {
   const double a = lap_wrap(car.lap_distance_m - me.lap_distance_m, lap_m);
   const double b = lap_m - a;
-  TrafficCar t;
   const bool ahead = a <= b;
-  t.rel = ahead ? "ahead" : "behind";
   const double distance = ahead ? a : b;
   // Also leaves out a car whose distance is not a number.
   if (!(distance <= kNearM)) return std::nullopt;
+
+  TrafficCar t;
+  t.rel = ahead ? "ahead" : "behind";
 
   if (car.class_ == me.class_) {
     const double progress =
@@ -68,12 +69,20 @@ std::optional<TrafficCar> word_car(ClassBestLaps& bests, const snapshot::CarSnap
   }
 
   t.distance_m = base::round_half_away(distance);
+  return t;
+}
+
+void name_car(TrafficCar& t, const snapshot::CarSnapshot& car) {
   t.driver = car.driver;
   t.class_ = car.class_;
   t.car = car_number_from_name(car);
   t.team = name_before_tag(car.vehicle);
-  return t;
 }
+
+struct Near {
+  TrafficCar traffic;  // without its names until it is known to be kept
+  const snapshot::CarSnapshot* car = nullptr;
+};
 
 }  // namespace
 
@@ -83,21 +92,32 @@ std::vector<TrafficCar> digest_traffic_cars(const snapshot::GameSnapshot& snapsh
   ClassBestLaps bests{snapshot.cars};
   const std::optional<double> my_class_best = class_best_lap(bests, player_car.class_);
 
-  std::vector<TrafficCar> list;
+  // The nearest four as a stable sort by distance would leave them: a car
+  // goes after every car as near as it, and the fifth falls off.
+  std::array<Near, kMostCars> nearest{};
+  std::size_t kept = 0;
   for (const snapshot::CarSnapshot& car : snapshot.cars) {
     if (car.car_id == player_car.car_id || car.in_pits ||
         car.status != snapshot::CarStatus::running) {
       continue;
     }
     if (car.in_garage && feature_on("s1.garage_cars_quiet")) continue;
-    if (std::optional<TrafficCar> t = word_car(bests, player_car, car, lap_m, my_class_best)) {
-      list.push_back(std::move(*t));
-    }
+    std::optional<TrafficCar> t = word_car(bests, player_car, car, lap_m, my_class_best);
+    if (!t) continue;
+    std::size_t at = kept;
+    while (at > 0 && base::total_order_less(t->distance_m, nearest[at - 1].traffic.distance_m))
+      --at;
+    if (at == kMostCars) continue;
+    if (kept < kMostCars) ++kept;
+    for (std::size_t i = kept - 1; i > at; --i) nearest[i] = std::move(nearest[i - 1]);
+    nearest[at] = Near{std::move(*t), &car};
   }
-  std::stable_sort(list.begin(), list.end(), [](const TrafficCar& x, const TrafficCar& y) {
-    return base::total_order_less(x.distance_m, y.distance_m);
-  });
-  if (list.size() > kMostCars) list.resize(kMostCars);
+  std::vector<TrafficCar> list;
+  list.reserve(kept);
+  for (std::size_t i = 0; i < kept; ++i) {
+    name_car(nearest[i].traffic, *nearest[i].car);
+    list.push_back(std::move(nearest[i].traffic));
+  }
   return list;
 }
 

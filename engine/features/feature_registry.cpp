@@ -1,6 +1,8 @@
 #include "engine/features/feature_registry.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -206,7 +208,34 @@ std::string feature_overrides_installed_version(const FeatureRegistry& registry)
   return registry.installed.set.version;
 }
 
-bool feature_on(std::string_view name) { return feature_on(program_registry(), name); }
+bool feature_on(std::string_view name) {
+  // The names asked for are mostly literals, asked on every step: the row of
+  // one is kept by where its bytes lie, and the name is still compared with
+  // the row's, so bytes that moved or changed are looked up again.
+  struct Seen {
+    const char* data = nullptr;
+    std::size_t size = 0;
+    std::size_t row = 0;
+  };
+  // Literals lie packed together: the address is mixed so that neighbours
+  // spread over the slots.
+  constexpr int kSeenBits = 8;
+  thread_local std::array<Seen, std::size_t{1} << kSeenBits> seen{};
+  const FeatureRegistry& registry = program_registry();
+  const std::uint64_t at = reinterpret_cast<std::uintptr_t>(name.data()) + name.size();
+  Seen& slot = seen[(at * 0x9E3779B97F4A7C15ULL) >> (64 - kSeenBits)];
+  std::size_t row = slot.row;
+  if (slot.data == nullptr || slot.data != name.data() || slot.size != name.size() ||
+      registry.table->rows[row].name != name) {
+    const auto it = registry.table->index.find(name);
+    if (it == registry.table->index.end()) return false;
+    row = it->second;
+    slot = Seen{name.data(), name.size(), row};
+  }
+  const Feature& found = registry.table->rows[row];
+  return with_value(registry, row,
+                    [&found](const Value& v) { return feature_value_on(found, v); });
+}
 
 FeatureRowsReader feature_rows_reader(std::span<const std::string_view> names) {
   return feature_rows_reader(program_registry(), names);

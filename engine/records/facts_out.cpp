@@ -8,11 +8,14 @@ namespace {
 // The key's value in the map, inserted when absent (its old text when it
 // comes from a spare node).
 std::string& value_of(const FactsOut& out, std::string_view key) {
-  if (const auto it = out.facts.find(key); it != out.facts.end()) return it->second;
+  // The spare map first: in a build most keys are written once, and their
+  // node then moves over with one lookup fewer. A key the map holds already
+  // (written past the FactsOut) keeps its node there; the insert leaves it.
   if (out.spare) {
     if (const auto kept = out.spare->find(key); kept != out.spare->end())
       return out.facts.insert(out.spare->extract(kept)).position->second;
   }
+  if (const auto it = out.facts.find(key); it != out.facts.end()) return it->second;
   return out.facts.try_emplace(std::string(key)).first->second;
 }
 

@@ -4,9 +4,11 @@
 
 #include <latch>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/features/feature_env.h"
@@ -357,6 +359,40 @@ TEST(feature_table_load, refuses_text_the_json_reader_refuses) {
   }
   EXPECT_TRUE(feature_table_load("[]\r\n\t "));
   EXPECT_FALSE(feature_table_load("[] x"));
+}
+
+}  // namespace
+}  // namespace wendivalo::engine
+
+namespace wendivalo::engine {
+namespace {
+
+// The program's registry keeps each name's row by where its bytes lie: the
+// same buffer holding another name, or a name that is no row, is asked anew.
+TEST(feature_on, answers_a_reused_name_buffer_by_what_it_holds_now) {
+  std::optional<std::pair<std::string, std::string>> differing;  // same length, other answer
+  const std::span<const Feature> rows = feature_table();
+  for (std::size_t i = 0; i < rows.size() && !differing; ++i) {
+    for (std::size_t j = i + 1; j < rows.size() && !differing; ++j) {
+      if (rows[i].name.size() == rows[j].name.size() &&
+          feature_on(rows[i].name) != feature_on(rows[j].name))
+        differing.emplace(rows[i].name, rows[j].name);
+    }
+  }
+  ASSERT_TRUE(differing) << "no two same-length switches with different answers";
+  const auto& [first, second] = *differing;
+  std::string name = first;
+  const char* const bytes = name.data();
+  for (int round = 0; round < 2; ++round) {
+    name.assign(first);
+    EXPECT_EQ(feature_on(name), feature_on(std::string(first)));
+    name.assign(second);
+    ASSERT_EQ(name.data(), bytes);
+    EXPECT_EQ(feature_on(name), feature_on(std::string(second)));
+    EXPECT_NE(feature_on(name), feature_on(std::string(first)));
+    name.back() = '\x01';
+    EXPECT_FALSE(feature_on(name));
+  }
 }
 
 }  // namespace

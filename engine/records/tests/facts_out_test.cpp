@@ -75,6 +75,26 @@ TEST(facts_out, writes_in_the_same_order_as_a_fresh_map) {
   }
 }
 
+// A key written straight into the map while its old node waits with the spare
+// ones: a write through the FactsOut lands on the map's own entry.
+TEST(facts_out, a_key_written_past_the_out_is_written_in_place) {
+  Facts facts;
+  Facts spare;
+  const FactsOut out{facts, spare};
+  fact_put(out, "gap_ahead", "1.2");
+  fact_put(out, "drivers", "Ana Reis");
+  facts_out_begin(facts, spare);
+  fact_put(out, "class_place", "3");
+  facts.insert_or_assign("gap_ahead", "1.4");
+  const std::string* gap = &facts.at("gap_ahead");
+  fact_put(out, "gap_ahead", "1.6");
+  fact_slot(out, "drivers") += "Teo Varnell";
+  EXPECT_EQ(&facts.at("gap_ahead"), gap);
+  EXPECT_EQ(fact_text(facts, "gap_ahead"), "1.6");
+  EXPECT_EQ(fact_text(facts, "drivers"), "Teo Varnell");
+  EXPECT_EQ(facts.size(), 3u);
+}
+
 TEST(facts_out, a_plain_map_is_written_as_a_map) {
   Facts facts{{"gap_ahead", "1.4"}};
   fact_put(facts, "gap_ahead", "1.6");
