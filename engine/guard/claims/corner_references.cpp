@@ -263,7 +263,7 @@ std::shared_ptr<const std::vector<std::string>> claims_named_items_kept(std::str
     std::size_t least_chars = 0;
     std::string drivers;
     std::shared_ptr<const std::vector<std::string>> items;
-    std::unordered_map<std::string, std::string, FactKeyHash, std::equal_to<>> of_line;
+    TextOfLine of_line;
   };
   constexpr std::size_t kSlots = 4;
   constexpr std::size_t kMostLinesKept = 1024;
@@ -280,16 +280,14 @@ std::shared_ptr<const std::vector<std::string>> claims_named_items_kept(std::str
     return std::make_shared<const std::vector<std::string>>(
         claims_collect_named_items(drivers, least_chars));
   if (slot->items && slot->drivers == drivers) return slot->items;
-  if (slot->of_line.size() > kMostLinesKept) slot->of_line.clear();
   slot->least_chars = least_chars;
-  std::vector<std::string> items;
-  any_text_line(drivers, [&](std::string_view line) {
-    auto it = slot->of_line.find(line);
-    if (it == slot->of_line.end())
-      it = slot->of_line.emplace(std::string(line), named_item_of_line(line, least_chars)).first;
-    if (!it->second.empty()) items.push_back(it->second);
-    return false;
-  });
+  std::vector<std::string> items = texts_of_lines_kept(
+      slot->of_line, drivers, kMostLinesKept,
+      [least_chars](std::string_view line) -> std::optional<std::string> {
+        std::string item = named_item_of_line(line, least_chars);
+        if (item.empty()) return std::nullopt;
+        return item;
+      });
   slot->drivers.assign(drivers);
   slot->items = std::make_shared<const std::vector<std::string>>(std::move(items));
   return slot->items;

@@ -419,27 +419,15 @@ namespace {
 // whenever a car passes another, and its lines stay.
 std::vector<std::string> lowercase_surnames_by_line(const DerivedFacts& derived) {
   constexpr std::size_t kMostLinesKept = 1024;
-  KeptSurnameOfLine& of_line = derived.kept->lowercase_surname_of_line;
-  if (of_line.size() > kMostLinesKept) of_line.clear();
-  std::vector<std::string> surnames;
-  const std::string_view drivers = fact_text(derived.facts, "drivers").value_or("");
-  surnames.reserve(static_cast<std::size_t>(std::count(drivers.begin(), drivers.end(), '\n')) + 1);
-  any_text_line(drivers, [&](std::string_view line) {
-    auto it = of_line.find(line);
-    if (it == of_line.end()) {
-      const NameRow row = name_row_of(line, line);
-      std::optional<std::string> lower;
-      if (!row.surname.empty()) {
+  return texts_of_lines_kept(
+      derived.kept->lowercase_surname_of_line, fact_text(derived.facts, "drivers").value_or(""),
+      kMostLinesKept, [](std::string_view line) -> std::optional<std::string> {
+        const NameRow row = name_row_of(line, line);
+        if (row.surname.empty()) return std::nullopt;
         LoweredSurname lowered;
         lower_surname_into(lowered, row);
-        lower = std::move(lowered.lower);
-      }
-      it = of_line.emplace(std::string(line), std::move(lower)).first;
-    }
-    if (it->second) surnames.push_back(*it->second);
-    return false;
-  });
-  return surnames;
+        return std::move(lowered.lower);
+      });
 }
 
 }  // namespace

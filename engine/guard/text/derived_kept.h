@@ -24,6 +24,7 @@
 
 #include "engine/guard/claims/claim_rival.h"
 #include "engine/guard/grounding/fact_owners.h"
+#include "engine/guard/text/fact_rows.h"
 #include "engine/guard/text/name_rows.h"
 #include "engine/records/facts.h"
 
@@ -129,8 +130,7 @@ using KeptTexts = KeptPart<std::vector<std::string>, 1>;
 
 // A lower-cased surname by the line of `drivers` it is of (none: the line has
 // no surname), whatever order the lines come in.
-using KeptSurnameOfLine =
-    std::unordered_map<std::string, std::optional<std::string>, FactKeyHash, std::equal_to<>>;
+using KeptSurnameOfLine = TextOfLine;
 
 struct DerivedKept {
   KeptPart<CarNames, kCarNamesInputs> car_names;

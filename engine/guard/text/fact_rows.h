@@ -15,7 +15,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "engine/records/facts.h"
 
@@ -41,6 +43,29 @@ template <class Found>
 bool any_fact_line(const Facts& facts, std::string_view key, Found found) {
   const std::optional<std::string_view> value = fact_text(facts, key);
   return value && any_text_line(*value, found);
+}
+
+// A text read of each line of a list, by the line (none: the line gives
+// nothing): a list that comes in a new order, as the field does whenever a
+// car passes another, is read again only where a line is new.
+using TextOfLine =
+    std::unordered_map<std::string, std::optional<std::string>, FactKeyHash, std::equal_to<>>;
+
+// The texts of the lines of `value`, in line order, each made by `make`
+// (line -> optional text) only for a line `kept` lacks; `kept` starts again
+// empty once it holds more than `most_kept` lines.
+template <class Make>
+std::vector<std::string> texts_of_lines_kept(TextOfLine& kept, std::string_view value,
+                                             std::size_t most_kept, Make make) {
+  if (kept.size() > most_kept) kept.clear();
+  std::vector<std::string> texts;
+  any_text_line(value, [&](std::string_view line) {
+    auto it = kept.find(line);
+    if (it == kept.end()) it = kept.emplace(std::string(line), make(line)).first;
+    if (it->second) texts.push_back(*it->second);
+    return false;
+  });
+  return texts;
 }
 
 // The last word of the row's first field (the text before the first tab, or
