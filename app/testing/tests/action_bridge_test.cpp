@@ -1,6 +1,6 @@
 // The local action commands as the pages reach them: the bridge runs the
 // real set-up step on a temp home, with a stub `xdg-open` first on its PATH
-// that appends each start's arguments to a file.
+// that writes each start's arguments to a file of its own.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -31,10 +32,13 @@ BridgeChildOptions action_bridge_options() {
   options.prepare = [](const TempFolder& home) {
     const fs::path bin = home / "bin";
     fs::create_directories(bin);
-    const std::string opened = (home / "opened.txt").string();
+    // Starts are not waited for and may run at once: each writes its own
+    // file and renames it whole into place, so no two lines interleave.
+    const std::string opened = (home / "opened").string();
+    fs::create_directories(opened);
     std::ofstream(bin / "xdg-open") << "#!/bin/sh\n"
-                                    << "printf '%s|' \"$#\" \"$@\" >> '" << opened << "'\n"
-                                    << "echo >> '" << opened << "'\n";
+                                    << "printf '%s|' \"$#\" \"$@\" > '" << opened << "'/.$$\n"
+                                    << "mv '" << opened << "'/.$$ '" << opened << "'/$$\n";
     fs::permissions(bin / "xdg-open", fs::perms::owner_all);
     fs::create_directories(home / "folder with spaces");
   };
@@ -52,17 +56,18 @@ struct ActionBridge {
   ActionBridge(const ActionBridge&) = delete;
   ActionBridge& operator=(const ActionBridge&) = delete;
 
-  fs::path opened_path() const { return home / "opened.txt"; }
-
   std::string invoke(const std::string& name, const std::string& body = "{}") const {
     return child.envelope(name, body);
   }
 
-  // The stub's lines, one per start: "{argument count}|{argument}|…|".
+  // The stub's lines, one per finished start: "{argument count}|{argument}|…|".
   std::vector<std::string> opened() const {
-    std::ifstream in(opened_path());
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (const auto& entry : fs::directory_iterator(home / "opened")) {
+      if (entry.path().filename().string().starts_with(".")) continue;
+      std::ifstream in(entry.path());
+      lines.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     return lines;
   }
   std::string stderr_text() const { return child.stderr_text(); }
