@@ -36,10 +36,19 @@ bool has_word(const std::vector<std::string_view>& words, std::string_view word)
 
 // The sentence, lower-cased, asks for a TC, ABS or bias click.
 bool tc_change_words(std::string_view lower) {
-  const std::vector<std::string_view> words = claims_text_words(lower);
+  // A word "tc", "abs" or "bias" is that text in the sentence: most hold none
+  // of the three, and their words are read only once an aid is named.
+  const bool may_name_word = lower.find("tc") != std::string_view::npos ||
+                             lower.find("abs") != std::string_view::npos ||
+                             lower.find("bias") != std::string_view::npos;
+  std::vector<std::string_view> words;
+  if (may_name_word) words = claims_text_words(lower);
   const bool aid =
-      has_word(words, "tc") || has_word(words, "abs") || has_word(words, "bias") ||
+      (may_name_word &&
+       (has_word(words, "tc") || has_word(words, "abs") || has_word(words, "bias"))) ||
       text_contains_any(lower, {"traction control", "controle de tração", "balanço de freio"});
+  if (!aid) return false;
+  if (!may_name_word) words = claims_text_words(lower);
   const bool change = text_contains_any(lower, kSettingChangeWords) || has_word(words, "up") ||
                       has_word(words, "down");
   return aid && change;

@@ -103,7 +103,7 @@ TEST(driver_ahead_in_class, reads_the_first_row_that_places_the_surname) {
 TEST(advice_rival_on_wrong_side, cuts_a_side_the_live_order_contradicts) {
   const Facts facts{{"class_place", "5"},
                     {"field_gaps", "Ana Souza\t1.2\tx\t3\nBruno Lima\t-0.8\tx\t7"}};
-  const std::vector<std::string> surnames{"Souza", "Lima"};
+  const std::vector<std::string_view> surnames{"Souza", "Lima"};
   for (const Case& c : {Case{"Souza is ahead", false}, Case{"Souza is behind", true},
                         Case{"SOUZA right behind you", true},
                         Case{"you're ahead of Souza", true},  // the side turns over
