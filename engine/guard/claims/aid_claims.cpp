@@ -77,6 +77,13 @@ bool claims_lower_cause_words(std::string_view lower) {
          lower.find('{') == std::string_view::npos;
 }
 
+bool claims_lower_line_may_explain(std::string_view ascii_line_lower) {
+  return (text_contains_any(ascii_line_lower, kMechanismPhrases) &&
+          claims_names_listed(ascii_line_lower, kAidNames)) ||
+         text_contains_any(ascii_line_lower, kTrafficCauses) ||
+         text_contains_any(ascii_line_lower, kPaceIsThere);
+}
+
 bool claims_tc_change_in_fight(std::string_view sentence, const Facts& facts) {
   if (!feature_on("sk.traction_help")) return false;
   if (!facts_in_fight(facts)) return false;

@@ -114,6 +114,10 @@ TEST(advice_rival_on_wrong_side, cuts_a_side_the_live_order_contradicts) {
     EXPECT_EQ(advice_rival_on_wrong_side(en, surnames, facts, c.clause), c.cut) << c.clause;
   EXPECT_EQ(advice_rival_side_clauses("Souza is behind, push on.", en, surnames, facts),
             "Push on.");
+  EXPECT_EQ(advice_rival_side_clauses("SOUZA is behind, push on.", en, surnames, facts),
+            "Push on.");
+  EXPECT_EQ(advice_rival_side_clauses("Silva is behind, push on.", en, surnames, facts),
+            "Silva is behind, push on.");
 }
 
 TEST(answer_clause_tail_check, cuts_the_tail_of_a_flagged_clause_until_one_speaks_of_the_car) {
