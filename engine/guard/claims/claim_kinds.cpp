@@ -246,6 +246,10 @@ std::optional<ClaimGapSide> claim_gap_side(std::string_view clause, const Phrase
   return gap_side_of_lowered(phrase_search_text(lower), book);
 }
 
+std::optional<ClaimGapSide> claim_gap_side_of_clause(std::string_view clause, bool portuguese) {
+  return clause_claims(clause, portuguese).gap;
+}
+
 std::optional<double> claim_validity_s(std::span<const LineClaimKind> kinds, double age_s,
                                        bool skip_gap) {
   // A line made after now (clocks out of step) is as fresh as one made now.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -242,12 +243,32 @@ Nearest nearest_to_lower(const Lower& lower, std::size_t limit, const LongNameWo
   std::vector<std::size_t> row;
   Nearest out;
   std::size_t best = limit + 1;
+  // The code points of `lower` counted by their low six bits: an edit leaves
+  // every character it does not touch matched in these counts, so the
+  // distance is at least the longer length less the characters matched.
+  std::array<std::uint16_t, 64> counts{};
+  for (std::size_t j = 0; j < lower.size(); ++j) ++counts[lower[j] & 63];
+  const auto matched = [&](const auto& word) {
+    std::array<std::uint16_t, 64> left = counts;
+    std::size_t found = 0;
+    for (std::size_t j = 0; j < word.size(); ++j) {
+      std::uint16_t& count = left[word[j] & 63];
+      if (count > 0) {
+        --count;
+        ++found;
+      }
+    }
+    return found;
+  };
   for (std::size_t i = 0; i < forms.words.size(); ++i) {
     const std::size_t length =
         forms.ascii[i] ? forms.words[i].size() : long_name_lower(forms, i).size();
     // The distance is at least the difference in length.
     const std::size_t apart = length > lower.size() ? length - lower.size() : lower.size() - length;
     if (apart >= best) continue;
+    const std::size_t found =
+        forms.ascii[i] ? matched(AsciiLower{forms.words[i]}) : matched(long_name_lower(forms, i));
+    if (std::max(length, lower.size()) - found >= best) continue;
     const std::size_t distance =
         forms.ascii[i] ? code_point_distance(AsciiLower{forms.words[i]}, lower, row, best)
                        : code_point_distance(long_name_lower(forms, i), lower, row, best);
