@@ -24,6 +24,11 @@ bool abs_direction(const AdviceRuleRun& run, AdviceText piece) {
       .has_value();
 }
 
+// Most lines name neither car: no sentence of theirs is judged.
+bool rival_wrong_side_gate(AdviceRuleRun& run) {
+  return claims_line_may_name_side(run.line, run.input.facts);
+}
+
 bool rival_wrong_side(const AdviceRuleRun& run, AdviceText piece) {
   return claims_lower_named_side_check(piece.lower, run.input.facts);
 }

@@ -13,6 +13,7 @@ namespace wendivalo::engine {
 bool tc_against_finding_gate(AdviceRuleRun& run);
 bool tc_against_finding(const AdviceRuleRun& run, AdviceText piece);
 bool abs_direction(const AdviceRuleRun& run, AdviceText piece);
+bool rival_wrong_side_gate(AdviceRuleRun& run);
 bool rival_wrong_side(const AdviceRuleRun& run, AdviceText piece);
 bool defend_against_traffic(const AdviceRuleRun& run, AdviceText piece);
 bool box_in_practice(const AdviceRuleRun& run, AdviceText piece);
@@ -41,7 +42,7 @@ inline constexpr AdviceRule kRivalWrongSide{"rival_wrong_side",
                                             AdviceRuleMode::sentence,
                                             {},
                                             "s3.named_side",
-                                            nullptr,
+                                            rival_wrong_side_gate,
                                             rival_wrong_side,
                                             "dropped: a rival named on the wrong side",
                                             "side cut: the car is on the other side"};

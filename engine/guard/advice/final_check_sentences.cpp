@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "base/unicode.h"
 #include "base/utf.h"
@@ -293,11 +295,45 @@ std::string advice_pit_call_contradiction_check(std::string_view text, PitCallMo
   return std::string(text);
 }
 
+namespace {
+
+// The answers given so far in one drop, by clause: the sentences are judged
+// clause by clause, then the text left is judged again, mostly the same
+// clauses. Views of texts that outlive the drop.
+using RepeatAnswers = std::vector<std::pair<std::string_view, bool>>;
+
+bool clause_repeated_once(const AdviceRepeatContext& context, std::string_view clause,
+                          RepeatAnswers& answers) {
+  for (const auto& [said, repeated] : answers)
+    if (said == clause) return repeated;
+  const bool repeated = advice_clause_repeated(context, clause);
+  answers.emplace_back(clause, repeated);
+  return repeated;
+}
+
+std::string cut_repeated_clauses(std::string_view text, const PhraseBook& book,
+                                 const AdviceRepeatContext& context, RepeatAnswers& answers) {
+  return advice_filter_clauses(text, book, [&](std::string_view clause) {
+    return !clause_repeated_once(context, clause, answers);
+  });
+}
+
+Sentences repeat_stub_sentences(std::span<const std::string_view> sentences, const PhraseBook& book,
+                                const AdviceRepeatContext& context, RepeatAnswers& answers) {
+  return sentences_kept(sentences, [&](std::string_view sentence) {
+    const std::string cut = cut_repeated_clauses(sentence, book, context, answers);
+    if (cut == sentence) return true;
+    if (white_space_word_count(cut) > 4) return true;
+    return advice_calls_box(cut, book);
+  });
+}
+
+}  // namespace
+
 std::string advice_cut_repeated_advice_clauses(std::string_view text, const PhraseBook& book,
                                                const AdviceRepeatContext& context) {
-  return advice_filter_clauses(text, book, [&](std::string_view clause) {
-    return !advice_clause_repeated(context, clause);
-  });
+  RepeatAnswers answers;
+  return cut_repeated_clauses(text, book, context, answers);
 }
 
 std::string advice_cut_repeated_clauses(std::string_view text, const PhraseBook& book,
@@ -307,20 +343,17 @@ std::string advice_cut_repeated_clauses(std::string_view text, const PhraseBook&
 
 Sentences advice_repeat_stub_sentences(std::span<const std::string_view> sentences,
                                        const PhraseBook& book, const AdviceRepeatContext& context) {
-  return sentences_kept(sentences, [&](std::string_view sentence) {
-    const std::string cut = advice_cut_repeated_advice_clauses(sentence, book, context);
-    if (cut == sentence) return true;
-    if (white_space_word_count(cut) > 4) return true;
-    return advice_calls_box(cut, book);
-  });
+  RepeatAnswers answers;
+  return repeat_stub_sentences(sentences, book, context, answers);
 }
 
 std::string advice_drop_repeated_advice(std::string_view text, const PhraseBook& book,
                                         const AdviceRepeatContext& context) {
+  RepeatAnswers answers;
   const std::string rest = apply_sentence_rule(text, [&](std::span<const std::string_view> all) {
-    return advice_repeat_stub_sentences(all, book, context);
+    return repeat_stub_sentences(all, book, context, answers);
   });
-  return advice_cut_repeated_advice_clauses(rest, book, context);
+  return cut_repeated_clauses(rest, book, context, answers);
 }
 
 }  // namespace wendivalo::engine

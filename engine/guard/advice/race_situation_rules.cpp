@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/ascii_case.h"
 #include "base/unicode.h"
 #include "engine/guard/claims/aid_claims.h"
 #include "engine/guard/claims/limit_finish_wording.h"
@@ -77,7 +78,9 @@ bool race_math_other_car(const AdviceRuleRun& run, AdviceText piece) {
 bool unbacked_explanation_gate(AdviceRuleRun& run) {
   run.line_as_handed = run.line;
   run.line_as_handed_lower = advice_lowered(run, run.line_as_handed);
-  return true;
+  // Most plain lines hold none of the phrases: no clause of theirs is judged.
+  if (base::ascii_prefix_size(run.line) != run.line.size()) return true;
+  return claims_lower_line_may_explain(run.line_as_handed_lower);
 }
 
 bool unbacked_explanation(const AdviceRuleRun& run, AdviceText piece) {

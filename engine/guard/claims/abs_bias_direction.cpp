@@ -69,20 +69,30 @@ namespace {
 // The checks past their switches and facts, on the sentence lower-cased.
 std::optional<AbsDirectionCut> abs_direction_words(std::string_view lower, std::string_view context,
                                                    const Facts& facts, bool portuguese) {
-  const bool other_control = has_any_word(claims_text_words(lower), kAbsOtherControls);
   const bool click = text_contains_any(lower, kClickWords);
-  const bool abs_advice = claims_mentions_abs(lower) ||
-                          (click && !other_control && claims_mentions_abs(base::to_lower(context)));
+  // "abs" said as a word is "abs" in the text: most pieces hold neither that
+  // nor a click, and need no words read.
+  if (!click && lower.find("abs") == std::string_view::npos) return std::nullopt;
+  const std::vector<std::string_view> words = claims_text_words(lower);
+  const bool abs_advice = std::find(words.begin(), words.end(), "abs") != words.end() ||
+                          (click && !has_any_word(words, kAbsOtherControls) &&
+                           claims_mentions_abs(base::to_lower(context)));
   if (!abs_advice) return std::nullopt;
   if (!click && !text_contains_any(lower, kAbsDirections)) return std::nullopt;
   return AbsDirectionCut{abs_replacement(facts, portuguese)};
 }
 
 bool bias_number_way_words(std::string_view lower) {
-  const std::vector<std::string_view> words = claims_text_words(lower);
-  const bool bias = std::find(words.begin(), words.end(), "bias") != words.end() ||
-                    text_contains_any(lower, {"balanço de freio", "brake balance"});
+  // The word "bias" is that text in the sentence: words are read only then,
+  // or once a balance phrase names the bias.
+  const bool may_say_bias = lower.find("bias") != std::string_view::npos;
+  std::vector<std::string_view> words;
+  if (may_say_bias) words = claims_text_words(lower);
+  const bool bias =
+      (may_say_bias && std::find(words.begin(), words.end(), "bias") != words.end()) ||
+      text_contains_any(lower, {"balanço de freio", "brake balance"});
   if (!bias) return false;
+  if (!may_say_bias) words = claims_text_words(lower);
   const bool number_way =
       has_any_word(words, kBiasNumberWayWords) || text_contains_any(lower, kBiasNumberWayPhrases);
   return number_way && !text_contains_any(lower, kBiasAxleWays);

@@ -36,10 +36,19 @@ bool has_word(const std::vector<std::string_view>& words, std::string_view word)
 
 // The sentence, lower-cased, asks for a TC, ABS or bias click.
 bool tc_change_words(std::string_view lower) {
-  const std::vector<std::string_view> words = claims_text_words(lower);
+  // A word "tc", "abs" or "bias" is that text in the sentence: most hold none
+  // of the three, and their words are read only once an aid is named.
+  const bool may_name_word = lower.find("tc") != std::string_view::npos ||
+                             lower.find("abs") != std::string_view::npos ||
+                             lower.find("bias") != std::string_view::npos;
+  std::vector<std::string_view> words;
+  if (may_name_word) words = claims_text_words(lower);
   const bool aid =
-      has_word(words, "tc") || has_word(words, "abs") || has_word(words, "bias") ||
+      (may_name_word &&
+       (has_word(words, "tc") || has_word(words, "abs") || has_word(words, "bias"))) ||
       text_contains_any(lower, {"traction control", "controle de tração", "balanço de freio"});
+  if (!aid) return false;
+  if (!may_name_word) words = claims_text_words(lower);
   const bool change = text_contains_any(lower, kSettingChangeWords) || has_word(words, "up") ||
                       has_word(words, "down");
   return aid && change;
@@ -66,6 +75,13 @@ bool claims_lower_cause_words(std::string_view lower) {
   if (text_contains_any(lower, kTrafficCauses)) return true;
   return text_contains_any(lower, kPaceIsThere) && !has_ascii_digit(lower) &&
          lower.find('{') == std::string_view::npos;
+}
+
+bool claims_lower_line_may_explain(std::string_view ascii_line_lower) {
+  return (text_contains_any(ascii_line_lower, kMechanismPhrases) &&
+          claims_names_listed(ascii_line_lower, kAidNames)) ||
+         text_contains_any(ascii_line_lower, kTrafficCauses) ||
+         text_contains_any(ascii_line_lower, kPaceIsThere);
 }
 
 bool claims_tc_change_in_fight(std::string_view sentence, const Facts& facts) {

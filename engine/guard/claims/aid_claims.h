@@ -26,6 +26,10 @@ bool claims_lower_aid_mechanism_words(std::string_view clause_lower,
 // placeholder behind it.
 bool claims_cause_words(std::string_view clause);
 bool claims_lower_cause_words(std::string_view clause_lower);  // lower-cased already
+// Of a plain ASCII line lowered (so that each clause lowered is a piece of
+// it): false only when no clause can hold claims_lower_aid_mechanism_words
+// with the line as context, nor claims_lower_cause_words.
+bool claims_lower_line_may_explain(std::string_view ascii_line_lower);
 
 // The sentence asks for a click of TC, ABS or bias while a rival is within
 // 1.5 s. Reads `sk.traction_help`.

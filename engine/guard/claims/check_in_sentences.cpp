@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/ascii_case.h"
 #include "base/unicode.h"
 #include "engine/guard/text/phrase_book.h"
 #include "engine/guard/text/phrase_match.h"
@@ -53,6 +54,10 @@ std::optional<std::string> check_in_sentences(std::string_view text, bool portug
 
 bool text_checks_on_driver(std::string_view text, bool portuguese) {
   const std::span<const std::string_view> words = phrase_book_for(portuguese).check_in;
+  // Each sentence is a piece of the line, so a plain ASCII line that holds no
+  // phrase lowered whole holds none in any sentence: most lines end here.
+  if (text.size() <= 256 && base::ascii_prefix_size(text) == text.size() && !checks_in(text, words))
+    return false;
   SentenceReader sentences{text};
   while (const std::optional<std::string_view> sentence = guard_sentence_next(sentences))
     if (checks_in(*sentence, words)) return true;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ascii_case.h"
 #include "base/unicode.h"
 #include "base/utf.h"
 #include "engine/guard/claims/claim_phrase_tables.h"
@@ -55,36 +56,35 @@ const KindRow& kind_row(LineClaimKind kind) {
   return code < kKinds.size() ? kKinds[code] : kUnknownKind;
 }
 
-bool all_ascii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // The clause lower-cased twice over: with every byte offset kept, for the
 // word-bounded lists, and fully, for the plain substring tests. Both are the
-// same text for ASCII, which is most radio lines. Each is prepared once for
-// the thirty-odd lists searched in it.
+// same text for ASCII, which is most radio lines: lowered on the stack when
+// it fits. Each is prepared once for the thirty-odd lists searched in it.
 struct LoweredClause {
+  std::array<char, 256> buffer;
   std::string bounded_text;
   std::string full_text;
   PhraseSearchText bounded;
   PhraseSearchText contained;
 
-  explicit LoweredClause(std::string_view clause) : bounded_text(lowercase_same_length(clause)) {
-    bounded = phrase_search_text(bounded_text);
-    if (all_ascii(clause)) {
+  explicit LoweredClause(std::string_view clause) {
+    if (base::ascii_prefix_size(clause) == clause.size()) {
+      const std::string_view lower = lower_case_into(clause, buffer, bounded_text);
+      bounded = phrase_search_text(lower);
       contained = bounded;
-    } else {
-      full_text = base::to_lower(clause);
-      contained = phrase_search_text(full_text);
+      return;
     }
+    bounded_text = lowercase_same_length(clause);
+    bounded = phrase_search_text(bounded_text);
+    full_text = base::to_lower(clause);
+    contained = phrase_search_text(full_text);
   }
   LoweredClause(const LoweredClause&) = delete;  // the prepared texts view the strings
   LoweredClause& operator=(const LoweredClause&) = delete;
 };
 
 bool bounded_any(const LoweredClause& clause, std::span<const std::string_view> phrases) {
-  return find_phrase_at_word_bounds(clause.bounded, phrases).has_value();
+  return has_phrase_at_word_bounds(clause.bounded, phrases);
 }
 
 bool contains_any(const LoweredClause& clause, std::span<const std::string_view> phrases) {
@@ -244,6 +244,10 @@ std::optional<ClaimGapSide> claim_gap_side(std::string_view clause, const Phrase
   std::string lower_spill;
   const std::string_view lower = lower_case_into(clause, lower_buffer, lower_spill);
   return gap_side_of_lowered(phrase_search_text(lower), book);
+}
+
+std::optional<ClaimGapSide> claim_gap_side_of_clause(std::string_view clause, bool portuguese) {
+  return clause_claims(clause, portuguese).gap;
 }
 
 std::optional<double> claim_validity_s(std::span<const LineClaimKind> kinds, double age_s,

@@ -77,6 +77,9 @@ TextClaimKinds claim_kinds_and_first_gap(std::string_view text, bool portuguese)
 // with the language's separator (trailing ",", ".", "!", "?" and "s" cut:
 // "1.5s," gives "1.5"; "15" and "1:23.4" are no gap).
 std::optional<ClaimGapSide> claim_gap_side(std::string_view clause, const PhraseBook& book);
+// The same in the language's book, read with the clause's kinds: a line's
+// clauses are classified before their gaps are read.
+std::optional<ClaimGapSide> claim_gap_side_of_clause(std::string_view clause, bool portuguese);
 
 // The least life in seconds over the kinds: gap 3, place 6, fight 5 as they
 // are; trend, reach and pass 20, box 30, tyre and fuel 45, car_fine 60, each

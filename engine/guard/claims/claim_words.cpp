@@ -10,6 +10,9 @@
 namespace wendivalo::engine {
 
 bool text_has_listed_word(std::string_view text, std::span<const std::string_view> words) {
+  // A listed word among the text's words is in the text: most texts hold
+  // none, and are not split.
+  if (!text_contains_any(text, words)) return false;
   for (std::string_view word : text_words(text)) {
     if (std::find(words.begin(), words.end(), word) != words.end()) return true;
   }

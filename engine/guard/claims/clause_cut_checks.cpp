@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/ascii_case.h"
 #include "base/unicode.h"
 #include "base/words.h"
 #include "engine/features/feature_registry.h"
@@ -95,13 +96,13 @@ std::uint8_t driver_ahead_in_class(std::string_view surname, const Facts& facts)
   return side;
 }
 
-bool advice_rival_on_wrong_side(const PhraseBook& book, std::span<const std::string> surnames,
+bool advice_rival_on_wrong_side(const PhraseBook& book, std::span<const std::string_view> surnames,
                                 const Facts& facts, std::string_view clause) {
   if (clause.empty()) return true;
   // Most clauses name no rival: that is found before anything is lower-cased.
   const std::vector<std::string_view> words = split_runs(clause, rival_word_char);
-  const std::string* named = nullptr;
-  for (const std::string& surname : surnames) {
+  const std::string_view* named = nullptr;
+  for (const std::string_view& surname : surnames) {
     if (surname.empty()) continue;
     if (std::any_of(words.begin(), words.end(), [&](std::string_view word) {
           return base::equal_ignoring_ascii_case(word, surname);
@@ -138,8 +139,24 @@ bool advice_rival_on_wrong_side(const PhraseBook& book, std::span<const std::str
 }
 
 std::string advice_rival_side_clauses(std::string_view text, const PhraseBook& book,
-                                      std::span<const std::string> surnames, const Facts& facts) {
+                                      std::span<const std::string_view> surnames,
+                                      const Facts& facts) {
+  // A clause names a rival only when the line, ASCII case aside, holds the
+  // surname: most lines hold none, and then only an empty clause would go.
+  std::array<char, 256> buffer;
+  std::string spill;
+  if (text.size() > buffer.size()) spill.resize(text.size());
+  char* const out = spill.empty() ? buffer.data() : spill.data();
+  base::ascii_lower_bytes(text.data(), text.size(), out);
+  const std::string_view lower(out, text.size());
+  const bool any_named = std::any_of(surnames.begin(), surnames.end(), [&](std::string_view name) {
+    if (name.empty()) return false;
+    std::string name_lower(name);
+    base::ascii_lower_bytes(name_lower.data(), name_lower.size(), name_lower.data());
+    return lower.find(name_lower) != std::string::npos;
+  });
   auto keep = [&](std::string_view clause) {
+    if (!any_named) return !clause.empty();
     return !advice_rival_on_wrong_side(book, surnames, facts, clause);
   };
   return advice_filter_clauses(text, book, keep);

@@ -48,13 +48,14 @@ std::uint8_t driver_ahead_in_class(std::string_view surname, const Facts& facts)
 // side the live order contradicts. An ahead or behind word before the name
 // turns the side over ("you're ahead of Souza" puts Souza behind).
 // Comparisons and passes name cars without placing them and stay.
-bool advice_rival_on_wrong_side(const PhraseBook& book, std::span<const std::string> surnames,
+bool advice_rival_on_wrong_side(const PhraseBook& book, std::span<const std::string_view> surnames,
                                 const Facts& facts, std::string_view clause);
 
 // The text without its clauses that put a rival on the wrong side; empty
 // when none is left.
 std::string advice_rival_side_clauses(std::string_view text, const PhraseBook& book,
-                                      std::span<const std::string> surnames, const Facts& facts);
+                                      std::span<const std::string_view> surnames,
+                                      const Facts& facts);
 
 // "{class_place}" (exact case), or a position word once lower-cased.
 bool advice_says_position_word(std::string_view clause);

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "base/ascii_case.h"
 #include "base/unicode.h"
 #include "base/utf.h"
 #include "engine/features/feature_registry.h"
@@ -74,17 +77,15 @@ std::vector<std::string_view> lines_of(std::string_view text) {
 // with a capital already, as most name words are.
 bool ascii_never_capitalised(std::string_view word) {
   if (word.size() < 4) return true;
-  bool upper = false;
-  for (const char c : word) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-    upper = upper || (c >= 'A' && c <= 'Z');
-  }
-  return upper;
+  if (base::ascii_prefix_size(word) != word.size()) return false;
+  return std::any_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
 std::string capitalise_name_words(std::string text, std::span<const std::string_view> name_words) {
   for (std::string_view word : name_words) {
     if (ascii_never_capitalised(word)) continue;
+    // A word the text does not hold is no piece's core: most name words.
+    if (text.find(word) == std::string::npos) continue;
     const std::optional<std::string> capital = names_capitalised(word);
     if (!capital) continue;
     std::vector<std::string> pieces;
@@ -127,12 +128,15 @@ std::string expand_short_surnames(const std::string& text,
     if (core.empty() || !upper_case_initial(core)) return nullptr;
     const std::string core_lower = base::to_lower(core);
     const std::size_t core_length = text_char_count(core);
-    const bool is_name_word = std::ranges::find(name_words, core) != name_words.end();
+    // Looked up only for a surname the core starts with: most cores start none.
+    std::optional<bool> is_name_word;
     for (const ShortSurname& driver : short_drivers) {
-      if (core_lower.starts_with(driver.surname_lower) &&
-          core_length <= text_char_count(driver.surname) + 2 &&
-          (core == driver.surname || !is_name_word))
-        return &driver;
+      if (!core_lower.starts_with(driver.surname_lower) ||
+          core_length > text_char_count(driver.surname) + 2)
+        continue;
+      if (core == driver.surname) return &driver;
+      if (!is_name_word) is_name_word = std::ranges::find(name_words, core) != name_words.end();
+      if (!*is_name_word) return &driver;
     }
     return nullptr;
   };
@@ -186,10 +190,17 @@ struct AsciiLower {
   }
 };
 
+// Plain ASCII bytes read as code points.
+struct AsciiBytes {
+  std::string_view bytes;
+  std::size_t size() const { return bytes.size(); }
+  char32_t operator[](std::size_t i) const { return static_cast<unsigned char>(bytes[i]); }
+};
+
 // The Levenshtein distance, or `bound` as soon as a row of the table shows it
 // is `bound` or more: no later row goes below the least of the one before.
-template <class Word>
-std::size_t code_point_distance(const Word& x, std::u32string_view y, std::vector<std::size_t>& row,
+template <class Word, class Other>
+std::size_t code_point_distance(const Word& x, const Other& y, std::vector<std::size_t>& row,
                                 std::size_t bound = static_cast<std::size_t>(-1)) {
   row.resize(y.size() + 1);
   for (std::size_t j = 0; j <= y.size(); ++j) row[j] = j;
@@ -197,9 +208,10 @@ std::size_t code_point_distance(const Word& x, std::u32string_view y, std::vecto
     std::size_t diagonal = row[0];
     row[0] = i;
     std::size_t least = row[0];
+    const char32_t xi = x[i - 1];
     for (std::size_t j = 1; j <= y.size(); ++j) {
       const std::size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (x[i - 1] == y[j - 1] ? 0 : 1)});
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (xi == y[j - 1] ? 0 : 1)});
       diagonal = above;
       least = std::min(least, row[j]);
     }
@@ -225,19 +237,38 @@ struct Nearest {
 };
 
 // A word's lower-cased code points are made only when its length may be near
-// enough: a plain ASCII word keeps its length.
-Nearest nearest_name_word(std::string_view base, const LongNameWords& forms) {
-  const std::size_t limit = text_char_count(base) > 6 ? 2 : 1;
-  const std::u32string lower = lower_code_points(base);
+// enough: a plain ASCII word keeps its length, and is read in place.
+template <class Lower>
+Nearest nearest_to_lower(const Lower& lower, std::size_t limit, const LongNameWords& forms) {
   std::vector<std::size_t> row;
   Nearest out;
   std::size_t best = limit + 1;
+  // The code points of `lower` counted by their low six bits: an edit leaves
+  // every character it does not touch matched in these counts, so the
+  // distance is at least the longer length less the characters matched.
+  std::array<std::uint16_t, 64> counts{};
+  for (std::size_t j = 0; j < lower.size(); ++j) ++counts[lower[j] & 63];
+  const auto matched = [&](const auto& word) {
+    std::array<std::uint16_t, 64> left = counts;
+    std::size_t found = 0;
+    for (std::size_t j = 0; j < word.size(); ++j) {
+      std::uint16_t& count = left[word[j] & 63];
+      if (count > 0) {
+        --count;
+        ++found;
+      }
+    }
+    return found;
+  };
   for (std::size_t i = 0; i < forms.words.size(); ++i) {
     const std::size_t length =
         forms.ascii[i] ? forms.words[i].size() : long_name_lower(forms, i).size();
     // The distance is at least the difference in length.
     const std::size_t apart = length > lower.size() ? length - lower.size() : lower.size() - length;
     if (apart >= best) continue;
+    const std::size_t found =
+        forms.ascii[i] ? matched(AsciiLower{forms.words[i]}) : matched(long_name_lower(forms, i));
+    if (std::max(length, lower.size()) - found >= best) continue;
     const std::size_t distance =
         forms.ascii[i] ? code_point_distance(AsciiLower{forms.words[i]}, lower, row, best)
                        : code_point_distance(long_name_lower(forms, i), lower, row, best);
@@ -247,6 +278,17 @@ Nearest nearest_name_word(std::string_view base, const LongNameWords& forms) {
     }
   }
   return out;
+}
+
+Nearest nearest_name_word(std::string_view base, const LongNameWords& forms) {
+  const std::size_t limit = text_char_count(base) > 6 ? 2 : 1;
+  if (base::ascii_prefix_size(base) == base.size()) {
+    std::array<char, 256> buffer;
+    std::string spill;
+    return nearest_to_lower(AsciiBytes{lower_case_into(base, buffer, spill)}, limit, forms);
+  }
+  const std::u32string lower = lower_code_points(base);
+  return nearest_to_lower(std::u32string_view(lower), limit, forms);
 }
 
 std::string mend_name_word(std::string_view word, const LongNameWords& long_name_words,

@@ -9,6 +9,7 @@
 #include "base/utf.h"
 #include "engine/features/feature_registry.h"
 #include "engine/guard/text/derived_facts.h"
+#include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/text_trims.h"
 
 namespace wendivalo::engine {
@@ -84,11 +85,15 @@ std::string claims_driver_name_said(std::string_view text, const DriverWords& fi
   if (field.named.empty()) return current;
   const bool name_said = feature_on("pe.name_said");
   const std::size_t count = field.named.size();
+  // The text's byte pairs rule out most first names without a search.
+  PhraseSearchText prepared = phrase_search_text(current);
   for (std::size_t d = 0; d < count; ++d) {
     const std::span<const std::string_view> driver = words_of(field, d);
     const std::string_view first = driver.front();
     // A first name the text does not hold has nothing to rewrite.
-    if (current.find(first) == std::string::npos || text_char_count(first) < 3) continue;
+    if (!text_may_hold(prepared, first) || current.find(first) == std::string::npos ||
+        text_char_count(first) < 3)
+      continue;
     bool eligible = true;
     std::size_t same_surname = 0;
     for (std::size_t o = 0; o < count; ++o) {
@@ -99,6 +104,7 @@ std::string claims_driver_name_said(std::string_view text, const DriverWords& fi
     }
     if (!eligible) continue;
     current = rewrite_first_name(current, driver, name_said && same_surname >= 2);
+    prepared = phrase_search_text(current);
   }
   return current;
 }

@@ -126,7 +126,9 @@ bool claims_corner_time_as_rival(std::string_view text, const Facts& facts,
 bool claims_mentions_finish(std::string_view text, const PhraseBook& book) {
   if (text.find("{start_class_place}") != std::string_view::npos) return true;
   std::string lower = base::to_lower(text);
-  for (std::string_view phrase : kUntilTheFlag) lower = base::replace_all(lower, phrase, "");
+  // Most lines hold none of them: nothing is copied.
+  for (std::string_view phrase : kUntilTheFlag)
+    if (lower.find(phrase) != std::string::npos) lower = base::replace_all(lower, phrase, "");
   return text_contains_any(lower, book.finish);
 }
 

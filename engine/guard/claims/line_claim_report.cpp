@@ -7,6 +7,7 @@
 #include "base/unicode.h"
 #include "base/utf.h"
 #include "base/words.h"
+#include "engine/guard/claims/claim_kinds.h"
 #include "engine/guard/claims/repair_after_cut.h"
 #include "engine/guard/text/clause_filter.h"
 #include "engine/guard/text/clauses.h"
@@ -81,7 +82,7 @@ LineClaimReport claim_report(std::string_view line, const Facts& facts, bool por
   LineClaimReport report;
   for (std::string_view sentence : guard_split_sentences(line)) {
     for (std::string_view clause : clause_pieces(sentence)) {
-      std::optional<ClaimGapSide> gap = claim_gap_side(clause, book);
+      std::optional<ClaimGapSide> gap = claim_gap_side_of_clause(clause, portuguese);
       if (!gap) continue;
       report.gap_claims.push_back(GapClaim{clause_rival(clause, gap->side, surnames, facts),
                                            std::move(gap->number), std::string(gap->side)});

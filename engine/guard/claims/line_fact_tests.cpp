@@ -110,9 +110,11 @@ std::string guard_side_from_order(std::string_view text, const Facts& facts,
                                   const PhraseBook& book) {
   if (!feature_on("s3.side_from_order") || !fact_present(facts, "field_gaps"))
     return std::string(text);
-  std::vector<std::string> surnames;
+  // Views of the facts' rows, which outlive the check.
+  std::vector<std::string_view> surnames;
   any_fact_line(facts, "field_gaps", [&](std::string_view row) {
-    if (auto surname = row_surname_owned(row)) surnames.push_back(std::move(*surname));
+    if (const std::optional<std::string_view> surname = row_surname(row))
+      surnames.push_back(*surname);
     return false;
   });
   return advice_rival_side_clauses(text, book, surnames, facts);

@@ -1,11 +1,13 @@
 #include "engine/guard/claims/line_topic_severity.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/ascii_case.h"
 #include "base/numbers.h"
 #include "base/unicode.h"
 #include "engine/guard/claims/check_in_sentences.h"
@@ -118,14 +120,28 @@ TopicSeverity line_topic_severity(std::string_view text, bool portuguese,
   // The gap claim is the first clause's that holds one.
   for (const LineClaimKind kind : claims.kinds) topics.push_back(kind_topic(kind));
 
-  std::string padded;
-  padded.reserve(text.size() + 2);
-  padded += ' ';
-  padded += lowercase_same_length(text);
-  padded += ' ';
+  // A plain ASCII line is lowered once, on the stack when it fits: its full
+  // lower case is the same text.
+  const bool ascii = base::ascii_prefix_size(text) == text.size();
+  std::array<char, 256> padded_buffer;
+  std::string padded_spill;
+  std::string_view padded;
+  if (ascii && text.size() + 2 <= padded_buffer.size()) {
+    padded_buffer[0] = ' ';
+    base::ascii_lower_bytes(text.data(), text.size(), padded_buffer.data() + 1);
+    padded_buffer[text.size() + 1] = ' ';
+    padded = std::string_view(padded_buffer.data(), text.size() + 2);
+  } else {
+    padded_spill.reserve(text.size() + 2);
+    padded_spill += ' ';
+    padded_spill += lowercase_same_length(text);
+    padded_spill += ' ';
+    padded = padded_spill;
+  }
   const PhraseSearchText padded_search = phrase_search_text(padded);
-  const PhraseSearchText lower =
-      phrase_search_text(std::string_view(padded).substr(1, padded.size() - 2));
+  // The padded text's pairs hold every pair of the inner one: they rule out
+  // no phrase the inner text holds.
+  const PhraseSearchText lower{padded.substr(1, padded.size() - 2), padded_search.pairs};
   auto has = [&](std::span<const std::string_view> phrases) {
     return text_contains_any(padded_search, phrases);
   };
@@ -136,7 +152,8 @@ TopicSeverity line_topic_severity(std::string_view text, bool portuguese,
   if (has(kPaceWords) || text_has_lap_time(text) || has(book.personal_best))
     topics.push_back(Topic::pace);
   // Lower-cased in full once for the final-lap and box tests.
-  const std::string full_lower = base::to_lower(text);
+  std::string full_spill;
+  const std::string_view full_lower = ascii ? lower.text : (full_spill = base::to_lower(text));
   if (has(kRaceInfoWords) || lower_means_final_lap(book, full_lower))
     topics.push_back(Topic::race_info);
   if (has(kStrategyWords) || has(book.stay_out) || has(book.pits_open))

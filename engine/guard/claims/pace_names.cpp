@@ -174,9 +174,14 @@ std::optional<std::string_view> claims_pace_names_check(std::string_view text,
   if (const std::optional<std::string_view> reason = lap_names_check(lower, facts, phrases))
     return reason;
 
-  const std::optional<std::string> fill = fill_placeholders_from_facts(said, derived);
+  // With no placeholder to fill the filled text is the text as said.
+  const bool has_placeholder = said.find('{') != std::string::npos;
+  std::optional<std::string> fill;
+  if (has_placeholder) fill = fill_placeholders_from_facts(said, derived);
   const std::string_view filled = fill ? std::string_view(*fill) : std::string_view(said);
-  const std::string low = lowercase_same_length(filled);
+  std::string filled_lower;
+  if (has_placeholder) filled_lower = lowercase_same_length(filled);
+  const std::string_view low = has_placeholder ? std::string_view(filled_lower) : lower;
 
   const std::size_t faster = earliest(low, phrases.faster);
   const std::size_t slower = earliest(low, phrases.slower);

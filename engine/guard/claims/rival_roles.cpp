@@ -101,14 +101,24 @@ std::vector<std::string_view> claims_rival_roles(std::string_view text, const Fa
 std::vector<std::string_view> claims_race_math_roles(std::string_view text) {
   std::vector<std::string_view> roles;
   if (text.find('{') == std::string_view::npos) return roles;  // no placeholder at all
-  std::string placeholder;
-  for (const std::string_view role : kRaceMathRoles) {
-    const bool holds = std::any_of(
+  // "{" role suffix "}" read at each brace in place, no placeholder built.
+  const auto held_at = [&](std::string_view role, std::size_t brace) {
+    std::string_view rest = text.substr(brace + 1);
+    if (!rest.starts_with(role)) return false;
+    rest.remove_prefix(role.size());
+    return std::any_of(
         std::begin(kRaceMathSuffixes), std::end(kRaceMathSuffixes), [&](std::string_view suffix) {
-          placeholder.assign("{").append(role).append(suffix).append("}");
-          return text.find(placeholder) != std::string_view::npos;
+          return rest.starts_with(suffix) && rest.substr(suffix.size()).starts_with('}');
         });
-    if (holds) roles.push_back(role);
+  };
+  for (const std::string_view role : kRaceMathRoles) {
+    for (std::size_t brace = text.find('{'); brace != std::string_view::npos;
+         brace = text.find('{', brace + 1)) {
+      if (held_at(role, brace)) {
+        roles.push_back(role);
+        break;
+      }
+    }
   }
   return roles;
 }

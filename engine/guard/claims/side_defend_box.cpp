@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii_case.h"
 #include "base/numbers.h"
 #include "base/unicode.h"
 #include "engine/features/feature_registry.h"
@@ -104,6 +105,20 @@ bool claims_named_side_check(std::string_view text, const Facts& facts) {
 
 bool claims_lower_named_side_check(std::string_view lower, const Facts& facts) {
   return named_side_check(facts, [&] { return lower; });
+}
+
+bool claims_line_may_name_side(std::string_view line, const Facts& facts) {
+  if (!feature_on("s3.named_side")) return false;
+  const std::optional<std::string> ahead = radio_name(facts, "driver_ahead");
+  const std::optional<std::string> behind = radio_name(facts, "driver_behind");
+  if (!ahead || !behind || *ahead == *behind) return false;
+  // A piece of a plain ASCII line lowered is a piece of the line lowered.
+  if (base::ascii_prefix_size(line) != line.size()) return true;
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(line, lower_buffer, lower_spill);
+  return lower.find(*ahead) != std::string_view::npos ||
+         lower.find(*behind) != std::string_view::npos;
 }
 
 namespace {

@@ -19,6 +19,10 @@ namespace wendivalo::engine {
 bool claims_named_side_check(std::string_view text, const Facts& facts);
 // The same for a text already lower-cased (base::to_lower).
 bool claims_lower_named_side_check(std::string_view lower, const Facts& facts);
+// False only when no piece of the line can fail claims_lower_named_side_check:
+// the switch is off, the two cars' names are missing or the same, or a plain
+// ASCII line names neither car.
+bool claims_line_may_name_side(std::string_view line, const Facts& facts);
 
 // A defend call against a lapping car or a faster class, or any defend call
 // outside a race. `portuguese` picks the defend words.

@@ -60,8 +60,10 @@ bool claims_let_by_check(std::string_view text, const Facts& facts, const Phrase
       if (theirs && theirs != ours) return true;
       continue;
     }
+    // The cheap test first: most words are written like common words.
+    if (!written_as_class(word)) continue;
     const std::optional<std::string> theirs = words_class_display_name(word);
-    if (theirs && theirs != ours && written_as_class(word)) return true;
+    if (theirs && theirs != ours) return true;
   }
   return false;
 }

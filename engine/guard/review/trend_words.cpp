@@ -263,6 +263,16 @@ std::string guard_trend_words_check(GuardState& state, double now_s, std::string
   if (text.empty()) return result;
   const bool portuguese = state.portuguese;
   const PhraseBook& book = phrase_book_for(portuguese);
+  // Each clause lowered is a piece of the line lowered: a line with no trend
+  // phrase has none in any clause, and its clauses are only joined again.
+  if (!find_trend_phrase(lowercase_same_length(text), book)) {
+    for (std::size_t start = 0; start < text.size();) {
+      const std::size_t end = clause_end(text, start);
+      append_clause(result, text.substr(start, end - start));
+      start = end;
+    }
+    return result;
+  }
   const GuardSwitches& switches = derived_switches(derived);
   const bool cut_unknown = guard_switch_on(switches, "sk.trend_unknown");
   const bool grammar = guard_switch_on(switches, "s3.trend_grammar");

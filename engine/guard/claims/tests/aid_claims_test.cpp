@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "base/unicode.h"
@@ -31,7 +32,19 @@ TEST(claims_aid_mechanism_words, the_aid_is_looked_for_in_the_whole_line) {
     EXPECT_EQ(
         claims_lower_aid_mechanism_words(base::to_lower(row.clause), base::to_lower(row.context)),
         row.cut);
+    const std::string context(row.context);
+    const bool ascii = std::all_of(context.begin(), context.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (row.cut && ascii) EXPECT_TRUE(claims_lower_line_may_explain(base::to_lower(context)));
   }
+}
+
+TEST(claims_lower_line_may_explain, closed_only_when_no_clause_can_explain) {
+  EXPECT_TRUE(claims_lower_line_may_explain("push, the tc holds the rear"));
+  EXPECT_TRUE(claims_lower_line_may_explain("we were stuck in traffic, sorry"));
+  EXPECT_TRUE(claims_lower_line_may_explain("the pace is there, keep going"));
+  EXPECT_FALSE(claims_lower_line_may_explain("it holds the rear on exit"));  // no aid named
+  EXPECT_FALSE(claims_lower_line_may_explain("the tc is fine, push"));
 }
 
 TEST(claims_cause_words, traffic_always_and_pace_only_without_a_number) {
@@ -76,6 +89,8 @@ TEST(claims_tc_change_in_fight, a_click_asked_for_within_one_and_a_half_seconds)
       {"0.9", "", "brake balance one step forward", false},
       {"0.9", "", "ABS down", true},
       {"0.9", "", "TC is fine", false},
+      {"0.9", "", "match the pace, then up", false},  // "tc" and "abs" only inside words
+      {"0.9", "", "traction control up", true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.gap_ahead) + " / " + row.gap_behind + " / " + row.sentence);

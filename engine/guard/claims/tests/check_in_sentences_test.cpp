@@ -31,5 +31,22 @@ TEST(check_in_sentences, joins_the_check_in_sentences_of_a_line) {
   EXPECT_EQ(check_in_sentences("Tá bem?", false), std::nullopt);
 }
 
+TEST(text_checks_on_driver, finds_a_check_in_in_any_sentence) {
+  struct Case {
+    std::string text;
+    bool portuguese;
+    bool want;
+  };
+  const std::string long_lead(300, 'a');
+  for (const Case& c :
+       {Case{"Box this lap. Push now.", false, false},
+        Case{"Big hit there. YOU GOOD?", false, true}, Case{"Thank you. Good lap.", false, false},
+        Case{long_lead + ". Are you alright?", false, true},
+        Case{long_lead + ". Push now.", false, false},
+        Case{"Batida forte. DÁ PRA CONTINUAR?", true, true},
+        Case{"Batida forte. Box agora.", true, false}})
+    EXPECT_EQ(text_checks_on_driver(c.text, c.portuguese), c.want) << c.text;
+}
+
 }  // namespace
 }  // namespace wendivalo::engine

@@ -120,6 +120,14 @@ TEST(claim_gap_side, reads_the_number_and_the_side) {
        {"ahead 1.5 and slower", "ahead, gaining 0.3 per lap", "ahead 0.4 on his best"})
     EXPECT_EQ(claim_gap_side(clause, en), std::nullopt) << clause;
   EXPECT_EQ(claim_gap_side("1,2 à frente, mais rápido", pt), std::nullopt);
+  // Read with the clause's kinds, in the language's own book, alike.
+  for (const bool portuguese : {false, true})
+    for (std::string_view clause :
+         {"Silva is 1.5s, ahead", "BEHIND by 0.8!", "Souza atrás a 2,3s", "ahead by 1:23.4",
+          "ahead 1.5 and slower", "1,2 à frente, mais rápido", "", "  behind 0.4  "})
+      EXPECT_EQ(claim_gap_side_of_clause(clause, portuguese),
+                claim_gap_side(clause, phrase_book_for(portuguese)))
+          << clause;
 }
 
 TEST(claim_validity_s, shortens_aged_kinds_to_a_floor_of_one_second) {

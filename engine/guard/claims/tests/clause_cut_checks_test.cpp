@@ -103,7 +103,7 @@ TEST(driver_ahead_in_class, reads_the_first_row_that_places_the_surname) {
 TEST(advice_rival_on_wrong_side, cuts_a_side_the_live_order_contradicts) {
   const Facts facts{{"class_place", "5"},
                     {"field_gaps", "Ana Souza\t1.2\tx\t3\nBruno Lima\t-0.8\tx\t7"}};
-  const std::vector<std::string> surnames{"Souza", "Lima"};
+  const std::vector<std::string_view> surnames{"Souza", "Lima"};
   for (const Case& c : {Case{"Souza is ahead", false}, Case{"Souza is behind", true},
                         Case{"SOUZA right behind you", true},
                         Case{"you're ahead of Souza", true},  // the side turns over
@@ -114,6 +114,10 @@ TEST(advice_rival_on_wrong_side, cuts_a_side_the_live_order_contradicts) {
     EXPECT_EQ(advice_rival_on_wrong_side(en, surnames, facts, c.clause), c.cut) << c.clause;
   EXPECT_EQ(advice_rival_side_clauses("Souza is behind, push on.", en, surnames, facts),
             "Push on.");
+  EXPECT_EQ(advice_rival_side_clauses("SOUZA is behind, push on.", en, surnames, facts),
+            "Push on.");
+  EXPECT_EQ(advice_rival_side_clauses("Silva is behind, push on.", en, surnames, facts),
+            "Silva is behind, push on.");
 }
 
 TEST(answer_clause_tail_check, cuts_the_tail_of_a_flagged_clause_until_one_speaks_of_the_car) {

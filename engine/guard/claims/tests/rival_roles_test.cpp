@@ -86,6 +86,9 @@ TEST(claims_race_math_roles, placeholders_of_the_race_maths_only) {
             (Roles{"leader", "podium", "three_ahead"}));
   EXPECT_EQ(claims_race_math_roles("{two_ahead_gain}"), Roles{"two_ahead"});
   EXPECT_EQ(claims_race_math_roles("{leader_driver} at {leader_place}, {leader_gap_s}"), Roles{});
+  // A placeholder is read at whichever brace it opens, never across one.
+  EXPECT_EQ(claims_race_math_roles("{x} {{podium_pace} {leader_gap_} {leader{_gap}"),
+            Roles{"podium"});
 }
 
 TEST(claims_race_math_asked, numbers_of_the_one_car_the_answer_is_about) {

@@ -8,6 +8,17 @@
 namespace wendivalo::engine {
 namespace {
 
+TEST(claims_line_may_name_side, closed_only_when_no_piece_can_name_a_side) {
+  const Facts facts{{"driver_ahead", "Kai Brandt"}, {"driver_behind", "Lee Jonas"}};
+  EXPECT_TRUE(claims_line_may_name_side("Push now. JONAS is ahead.", facts));
+  EXPECT_FALSE(claims_line_may_name_side("Push now, keep it tidy.", facts));
+  // Not ASCII: lowered through the Unicode tables, the line is judged piece by piece.
+  EXPECT_TRUE(claims_line_may_name_side("Força agora.", facts));
+  EXPECT_FALSE(claims_line_may_name_side(
+      "Jonas is ahead", {{"driver_ahead", "Lee Jonas"}, {"driver_behind", "Ana Jonas"}}));
+  EXPECT_FALSE(claims_line_may_name_side("Jonas is ahead", {{"driver_behind", "Lee Jonas"}}));
+}
+
 TEST(claims_named_side_check, each_piece_puts_the_car_on_its_side) {
   const Facts facts{{"driver_ahead", "Kai Brandt"}, {"driver_behind", "Lee Jonas"}};
   struct Row {
@@ -31,6 +42,8 @@ TEST(claims_named_side_check, each_piece_puts_the_car_on_its_side) {
        }) {
     EXPECT_EQ(claims_named_side_check(row.text, facts), row.want) << row.text;
     EXPECT_EQ(claims_lower_named_side_check(base::to_lower(row.text), facts), row.want) << row.text;
+    // The line's gate is open for every line whose check can cut.
+    if (row.want) EXPECT_TRUE(claims_line_may_name_side(row.text, facts)) << row.text;
   }
   EXPECT_FALSE(claims_named_side_check(
       "K ahead", {{"driver_ahead", "Kai Brandt"}, {"driver_behind", "Ana K"}}));
