@@ -3,6 +3,7 @@
 //
 //   ascii_prefix_size("Pérez")            -> 2
 //   ascii_lower_bytes(in, n, out)         // "GT3 Car" -> "gt3 car"
+//   ascii_lower_prefix(in, n, out)        // "PÉREZ" -> 1, "p" written
 #pragma once
 
 #include <cstddef>
@@ -50,6 +51,26 @@ inline void ascii_lower_bytes(const char* in, std::size_t size, char* out) {
     const auto byte = static_cast<unsigned char>(in[i]);
     out[i] = static_cast<char>(byte | (static_cast<unsigned char>(byte - 'A') < 26 ? 0x20 : 0));
   }
+}
+
+// The ASCII bytes `in` starts with written to `out` (the same place, or not
+// overlapping) as ascii_lower_bytes writes them; returns how many there are,
+// ascii_prefix_size of the text. One pass where a test and a lowering took two.
+inline std::size_t ascii_lower_prefix(const char* in, std::size_t size, char* out) {
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t chunk = 0;
+    std::memcpy(&chunk, in + i, 8);
+    if ((chunk & 0x8080808080808080ull) != 0) break;
+    chunk = ascii_lower_word(chunk);
+    std::memcpy(out + i, &chunk, 8);
+  }
+  for (; i < size; ++i) {
+    const auto byte = static_cast<unsigned char>(in[i]);
+    if (byte >= 0x80) break;
+    out[i] = static_cast<char>(byte | (static_cast<unsigned char>(byte - 'A') < 26 ? 0x20 : 0));
+  }
+  return i;
 }
 
 }  // namespace wendivalo::base

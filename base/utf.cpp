@@ -177,7 +177,7 @@ std::string fixed_text_field(std::span<const std::byte> field) {
   return fixed_text_field(as_chars(field));
 }
 
-std::string_view trim_white_space(std::string_view text) {
+std::string_view trim_white_space_edges(std::string_view text) {
   std::size_t length = 0;
   while (!text.empty() && is_white_at_front(text, length)) text.remove_prefix(length);
   while (!text.empty() && is_white_at_back(text, length)) text.remove_suffix(length);

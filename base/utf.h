@@ -42,9 +42,21 @@ std::string utf16le_decode(std::span<const std::byte> bytes);
 std::string fixed_text_field(std::span<const std::byte> field);
 std::string fixed_text_field(std::string_view field);
 
+// The same as trim_white_space, read a character at a time from each end.
+std::string_view trim_white_space_edges(std::string_view text);
+
 // `text` without leading and trailing Unicode White_Space (U+0085, U+00A0,
 // U+3000 and the rest, not only ASCII blanks). Ill-formed bytes are not white.
-std::string_view trim_white_space(std::string_view text);
+// A text that begins and ends with a printable ASCII byte, as most do, is
+// answered inline.
+inline std::string_view trim_white_space(std::string_view text) {
+  const auto plain = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte > ' ' && byte < 0x80;
+  };
+  if (!text.empty() && plain(text.front()) && plain(text.back())) return text;
+  return trim_white_space_edges(text);
+}
 
 // One character read from UTF-8 text: a well-formed sequence (ok) or the
 // maximal ill-formed subpart, which stands for one U+FFFD. `length` is at

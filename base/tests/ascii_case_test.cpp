@@ -49,5 +49,27 @@ TEST(ascii_case, finds_where_the_plain_ascii_start_ends) {
   for (const auto& row : rows) EXPECT_EQ(ascii_prefix_size(row.text), row.want) << row.text;
 }
 
+// A byte above ASCII at every place of two words and a tail: the count is
+// where it stands, the bytes before it are lowered and none after it is
+// written.
+TEST(ascii_case, lowers_the_plain_ascii_start_and_says_how_long_it_is) {
+  for (std::size_t size = 0; size <= 20; ++size) {
+    for (std::size_t at = 0; at <= size; ++at) {
+      std::string in(size, 'Q');
+      for (std::size_t i = 0; i < size; i += 3) in[i] = 'b';
+      if (at < size) in[at] = static_cast<char>(0xC3);
+      std::string out(size, '#');
+      const std::size_t lowered = ascii_lower_prefix(in.data(), in.size(), out.data());
+      ASSERT_EQ(lowered, ascii_prefix_size(in)) << at << " of " << size;
+      std::string want = in.substr(0, lowered);
+      for (char& c : want) c = lowered_byte(c);
+      ASSERT_EQ(out.substr(0, lowered), want) << at << " of " << size;
+      ASSERT_EQ(out.substr(lowered), std::string(size - lowered, '#')) << at << " of " << size;
+      ASSERT_EQ(ascii_lower_prefix(in.data(), in.size(), in.data()), lowered);  // in place
+      ASSERT_EQ(in.substr(0, lowered), want) << at << " of " << size;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace wendivalo::base

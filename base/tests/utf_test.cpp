@@ -175,6 +175,14 @@ TEST(trim_white_space, trims_the_unicode_set_only) {
       {"ill-formed before a blank", "x\x80 ", "x\x80"},
       {"all blank", " \xE3\x80\x80 ", ""},
       {"empty", "", ""},
+      // Printable ASCII at both ends: nothing to take, whatever is inside.
+      {"blanks inside only", "x \xE3\x80\x80\t y", "x \xE3\x80\x80\t y"},
+      {"one printable byte", "!", "!"},
+      {"delete is no blank", "\x7Fx\x7F", "\x7Fx\x7F"},
+      // Printable at one end only: the other end is read.
+      {"no-break space after", "x\xC2\xA0", "x"},
+      {"ideographic space before", "\xE3\x80\x80x", "x"},
+      {"blank after", "x ", "x"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

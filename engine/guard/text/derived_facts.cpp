@@ -590,16 +590,40 @@ std::size_t numeric_index(std::string_view key) {
   return std::min(index, kNumericKeys);
 }
 
+// a == b. Keys and values of facts are short: up to sixteen bytes are
+// compared inline with two overlapping loads, where a call cost more than
+// the comparison; longer texts go to memcmp.
+[[gnu::always_inline]] inline bool same_short_text(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const auto differ = [&](std::size_t at, auto word) {
+    decltype(word) x = 0;
+    decltype(word) y = 0;
+    std::memcpy(&x, a.data() + at, sizeof x);
+    std::memcpy(&y, b.data() + at, sizeof y);
+    return x != y;
+  };
+  if (n >= 8) {
+    if (n > 16) return std::memcmp(a.data(), b.data(), n) == 0;
+    return !differ(0, std::uint64_t{}) && !differ(n - 8, std::uint64_t{});
+  }
+  if (n >= 4) return !differ(0, std::uint32_t{}) && !differ(n - 4, std::uint32_t{});
+  for (std::size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // Whether the kept row is of this key.
 bool kept_key_is(const KeptKeyIndex& row, std::span<const KeyMeaning> meanings,
                  std::string_view key) {
-  return row.index < kNumericKeys ? meanings[row.index].key == key : row.key == key;
+  return same_short_text(
+      row.index < kNumericKeys ? meanings[row.index].key : std::string_view(row.key), key);
 }
 
 // The value read as a number, by the store's last reading while the value
 // is the one it read.
 std::optional<double> kept_number(KeptNumber& number, const std::string& value) {
-  if (!number.read || number.value != value) {
+  if (!number.read || !same_short_text(number.value, value)) {
     number.value = value;
     number.number = base::parse_double(value);
     number.read = true;

@@ -23,13 +23,16 @@ bool bounded_after(std::string_view text, std::size_t pos) {
   return pos == text.size() || !is_word_char(base::utf8_char_at(text, pos).code_point);
 }
 
-std::size_t pair_slot(char first, char second) {
-  return (static_cast<std::size_t>(static_cast<unsigned char>(first) & 0x1f) << 5) |
-         (static_cast<unsigned char>(second) & 0x1f);
+// Two adjacent bytes hashed to one of the table's 1024 bits: one load and a
+// multiply, fewer steps than folding each byte, and letters spread as well.
+std::uint32_t pair_slot(const char* at) {
+  std::uint16_t two = 0;
+  std::memcpy(&two, at, 2);
+  return (std::uint32_t{two} * 0x9e3779b1u) >> 22;
 }
 
 bool has_pair(const PairTable& pairs, const char* at) {
-  const std::size_t slot = pair_slot(at[0], at[1]);
+  const std::uint32_t slot = pair_slot(at);
   return (pairs[slot >> 6] >> (slot & 63) & 1) != 0;
 }
 
@@ -45,6 +48,23 @@ bool has_pair(const PairTable& pairs, const char* at) {
 inline bool may_hold(const PairTable* pairs, std::string_view needle) {
   if (pairs == nullptr || needle.size() < 2) return true;
   return has_pair(*pairs, needle.data()) && has_later_pairs(*pairs, needle);
+}
+
+// The first phrase from `at` on whose first two bytes the text holds. Those
+// are the needle's own unless the phrase is a letter and a star, which is
+// passed on as it is, as is a phrase shorter than two bytes. Most phrases of
+// a list end here, so the loop is kept to a few steps each.
+const std::string_view* next_candidate(const PairTable& pairs, const std::string_view* at,
+                                       const std::string_view* end) {
+  for (; at != end; ++at) {
+    const std::size_t size = at->size();
+    if (size > 2) [[likely]] {
+      if (has_pair(pairs, at->data())) return at;
+      continue;
+    }
+    if (size < 2 || at->data()[1] == '*' || has_pair(pairs, at->data())) return at;
+  }
+  return end;
 }
 
 // std::string_view::find, with the needle's second byte tested before the
@@ -67,13 +87,15 @@ std::size_t find_needle(std::string_view text, std::string_view needle, std::siz
   return std::string_view::npos;
 }
 
-// The first bounded occurrence of one phrase.
+// The first bounded occurrence of one phrase; `pairs`, when given, are the
+// text's and the needle's first pair is known to be among them.
 std::optional<PhraseMatch> first_match(std::string_view text, const PairTable* pairs,
                                        std::string_view phrase) {
   const bool prefix = !phrase.empty() && phrase.back() == '*';
   const std::string_view needle = prefix ? phrase.substr(0, phrase.size() - 1) : phrase;
   // An empty needle occurs everywhere without advancing the search.
-  if (needle.empty() || !may_hold(pairs, needle)) return std::nullopt;
+  if (needle.empty() || (pairs != nullptr && !has_later_pairs(*pairs, needle)))
+    return std::nullopt;
   for (std::size_t at = find_needle(text, needle); at != std::string_view::npos;
        at = find_needle(text, needle, at + needle.size())) {
     if (!bounded_before(text, at)) continue;
@@ -107,34 +129,26 @@ std::optional<PhraseMatch> find_bounded(std::string_view text, const PairTable* 
       take_if_better(best, first_match(text, nullptr, phrase));
     return best;
   }
-  for (std::string_view phrase : phrases) {
-    // Past two bytes, the first two are the needle's own: most phrases end
-    // here, in a loop kept small for them.
-    if (phrase.size() > 2 && !has_pair(*pairs, phrase.data())) continue;
-    // Two bytes are the needle's own too unless the second is a star.
-    if (phrase.size() == 2 && phrase[1] != '*' && !has_pair(*pairs, phrase.data())) continue;
-    take_if_better(best, first_match(text, pairs, phrase));
-  }
+  const std::string_view* const end = phrases.data() + phrases.size();
+  for (const std::string_view* at = next_candidate(*pairs, phrases.data(), end); at != end;
+       at = next_candidate(*pairs, at + 1, end))
+    take_if_better(best, first_match(text, pairs, *at));
   return best;
 }
 
 // Whether find_bounded would find anything: the first phrase found ends it.
 bool any_bounded(std::string_view text, const PairTable* pairs,
                  std::span<const std::string_view> phrases) {
-  for (std::string_view phrase : phrases) {
-    if (pairs != nullptr) {
-      if (phrase.size() > 2 && !has_pair(*pairs, phrase.data())) continue;
-      if (phrase.size() == 2 && phrase[1] != '*' && !has_pair(*pairs, phrase.data())) continue;
-    }
-    if (first_match(text, pairs, phrase)) return true;
+  if (pairs == nullptr) {
+    for (std::string_view phrase : phrases)
+      if (first_match(text, nullptr, phrase)) return true;
+    return false;
   }
+  const std::string_view* const end = phrases.data() + phrases.size();
+  for (const std::string_view* at = next_candidate(*pairs, phrases.data(), end); at != end;
+       at = next_candidate(*pairs, at + 1, end))
+    if (first_match(text, pairs, *at)) return true;
   return false;
-}
-
-// The search for one phrase the pairs did not rule out.
-[[gnu::noinline]] bool contains_after_pairs(std::string_view text, const PairTable& pairs,
-                                            std::string_view phrase) {
-  return has_later_pairs(pairs, phrase) && find_needle(text, phrase) != std::string_view::npos;
 }
 
 bool contains_any(std::string_view text, const PairTable* pairs,
@@ -144,13 +158,11 @@ bool contains_any(std::string_view text, const PairTable* pairs,
       if (find_needle(text, phrase) != std::string_view::npos) return true;
     return false;
   }
-  for (std::string_view phrase : phrases) {
-    if (phrase.size() < 2) {
-      if (find_needle(text, phrase) != std::string_view::npos) return true;
-      continue;
-    }
-    if (has_pair(*pairs, phrase.data()) && contains_after_pairs(text, *pairs, phrase)) return true;
-  }
+  const std::string_view* const end = phrases.data() + phrases.size();
+  for (const std::string_view* at = next_candidate(*pairs, phrases.data(), end); at != end;
+       at = next_candidate(*pairs, at + 1, end))
+    if (has_later_pairs(*pairs, *at) && find_needle(text, *at) != std::string_view::npos)
+      return true;
   return false;
 }
 
@@ -163,7 +175,7 @@ bool worth_preparing(std::string_view text, std::size_t phrase_count) {
 void take_pairs(PairTable& pairs, std::string_view text) {
   pairs.fill(0);
   for (std::size_t i = 1; i < text.size(); ++i) {
-    const std::size_t slot = pair_slot(text[i - 1], text[i]);
+    const std::uint32_t slot = pair_slot(text.data() + i - 1);
     pairs[slot >> 6] |= std::uint64_t{1} << (slot & 63);
   }
 }
@@ -182,17 +194,38 @@ struct PairsMemo {
   std::size_t next = 0;  // the slot to take next, the oldest once all are used
 };
 
+PairsMemo& pairs_memo() {
+  thread_local PairsMemo memo;
+  return memo;
+}
+
+// The kept pairs of the text, or null when none are kept.
+const PairTable* kept_pairs_of(const PairsMemo& memo, std::string_view text) {
+  for (std::size_t i = 0; i < memo.used; ++i)
+    if (memo.kept[i].text == text) return &memo.kept[i].pairs;
+  return nullptr;
+}
+
 // The text's pairs, valid until the next call on this thread.
 const PairTable& pairs_of(std::string_view text) {
-  thread_local PairsMemo memo;
-  for (std::size_t i = 0; i < memo.used; ++i)
-    if (memo.kept[i].text == text) return memo.kept[i].pairs;
+  PairsMemo& memo = pairs_memo();
+  if (const PairTable* kept = kept_pairs_of(memo, text)) return *kept;
   KeptPairs& slot = memo.kept[memo.next];
   memo.next = (memo.next + 1) % memo.kept.size();
   memo.used = std::max(memo.used, memo.next == 0 ? memo.kept.size() : memo.next);
   slot.text.assign(text);
   take_pairs(slot.pairs, text);
   return slot.pairs;
+}
+
+// The pairs to search the text with: taken when the list is long beside the
+// text, and otherwise used when they are kept already (the rules of a line
+// ask of the same few texts), which costs a look and spares a search for
+// most phrases of the list.
+const PairTable* pairs_for(std::string_view text, std::size_t phrase_count) {
+  if (worth_preparing(text, phrase_count)) return &pairs_of(text);
+  if (phrase_count < 2) return nullptr;
+  return kept_pairs_of(pairs_memo(), text);
 }
 
 // "last lap" with a lap time after it is that lap's time: "Last lap 1:48.4",
@@ -267,11 +300,10 @@ bool has_phrase_at_word_bounds(const PhraseSearchText& text,
 std::string lowercase_same_length(std::string_view text) {
   // Most lines are plain ASCII up to their end: copied whole, then lowered
   // in place; from the first other byte on, character by character.
-  const std::size_t ascii = base::ascii_prefix_size(text);
-  std::string out(text.substr(0, ascii));
-  base::ascii_lower_bytes(out.data(), out.size(), out.data());
+  std::string out(text);
+  const std::size_t ascii = base::ascii_lower_prefix(out.data(), out.size(), out.data());
   if (ascii == text.size()) return out;
-  out.reserve(text.size());
+  out.resize(ascii);
   for (std::size_t pos = ascii; pos < text.size();) {
     // Most lines are plain ASCII: no decoding for those bytes.
     if (const char ch = text[pos]; static_cast<unsigned char>(ch) < 0x80) {
@@ -302,21 +334,18 @@ std::string lowercase_same_length(std::string_view text) {
 
 std::optional<PhraseMatch> find_phrase_at_word_bounds(std::string_view text,
                                                       std::span<const std::string_view> phrases) {
-  if (worth_preparing(text, phrases.size())) return find_bounded(text, &pairs_of(text), phrases);
-  return find_bounded(text, nullptr, phrases);
+  return find_bounded(text, pairs_for(text, phrases.size()), phrases);
 }
 
 bool has_phrase_at_word_bounds(std::string_view text, std::span<const std::string_view> phrases) {
-  if (worth_preparing(text, phrases.size())) return any_bounded(text, &pairs_of(text), phrases);
-  return any_bounded(text, nullptr, phrases);
+  return any_bounded(text, pairs_for(text, phrases.size()), phrases);
 }
 
 std::string_view lower_case_into(std::string_view text, std::span<char> buffer,
                                  std::string& spill) {
-  if (text.size() <= buffer.size() && base::ascii_prefix_size(text) == text.size()) {
-    base::ascii_lower_bytes(text.data(), text.size(), buffer.data());
+  if (text.size() <= buffer.size() &&
+      base::ascii_lower_prefix(text.data(), text.size(), buffer.data()) == text.size())
     return std::string_view(buffer.data(), text.size());
-  }
   spill = base::to_lower(text);
   return spill;
 }
@@ -351,8 +380,7 @@ bool guard_text_contains(std::string_view phrase, std::string_view text) {
 }
 
 bool text_contains_any(std::string_view text, std::span<const std::string_view> phrases) {
-  if (worth_preparing(text, phrases.size())) return contains_any(text, &pairs_of(text), phrases);
-  return contains_any(text, nullptr, phrases);
+  return contains_any(text, pairs_for(text, phrases.size()), phrases);
 }
 
 bool text_contains_any(std::string_view text, std::initializer_list<std::string_view> phrases) {

@@ -48,9 +48,9 @@ std::optional<PhraseMatch> find_phrase_at_word_bounds(std::string_view text,
 // lacks is passed over without a search. The text must outlive it.
 struct PhraseSearchText {
   std::string_view text;
-  // One bit per pair, the bytes folded by their low five bits: set when the
-  // text holds such a pair. Bits, not bytes: the table is two cache lines,
-  // and a rule asks of many texts kept at once.
+  // One bit per pair, by a hash of its two bytes: set when the text holds a
+  // pair of that hash. Bits, not bytes: the table is two cache lines, and a
+  // rule asks of many texts kept at once.
   std::array<std::uint64_t, 16> pairs{};
 };
 

@@ -1,6 +1,9 @@
 #include "engine/guard/text/sentences.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -18,6 +21,35 @@ bool closes_sentence(std::string_view text, std::size_t pos) {
   const auto c = static_cast<unsigned char>(text[pos]);
   return c <= '?' && is_sentence_mark(static_cast<char>(c)) &&
          (pos + 1 == text.size() || text[pos + 1] == ' ');
+}
+
+// Whether any of the eight bytes may be a sentence mark; a word without one
+// is passed over whole.
+bool may_hold_mark(std::uint64_t bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  const auto has = [&](unsigned char mark) {
+    const std::uint64_t x = bytes ^ (kOnes * mark);
+    return (x - kOnes) & ~x & kHigh;
+  };
+  return (has('.') | has('!') | has('?')) != 0;
+}
+
+// Where the sentence from `from` ends: at the mark that closes it, or at the
+// end of the text.
+std::size_t sentence_close(std::string_view text, std::size_t from) {
+  std::size_t end = from;
+  for (;;) {
+    for (; end + 8 <= text.size(); end += 8) {
+      std::uint64_t bytes = 0;
+      std::memcpy(&bytes, text.data() + end, 8);
+      if (may_hold_mark(bytes)) break;
+    }
+    const std::size_t stop = std::min(text.size(), end + 8);
+    for (; end < stop; ++end)
+      if (closes_sentence(text, end)) return end;
+    if (end == text.size()) return end;
+  }
 }
 
 }  // namespace
@@ -53,8 +85,7 @@ std::vector<std::string_view> guard_split_sentences(std::string_view text) {
 std::optional<std::string_view> guard_sentence_next(SentenceReader& reader) {
   const std::string_view text = reader.text;
   while (!reader.done) {
-    std::size_t end = reader.start;
-    while (end < text.size() && !closes_sentence(text, end)) ++end;
+    const std::size_t end = sentence_close(text, reader.start);
     std::string_view piece;
     if (end < text.size()) {
       piece = text.substr(reader.start, end + 1 - reader.start);

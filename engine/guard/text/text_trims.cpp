@@ -1,6 +1,8 @@
 #include "engine/guard/text/text_trims.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "base/unicode.h"
 #include "base/utf.h"
@@ -47,33 +49,83 @@ bool is_apostrophe(char32_t c) { return c == '\'' || c == U'\u2019'; }
 
 bool is_text_word_char(char32_t c) { return c == '-' || c == '\'' || base::is_alphanumeric(c); }
 
-}  // namespace
-
-std::vector<std::string_view> split_runs(std::string_view text, bool (*inside)(char32_t)) {
+// The runs for which `inside` holds; `ascii_inside` answers for a byte below
+// 0x80 without decoding it or calling through a pointer, as most words are
+// ASCII.
+template <class AsciiInside, class Inside>
+std::vector<std::string_view> runs_of(std::string_view text, AsciiInside ascii_inside,
+                                      Inside inside) {
   std::vector<std::string_view> words;
   // Runs are at least a byte apart: one allocation instead of one per doubling.
   words.reserve((text.size() + 1) / 2);
   std::size_t start = text.size();  // no word open
   for (std::size_t pos = 0; pos < text.size();) {
-    const base::Utf8Char c = base::utf8_char_at(text, pos);
-    const bool in = inside(c.code_point);
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    bool in = false;
+    std::size_t length = 1;
+    if (byte < 0x80) {
+      in = ascii_inside(byte);
+    } else {
+      const base::Utf8Char c = base::utf8_char_at_above_ascii(text, pos);
+      in = inside(c.code_point);
+      length = c.length;
+    }
     if (in && start == text.size()) start = pos;
     if (!in && start != text.size()) {
       words.push_back(text.substr(start, pos - start));
       start = text.size();
     }
-    pos += c.length;
+    pos += length;
   }
   if (start != text.size()) words.push_back(text.substr(start));
   return words;
 }
 
+constexpr bool is_ascii_alnum(unsigned char c) {
+  return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+}
+
+// The answers of one test for the 128 ASCII characters, a bit each.
+struct AsciiAnswers {
+  bool (*inside)(char32_t) = nullptr;
+  std::array<std::uint64_t, 2> bits{};
+};
+
+// The ASCII answers of `inside`, taken once per test on this thread: the
+// tests are plain character classes and few, and asking them through a
+// pointer for every character of every line cost more than the split.
+const std::array<std::uint64_t, 2>& ascii_answers(bool (*inside)(char32_t)) {
+  thread_local std::array<AsciiAnswers, 16> kept{};
+  thread_local std::size_t next = 0;
+  for (const AsciiAnswers& one : kept) {
+    if (one.inside == inside) return one.bits;
+    if (one.inside == nullptr) break;  // slots are taken in order
+  }
+  AsciiAnswers& slot = kept[next];
+  next = (next + 1) % kept.size();
+  slot.inside = inside;
+  slot.bits = {};
+  for (char32_t c = 0; c < 0x80; ++c)
+    if (inside(c)) slot.bits[c >> 6] |= std::uint64_t{1} << (c & 63);
+  return slot.bits;
+}
+
+}  // namespace
+
+std::vector<std::string_view> split_runs(std::string_view text, bool (*inside)(char32_t)) {
+  const std::array<std::uint64_t, 2> bits = ascii_answers(inside);
+  return runs_of(
+      text, [&](unsigned char c) { return (bits[c >> 6] >> (c & 63) & 1) != 0; }, inside);
+}
+
 std::vector<std::string_view> text_words(std::string_view text) {
-  return split_runs(text, is_text_word_char);
+  return runs_of(
+      text, [](unsigned char c) { return c == '-' || c == '\'' || is_ascii_alnum(c); },
+      is_text_word_char);
 }
 
 std::vector<std::string_view> split_alnum_words(std::string_view text) {
-  return split_runs(text, base::is_alphanumeric);
+  return runs_of(text, is_ascii_alnum, base::is_alphanumeric);
 }
 
 void string_push_char(std::string& text, char32_t c) { base::append_utf8(text, c); }

@@ -20,7 +20,9 @@
 namespace wendivalo::engine {
 
 // The maximal runs of characters for which `inside` holds, in order, as
-// written; an ill-formed byte counts as U+FFFD.
+// written; an ill-formed byte counts as U+FFFD. `inside` is a plain test of
+// the character, the same answer each time: its answers for ASCII are taken
+// once and kept.
 std::vector<std::string_view> split_runs(std::string_view text, bool (*inside)(char32_t));
 
 constexpr bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }

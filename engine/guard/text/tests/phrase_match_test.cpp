@@ -219,6 +219,56 @@ TEST(text_contains_any, answers_for_the_text_as_it_is_now) {
             (PhraseMatch{"stay out", 9, 17}));
 }
 
+// Phrases of a letter and a star, of one byte and empty, in texts that hold
+// stars: a star is a prefix mark for a bounded search and a plain byte for a
+// substring test, with the pairs prepared or not.
+TEST(find_phrase_at_word_bounds, reads_short_phrases_and_stars_alike_prepared_or_not) {
+  struct Row {
+    std::string text;
+    Phrases phrases;
+    std::optional<PhraseMatch> bounded;
+    bool contains;
+  };
+  const std::vector<Row> rows = {
+      {"a* box", {"a*"}, PhraseMatch{"a*", 0, 1}, true},
+      {"ab box", {"a*"}, PhraseMatch{"a*", 0, 2}, false},
+      {"box a", {"x*", "a"}, PhraseMatch{"a", 4, 5}, true},
+      {"box *", {"*", ""}, std::nullopt, true},
+      {"no stars here", {"s*", "*", "b*"}, PhraseMatch{"s*", 3, 8}, false},
+      {"**", {"**"}, PhraseMatch{"**", 0, 1}, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(find_phrase_at_word_bounds(row.text, row.phrases), row.bounded);
+    EXPECT_EQ(find_phrase_at_word_bounds(phrase_search_text(row.text), row.phrases), row.bounded);
+    EXPECT_EQ(has_phrase_at_word_bounds(row.text, row.phrases), row.bounded.has_value());
+    EXPECT_EQ(has_phrase_at_word_bounds(phrase_search_text(row.text), row.phrases),
+              row.bounded.has_value());
+    EXPECT_EQ(text_contains_any(row.text, row.phrases), row.contains);
+    EXPECT_EQ(text_contains_any(phrase_search_text(row.text), row.phrases), row.contains);
+  }
+}
+
+// A short list in a long text is searched with the pairs a long list took of
+// the same bytes, wherever they are held now, and never with the pairs of
+// bytes a buffer held before.
+TEST(text_contains_any, a_short_list_answers_alike_with_pairs_kept_or_not) {
+  const Phrases long_list = {"box", "pit", "fuel", "gap", "tyres", "push", "stay", "lap"};
+  const Phrases short_list = {"sector two", "turn nine"};
+  std::string buffer = "keep it steady through sector two and mind the kerbs at turn nine";
+  const std::string copy = buffer;
+  EXPECT_FALSE(text_contains_any(buffer, long_list));  // takes the pairs
+  EXPECT_TRUE(text_contains_any(buffer, short_list));
+  EXPECT_TRUE(text_contains_any(copy, short_list));
+  EXPECT_TRUE(has_phrase_at_word_bounds(copy, short_list));
+  buffer = "keep it steady through sector ten and mind the kerbs at turn one";
+  EXPECT_FALSE(text_contains_any(buffer, short_list));
+  EXPECT_FALSE(find_phrase_at_word_bounds(buffer, short_list).has_value());
+  EXPECT_FALSE(text_contains_any(buffer, long_list));
+  EXPECT_FALSE(text_contains_any(buffer, short_list));
+  EXPECT_EQ(find_phrase_at_word_bounds(copy, short_list), (PhraseMatch{"sector two", 23, 33}));
+}
+
 TEST(text_has_any_phrase, lower_cases_fully_and_ignores_word_bounds) {
   const Phrases phrases{"damage", "última volta"};
   EXPECT_TRUE(text_has_any_phrase("UNDAMAGED", phrases));

@@ -74,6 +74,38 @@ TEST(guard_split_sentences, splits_each_text_given_whatever_came_before) {
   EXPECT_EQ(guard_split_sentences(reused), (Views{"Box.", "Now stay out!"}));
 }
 
+// Marks at every place of the eight-byte words the scan passes over whole:
+// the sentences are the ones a byte-by-byte reading of the rule gives.
+TEST(guard_split_sentences, finds_marks_wherever_they_stand_in_a_long_text) {
+  const auto plain_split = [](std::string_view text) {
+    Views sentences;
+    std::size_t start = 0;
+    for (std::size_t pos = 0; pos <= text.size(); ++pos) {
+      const bool closes = pos < text.size() &&
+                          (text[pos] == '.' || text[pos] == '!' || text[pos] == '?') &&
+                          (pos + 1 == text.size() || text[pos + 1] == ' ');
+      if (!closes && pos < text.size()) continue;
+      const std::size_t end = pos < text.size() ? pos + 1 : pos;
+      std::string_view piece = text.substr(start, end - start);
+      while (!piece.empty() && piece.front() == ' ') piece.remove_prefix(1);
+      while (!piece.empty() && piece.back() == ' ') piece.remove_suffix(1);
+      if (!piece.empty()) sentences.push_back(piece);
+      start = end;
+    }
+    return sentences;
+  };
+  for (const std::string_view mark : {". ", "! ", "? ", ".", "1.5 ", "?!"}) {
+    for (std::size_t before = 0; before < 20; ++before) {
+      for (std::size_t after = 0; after < 12; after += 3) {
+        const std::string text =
+            std::string(before, 'a') + std::string(mark) + std::string(after, 'b');
+        SCOPED_TRACE(text);
+        EXPECT_EQ(guard_split_sentences(text), plain_split(text));
+      }
+    }
+  }
+}
+
 TEST(sentence_end_mark, cuts_the_whole_run_of_marks_off_the_end) {
   struct Row {
     std::string_view sentence;

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace wendivalo::engine {
@@ -30,6 +31,39 @@ TEST(split_alnum_words, cuts_at_anything_but_letters_and_digits) {
   // signs between them only separate words.
   EXPECT_EQ(split_alnum_words("a\u00A9b\u00AAc\u00B1d\u00B2e"),
             (Views{"a", "b\u00AAc", "d\u00B2e"}));
+}
+
+// A test that holds for one ASCII letter and for every letter past ASCII.
+template <char32_t Letter>
+bool letter_or_wide(char32_t c) {
+  return c == Letter || c >= 0x80;
+}
+
+template <char32_t... Letters>
+std::vector<bool (*)(char32_t)> tests_of(std::integer_sequence<char32_t, Letters...>) {
+  return {&letter_or_wide<U'a' + Letters>...};
+}
+
+// More tests than are kept answered for ASCII, asked in turn and again: each
+// split answers by its own test.
+TEST(split_runs, answers_by_the_test_given_however_many_were_asked_before) {
+  const std::vector<bool (*)(char32_t)> tests =
+      tests_of(std::make_integer_sequence<char32_t, 20>{});
+  const std::string_view text = "abcdefghijklmnopqrstuvwxyz éaé ka";
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t i = 0; i < tests.size(); ++i) {
+      const char letter = static_cast<char>('a' + i);
+      Views want{text.substr(i, 1)};
+      if (letter == 'a') {
+        want = {"a", "éaé", "a"};
+      } else {
+        want.push_back("é");
+        want.push_back("é");
+        if (letter == 'k') want.push_back("k");
+      }
+      EXPECT_EQ(split_runs(text, tests[i]), want) << "letter " << letter << ", round " << round;
+    }
+  }
 }
 
 TEST(string_push_char, appends_one_to_four_bytes) {
