@@ -105,6 +105,7 @@ std::vector<OtherCar> other_cars(const DerivedFacts& derived,
   const std::optional<std::string_view> ahead = fact_text(derived.facts, "driver_ahead");
   const std::optional<std::string_view> behind = fact_text(derived.facts, "driver_behind");
   std::vector<OtherCar> cars;
+  cars.reserve(rows.size());
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const NameRow& row = rows[r];
     if (row.line == ahead || row.line == behind) continue;
@@ -179,16 +180,19 @@ bool side_words_fit(std::string_view clause, const PhraseBook& book) {
   return true;
 }
 
+// `other_named`: the clause names one of `others` by line or surname.
 bool gap_fits_partner(std::string_view clause, std::span<const std::string_view> words,
-                      std::span<const OtherCar> others, bool possessive, bool by_first_name) {
+                      std::span<const OtherCar* const> others, bool other_named, bool possessive,
+                      bool by_first_name) {
   const bool gap_ahead = contains(clause, "{gap_ahead}");
   const bool gap_behind = contains(clause, "{gap_behind}");
   if (!gap_ahead && !gap_behind) return true;
-  const bool other_car = std::any_of(others.begin(), others.end(), [&](const OtherCar& car) {
-    return names_by_line_or_surname(clause, words, car, possessive) ||
-           (by_first_name && !car.first_name.empty() &&
-            claims_words_have_name(possessive, words, car.first_name));
-  });
+  const bool other_car =
+      other_named ||
+      (by_first_name && std::any_of(others.begin(), others.end(), [&](const OtherCar* car) {
+         return !car->first_name.empty() &&
+                claims_words_have_name(possessive, words, car->first_name);
+       }));
   if (gap_ahead && contains(clause, "{driver_behind}")) return false;
   if (gap_behind) return !other_car && !contains(clause, "{driver_ahead}");
   return !other_car;
@@ -198,10 +202,21 @@ bool gap_fits_partner(std::string_view clause, std::span<const std::string_view>
 bool clauses_pass(std::string_view lower, std::span<const OtherCar> others, const PhraseBook& book,
                   bool possessive) {
   const bool by_first_name = feature_on("s3.gap_first_name");
+  // A clause is a piece of `lower`: only a car whose line or a name of which
+  // the whole text holds can be named by one.
+  const PhraseSearchText prepared = phrase_search_text(lower);
+  const auto holds = [&](std::string_view name) {
+    return text_may_hold(prepared, name) && contains(lower, name);
+  };
+  std::vector<const OtherCar*> held;
+  for (const OtherCar& car : others)
+    if (holds(car.line) || (!car.surname.empty() && holds(car.surname)) ||
+        (!car.first_name.empty() && holds(car.first_name)))
+      held.push_back(&car);
   for (const std::string_view clause : claims_line_clauses(lower)) {
     const std::vector<std::string_view> words = claims_name_words(clause);
-    const bool other_named = std::any_of(others.begin(), others.end(), [&](const OtherCar& car) {
-      return names_by_line_or_surname(clause, words, car, possessive);
+    const bool other_named = std::any_of(held.begin(), held.end(), [&](const OtherCar* car) {
+      return names_by_line_or_surname(clause, words, *car, possessive);
     });
     if (claims_mentions_sector(clause)) continue;
     const bool side_phrase_fits =
@@ -213,7 +228,8 @@ bool clauses_pass(std::string_view lower, std::span<const OtherCar> others, cons
         return false;
       if (!side_words_fit(clause, book)) return false;
     }
-    if (!gap_fits_partner(clause, words, others, possessive, by_first_name)) return false;
+    if (!gap_fits_partner(clause, words, held, other_named, possessive, by_first_name))
+      return false;
   }
   return true;
 }

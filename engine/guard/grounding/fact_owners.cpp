@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cstdint>
 #include <optional>
+#include <tuple>
 
 #include "engine/guard/text/derived_facts.h"
 #include "engine/guard/text/phrase_match.h"
@@ -11,10 +13,6 @@
 
 namespace wendivalo::engine {
 namespace {
-
-constexpr std::string_view kClauseSeparators[] = {", ", "; ", ". ", ": ", "? ", "! "};
-constexpr std::string_view kSentenceSeparators[] = {". ", "? ", "! "};
-constexpr std::string_view kClauseJoiners[] = {" e ", " and "};
 
 struct Role {
   std::string_view driver_key;
@@ -103,13 +101,14 @@ CarSet mentions_in(const CarText& text, TextRange range) {
   return cars;
 }
 
-CarSet role_words_in(const PhraseSearchText& lower, bool car_parts) {
+template <typename HasWord>
+CarSet role_words_in(const PhraseSearchText& lower, bool car_parts, const HasWord& has) {
   CarSet cars = 0;
   for (const RoleWords& role : kFarRoleWords)
-    if (text_has_word(lower, role.words)) cars |= car_bit(role.car);
+    if (has(lower, role.words)) cars |= car_bit(role.car);
   if (cars != 0 || car_parts) return cars;
-  if (text_has_word(lower, kAheadWords)) cars |= car_bit(FactCar::ahead);
-  if (text_has_word(lower, kBehindWords)) cars |= car_bit(FactCar::behind);
+  if (has(lower, kAheadWords)) cars |= car_bit(FactCar::ahead);
+  if (has(lower, kBehindWords)) cars |= car_bit(FactCar::behind);
   return cars;
 }
 
@@ -121,12 +120,51 @@ CarSet last_mention_before(const CarText& text, std::size_t before) {
   return cars;
 }
 
-unsigned lap_kinds_in(std::string_view text) {
-  const PhraseSearchText lower = phrase_search_text(text);
+template <typename HasWord>
+unsigned lap_kinds_in(const PhraseSearchText& lower, const HasWord& has) {
   unsigned kinds = 0;
   for (LapKind kind : {LapKind::last, LapKind::best, LapKind::average, LapKind::target})
-    if (text_has_word(lower, lap_kind_words(kind))) kinds |= 1u << static_cast<unsigned>(kind);
+    if (has(lower, lap_kind_words(kind))) kinds |= 1u << static_cast<unsigned>(kind);
   return kinds;
+}
+
+// `part` is prepared only when asked: most clauses name a car before.
+template <typename HasWord>
+CarSet cars_said(const CarText& text, const PlaceRanges& at_place, const PhraseSearchText* part,
+                 const PhraseSearchText& clause, const PhraseSearchText& sentence,
+                 const HasWord& has) {
+  // "pneus da frente", "freios ... 360 atrás": with a part of the car in the
+  // sentence, the side words are its axles, not the cars around.
+  const bool car_parts = has(sentence, kCarPartWords);
+  CarSet cars = mentions_in(text, at_place.part);
+  if (cars == 0) cars = mentions_in(text, at_place.clause);
+  if (cars == 0) {
+    if (part != nullptr) {
+      cars = role_words_in(*part, car_parts, has);
+    } else {
+      cars = role_words_in(phrase_search_text(slice(text.lower, at_place.part)), car_parts, has);
+    }
+  }
+  if (cars == 0) cars = role_words_in(clause, car_parts, has);
+  if (cars == 0 && has(clause, kHeWords)) {
+    cars = last_mention_before(text, at_place.clause.begin);
+    if (cars == 0) cars = kAnyRival;
+  }
+  const bool you = has(clause, kYouWords);
+  if (cars != 0) return you ? static_cast<CarSet>(cars | car_bit(FactCar::driver)) : cars;
+  if (you) return car_bit(FactCar::driver);
+  return static_cast<CarSet>(car_bit(FactCar::driver) | mentions_in(text, at_place.sentence) |
+                             role_words_in(sentence, car_parts, has));
+}
+
+const auto kPlainHas = [](const PhraseSearchText& lower, std::span<const std::string_view> words) {
+  return text_has_word(lower, words);
+};
+
+std::size_t answer_slot(const char* text, std::uint32_t size, const std::string_view* words) {
+  std::uint64_t h = reinterpret_cast<std::uintptr_t>(text) * 0x9E3779B97F4A7C15ull;
+  h ^= (reinterpret_cast<std::uintptr_t>(words) + size) * 0xC2B2AE3D27D4EB4Full;
+  return static_cast<std::size_t>(h ^ (h >> 31));
 }
 
 bool lap_kind_fits(unsigned kinds, LapKind kind) {
@@ -183,12 +221,67 @@ TextRange range_around(std::string_view text, std::size_t at,
 }
 
 PlaceRanges place_ranges(std::string_view line, std::size_t at) {
+  // range_around with the separators above, walked once for both the
+  // sentence and the clause: every separator is a mark and a space, and each
+  // sentence's mark is a clause's too.
+  const auto clause_mark = [](char c) {
+    return c == ',' || c == ';' || c == '.' || c == ':' || c == '?' || c == '!';
+  };
+  const auto sentence_mark = [](char c) { return c == '.' || c == '?' || c == '!'; };
+  at = std::min(at, line.size());
   PlaceRanges out;
-  out.sentence = range_around(line, at, kSentenceSeparators);
-  out.clause = range_around(line, at, kClauseSeparators);
-  const TextRange part =
-      range_around(slice(line, out.clause), at - out.clause.begin, kClauseJoiners);
-  out.part = {out.clause.begin + part.begin, out.clause.begin + part.end};
+  out.sentence = {0, line.size()};
+  out.clause = {0, line.size()};
+  bool clause_begun = false;
+  for (std::size_t end = at; end >= 2; --end) {
+    if (line[end - 1] != ' ') continue;
+    const char mark = line[end - 2];
+    if (!clause_begun && clause_mark(mark)) {
+      out.clause.begin = end;
+      clause_begun = true;
+    }
+    if (sentence_mark(mark)) {
+      out.sentence.begin = end;
+      break;
+    }
+  }
+  bool clause_ended = false;
+  for (std::size_t start = at; start + 1 < line.size(); ++start) {
+    if (line[start + 1] != ' ') continue;
+    const char mark = line[start];
+    if (!clause_ended && clause_mark(mark)) {
+      out.clause.end = start;
+      clause_ended = true;
+    }
+    if (sentence_mark(mark)) {
+      out.sentence.end = start;
+      break;
+    }
+  }
+  // The joiners " e " and " and " within the clause.
+  const std::string_view clause = slice(line, out.clause);
+  const std::size_t in_clause = at - out.clause.begin;
+  const auto joined_before = [&](std::size_t end) {
+    const std::string_view head = clause.substr(0, end);
+    return head.ends_with(" e ") || head.ends_with(" and ");
+  };
+  const auto joined_after = [&](std::size_t start) {
+    const std::string_view tail = clause.substr(start);
+    return tail.starts_with(" e ") || tail.starts_with(" and ");
+  };
+  out.part = out.clause;
+  for (std::size_t end = in_clause; end >= 3; --end) {
+    if (clause[end - 1] == ' ' && joined_before(end)) {
+      out.part.begin = out.clause.begin + end;
+      break;
+    }
+  }
+  for (std::size_t start = in_clause; start + 3 <= clause.size(); ++start) {
+    if (clause[start] == ' ' && joined_after(start)) {
+      out.part.end = out.clause.begin + start;
+      break;
+    }
+  }
   return out;
 }
 
@@ -280,23 +373,49 @@ CarSet cars_said_of(const CarText& text, const PlaceRanges& at_place) {
   // Each text is searched for many word lists: its byte pairs are taken once.
   const PhraseSearchText clause = phrase_search_text(slice(text.lower, at_place.clause));
   const PhraseSearchText sentence = phrase_search_text(slice(text.lower, at_place.sentence));
-  // "pneus da frente", "freios ... 360 atrás": with a part of the car in the
-  // sentence, the side words are its axles, not the cars around.
-  const bool car_parts = text_has_word(sentence, kCarPartWords);
-  CarSet cars = mentions_in(text, at_place.part);
-  if (cars == 0) cars = mentions_in(text, at_place.clause);
-  if (cars == 0)
-    cars = role_words_in(phrase_search_text(slice(text.lower, at_place.part)), car_parts);
-  if (cars == 0) cars = role_words_in(clause, car_parts);
-  if (cars == 0 && text_has_word(clause, kHeWords)) {
-    cars = last_mention_before(text, at_place.clause.begin);
-    if (cars == 0) cars = kAnyRival;
+  return cars_said(text, at_place, nullptr, clause, sentence, kPlainHas);
+}
+
+CarSet cars_said_of(const CarText& text, const PlaceRanges& place, const PlaceWords& words,
+                    WordAnswers& answers) {
+  const auto has = [&](const PhraseSearchText& lower, std::span<const std::string_view> list) {
+    return text_has_word(lower, list, answers);
+  };
+  return cars_said(text, place, &words.part, words.clause, words.sentence, has);
+}
+
+namespace {
+
+bool remembered(const PhraseSearchText& lower, std::span<const std::string_view> words,
+                WordAnswers& answers) {
+  const char* const text = lower.text.data();
+  const auto size = static_cast<std::uint32_t>(lower.text.size());
+  // A quarter of the slots stays empty, so a probe always ends.
+  constexpr std::size_t kFull = std::tuple_size_v<decltype(answers.slots)> * 3 / 4;
+  for (std::size_t slot = answer_slot(text, size, words.data());; ++slot) {
+    WordAnswers::Answer& answer = answers.slots[slot % answers.slots.size()];
+    if (answer.words == nullptr) {
+      const bool has = text_has_word(lower, words);
+      if (answers.used < kFull) {
+        answer = {text, words.data(), size, static_cast<std::uint32_t>(words.size()), has};
+        ++answers.used;
+      }
+      return has;
+    }
+    if (answer.text == text && answer.size == size && answer.words == words.data() &&
+        answer.count == words.size())
+      return answer.has;
   }
-  const bool you = text_has_word(clause, kYouWords);
-  if (cars != 0) return you ? static_cast<CarSet>(cars | car_bit(FactCar::driver)) : cars;
-  if (you) return car_bit(FactCar::driver);
-  return static_cast<CarSet>(car_bit(FactCar::driver) | mentions_in(text, at_place.sentence) |
-                             role_words_in(sentence, car_parts));
+}
+
+}  // namespace
+
+bool text_has_word(const PhraseSearchText& lower, std::span<const std::string_view> words,
+                   WordAnswers& answers) {
+  if (lower.text.empty() || words.data() == nullptr || words.size() > 0xFFFFFFFFu ||
+      lower.text.size() > 0xFFFFFFFFu)
+    return text_has_word(lower, words);
+  return remembered(lower, words, answers);
 }
 
 bool fact_car_fits(CarSet cars, const KeyMeaning& key) {
@@ -312,8 +431,21 @@ LapTimeOwner lap_time_owner(const CarText& text, const PlaceRanges& at_place) {
   owner.cars = cars_said_of(text, at_place);
   owner.clause = slice(text.lower, at_place.clause);
   owner.sentence = slice(text.lower, at_place.sentence);
-  owner.kinds = lap_kinds_in(owner.clause);
-  if (owner.kinds == 0) owner.kinds = lap_kinds_in(owner.sentence);
+  owner.kinds = lap_kinds_in(phrase_search_text(owner.clause), kPlainHas);
+  if (owner.kinds == 0) owner.kinds = lap_kinds_in(phrase_search_text(owner.sentence), kPlainHas);
+  return owner;
+}
+
+LapTimeOwner lap_time_owner(CarSet cars, const PlaceWords& words, WordAnswers& answers) {
+  const auto has = [&](const PhraseSearchText& lower, std::span<const std::string_view> list) {
+    return text_has_word(lower, list, answers);
+  };
+  LapTimeOwner owner;
+  owner.cars = cars;
+  owner.clause = words.clause.text;
+  owner.sentence = words.sentence.text;
+  owner.kinds = lap_kinds_in(words.clause, has);
+  if (owner.kinds == 0) owner.kinds = lap_kinds_in(words.sentence, has);
   return owner;
 }
 

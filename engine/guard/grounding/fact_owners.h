@@ -110,6 +110,36 @@ CarText car_text_of(std::string_view text, std::string_view lower, const CarName
 // names.
 CarSet cars_said_of(const CarText& text, const PlaceRanges& place);
 
+// The answers of text_has_word given already while one line is read. Every
+// text asked is a view of the line's one lower-case copy, so a text is known
+// by where it starts and its size, and a word list by its address: several
+// rules ask the same clause for the same words.
+struct WordAnswers {
+  struct Answer {
+    const char* text = nullptr;
+    const std::string_view* words = nullptr;
+    std::uint32_t size = 0;
+    std::uint32_t count = 0;
+    bool has = false;
+  };
+  std::array<Answer, 128> slots{};
+  std::size_t used = 0;
+};
+// text_has_word(lower, words), answered once per text and list.
+bool text_has_word(const PhraseSearchText& lower, std::span<const std::string_view> words,
+                   WordAnswers& answers);
+
+// The part, the clause and the sentence of a place, each prepared once
+// (phrase_search_text of their slices of the CarText's lower-case copy).
+struct PlaceWords {
+  const PhraseSearchText& part;
+  const PhraseSearchText& clause;
+  const PhraseSearchText& sentence;
+};
+// cars_said_of with the place's texts prepared already.
+CarSet cars_said_of(const CarText& text, const PlaceRanges& place, const PlaceWords& words,
+                    WordAnswers& answers);
+
 // Whether a fact of the key's car may back a number said of these cars. A
 // fact of no car always may; a rival's fact of a meaning that only rivals
 // have (a gap) may when no rival is named at all.
@@ -126,6 +156,8 @@ struct LapTimeOwner {
   std::string_view sentence;  // lower case
 };
 LapTimeOwner lap_time_owner(const CarText& text, const PlaceRanges& place);
+// The same for cars read already (cars_said_of of the place).
+LapTimeOwner lap_time_owner(CarSet cars, const PlaceWords& words, WordAnswers& answers);
 
 // Whether a lap-time fact may back a lap time of that owner: his car, his
 // kind of lap (a last lap is no best lap; an average or a target time needs

@@ -113,7 +113,8 @@ std::string ground_line_numbers(std::string_view text, const DerivedFacts& deriv
   std::vector<std::size_t> masked;  // the labels found, by index
   for (std::size_t i = 0; i < labels.size(); ++i) {
     const std::string_view label = labels[i];
-    if (label.empty() || holds_guard_mark(label) || line.find(label) == std::string::npos) continue;
+    // Most labels are not in the line: searched for before their marks.
+    if (label.empty() || line.find(label) == std::string::npos || holds_guard_mark(label)) continue;
     if (mask_label(line, label, label_mask_token(i))) masked.push_back(i);
   }
 

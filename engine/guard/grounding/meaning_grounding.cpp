@@ -113,6 +113,8 @@ struct LineFacts {
   // The corner book's corner names, by corner number less one, read at the
   // first number that a corner's fact could back.
   std::optional<std::vector<std::string_view>> corner_names;
+  // The word lists each part, clause and sentence of the line was asked.
+  WordAnswers answers;
 };
 
 std::span<const std::string_view> labels_of(const LineFacts& line) {
@@ -130,9 +132,9 @@ void mask_role_labels(CarNames& names, std::span<const std::string_view> labels)
 }
 
 // `lower` is lowercase_same_length(text).
-LineFacts line_facts_of(const DerivedFacts& derived, std::string_view text,
-                        std::string_view lower) {
-  LineFacts line;
+// Read into `line` in place: its word answers are too many to copy.
+void read_line_facts(LineFacts& line, const DerivedFacts& derived, std::string_view text,
+                     std::string_view lower) {
   line.derived = &derived;
   line.numeric = derived_numeric_facts(derived);
   const CarNames& names = derived_car_names(derived);
@@ -141,7 +143,6 @@ LineFacts line_facts_of(const DerivedFacts& derived, std::string_view text,
     mask_role_labels(*line.masked_names, labels_of(line));
   }
   line.cars = car_text_of(text, lower, line.masked_names ? *line.masked_names : names);
-  return line;
 }
 
 // Whether the sentence names corner `n` of the corner book, by its name as
@@ -197,9 +198,27 @@ struct NumberSite {
   bool left = false;
   bool done = false;
   bool tank = false;
+  // Read once a fact's value fits the number: most numbers have none.
   CarSet cars = 0;
   std::optional<LapTimeOwner> lap_owner;  // read at the first lap-time fact
+  WordAnswers* answers = nullptr;         // the line's
 };
+
+bool has_word(const NumberSite& site, const PhraseSearchText& scope,
+              std::span<const std::string_view> words) {
+  return text_has_word(scope, words, *site.answers);
+}
+
+bool names_meaning(const NumberSite& site, const PhraseSearchText& scope,
+                   const FactMeaning& meaning) {
+  if (has_word(site, scope, meaning.words)) return true;
+  return !meaning.weak_words.empty() && has_word(site, scope, meaning.weak_words) &&
+         !has_word(site, scope, meaning.unless);
+}
+
+PlaceWords place_words(const NumberSite& site) {
+  return {site.part_words, site.clause_words, site.sentence_words};
+}
 
 bool is_rate(std::string_view rest, const PhraseBook& book) {
   const std::string_view cuts[] = {book.seconds_word, book.second_word, "seconds", "second", "s "};
@@ -248,7 +267,7 @@ bool key_fits_site(const NumberSite& site, const KeyMeaning& key, bool gbm) {
   if (!key.meaning) return false;
   if (site.label) {
     if (key.role == KeyRole::sector_number) return true;
-    return key.role == KeyRole::damage_sector && text_has_word(site.clause_words, kDamageWords);
+    return key.role == KeyRole::damage_sector && has_word(site, site.clause_words, kDamageWords);
   }
   if (key.role == KeyRole::sector_number || key.role == KeyRole::damage_sector) return false;
   // A lap time is written as one, or as its seconds from a minute up.
@@ -271,25 +290,25 @@ bool key_fits_site(const NumberSite& site, const KeyMeaning& key, bool gbm) {
 }
 
 // Whether a clause that names one side of the car rules the key out.
-bool wheel_fits(const PhraseSearchText& scope, Wheel wheel) {
+bool wheel_fits(const NumberSite& site, const PhraseSearchText& scope, Wheel wheel) {
   if (wheel == Wheel::any) return true;
-  const bool front = text_has_word(scope, kFrontWords);
-  const bool rear = text_has_word(scope, kRearWords);
-  const bool hottest = text_has_word(scope, kHottestWords);
+  const bool front = has_word(site, scope, kFrontWords);
+  const bool rear = has_word(site, scope, kRearWords);
+  const bool hottest = has_word(site, scope, kHottestWords);
   if (wheel == Wheel::hottest) return (!front && !rear) || hottest;
   if (hottest) return false;
   const bool key_front =
       wheel == Wheel::front || wheel == Wheel::front_left || wheel == Wheel::front_right;
   if (front != rear && front != key_front) return false;
   if (wheel == Wheel::front || wheel == Wheel::rear) return true;
-  const bool left = text_has_word(scope, kLeftSideWords);
-  const bool right = text_has_word(scope, kRightSideWords);
+  const bool left = has_word(site, scope, kLeftSideWords);
+  const bool right = has_word(site, scope, kRightSideWords);
   const bool key_left = wheel == Wheel::front_left || wheel == Wheel::rear_left;
   return left == right || (front || rear) == false || left == key_left;
 }
 
-bool side_named(const PhraseSearchText& scope) {
-  return text_has_word(scope, kFrontWords) || text_has_word(scope, kRearWords);
+bool side_named(const NumberSite& site, const PhraseSearchText& scope) {
+  return has_word(site, scope, kFrontWords) || has_word(site, scope, kRearWords);
 }
 
 // The meaning of the key is named where the number stands: by a word of the
@@ -303,14 +322,14 @@ bool key_named(const NumberSite& site, const KeyMeaning& key, const PhraseSearch
   // The lap-time form names a lap time.
   if (key.unit == FactUnit::lap_time && site.number.find(':') != std::string_view::npos)
     return true;
-  return text_names_meaning(scope, *key.meaning);
+  return names_meaning(site, scope, *key.meaning);
 }
 
 // Whether the key's meaning is named in the scope by a weak word alone
 // ("rear"), with no word, unit or form of its own.
 bool named_weakly(const NumberSite& site, const KeyMeaning& key, const PhraseSearchText& scope) {
   if (site.unit && unit_names_meaning(*site.unit, key.meaning)) return false;
-  return !text_has_word(scope, key.meaning->words) && text_names_meaning(scope, *key.meaning);
+  return !has_word(site, scope, key.meaning->words) && names_meaning(site, scope, *key.meaning);
 }
 
 // Whether the sentence names, by a word of its own, another meaning of a
@@ -326,7 +345,7 @@ bool sentence_names_other_fitting(const NumberSite& site, const LineFacts& line,
     if (!key.meaning || key.meaning == chosen.meaning || key.unit != chosen.unit ||
         !key_fits_site(site, key, gbm))
       continue;
-    if (text_has_word(site.sentence_words, key.meaning->words)) return true;
+    if (has_word(site, site.sentence_words, key.meaning->words)) return true;
   }
   return false;
 }
@@ -348,7 +367,7 @@ bool names_another_meaning(const NumberSite& site, const PhraseSearchText& scope
     // A side word alone ("rears") does not say the tyres: the brakes of the
     // sentence may go on.
     if ((site.unit && unit_names_meaning(*site.unit, key.meaning)) ||
-        text_has_word(scope, key.meaning->words))
+        has_word(site, scope, key.meaning->words))
       return true;
   }
   return false;
@@ -381,12 +400,12 @@ bool names_meaning_of_other_unit(const NumberSite& site, const PhraseSearchText&
     if (asked_count < asked.size()) asked[asked_count++] = key.meaning;
     // A word the chosen meaning shares ("tyres" for the tread and the
     // tyres' heat) says nothing against it.
-    for (std::string_view word : key.meaning->words) {
+    for (const std::string_view& word : key.meaning->words) {
       const auto is_word = [word](std::string_view w) { return w == word; };
       if (std::any_of(chosen->words.begin(), chosen->words.end(), is_word) ||
           std::any_of(chosen->weak_words.begin(), chosen->weak_words.end(), is_word))
         continue;
-      if (text_has_word(scope, std::span(&word, 1))) return true;
+      if (has_word(site, scope, std::span(&word, 1))) return true;
     }
   }
   return false;
@@ -395,16 +414,18 @@ bool names_meaning_of_other_unit(const NumberSite& site, const PhraseSearchText&
 // The key's own words, the side of the car, the corner and the car.
 bool key_fits_words(NumberSite& site, const KeyMeaning& key, const PhraseSearchText& scope,
                     LineFacts& line, const Facts& facts) {
-  if (!key.also.empty() && !text_has_word(site.clause_words, key.also) &&
-      !text_has_word(site.sentence_words, key.also))
+  if (!key.also.empty() && !has_word(site, site.clause_words, key.also) &&
+      !has_word(site, site.sentence_words, key.also))
     return false;
   // "420 na frente e 360 atrás": the side of its own part of the clause.
-  if (!wheel_fits(side_named(site.part_words) ? site.part_words : scope, key.wheel)) return false;
+  if (!wheel_fits(site, side_named(site, site.part_words) ? site.part_words : scope, key.wheel))
+    return false;
   if (key.corner != 0 &&
       !sentence_names_corner(line, facts, slice(line.cars.text, site.ranges.sentence), key.corner))
     return false;
   if (key.unit == FactUnit::lap_time) {
-    if (!site.lap_owner) site.lap_owner = lap_time_owner(line.cars, site.ranges);
+    if (!site.lap_owner)
+      site.lap_owner = lap_time_owner(site.cars, place_words(site), line.answers);
     return lap_time_fits(*site.lap_owner, key);
   }
   return fact_car_fits(site.cars, key);
@@ -425,7 +446,6 @@ std::optional<std::string_view> bound_key(NumberSite& site, const Facts& facts, 
   const std::span<const KeyMeaning> meanings = key_meanings();
   const std::array<std::int8_t, 379>& rows = row_of_key();
   const std::span<const MeaningRow> table = meaning_rows();
-  const FactValueContext exact{facts, site.number, site.seconds_text, site.label};
   const bool whole = gbm && site.number.find('.') == std::string_view::npos;
 
   // The facts whose value matches the number and whose unit and count words
@@ -436,7 +456,11 @@ std::optional<std::string_view> bound_key(NumberSite& site, const Facts& facts, 
     if (count == found.size()) break;
     const KeyMeaning& key = meanings[fact.index];
     std::optional<Candidate> candidate;
-    if (fact_value_equals(exact, key.key, fact.value)) {
+    // fact_value_equals, with the sizes compared first.
+    const bool same_value =
+        (fact.value.size() == site.number.size() && fact.value == site.number) ||
+        (fact.value.size() == site.seconds_text.size() && fact.value == site.seconds_text);
+    if (same_value && (!site.label || key.role == KeyRole::sector_number)) {
       candidate = Candidate{fact.index, Match::exact};
     } else if (site.label) {
       continue;
@@ -469,6 +493,7 @@ std::optional<std::string_view> bound_key(NumberSite& site, const Facts& facts, 
     count = kept;
     if (count == 0) return std::nullopt;
   }
+  site.cars = cars_said_of(line.cars, site.ranges, place_words(site), line.answers);
 
   // The narrowest text that names a meaning decides: the part of the
   // clause, the clause, then the sentence. A part that names the meaning of
@@ -500,7 +525,8 @@ std::optional<std::string_view> bound_key(NumberSite& site, const Facts& facts, 
     // Exact values first, then the lap form, then the nearest within its
     // tolerance, then a whole gap; among exact values the fact of the side
     // the clause names ("front tyres" over the hottest tyre); else key order.
-    const bool side = key.wheel != Wheel::any && key.wheel != Wheel::hottest && side_named(scope);
+    const bool side =
+        key.wheel != Wheel::any && key.wheel != Wheel::hottest && side_named(site, scope);
     const bool better =
         chosen == nullptr || c.match < chosen->match ||
         (c.match == chosen->match && c.match == Match::exact && side && !chosen_side) ||
@@ -605,9 +631,10 @@ std::string ground_numbers_by_meaning(std::string_view text, const DerivedFacts&
       ++end;
     while (text[end - 1] == '.' || text[end - 1] == ':') --end;
 
-    if (!line_facts) line_facts = line_facts_of(derived, text, lower_line);
+    if (!line_facts) read_line_facts(line_facts.emplace(), derived, text, lower_line);
     LineFacts& line = *line_facts;
     NumberSite site;
+    site.answers = &line.answers;
     site.at = start;
     site.number = text.substr(start, end - start);
     site.before = text.substr(pos, start - pos);
@@ -659,21 +686,20 @@ std::string ground_numbers_by_meaning(std::string_view text, const DerivedFacts&
     site.sentence_words = phrase_search_text(site.sentence);
     site.rate = is_rate(site.rest, book);
     site.per_lap_part = site.rate || text_contains_any(site.part_words, book.per_lap);
-    site.delta = site.rate || text_has_word(site.part_words, kFasterWords) ||
-                 text_has_word(site.part_words, kSlowerWords) ||
+    site.delta = site.rate || has_word(site, site.part_words, kFasterWords) ||
+                 has_word(site, site.part_words, kSlowerWords) ||
                  text_contains_any(site.part_words, book.faster) ||
                  text_contains_any(site.part_words, book.slower) ||
-                 text_has_word(site.part_words, std::span(&book.best_word, 1)) ||
+                 has_word(site, site.part_words, std::span(&book.best_word, 1)) ||
                  text_contains_any(site.sentence_words, kSectorWords);
     // "front left" is a wheel, not a count.
-    site.left = text_has_word(site.part_words, laps_left_words()) &&
-                !(text_has_word(site.part_words, kFrontWords) ||
-                  text_has_word(site.part_words, kRearWords));
-    site.tank = text_has_word(site.clause_words, tank_words());
+    site.left = has_word(site, site.part_words, laps_left_words()) &&
+                !(has_word(site, site.part_words, kFrontWords) ||
+                  has_word(site, site.part_words, kRearWords));
+    site.tank = has_word(site, site.clause_words, tank_words());
     // "3 laps in the tank" is fuel, not laps done.
-    site.done = !site.left && text_has_word(site.part_words, laps_done_words()) &&
-                !text_has_word(site.part_words, tank_words());
-    site.cars = cars_said_of(line.cars, site.ranges);
+    site.done = !site.left && has_word(site, site.part_words, laps_done_words()) &&
+                !has_word(site, site.part_words, tank_words());
 
     const std::optional<std::string_view> key =
         bound_key(site, facts, line, gbm, label_binds, pressure_switch);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,12 +20,23 @@ Facts owners_facts() {
           {"drivers", "Ana Lind\nSven DAHL\nAna Reis\nCaio Teixeira\nLuca Rossi"}};
 }
 
-// The cars said of the first "#" of the text, which stands for a number.
+// The cars said of the first "#" of the text, which stands for a number;
+// the reading with the place's texts prepared and its answers shared must
+// give the same.
 CarSet cars_at(std::string_view text) {
   const CarNames names = car_names_of(owners_facts());
   const std::string lower = lowercase_same_length(text);
   const CarText cars = car_text_of(text, lower, names);
-  return cars_said_of(cars, place_ranges(lower, text.find('#')));
+  const PlaceRanges place = place_ranges(lower, text.find('#'));
+  const CarSet plain = cars_said_of(cars, place);
+  const PhraseSearchText part = phrase_search_text(slice(lower, place.part));
+  const PhraseSearchText clause = phrase_search_text(slice(lower, place.clause));
+  const PhraseSearchText sentence = phrase_search_text(slice(lower, place.sentence));
+  WordAnswers answers;
+  // Twice: the second reading takes the answers the first gave.
+  for (int pass = 0; pass < 2; ++pass)
+    EXPECT_EQ(cars_said_of(cars, place, {part, clause, sentence}, answers), plain);
+  return plain;
 }
 
 constexpr CarSet kDriver = car_bit(FactCar::driver);
@@ -72,6 +84,77 @@ TEST(cars_said_of, reads_the_car_a_clause_is_about) {
   }
 }
 
+TEST(place_ranges, cuts_as_the_separators_do_at_every_offset) {
+  constexpr std::string_view kClauseSeparators[] = {", ", "; ", ". ", ": ", "? ", "! "};
+  constexpr std::string_view kSentenceSeparators[] = {". ", "? ", "! "};
+  constexpr std::string_view kJoiners[] = {" e ", " and "};
+  const std::string_view lines[] = {
+      "",
+      "gap 1.4",
+      "Gap 1.4, tyres 93. Fuel ok? Yes! Go: now",
+      ". , ; : ? !",
+      ",, .. ??  !",
+      "1.4,2 and 3 e 4, and 5. e 6",
+      " and  e  and ",
+      "Anderson e de e",
+      "fronts at 93 and rears at 88, tread 78%. Push.",
+      "ends with a mark.",
+      "ends with a mark. ",
+      "pneus à frente e atrás: 93 e 88; ok",
+  };
+  for (const std::string_view line : lines) {
+    for (std::size_t at = 0; at <= line.size() + 1; ++at) {
+      SCOPED_TRACE(std::string(line) + " @" + std::to_string(at));
+      const PlaceRanges got = place_ranges(line, at);
+      const TextRange sentence = range_around(line, at, kSentenceSeparators);
+      const TextRange clause = range_around(line, at, kClauseSeparators);
+      const TextRange part = range_around(slice(line, clause), at - clause.begin, kJoiners);
+      EXPECT_EQ(got.sentence.begin, sentence.begin);
+      EXPECT_EQ(got.sentence.end, sentence.end);
+      EXPECT_EQ(got.clause.begin, clause.begin);
+      EXPECT_EQ(got.clause.end, clause.end);
+      EXPECT_EQ(got.part.begin, clause.begin + part.begin);
+      EXPECT_EQ(got.part.end, clause.begin + part.end);
+    }
+  }
+}
+
+TEST(text_has_word, remembered_answers_are_the_texts_own) {
+  constexpr std::string_view kFront[] = {"front*", "frente"};
+  constexpr std::string_view kRear[] = {"rear*"};
+  constexpr std::string_view kLeft[] = {"left"};
+  const std::span<const std::string_view> lists[] = {kFront, kRear, kLeft,
+                                                     std::span(kFront).first(1)};
+  const std::string line = "fronts at 93, rears 88, left front hot";
+  const std::string_view view = line;
+  // Views of one text told apart by where they start and their size, and
+  // lists by their address and size.
+  const std::string_view texts[] = {view,
+                                    view.substr(0, 12),
+                                    view.substr(14, 8),
+                                    view.substr(14),
+                                    view.substr(24),
+                                    view.substr(24, 4)};
+  std::vector<PhraseSearchText> prepared;
+  for (const std::string_view text : texts) prepared.push_back(phrase_search_text(text));
+  WordAnswers answers;
+  for (int pass = 0; pass < 2; ++pass)
+    for (const PhraseSearchText& text : prepared)
+      for (const std::span<const std::string_view> list : lists) {
+        SCOPED_TRACE(std::string(text.text));
+        EXPECT_EQ(text_has_word(text, list, answers), text_has_word(text, list));
+      }
+  // Past what the table keeps, answers are still right.
+  std::vector<PhraseSearchText> many;
+  for (std::size_t begin = 0; begin < line.size(); ++begin)
+    for (std::size_t size = 0; begin + size <= line.size(); size += 3)
+      many.push_back(phrase_search_text(view.substr(begin, size)));
+  for (int pass = 0; pass < 2; ++pass)
+    for (const PhraseSearchText& text : many)
+      for (const std::span<const std::string_view> list : lists)
+        EXPECT_EQ(text_has_word(text, list, answers), text_has_word(text, list)) << text.text;
+}
+
 TEST(car_names_of, reads_role_surnames_and_the_other_drivers) {
   const CarNames names = car_names_of(owners_facts());
   EXPECT_EQ(names.role_surnames[0], "dahl");
@@ -92,8 +175,22 @@ TEST(lap_time_owner, reads_the_owner_and_the_kind_of_lap) {
   std::vector<std::unique_ptr<std::string>> lowers;
   const auto owner_at = [&](std::string_view text) {
     lowers.push_back(std::make_unique<std::string>(lowercase_same_length(text)));
-    const CarText cars = car_text_of(text, *lowers.back(), names);
-    return lap_time_owner(cars, place_ranges(*lowers.back(), text.find('#')));
+    const std::string_view lower = *lowers.back();
+    const CarText cars = car_text_of(text, lower, names);
+    const PlaceRanges place = place_ranges(lower, text.find('#'));
+    const LapTimeOwner owner = lap_time_owner(cars, place);
+    // From the cars read already, the same owner.
+    const PhraseSearchText part = phrase_search_text(slice(lower, place.part));
+    const PhraseSearchText clause = phrase_search_text(slice(lower, place.clause));
+    const PhraseSearchText sentence = phrase_search_text(slice(lower, place.sentence));
+    WordAnswers answers;
+    const LapTimeOwner read =
+        lap_time_owner(cars_said_of(cars, place), {part, clause, sentence}, answers);
+    EXPECT_EQ(read.cars, owner.cars);
+    EXPECT_EQ(read.kinds, owner.kinds);
+    EXPECT_EQ(read.clause, owner.clause);
+    EXPECT_EQ(read.sentence, owner.sentence);
+    return owner;
   };
   const KeyMeaning& best = *key_meaning("best_lap");
   const KeyMeaning& last = *key_meaning("last_lap");
