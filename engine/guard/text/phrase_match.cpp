@@ -218,6 +218,16 @@ const PairTable& pairs_of(std::string_view text) {
   return slot.pairs;
 }
 
+}  // namespace
+
+void phrase_pairs_forget() {
+  PairsMemo& memo = pairs_memo();
+  memo.used = 0;
+  memo.next = 0;
+}
+
+namespace {
+
 // The pairs to search the text with: taken when the list is long beside the
 // text, and otherwise used when they are kept already (the rules of a line
 // ask of the same few texts), which costs a look and spares a search for

@@ -60,6 +60,10 @@ PhraseSearchText phrase_search_text(std::string_view text);
 // has a pair of adjacent bytes the text lacks.
 bool text_may_hold(const PhraseSearchText& text, std::string_view needle);
 
+// The pairs of the last few texts searched are kept on the thread; after
+// this they are taken again.
+void phrase_pairs_forget();
+
 // The same answers as the plain overloads below and above, for the prepared text.
 std::optional<PhraseMatch> find_phrase_at_word_bounds(const PhraseSearchText& text,
                                                       std::span<const std::string_view> phrases);
