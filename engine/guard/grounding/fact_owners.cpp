@@ -220,44 +220,51 @@ TextRange range_around(std::string_view text, std::size_t at,
   return range;
 }
 
-PlaceRanges place_ranges(std::string_view line, std::size_t at) {
-  // range_around with the separators above, walked once for both the
-  // sentence and the clause: every separator is a mark and a space, and each
-  // sentence's mark is a clause's too.
+namespace {
+
+// From `at` one way to the first sentence mark and a space: the clause's
+// edge (the first mark of a clause met) and the sentence's on that side.
+// Every separator is a mark and a space, and each sentence's mark is a
+// clause's too.
+void edges_from(std::string_view line, std::size_t at, bool backward, std::size_t& clause_edge,
+                std::size_t& sentence_edge) {
   const auto clause_mark = [](char c) {
     return c == ',' || c == ';' || c == '.' || c == ':' || c == '?' || c == '!';
   };
   const auto sentence_mark = [](char c) { return c == '.' || c == '?' || c == '!'; };
+  bool clause_met = false;
+  // The separator whose mark is at `mark`; true once it ends the sentence.
+  const auto separator_at = [&](std::size_t mark) {
+    if (line[mark + 1] != ' ') return false;
+    const std::size_t edge = backward ? mark + 2 : mark;
+    if (!clause_met && clause_mark(line[mark])) {
+      clause_edge = edge;
+      clause_met = true;
+    }
+    if (!sentence_mark(line[mark])) return false;
+    sentence_edge = edge;
+    return true;
+  };
+  if (backward) {
+    for (std::size_t end = at; end >= 2; --end)
+      if (separator_at(end - 2)) return;
+  } else {
+    for (std::size_t mark = at; mark + 1 < line.size(); ++mark)
+      if (separator_at(mark)) return;
+  }
+}
+
+}  // namespace
+
+PlaceRanges place_ranges(std::string_view line, std::size_t at) {
+  // What range_around gives with the clause and sentence separators (a mark
+  // and a space) and then the joiners, with one walk each way.
   at = std::min(at, line.size());
   PlaceRanges out;
   out.sentence = {0, line.size()};
   out.clause = {0, line.size()};
-  bool clause_begun = false;
-  for (std::size_t end = at; end >= 2; --end) {
-    if (line[end - 1] != ' ') continue;
-    const char mark = line[end - 2];
-    if (!clause_begun && clause_mark(mark)) {
-      out.clause.begin = end;
-      clause_begun = true;
-    }
-    if (sentence_mark(mark)) {
-      out.sentence.begin = end;
-      break;
-    }
-  }
-  bool clause_ended = false;
-  for (std::size_t start = at; start + 1 < line.size(); ++start) {
-    if (line[start + 1] != ' ') continue;
-    const char mark = line[start];
-    if (!clause_ended && clause_mark(mark)) {
-      out.clause.end = start;
-      clause_ended = true;
-    }
-    if (sentence_mark(mark)) {
-      out.sentence.end = start;
-      break;
-    }
-  }
+  edges_from(line, at, true, out.clause.begin, out.sentence.begin);
+  edges_from(line, at, false, out.clause.end, out.sentence.end);
   // The joiners " e " and " and " within the clause.
   const std::string_view clause = slice(line, out.clause);
   const std::size_t in_clause = at - out.clause.begin;

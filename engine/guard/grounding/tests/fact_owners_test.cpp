@@ -20,6 +20,20 @@ Facts owners_facts() {
           {"drivers", "Ana Lind\nSven DAHL\nAna Reis\nCaio Teixeira\nLuca Rossi"}};
 }
 
+// The place's three texts prepared for searching.
+struct PreparedPlace {
+  PhraseSearchText part;
+  PhraseSearchText clause;
+  PhraseSearchText sentence;
+  PlaceWords words() const { return {part, clause, sentence}; }
+};
+
+PreparedPlace prepared_place(std::string_view lower, const PlaceRanges& place) {
+  return {phrase_search_text(slice(lower, place.part)),
+          phrase_search_text(slice(lower, place.clause)),
+          phrase_search_text(slice(lower, place.sentence))};
+}
+
 // The cars said of the first "#" of the text, which stands for a number;
 // the reading with the place's texts prepared and its answers shared must
 // give the same.
@@ -29,13 +43,11 @@ CarSet cars_at(std::string_view text) {
   const CarText cars = car_text_of(text, lower, names);
   const PlaceRanges place = place_ranges(lower, text.find('#'));
   const CarSet plain = cars_said_of(cars, place);
-  const PhraseSearchText part = phrase_search_text(slice(lower, place.part));
-  const PhraseSearchText clause = phrase_search_text(slice(lower, place.clause));
-  const PhraseSearchText sentence = phrase_search_text(slice(lower, place.sentence));
+  const PreparedPlace prepared = prepared_place(lower, place);
   WordAnswers answers;
   // Twice: the second reading takes the answers the first gave.
   for (int pass = 0; pass < 2; ++pass)
-    EXPECT_EQ(cars_said_of(cars, place, {part, clause, sentence}, answers), plain);
+    EXPECT_EQ(cars_said_of(cars, place, prepared.words(), answers), plain);
   return plain;
 }
 
@@ -180,12 +192,9 @@ TEST(lap_time_owner, reads_the_owner_and_the_kind_of_lap) {
     const PlaceRanges place = place_ranges(lower, text.find('#'));
     const LapTimeOwner owner = lap_time_owner(cars, place);
     // From the cars read already, the same owner.
-    const PhraseSearchText part = phrase_search_text(slice(lower, place.part));
-    const PhraseSearchText clause = phrase_search_text(slice(lower, place.clause));
-    const PhraseSearchText sentence = phrase_search_text(slice(lower, place.sentence));
+    const PreparedPlace prepared = prepared_place(lower, place);
     WordAnswers answers;
-    const LapTimeOwner read =
-        lap_time_owner(cars_said_of(cars, place), {part, clause, sentence}, answers);
+    const LapTimeOwner read = lap_time_owner(cars_said_of(cars, place), prepared.words(), answers);
     EXPECT_EQ(read.cars, owner.cars);
     EXPECT_EQ(read.kinds, owner.kinds);
     EXPECT_EQ(read.clause, owner.clause);
