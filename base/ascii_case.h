@@ -2,6 +2,7 @@
 // the texts of every line many times over, and most of them are ASCII.
 //
 //   ascii_prefix_size("Pérez")            -> 2
+//   is_ascii("Perez")                     -> true
 //   ascii_lower_bytes(in, n, out)         // "GT3 Car" -> "gt3 car"
 //   ascii_lower_prefix(in, n, out)        // "PÉREZ" -> 1, "p" written
 #pragma once
@@ -24,6 +25,9 @@ inline std::size_t ascii_prefix_size(std::string_view text) {
   while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
   return i;
 }
+
+// Whether every byte of the text is below 0x80.
+inline bool is_ascii(std::string_view text) { return ascii_prefix_size(text) == text.size(); }
 
 // The eight bytes with 'A'..'Z' lowered; every other byte, one above ASCII
 // included, stays. No sum carries out of its byte: the high bits are taken

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "base/ascii_case.h"
 #include "base/utf.h"
@@ -18,19 +17,6 @@ namespace {
 bool is_ascii(char32_t c) { return c < 0x80; }
 bool is_ascii_upper(char32_t c) { return c >= 'A' && c <= 'Z'; }
 bool is_ascii_lower(char32_t c) { return c >= 'a' && c <= 'z'; }
-
-// Eight bytes at a time: lines are tested on every lower-casing.
-bool all_ascii(std::string_view s) {
-  std::size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    std::uint64_t chunk = 0;
-    std::memcpy(&chunk, s.data() + i, 8);
-    if ((chunk & 0x8080808080808080ull) != 0) return false;
-  }
-  for (; i < s.size(); ++i)
-    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
-  return true;
-}
 
 UChar32 icu_char(char32_t c) { return static_cast<UChar32>(c); }
 
@@ -85,7 +71,7 @@ std::string to_lower(std::string_view utf8) {
 }
 
 std::string to_upper(std::string_view utf8) {
-  if (all_ascii(utf8)) {
+  if (is_ascii(utf8)) {
     std::string out(utf8);
     for (char& ch : out)
       if (is_ascii_lower(static_cast<unsigned char>(ch))) ch = static_cast<char>(ch - 'a' + 'A');

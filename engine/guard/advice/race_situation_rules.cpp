@@ -79,7 +79,7 @@ bool unbacked_explanation_gate(AdviceRuleRun& run) {
   run.line_as_handed = run.line;
   run.line_as_handed_lower = advice_lowered(run, run.line_as_handed);
   // Most plain lines hold none of the phrases: no clause of theirs is judged.
-  if (base::ascii_prefix_size(run.line) != run.line.size()) return true;
+  if (!base::is_ascii(run.line)) return true;
   return claims_lower_line_may_explain(run.line_as_handed_lower);
 }
 

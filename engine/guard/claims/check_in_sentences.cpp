@@ -56,7 +56,7 @@ bool text_checks_on_driver(std::string_view text, bool portuguese) {
   const std::span<const std::string_view> words = phrase_book_for(portuguese).check_in;
   // Each sentence is a piece of the line, so a plain ASCII line that holds no
   // phrase lowered whole holds none in any sentence: most lines end here.
-  if (text.size() <= 256 && base::ascii_prefix_size(text) == text.size() && !checks_in(text, words))
+  if (text.size() <= 256 && base::is_ascii(text) && !checks_in(text, words))
     return false;
   SentenceReader sentences{text};
   while (const std::optional<std::string_view> sentence = guard_sentence_next(sentences))

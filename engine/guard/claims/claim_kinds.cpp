@@ -68,7 +68,7 @@ struct LoweredClause {
   PhraseSearchText contained;
 
   explicit LoweredClause(std::string_view clause) {
-    if (base::ascii_prefix_size(clause) == clause.size()) {
+    if (base::is_ascii(clause)) {
       const std::string_view lower = lower_case_into(clause, buffer, bounded_text);
       bounded = phrase_search_text(lower);
       contained = bounded;

@@ -77,7 +77,7 @@ std::vector<std::string_view> lines_of(std::string_view text) {
 // with a capital already, as most name words are.
 bool ascii_never_capitalised(std::string_view word) {
   if (word.size() < 4) return true;
-  if (base::ascii_prefix_size(word) != word.size()) return false;
+  if (!base::is_ascii(word)) return false;
   return std::any_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
@@ -282,7 +282,7 @@ Nearest nearest_to_lower(const Lower& lower, std::size_t limit, const LongNameWo
 
 Nearest nearest_name_word(std::string_view base, const LongNameWords& forms) {
   const std::size_t limit = text_char_count(base) > 6 ? 2 : 1;
-  if (base::ascii_prefix_size(base) == base.size()) {
+  if (base::is_ascii(base)) {
     std::array<char, 256> buffer;
     std::string spill;
     return nearest_to_lower(AsciiBytes{lower_case_into(base, buffer, spill)}, limit, forms);

@@ -122,7 +122,7 @@ TopicSeverity line_topic_severity(std::string_view text, bool portuguese,
 
   // A plain ASCII line is lowered once, on the stack when it fits: its full
   // lower case is the same text.
-  const bool ascii = base::ascii_prefix_size(text) == text.size();
+  const bool ascii = base::is_ascii(text);
   std::array<char, 256> padded_buffer;
   std::string padded_spill;
   std::string_view padded;

@@ -113,7 +113,7 @@ bool claims_line_may_name_side(std::string_view line, const Facts& facts) {
   const std::optional<std::string> behind = radio_name(facts, "driver_behind");
   if (!ahead || !behind || *ahead == *behind) return false;
   // A piece of a plain ASCII line lowered is a piece of the line lowered.
-  if (base::ascii_prefix_size(line) != line.size()) return true;
+  if (!base::is_ascii(line)) return true;
   std::array<char, 256> lower_buffer;
   std::string lower_spill;
   const std::string_view lower = lower_case_into(line, lower_buffer, lower_spill);

@@ -161,6 +161,13 @@ const auto kPlainHas = [](const PhraseSearchText& lower, std::span<const std::st
   return text_has_word(lower, words);
 };
 
+// text_has_word, its answers kept in `answers` for the line.
+auto answered_by(WordAnswers& answers) {
+  return [&answers](const PhraseSearchText& lower, std::span<const std::string_view> list) {
+    return text_has_word(lower, list, answers);
+  };
+}
+
 std::size_t answer_slot(const char* text, std::uint32_t size, const std::string_view* words) {
   std::uint64_t h = reinterpret_cast<std::uintptr_t>(text) * 0x9E3779B97F4A7C15ull;
   h ^= (reinterpret_cast<std::uintptr_t>(words) + size) * 0xC2B2AE3D27D4EB4Full;
@@ -385,10 +392,7 @@ CarSet cars_said_of(const CarText& text, const PlaceRanges& at_place) {
 
 CarSet cars_said_of(const CarText& text, const PlaceRanges& place, const PlaceWords& words,
                     WordAnswers& answers) {
-  const auto has = [&](const PhraseSearchText& lower, std::span<const std::string_view> list) {
-    return text_has_word(lower, list, answers);
-  };
-  return cars_said(text, place, &words.part, words.clause, words.sentence, has);
+  return cars_said(text, place, &words.part, words.clause, words.sentence, answered_by(answers));
 }
 
 namespace {
@@ -433,27 +437,33 @@ bool fact_car_fits(CarSet cars, const KeyMeaning& key) {
   return key.meaning && key.meaning->rivals_only && (cars & kRivalCars) == 0;
 }
 
-LapTimeOwner lap_time_owner(const CarText& text, const PlaceRanges& at_place) {
+namespace {
+
+// The owner of a lap time said of `cars`: the kinds of lap the clause names,
+// else the sentence's.
+template <typename HasWord>
+LapTimeOwner owner_of(CarSet cars, const PhraseSearchText& clause, const PhraseSearchText& sentence,
+                      const HasWord& has) {
   LapTimeOwner owner;
-  owner.cars = cars_said_of(text, at_place);
-  owner.clause = slice(text.lower, at_place.clause);
-  owner.sentence = slice(text.lower, at_place.sentence);
-  owner.kinds = lap_kinds_in(phrase_search_text(owner.clause), kPlainHas);
-  if (owner.kinds == 0) owner.kinds = lap_kinds_in(phrase_search_text(owner.sentence), kPlainHas);
+  owner.cars = cars;
+  owner.clause = clause.text;
+  owner.sentence = sentence.text;
+  owner.kinds = lap_kinds_in(clause, has);
+  if (owner.kinds == 0) owner.kinds = lap_kinds_in(sentence, has);
   return owner;
 }
 
+}  // namespace
+
+LapTimeOwner lap_time_owner(const CarText& text, const PlaceRanges& at_place) {
+  const PhraseSearchText clause = phrase_search_text(slice(text.lower, at_place.clause));
+  const PhraseSearchText sentence = phrase_search_text(slice(text.lower, at_place.sentence));
+  return owner_of(cars_said(text, at_place, nullptr, clause, sentence, kPlainHas), clause, sentence,
+                  kPlainHas);
+}
+
 LapTimeOwner lap_time_owner(CarSet cars, const PlaceWords& words, WordAnswers& answers) {
-  const auto has = [&](const PhraseSearchText& lower, std::span<const std::string_view> list) {
-    return text_has_word(lower, list, answers);
-  };
-  LapTimeOwner owner;
-  owner.cars = cars;
-  owner.clause = words.clause.text;
-  owner.sentence = words.sentence.text;
-  owner.kinds = lap_kinds_in(words.clause, has);
-  if (owner.kinds == 0) owner.kinds = lap_kinds_in(words.sentence, has);
-  return owner;
+  return owner_of(cars, words.clause, words.sentence, answered_by(answers));
 }
 
 bool lap_time_fits(const LapTimeOwner& owner, const KeyMeaning& key) {

@@ -81,9 +81,8 @@ bool starts_with_any(std::string_view text, std::span<const std::string_view> wo
 
 // The fact's value, read already, is the number or its seconds text; a label
 // number binds only the sector numbers.
-bool fact_value_equals(const FactValueContext& context, std::string_view key,
-                       std::string_view value) {
-  if (context.label && key != "sector_no" && key != "sector_gap_no") return false;
+bool fact_value_equals(const FactValueContext& context, KeyRole role, std::string_view value) {
+  if (context.label && role != KeyRole::sector_number) return false;
   return value == context.number || value == context.seconds_text;
 }
 
@@ -446,6 +445,7 @@ std::optional<std::string_view> bound_key(NumberSite& site, const Facts& facts, 
   const std::span<const KeyMeaning> meanings = key_meanings();
   const std::array<std::int8_t, 379>& rows = row_of_key();
   const std::span<const MeaningRow> table = meaning_rows();
+  const FactValueContext exact{facts, site.number, site.seconds_text, site.label};
   const bool whole = gbm && site.number.find('.') == std::string_view::npos;
 
   // The facts whose value matches the number and whose unit and count words
@@ -456,11 +456,7 @@ std::optional<std::string_view> bound_key(NumberSite& site, const Facts& facts, 
     if (count == found.size()) break;
     const KeyMeaning& key = meanings[fact.index];
     std::optional<Candidate> candidate;
-    // fact_value_equals, with the sizes compared first.
-    const bool same_value =
-        (fact.value.size() == site.number.size() && fact.value == site.number) ||
-        (fact.value.size() == site.seconds_text.size() && fact.value == site.seconds_text);
-    if (same_value && (!site.label || key.role == KeyRole::sector_number)) {
+    if (fact_value_equals(exact, key.role, fact.value)) {
       candidate = Candidate{fact.index, Match::exact};
     } else if (site.label) {
       continue;
@@ -549,7 +545,7 @@ bool ends_with_word(std::string_view text, std::span<const std::string_view> wor
   std::array<char, 256> buffer;
   std::string spill;
   std::string_view lower;
-  if (trimmed.size() <= buffer.size() && base::ascii_prefix_size(trimmed) == trimmed.size()) {
+  if (trimmed.size() <= buffer.size() && base::is_ascii(trimmed)) {
     base::ascii_lower_bytes(trimmed.data(), trimmed.size(), buffer.data());
     lower = std::string_view(buffer.data(), trimmed.size());
   } else {
@@ -567,7 +563,8 @@ bool ends_with_word(std::string_view text, std::span<const std::string_view> wor
 
 bool fact_value_equals_number(const FactValueContext& context, std::string_view key) {
   const std::optional<std::string_view> value = fact_text(context.facts, key);
-  return value && fact_value_equals(context, key, *value);
+  const KeyMeaning* const meaning = key_meaning(key);
+  return value && fact_value_equals(context, meaning ? meaning->role : KeyRole{}, *value);
 }
 
 bool text_starts_with_unit_word(std::string_view text, std::string_view word) {

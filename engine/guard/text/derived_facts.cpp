@@ -29,18 +29,6 @@ namespace {
 
 bool ascii_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-bool plain_ascii(std::string_view text) {
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t chunk = 0;
-    std::memcpy(&chunk, text.data() + i, 8);
-    if ((chunk & 0x8080808080808080ull) != 0) return false;
-  }
-  for (; i < text.size(); ++i)
-    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
-  return true;
-}
-
 // The first and last words of a plain ASCII line, as first_white_space_word
 // and last_white_space_word give them.
 void read_ascii_row(NameRow& row) {
@@ -66,7 +54,7 @@ NameRow name_row_of(std::string_view piece, std::string_view line) {
   NameRow row;
   row.piece = piece;
   row.line = line;
-  if (plain_ascii(row.line)) {
+  if (base::is_ascii(row.line)) {
     read_ascii_row(row);
   } else {
     row.surname = last_white_space_word(row.line);
@@ -246,7 +234,7 @@ LongNameWords long_name_words_of(std::span<const std::string_view> name_words) {
   for (const std::string_view word : name_words) {
     // A word of four bytes or fewer has four characters or fewer.
     if (word.size() <= 4) continue;
-    const bool ascii = plain_ascii(word);
+    const bool ascii = base::is_ascii(word);
     if (!ascii && text_char_count(word) <= 4) continue;
     out.words.push_back(word);
     out.ascii.push_back(ascii);
