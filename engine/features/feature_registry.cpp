@@ -86,12 +86,19 @@ FeatureRegistry::FeatureRegistry(const FeatureTable& t, FeatureEnv e)
   }
 }
 
+namespace {
+
+bool row_on(const FeatureRegistry& registry, std::size_t row) {
+  const Feature& found = registry.table->rows[row];
+  return with_value(registry, row, [&found](const Value& v) { return feature_value_on(found, v); });
+}
+
+}  // namespace
+
 bool feature_on(const FeatureRegistry& registry, std::string_view name) {
   const auto it = registry.table->index.find(name);
   if (it == registry.table->index.end()) return false;
-  const Feature& row = registry.table->rows[it->second];
-  return with_value(registry, it->second,
-                    [&row](const Value& v) { return feature_value_on(row, v); });
+  return row_on(registry, it->second);
 }
 
 FeatureRowsReader feature_rows_reader(const FeatureRegistry& registry,
@@ -232,9 +239,7 @@ bool feature_on(std::string_view name) {
     row = it->second;
     slot = Seen{name.data(), name.size(), row};
   }
-  const Feature& found = registry.table->rows[row];
-  return with_value(registry, row,
-                    [&found](const Value& v) { return feature_value_on(found, v); });
+  return row_on(registry, row);
 }
 
 FeatureRowsReader feature_rows_reader(std::span<const std::string_view> names) {
