@@ -28,7 +28,7 @@ function(wendivalo_test name)
   file(GENERATE OUTPUT "${paths_file}" CONTENT "${paths_text}")
 
   set(sources ${T_SOURCES})
-  if(WENDIVALO_UNITY_TESTS)
+  if(WENDIVALO_UNITY)
     wendivalo_unity_batches(sources ${name} ${T_SOURCES})
   endif()
   add_executable(${name} ${sources} "${paths_file}")
@@ -64,14 +64,51 @@ function(wendivalo_test name)
   endforeach()
 endfunction()
 
+# wendivalo_unity(<target> [ALONE <source> ...]): in unity builds, the
+# target's sources in the source tree become batches of one folder each
+# (wendivalo_unity_batches). ALONE sources (relative to the current folder) and
+# those outside the source tree (generated) are compiled alone: a file whose
+# own names clash with another file's of its folder goes there.
+function(wendivalo_unity target)
+  if(NOT WENDIVALO_UNITY)
+    return()
+  endif()
+  cmake_parse_arguments(U "" "" "ALONE" ${ARGN})
+  list(TRANSFORM U_ALONE PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
+  get_target_property(all ${target} SOURCES)
+  set(batched "")
+  set(alone "")
+  foreach(src IN LISTS all)
+    get_filename_component(abs "${src}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    string(FIND "${abs}" "${PROJECT_BINARY_DIR}/" in_build)
+    if(abs MATCHES "\\.cpp$" AND in_build EQUAL -1 AND NOT abs IN_LIST U_ALONE)
+      list(APPEND batched "${abs}")
+    else()
+      list(APPEND alone "${src}")
+    endif()
+  endforeach()
+  if(batched)
+    wendivalo_unity_batches(batches ${target} ${batched})
+    set_property(TARGET ${target} PROPERTY SOURCES ${batches} ${alone})
+  endif()
+endfunction()
+
 # wendivalo_unity_batches(<out-var> <name> <source> ...): the sources as batch
 # files of up to WENDIVALO_UNITY_BATCH sources of one folder each, so that a
 # batch reads the project headers once. A batch names its sources relative to
 # the project folder (found through the include path), so its text is the same
 # in any clone and the compiler cache serves it.
 function(wendivalo_unity_batches out name)
-  set(sources ${ARGN})
+  # Sorted by folder, then name: "a/b.cpp" must not fall between the files of
+  # "a/b/", or a folder would be split in two runs and its first batch rewritten.
+  set(sources "")
+  foreach(src IN LISTS ARGN)
+    get_filename_component(src_folder "${src}" DIRECTORY)
+    get_filename_component(src_name "${src}" NAME)
+    list(APPEND sources "${src_folder}//${src_name}")
+  endforeach()
   list(SORT sources)
+  list(TRANSFORM sources REPLACE "//" "/")
   set(batches "")
   set(folder "")
   set(text "")
@@ -172,9 +209,10 @@ endfunction()
 # from testing/*.cpp when present; one test binary <folder>_tests from the
 # tests/*_test.cpp of the folder and its SUBDIRS; and, in fuzz builds, one
 # libFuzzer binary per fuzz/*_fuzz.cpp of the folder and its SUBDIRS. The
-# TEST_ arguments are wendivalo_test's for the test binary.
+# TEST_ arguments are wendivalo_test's for the test binary; UNITY_ALONE are
+# wendivalo_unity's ALONE sources of both libraries.
 function(wendivalo_folder_library folder)
-  cmake_parse_arguments(L "" "TEST_SHARDS" "SUBDIRS;DEPS;PRIVATE_DEPS;TEST_LIBS;TEST_OWN_PROCESS;TEST_PATHS" ${ARGN})
+  cmake_parse_arguments(L "" "TEST_SHARDS" "SUBDIRS;DEPS;PRIVATE_DEPS;TEST_LIBS;TEST_OWN_PROCESS;TEST_PATHS;UNITY_ALONE" ${ARGN})
   set(lib wendivalo_${folder})
   set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
   foreach(sub IN LISTS L_SUBDIRS)
@@ -183,6 +221,7 @@ function(wendivalo_folder_library folder)
   list(TRANSFORM dirs APPEND /*.cpp OUTPUT_VARIABLE source_globs)
   file(GLOB sources CONFIGURE_DEPENDS ${source_globs})
   add_library(${lib} ${sources})
+  wendivalo_unity(${lib} ALONE ${L_UNITY_ALONE})
   target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${lib} PUBLIC ${L_DEPS} PRIVATE fmt::fmt ${L_PRIVATE_DEPS})
 
@@ -191,6 +230,7 @@ function(wendivalo_folder_library folder)
   if(testing_sources)
     set(testing_lib ${lib}_testing)
     add_library(${testing_lib} STATIC ${testing_sources})
+    wendivalo_unity(${testing_lib} ALONE ${L_UNITY_ALONE})
     target_include_directories(${testing_lib} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${testing_lib} PUBLIC ${lib} PRIVATE fmt::fmt)
   endif()
