@@ -58,6 +58,8 @@ struct CollectorConfig {
   std::string iracing_mapping = std::string(iracing::kIracingMappingName);
   std::string iracing_event = std::string(iracing::kIracingEventName);
   std::string lmu_api_url = "http://127.0.0.1:6397";
+  // The /proc-like folder the games are looked for in; none: the system's.
+  std::optional<std::filesystem::path> proc_root;
 };
 
 }  // namespace wendivalo::collector

@@ -91,6 +91,13 @@ base::Result<void> collector_run(const CollectorConfig& config,
   slow.extra_api = config.lmu_extra_api;
   slow.gentle = gentle;
   slow.api_url = config.lmu_api_url;
+  if (config.proc_root) {
+    slow.list_processes = [root = *config.proc_root,
+                           scan = std::make_shared<platform::ProcessScan>()](
+                              std::vector<platform::ProcessInfo>& list) {
+      platform::process_list_refresh_from(root, *scan, list, lmu_process_matches);
+    };
+  }
   auto slow_outcome = std::make_shared<ThreadOutcome>();
   std::thread slow_thread;
   try {

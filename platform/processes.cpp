@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <system_error>
@@ -189,10 +190,20 @@ bool list_entry(const Folder& folder, std::uint64_t inode, ProcessScan& scan,
   return true;
 }
 
+#ifdef WENDIVALO_TEST_SEAMS
+// The tests' builds list the /proc a test names, so that a process of the
+// machine named like a game never reaches a test.
+std::filesystem::path proc_folder() {
+  const char* root = std::getenv("WENDIVALO_TEST_PROC_ROOT");
+  return root != nullptr && *root != '\0' ? std::filesystem::path(root)
+                                          : std::filesystem::path("/proc");
+}
+#else
 const std::filesystem::path& proc_folder() {
   static const std::filesystem::path proc("/proc");
   return proc;
 }
+#endif
 
 }  // namespace
 

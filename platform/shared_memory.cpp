@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -32,6 +33,12 @@ std::string posix_object_name(std::string_view name) {
   if (name.empty() || name == "." || name == ".." ||
       name.find_first_of(std::string_view{"/\0", 2}) != std::string_view::npos)
     return {};
+#ifdef WENDIVALO_TEST_SEAMS
+  // The tests' builds open the objects a test made under its own prefix, never
+  // a game's that happens to run on the machine.
+  if (const char* prefix = std::getenv("WENDIVALO_TEST_SHM_PREFIX"))
+    return "/" + std::string(prefix) + std::string(name);
+#endif
   return "/" + std::string(name);
 }
 

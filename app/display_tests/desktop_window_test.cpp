@@ -35,8 +35,10 @@
 #include "app/shell/engine.h"
 #include "app/shell/overlay_window.h"
 #include "app/shell/page_host.h"
+#include "app/shell/tests/own_machine_env.h"
 #include "app/shell/tests/pressed_ptt.h"
 #include "app/shell/window_icons.h"
+#include "app/version.h"
 #include "base/json.h"
 #include "base/testing/test_paths.h"
 #include "collector/game_detection.h"
@@ -181,6 +183,15 @@ struct DeskEnd : testing::Environment {
   void TearDown() override { desk().xvfb.stop(); }
 };
 const testing::Environment* const desk_end = testing::AddGlobalTestEnvironment(new DeskEnd);
+
+// Every collector and program of the run sees a machine of the run's own.
+struct OwnMachineRun : testing::Environment {
+  std::optional<OwnMachineEnv> own;
+  void SetUp() override { own.emplace(); }
+  void TearDown() override { own.reset(); }
+};
+const testing::Environment* const own_machine =
+    testing::AddGlobalTestEnvironment(new OwnMachineRun);
 
 bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
@@ -781,7 +792,17 @@ struct ProgramRun {
     execl(test_paths::program, test_paths::program, static_cast<char*>(nullptr));
     _exit(127);
   }
-  explicit ProgramRun(std::filesystem::path h) : home(std::move(h)) { pid = spawn(home); }
+  explicit ProgramRun(std::filesystem::path h) : home(std::move(h)) {
+    // An F1 25 port of its own, in the settings of a program already at this version.
+    const std::filesystem::path config = home / ".config" / "com.wendivalo.app";
+    if (!std::filesystem::exists(config / "settings.json")) {
+      std::filesystem::create_directories(config);
+      std::ofstream(config / "settings.json")
+          << R"({"f1_port": )" << collector::testing::free_udp_port() << R"(, "last_version": ")"
+          << kAppVersion << R"("})";
+    }
+    pid = spawn(home);
+  }
   ~ProgramRun() {
     if (!status && pid > 0) {
       kill(pid, SIGKILL);

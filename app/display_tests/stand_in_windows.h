@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "app/display_tests/xvfb_server.h"
@@ -45,14 +48,22 @@ inline Window x_unmanaged_named(Display* x, const std::string& title) {
 }
 
 // A stand-in for the game: an unmanaged 800 x 600 window at (100, 50) whose
-// _NET_WM_PID is a child that calls itself `image` ("Le Mans Ultimate.exe").
+// _NET_WM_PID is a child that calls itself `image` ("Le Mans Ultimate.exe"),
+// listed in the test's own /proc when it has one.
 struct StandInGame {
   Display* x = nullptr;
   pid_t child = -1;
   Window w = 0;
+  std::filesystem::path listed;
 
   StandInGame(Display* display, const std::string& image) : x(display) {
     child = spawn_quiet({"bash", "-c", "exec -a '" + image + "' sleep 120"});
+    // A test's own /proc lists the stand-in, as the system's does.
+    if (const char* root = std::getenv("WENDIVALO_TEST_PROC_ROOT"); root != nullptr && *root) {
+      listed = std::filesystem::path(root) / std::to_string(child);
+      std::error_code ec;
+      std::filesystem::create_directory_symlink("/proc/" + std::to_string(child), listed, ec);
+    }
     XSetWindowAttributes a{};
     a.override_redirect = True;
     a.background_pixel = 0x3366cc;
@@ -73,6 +84,8 @@ struct StandInGame {
     XSync(x, False);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
+    std::error_code ec;
+    if (!listed.empty()) std::filesystem::remove(listed, ec);
   }
   // Names `which` the active window, as a window manager would.
   void make_active(Window which) const {

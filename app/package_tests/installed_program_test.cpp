@@ -32,6 +32,7 @@
 #include "app/display_tests/stand_in_windows.h"
 #include "app/display_tests/xvfb_server.h"
 #include "app/settings/settings.h"
+#include "app/shell/tests/own_machine_env.h"
 #include "app/update/minisign.h"
 #include "app/update/update_loop.h"
 #include "base/testing/test_paths.h"
@@ -104,6 +105,8 @@ struct Rig {
   fs::path packages, next_packages;
   std::string version, next_version;
   std::string failure;  // why the rig is not there
+  // Every installed program of the run sees a machine of the run's own.
+  std::optional<OwnMachineEnv> own;
 
   fs::path archive() const { return packages / ("wendivalo-" + version + "-linux-x86_64.tar.gz"); }
   fs::path next_archive() const {
@@ -123,6 +126,7 @@ struct Rig {
   }
 
   void set_up() {
+    own.emplace();
     work = temp_folder("wendivalo-package");
     const char* script = test_paths::package_script;
     key_pub = work / "key.pub";
@@ -168,6 +172,7 @@ struct Rig {
     xvfb.stop();
     std::error_code ec;
     if (!work.empty()) fs::remove_all(work, ec);
+    own.reset();
   }
 };
 
@@ -460,15 +465,17 @@ std::vector<fs::path> entries_of(const fs::path& dir) {
   return out;
 }
 
-// The settings a driver leaves behind: the engineer on and a radio language.
-void driver_settings(const fs::path& home, const std::string& language) {
+// The settings a driver leaves behind: the engineer on, a radio language and
+// the F1 25 port.
+void driver_settings(const fs::path& home, const std::string& language, int f1_port) {
   const fs::path dir = home / ".config" / "com.wendivalo.app";
   fs::create_directories(dir);
   std::ofstream(dir / "settings.json") << R"({"engineer_on": true, "library_root": null,
  "backend": {"url": "https://server.wendivalo.invalid", "token": "", "language": ")"
                                        << language << R"(", "email": ""},
  "dev_server": null, "ui_language": null, "lmu_sync": false, "lmu_extra_api": true,
- "ptt": {"enabled": false, "button": null, "microphone": null}, "f1_port": 20777,
+ "ptt": {"enabled": false, "button": null, "microphone": null}, "f1_port": )"
+                                       << f1_port << R"(,
  "iracing_side_calls": false, "overlay": null, "radio_volume": null, "last_version": null,
  "radio_levels": null})";
 }
@@ -547,13 +554,13 @@ struct LiveRace {
   std::optional<Installed> run;
   pid_t stream = -1;
 
-  LiveRace(const std::string& name, const std::string& language, int port_offset) {
+  LiveRace(const std::string& name, const std::string& language) {
     root = rig().work / ("root-" + name);
     home = rig().work / ("home-" + name);
     EXPECT_TRUE(rig().install(root, home)) << whole(rig().log());
-    port = 30000 + static_cast<int>((getpid() * 3 + port_offset) % 20000);
+    port = collector::testing::free_udp_port();
     f1_game_settings(home, port);
-    driver_settings(home, language);
+    driver_settings(home, language, port);
     run.emplace(root / "current" / "bin" / "wendivalo", home,
                 std::vector<std::string>{"WENDIVALO_FEATURES=s14.f1=on"});
   }
@@ -599,7 +606,7 @@ struct LiveRace {
 };
 
 TEST_F(installed_program, says_a_live_race_on_the_page_in_order_and_the_box_shows_the_last_call) {
-  LiveRace race("live-en", "en", 1);
+  LiveRace race("live-en", "en");
   ASSERT_TRUE(race.page_running()) << race.run->err();
   Window box = 0;
   ASSERT_TRUE(wait_for([&] { return (box = x_unmanaged_named(rig().x, "Wendivalo in game")) != 0; },
@@ -667,7 +674,7 @@ TEST_F(installed_program, says_a_live_race_on_the_page_in_order_and_the_box_show
 
 TEST_F(installed_program,
        in_portuguese_says_the_calls_with_portuguese_clips_and_a_kill_loses_no_file) {
-  LiveRace race("live-pt", "pt-BR", 2);
+  LiveRace race("live-pt", "pt-BR");
   ASSERT_TRUE(race.page_running()) << race.run->err();
   race.start_stream();
   Installed& run = *race.run;

@@ -61,6 +61,12 @@ collector::CollectorConfig collector_config_for(const Engine& engine, const Sett
   config.lmu_sync = settings.lmu_sync;
   config.lmu_extra_api = settings.lmu_extra_api;
   config.iracing_side_calls = settings.iracing_side_calls;
+#ifdef WENDIVALO_TEST_SEAMS
+  // The tests' builds ask a test's own address, so that a game's API on the
+  // machine never answers a test.
+  if (const char* url = std::getenv("WENDIVALO_TEST_LMU_API_URL"); url != nullptr && *url != '\0')
+    config.lmu_api_url = url;
+#endif
   return config;
 }
 

@@ -32,6 +32,7 @@
 #include "collector/records/notebook_json.h"
 #include "collector/records/session_record_json.h"
 #include "collector/server/backend_client.h"
+#include "collector/testing/own_machine.h"
 #include "collector/testing/stub_server.h"
 #include "collector/testing/temp_folder.h"
 #include "collector/testing/thread_wakes.h"
@@ -64,7 +65,8 @@ std::string read_file(const std::filesystem::path& path) {
 
 // Runs the program with this process's environment stripped of the program's
 // own variables, of the display and of the Documents, configuration and
-// runtime locations, plus `extra` (a bare name there removes that variable).
+// runtime locations, on a machine of its own (collector/testing/own_machine.h),
+// plus `extra` (a bare name there removes that variable).
 // With
 // `signal_after`, sends `signal` once that time has passed and the program
 // has logged its start, after calling `before_signal` with the child's pid. A
@@ -86,6 +88,8 @@ ChildRun run_program(const TempFolder& home, const std::vector<std::string>& ext
   }
   env_text.push_back("HOME=" + home.path().string());
   env_text.push_back("XDG_RUNTIME_DIR=" + (home / "run").string());
+  const collector::testing::OwnMachine machine;
+  for (const auto& [name, value] : machine.environment()) env_text.push_back(name + ("=" + value));
   for (const std::string& e : extra) {
     // A bare name removes the variable.
     if (e.find('=') == std::string::npos) {

@@ -1,6 +1,9 @@
 #include "collector/collector_run.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +21,7 @@
 #include "collector/recording/lz4_file_reader.h"
 #include "collector/recording/lz4_file_writer.h"
 #include "collector/slow_loop.h"
+#include "collector/testing/own_machine.h"
 #include "collector/testing/temp_folder.h"
 #include "collector/tests/lz4_tool.h"
 #include "platform/audio_capture_fake.h"
@@ -78,7 +82,8 @@ std::uint64_t meta_started_unix(const std::filesystem::path& folder) {
 
 TEST(collector_run, keeps_a_session_folder_while_it_runs_and_drops_it_without_frames) {
   TempFolder tmp;
-  CollectorConfig config;
+  const testing::OwnMachine machine;
+  CollectorConfig config = machine.config();
   config.recordings_root = tmp / "recordings";  // made with its parents
   platform::FakeRawInput keys;
   config.ptt = PttWorkerConfig{};  // the worker starts and is joined
@@ -122,7 +127,8 @@ TEST(collector_run, starts_the_push_to_talk_worker_whose_takes_reach_the_timelin
   platform::FakeRawInput keys;
   platform::FakeAudio audio;
   audio.set_devices({{"Mic", {16000, 1, "F32"}}}, "Mic");
-  CollectorConfig config;
+  const testing::OwnMachine machine;
+  CollectorConfig config = machine.config();
   config.ptt = PttWorkerConfig{};
   config.ptt->button = ptt_button_from_saved(PttDevice::keyboard, "", "F9", 0x43, {}, {});
   config.ptt->devices.inputs.subscribe_keys = keys.subscriber();
@@ -162,7 +168,8 @@ TEST(collector_run, never_writes_into_another_runs_folder) {
     std::filesystem::create_directories(root / (std::to_string(s) + "-lmu"));
     std::ofstream(root / (std::to_string(s) + "-lmu") / "shm.ktf") << "earlier run";
   }
-  CollectorConfig config;
+  const testing::OwnMachine machine;
+  CollectorConfig config = machine.config();
   config.recordings_root = root;
   RunThread first(config);
   RunThread second(config);  // started within the same second
@@ -183,7 +190,8 @@ TEST(collector_run, never_writes_into_another_runs_folder) {
 }
 
 TEST(collector_run, without_a_recordings_folder_writes_no_file) {
-  CollectorConfig config;
+  const testing::OwnMachine machine;
+  CollectorConfig config = machine.config();
   RunThread run(config);
   for (int i = 0; i < 500 && run.status().recent_events.empty(); ++i)
     std::this_thread::sleep_for(10ms);
@@ -198,7 +206,8 @@ TEST(collector_run, without_a_recordings_folder_writes_no_file) {
 TEST(collector_thread, leaves_the_error_of_a_failed_run_in_the_live_status) {
   TempFolder tmp;
   std::ofstream(tmp / "plain-file") << "x";
-  CollectorConfig config;
+  const testing::OwnMachine machine;
+  CollectorConfig config = machine.config();
   config.recordings_root = tmp / "plain-file";
   auto status = std::make_shared<SharedLiveStatus>();
   CollectorHandle handle(config, status);
@@ -212,7 +221,8 @@ TEST(collector_thread, leaves_the_error_of_a_failed_run_in_the_live_status) {
 
 TEST(collector_handle, stop_ends_the_run_and_joins_it) {
   TempFolder tmp;
-  CollectorConfig config;
+  const testing::OwnMachine machine;
+  CollectorConfig config = machine.config();
   config.recordings_root = tmp.path();
   auto status = std::make_shared<SharedLiveStatus>();
   CollectorHandle handle(config, status);
@@ -225,6 +235,40 @@ TEST(collector_handle, stop_ends_the_run_and_joins_it) {
   const LiveStatus s = live_status_snapshot(*status);
   EXPECT_FALSE(s.error);
   EXPECT_EQ(s.recent_events.back().event, "collector_stopped");
+}
+
+// A process named like the game, as the game under Wine or Proton shows up.
+struct GameProcess {
+  pid_t pid = -1;
+  GameProcess() {
+    pid = ::fork();
+    if (pid == 0) {
+      ::execl("/bin/sleep", "Le Mans Ultimate.exe", "60", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+  }
+  GameProcess(const GameProcess&) = delete;
+  GameProcess& operator=(const GameProcess&) = delete;
+  ~GameProcess() {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+};
+
+TEST(collector_run, sees_a_game_process_only_in_the_proc_folder_it_is_given) {
+  GameProcess game;
+  ASSERT_GT(game.pid, 0);
+  const testing::OwnMachine machine;
+  RunThread run(machine.config());
+  // The process check runs on the slow loop's first pass and then once a second.
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_FALSE(run.status().game_running) << "the game of the system's /proc was seen";
+  machine.show_process(game.pid);
+  for (int i = 0; i < 500 && !run.status().game_running; ++i) std::this_thread::sleep_for(10ms);
+  const LiveStatus s = run.status();
+  EXPECT_TRUE(s.game_running);
+  EXPECT_EQ(s.game_exe, "Le Mans Ultimate.exe");
+  ASSERT_TRUE(run.stop());
 }
 
 TEST(collector_slow_loop, flushes_once_a_second_and_ends_the_answer_log) {
@@ -243,6 +287,10 @@ TEST(collector_slow_loop, flushes_once_a_second_and_ends_the_answer_log) {
   auto stop = std::make_shared<std::atomic<bool>>(false);
   SlowLoopState state = slow_loop_state_new(folder, stop, std::move(*api), RestAgent{},
                                             std::chrono::steady_clock::now());
+  // Nothing of the machine's: no process, no game's API.
+  const testing::OwnMachine machine;
+  state.api_url = machine.lmu_api_url;
+  state.list_processes = [](std::vector<platform::ProcessInfo>& list) { list.clear(); };
   base::Result<void> result;
   std::thread loop([&] { result = collector_slow_loop(state); });
   for (int i = 0; i < 300 && text_of(tmp / "timeline.jsonl").empty(); ++i)

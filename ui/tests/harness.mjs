@@ -1,9 +1,11 @@
 // The page tests' harness: the test bridge (the real set-up and dispatcher on
 // a temp home) and one headless Chromium for the run, a fresh context a test.
 import { spawn } from "node:child_process";
+import dgram from "node:dgram";
 import http from "node:http";
+import net from "node:net";
 import { randomBytes } from "node:crypto";
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { createInterface } from "node:readline";
@@ -38,10 +40,59 @@ export function savedSettings(values) {
   };
 }
 
+// A port of 127.0.0.1 that nothing holds now (bound, then closed again).
+async function unusedPort(kind) {
+  if (kind === "udp") {
+    const socket = dgram.createSocket("udp4");
+    await new Promise((resolve) => socket.bind(0, "127.0.0.1", resolve));
+    const { port } = socket.address();
+    await new Promise((resolve) => socket.close(resolve));
+    return port;
+  }
+  const server = net.createServer();
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const { port } = server.address();
+  await new Promise((resolve) => server.close(resolve));
+  return port;
+}
+
+// The version of the build's program, as its settings keep the last one run.
+function builtVersion() {
+  const file = path.join(buildDir, "app", "generated", "app", "version.cpp");
+  const m = existsSync(file) && /kAppVersion\[\] = "([^"]+)"/.exec(readFileSync(file, "utf8"));
+  return m ? m[1] : null;
+}
+
+// F1 25's UDP port in the temp home's settings: one of the bridge's own, so
+// that a game or another copy of the program on this machine never meets the
+// test's. Settings that name a port, or do not read, are the test's own.
+async function ownF1Port(configHome) {
+  const dir = path.join(configHome, "com.wendivalo.app");
+  const file = path.join(dir, "settings.json");
+  // With no settings of the test's the file names this build's version, so the
+  // program starts as on a fresh home (no Updated badge).
+  let saved = { last_version: builtVersion() };
+  if (existsSync(file)) {
+    try {
+      saved = JSON.parse(readFileSync(file, "utf8"));
+    } catch {
+      return;
+    }
+    if (saved === null || typeof saved !== "object" || Array.isArray(saved) || "f1_port" in saved) return;
+  }
+  mkdirSync(dir, { recursive: true });
+  writeFileSync(file, JSON.stringify({ ...saved, f1_port: await unusedPort("udp") }));
+}
+
 // `options`: `replay` (WENDIVALO_REPLAY's value; none: a recording that does
 // not exist, so the collector ends at once and binds no game port), `args`
 // (more bridge arguments), `env` (more variables), `prepare(home)` (fills the
 // temp home before the bridge starts; Documents is home/docs).
+//
+// The bridge sees a machine of its own: the processes in `bridge.procRoot`
+// (empty; a test links /proc/<pid> of its own processes in), shared memory
+// named with `bridge.shmPrefix` in front, Le Mans Ultimate's REST API on a
+// port nothing listens on, and its own F1 25 port in the settings.
 export async function startBridge(options = {}) {
   const binary = path.join(buildDir, "app", "wendivalo_ui_bridge");
   if (!existsSync(binary)) throw new Error(`no test bridge at ${binary}: build the tests first`);
@@ -59,8 +110,15 @@ export async function startBridge(options = {}) {
     mkdirSync(env[name], { recursive: true, mode: 0o700 });
   }
   env.WENDIVALO_REPLAY = options.replay || path.join(home, "no-recording");
+  const procRoot = path.join(home, "proc");
+  mkdirSync(procRoot);
+  const shmPrefix = `wendivalo-pages-${randomBytes(6).toString("hex")}-`;
+  env.WENDIVALO_TEST_PROC_ROOT = procRoot;
+  env.WENDIVALO_TEST_SHM_PREFIX = shmPrefix;
+  env.WENDIVALO_TEST_LMU_API_URL = `http://127.0.0.1:${await unusedPort("tcp")}`;
   Object.assign(env, options.env || {});
   if (options.prepare) await options.prepare(home);
+  await ownF1Port(env.XDG_CONFIG_HOME);
   const secret = randomBytes(16).toString("hex");
   const callLog = path.join(home, "calls.jsonl");
   const child = spawn(binary, ["--port", "0", "--print-port", "--secret", secret, "--log-calls", callLog,
@@ -80,7 +138,7 @@ export async function startBridge(options = {}) {
   const shim = readFileSync(path.join(repoDir, "platform", "webview", "shim.js"), "utf8")
     .replace("@WENDIVALO_BRIDGE_SECRET@", secret);
   const bridge = {
-    origin, secret, shim, home, callLog,
+    origin, secret, shim, home, callLog, procRoot, shmPrefix,
     // One command straight from node, as a page would call it: the reply
     // envelope's value, or a thrown Error with its rejection text.
     async invoke(name, args) {
@@ -114,6 +172,9 @@ export async function startBridge(options = {}) {
         await ended;
       }
       rmSync(home, { recursive: true, force: true });
+      for (const name of readdirSync("/dev/shm").filter((n) => n.startsWith(shmPrefix))) {
+        rmSync(path.join("/dev/shm", name), { force: true });
+      }
     },
   };
   return bridge;

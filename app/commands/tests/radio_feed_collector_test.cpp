@@ -3,9 +3,6 @@
 // and the sample race replayed against a stub server, where the collector's
 // next snapshot takes the reports once and the race log carries them.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -18,6 +15,7 @@
 #include "app/commands/tests/status_test_support.h"
 #include "app/shell/collector_control.h"
 #include "app/shell/engine.h"
+#include "app/shell/tests/own_machine_env.h"
 #include "app/shell/tests/shell_env.h"
 #include "base/json.h"
 #include "base/testing/test_paths.h"
@@ -35,25 +33,9 @@ using collector::testing::StubServer;
 using collector::testing::TempFolder;
 using namespace std::chrono_literals;
 
-// A UDP port nothing holds now, so the live collector's F1 socket does not
-// meet another test's.
-std::uint16_t status_free_udp_port() {
-  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in at{};
-  at.sin_family = AF_INET;
-  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof at;
-  std::uint16_t port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&at), size) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size) == 0) {
-    port = ntohs(at.sin_port);
-  }
-  ::close(fd);
-  return port;
-}
-
 struct FeedRig {
   TempFolder home;
+  OwnMachineEnv own;
   Engine engine;
   Updates updates;
   Commands commands = status_commands(engine, updates);
@@ -82,7 +64,8 @@ TEST(radio_feed_collector, live_without_a_game_holds_the_newest_50_reports_of_ea
   FeedRig rig;
   {
     std::lock_guard<std::mutex> lock(rig.engine.settings->lock);
-    rig.engine.settings->settings.f1_port = status_free_udp_port();
+    // So that the live collector's F1 socket does not meet another test's.
+    rig.engine.settings->settings.f1_port = collector::testing::free_udp_port();
   }
   collector_start(rig.engine);
   ASSERT_TRUE(rig.engine.collector.running->load());

@@ -15,6 +15,7 @@
 
 #include "app/shell/collector_control.h"
 #include "app/shell/engine.h"
+#include "app/shell/tests/own_machine_env.h"
 #include "app/shell/tests/pressed_ptt.h"
 #include "app/shell/tests/shell_env.h"
 #include "collector/testing/temp_folder.h"
@@ -34,6 +35,7 @@ using namespace std::chrono_literals;
 // fake host's queue until the test runs the queue.
 struct PressedRestartRig {
   collector::testing::TempFolder home;
+  OwnMachineEnv own;  // live, and no game runs here
   platform::FakeRawInput keys;
   platform::FakeAudio audio;
   platform::FakeWebViewHost pages;
@@ -73,7 +75,7 @@ struct PressedRestartRig {
 };
 
 TEST(collector_restart, never_hangs_while_push_to_talk_tells_the_pages_of_every_press) {
-  EnvVar replay("WENDIVALO_REPLAY", std::nullopt);  // live, and no game runs here
+  EnvVar replay("WENDIVALO_REPLAY", std::nullopt);  // live
   PressedRestartRig rig;
   HangWatchdog watchdog(120s);
   watchdog.step("the first collector's first press");

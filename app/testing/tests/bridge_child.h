@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "base/testing/test_paths.h"
+#include "collector/testing/own_machine.h"
 #include "collector/testing/temp_folder.h"
 
 extern char** environ;
@@ -44,10 +45,12 @@ struct BridgeChildOptions {
   std::vector<std::string> args;
 };
 
-// The bridge as a child process without a display, its home a temp folder:
-// started with --print-port, its port read from the first line it prints.
+// The bridge as a child process without a display, its home a temp folder and
+// its machine the test's own: started with --print-port, its port read from
+// the first line it prints.
 struct BridgeChild {
   TempFolder home;
+  collector::testing::OwnMachine machine;
   pid_t pid = -1;
   int port = -1;
   std::string calls_path = (home / "calls.jsonl").string();
@@ -79,6 +82,7 @@ struct BridgeChild {
     env.push_back("PATH=" + (options.path_first.empty()
                                  ? path
                                  : (home / options.path_first).string() + ":" + path));
+    for (const auto& [name, value] : machine.environment()) env.push_back(name + ("=" + value));
     for (const std::string& e : options.env) env.push_back(e);
     if (with_home) {
       env.push_back("HOME=" + home.path().string());
