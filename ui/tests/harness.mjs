@@ -157,14 +157,12 @@ function bridgePost(port, target, headers, body) {
 }
 
 // Playwright gives the browser a fresh profile folder of its own each launch.
-// A test's pages live for seconds: V8's lite mode skips optimizing code that
-// would not run long enough to pay for it, and one raster thread is plenty
-// for them (together a sixth less CPU for a run).
-export async function launchBrowser() {
+// `more`: flags added to ours.
+export async function launchBrowser(more = []) {
   const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync",
     "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
-    "--autoplay-policy=no-user-gesture-required", "--js-flags=--lite-mode", "--num-raster-threads=1"];
+    "--autoplay-policy=no-user-gesture-required", ...more];
   if (process.getuid?.() === 0) args.push("--no-sandbox");
   const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true, args });
   return {
