@@ -7,6 +7,7 @@ import { before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import path from "node:path";
 import { bridgeContext, shotsDir } from "./harness.mjs";
+import { LIMIT } from "./limits.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { realDelay, until, waitFor } from "./page_support.mjs";
 
@@ -64,7 +65,7 @@ async function noPlaceholders(page, selector) {
 }
 
 describe("sign-in and registration against the bridge", () => {
-  test("a test run without a dev server: the native side's refusal text as it gives it", async () => {
+  test("a test run without a dev server: the native side's refusal text as it gives it", LIMIT, async () => {
     let refusal = "";
     try {
       await suite.bridge.invoke("sign_in", { email: "d@x.test", password: "longenough", uiLanguage: "en" });
@@ -86,7 +87,7 @@ describe("sign-in and registration against the bridge", () => {
     await context.close();
   });
 
-  test("the engineer on while signed out: no Sign in button, the service can't be reached", async () => {
+  test("the engineer on while signed out: no Sign in button, the service can't be reached", LIMIT, async () => {
     await suite.bridge.useDevServer(suite.server.url, "");
     await suite.bridge.invoke("set_engineer", { on: true });
     try {
@@ -102,7 +103,7 @@ describe("sign-in and registration against the bridge", () => {
     }
   });
 
-  test("sign-in: the server's refusal shown as it says it, then a sign-in that goes through", async () => {
+  test("sign-in: the server's refusal shown as it says it, then a sign-in that goes through", LIMIT, async () => {
     await suite.bridge.useDevServer(suite.server.url, "");
     suite.server.on("POST", "/v1/auth/login", [{ status: 401, json: { detail: "Wrong password" } },
       { json: { token: "tok-2", email: "d@x.test" } }]);
@@ -132,7 +133,7 @@ describe("sign-in and registration against the bridge", () => {
     await context.close();
   });
 
-  test("registration with the terms out: the checks in order, then what is sent", async () => {
+  test("registration with the terms out: the checks in order, then what is sent", LIMIT, async () => {
     await suite.bridge.useDevServer(suite.server.url, "tok-1");
     suite.server.on("GET", "/v1/me", { json: { email: "d@x.test", credits: 3 } });
     suite.server.on("GET", "/v1/flags", { json: { privacy: true } });
@@ -192,7 +193,7 @@ describe("sign-in and registration against the bridge", () => {
     await context.close();
   });
 
-  test("with the terms not out neither accept_terms nor guardian is sent, whatever the boxes say", async () => {
+  test("with the terms not out neither accept_terms nor guardian is sent, whatever the boxes say", LIMIT, async () => {
     await suite.bridge.useDevServer(suite.server.url, "tok-1");
     suite.server.on("GET", "/v1/flags", { json: { privacy: false } });
     suite.server.on("POST", "/v1/auth/register", { json: { token: "tok-3", email: "new@x.test" } });
@@ -219,7 +220,7 @@ describe("sign-in and registration against the bridge", () => {
     await context.close();
   });
 
-  test("the guardian box by the date of birth, in a time zone west of UTC", async () => {
+  test("the guardian box by the date of birth, in a time zone west of UTC", LIMIT, async () => {
     const { page, context } = await openPage();
     await page.evaluate(() => openAccount("register"));
     const cases = await page.evaluate(() => {
@@ -252,9 +253,9 @@ describe("the account card against the bridge", () => {
   before(async () => {
     await suite.bridge.useDevServer(suite.server.url, "tok-1");
     suite.server.on("GET", "/v1/flags", { json: { privacy: false } });
-  });
+  }, LIMIT);
 
-  test("the account sentence, first match wins; the grant date in UTC without a year", async () => {
+  test("the account sentence, first match wins; the grant date in UTC without a year", LIMIT, async () => {
     const cases = [
       [{ email: "d@x.test", credits: 0, next_grant: "2027-03-01" }, "en",
         "d@x.test · No credits left this month: the AI engineer is off until March 1. Spotter calls still work."],
@@ -280,7 +281,7 @@ describe("the account card against the bridge", () => {
     }
   });
 
-  test("the badge: the name by language, a colour only as # and six hex digits", async () => {
+  test("the badge: the name by language, a colour only as # and six hex digits", LIMIT, async () => {
     const cases = [
       [{ name: "Piloto", name_en: "Driver", colour: "#12AbEf" }, "en", "Driver", "#12AbEf"],
       [{ name: "Piloto", name_en: "Driver", colour: "#12abef" }, "pt-BR", "Piloto", "#12abef"],
@@ -302,7 +303,7 @@ describe("the account card against the bridge", () => {
     }
   });
 
-  test("the plan chips: an empty list shows all four dimmed, no list shows none", async () => {
+  test("the plan chips: an empty list shows all four dimmed, no list shows none", LIMIT, async () => {
     const chipsOf = (page, where) => page.evaluate((w) => [...document.querySelectorAll(w + " .chip")].map((c) => ({
       text: c.textContent, off: c.classList.contains("off"), disabled: c.getAttribute("aria-disabled"),
       tab: c.tabIndex })), where);
@@ -345,7 +346,7 @@ describe("the account card against the bridge", () => {
     }
   });
 
-  test("server texts holding markup create no element", async () => {
+  test("server texts holding markup create no element", LIMIT, async () => {
     const name = '<img src=x onerror="window.hacked=1">Pro<b>!</b>';
     const email = '<i>d</i>@x.test';
     const { page, context } = await accountPage({ email, credits: 2, badge: { name, name_en: name, colour: "#ff0000" },
@@ -366,7 +367,7 @@ describe("the account card against the bridge", () => {
     await context.close();
   });
 
-  test("an administrator sees the admin pages and who's online; losing the role moves him off them", async () => {
+  test("an administrator sees the admin pages and who's online; losing the role moves him off them", LIMIT, async () => {
     suite.server.on("GET", "/v1/admin/online", { json: { online: [{ id: 7, name: "Ana", driving: true },
       { id: 8, name: "Bo", driving: false }], you: 1 } });
     const { page, context } = await accountPage({ email: "d@x.test", credits: 3, role: "admin" });
@@ -393,7 +394,7 @@ describe("the account card against the bridge", () => {
     await refreshOnline();
   }
 
-  test("who's online phrases", async () => {
+  test("who's online phrases", LIMIT, async () => {
     const cases = [
       [{ online: [{ id: 1, name: "Me", driving: true }], you: 1 }, "1 online", "Just you · 1 on track",
         "Me (you) · on track"],
@@ -420,7 +421,7 @@ describe("the account card against the bridge", () => {
     await context.close();
   });
 
-  test("lap sharing: shown once the terms are out, switched through the server", async () => {
+  test("lap sharing: shown once the terms are out, switched through the server", LIMIT, async () => {
     suite.server.on("GET", "/v1/flags", { json: { privacy: true } });
     suite.server.on("GET", "/v1/me/sharing", { json: { share_laps: false } });
     suite.server.on("PUT", "/v1/me/sharing", [{ json: { share_laps: true } }, { status: 500, json: { detail: "Not now" } }]);
@@ -445,7 +446,7 @@ describe("the account card against the bridge", () => {
 
 describe("both languages, with screenshots", () => {
   for (const lang of ["en", "pt-BR"]) {
-    test(`the sign-in dialog, the register form and the account cards in ${lang}`, async () => {
+    test(`the sign-in dialog, the register form and the account cards in ${lang}`, LIMIT, async () => {
       await suite.bridge.useDevServer(suite.server.url, "tok-1");
       suite.server.on("GET", "/v1/flags", { json: { privacy: true } });
       suite.server.on("GET", "/v1/me/sharing", { json: { share_laps: true } });

@@ -7,6 +7,7 @@ import assert from "node:assert/strict";
 import path from "node:path";
 import { shotsDir } from "./harness.mjs";
 import { clockPage, quietRadio, statusReply } from "./account_support.mjs";
+import { LIMIT } from "./limits.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { fakeNative, realDelay, until, waitFor } from "./page_support.mjs";
 
@@ -42,7 +43,7 @@ async function accountTab(page) {
 }
 
 describe("account cards", () => {
-  test("the password form: a short password sends nothing; a refusal and a change as the command says", async () => {
+  test("the password form: a short password sends nothing; a refusal and a change as the command says", LIMIT, async () => {
     const state = { status: withAddress, account: me, change_password: new Error("Current password is wrong") };
     const { page, context, native } = await cardsPage(state);
     await nextRound(page);
@@ -73,7 +74,7 @@ describe("account cards", () => {
     await context.close();
   });
 
-  test("sign-out forgets the account and asks the status at once; resend shows a notice either way", async () => {
+  test("sign-out forgets the account and asks the status at once; resend shows a notice either way", LIMIT, async () => {
     const state = { status: { ...withAddress }, account: { ...me, verified: false, role: "admin" }, sign_out: null,
       resend_verification: null };
     const { page, context, native } = await cardsPage(state);
@@ -98,7 +99,7 @@ describe("account cards", () => {
     await context.close();
   });
 
-  test("the account is asked at the first signed-in status, then at most once a minute", async () => {
+  test("the account is asked at the first signed-in status, then at most once a minute", LIMIT, async () => {
     const state = { status: withAddress, account: me };
     const { page, context, native } = await cardsPage(state);
     await waitFor(() => native.count("account") === 1, "the first fetch");
@@ -132,7 +133,7 @@ describe("account cards", () => {
     await context.close();
   });
 
-  test("a sign-in that goes through: the account is asked with the next status", async () => {
+  test("a sign-in that goes through: the account is asked with the next status", LIMIT, async () => {
     const state = { status: { signed_in: false }, account: me, sign_in: null };
     const { page, context, native } = await cardsPage(state);
     await page.evaluate(() => { accountAt = Date.now(); });
@@ -149,7 +150,7 @@ describe("account cards", () => {
     await context.close();
   });
 
-  test("a form cannot be sent twice while its command runs", async () => {
+  test("a form cannot be sent twice while its command runs", LIMIT, async () => {
     let release;
     const state = { status: { signed_in: false }, sign_in: () => new Promise((resolve) => { release = resolve; }) };
     const { page, context, native } = await cardsPage(state);
@@ -167,7 +168,7 @@ describe("account cards", () => {
     await context.close();
   });
 
-  test("the website links by interface language, through open_folder", async () => {
+  test("the website links by interface language, through open_folder", LIMIT, async () => {
     for (const [lang, reset, terms] of [
       ["en", "https://wendivalo.example/account?form=reset", "https://wendivalo.example/terms"],
       ["pt-BR", "https://wendivalo.example/pt/account?form=reset", "https://wendivalo.example/pt/terms"]]) {
@@ -188,7 +189,7 @@ describe("account cards", () => {
     }
   });
 
-  test("the Engineer page's one action while signed out opens the sign-in form", async () => {
+  test("the Engineer page's one action while signed out opens the sign-in form", LIMIT, async () => {
     const state = { status: { signed_in: false, engineer_on: false } };
     const { page, context, native } = await cardsPage(state);
     await nextRound(page);
@@ -203,7 +204,7 @@ describe("account cards", () => {
     await context.close();
   });
 
-  test("someone who is not an administrator is moved off Reviews at the next status", async () => {
+  test("someone who is not an administrator is moved off Reviews at the next status", LIMIT, async () => {
     const state = { status: withAddress, account: { ...me, role: "admin" } };
     const { page, context } = await cardsPage(state);
     await until(page, () => isAdmin());
@@ -216,7 +217,7 @@ describe("account cards", () => {
     await context.close();
   });
 
-  test("an unchanged status changes nothing in the account's and the switches' elements", async () => {
+  test("an unchanged status changes nothing in the account's and the switches' elements", LIMIT, async () => {
     const state = { status: { ...withAddress, engineer_on: true, lmu: { games: [{ id: "lmu", running: true }], brain: "ok" } },
       account: { ...me, role: "admin", badge: { name: "Equipe", name_en: "Team", colour: "#f2b33d" },
         features: ["spotter"], radio: { by: "driver", levels: { overall: "more" } } } };
@@ -246,7 +247,7 @@ describe("account cards", () => {
   });
 
   for (const lang of ["en", "pt-BR"]) {
-    test(`the cards with an address in ${lang}`, async () => {
+    test(`the cards with an address in ${lang}`, LIMIT, async () => {
       const state = { status: { ...withAddress, ui_language: lang },
         account: { ...me, verified: false, badge: { name: "Equipe", name_en: "Team", colour: "#f2b33d" },
           features: ["smart_engineer", "push_to_talk", "spotter", "radio_amount"] } };

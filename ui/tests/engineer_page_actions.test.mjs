@@ -4,6 +4,7 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { enginePage, livePart, lmuRace, radioLine, statusReply } from "./engineer_page_support.mjs";
+import { LIMIT } from "./limits.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { deferred, realDelay, until } from "./page_support.mjs";
 
@@ -34,10 +35,10 @@ describe("engineer button", () => {
     });
     await until(view.page, () => Object.keys(clipManifest).length > 0);
     await spyOnPlayer(view.page);
-  });
-  after(() => view.close());
+  }, LIMIT);
+  after(() => view?.close(), LIMIT);
 
-  test("the start line is the clip's own words in the radio language", async () => {
+  test("the start line is the clip's own words in the radio language", LIMIT, async () => {
     const f1 = (extra) => ({ port: 20777, connected: true, in_session: false, track: "Monaco", session: "race",
       error: null, setup: null, ...extra });
     const cases = [
@@ -61,7 +62,7 @@ describe("engineer button", () => {
   });
 
   test("turning on waits for the flags, then starts, says the start line from the newest line on, and stands by",
-    async () => {
+    LIMIT, async () => {
       const reply = statusReply({}, { radio: [radioLine(3), radioLine(7), radioLine(5)] });
       await view.round(reply);
       const flags = deferred();
@@ -88,7 +89,7 @@ describe("engineer button", () => {
       assert.equal(await view.page.isVisible("#wait-dialog"), false);
     });
 
-  test("an unreachable server does not stop the start; a start in a session opens no wait dialog", async () => {
+  test("an unreachable server does not stop the start; a start in a session opens no wait dialog", LIMIT, async () => {
     await view.page.evaluate(() => { window.spied.speak = []; });
     await view.round(statusReply({}, lmuRace()));
     flagsAnswers.push(() => { throw new Error("server unreachable"); });
@@ -100,7 +101,7 @@ describe("engineer button", () => {
     assert.equal(await view.page.isVisible("#wait-dialog"), false);
   });
 
-  test("turning off stops every voice and says nothing", async () => {
+  test("turning off stops every voice and says nothing", LIMIT, async () => {
     await view.page.evaluate(() => { window.spied.speak = []; window.spied.stops = 0; });
     await view.round(statusReply({ engineer_on: true }, lmuRace()));
     const flagsBefore = view.native.count("flags");
@@ -111,7 +112,7 @@ describe("engineer button", () => {
     assert.deepEqual((await spied(view.page)).speak, []);
   });
 
-  test("a failed switch enables the button again, reports the error and says nothing", async () => {
+  test("a failed switch enables the button again, reports the error and says nothing", LIMIT, async () => {
     await view.page.evaluate(() => { window.spied.speak = []; });
     await view.round(statusReply({}, lmuRace()));
     view.failEngineer = true;
@@ -123,7 +124,7 @@ describe("engineer button", () => {
     assert.deepEqual((await spied(view.page)).speak, []);
   });
 
-  test("signed out with a server: the button opens the sign-in dialog and does nothing else", async () => {
+  test("signed out with a server: the button opens the sign-in dialog and does nothing else", LIMIT, async () => {
     await view.round(statusReply({ backend_url: "https://server.example" }, lmuRace()));
     assert.equal(await view.page.textContent("#engineer-btn"), "Sign in");
     const engineerCalls = view.native.count("set_engineer");
@@ -142,7 +143,7 @@ describe("engineer button", () => {
 
 describe("plugins", () => {
   test("the dialog opens once a spell of plugins needed; the steps show their bold words in both languages",
-    async () => {
+    LIMIT, async () => {
       const view = await enginePage(suite.chrome.browser, suite.bridge.origin, {});
       const needed = (on, language = "en") => statusReply({ ui_language: language }, { game_running: true, plugins_needed: on });
       await view.round(needed(true));
@@ -171,13 +172,13 @@ describe("radio card", () => {
   let markAnswer = () => true;
   before(async () => {
     view = await enginePage(suite.chrome.browser, suite.bridge.origin, { report_moment: () => markAnswer() });
-  });
-  after(() => view.close());
+  }, LIMIT);
+  after(() => view?.close(), LIMIT);
 
   const feed = () => view.page.evaluate(() => [...document.querySelectorAll("#radio-feed > *")].map((row) =>
     [row.className, row.textContent]));
 
-  test("the last five lines, newest first, with their time, look and the AI tag", async () => {
+  test("the last five lines, newest first, with their time, look and the AI tag", LIMIT, async () => {
     const lines = [1, 2, 3, 4, 5, 6].map((n) => radioLine(n));
     lines[5] = radioLine(6, { source: "brain", priority: "engineer", say: "Box this lap." });
     lines[4] = radioLine(5, { priority: "urgent", say: "Car left." });
@@ -186,7 +187,7 @@ describe("radio card", () => {
       ["radio-line info", "00:40Line 4."], ["radio-line info", "00:30Line 3."], ["radio-line info", "00:20Line 2."]]);
   });
 
-  test("the feed is rebuilt only when the newest line, the switch or the language changes", async () => {
+  test("the feed is rebuilt only when the newest line, the switch or the language changes", LIMIT, async () => {
     const reply = (on, seqs, language = "en") => statusReply({ engineer_on: on, ui_language: language },
       lmuRace({ radio: seqs.map((n) => radioLine(n)) }));
     const tag = () => view.page.evaluate(() => { document.querySelector("#radio-feed > *").tagged = true; });
@@ -210,7 +211,7 @@ describe("radio card", () => {
     assert.deepEqual(await feed(), [["radio-empty", "Quiet for now. Lines show up here as they're said."]]);
   });
 
-  test("the radio state names the AI's state, the listening button and a lost output", async () => {
+  test("the radio state names the AI's state, the listening button and a lost output", LIMIT, async () => {
     const state = () => view.page.evaluate(() => {
       const node = document.getElementById("radio-state");
       return [node.textContent, node.getAttribute("title")];
@@ -242,7 +243,7 @@ describe("radio card", () => {
     await view.page.evaluate(() => { audioWatch.down = null; });
   });
 
-  test("the mark shows with its switch and is enabled only with the engineer on in a session", async () => {
+  test("the mark shows with its switch and is enabled only with the engineer on in a session", LIMIT, async () => {
     const mark = () => view.page.evaluate(() => {
       const b = document.getElementById("radio-mark");
       return [b.hidden, b.disabled, b.getAttribute("title")];
@@ -267,7 +268,7 @@ describe("radio card", () => {
     }
   });
 
-  test("a mark says what the native side answered and clears 3 s after the last click", async () => {
+  test("a mark says what the native side answered and clears 3 s after the last click", LIMIT, async () => {
     const flag = { "s8.report_moment": true };
     const status = () => view.page.textContent("#mark-status");
     await view.round(statusReply({ engineer_on: true }, lmuRace(), flag));
@@ -291,7 +292,7 @@ describe("radio card", () => {
     await view.page.clock.runFor(3000);
   });
 
-  test("in Le Mans Ultimate's garage the mark is enabled and the native side's refusal shows", async () => {
+  test("in Le Mans Ultimate's garage the mark is enabled and the native side's refusal shows", LIMIT, async () => {
     await view.round(statusReply({ engineer_on: true }, lmuRace({
       game_state: { MultiStintState: "MONITOR", inMonitor: true, PitState: "NONE" } }), { "s8.report_moment": true }));
     assert.equal(await view.page.isDisabled("#radio-mark"), false);
@@ -330,15 +331,15 @@ describe("inside view", () => {
   let view;
   before(async () => {
     view = await enginePage(suite.chrome.browser, suite.bridge.origin, { account: { email: "a@b.example", role: "admin" } });
-  });
-  after(() => view.close());
+  }, LIMIT);
+  after(() => view?.close(), LIMIT);
 
   const signedIn = { backend_url: "https://server.example", signed_in: true };
   const admin = (yes) => view.page.evaluate((on) => { accountInfo = on ? { email: "a@b.example", role: "admin" } : null; }, yes);
   const body = () => view.page.evaluate(() => [...document.querySelectorAll("#ctx-body .ctx-section")].map((s) =>
     [...s.children].map((c) => c.textContent)));
 
-  test("hidden for drivers and when signed out; an administrator's view before any decision", async () => {
+  test("hidden for drivers and when signed out; an administrator's view before any decision", LIMIT, async () => {
     await view.round(statusReply(signedIn, lmuRace()));
     await until(view.page, () => accountInfo !== null);
     await view.round();
@@ -352,7 +353,7 @@ describe("inside view", () => {
     assert.equal(await view.page.isVisible("#ctx"), false, "signed out, no account");
   });
 
-  test("the decision in English in both languages, rebuilt only when it changes", async () => {
+  test("the decision in English in both languages, rebuilt only when it changes", LIMIT, async () => {
     await admin(true);
     for (const language of ["en", "pt-BR"]) {
       await view.round(statusReply({ ...signedIn, ui_language: language }, lmuRace({ brain_context: brainContext() })));
@@ -397,7 +398,7 @@ describe("inside view", () => {
     await until(view.page, () => document.getElementById("ctx-body").dataset.key === "900|false");
   });
 
-  test("lap times in the inside view's own form", async () => {
+  test("lap times in the inside view's own form", LIMIT, async () => {
     const times = await view.page.evaluate(() => [83.46, 65.0, 119.96, 5, null, undefined, NaN].map(ctxLapTime));
     assert.deepEqual(times, ["1:23.5", "1:05.0", "2:00.0", "0:05.0", "—", "—", "—"]);
   });
@@ -407,14 +408,14 @@ describe("session card, radio settings and the community link", () => {
   let view;
   before(async () => {
     view = await enginePage(suite.chrome.browser, suite.bridge.origin, {});
-  });
-  after(() => view.close());
+  }, LIMIT);
+  after(() => view?.close(), LIMIT);
 
   const card = () => view.page.evaluate(() => [document.getElementById("session").hidden,
     ...["s-type", "s-track", "s-phase", "s-time", "s-cars", "s-temp", "s-you"].map((id) => document.getElementById(id).textContent),
     document.getElementById("s-phase").className]);
 
-  test("the session card shows only with a game state and session info; its fields and the driver's place", async () => {
+  test("the session card shows only with a game state and session info; its fields and the driver's place", LIMIT, async () => {
     await view.round(statusReply({}, lmuRace()));
     assert.deepEqual(await card(), [false, "Race", "Spa", "Green", "30:05", "24", "22° / 32°", "On track", "pill green"]);
     const cases = [
@@ -436,7 +437,7 @@ describe("session card, radio settings and the community link", () => {
     assert.equal((await card())[0], true, "no session info: hidden");
   });
 
-  test("Radio settings opens the Settings page on its Radio tab; the community link shows while signed in", async () => {
+  test("Radio settings opens the Settings page on its Radio tab; the community link shows while signed in", LIMIT, async () => {
     await view.round(statusReply({}, livePart()));
     assert.equal(await view.page.isVisible("#discord-link"), false);
     await view.page.click('#page-settings .tab[data-tab="app"]').catch(() => {});

@@ -3,6 +3,7 @@
 // the moment mark), then live mode with no game running (the waiting and
 // no-game rows) and F1 25's settings file in the temp Documents folder in its
 // three states; screenshots in both languages at both window sizes.
+// Runs alone (run.mjs): the replay keeps the real clock.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import dgram from "node:dgram";
@@ -10,6 +11,7 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { bridgeContext, sampleRace, shotsDir, startBridge } from "./harness.mjs";
 import { headline, health } from "./engineer_page_support.mjs";
+import { LIMIT } from "./limits.mjs";
 import { standIn } from "./stand_in.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { realDelay, until, waitFor } from "./page_support.mjs";
@@ -48,13 +50,13 @@ describe("the replayed F1 25 race", () => {
     context = await bridgeContext(suite.chrome.browser, bridge);
     page = await context.newPage();
     await page.goto(bridge.origin + "/index.html");
-  });
+  }, LIMIT);
   after(async () => {
     if (context) await context.close();
     if (server) await server.stop();
-  });
+  }, LIMIT);
 
-  test("the ready row, the health row and the feed's last five lines, newest first", async () => {
+  test("the ready row, the health row and the feed's last five lines, newest first", LIMIT, async () => {
     await until(page, () => document.getElementById("race-sub").textContent.startsWith("F1 25 · "));
     assert.deepEqual(await headline(page), ["ok", "Ready", "F1 25 · Monaco · Press Start engineer to hear calls", null]);
     assert.equal(await page.textContent("#engineer-btn"), "Start engineer");
@@ -70,7 +72,7 @@ describe("the replayed F1 25 race", () => {
     assert.deepEqual(drawn, want);
   });
 
-  test("starting says the race clip's own words, drops the hint and marks a moment", async () => {
+  test("starting says the race clip's own words, drops the hint and marks a moment", LIMIT, async () => {
     await page.click("#engineer-btn");
     await until(page, () => document.getElementById("engineer-btn").textContent === "Stop engineer");
     await until(page, () => document.getElementById("race-sub").textContent === "F1 25 · Monaco");
@@ -87,7 +89,7 @@ describe("the replayed F1 25 race", () => {
     assert.ok(bridge.calls().some((c) => c.name === "report_moment" && c.outcome === "ok"));
   });
 
-  test("both languages at both sizes", async () => {
+  test("both languages at both sizes", LIMIT, async () => {
     await page.setViewportSize({ width: 1000, height: 680 });
     await noPlaceholders(page, "en");
     await shoot(page, "engineer_page_race_en_1000x680.png", { width: 1000, height: 680 });
@@ -123,7 +125,7 @@ async function udpSocket() {
 const LIVE = { WENDIVALO_REPLAY: undefined };
 
 describe("live, no game running", () => {
-  test("installed games switched off are waited for by name only when on; the engineer waits with them", async () => {
+  test("installed games switched off are waited for by name only when on; the engineer waits with them", LIMIT, async () => {
     const bridge = await startBridge({ env: LIVE, prepare: (home) => steamGames(home, [2399420, 3059520]) });
     suite.bridges.push(bridge);
     const context = await bridgeContext(suite.chrome.browser, bridge);
@@ -151,8 +153,9 @@ describe("live, no game running", () => {
   });
 
   test("F1 25's settings file: another app's port shows row 7, set up or elsewhere with the game closed falls through",
-    async () => {
+    LIMIT, async (t) => {
       const held = await udpSocket();
+      t.after(() => held.close());
       const heldPort = held.address().port;
       const free = await udpSocket();
       const freePort = free.address().port;
@@ -192,7 +195,6 @@ describe("live, no game running", () => {
       await bridge.invoke("recheck_setup");
       await setupState("elsewhere");
       assert.deepEqual(await headline(page), noGame, "sent elsewhere, but the game is closed");
-      held.close();
       await context.close();
     });
 });

@@ -4,6 +4,7 @@
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { enginePage, headline, health, livePart, lmuRace, statusReply } from "./engineer_page_support.mjs";
+import { LIMIT } from "./limits.mjs";
 import { pageSuite } from "./page_suite.mjs";
 
 let view;
@@ -140,7 +141,7 @@ const HEADLINES = [
 ];
 
 describe("headline", () => {
-  test("each status reply draws its row, ring and disclaimer line", async () => {
+  test("each status reply draws its row, ring and disclaimer line", LIMIT, async () => {
     for (const [name, reply, want] of HEADLINES) {
       await view.round(reply);
       assert.deepEqual(await headline(view.page), want, name);
@@ -148,7 +149,7 @@ describe("headline", () => {
     assert.deepEqual(view.errors, []);
   });
 
-  test("a game marked seen in the setup note's memory gets no tip", async () => {
+  test("a game marked seen in the setup note's memory gets no tip", LIMIT, async () => {
     const reply = statusReply({ game_setup: [{ game: "lmu", state: "unread" }, { game: "f1_25", state: "ok" }] },
       { games: games({ lmu: { installed: true } }) }, { "nr.game_setup": true });
     await view.round(reply);
@@ -198,14 +199,14 @@ const HEALTH = [
 ];
 
 describe("health row", () => {
-  test("each indicator's level and text", async () => {
+  test("each indicator's level and text", LIMIT, async () => {
     for (const [name, reply, want] of HEALTH) {
       await view.round(reply);
       assert.deepEqual(await health(view.page), want, name);
     }
   });
 
-  test("four tiles in a row at 1000 px, two columns at 760 px", async () => {
+  test("four tiles in a row at 1000 px, two columns at 760 px", LIMIT, async () => {
     const rects = () => view.page.evaluate(() => ["h-game", "h-data", "h-session"].map((id) => {
       const r = document.getElementById(id).getBoundingClientRect();
       return [Math.round(r.left), Math.round(r.top)];

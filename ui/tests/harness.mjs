@@ -123,17 +123,22 @@ export async function startBridge(options = {}) {
   const callLog = path.join(home, "calls.jsonl");
   const child = spawn(binary, ["--port", "0", "--print-port", "--secret", secret, "--log-calls", callLog,
     ...(options.args || [])], { env, stdio: ["ignore", "pipe", "pipe"] });
+  live.set(child, home);
   let stderr = "";
   child.stderr.on("data", (chunk) => { stderr += chunk; });
+  let timer;
   const port = await new Promise((resolve, reject) => {
     const lines = createInterface({ input: child.stdout });
-    const timer = setTimeout(() => reject(new Error("the bridge did not start: " + stderr)), 20000);
+    timer = setTimeout(() => reject(new Error("the bridge did not start: " + stderr)), 20000);
     lines.on("line", (line) => {
       const m = /^listening on 127\.0\.0\.1:(\d+)$/.exec(line);
-      if (m) { clearTimeout(timer); resolve(Number(m[1])); }
+      if (m) resolve(Number(m[1]));
     });
     child.on("exit", (code) => reject(new Error(`the bridge ended with ${code}: ${stderr}`)));
-  });
+  }).catch(async (err) => {
+    await endBridge(child, home, shmPrefix);
+    throw err;
+  }).finally(() => clearTimeout(timer));
   const origin = `http://127.0.0.1:${port}`;
   const shim = readFileSync(path.join(repoDir, "platform", "webview", "shim.js"), "utf8")
     .replace("@WENDIVALO_BRIDGE_SECRET@", secret);
@@ -165,19 +170,36 @@ export async function startBridge(options = {}) {
       if (!existsSync(callLog)) return [];
       return readFileSync(callLog, "utf8").split("\n").filter(Boolean).map((l) => JSON.parse(l));
     },
-    async stop() {
-      if (child.exitCode === null) {
-        const ended = new Promise((resolve) => child.on("exit", resolve));
-        process.kill(child.pid, "SIGTERM");
-        await ended;
-      }
-      rmSync(home, { recursive: true, force: true });
-      for (const name of readdirSync("/dev/shm").filter((n) => n.startsWith(shmPrefix))) {
-        rmSync(path.join("/dev/shm", name), { force: true });
-      }
-    },
+    stop: () => endBridge(child, home, shmPrefix),
   };
   return bridge;
+}
+
+// The bridges still running and their temp homes: ended with this process
+// too, should a failed test or a forced exit leave one behind.
+const live = new Map();
+process.on("exit", () => {
+  for (const [child, home] of live) {
+    child.kill("SIGKILL");
+    rmSync(home, { recursive: true, force: true });
+  }
+});
+
+// SIGTERM, and SIGKILL for a bridge that has not ended 10 s later; then its
+// temp home and the shared memory made under its prefix go.
+async function endBridge(child, home, shmPrefix) {
+  if (child.exitCode === null && child.signalCode === null) {
+    const ended = new Promise((resolve) => child.once("exit", resolve));
+    child.kill("SIGTERM");
+    const late = setTimeout(() => child.kill("SIGKILL"), 10000);
+    await ended;
+    clearTimeout(late);
+  }
+  rmSync(home, { recursive: true, force: true });
+  for (const name of readdirSync("/dev/shm").filter((n) => n.startsWith(shmPrefix))) {
+    rmSync(path.join("/dev/shm", name), { force: true });
+  }
+  live.delete(child);
 }
 
 // One POST to the bridge on a connection of its own: a kept-alive socket the
@@ -197,11 +219,12 @@ function bridgePost(port, target, headers, body) {
 }
 
 // Playwright gives the browser a fresh profile folder of its own each launch.
-export async function launchBrowser() {
+// `more`: flags added to ours.
+export async function launchBrowser(more = []) {
   const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync",
     "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
-    "--autoplay-policy=no-user-gesture-required"];
+    "--autoplay-policy=no-user-gesture-required", ...more];
   if (process.getuid?.() === 0) args.push("--no-sandbox");
   const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true, args });
   return {

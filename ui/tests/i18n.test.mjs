@@ -1,5 +1,6 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
+import { LIMIT } from "./limits.mjs";
 import { loadScripts } from "./vm_loader.mjs";
 
 function i18n(pcLanguage = "en-US") {
@@ -15,7 +16,7 @@ const SAME_IN_BOTH = new Set([
   "overlay.spotter",
 ]);
 
-test("both languages have the same 439 keys and the same placeholders per key", () => {
+test("both languages have the same 439 keys and the same placeholders per key", LIMIT, () => {
   const run = i18n();
   const en = run("STRINGS.en");
   const pt = run('STRINGS["pt-BR"]');
@@ -28,7 +29,7 @@ test("both languages have the same 439 keys and the same placeholders per key", 
   }
 });
 
-test("every Portuguese text differs from its English one but for the reviewed names", () => {
+test("every Portuguese text differs from its English one but for the reviewed names", LIMIT, () => {
   const run = i18n();
   const en = run("STRINGS.en");
   const pt = run('STRINGS["pt-BR"]');
@@ -36,7 +37,7 @@ test("every Portuguese text differs from its English one but for the reviewed na
   assert.deepEqual(same.sort(), [...SAME_IN_BOTH].sort());
 });
 
-test("only the three plugin steps hold markup", () => {
+test("only the three plugin steps hold markup", LIMIT, () => {
   const run = i18n();
   for (const lang of ["en", "pt-BR"]) {
     const table = run(`STRINGS[${JSON.stringify(lang)}]`);
@@ -102,7 +103,7 @@ const QUOTED = [
   ["phase.9", "Paused", "Pausado"],
 ];
 
-test("the quoted rows are exact in both languages", () => {
+test("the quoted rows are exact in both languages", LIMIT, () => {
   const run = i18n();
   for (const [key, en, pt] of QUOTED) {
     assert.equal(run(`STRINGS.en[${JSON.stringify(key)}]`), en, key);
@@ -110,7 +111,7 @@ test("the quoted rows are exact in both languages", () => {
   }
 });
 
-test("texts made to be appended keep their leading spaces", () => {
+test("texts made to be appended keep their leading spaces", LIMIT, () => {
   const run = i18n();
   for (const lang of ["en", "pt-BR"]) {
     const table = run(`STRINGS[${JSON.stringify(lang)}]`);
@@ -124,7 +125,7 @@ test("texts made to be appended keep their leading spaces", () => {
   assert.equal(run('t("hl.ready") + t("hl.press_start")'), "Ready · Press Start engineer to hear calls");
 });
 
-test("tn takes .one for exactly 1 and .other for 0 and 2, in both languages", () => {
+test("tn takes .one for exactly 1 and .other for 0 and 2, in both languages", LIMIT, () => {
   const run = i18n();
   const cases = [
     ["en", 1, "You and 1 other"], ["en", 0, "You and 0 others"], ["en", 2, "You and 2 others"],
@@ -139,7 +140,7 @@ test("tn takes .one for exactly 1 and .other for 0 and 2, in both languages", ()
   assert.equal(run('tn("account.credits", 1, { email: "a@b.c" })'), "a@b.c · 1 crédito restante este mês");
 });
 
-test("joinNames uses the language's or before the last name", () => {
+test("joinNames uses the language's or before the last name", LIMIT, () => {
   const run = i18n();
   assert.equal(run("joinNames([])"), "");
   assert.equal(run('joinNames(["A"])'), "A");
@@ -148,7 +149,7 @@ test("joinNames uses the language's or before the last name", () => {
   assert.equal(run('joinNames(["A", "B", "C"])'), "A, B ou C");
 });
 
-test("games and the not-affiliated line follow the games in use", () => {
+test("games and the not-affiliated line follow the games in use", LIMIT, () => {
   const run = i18n();
   run('applyLanguage("en")');
   assert.equal(run('t("hl.unsupported_sub")'), "Wendivalo works with Le Mans Ultimate. Not affiliated with Le Mans Ultimate.");
@@ -162,7 +163,7 @@ test("games and the not-affiliated line follow the games in use", () => {
   assert.equal(run('t("hl.unsupported_sub")'), "Wendivalo works with .");
 });
 
-test("the language in use: a saved table language, else the PC's", () => {
+test("the language in use: a saved table language, else the PC's", LIMIT, () => {
   const cases = [
     ["en-US", "pt-BR", "pt-BR"],
     ["pt-PT", null, "pt-BR"],
@@ -176,7 +177,7 @@ test("the language in use: a saved table language, else the PC's", () => {
   }
 });
 
-test("missing texts fall back to English, then to the key; missing values leave nothing", () => {
+test("missing texts fall back to English, then to the key; missing values leave nothing", LIMIT, () => {
   const run = i18n();
   run('applyLanguage("pt-BR")');
   run('delete STRINGS["pt-BR"]["hl.ready"]');

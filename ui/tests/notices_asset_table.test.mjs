@@ -6,11 +6,12 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import path from "node:path";
 import { buildDir, repoDir } from "./harness.mjs";
+import { LIMIT } from "./limits.mjs";
 import { pageSuite } from "./page_suite.mjs";
 
 const suite = pageSuite({ browser: false });
 
-test("the asset table holds the 135 page assets and nothing else", async () => {
+test("the asset table holds the 135 page assets and nothing else", LIMIT, async () => {
   const table = readFileSync(path.join(buildDir, "ui", "generated", "asset_table.cpp"), "utf8");
   const paths = [...new Set([...table.matchAll(/"(\/[A-Za-z0-9_./-]+)"/g)].map((m) => m[1]))].sort();
   const manifest = await (await fetch(suite.bridge.origin + "/voice/manifest.json")).json();

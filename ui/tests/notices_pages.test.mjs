@@ -6,6 +6,7 @@ import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import path from "node:path";
 import { bridgeContext, fakeContext, shotsDir } from "./harness.mjs";
+import { LIMIT } from "./limits.mjs";
 import { shown, statusReply } from "./notices_support.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { fakeNative, text, until, waitFor } from "./page_support.mjs";
@@ -31,7 +32,7 @@ async function clockPage(context, origin) {
 }
 
 describe("plan and credits notices (real bridge, stand-in server)", () => {
-  test("two unread pop up one after the other 600 ms apart, once a run; the card lists the five newest", async () => {
+  test("two unread pop up one after the other 600 ms apart, once a run; the card lists the five newest", LIMIT, async () => {
     const items = notices(7, [7, 6]);
     items[0].title = HOSTILE;
     items[0].text = "Your plan " + HOSTILE;
@@ -100,7 +101,7 @@ describe("plan and credits notices (real bridge, stand-in server)", () => {
     await context.close();
   });
 
-  test("the card hides for an empty list and when signed out; a notice closed with Escape stays unread", async () => {
+  test("the card hides for an empty list and when signed out; a notice closed with Escape stays unread", LIMIT, async () => {
     suite.server.on("GET", "/v1/me/notices", [{ json: { items: [] } }, { json: { items: notices(1, [1]) } }]);
     const reads = suite.server.to("/v1/me/notices/read").length;
     const context = await bridgeContext(suite.chrome.browser, suite.bridge);
@@ -157,7 +158,7 @@ const card = (page) => page.evaluate(() => {
 const f1 = (state, hint, extra = {}) => ({ game: "f1_25", state, hint, port: 20777, ours: 20777, ip: null, ...extra });
 
 describe("the setup card (fake native side)", () => {
-  test("no notice pops up while a session is live; it comes at the next look after", async () => {
+  test("no notice pops up while a session is live; it comes at the next look after", LIMIT, async () => {
     const state = { status: statusReply({ in_session: true }) };
     const { page, context, native } = await fakePage(state, { notices: { items: notices(2, [2, 1]) } });
     await page.clock.runFor(5000);
@@ -172,7 +173,7 @@ describe("the setup card (fake native side)", () => {
     await context.close();
   });
 
-  test("an ask with its texts; needs_user to ok reads set up for 8 s; a fixing ask has no OK", async () => {
+  test("an ask with its texts; needs_user to ok reads set up for 8 s; a fixing ask has no OK", LIMIT, async () => {
     const state = { status: statusReply({ game_setup: [f1("needs_user", "f1_udp")] }) };
     const { page, context } = await fakePage(state);
     await rounds(page);
@@ -225,7 +226,7 @@ describe("the setup card (fake native side)", () => {
     await context.close();
   });
 
-  test("a dismissed ask comes back 5 min later, or 60 s after it once a session began; a new hint at once", async () => {
+  test("a dismissed ask comes back 5 min later, or 60 s after it once a session began; a new hint at once", LIMIT, async () => {
     const state = { status: statusReply({ game_setup: [f1("needs_user", "f1_udp")] }) };
     const { page, context } = await fakePage(state);
     await rounds(page);
@@ -255,7 +256,7 @@ describe("the setup card (fake native side)", () => {
     await context.close();
   });
 
-  test("the first tip on a PC is a dialog after 3 s of unread; kv.setup keeps only seen and modalSeen", async () => {
+  test("the first tip on a PC is a dialog after 3 s of unread; kv.setup keeps only seen and modalSeen", LIMIT, async () => {
     const unread = [f1("unread", "f1_check")];
     const state = { status: statusReply({ game_setup: unread }) };
     const { page, context } = await fakePage(state);
@@ -302,7 +303,7 @@ describe("the setup card (fake native side)", () => {
     await context.close();
   });
 
-  test("the first-tip dialog waits while a game or a test replay runs or another dialog is open", async () => {
+  test("the first-tip dialog waits while a game or a test replay runs or another dialog is open", LIMIT, async () => {
     const unread = [f1("unread", "f1_check")];
     const cases = [
       ["a game runs", { lmu: { games: [{ id: "f1_25", running: true }], game_state: null, f1: null, iracing: null } }],
@@ -326,7 +327,7 @@ describe("the setup card (fake native side)", () => {
     }
   });
 
-  test("no tip before the history was looked at; a history means Le Mans Ultimate never gets one", async () => {
+  test("no tip before the history was looked at; a history means Le Mans Ultimate never gets one", LIMIT, async () => {
     let answer;
     const history = new Promise((resolve) => { answer = resolve; });
     const lmu = { game: "lmu", state: "unread", hint: "lmu_check", port: null, ours: null, ip: null };
@@ -346,7 +347,7 @@ describe("the setup card (fake native side)", () => {
     await context.close();
   });
 
-  test("the setup card and first-tip dialog in Portuguese", async () => {
+  test("the setup card and first-tip dialog in Portuguese", LIMIT, async () => {
     const state = { status: statusReply({ ui_language: "pt-BR", game_setup: [f1("needs_user", "f1_elsewhere",
       { ip: "192.168.0.20", port: 20777, ours: 20777 })] }) };
     const { page, context } = await fakePage(state);
@@ -368,7 +369,7 @@ describe("the setup card (fake native side)", () => {
 });
 
 describe("step toasts of the race pipeline (fake native side)", () => {
-  test("the first look says nothing; failures reach every driver, sent and reviews only administrators", async () => {
+  test("the first look says nothing; failures reach every driver, sent and reviews only administrators", LIMIT, async () => {
     const state = { status: statusReply() };
     const { page, context } = await fakePage(state);
     const look = (local, srv, admin) => page.evaluate(([l, s, a]) => {
@@ -411,7 +412,7 @@ describe("step toasts of the race pipeline (fake native side)", () => {
 });
 
 describe("redraws (fake native side)", () => {
-  test("an unchanged status reply changes nothing in the notices', update's, import's and recording's elements", async () => {
+  test("an unchanged status reply changes nothing in the notices', update's, import's and recording's elements", LIMIT, async () => {
     const status = statusReply({
       update: { version: "0.14.0", mandatory: false, state: "later", progress: 0, error: null },
       game_setup: [f1("needs_user", "f1_udp")],

@@ -2,6 +2,7 @@
 // the main page loads.
 import { test } from "node:test";
 import assert from "node:assert/strict";
+import { LIMIT } from "./limits.mjs";
 import { loadScripts } from "./vm_loader.mjs";
 
 function rules() {
@@ -26,7 +27,7 @@ function looks(r, steps, note = r.newSetupNote()) {
   });
 }
 
-test("a fresh note copies seen and keeps only the stored flags", () => {
+test("a fresh note copies seen and keeps only the stored flags", LIMIT, () => {
   const r = rules();
   const seen = { lmu: true, f1_25: false };
   const note = r.newSetupNote(seen, true);
@@ -39,7 +40,7 @@ test("a fresh note copies seen and keeps only the stored flags", () => {
   assert.equal(r.newSetupNote(null, "yes").modalSeen, false);
 });
 
-test("asks in urgency order, list order among equals; a fixing ask is shown", () => {
+test("asks in urgency order, list order among equals; a fixing ask is shown", LIMIT, () => {
   const r = rules();
   const cases = [
     [[entry("f1_25", "fixing", "setting_up"), entry("iracing", "needs_restart", "ir_close"),
@@ -52,7 +53,7 @@ test("asks in urgency order, list order among equals; a fixing ask is shown", ()
   for (const [list, want] of cases) assert.deepEqual(looks(r, [[1000, list]]), [want], JSON.stringify(list));
 });
 
-test("a dismissed ask: 5 min without a session, 60 s after it with a session begun later, a new hint at once", () => {
+test("a dismissed ask: 5 min without a session, 60 s after it with a session begun later, a new hint at once", LIMIT, () => {
   const r = rules();
   const ask = [entry("lmu", "needs_user", "lmu_plugins")];
   const dismiss = (note, out, now) => r.setupDismiss(note, out.g, now);
@@ -71,7 +72,7 @@ test("a dismissed ask: 5 min without a session, 60 s after it with a session beg
   ["ask:lmu:lmu_plugins", "ask:lmu:other", "ask:f1_25:f1_close"]);
 });
 
-test("needs_user to ok shows all set for 8 s; unread to ok and unknown to ok show nothing", () => {
+test("needs_user to ok shows all set for 8 s; unread to ok and unknown to ok show nothing", LIMIT, () => {
   const r = rules();
   assert.deepEqual(looks(r, [[0, [entry("lmu", "needs_user")]], [1000, [entry("lmu", "ok")]],
     [8999, [entry("lmu", "ok")]], [9000, [entry("lmu", "ok")]]]),
@@ -85,7 +86,7 @@ test("needs_user to ok shows all set for 8 s; unread to ok and unknown to ok sho
   ["ask:f1_25:h", "ask:f1_25:h", "all_set:f1_25"]);
 });
 
-test("an ok game joins seen once and marks the note changed", () => {
+test("an ok game joins seen once and marks the note changed", LIMIT, () => {
   const r = rules();
   const note = r.newSetupNote({ iracing: true });
   r.setupNoticeStep(note, [entry("iracing", "ok")], 0, false);
@@ -95,7 +96,7 @@ test("an ok game joins seen once and marks the note changed", () => {
   assert.equal(note.changed, true);
 });
 
-test("a tip after 3 s of unread in a row, once, never for a seen game; modal until the dialog was shown", () => {
+test("a tip after 3 s of unread in a row, once, never for a seen game; modal until the dialog was shown", LIMIT, () => {
   const r = rules();
   const unread = [entry("f1_25", "unread", "f1_check")];
   assert.deepEqual(looks(r, [[0, unread], [2900, unread], [3000, unread]]), [null, null, "tip:f1_25:true"]);
@@ -121,7 +122,7 @@ test("a tip after 3 s of unread in a row, once, never for a seen game; modal unt
   assert.deepEqual(looks(r, [[0, unread], [3000, unread]], r.newSetupNote({}, true)), [null, "tip:f1_25:false"]);
 });
 
-test("an ask or all set goes before a tip", () => {
+test("an ask or all set goes before a tip", LIMIT, () => {
   const r = rules();
   assert.deepEqual(looks(r, [[0, [entry("f1_25", "unread"), entry("lmu", "needs_user")]],
     [3000, [entry("f1_25", "unread"), entry("lmu", "needs_user")]], [4000, [entry("f1_25", "unread"), entry("lmu", "ok")]],
@@ -129,7 +130,7 @@ test("an ask or all set goes before a tip", () => {
   ["ask:lmu:h", "ask:lmu:h", "all_set:lmu", "tip:f1_25:true"]);
 });
 
-test("a session start is when racing turns on", () => {
+test("a session start is when racing turns on", LIMIT, () => {
   const r = rules();
   const note = r.newSetupNote();
   r.setupNoticeStep(note, [], 1000, false);
@@ -142,7 +143,7 @@ test("a session start is when racing turns on", () => {
   assert.equal(note.sessionAt, 5000);
 });
 
-test("pickNotice: none in a session, else the newest unread not shown", () => {
+test("pickNotice: none in a session, else the newest unread not shown", LIMIT, () => {
   const r = rules();
   const items = [{ id: 3, read: true }, { id: 2, read: false }, { id: 1, read: false }];
   const cases = [
@@ -155,7 +156,7 @@ test("pickNotice: none in a session, else the newest unread not shown", () => {
   }
 });
 
-test("noticeRows: the first five, or the limit given", () => {
+test("noticeRows: the first five, or the limit given", LIMIT, () => {
   const r = rules();
   const items = Array.from({ length: 7 }, (_, i) => ({ id: 7 - i }));
   assert.deepEqual(r.noticeRows(items).map((n) => n.id), [7, 6, 5, 4, 3]);
@@ -164,7 +165,7 @@ test("noticeRows: the first five, or the limit given", () => {
   assert.deepEqual(plain(r.noticeRows(null)), []);
 });
 
-test("the rules keep to the note: nothing global changes", () => {
+test("the rules keep to the note: nothing global changes", LIMIT, () => {
   const r = rules();
   const before = Object.keys(r).sort();
   const note = r.newSetupNote();

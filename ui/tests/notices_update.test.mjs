@@ -5,6 +5,7 @@ import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import path from "node:path";
 import { bridgeContext, fakeContext, shotsDir, startBridge } from "./harness.mjs";
+import { LIMIT } from "./limits.mjs";
 import { shown, statusReply, updateServer } from "./notices_support.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { fakeNative, text, until, waitFor } from "./page_support.mjs";
@@ -34,7 +35,7 @@ async function dialogLooks(page) {
 }
 
 describe("a real optional offer", () => {
-  test("asks, ignores Escape, goes to the box with Not now, then downloads busy and fails with Try again", async () => {
+  test("asks, ignores Escape, goes to the box with Not now, then downloads busy and fails with Try again", LIMIT, async () => {
     const { bridge, page, context } = await realUpdate({ pieceDelayMs: 350 });
     await until(page, () => document.getElementById("update-dialog").open);
     assert.deepEqual(await dialogLooks(page), { title: "Wendivalo 0.13.9 is ready", notNow: true, now: "Update now",
@@ -94,7 +95,7 @@ describe("a real optional offer", () => {
 });
 
 describe("a real required offer", () => {
-  test("shows no button while it downloads, Try again after the failure, and Escape never closes it", async () => {
+  test("shows no button while it downloads, Try again after the failure, and Escape never closes it", LIMIT, async () => {
     const { bridge, page, context, server } = await realUpdate({ required: true, pieces: 10, pieceDelayMs: 400,
       hold: true });
     await bridge.invoke("set_ui_language", { language: "pt-BR" });
@@ -140,7 +141,7 @@ describe("offers during a session (fake native side)", () => {
     return { page, context, native };
   }
 
-  test("an optional offer: only the box with Update now during the session, the dialog after it", async () => {
+  test("an optional offer: only the box with Update now during the session, the dialog after it", LIMIT, async () => {
     const offer = { version: "0.14.0", mandatory: false, state: "ask", progress: 0, error: null };
     const status = { current: statusReply({ in_session: true, update: offer }) };
     const { page, context } = await sessionPage(status);
@@ -155,7 +156,7 @@ describe("offers during a session (fake native side)", () => {
     await context.close();
   });
 
-  test("a download that started in the session keeps the dialog open and busy", async () => {
+  test("a download that started in the session keeps the dialog open and busy", LIMIT, async () => {
     const offer = { version: "0.14.0", mandatory: false, state: "downloading", progress: 0.4, error: null };
     const status = { current: statusReply({ in_session: true, update: offer }) };
     const { page, context } = await sessionPage(status);
@@ -169,7 +170,7 @@ describe("offers during a session (fake native side)", () => {
     await context.close();
   });
 
-  test("a required offer during a session: the box without a button, no dialog", async () => {
+  test("a required offer during a session: the box without a button, no dialog", LIMIT, async () => {
     const offer = { version: "0.14.0", mandatory: true, state: "waiting", progress: 0, error: null };
     const status = { current: statusReply({ in_session: true, update: offer, ui_language: "pt-BR" }) };
     const { page, context } = await sessionPage(status);

@@ -16,15 +16,16 @@ export function deferred() {
   return { promise, resolve, reject };
 }
 
-// Polls the page from node until `fn(arg)` is truthy, for up to `ms` (long:
-// a loaded machine runs the page tests side by side); `what` names the wait
-// when it fails.
+// Waits until `fn(arg)` is truthy in the page, for up to `ms` (long: a loaded
+// machine runs the page tests side by side); `what` names the wait when it
+// fails. The page polls itself: a poll from node each 10 ms costs node, the
+// browser and the page a round trip each.
 export async function until(page, fn, arg, ms = 15000, what = undefined) {
-  const end = Date.now() + ms;
-  for (;;) {
-    if (await page.evaluate(fn, arg)) return;
-    if (Date.now() > end) throw new Error("the page never got there: " + (what || fn));
-    await realDelay(10);
+  try {
+    await page.waitForFunction(fn, arg, { polling: 10, timeout: ms });
+  } catch (err) {
+    if (err.name === "TimeoutError") throw new Error("the page never got there: " + (what || fn));
+    throw err;
   }
 }
 

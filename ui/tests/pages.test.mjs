@@ -6,6 +6,7 @@ import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
 import path from "node:path";
 import { bridgeContext, fakeContext, shotsDir } from "./harness.mjs";
+import { LIMIT } from "./limits.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { deferred, fakeNative, realDelay, until } from "./page_support.mjs";
 
@@ -27,7 +28,7 @@ async function shellPage(replies, options = {}) {
 }
 
 describe("page shell", () => {
-  test("the next status goes 500 ms after a round ends, never while one waits", async () => {
+  test("the next status goes 500 ms after a round ends, never while one waits", LIMIT, async () => {
     let pending = deferred();
     const { page, context, native } = await shellPage({ status: () => pending.promise });
     await until(page, () => typeof app !== "undefined");
@@ -50,7 +51,7 @@ describe("page shell", () => {
     await context.close();
   });
 
-  test("a status reply older than the one drawn is dropped, so the language never flips back", async () => {
+  test("a status reply older than the one drawn is dropped, so the language never flips back", LIMIT, async () => {
     const replies = [deferred(), deferred()];
     let asked = 0;
     const { page, context } = await shellPage({ status: () => replies[Math.min(asked++, 1)].promise });
@@ -67,7 +68,7 @@ describe("page shell", () => {
     await context.close();
   });
 
-  test("a failing status shows the error texts and keeps the last reply", async () => {
+  test("a failing status shows the error texts and keeps the last reply", LIMIT, async () => {
     let fail = false;
     const { page, context } = await shellPage({
       status: () => {
@@ -86,7 +87,7 @@ describe("page shell", () => {
     await context.close();
   });
 
-  test("a renderer that throws ends the round with app already new", async () => {
+  test("a renderer that throws ends the round with app already new", LIMIT, async () => {
     let n = 0;
     const { page, context } = await shellPage({ status: () => statusReply({ engineer_on: true, round: ++n }) });
     await until(page, () => app !== null);
@@ -103,7 +104,7 @@ describe("page shell", () => {
     await context.close();
   });
 
-  test("the same page error is logged once a minute; the box shows the latest", async () => {
+  test("the same page error is logged once a minute; the box shows the latest", LIMIT, async () => {
     const { page, context, native } = await shellPage({});
     await until(page, () => app !== null);
     const cases = [
@@ -123,7 +124,7 @@ describe("page shell", () => {
     await context.close();
   });
 
-  test("an uncaught error reads text (file:line); a rejection its stack or value", async () => {
+  test("an uncaught error reads text (file:line); a rejection its stack or value", LIMIT, async () => {
     const { page, context } = await shellPage({});
     await until(page, () => app !== null);
     await page.evaluate(() => window.dispatchEvent(new ErrorEvent("error",
@@ -134,7 +135,7 @@ describe("page shell", () => {
     await context.close();
   });
 
-  test("the version line and the Updated badge", async () => {
+  test("the version line and the Updated badge", LIMIT, async () => {
     for (const [reply, text, badge] of [[["0.13.8", true], "v0.13.8", true], [["0.13.8", false], "v0.13.8", false]]) {
       const { page, context } = await shellPage({ app_version: reply });
       await until(page, () => document.getElementById("app-version").textContent !== "");
@@ -144,7 +145,7 @@ describe("page shell", () => {
     }
   });
 
-  test("the formatting helpers", async () => {
+  test("the formatting helpers", LIMIT, async () => {
     const { page, context } = await shellPage({});
     await until(page, () => app !== null);
     const cases = [
@@ -161,7 +162,7 @@ describe("page shell", () => {
     await context.close();
   });
 
-  test("flag sets: an unchanged version is ignored, a new one replaces all", async () => {
+  test("flag sets: an unchanged version is ignored, a new one replaces all", LIMIT, async () => {
     const { page, context } = await shellPage({});
     await until(page, () => app !== null);
     const result = await page.evaluate(() => {
@@ -183,7 +184,7 @@ describe("page shell", () => {
     await context.close();
   });
 
-  test("el skips null, undefined and false children and listens for on… attributes", async () => {
+  test("el skips null, undefined and false children and listens for on… attributes", LIMIT, async () => {
     const { page, context } = await shellPage({});
     const result = await page.evaluate(() => {
       let clicked = 0;
@@ -197,7 +198,7 @@ describe("page shell", () => {
     await context.close();
   });
 
-  test("the navigation shows one page at a time and marks its button current", async () => {
+  test("the navigation shows one page at a time and marks its button current", LIMIT, async () => {
     const { page, context } = await shellPage({});
     for (const name of ["races", "settings", "race"]) {
       await page.click(`.nav-item[data-page="${name}"]`);
@@ -211,7 +212,7 @@ describe("page shell", () => {
     await context.close();
   });
 
-  test("a new flag set naming F1 25 redraws the texts that name games in the same round", async () => {
+  test("a new flag set naming F1 25 redraws the texts that name games in the same round", LIMIT, async () => {
     let flags = { version: "v1", flags: {} };
     const { page, context } = await shellPage({ status: () => statusReply({ ui_language: "pt-BR", features: flags }) });
     await until(page, () => languageSet === true);
@@ -226,7 +227,7 @@ describe("page shell", () => {
     await context.close();
   });
 
-  test("the first reply applies the language, even English placeholders on a Portuguese PC", async () => {
+  test("the first reply applies the language, even English placeholders on a Portuguese PC", LIMIT, async () => {
     const { page, context } = await shellPage({}, { locale: "pt-PT" });
     await until(page, () => languageSet === true);
     assert.equal(await page.textContent('.nav-item[data-page="race"] span'), "Engenheiro");
@@ -277,7 +278,7 @@ const boxState = (page) => page.evaluate(() => ({
 }));
 
 describe("in-game box", () => {
-  test("the first reply only sets after; the next new line shows", async () => {
+  test("the first reply only sets after; the next new line shows", LIMIT, async () => {
     let reply = overlayReply({ lines: Array.from({ length: 10 }, (_, i) => lineOf(i + 1, `old ${i + 1}`)) });
     const { page, context, native } = await overlayPage(() => reply);
     await until(page, () => after !== null);
@@ -295,7 +296,7 @@ describe("in-game box", () => {
     await context.close();
   });
 
-  test("a first reply with no line sets after to 0; two lines in one poll show only the newer", async () => {
+  test("a first reply with no line sets after to 0; two lines in one poll show only the newer", LIMIT, async () => {
     let reply = overlayReply();
     const { page, context, native } = await overlayPage(() => reply);
     await until(page, () => after === 0);
@@ -310,7 +311,7 @@ describe("in-game box", () => {
     await context.close();
   });
 
-  test("hold times by word count", async () => {
+  test("hold times by word count", LIMIT, async () => {
     const { page, context } = await overlayPage(() => overlayReply());
     const words = (n) => Array.from({ length: n }, () => "w").join(" ");
     for (const [n, ms] of [[1, 5000], [3, 5000], [10, 5000], [14, 7000], [20, 10000], [24, 12000], [30, 12000]]) {
@@ -320,7 +321,7 @@ describe("in-game box", () => {
     await context.close();
   });
 
-  test("push-to-talk over a line shows Listening… and the line returns for the rest of its hold", async () => {
+  test("push-to-talk over a line shows Listening… and the line returns for the rest of its hold", LIMIT, async () => {
     let reply = overlayReply();
     const { page, context, native } = await overlayPage(() => reply);
     await until(page, () => after === 0);
@@ -342,7 +343,7 @@ describe("in-game box", () => {
     await context.close();
   });
 
-  test("in Portuguese the listening label takes label_pt, and stands alone without it", async () => {
+  test("in Portuguese the listening label takes label_pt, and stands alone without it", LIMIT, async () => {
     let reply = overlayReply({ ui_language: "pt-BR", listening: true, ptt_button: { label: "Key F", label_pt: "Tecla F" } });
     const { page, context, native } = await overlayPage(() => reply);
     await until(page, () => after === 0);
@@ -356,7 +357,7 @@ describe("in-game box", () => {
     await context.close();
   });
 
-  test("show false keeps drawing, transparent; a rejected poll keeps the drawing and polls 200 ms later", async () => {
+  test("show false keeps drawing, transparent; a rejected poll keeps the drawing and polls 200 ms later", LIMIT, async () => {
     let reply = overlayReply();
     const { page, context, native } = await overlayPage(() => {
       if (reply instanceof Error) throw reply;
@@ -369,8 +370,9 @@ describe("in-game box", () => {
     assert.equal(s.show, false);
     assert.equal(s.text, "Hidden call");
     assert.equal(s.place, "bottom-left");
-    await realDelay(400); // the fade runs on the real clock
-    assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById("box")).opacity), "0");
+    // The fade runs on the real clock.
+    await until(page, () => getComputedStyle(document.getElementById("box")).opacity === "0", undefined, undefined,
+      "the box faded out");
     const logged = [];
     page.on("console", (m) => logged.push(m.text()));
     reply = new Error("native gone");
@@ -390,7 +392,7 @@ describe("in-game box", () => {
 });
 
 describe("look", () => {
-  test("with reduced motion asked, nothing on either page animates", async () => {
+  test("with reduced motion asked, nothing on either page animates", LIMIT, async () => {
     for (const page_ of ["/index.html", "/overlay.html"]) {
       const context = await bridgeContext(suite.chrome.browser, suite.bridge, { reducedMotion: "reduce" });
       const page = await context.newPage();
@@ -406,7 +408,7 @@ describe("look", () => {
     }
   });
 
-  test("the fonts and images come from the pages' own origin", async () => {
+  test("the fonts and images come from the pages' own origin", LIMIT, async () => {
     const context = await bridgeContext(suite.chrome.browser, suite.bridge);
     const page = await context.newPage();
     const requests = [];
@@ -431,7 +433,7 @@ describe("look", () => {
     await context.close();
   });
 
-  test("red text uses the accent text colour, never the brand red", async () => {
+  test("red text uses the accent text colour, never the brand red", LIMIT, async () => {
     const context = await bridgeContext(suite.chrome.browser, suite.bridge);
     const page = await context.newPage();
     await page.goto(suite.bridge.origin + "/index.html");
@@ -456,7 +458,7 @@ describe("look", () => {
 });
 
 describe("against the bridge", () => {
-  test("a status round with the same reply again changes nothing on the page, in any section", async () => {
+  test("a status round with the same reply again changes nothing on the page, in any section", LIMIT, async () => {
     const context = await bridgeContext(suite.chrome.browser, suite.bridge);
     const page = await context.newPage();
     await page.goto(suite.bridge.origin + "/index.html");
@@ -477,7 +479,7 @@ describe("against the bridge", () => {
     await context.close();
   });
 
-  test("the policy runs the page's scripts but no inline script or other origin", async () => {
+  test("the policy runs the page's scripts but no inline script or other origin", LIMIT, async () => {
     const context = await bridgeContext(suite.chrome.browser, suite.bridge);
     const page = await context.newPage();
     const policy = (await (await fetch(suite.bridge.origin + "/index.html")).headers).get("content-security-policy");
@@ -498,7 +500,7 @@ describe("against the bridge", () => {
     await context.close();
   });
 
-  test("a page from another origin gets no command", async () => {
+  test("a page from another origin gets no command", LIMIT, async () => {
     const context = await suite.chrome.browser.newContext();
     await context.addInitScript({ content: suite.bridge.shim });
     const page = await context.newPage();
@@ -519,7 +521,7 @@ describe("against the bridge", () => {
     await context.close();
   });
 
-  test("the real status and overlay poll drive both pages", async () => {
+  test("the real status and overlay poll drive both pages", LIMIT, async () => {
     const context = await bridgeContext(suite.chrome.browser, suite.bridge);
     const page = await context.newPage();
     await page.goto(suite.bridge.origin + "/index.html");
@@ -533,7 +535,7 @@ describe("against the bridge", () => {
     await context.close();
   });
 
-  test("both pages render in both languages, with screenshots", async () => {
+  test("both pages render in both languages, with screenshots", LIMIT, async () => {
     const setLanguage = (language) => fetch(suite.bridge.origin + "/__bridge/invoke/set_ui_language", {
       method: "POST", headers: { "X-Wendivalo-Bridge": suite.bridge.secret, "Content-Type": "application/json" },
       body: JSON.stringify({ language }),

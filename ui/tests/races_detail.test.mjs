@@ -3,6 +3,7 @@
 // builders the administrators' pages use.
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
+import { LIMIT } from "./limits.mjs";
 import { lap, racesPage, rows } from "./races_support.mjs";
 import { pageSuite } from "./page_suite.mjs";
 
@@ -36,13 +37,13 @@ function drawDrive(drive, read = () => null) {
 const options = (box) => [...box.querySelectorAll("select option")].map((o) => [o.value, o.textContent, o.selected]);
 
 describe("the lap picker", () => {
-  test("a lap of 50 rows' span is not offered, 51 is; rows beyond the samples are not", async () => {
+  test("a lap of 50 rows' span is not offered, 51 is; rows beyond the samples are not", LIMIT, async () => {
     const drive = { samples: rows(300), events: [],
       laps: [lap(1, 80, 0, 50), lap(2, 81, 51, 102), lap(3, 79, 103, 299), lap(4, 70, 250, 300)] };
     assert.deepEqual(await drawDrive(drive, options), [["1", "Lap 2 · 1:21.000", false], ["2", "Lap 3 · 1:19.000  ★ fastest", true]]);
   });
 
-  test("of two equal best laps the earlier is chosen and marked; no timed lap: the first, unmarked", async () => {
+  test("of two equal best laps the earlier is chosen and marked; no timed lap: the first, unmarked", LIMIT, async () => {
     const equal = { samples: rows(400), events: [], laps: [lap(1, 90, 0, 99), lap(2, 85.5, 100, 199), lap(3, 85.5, 200, 299), lap(4, 0, 300, 399)] };
     assert.deepEqual(await drawDrive(equal, options), [["0", "Lap 1 · 1:30.000", false], ["1", "Lap 2 · 1:25.500  ★ fastest", true],
       ["2", "Lap 3 · 1:25.500", false], ["3", "Lap 4", false]]);
@@ -52,7 +53,7 @@ describe("the lap picker", () => {
     assert.deepEqual(got, [[["Lap 1", true], ["Lap 2", false]], "0.0 s"]);
   });
 
-  test("no samples: no lap, the note, and the lines still show but lead nowhere", async () => {
+  test("no samples: no lap, the note, and the lines still show but lead nowhere", LIMIT, async () => {
     const drive = { samples: [], laps: [lap(1, 80, 0, 99)], events: [{ t_s: 5, priority: "info", say: "Radio check." }] };
     const got = await drawDrive(drive, (box) => {
       box.querySelector(".radio-row").click();
@@ -64,7 +65,7 @@ describe("the lap picker", () => {
 });
 
 describe("the lap's drawing", () => {
-  test("rows 1.0 s apart are joined on the map and the charts, 1.01 s apart not", async () => {
+  test("rows 1.0 s apart are joined on the map and the charts, 1.01 s apart not", LIMIT, async () => {
     const times = [0, 0.5, 1.5, 2.51, 3, 4];
     const samples = rows(60, { step: 0.1 }).map((r, i) => {
       const out = r.slice();
@@ -78,7 +79,7 @@ describe("the lap's drawing", () => {
     assert.deepEqual(got, [58, [2, 2, 2, 2]]);
   });
 
-  test("a car that never moves: a 20 by 20 map with the dot in its middle", async () => {
+  test("a car that never moves: a 20 by 20 map with the dot in its middle", LIMIT, async () => {
     const drive = { samples: rows(60, { x: () => 5, z: () => -3 }), events: [], laps: [lap(1, 60, 0, 59)] };
     const got = await drawDrive(drive, (box) => {
       const map = box.querySelector(".trackmap");
@@ -88,7 +89,7 @@ describe("the lap's drawing", () => {
     assert.deepEqual(got, ["0 0 20 20", "10", "10", "Track map of this lap, colored by speed"]);
   });
 
-  test("the axes: speed to at least 100, gears to at least 6", async () => {
+  test("the axes: speed to at least 100, gears to at least 6", LIMIT, async () => {
     const axes = (box) => [...box.querySelectorAll(".line-chart")].map((c) =>
       [c.querySelector(".title").textContent, [...c.querySelectorAll(".grid text")].map((x) => x.textContent).join("–")]);
     const cases = [
@@ -102,7 +103,7 @@ describe("the lap's drawing", () => {
     }
   });
 
-  test("hovering a chart moves the cursor of every chart and of the map, and the readout", async () => {
+  test("hovering a chart moves the cursor of every chart and of the map, and the readout", LIMIT, async () => {
     const drive = { samples: rows(101, { speed: (i) => i * 2, x: (i) => i * 10 }), events: [], laps: [lap(1, 10, 0, 100)] };
     await drawDrive(drive);
     const page = shared.page;
@@ -140,7 +141,7 @@ describe("the engineer's lines", () => {
     ],
   });
 
-  test("a line leads to its lap; one before the laps, between laps or in a lap not offered leads nowhere", async () => {
+  test("a line leads to its lap; one before the laps, between laps or in a lap not offered leads nowhere", LIMIT, async () => {
     const got = await drawDrive(drive(), (box) => {
       const out = [];
       for (const row of box.querySelectorAll(".radio-row")) {
@@ -160,7 +161,7 @@ describe("the engineer's lines", () => {
       ["“In lap 4”", "3"], ["Enter", "3"]]);
   });
 
-  test("the priority filter: pressed button, the matching lines, an empty card with the buttons kept", async () => {
+  test("the priority filter: pressed button, the matching lines, an empty card with the buttons kept", LIMIT, async () => {
     const page = shared.page;
     const d = drive();
     d.events = d.events.filter((e) => e.priority !== "urgent");
@@ -179,20 +180,20 @@ describe("the engineer's lines", () => {
     assert.equal(times, 4);
   });
 
-  test("no lines: the note", async () => {
+  test("no lines: the note", LIMIT, async () => {
     const got = await drawDrive({ samples: [], laps: [], events: [] }, (box) => box.querySelector(".r .empty").textContent);
     assert.equal(got, "The engineer said nothing in this attempt.");
   });
 });
 
 describe("the builders", () => {
-  test("lapTime", async () => {
+  test("lapTime", LIMIT, async () => {
     const cases = [[59.5, "0:59.500"], [60, "1:00.000"], [83.456, "1:23.456"], [7.5, "0:07.500"], [59.9996, "1:00.000"],
       [3725.25, "62:05.250"]];
     for (const [s, text] of cases) assert.equal(await shared.page.evaluate((x) => lapTime(x), s), text, String(s));
   });
 
-  test("the rate chart's axis, bars and table", async () => {
+  test("the rate chart's axis, bars and table", LIMIT, async () => {
     const minutes = (n, frames = () => 3000) => Array.from({ length: n }, (_, i) => ({ minute: i, frames: frames(i), max_gap_ms: 40 + i }));
     const read = (rate) => shared.page.evaluate((r) => {
       const card = rateChart(r);
@@ -217,7 +218,7 @@ describe("the builders", () => {
     assert.equal(top, base, "of height 0");
   });
 
-  test("the table card: the first cell monospaced; no rows, its note", async () => {
+  test("the table card: the first cell monospaced; no rows, its note", LIMIT, async () => {
     const got = await shared.page.evaluate(() => {
       const card = tableCard(["A", "B"], [["1", "x"], ["2", "y"]]);
       return [card.className, card.querySelector(".scroll") !== null, [...card.querySelectorAll("th")].map((h) => h.textContent),

@@ -3,6 +3,7 @@
 // race stands, overlapping redraws, the detail body and the delete flow.
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
+import { LIMIT } from "./limits.mjs";
 import { NOW_S, lap, listRows, racesPage, savedRace } from "./races_support.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { deferred, realDelay, until } from "./page_support.mjs";
@@ -24,7 +25,7 @@ const serverRace = (extra = {}) => ({ id: "srv-9", sim: "lmu", kind: "race", num
   restarts: 0, driving_s: 500, best_lap_s: 101.5, attempts: [], ...extra });
 
 describe("the races list", () => {
-  test("the server's fields lay over a saved race only when it is done and only with values", async () => {
+  test("the server's fields lay over a saved race only when it is done and only with values", LIMIT, async () => {
     const saved = savedRace({ id: "r1" });
     const cases = [
       { name: "finished, the server filed it elsewhere", status: "finished",
@@ -48,7 +49,7 @@ describe("the races list", () => {
     await context.close();
   });
 
-  test("twins: another id, same kind and number, 5 s apart shows once, 6 s apart twice", async () => {
+  test("twins: another id, same kind and number, 5 s apart shows once, 6 s apart twice", LIMIT, async () => {
     const { page, context, native } = await open();
     await page.click('.nav-item[data-page="races"]');
     const saved = savedRace({ id: "here", started_unix: 2000 });
@@ -69,7 +70,7 @@ describe("the races list", () => {
     await context.close();
   });
 
-  test("newest first; a server start that does not parse sorts last and reads Unknown date", async () => {
+  test("newest first; a server start that does not parse sorts last and reads Unknown date", LIMIT, async () => {
     const { page, context, native } = await open();
     await page.click('.nav-item[data-page="races"]');
     native.replies.list_sessions = [savedRace({ id: "old", started_unix: 1000 }), savedRace({ id: "new", started_unix: 3000 })];
@@ -84,7 +85,7 @@ describe("the races list", () => {
   });
 
   // The list is drawn by hand while another page is on screen: no timer of the page redraws it meanwhile.
-  test("the server's races are asked once a minute; a delete makes the next redraw ask", async () => {
+  test("the server's races are asked once a minute; a delete makes the next redraw ask", LIMIT, async () => {
     const { page, context, native } = await open({ signedIn: true }, { delete_race: null });
     native.replies.list_sessions = [savedRace({ id: "r1" })];
     await page.evaluate(() => loadRaces());
@@ -112,7 +113,7 @@ describe("the races list", () => {
     await context.close();
   });
 
-  test("a failed ask keeps the last server list and is not repeated within a minute", async () => {
+  test("a failed ask keeps the last server list and is not repeated within a minute", LIMIT, async () => {
     let fail = false;
     const { page, context, native } = await open({ signedIn: true }, {
       server_sessions: () => {
@@ -133,7 +134,7 @@ describe("the races list", () => {
     await context.close();
   });
 
-  test("overlapping redraws: the one asked last is the one shown", async () => {
+  test("overlapping redraws: the one asked last is the one shown", LIMIT, async () => {
     const slow = deferred();
     const asked = deferred();
     const { page, context, native } = await open({}, { list_sessions: [savedRace({ id: "first" })] });
@@ -156,7 +157,7 @@ describe("the races list", () => {
     await context.close();
   });
 
-  test("the sync line and the empty list", async () => {
+  test("the sync line and the empty list", LIMIT, async () => {
     const { page, context, native } = await open();
     await page.click('.nav-item[data-page="races"]');
     await until(page, () => document.querySelector("#races-list .empty") !== null);
@@ -193,7 +194,7 @@ describe("the races list", () => {
     await context.close();
   });
 
-  test("a driver's chip: a failed send with its error as the tip, nothing while it uploads", async () => {
+  test("a driver's chip: a failed send with its error as the tip, nothing while it uploads", LIMIT, async () => {
     const { page, context, native } = await open({ signedIn: true });
     native.replies.list_sessions = [savedRace({ id: "1000-race1", started_unix: 1000 }), savedRace({ id: "2000-race1", started_unix: 2000 })];
     native.replies.local_pipeline = { device: "SIM-PC", sync_errors: { "1000-race1": "backend 502: bad gateway" },
@@ -209,7 +210,7 @@ describe("the races list", () => {
     await context.close();
   });
 
-  test("an administrator's chips", async () => {
+  test("an administrator's chips", LIMIT, async () => {
     const { page, context } = await open({ admin: true });
     await until(page, () => isAdmin());
     const cases = [
@@ -238,7 +239,7 @@ describe("the races list", () => {
     await context.close();
   });
 
-  test("where a race stands: the review, upload and page steps", async () => {
+  test("where a race stands: the review, upload and page steps", LIMIT, async () => {
     const { page, context } = await open({ admin: true });
     await until(page, () => isAdmin());
     const cases = [
@@ -280,7 +281,7 @@ describe("the races list", () => {
     await context.close();
   });
 
-  test("this PC's recording: a start up to 60 s after the race's, never 'last heard'; uploads of total 0", async () => {
+  test("this PC's recording: a start up to 60 s after the race's, never 'last heard'; uploads of total 0", LIMIT, async () => {
     const { page, context } = await open({ signedIn: true });
     await until(page, () => accountInfo !== null);
     const got = await page.evaluate(() => {
@@ -304,7 +305,7 @@ describe("the races list", () => {
     await context.close();
   });
 
-  test("the numbers of a step in Portuguese", async () => {
+  test("the numbers of a step in Portuguese", LIMIT, async () => {
     const { page, context } = await open({ admin: true, lang: "pt-BR" });
     await until(page, () => isAdmin() && uiLang === "pt-BR");
     const got = await page.evaluate((now) => {
@@ -328,7 +329,7 @@ describe("a race's page", () => {
     ],
   });
 
-  test("the heading, tiles, attempts and lap table; two equal best laps are both best", async () => {
+  test("the heading, tiles, attempts and lap table; two equal best laps are both best", LIMIT, async () => {
     const { page, context, native } = await open({}, { list_sessions: [twoAttempts()] });
     await page.click('.nav-item[data-page="races"]');
     await page.click(".race-row");
@@ -359,7 +360,7 @@ describe("a race's page", () => {
     await context.close();
   });
 
-  test("Delete: never for a race still going; a late switch answer for a race no longer open changes nothing", async () => {
+  test("Delete: never for a race still going; a late switch answer for a race no longer open changes nothing", LIMIT, async () => {
     const answer = deferred();
     const { page, context, native } = await open({}, {
       list_sessions: [savedRace({ id: "live", status: "in_progress", started_unix: 2000 }), savedRace({ id: "done" })],
@@ -382,7 +383,7 @@ describe("a race's page", () => {
     await context.close();
   });
 
-  test("the delete flow: sign in, an error as given, then a delete that goes back to the list", async () => {
+  test("the delete flow: sign in, an error as given, then a delete that goes back to the list", LIMIT, async () => {
     const replies = ["sign_in", "this session is still going", "bad session id", null];
     let n = 0;
     const { page, context, native } = await open({ signedIn: true }, {
@@ -422,7 +423,7 @@ describe("a race's page", () => {
     await context.close();
   });
 
-  test("a server race loads from the server; a failure shows its error and the way back", async () => {
+  test("a server race loads from the server; a failure shows its error and the way back", LIMIT, async () => {
     let fail = true;
     const { page, context } = await open({ signedIn: true }, {
       server_sessions: [serverRace({ id: "srv-1" })],
@@ -446,7 +447,7 @@ describe("a race's page", () => {
     await context.close();
   });
 
-  test("the step view: an administrator's, with the way to the review; nothing for a driver", async () => {
+  test("the step view: an administrator's, with the way to the review; nothing for a driver", LIMIT, async () => {
     const pipeline = { r1: { charts: true, recording: { mb: 12.4 },
       reviews: [{ race: "r1", driver: "d@example.com", state: "reviewed", accuracy: 87 }] } };
     for (const admin of [true, false]) {
@@ -472,7 +473,7 @@ describe("a race's page", () => {
     }
   });
 
-  test("a new interface language redraws the list in it", async () => {
+  test("a new interface language redraws the list in it", LIMIT, async () => {
     const { page, context, native } = await open({}, { list_sessions: [savedRace({ id: "r1" })] });
     await page.click('.nav-item[data-page="races"]');
     await until(page, () => document.querySelector(".race-row .status") !== null);
@@ -484,7 +485,7 @@ describe("a race's page", () => {
     await context.close();
   });
 
-  test("server texts stay text: a track, a car, an error and an engineer line holding markup", async () => {
+  test("server texts stay text: a track, a car, an error and an engineer line holding markup", LIMIT, async () => {
     const bad = "<img src=x onerror=\"window.__owned=1\">";
     const { page, context } = await open({ signedIn: true }, {
       list_sessions: [savedRace({ id: "x", track: bad, model: bad, class: bad,

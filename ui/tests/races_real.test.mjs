@@ -10,6 +10,7 @@ import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } 
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { bridgeContext, sampleRace, savedSettings, shotsDir, startBridge } from "./harness.mjs";
+import { LIMIT } from "./limits.mjs";
 import { listRows } from "./races_support.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { realDelay, until } from "./page_support.mjs";
@@ -152,7 +153,7 @@ async function noPlaceholders(page) {
 
 for (const lang of ["en", "pt-BR"]) {
   describe(`the Races page in ${lang}`, () => {
-    test("the list: the server's copy, the twins rule and a race from another PC", async () => {
+    test("the list: the server's copy, the twins rule and a race from another PC", LIMIT, async () => {
       const { page, context, errors } = await racesOn(lang);
       const l = texts[lang];
       const start = Math.floor(saved.started_unix);
@@ -177,7 +178,7 @@ for (const lang of ["en", "pt-BR"]) {
       await context.close();
     });
 
-    test("the replayed race's page: steps, laps, map and four charts under one cursor", async () => {
+    test("the replayed race's page: steps, laps, map and four charts under one cursor", LIMIT, async () => {
       const { page, context, errors } = await racesOn(lang);
       const l = texts[lang];
       await page.click(`.race-row[data-id="${saved.id}"]`);
@@ -237,7 +238,7 @@ for (const lang of ["en", "pt-BR"]) {
 }
 
 describe("deleting the replayed race", () => {
-  test("the race goes from this PC and from the server; a server race opens with its own laps", async () => {
+  test("the race goes from this PC and from the server; a server race opens with its own laps", LIMIT, async () => {
     const { page, context, errors } = await racesOn("en");
     const start = Math.floor(saved.started_unix);
     await page.click(`.race-row[data-id="${start + 6}-race1"]`);

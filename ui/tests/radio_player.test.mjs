@@ -3,6 +3,7 @@
 // moves the page's timers and the real audio context plays the lines.
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
+import { LIMIT } from "./limits.mjs";
 import { playerPage, statusReply, wavTone } from "./radio_player_support.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { deferred, realDelay, until, waitFor } from "./page_support.mjs";
@@ -17,7 +18,7 @@ async function idle(page) {
 }
 
 describe("radio poll", () => {
-  test("every 100 ms, one at a time, none before the first status; a failed poll asks the same again", async () => {
+  test("every 100 ms, one at a time, none before the first status; a failed poll asks the same again", LIMIT, async () => {
     const first = deferred();
     let rounds = 0;
     const p = await playerPage(suite.chrome.browser, suite.bridge.origin, {
@@ -55,7 +56,7 @@ describe("radio poll", () => {
     await p.close();
   });
 
-  test("a line while the engineer is off never plays later; a muted one still moves spokenSeq", async () => {
+  test("a line while the engineer is off never plays later; a muted one still moves spokenSeq", LIMIT, async () => {
     const p = await playerPage(suite.chrome.browser, suite.bridge.origin, {
       engineer_voice: () => tone(0.2),
       flags: { smart_engineer: false, push_to_talk: true, spotter: true, game_lmu: true },
@@ -82,7 +83,7 @@ describe("radio poll", () => {
     await p.close();
   });
 
-  test("the engine's first lines after the switch is turned on are said, though the status still said off", async () => {
+  test("the engine's first lines after the switch is turned on are said, though the status still said off", LIMIT, async () => {
     let held = null;
     const p = await playerPage(suite.chrome.browser, suite.bridge.origin, {
       engineer_voice: () => tone(0.2), set_engineer: null,
@@ -112,7 +113,7 @@ describe("radio poll", () => {
 });
 
 describe("queue and cuts", () => {
-  test("urgent calls: a side call replaces the side calls waiting, others wait in arrival order", async () => {
+  test("urgent calls: a side call replaces the side calls waiting, others wait in arrival order", LIMIT, async () => {
     const p = await playerPage(suite.chrome.browser, suite.bridge.origin);
     const rows = [
       { name: "car_left while clear_right waits",
@@ -140,7 +141,7 @@ describe("queue and cuts", () => {
   });
 
   test("a call that cuts stops an engineer line with more than 1.2 s left; the rest is said again at index 1",
-    async () => {
+    LIMIT, async () => {
     const p = await playerPage(suite.chrome.browser, suite.bridge.origin, { engineer_voice: () => tone(4) });
     const { page } = p;
     const rows = [
@@ -186,7 +187,7 @@ describe("queue and cuts", () => {
 
 describe("push-to-talk", () => {
   test("a press stops an engineer line and lets a call finish; beeps follow the states in `changes` order",
-    async () => {
+    LIMIT, async () => {
     const p = await playerPage(suite.chrome.browser, suite.bridge.origin, { engineer_voice: () => tone(3) });
     const { page, feed } = p;
     await page.evaluate(() => {
@@ -223,7 +224,7 @@ describe("push-to-talk", () => {
 });
 
 describe("reports", () => {
-  test("audio ready 17 s after queuing plays; at 18.001 s the line is reported lost stale", async () => {
+  test("audio ready 17 s after queuing plays; at 18.001 s the line is reported lost stale", LIMIT, async () => {
     let pending = deferred();
     const p = await playerPage(suite.chrome.browser, suite.bridge.origin, { engineer_voice: () => pending.promise });
     const { page } = p;
@@ -243,7 +244,7 @@ describe("reports", () => {
     await p.close();
   });
 
-  test("withdrawn lines are reported lost; radio_dropped carries only the engineer's own lines", async () => {
+  test("withdrawn lines are reported lost; radio_dropped carries only the engineer's own lines", LIMIT, async () => {
     const p = await playerPage(suite.chrome.browser, suite.bridge.origin);
     const { page, feed, native } = p;
     await p.poll();
@@ -280,7 +281,7 @@ describe("reports", () => {
     await p.close();
   });
 
-  test("a line his answer drops while its audio loads is neither played nor reported", async () => {
+  test("a line his answer drops while its audio loads is neither played nor reported", LIMIT, async () => {
     const pending = deferred();
     const p = await playerPage(suite.chrome.browser, suite.bridge.origin, { engineer_voice: () => pending.promise });
     const { page, feed } = p;
@@ -299,7 +300,7 @@ describe("reports", () => {
 });
 
 describe("radio test", () => {
-  test("the button plays its four clips in order, each reported with its id and no wait", async () => {
+  test("the button plays its four clips in order, each reported with its id and no wait", LIMIT, async () => {
     const p = await playerPage(suite.chrome.browser, suite.bridge.origin);
     const { page } = p;
     await until(page, () => Object.keys(clipManifest).length > 0);
@@ -314,7 +315,7 @@ describe("radio test", () => {
 });
 
 describe("sound", () => {
-  test("a beep at radio volume 0 peaks at 0.0002", async () => {
+  test("a beep at radio volume 0 peaks at 0.0002", LIMIT, async () => {
     const p = await playerPage(suite.chrome.browser, suite.bridge.origin);
     const peak = await p.page.evaluate(async () => {
       const live = audio;

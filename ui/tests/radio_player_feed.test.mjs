@@ -6,6 +6,7 @@ import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import path from "node:path";
 import { bridgeContext, shotsDir } from "./harness.mjs";
+import { LIMIT } from "./limits.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { realDelay, until, waitFor } from "./page_support.mjs";
 
@@ -32,7 +33,7 @@ const playedSince = (n) => suite.bridge.calls().filter((c) => c.name === "radio_
 const playedCount = () => suite.bridge.calls().filter((c) => c.name === "radio_played").length;
 
 describe("test feed", () => {
-  test("a spotter call 300 ms into an engineer clip cuts it; the clip is said again whole after the call", async () => {
+  test("a spotter call 300 ms into an engineer clip cuts it; the clip is said again whole after the call", LIMIT, async () => {
     const { page, context } = await radioPage();
     const before = playedCount();
     await suite.bridge.feed([PIT]);
@@ -47,7 +48,7 @@ describe("test feed", () => {
     await context.close();
   });
 
-  test("the same two lines in one poll: the call that came while the clip loaded goes first", async () => {
+  test("the same two lines in one poll: the call that came while the clip loaded goes first", LIMIT, async () => {
     const { page, context } = await radioPage();
     const before = playedCount();
     await suite.bridge.feed([PIT, CAR_LEFT]);
@@ -58,7 +59,7 @@ describe("test feed", () => {
     await context.close();
   });
 
-  test("the radio card as the lines play, in both languages, with screenshots", async () => {
+  test("the radio card as the lines play, in both languages, with screenshots", LIMIT, async () => {
     mkdirSync(shotsDir, { recursive: true });
     for (const language of ["en", "pt-BR"]) {
       await suite.bridge.invoke("set_ui_language", { language });

@@ -2,15 +2,18 @@
 // replay it at speed 20, the page polls the real dispatcher and plays the
 // engine's own lines on the built clips, and the bridge's call log shows
 // what became of each.
+// Runs alone (run.mjs): the replay keeps the real clock, and on a busy machine
+// its lines go stale before the page can play them.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { bridgeContext, sampleRace } from "./harness.mjs";
+import { LIMIT } from "./limits.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { until, waitFor } from "./page_support.mjs";
 
 const suite = pageSuite({ bridge: { replay: sampleRace + "@20" } });
 
-test("the sample race's lines play in the engine's order, urgent calls never behind an engineer line", async () => {
+test("the sample race's lines play in the engine's order, urgent calls never behind an engineer line", LIMIT, async () => {
   const context = await bridgeContext(suite.chrome.browser, suite.bridge);
   const page = await context.newPage();
   await suite.bridge.invoke("set_engineer", { on: true });

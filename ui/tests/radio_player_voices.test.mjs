@@ -5,6 +5,7 @@
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { bridgeContext } from "./harness.mjs";
+import { LIMIT } from "./limits.mjs";
 import { pcm, wavTone } from "./radio_player_support.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { realDelay, until, waitFor } from "./page_support.mjs";
@@ -46,7 +47,7 @@ function audioOf(page, item) {
 
 describe("clips", () => {
   test("a clip line plays its clip whatever aiVoice says; a key the manifest lacks gives null without aiVoice",
-    async () => {
+    LIMIT, async () => {
     const { page, context } = await voicePage();
     await until(page, () => Object.keys(clipManifest).length > 0);
     const clip = await page.evaluate(() => clipBuffer("car_left").then((s) => s.duration.toFixed(2)));
@@ -60,7 +61,7 @@ describe("clips", () => {
     await context.close();
   });
 
-  test("lang(): pt-BR takes the Portuguese folder, any other value the English one", async () => {
+  test("lang(): pt-BR takes the Portuguese folder, any other value the English one", LIMIT, async () => {
     const { page, context } = await voicePage();
     await until(page, () => Object.keys(clipManifest).length > 0);
     const rows = [["pt-BR", "voice/pt-BR/car_left.mp3"], ["en", "voice/en/car_left.mp3"],
@@ -79,7 +80,7 @@ describe("clips", () => {
 });
 
 describe("server voice", () => {
-  test("without the stream: a failed whole clip is asked once more, a second failure rejects", async () => {
+  test("without the stream: a failed whole clip is asked once more, a second failure rejects", LIMIT, async () => {
     const { page, context } = await voicePage();
     suite.server.on("POST", "/v1/voice", (r) => (r.json.text === "Once more." && asked("/v1/voice", "Once more.") === 1
       ? failed : r.json.text === "Once more." ? WAV : failed));
@@ -94,7 +95,7 @@ describe("server voice", () => {
     await context.close();
   });
 
-  test("with the stream: one rejected before any word falls back to one whole-clip request", async () => {
+  test("with the stream: one rejected before any word falls back to one whole-clip request", LIMIT, async () => {
     const { page, context } = await voicePage({ "s2.voice_stream": true });
     suite.server.on("POST", "/v1/voice/stream", failed);
     suite.server.on("POST", "/v1/voice", WAV);
@@ -105,7 +106,7 @@ describe("server voice", () => {
   });
 
   test("a detail call far enough away is said by the server's voice; its clip after two failures or with the voice off",
-    async () => {
+    LIMIT, async () => {
       const { page, context } = await voicePage();
       await until(page, () => Object.keys(clipManifest).length > 0);
       const clip = await page.evaluate(() => clipBuffer("local_yellow_ahead").then((s) => s.duration.toFixed(2)));
@@ -123,7 +124,7 @@ describe("server voice", () => {
 
   const offWords = ["The smart layer is off for this account", "A CAMADA INTELIGENTE DO ENGENHEIRO ESTÁ DESLIGADA"];
   for (const words of offWords) {
-    test("the smart-layer-off words give null at once and pause the server's voice for 60 s: " + words, async () => {
+    test("the smart-layer-off words give null at once and pause the server's voice for 60 s: " + words, LIMIT, async () => {
       const { page, context } = await voicePage();
       suite.server.on("POST", "/v1/voice", { status: 403, json: { detail: words } });
       const text = "Off words " + words.length + ".";
@@ -146,7 +147,7 @@ describe("server voice", () => {
     });
   }
 
-  test("a prefetch 10 s after a failure does nothing; 31 s after, it asks", async () => {
+  test("a prefetch 10 s after a failure does nothing; 31 s after, it asks", LIMIT, async () => {
     const { page, context } = await voicePage();
     suite.server.on("POST", "/v1/voice", failed);
     await page.evaluate(() => prefetchVoice("Rest a while.", "engineer"));
@@ -162,7 +163,7 @@ describe("server voice", () => {
     await context.close();
   });
 
-  test("the 201st line drops the first even if it was just used; the 41st stream drops the oldest", async () => {
+  test("the 201st line drops the first even if it was just used; the 41st stream drops the oldest", LIMIT, async () => {
     const { page, context } = await voicePage();
     suite.server.on("POST", "/v1/voice", WAV);
     suite.server.on("POST", "/v1/voice/stream", { body: pcm(24000, [["tone", 0.05]]), type: "audio/pcm",
@@ -185,7 +186,7 @@ describe("server voice", () => {
 });
 
 describe("streams", () => {
-  test("PCM in pieces of odd sizes: the stream starts on its first word and ends 30 ms after its last", async () => {
+  test("PCM in pieces of odd sizes: the stream starts on its first word and ends 30 ms after its last", LIMIT, async () => {
     const { page, context } = await voicePage({ "s2.voice_stream": true });
     const rate = 24000;
     const body = pcm(rate, [["silence", 0.2], ["tone", 0.6], ["silence", 0.3]]);
@@ -222,7 +223,7 @@ describe("streams", () => {
     await context.close();
   });
 
-  test("a stream whose rate is null resolves only once its bytes are decoded", async () => {
+  test("a stream whose rate is null resolves only once its bytes are decoded", LIMIT, async () => {
     const { page, context } = await voicePage({ "s2.voice_stream": true });
     const wav = wavTone(0.4);
     suite.server.on("POST", "/v1/voice/stream", { pieces: [wav.subarray(0, 333), wav.subarray(333, 4001), wav.subarray(4001)],
@@ -239,7 +240,7 @@ describe("streams", () => {
 });
 
 describe("playing", () => {
-  test("playRadio of a 2 s span ends 2.21 s after the call; a stop ends it at once", async () => {
+  test("playRadio of a 2 s span ends 2.21 s after the call; a stop ends it at once", LIMIT, async () => {
     const { page, context } = await voicePage();
     const seen = await page.evaluate(async () => {
       const buffer = new AudioBuffer({ length: 44100 * 3, sampleRate: 44100, numberOfChannels: 1 });

@@ -3,6 +3,7 @@
 // demand, and Playwright's clock for the page's timers.
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
+import { LIMIT } from "./limits.mjs";
 import { playerPage, heldAudioOutput, wavTone } from "./radio_player_support.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { realDelay, until, waitFor } from "./page_support.mjs";
@@ -40,7 +41,7 @@ const faults = (p) => p.native.args("ui_log").map((a) => a.message).filter((m) =
 describe("a lost output", () => {
   test("lost within 1.25 s, a new context 3 s later and every 10 s, the line said again, overruns ended, " +
     "back at the first move",
-    async () => {
+    LIMIT, async () => {
       const p = await watchedPage(3);
       const { page } = p;
       const heard = (text) => p.played().filter((a) => a.text === text).length;
@@ -93,7 +94,7 @@ describe("a lost output", () => {
     });
 
   test("a new context puts the line on air back: urgent at the front, engineer behind the urgent calls while fresh",
-    async () => {
+    LIMIT, async () => {
       const p = await watchedPage(20);
       const { page } = p;
       const rows = [["engineer", 5000, ["U1", "On air", "E1"]], ["engineer", 9000, ["U1", "E1"]],

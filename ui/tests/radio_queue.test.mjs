@@ -4,6 +4,7 @@
 // queues, hints and clocks.
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
+import { LIMIT } from "./limits.mjs";
 import { loadScripts } from "./vm_loader.mjs";
 
 const rq = loadScripts(["radio_queue.js"]).context;
@@ -19,7 +20,7 @@ const texts = (items) => items.map((item) => item.text);
 
 describe("the driver's turn", () => {
   const free = { listening: false, asked: null, answered: null, held: false };
-  test("heldBack holds what he didn't ask for while he listens, waits for the answer and for the beat", () => {
+  test("heldBack holds what he didn't ask for while he listens, waits for the answer and for the beat", LIMIT, () => {
     const kinds = {
       urgent: line({ priority: "urgent", clip: "car_left", aiVoice: false }),
       answer: line({ answer: true }),
@@ -42,7 +43,7 @@ describe("the driver's turn", () => {
     }
   });
 
-  test("holdingDue from 2,500 to 8,000 ms after his question, once, never over an answer or an urgent call", () => {
+  test("holdingDue from 2,500 to 8,000 ms after his question, once, never over an answer or an urgent call", LIMIT, () => {
     const asked = { listening: false, asked: 10000, answered: null, held: false };
     const none = { answer: false, urgent: false };
     const rows = [
@@ -62,7 +63,7 @@ describe("the driver's turn", () => {
     }
   });
 
-  test("an urgent call goes while he listens; the answer and the holding line go first once he lets go", () => {
+  test("an urgent call goes while he listens; the answer and the holding line go first once he lets go", LIMIT, () => {
     const queue = [
       line({ text: "Fuel is fine.", seq: 1 }),
       line({ text: "Two laps left on these tyres.", answer: true, seq: 2 }),
@@ -90,7 +91,7 @@ describe("the driver's turn", () => {
 });
 
 describe("cuts and detail calls", () => {
-  test("cutsLine and yieldsToCut: quiet spotter calls wait for the line on air and yield to a call that cuts", () => {
+  test("cutsLine and yieldsToCut: quiet spotter calls wait for the line on air and yield to a call that cuts", LIMIT, () => {
     const rows = [
       // clip, priority, cuts, yields
       ["clear_left", "urgent", false, true],
@@ -109,7 +110,7 @@ describe("cuts and detail calls", () => {
     }
   });
 
-  test("speaksDetail: the AI voice for a far hazard, the clip for a near one or for the clip's own words", () => {
+  test("speaksDetail: the AI voice for a far hazard, the clip for a near one or for the clip's own words", LIMIT, () => {
     const clipText = "Yellow flag here. Careful.";
     const rows = [
       ["local_yellow", true, "Yellow flag in 200 meters, left side.", true],
@@ -136,7 +137,7 @@ describe("cuts and detail calls", () => {
 });
 
 describe("the road wait", () => {
-  test("lineSeconds counts UTF-16 code units, with the English rates for an unknown language", () => {
+  test("lineSeconds counts UTF-16 code units, with the English rates for an unknown language", LIMIT, () => {
     near(rq.lineSeconds("Box this lap.", "en"), 0.9125, "en");
     near(rq.lineSeconds("Box this lap.", "pt-BR"), 1.06, "pt-BR");
     near(rq.lineSeconds("Box this lap.", "de"), 0.9125, "de");
@@ -147,7 +148,7 @@ describe("the road wait", () => {
   const open = (brake, extra = {}) =>
     ({ busy: false, hard: false, side: false, brake_in_s: brake, place: 3, lang: "en", ...extra });
 
-  test("the length a line needs before the next braking zone", () => {
+  test("the length a line needs before the next braking zone", LIMIT, () => {
     const long = "Tyres are looking good, keep this pace and we will go long on this stint, box in nine laps.";
     const rows = [
       // item, brake_in_s, waits
@@ -169,7 +170,7 @@ describe("the road wait", () => {
     }
   });
 
-  test("urgent calls and answers never wait for the road, and without hints nothing does; none is marked", () => {
+  test("urgent calls and answers never wait for the road, and without hints nothing does; none is marked", LIMIT, () => {
     const busy = open(0.1, { busy: true, hard: true, side: true });
     const rows = [
       [line({ priority: "urgent", clip: "car_left", aiVoice: false, text: "Car left." }), busy],
@@ -183,7 +184,7 @@ describe("the road wait", () => {
     }
   });
 
-  test("a 5,000 ms life waits for a busy road 2,500 ms, then for hard braking only; side-only hints for a side call", () => {
+  test("a 5,000 ms life waits for a busy road 2,500 ms, then for hard braking only; side-only hints for a side call", LIMIT, () => {
     const item = line({ text: "Fuel is fine." });
     const busy = open(5, { busy: true, side: true });
     assert.equal(rq.waitsForRoad(item, busy, 1000, 5000), true);
@@ -210,7 +211,7 @@ describe("the road wait", () => {
 });
 
 describe("joining lines", () => {
-  test("joinLines keeps only the second's sentences the first doesn't say", () => {
+  test("joinLines keeps only the second's sentences the first doesn't say", LIMIT, () => {
     const rows = [
       ["Rádio ok. Sai limpo.", "10 minutos. Sai limpo.", "Rádio ok. Sai limpo. 10 minutos."],
       ["Box this lap.", "box this lap.", "Box this lap."],
@@ -224,7 +225,7 @@ describe("joining lines", () => {
     }
   });
 
-  test("mergeLife: the gap claims of both, with a bare text made of what stays true", () => {
+  test("mergeLife: the gap claims of both, with a bare text made of what stays true", LIMIT, () => {
     const gapA = { side: "ahead", car: "Car 7", figure: "1.2" };
     const gapB = { side: "behind", car: "Car 9", figure: "0.8" };
     const a = line({ text: "Car 7 is 1.2 ahead. Push.", life: { gaps: [gapA], bare: "Push.", topic: "gap" } });
@@ -250,7 +251,7 @@ describe("taking the next line", () => {
   const free = { listening: false, asked: null, answered: null, held: false };
   const urgent = (text, fields = {}) => line({ priority: "urgent", clip: "car_left", aiVoice: false, text, ...fields });
 
-  test("hold on: urgent, then the answer, then the engineer line; an answer never joins an engineer line", () => {
+  test("hold on: urgent, then the answer, then the engineer line; an answer never joins an engineer line", LIMIT, () => {
     const queue = [
       line({ text: "Fuel is fine.", seq: 1 }),
       line({ text: "Two laps.", answer: true, seq: 2 }),
@@ -266,7 +267,7 @@ describe("taking the next line", () => {
     assert.deepEqual(texts(answerFirst), ["Fuel is fine."]);
   });
 
-  test("two AI-voice engineer lines come out as one message, with the first line's fields", () => {
+  test("two AI-voice engineer lines come out as one message, with the first line's fields", LIMIT, () => {
     for (const talk of [free, null]) {
       const first = line({ text: "Fuel is fine.", seq: 4, at: 10, tS: 100.5, place: 3, validMs: 9000 });
       const second = line({ text: "Tyres are good.", seq: 5, at: 20, tS: 101, place: 4 });
@@ -278,7 +279,7 @@ describe("taking the next line", () => {
     }
   });
 
-  test("hold off: lines join in queue order, an answer with them; a clip line or an urgent call ends the join", () => {
+  test("hold off: lines join in queue order, an answer with them; a clip line or an urgent call ends the join", LIMIT, () => {
     const queue = [
       line({ text: "Fuel is fine." }),
       line({ text: "Two laps.", answer: true }),
@@ -297,7 +298,7 @@ describe("taking the next line", () => {
     assert.equal(call.text, "Car left.", "an urgent call is given alone");
   });
 
-  test("hold off: a stale line behind a fresh one stays until the front; hold on drops it wherever it waits", () => {
+  test("hold off: a stale line behind a fresh one stays until the front; hold on drops it wherever it waits", LIMIT, () => {
     const life = (item) => item.validMs;
     const make = () => [
       line({ text: "Pit lane. Limiter is on.", clip: "pit_entry", validMs: 10000 }),
@@ -343,7 +344,7 @@ describe("taking the next line", () => {
     assert.equal(rq.takeNext(edge, 5000, life, null, null, []).text, "Edge.");
   });
 
-  test("hold off: an engineer line waiting for the road blocks an urgent call behind it; hold on lets it by", () => {
+  test("hold off: an engineer line waiting for the road blocks an urgent call behind it; hold on lets it by", LIMIT, () => {
     const busy = { busy: true, hard: false, side: false, brake_in_s: null, lang: "en" };
     const queue = [line({ text: "Fuel is fine." }), urgent("Car left.")];
     assert.equal(rq.takeNext(queue, 100, lifeOf(10000), null, busy, []), null);
@@ -353,7 +354,7 @@ describe("taking the next line", () => {
     assert.equal(queue[0].roadSince, 100, "the wait keeps its start");
   });
 
-  test("hold on: the road rule marks every line not held back, and a joined line is not asked about the road", () => {
+  test("hold on: the road rule marks every line not held back, and a joined line is not asked about the road", LIMIT, () => {
     const brake = { busy: false, hard: false, side: false, brake_in_s: 1.65, lang: "en" };
     const queue = [
       line({ text: "Box." }), // 0.23 + 4 × 0.0525 + 0.7 = 1.14 s: goes
@@ -372,7 +373,7 @@ describe("clear moments and penalties", () => {
   const urgent = (text) => line({ priority: "urgent", clip: "car_left", aiVoice: false, text });
   const rest = (clearBy) => line({ text: "Still to serve.", cuts: 1, heard: 0, derived: true, clearBy, seq: 9 });
 
-  test("a penalty rest waiting for a clear moment: engineer lines aside, urgent calls and answers go, join once clear", () => {
+  test("a penalty rest waiting for a clear moment: engineer lines aside, urgent calls and answers go, join once clear", LIMIT, () => {
     const side = { side: true, busy: false };
     const queue = [
       rest(10000),
@@ -391,7 +392,7 @@ describe("clear moments and penalties", () => {
     assert.equal(drops.length, 0);
   });
 
-  test("set-aside lines go back right behind the run of urgent calls at the front", () => {
+  test("set-aside lines go back right behind the run of urgent calls at the front", LIMIT, () => {
     const talk = { listening: false, asked: null, answered: null, held: false };
     const queue = [
       urgent("Car left."),
@@ -404,7 +405,7 @@ describe("clear moments and penalties", () => {
     assert.deepEqual(texts(queue), ["Car right.", "Still to serve.", "Fuel is fine.", "Two laps."]);
   });
 
-  test("given up at its clearBy with a car still alongside; kept when the clearBy passes on a clear road", () => {
+  test("given up at its clearBy with a car still alongside; kept when the clearBy passes on a clear road", LIMIT, () => {
     let queue = [line({ text: "Fuel is fine." }), rest(10000)];
     let drops = [];
     assert.equal(rq.takeLine(queue, 9999, lifeOf(20000), null, null, { side: true }, drops), null);
@@ -424,7 +425,7 @@ describe("clear moments and penalties", () => {
     assert.equal(drops.length, 0);
   });
 
-  test("penaltyRest: what follows the penalty's kind, once he heard the kind", () => {
+  test("penaltyRest: what follows the penalty's kind, once he heard the kind", LIMIT, () => {
     const text = "Penalty: drive-through still to serve.";
     const rows = [
       [text, 21, 0, false, text],
@@ -453,7 +454,7 @@ describe("clear moments and penalties", () => {
     }
   });
 
-  test("the penalty patterns match both languages in any case", () => {
+  test("the penalty patterns match both languages in any case", LIMIT, () => {
     const words = ["PUNIÇÃO", "punição", "Punicao", "punições", "penalidades", "Penalidade", "PENALTY", "penalties"];
     for (const word of words) {
       assert.ok(rq.PENALTY_WORD.test(`uma ${word} agora`), word);
@@ -468,7 +469,7 @@ describe("clear moments and penalties", () => {
 });
 
 describe("after a cut, the live place and the gap figures", () => {
-  test("restAfterCut says again from the first sentence or clause not heard to 75 %", () => {
+  test("restAfterCut says again from the first sentence or clause not heard to 75 %", LIMIT, () => {
     const gap = "Gap steady, close the door into turn one.";
     assert.equal(gap.length, 41);
     const rows = [
@@ -489,7 +490,7 @@ describe("after a cut, the live place and the gap figures", () => {
     for (const [text, share, said] of rows) assert.equal(rq.restAfterCut(text, share), said, `${text} at ${share}`);
   });
 
-  test("withLivePlace refills the first P<place> as a whole word", () => {
+  test("withLivePlace refills the first P<place> as a whole word", LIMIT, () => {
     const rows = [
       // text, place, live, said, place after
       ["P7, gap steady.", 7, 6, "P6, gap steady.", 6],
@@ -519,7 +520,7 @@ describe("after a cut, the live place and the gap figures", () => {
       ...fields });
   const liveAhead = (fields = {}) => ({ car_ahead: "Car 12", gap_ahead: "0.9 seconds", hold_ahead: false, ...fields });
 
-  test("revalidate refills, strips or drops a gap line older than 3 s", () => {
+  test("revalidate refills, strips or drops a gap line older than 3 s", LIMIT, () => {
     const noBare = { gaps: [ahead], bare: null };
     const stripped = "Keep pushing.";
     const rows = [
@@ -558,7 +559,7 @@ describe("after a cut, the live place and the gap figures", () => {
     }
   });
 
-  test("revalidate searches on from behind the figure it put in", () => {
+  test("revalidate searches on from behind the figure it put in", LIMIT, () => {
     const item = line({
       text: "1.2 ahead and 1.2 behind, hold it.",
       at: 0,
@@ -577,7 +578,7 @@ describe("after a cut, the live place and the gap figures", () => {
     assert.equal(rq.revalidate(once, live, 5000).text, "Hold it.", "the second claim's figure is not in what is left");
   });
 
-  test("withdraw removes only the queued lines with those sequence numbers", () => {
+  test("withdraw removes only the queued lines with those sequence numbers", LIMIT, () => {
     const queue = [1, 2, null, 4].map((seq, i) => line({ text: "abcd"[i], seq }));
     const drops = [];
     rq.withdraw(queue, [2, 4, 5, 99, null], drops);
@@ -604,7 +605,7 @@ const record = (rate) => ({ rate, pieces: [], length: 0, lastLoud: -1, odd: null
 const samplesOf = (v) => v.pieces.flatMap((piece) => Array.from(piece));
 
 describe("voice stream pieces", () => {
-  test("pieces of 3 then 1 bytes make two samples: the odd byte waits", () => {
+  test("pieces of 3 then 1 bytes make two samples: the odd byte waits", LIMIT, () => {
     const v = record(24000);
     const bytes = pcm(16384, -16384);
     rq.voicePiece(v, bytes.subarray(0, 3));
@@ -614,7 +615,7 @@ describe("voice stream pieces", () => {
     assert.deepEqual([v.length, v.odd, v.lastLoud], [2, null, 1]);
   });
 
-  test("bytes as an array buffer, a plain list or another view read alike", () => {
+  test("bytes as an array buffer, a plain list or another view read alike", LIMIT, () => {
     const bytes = pcm(1000, -32768, 32767);
     const padded = new Uint8Array(bytes.length + 1);
     padded.set(bytes, 1);
@@ -627,7 +628,7 @@ describe("voice stream pieces", () => {
     }
   });
 
-  test("the first word gets the last 30 ms of silence before it, even from an earlier piece", () => {
+  test("the first word gets the last 30 ms of silence before it, even from an earlier piece", LIMIT, () => {
     const v = record(1000); // 30 ms = 30 samples
     const quiet = Array.from({ length: 50 }, (_, i) => i * 10);
     rq.voicePiece(v, pcm(...quiet));
@@ -639,7 +640,7 @@ describe("voice stream pieces", () => {
     assert.deepEqual([v.pieces.length, v.length, v.lastLoud], [2, 36, 34], "later pieces are taken whole");
   });
 
-  test("silence before the word in the same piece is cut to 30 ms; none is kept at rate 0", () => {
+  test("silence before the word in the same piece is cut to 30 ms; none is kept at rate 0", LIMIT, () => {
     const v = record(1000);
     rq.voicePiece(v, pcm(...new Array(40).fill(3), 9000));
     assert.deepEqual(samplesOf(v), [...new Array(30).fill(3 / 32768), 9000 / 32768]);
@@ -648,7 +649,7 @@ describe("voice stream pieces", () => {
     assert.deepEqual(samplesOf(unknown), [9000 / 32768]);
   });
 
-  test("samples at or below 0.02 are silence: a stream of them takes no piece", () => {
+  test("samples at or below 0.02 are silence: a stream of them takes no piece", LIMIT, () => {
     const v = record(24000);
     // 655 / 32768 is just below 0.02 and 656 / 32768 just above.
     for (let i = 0; i < 5; i++) rq.voicePiece(v, pcm(655, -655, 0, 300, -600));
@@ -658,7 +659,7 @@ describe("voice stream pieces", () => {
     assert.deepEqual([v.length, v.lastLoud], [v.quiet.length + 1, v.quiet.length]);
   });
 
-  test("speechEnd is 30 ms after the last loud sample, and never past the samples held", () => {
+  test("speechEnd is 30 ms after the last loud sample, and never past the samples held", LIMIT, () => {
     const v = record(1000);
     rq.voicePiece(v, pcm(8000, ...new Array(99).fill(0)));
     assert.equal(rq.speechEnd(v), 31);
@@ -666,7 +667,7 @@ describe("voice stream pieces", () => {
     assert.deepEqual([v.length, v.lastLoud, rq.speechEnd(v)], [113, 102, 113]);
   });
 
-  test("joinSamples gives a new array", () => {
+  test("joinSamples gives a new array", LIMIT, () => {
     const a = Float32Array.from([0.5, 0.25]);
     const joined = rq.joinSamples(a, [0.125]);
     assert.deepEqual(Array.from(joined), [0.5, 0.25, 0.125]);
@@ -693,21 +694,21 @@ describe("resampling", () => {
     return pieces.flatMap((piece) => Array.from(rq.resampled(r, Float32Array.from(piece))));
   };
 
-  test("equal rates give each piece unchanged", () => {
+  test("equal rates give each piece unchanged", LIMIT, () => {
     const r = { step: 1, t: 0, last: 0 };
     for (const piece of [[0.1, 0.2, 0.3], [0.4], [-0.5, 0.5]]) {
       assert.deepEqual(Array.from(rq.resampled(r, Float32Array.from(piece))), Array.from(Float32Array.from(piece)));
     }
   });
 
-  test("24 kHz to 48 kHz: a 4-sample piece, then the next starts where the last one left off", () => {
+  test("24 kHz to 48 kHz: a 4-sample piece, then the next starts where the last one left off", LIMIT, () => {
     const r = { step: 0.5, t: 0, last: 0 };
     assert.deepEqual(Array.from(rq.resampled(r, Float32Array.from([0, 1, 2, 3]))), [0, 0.5, 1, 1.5, 2, 2.5]);
     assert.deepEqual([r.t, r.last], [-1, 3]);
     assert.deepEqual(Array.from(rq.resampled(r, Float32Array.from([4, 5]))), [3, 3.5, 4, 4.5]);
   });
 
-  test("a run of pieces gives the samples of their concatenation; an empty piece changes nothing", () => {
+  test("a run of pieces gives the samples of their concatenation; an empty piece changes nothing", LIMIT, () => {
     const random = seeded(61);
     for (const [step, exact] of [[0.5, true], [24000 / 44100, false], [24000 / 22050, false], [2, true]]) {
       for (let round = 0; round < 20; round++) {
@@ -732,7 +733,7 @@ describe("resampling", () => {
 });
 
 describe("the watchdog's clock", () => {
-  test("overdue only 2,000 ms past the later of endsAt and until", () => {
+  test("overdue only 2,000 ms past the later of endsAt and until", LIMIT, () => {
     const rows = [
       [{ endsAt: 5000 }, 7000, false],
       [{ endsAt: 5000 }, 7001, true],
@@ -746,7 +747,7 @@ describe("the watchdog's clock", () => {
     }
   });
 
-  test("pieceUntil: the pieces play back to back, none before it arrived", () => {
+  test("pieceUntil: the pieces play back to back, none before it arrived", LIMIT, () => {
     assert.equal(rq.pieceUntil(1300, 1000, 200), 1500);
     assert.equal(rq.pieceUntil(1300, 2000, 200), 2200);
   });
@@ -773,7 +774,7 @@ describe("the watchdog's clock", () => {
     return { verdicts, w };
   }
 
-  test("a stopped clock under a line: lost after 1 to 1.25 s, remake 3 s later, then every 10 s, back at a move", () => {
+  test("a stopped clock under a line: lost after 1 to 1.25 s, remake 3 s later, then every 10 s, back at a move", LIMIT, () => {
     for (const stopAt of [10000, 10001, 10125, 10249]) {
       const { verdicts } = watch({ stopAt, until: 40000, backAfter: 3 });
       const [lost, ...rest] = verdicts;
@@ -787,7 +788,7 @@ describe("the watchdog's clock", () => {
     }
   });
 
-  test("a context that never ran is not reported lost, nor is a stopped clock while nothing plays", () => {
+  test("a context that never ran is not reported lost, nor is a stopped clock while nothing plays", LIMIT, () => {
     const suspended = watch({ clock: () => 0, state: () => "suspended", until: 30000 });
     assert.deepEqual(suspended.verdicts, []);
     assert.equal(suspended.w.ran, false);
@@ -931,7 +932,7 @@ function checkOneTake(queue, now, hints, where) {
 
 // Every line ends exactly once taken, queued or dropped; urgent calls are never
 // joined, held back or made to wait for the road; nothing but roadSince changes.
-test("property: takeLine over seeded random queues, hints and clocks", () => {
+test("property: takeLine over seeded random queues, hints and clocks", LIMIT, () => {
   const random = seeded(20261228);
   const serial = { next: 1 };
   for (let round = 0; round < 400; round++) {

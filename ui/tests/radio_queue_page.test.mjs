@@ -3,11 +3,12 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { bridgeContext } from "./harness.mjs";
+import { LIMIT } from "./limits.mjs";
 import { pageSuite } from "./page_suite.mjs";
 
 const suite = pageSuite();
 
-test("index.html loads radio_queue.js from the embedded assets, before app.js, and its rules run in the page", async () => {
+test("index.html loads radio_queue.js from the embedded assets, before app.js, and its rules run in the page", LIMIT, async () => {
   const context = await bridgeContext(suite.chrome.browser, suite.bridge);
   const page = await context.newPage();
   const pageErrors = [];

@@ -9,6 +9,7 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync } from "node:fs";
 import path from "node:path";
 import { bridgeContext, buildDir, fakeContext, shotsDir } from "./harness.mjs";
+import { LIMIT } from "./limits.mjs";
 import { statusReply } from "./notices_support.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { fakeNative, until, waitFor } from "./page_support.mjs";
@@ -60,7 +61,7 @@ const suite = pageSuite({
 });
 
 describe("the Raw data page", () => {
-  test("lists this PC's recordings newest first with size, game data and version; the live line", async () => {
+  test("lists this PC's recordings newest first with size, game data and version; the live line", LIMIT, async () => {
     const { page, context } = await rawDataPage();
     const list = await rows(page);
     const whenOf = (s) => page.evaluate((x) => when(x), s);
@@ -78,7 +79,7 @@ describe("the Raw data page", () => {
     await context.close();
   });
 
-  test("a recording's analysis: tiles, sessions, rate chart, state changes, events, REST answers cut at 40,000", async () => {
+  test("a recording's analysis: tiles, sessions, rate chart, state changes, events, REST answers cut at 40,000", LIMIT, async () => {
     const { page, context } = await rawDataPage();
     await openRecording(page, 1700000000);
     assert.equal(await page.isVisible("#rec-list-view"), false);
@@ -122,7 +123,7 @@ describe("the Raw data page", () => {
     await context.close();
   });
 
-  test("a recording without game data: its import only changes the note", async () => {
+  test("a recording without game data: its import only changes the note", LIMIT, async () => {
     const { page, context } = await rawDataPage();
     await openRecording(page, 1700003600);
     assert.equal(await page.textContent("#d-body .import-card h2"), "Import into Races");
@@ -136,7 +137,7 @@ describe("the Raw data page", () => {
     await context.close();
   });
 
-  test("a real import: the toast follows it, ends with one session, and the race is in the Races list", async () => {
+  test("a real import: the toast follows it, ends with one session, and the race is in the Races list", LIMIT, async () => {
     const { page, context } = await rawDataPage("pt-BR");
     await openRecording(page, 1700000000);
     await page.click("#import-btn");
@@ -162,7 +163,7 @@ describe("the Raw data page", () => {
     await context.close();
   });
 
-  test("a second import while one runs shows the refusal in the note; the toast runs and can't be dismissed", async () => {
+  test("a second import while one runs shows the refusal in the note; the toast runs and can't be dismissed", LIMIT, async () => {
     write(path.join(recordings, "1700020000-lmu"), "--frames", "1500", "--started", "1700020000");
     const { page, context } = await rawDataPage();
     // The page's status loop stands still while the other import starts.
@@ -194,7 +195,7 @@ describe("the Raw data page", () => {
     await context.close();
   });
 
-  test("a chosen folder is listed and kept; Back to my recordings; Open folder opens it", async () => {
+  test("a chosen folder is listed and kept; Back to my recordings; Open folder opens it", LIMIT, async () => {
     const library = path.join(suite.bridge.home, "library");
     await suite.bridge.invoke("set_library", { path: library });
     const context = await bridgeContext(suite.chrome.browser, suite.bridge);
@@ -230,7 +231,7 @@ describe("the Raw data page", () => {
 });
 
 describe("the live recording line (fake native side: no game feeds the collector here)", () => {
-  test("hidden without a recording folder; its size, and the updates a second or the wait for live data", async () => {
+  test("hidden without a recording folder; its size, and the updates a second or the wait for live data", LIMIT, async () => {
     const lmu = (extra) => ({ games: [], game_state: null, f1: null, iracing: null, recording_dir: null, ...extra });
     const state = { status: statusReply() };
     const native = fakeNative({ app_version: ["0.13.8", false], ui_log: null, list_sessions: [], notices: null,
@@ -258,7 +259,7 @@ describe("the live recording line (fake native side: no game feeds the collector
 });
 
 describe("the import toast's states (fake native side)", () => {
-  test("running, then two sessions in the plural, one in the singular, none, a failure; an unchanged job draws nothing", async () => {
+  test("running, then two sessions in the plural, one in the singular, none, a failure; an unchanged job draws nothing", LIMIT, async () => {
     const job = (extra) => ({ id: 4, recording: "C:\\Users\\me\\rec\\1700000000-lmu", progress: 0.5, done: false,
       sessions: null, error: null, ...extra });
     const state = { status: statusReply({ import: job({}) }) };

@@ -8,6 +8,7 @@ import { existsSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { gunzipSync, gzipSync } from "node:zlib";
 import { bridgeContext, shotsDir } from "./harness.mjs";
+import { LIMIT } from "./limits.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { until, waitFor } from "./page_support.mjs";
 
@@ -81,7 +82,7 @@ const suite = pageSuite({
 
 describe("the Reviews page", () => {
   for (const language of ["en", "pt-BR"]) {
-    test(`the list and a race's review, summary and radio log, English in ${language}`, async () => {
+    test(`the list and a race's review, summary and radio log, English in ${language}`, LIMIT, async () => {
       const { page, context } = await reviewsPage(language);
       assert.equal(await page.textContent("#page-reviews > h1"), "Reviews");
       const cells = await page.evaluate(() => [...document.querySelectorAll("#review-list .review-row")].map((r) =>
@@ -163,7 +164,7 @@ describe("the Reviews page", () => {
     });
   }
 
-  test("failures show as given; a bundle downloads, shows its path and opens its folder", async () => {
+  test("failures show as given; a bundle downloads, shows its path and opens its folder", LIMIT, async () => {
     const { page, context } = await reviewsPage();
     await row(page, 2).click();
     await until(page, () => document.getElementById("review-log").textContent.startsWith("Race log unavailable: "));
@@ -194,7 +195,7 @@ describe("the Reviews page", () => {
     await context.close();
   });
 
-  test("a race another page asks for opens under its row, or below the list without one", async () => {
+  test("a race another page asks for opens under its row, or below the list without one", LIMIT, async () => {
     const { page, context } = await reviewsPage();
     await page.evaluate((race) => {
       pendingReview = { driver: "drv2", race, track: "Imola", email: "d@example.com" };
@@ -214,7 +215,7 @@ describe("the Reviews page", () => {
     await context.close();
   });
 
-  test("an unavailable list and an empty one", async () => {
+  test("an unavailable list and an empty one", LIMIT, async () => {
     suite.server.on("GET", "/v1/admin/reviews", [{ status: 503, body: "busy" }, { json: [] }]);
     const context = await bridgeContext(suite.chrome.browser, suite.bridge);
     const page = await context.newPage();

@@ -4,6 +4,7 @@
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { bridgeContext, savedSettings } from "./harness.mjs";
+import { LIMIT } from "./limits.mjs";
 import { WHEEL_BUTTON, openSettings, proxyContext, rounds } from "./settings_support.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { realDelay, text, until } from "./page_support.mjs";
@@ -15,7 +16,7 @@ const suite = pageSuite({
 });
 
 describe("settings tabs", () => {
-  test("a tab shows only its panel, and the Radio tab fills the microphones once", async () => {
+  test("a tab shows only its panel, and the Radio tab fills the microphones once", LIMIT, async () => {
     const context = await bridgeContext(suite.chrome.browser, suite.bridge);
     const before = callsOf("microphones").length;
     const page = await openSettings(context, suite.bridge.origin);
@@ -44,7 +45,7 @@ describe("settings tabs", () => {
 });
 
 describe("volume", () => {
-  test("a drag to 40 held for two seconds shows 40% under the cursor, and the radio follows only at the drop", async () => {
+  test("a drag to 40 held for two seconds shows 40% under the cursor, and the radio follows only at the drop", LIMIT, async () => {
     const context = await bridgeContext(suite.chrome.browser, suite.bridge);
     const page = await openSettings(context, suite.bridge.origin);
     await until(page, () => document.getElementById("set-volume-out").textContent === "100%");
@@ -87,7 +88,7 @@ describe("volume", () => {
 });
 
 describe("status fixtures", () => {
-  test("no radio_volume shows 100%, an empty overlay selects Right", async () => {
+  test("no radio_volume shows 100%, an empty overlay selects Right", LIMIT, async () => {
     const { context } = await proxyContext(suite.chrome.browser, suite.bridge, {
       patchStatus(reply) {
         delete reply.radio_volume;
@@ -112,7 +113,7 @@ describe("status fixtures", () => {
     await context.close();
   });
 
-  test("the iRacing card shows only with iRacing installed and its switch on", async () => {
+  test("the iRacing card shows only with iRacing installed and its switch on", LIMIT, async () => {
     const cases = [
       { installed: true, flag: false, shown: false },
       { installed: false, flag: true, shown: false },
@@ -135,7 +136,7 @@ describe("status fixtures", () => {
 });
 
 describe("languages", () => {
-  test("the app language changes the page within one round and leaves the radio's alone, and the other way round", async () => {
+  test("the app language changes the page within one round and leaves the radio's alone, and the other way round", LIMIT, async () => {
     const context = await bridgeContext(suite.chrome.browser, suite.bridge);
     const page = await openSettings(context, suite.bridge.origin, "app");
     // Within one round: the choice's own status refresh, or at most the loop's round under way.
@@ -163,7 +164,7 @@ describe("languages", () => {
     await context.close();
   });
 
-  test("a choice being made is not overwritten by the rounds", async () => {
+  test("a choice being made is not overwritten by the rounds", LIMIT, async () => {
     const context = await bridgeContext(suite.chrome.browser, suite.bridge);
     const page = await openSettings(context, suite.bridge.origin, "app");
     await page.focus("#set-overlay");

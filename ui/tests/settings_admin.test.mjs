@@ -4,6 +4,7 @@
 import { beforeEach, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { bridgeContext } from "./harness.mjs";
+import { LIMIT } from "./limits.mjs";
 import { proxyContext, rounds } from "./settings_support.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { deferred, text, until } from "./page_support.mjs";
@@ -29,7 +30,7 @@ const suite = pageSuite({
 });
 
 describe("own AI engineer server", () => {
-  test("the address is filled once, a refused address keeps its words, and an empty save goes back to the service", async () => {
+  test("the address is filled once, a refused address keeps its words, and an empty save goes back to the service", LIMIT, async () => {
     await suite.bridge.useDevServer(suite.server.url, "tok-1");
     const context = await bridgeContext(suite.chrome.browser, suite.bridge);
     const page = await rawDataPage(context);
@@ -69,7 +70,7 @@ describe("own AI engineer server", () => {
     await context.close();
   });
 
-  test("the state line follows the engineer's connection", async () => {
+  test("the state line follows the engineer's connection", LIMIT, async () => {
     const cases = [
       [{ dev_server: false }, "Using the Wendivalo server."],
       [{ dev_server: true, signed_in: false }, "No token: backup rules only."],
@@ -101,10 +102,10 @@ describe("own AI engineer server", () => {
 beforeEach(async () => {
   const status = await suite.bridge.invoke("status");
   if (!status.dev_server) await suite.bridge.useDevServer(suite.server.url, "tok-1");
-});
+}, LIMIT);
 
 describe("LMU compatibility", () => {
-  test("a save leaves both boxes alone while it runs; a failure reaches the error report and the stored values come back", async () => {
+  test("a save leaves both boxes alone while it runs; a failure reaches the error report and the stored values come back", LIMIT, async () => {
     let save = deferred();
     const { context } = await proxyContext(suite.chrome.browser, suite.bridge, { set_lmu_compat: () => save.promise });
     const page = await rawDataPage(context);
@@ -122,7 +123,7 @@ describe("LMU compatibility", () => {
     await context.close();
   });
 
-  test("both boxes go to the native side together", async () => {
+  test("both boxes go to the native side together", LIMIT, async () => {
     const context = await bridgeContext(suite.chrome.browser, suite.bridge);
     const page = await rawDataPage(context);
     await page.click("#compat-api");
@@ -140,7 +141,7 @@ describe("LMU compatibility", () => {
 });
 
 describe("iRacing spotter", () => {
-  test("its switch is left alone while its save runs and shows the stored value after", async () => {
+  test("its switch is left alone while its save runs and shows the stored value after", LIMIT, async () => {
     let save = deferred();
     const { context } = await proxyContext(suite.chrome.browser, suite.bridge, {
       set_iracing_side_calls: (args) => save.promise.then(() => suite.bridge.invoke("set_iracing_side_calls", args)),
@@ -172,7 +173,7 @@ describe("iRacing spotter", () => {
 });
 
 describe("send everything again", () => {
-  test("the counts of the reply show in the state line", async () => {
+  test("the counts of the reply show in the state line", LIMIT, async () => {
     const context = await bridgeContext(suite.chrome.browser, suite.bridge);
     const page = await rawDataPage(context);
     await page.click("#resend-all");

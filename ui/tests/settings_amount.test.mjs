@@ -4,6 +4,7 @@
 import { beforeEach, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { bridgeContext } from "./harness.mjs";
+import { LIMIT } from "./limits.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { deferred, realDelay, until } from "./page_support.mjs";
 
@@ -42,7 +43,7 @@ beforeEach(() => {
     { id: "n-8", text: "Prefers gaps in tenths", track: "Spa", times: 3, used: true, expires_at: EXPIRES },
   ];
   radioHold = null;
-});
+}, LIMIT);
 
 const sent = () => suite.server.to("/v1/me/radio").map((r) => r.json.levels);
 
@@ -82,7 +83,7 @@ const clickLevel = (page, row, level) => page.click(row === "overall"
 { force: true });
 
 describe("radio amount", () => {
-  test("an overall level takes the topics at it along: more drops tyres' more, normal again leaves tyres following", async () => {
+  test("an overall level takes the topics at it along: more drops tyres' more, normal again leaves tyres following", LIMIT, async () => {
     const { page, context } = await radioTab();
     const before = sent().length;
     assert.equal(await page.evaluate(() => document.getElementById("amount-more").open), true, "a topic of its own opens the section");
@@ -98,7 +99,7 @@ describe("radio amount", () => {
     await context.close();
   });
 
-  test("a topic set to the overall level loses its own; the reset shows only from two topics of their own", async () => {
+  test("a topic set to the overall level loses its own; the reset shows only from two topics of their own", LIMIT, async () => {
     me.radio.levels = { overall: "less", topics: { tyres: "more" } };
     const { page, context } = await radioTab();
     const before = sent().length;
@@ -123,7 +124,7 @@ describe("radio amount", () => {
     await context.close();
   });
 
-  test("a topic's own level goes with \"Use the overall level\"", async () => {
+  test("a topic's own level goes with \"Use the overall level\"", LIMIT, async () => {
     const { page, context } = await radioTab();
     const before = sent().length;
     await page.click('#amount-topics .amount-use');
@@ -132,7 +133,7 @@ describe("radio amount", () => {
     await context.close();
   });
 
-  test("a locked plan shows its level with the default marked, does nothing on a click and hides the topics", async () => {
+  test("a locked plan shows its level with the default marked, does nothing on a click and hides the topics", LIMIT, async () => {
     me.radio = { levels: { overall: "more", topics: {} }, default: "less", locked: true, by: "plan" };
     const { page, context } = await radioTab();
     const before = sent().length;
@@ -156,7 +157,7 @@ describe("radio amount", () => {
     await context.close();
   });
 
-  test("while a save runs the card shows its levels, looks busy and takes no click; a failure puts the old levels back", async () => {
+  test("while a save runs the card shows its levels, looks busy and takes no click; a failure puts the old levels back", LIMIT, async () => {
     let reply = deferred();
     radioHold = reply.promise;
     const { page, context } = await radioTab();
@@ -194,7 +195,7 @@ describe("radio amount", () => {
     await context.close();
   });
 
-  test("each load opens the topics section when a topic has its own level and closes it when none has", async () => {
+  test("each load opens the topics section when a topic has its own level and closes it when none has", LIMIT, async () => {
     const { page, context } = await radioTab();
     await page.evaluate(() => {
       document.getElementById("amount-more").open = false;
@@ -210,7 +211,7 @@ describe("radio amount", () => {
 });
 
 describe("the account loader", () => {
-  test("signed in, both cards come with the account and the plan line names the level; signed out, both go", async () => {
+  test("signed in, both cards come with the account and the plan line names the level; signed out, both go", LIMIT, async () => {
     me.radio.levels = { overall: "more", topics: {} };
     const context = await bridgeContext(suite.chrome.browser, suite.bridge);
     const page = await context.newPage();
@@ -235,7 +236,7 @@ describe("the account loader", () => {
 });
 
 describe("driver profile", () => {
-  test("each note's line leaves out what it lacks, in both languages", async () => {
+  test("each note's line leaves out what it lacks, in both languages", LIMIT, async () => {
     for (const [lang, first, second] of [
       ["en", "seen once · used once it repeats · expires Feb 3", "Spa · seen 3 times · your engineer uses it · expires Feb 3"],
       ["pt-BR", "vista uma vez · usada quando se repetir · expira em 3 de fev.",
@@ -251,7 +252,7 @@ describe("driver profile", () => {
     await suite.bridge.invoke("set_ui_language", { language: "en" });
   });
 
-  test("a correction to the same text or to blanks sends nothing; a new text goes with the note's own id", async () => {
+  test("a correction to the same text or to blanks sends nothing; a new text goes with the note's own id", LIMIT, async () => {
     const { page, context } = await radioTab();
     await page.click('#page-settings .tab[data-tab="account"]');
     const puts = () => suite.server.requests.filter((r) => r.method === "PUT").map((r) => [r.path, r.json]);
@@ -280,7 +281,7 @@ describe("driver profile", () => {
     await context.close();
   });
 
-  test("Delete removes one note at once; Delete all needs a second click within 4 s", async () => {
+  test("Delete removes one note at once; Delete all needs a second click within 4 s", LIMIT, async () => {
     const { page, context } = await radioTab();
     await page.click('#page-settings .tab[data-tab="account"]');
     const deletes = () => suite.server.requests.filter((r) => r.method === "DELETE").map((r) => r.path);
@@ -307,7 +308,7 @@ describe("driver profile", () => {
     await context.close();
   });
 
-  test("a new interface language reads the notes again in it and redraws the amount card", async () => {
+  test("a new interface language reads the notes again in it and redraws the amount card", LIMIT, async () => {
     const { page, context } = await radioTab();
     const asked = () => suite.server.to("/v1/me/profile").map((r) => r.target);
     const before = asked().length;
@@ -321,7 +322,7 @@ describe("driver profile", () => {
     await context.close();
   });
 
-  test("no notes: the empty line and no Delete all", async () => {
+  test("no notes: the empty line and no Delete all", LIMIT, async () => {
     notes = [];
     const { page, context } = await radioTab();
     await page.click('#page-settings .tab[data-tab="account"]');

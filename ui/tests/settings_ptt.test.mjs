@@ -6,6 +6,7 @@
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { bridgeContext, savedSettings } from "./harness.mjs";
+import { LIMIT } from "./limits.mjs";
 import { WHEEL_BUTTON, openSettings, proxyContext, rounds } from "./settings_support.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { deferred, realDelay, text, until } from "./page_support.mjs";
@@ -17,7 +18,7 @@ const suite = pageSuite({
 });
 
 describe("push-to-talk", () => {
-  test("a missing button warns while push-to-talk is on; off, the row is disabled and names the button plainly", async () => {
+  test("a missing button warns while push-to-talk is on; off, the row is disabled and names the button plainly", LIMIT, async () => {
     const context = await bridgeContext(suite.chrome.browser, suite.bridge);
     const page = await openSettings(context, suite.bridge.origin);
     await until(page, () => document.getElementById("ptt-button").classList.contains("warn-text"));
@@ -40,7 +41,7 @@ describe("push-to-talk", () => {
     await context.close();
   });
 
-  test("a pick that ends with nothing counts down, says so, and the next round puts the button back", async () => {
+  test("a pick that ends with nothing counts down, says so, and the next round puts the button back", LIMIT, async () => {
     const context = await bridgeContext(suite.chrome.browser, suite.bridge);
     const page = await openSettings(context, suite.bridge.origin);
     await until(page, () => !document.getElementById("ptt-pick").disabled);
@@ -70,7 +71,7 @@ describe("push-to-talk", () => {
     await context.close();
   });
 
-  test("a pick failing on a device says the microphone can't be used; a pressed button shows its label", async () => {
+  test("a pick failing on a device says the microphone can't be used; a pressed button shows its label", LIMIT, async () => {
     let pick = deferred();
     const { context } = await proxyContext(suite.chrome.browser, suite.bridge, { pick_ptt_button: () => pick.promise });
     const page = await openSettings(context, suite.bridge.origin);
@@ -98,7 +99,7 @@ describe("microphone", () => {
     { name: "0.4 fills the bar and is heard", levels: [0.1, 0.4, 0.2], note: "We can hear you." },
   ];
   for (const c of levelsCases) {
-    test(`the test asks twelve levels one after the other: ${c.name}`, async () => {
+    test(`the test asks twelve levels one after the other: ${c.name}`, LIMIT, async () => {
       let n = 0;
       let open = 0;
       let overlapped = false;
@@ -134,7 +135,7 @@ describe("microphone", () => {
     });
   }
 
-  test("a chosen microphone is stored by its name, the system default as null, and the select follows the status", async () => {
+  test("a chosen microphone is stored by its name, the system default as null, and the select follows the status", LIMIT, async () => {
     const context = await bridgeContext(suite.chrome.browser, suite.bridge);
     const page = await openSettings(context, suite.bridge.origin);
     await until(page, () => document.getElementById("mic").options.length > 1);
@@ -154,7 +155,7 @@ describe("microphone", () => {
     await context.close();
   });
 
-  test("a failing microphone list leaves the system default alone and says no microphone was found", async () => {
+  test("a failing microphone list leaves the system default alone and says no microphone was found", LIMIT, async () => {
     const { context } = await proxyContext(suite.chrome.browser, suite.bridge, {
       microphones: () => {
         throw new Error("ALSA: cannot enumerate");
@@ -168,7 +169,7 @@ describe("microphone", () => {
     await context.close();
   });
 
-  test("with no microphone here the test says so and the bar goes back to nothing", async () => {
+  test("with no microphone here the test says so and the bar goes back to nothing", LIMIT, async () => {
     const context = await bridgeContext(suite.chrome.browser, suite.bridge);
     const page = await openSettings(context, suite.bridge.origin);
     await page.click("#mic-test");
@@ -178,7 +179,7 @@ describe("microphone", () => {
     await context.close();
   });
 
-  test("the failure words follow the error's text", async () => {
+  test("the failure words follow the error's text", LIMIT, async () => {
     const context = await bridgeContext(suite.chrome.browser, suite.bridge);
     const page = await openSettings(context, suite.bridge.origin);
     const table = [

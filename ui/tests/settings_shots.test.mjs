@@ -6,6 +6,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import path from "node:path";
 import { savedSettings, shotsDir } from "./harness.mjs";
+import { LIMIT } from "./limits.mjs";
 import { WHEEL_BUTTON, proxyContext } from "./settings_support.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { until } from "./page_support.mjs";
@@ -33,7 +34,7 @@ const suite = pageSuite({
   shots: true,
 });
 
-test("every tab and the administrators' cards in both languages at both sizes", async () => {
+test("every tab and the administrators' cards in both languages at both sizes", LIMIT, async () => {
   const english = {};
   for (const lang of ["en", "pt-BR"]) {
     await suite.bridge.invoke("set_ui_language", { language: lang });

@@ -8,6 +8,7 @@ import path from "node:path";
 import { bridgeContext, shotsDir } from "./harness.mjs";
 import { standIn } from "./stand_in.mjs";
 import { clockPage, quietRadio, statusReply } from "./account_support.mjs";
+import { LIMIT } from "./limits.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { fakeNative, realDelay, until, waitFor } from "./page_support.mjs";
 
@@ -44,7 +45,7 @@ async function nextRound(page, ms = 500) {
 }
 
 describe("site switches", () => {
-  test("a push-to-talk refusal turns it off at once and reads the flags again", async () => {
+  test("a push-to-talk refusal turns it off at once and reads the flags again", LIMIT, async () => {
     for (const [nowSays, shows] of [[false, true], [true, false]]) {
       const state = { status: { ...signedIn, lmu: { games: [], brain: "ok" } }, flags: { push_to_talk: true } };
       const { page, context, native } = await switchesPage(state);
@@ -83,7 +84,7 @@ describe("site switches", () => {
     }
   });
 
-  test("the refusal words in both languages, any case", async () => {
+  test("the refusal words in both languages, any case", LIMIT, async () => {
     const state = { status: {}, flags: null };
     const { page, context } = await switchesPage(state);
     const cases = [
@@ -103,7 +104,7 @@ describe("site switches", () => {
     await context.close();
   });
 
-  test("muted: which lines each switch silences", async () => {
+  test("muted: which lines each switch silences", LIMIT, async () => {
     const state = { status: {}, flags: null };
     const { page, context, native } = await switchesPage(state);
     const sources = ["spotter", "brain", "answer", "engineer", null];
@@ -141,7 +142,7 @@ describe("site switches", () => {
     await context.close();
   });
 
-  test("Le Mans Ultimate switched off: the notice shows while it runs, engineer on or off", async () => {
+  test("Le Mans Ultimate switched off: the notice shows while it runs, engineer on or off", LIMIT, async () => {
     const state = { status: { ...signedIn, lmu: { games: [lmuGame(true)], brain: "ok" } }, flags: { game_lmu: false } };
     const { page, context } = await switchesPage(state);
     await page.clock.runFor(1500);
@@ -158,7 +159,7 @@ describe("site switches", () => {
     await context.close();
   });
 
-  test("the notice lines, their order and when each one shows", async () => {
+  test("the notice lines, their order and when each one shows", LIMIT, async () => {
     const state = { status: { ...signedIn, lmu: { games: [lmuGame(true)], brain: "ok" } },
       flags: { game_lmu: false, spotter: false, smart_engineer: false } };
     const { page, context } = await switchesPage(state);
@@ -187,7 +188,7 @@ describe("site switches", () => {
     await context.close();
   });
 
-  test("a failed or empty flags read keeps the last flags; none ever read counts as on", async () => {
+  test("a failed or empty flags read keeps the last flags; none ever read counts as on", LIMIT, async () => {
     const state = { status: {}, flags: new Error("offline") };
     const { page, context } = await switchesPage(state);
     const read = async () => page.evaluate(async () => {
@@ -206,7 +207,7 @@ describe("site switches", () => {
     await context.close();
   });
 
-  test("the flags are read again at each new session, not on every round", async () => {
+  test("the flags are read again at each new session, not on every round", LIMIT, async () => {
     const info = (session, trackName) => ({ games: [], brain: "ok", session_info: { session, trackName } });
     const state = { status: { lmu: info("RACE", "Spa") }, flags: {} };
     const { page, context, native } = await switchesPage(state);
@@ -226,7 +227,7 @@ describe("site switches", () => {
     await context.close();
   });
 
-  test("game names", async () => {
+  test("game names", LIMIT, async () => {
     const { page, context } = await switchesPage({ status: {}, flags: null });
     const got = await page.evaluate(() => ["lmu", "iracing", "f1_25", "f1", "ams2"].map((id) => [gameName(id), gameShort(id)]));
     assert.deepEqual(got, [["Le Mans Ultimate", "LMU"], ["iRacing", "iRacing"], ["EA SPORTS F1® 25", "F1 25"],
@@ -245,7 +246,7 @@ describe("site switches", () => {
 });
 
 describe("site switches against the bridge", () => {
-  test("the server's flags through the real command switch the layers off and show why", async () => {
+  test("the server's flags through the real command switch the layers off and show why", LIMIT, async () => {
     const server = await standIn();
     server.on("GET", "/v1/flags", { json: { smart_engineer: false, spotter: false, push_to_talk: true, game_lmu: true,
       privacy: false } });

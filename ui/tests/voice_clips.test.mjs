@@ -7,6 +7,7 @@ import assert from "node:assert/strict";
 import { readdirSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { buildDir, repoDir } from "./harness.mjs";
+import { LIMIT } from "./limits.mjs";
 import { pageSuite } from "./page_suite.mjs";
 
 const voiceDir = path.join(buildDir, "ui", "assets", "voice");
@@ -92,7 +93,7 @@ function readTable() {
 
 const suite = pageSuite();
 
-test("the source table holds the 58 clips in both languages with their texts and priorities", () => {
+test("the source table holds the 58 clips in both languages with their texts and priorities", LIMIT, () => {
   const rows = readTable();
   assert.equal(CLIPS.length, 58);
   assert.equal(rows.length, 116);
@@ -130,7 +131,7 @@ function manifestText(rows) {
   return write(manifest, "") + "\n";
 }
 
-test("the manifest is byte for byte the table in its exact form", () => {
+test("the manifest is byte for byte the table in its exact form", LIMIT, () => {
   const bytes = readFileSync(path.join(voiceDir, "manifest.json"));
   assert.ok(bytes.every((b) => b < 0x80), "ASCII only");
   const text = bytes.toString("latin1");
@@ -183,7 +184,7 @@ function mp3Frames(bytes) {
   return { frameIds, tagSize, frames };
 }
 
-test("every clip is MPEG-1 Layer III, 44.1 kHz mono at a constant 128 kbit/s with its Info frame", () => {
+test("every clip is MPEG-1 Layer III, 44.1 kHz mono at a constant 128 kbit/s with its Info frame", LIMIT, () => {
   const rows = readTable();
   for (const language of LANGUAGES) {
     assert.deepEqual(readdirSync(path.join(voiceDir, language)).sort(),
@@ -211,7 +212,7 @@ test("every clip is MPEG-1 Layer III, 44.1 kHz mono at a constant 128 kbit/s wit
   }
 });
 
-test("the bridge serves the manifest and the clips with their content types", async () => {
+test("the bridge serves the manifest and the clips with their content types", LIMIT, async () => {
   for (const [url, type, file] of [
     ["/voice/manifest.json", "application/json", "manifest.json"],
     ["/voice/en/car_left.mp3", "audio/mpeg", "en/car_left.mp3"],
@@ -226,7 +227,7 @@ test("the bridge serves the manifest and the clips with their content types", as
   assert.equal(missing.status, 404, "the folder is pt-BR, exactly");
 });
 
-test("Chromium decodes every clip to mono speech under 6 s ending in about half a second of silence", async () => {
+test("Chromium decodes every clip to mono speech under 6 s ending in about half a second of silence", LIMIT, async () => {
   const context = await suite.chrome.browser.newContext();
   const page = await context.newPage();
   // Any page of the bridge's origin, so that the clips are same-origin fetches.
