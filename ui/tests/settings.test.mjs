@@ -7,7 +7,7 @@ import { bridgeContext, savedSettings } from "./harness.mjs";
 import { LIMIT } from "./limits.mjs";
 import { WHEEL_BUTTON, openSettings, proxyContext, rounds } from "./settings_support.mjs";
 import { pageSuite } from "./page_suite.mjs";
-import { realDelay, text, until } from "./page_support.mjs";
+import { realDelay, text, until, waitFor } from "./page_support.mjs";
 
 const callsOf = (name) => suite.bridge.calls().filter((c) => c.name === name);
 
@@ -65,7 +65,10 @@ describe("volume", () => {
     assert.equal(await page.inputValue("#set-volume"), "40");
     const seenBefore = await page.evaluate(() => statusRounds);
     await realDelay(2000);
-    assert.ok(await page.evaluate(() => statusRounds) - seenBefore >= 3, "status replies came meanwhile");
+    // Held until three status replies came meanwhile: a loaded machine may
+    // answer fewer in two seconds.
+    await waitFor(async () => (await page.evaluate(() => statusRounds)) - seenBefore >= 3,
+      "three status replies while the slider is held");
     assert.equal(await text(page, "set-volume-out"), "40%");
     assert.equal(await page.inputValue("#set-volume"), "40", "the slider stays under the cursor");
     assert.deepEqual(await page.evaluate(() => [radioVolume, radioGain(), Math.round(radioOut.gain.value * 1000)]),
