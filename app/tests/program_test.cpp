@@ -663,22 +663,6 @@ TEST(wendivalo_program, logs_its_start_and_the_test_run_first) {
   }
 }
 
-// A UDP port nothing listens on now.
-std::uint16_t free_udp_port() {
-  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  sockaddr_in at{};
-  at.sin_family = AF_INET;
-  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof at;
-  std::uint16_t port = 0;
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size) == 0) {
-    port = ntohs(at.sin_port);
-  }
-  ::close(fd);
-  return port;
-}
-
 // The sample race's first `seconds` to the port, ten times its pace.
 void f1_race_send(std::uint16_t port, double seconds) {
   const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -700,7 +684,7 @@ void f1_race_send(std::uint16_t port, double seconds) {
 
 TEST(wendivalo_program, ends_on_sigterm_after_the_collector_wrote_its_stop) {
   TempFolder home;
-  const std::uint16_t port = free_udp_port();
+  const std::uint16_t port = collector::testing::free_udp_port();
   ASSERT_NE(port, 0);
   // The game's own settings file with telemetry on for the port: the program
   // listens there and leaves the file alone.

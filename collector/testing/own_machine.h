@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -32,7 +33,8 @@
 namespace wendivalo::collector::testing {
 
 // A port of 127.0.0.1 that nothing holds now (bound, then closed again), of
-// UDP (SOCK_DGRAM) or TCP (SOCK_STREAM).
+// UDP (SOCK_DGRAM) or TCP (SOCK_STREAM). Header-only, unlike stub_server.h's
+// closed_loopback_port(): the window tests link no test-support library.
 inline std::uint16_t unused_loopback_port(int type) {
   const int fd = ::socket(AF_INET, type, 0);
   if (fd < 0) return 0;
@@ -72,11 +74,13 @@ struct OwnMachine {
   CollectorConfig config() const {
     CollectorConfig config;
     config.proc_root = proc_root();
-    config.lmu_names = {shm_prefix + "LMU_Data", shm_prefix + "LMU_Data_HoldEvent",
-                        shm_prefix + "LMU_Data_DataEvent", shm_prefix + "LMU_SharedMemoryLockData",
-                        shm_prefix + "LMU_SharedMemoryLockEvent"};
-    config.iracing_mapping = "Local\\" + shm_prefix + "IRSDKMemMapFileName";
-    config.iracing_event = "Local\\" + shm_prefix + "IRSDKDataValidEvent";
+    // The games' own names, each with this machine's prefix.
+    for (std::string* name : {&config.lmu_names.data, &config.lmu_names.hold_event, &config.lmu_names.data_event,
+                              &config.lmu_names.lock_data, &config.lmu_names.lock_event})
+      name->insert(0, shm_prefix);
+    const std::size_t local = std::string_view("Local\\").size();
+    config.iracing_mapping.insert(local, shm_prefix);
+    config.iracing_event.insert(local, shm_prefix);
     config.lmu_api_url = lmu_api_url;
     return config;
   }

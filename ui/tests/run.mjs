@@ -1,5 +1,5 @@
-// Runs test files as `node --test` does, `--jobs` at a time, with the spec
-// report and each file's time on stdout and a JUnit report in `--junit FILE`
+// Runs test files as `node --test` does, `--jobs` at a time, with node's
+// readable report of each test and each file's time on stdout and a JUnit report in `--junit FILE`
 // when given; exits 1 when any test failed. A file whose header has a line
 // beginning "// Runs alone" runs after the others, by itself. Each file's
 // process gets --test-force-exit, so that what a failed test left open cannot
