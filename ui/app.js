@@ -1391,6 +1391,19 @@ function nextLine() {
   return line;
 }
 
+// A voice or clip that never comes must not hold the radio: past the line's
+// life it would be dropped when it came anyway.
+const LOAD_LATE = { late: true };
+function withinLife(loading, line) {
+  loading.catch(() => {});
+  let timer = null;
+  const late = new Promise((resolve) => {
+    const ms = line.at + staleAfter(line) + RADIO_LOAD_GRACE_MS - Date.now();
+    timer = setTimeout(() => resolve(LOAD_LATE), Math.max(0, ms + 1));
+  });
+  return Promise.race([loading, late]).finally(() => clearTimeout(timer));
+}
+
 async function pumpVoice() {
   if (playing || preparing) return;
   const line = nextLine();
@@ -1400,7 +1413,7 @@ async function pumpVoice() {
   const loadStart = Date.now();
   let sound = null;
   try {
-    sound = await lineAudio(line);
+    sound = await withinLife(lineAudio(line), line);
   } catch (err) {
     reportError(line.clip ? "clip " + line.clip + ": " + voiceErrorText(err) : "voice: " + voiceErrorText(err));
     sound = null;
@@ -1409,6 +1422,11 @@ async function pumpVoice() {
   loading = null;
   const now = Date.now();
   if (line.seq !== null && line.seq !== undefined && droppedSeqs.has(line.seq)) {
+    pumpVoice();
+    return;
+  }
+  if (sound === LOAD_LATE) {
+    reportDrops([line]);
     pumpVoice();
     return;
   }
@@ -1568,6 +1586,18 @@ function stopAllVoices() {
   if (playing) playing.stop();
 }
 
+// A reply that never comes would stop every later poll: past this the poll
+// is given up and asked again from the same line.
+const RADIO_POLL_LIMIT_MS = 5000;
+function withinPoll(asked) {
+  asked.catch(() => {});
+  let timer = null;
+  const late = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error("radio poll unanswered")), RADIO_POLL_LIMIT_MS);
+  });
+  return Promise.race([asked, late]).finally(() => clearTimeout(timer));
+}
+
 async function radioPoll() {
   if (radioBusy || app === null || engSwitching) return;
   radioHoldSwitch();
@@ -1575,7 +1605,7 @@ async function radioPoll() {
   try {
     let reply;
     try {
-      reply = await invoke("radio_since", { after: spokenSeq === null ? 0 : spokenSeq });
+      reply = await withinPoll(invoke("radio_since", { after: spokenSeq === null ? 0 : spokenSeq }));
     } catch (err) {
       return;
     }

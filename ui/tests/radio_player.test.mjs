@@ -244,6 +244,41 @@ describe("reports", () => {
     await p.close();
   });
 
+  test("a voice that never comes is reported stale once its line is and the next line plays", LIMIT, async () => {
+    const p = await playerPage(suite.chrome.browser, suite.bridge.origin, {
+      engineer_voice: (args) => (args.text === "Never voiced." ? new Promise(() => {}) : tone(0.2)),
+    });
+    const { page } = p;
+    await page.evaluate(() => speak("Never voiced.", "engineer", null, true));
+    await until(page, () => preparing);
+    await p.run(17000);
+    await page.evaluate(() => speak("Voiced.", "engineer", null, true));
+    await p.run(1000);
+    assert.deepEqual(p.played(), [], "nothing before the line is past its life");
+    await p.run(1);
+    await waitFor(() => p.played().length === 2, "the next line on air");
+    assert.deepEqual(p.played().map((a) => [a.text, a.lost]), [["Never voiced.", "stale"], ["Voiced.", undefined]]);
+    await p.close();
+  });
+
+  test("a radio poll unanswered for 5 s is given up and asked again from the same line", LIMIT, async () => {
+    const p = await playerPage(suite.chrome.browser, suite.bridge.origin);
+    const { page, feed, native } = p;
+    await p.poll();
+    feed.next = () => new Promise(() => {});
+    await page.clock.runFor(100);
+    await waitFor(() => native.count("radio_since") === 2, "the unanswered poll");
+    await page.clock.runFor(5000);
+    await until(page, () => !radioBusy);
+    feed.push({ say: "After the lost reply." });
+    await p.poll();
+    await waitFor(() => p.played().length === 1, "the line on air");
+    assert.equal(p.played()[0].text, "After the lost reply.");
+    const after = native.args("radio_since").map((a) => a.after);
+    assert.deepEqual(after.slice(1, 3), [after[0], after[0]], "the same line asked again");
+    await p.close();
+  });
+
   test("withdrawn lines are reported lost; radio_dropped carries only the engineer's own lines", LIMIT, async () => {
     const p = await playerPage(suite.chrome.browser, suite.bridge.origin);
     const { page, feed, native } = p;
