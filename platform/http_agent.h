@@ -131,6 +131,11 @@ std::optional<std::string_view> http_header(const std::vector<HttpHeader>& heade
 // address as the agent does and resolves nothing.
 std::optional<std::string> http_plain_http_refusal(std::string_view url);
 
+// `reference` read against `base` as a browser reads a link (an absolute
+// address stays as it is; "pkg.tar.gz" takes the place of the base's last
+// path segment); nothing when either does not parse.
+std::optional<std::string> http_url_resolve(std::string_view base, std::string_view reference);
+
 // Whether a redirect from `from` to `to` stays on the same scheme, host and
 // port, so that the Authorization header may go along.
 bool http_same_origin(std::string_view from, std::string_view to);

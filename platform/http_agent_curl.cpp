@@ -550,6 +550,28 @@ std::optional<std::string> http_plain_http_refusal(std::string_view url) {
   return "plain http is allowed only to this computer (" + base::utf8_lossy(parts->host) + ")";
 }
 
+std::optional<std::string> http_url_resolve(std::string_view base, std::string_view reference) {
+  curl_start();
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), curl_url_cleanup);
+  const std::string from(base);
+  const std::string to(reference);
+  if (!u || from.find('\0') != std::string::npos || to.find('\0') != std::string::npos) {
+    return std::nullopt;
+  }
+  // Set over a whole address, a relative one is resolved against it.
+  if (curl_url_set(u.get(), CURLUPART_URL, from.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK ||
+      curl_url_set(u.get(), CURLUPART_URL, to.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+    return std::nullopt;
+  }
+  char* got = nullptr;
+  if (curl_url_get(u.get(), CURLUPART_URL, &got, 0) != CURLUE_OK || got == nullptr) {
+    return std::nullopt;
+  }
+  std::string out(got);
+  curl_free(got);
+  return out;
+}
+
 bool http_same_origin(std::string_view from, std::string_view to) {
   std::optional<UrlParts> a = url_parts(from);
   std::optional<UrlParts> b = url_parts(to);

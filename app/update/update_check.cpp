@@ -5,6 +5,7 @@
 #include "app/update/semver.h"
 #include "app/update/update_download.h"
 #include "app/update/update_manifest.h"
+#include "platform/http_agent.h"
 
 namespace wendivalo::app {
 namespace {
@@ -72,7 +73,8 @@ base::Result<void> update_check_offer(Updates& updates, const UpdateCheckInputs&
   pending.running_version = inputs.running_version;
   pending.version = (*release)->version;
   pending.manifest = std::move(**body);
-  pending.url = (*release)->url;
+  // A manifest served beside its package may name it relatively.
+  pending.url = platform::http_url_resolve(url, (*release)->url).value_or((*release)->url);
   pending.signature = (*release)->signature;
   pending.mandatory_since = (*release)->mandatory_since;
   pending.config = inputs.config;

@@ -211,6 +211,34 @@ TEST(update_download_loopback, downloads_with_rising_progress_and_installs_the_v
   EXPECT_EQ(rig.installer.calls[0].package, rig.package);
 }
 
+TEST(update_download_loopback, a_package_named_relatively_is_fetched_beside_its_manifest) {
+  struct Case {
+    const char* url;
+    const char* served_at;
+  };
+  const Case cases[] = {
+      {"wendivalo-0.13.9-linux-x86_64.tar.gz", "/download/wendivalo-0.13.9-linux-x86_64.tar.gz"},
+      {"../files/pkg.tar.gz", "/files/pkg.tar.gz"},
+      {"/pkg.tar.gz", "/pkg.tar.gz"},
+  };
+  for (const Case& c : cases) {
+    DownloadRig rig;
+    rig.server.on("GET", "/download/update.json",
+                  StubReply::json(R"({"version":"0.13.9","url":")" + std::string(c.url) +
+                                  R"(","signature":")" +
+                                  sign_package(rig.key, rig.package, version_comment("0.13.9")) +
+                                  R"("})"));
+    rig.server.on("GET", c.served_at, StubReply::text(rig.package, 200, "application/gzip"));
+    ASSERT_TRUE(rig.check(rig.server.url() + "/download/update.json")) << c.url;
+    ASSERT_TRUE(rig.updates.pending.update) << c.url;
+    EXPECT_EQ(rig.updates.pending.update->url, rig.server.url() + c.served_at);
+    const base::Result<void> installed = rig.run();
+    ASSERT_TRUE(installed) << c.url << ": " << installed.error();
+    ASSERT_EQ(rig.installer.calls.size(), 1u) << c.url;
+    EXPECT_EQ(rig.installer.calls[0].package, rig.package) << c.url;
+  }
+}
+
 TEST(update_download_loopback, a_chunked_body_without_length_stays_at_zero) {
   DownloadRig rig;
   StubReply chunked = StubReply::text("", 200, "application/gzip");

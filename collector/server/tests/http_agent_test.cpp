@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -351,6 +352,22 @@ TEST(http_plain_http_refusal, lets_plain_http_go_only_to_this_computer) {
     EXPECT_EQ(*refusal,
               "plain http is allowed only to this computer (" + std::string(*row.host) + ")");
   }
+}
+
+TEST(http_url_resolve, reads_a_reference_as_a_link_against_its_base) {
+  const std::string base = "https://host.example/download/update.json?x=1";
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"pkg.tar.gz", "https://host.example/download/pkg.tar.gz"},
+      {"./a/pkg.tar.gz", "https://host.example/download/a/pkg.tar.gz"},
+      {"../pkg.tar.gz", "https://host.example/pkg.tar.gz"},
+      {"/files/pkg.tar.gz", "https://host.example/files/pkg.tar.gz"},
+      {"//cdn.example/pkg.tar.gz", "https://cdn.example/pkg.tar.gz"},
+      {"https://other.example/p.tar.gz", "https://other.example/p.tar.gz"},
+  };
+  for (const auto& [reference, want] : cases) {
+    EXPECT_EQ(platform::http_url_resolve(base, reference), want) << reference;
+  }
+  EXPECT_EQ(platform::http_url_resolve("not an address", "pkg.tar.gz"), std::nullopt);
 }
 
 TEST(http_same_origin, compares_scheme_host_and_port) {
