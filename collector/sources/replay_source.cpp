@@ -62,12 +62,29 @@ bool has_file(const std::filesystem::path& path) {
   return std::filesystem::exists(path, ec);
 }
 
-// Which recording a folder replays, with its game.
+bool has_frames(const std::filesystem::path& path) {
+  auto reader = ktf_reader_open(path);
+  if (!reader) return false;
+  auto first = ktf_read_frame_header(*reader);
+  return first && first->has_value();
+}
+
+// Which recording a folder replays, with its game: the first that holds a
+// frame (a run may leave an empty one of a game it never read), else the
+// first there is.
 std::pair<std::string_view, ReplayGame> choose_recording(const std::filesystem::path& folder) {
-  if (has_file(folder / "shm.ktf")) return {"shm.ktf", ReplayGame::lmu};
-  if (has_file(folder / "f1.ktf")) return {"f1.ktf", ReplayGame::f1};
-  if (has_file(folder / "iracing.ktf")) return {"iracing.ktf", ReplayGame::iracing};
-  return {"shm.ktf", ReplayGame::lmu};
+  constexpr std::pair<std::string_view, ReplayGame> kRecordings[] = {
+      {"shm.ktf", ReplayGame::lmu},
+      {"f1.ktf", ReplayGame::f1},
+      {"iracing.ktf", ReplayGame::iracing},
+  };
+  for (const auto& recording : kRecordings) {
+    if (has_frames(folder / std::string(recording.first))) return recording;
+  }
+  for (const auto& recording : kRecordings) {
+    if (has_file(folder / std::string(recording.first))) return recording;
+  }
+  return kRecordings[0];
 }
 
 // The pages hear of each new push-to-talk state only when push-to-talk is

@@ -111,12 +111,18 @@ TEST(replay_setup, prefers_shm_then_f1_then_iracing) {
       {{"shm.ktf", "f1.ktf"}, ReplayGame::lmu},
       {{"f1.ktf", "iracing.ktf"}, ReplayGame::f1},
       {{"iracing.ktf"}, ReplayGame::iracing},
+      // A recording without frames gives way to one with.
+      {{"empty shm.ktf", "f1.ktf"}, ReplayGame::f1},
+      {{"empty shm.ktf", "empty f1.ktf", "iracing.ktf"}, ReplayGame::iracing},
+      {{"empty shm.ktf", "empty f1.ktf"}, ReplayGame::lmu},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.files.front());
     auto rig = make_rig();
     for (const std::string& name : row.files) {
-      if (name == "shm.ktf") {
+      if (name.starts_with("empty ")) {
+        write_recording(rig->tmp / name.substr(6), {});
+      } else if (name == "shm.ktf") {
         write_recording(rig->tmp / name, {{0.0, lmu::testing::lmu_encode_image({})}});
       } else {
         write_recording(rig->tmp / name, f1_records({0.0}));
