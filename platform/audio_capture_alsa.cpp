@@ -4,11 +4,14 @@
 #include <cstdarg>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "base/utf.h"
+#include "platform/alsa_inputs.h"
 #include "platform/audio_capture.h"
 
 namespace wendivalo::platform {
@@ -48,24 +51,41 @@ constexpr std::pair<snd_pcm_format_t, const char*> kOtherFormats[] = {
     {SND_PCM_FORMAT_FLOAT64_LE, "F64"},
 };
 
-base::Result<std::vector<std::string>> input_devices() {
+base::Result<std::vector<AlsaInput>> inputs() {
   silence_alsa();
   void** hints = nullptr;
   if (int err = snd_device_name_hint(-1, "pcm", &hints); err < 0)
     return base::fail(alsa_error(err));
-  std::vector<std::string> out;
+  std::vector<AlsaHint> all;
   for (void** h = hints; *h != nullptr; ++h) {
     char* name = snd_device_name_get_hint(*h, "NAME");
+    char* desc = snd_device_name_get_hint(*h, "DESC");
     char* io = snd_device_name_get_hint(*h, "IOID");
     // No IOID means both ways.
-    if (name != nullptr && (io == nullptr || std::string_view(io) == "Input")) {
-      out.push_back(base::utf8_lossy(name));
+    if (name != nullptr) {
+      all.push_back({base::utf8_lossy(name), desc ? base::utf8_lossy(desc) : std::string(),
+                     io ? std::optional<std::string>(io) : std::nullopt});
     }
     free(name);
+    free(desc);
     free(io);
   }
   snd_device_name_free_hint(hints);
+  return alsa_inputs(all);
+}
+
+base::Result<std::vector<std::string>> input_devices() {
+  auto listed = inputs();
+  if (!listed) return base::fail(listed.error());
+  std::vector<std::string> out;
+  for (AlsaInput& in : *listed) out.push_back(std::move(in.label));
   return out;
+}
+
+// A listed name opens its card's device; any other goes to ALSA as it is.
+std::string pcm_of(const std::string& device) {
+  auto listed = inputs();
+  return listed ? alsa_input_pcm(*listed, device) : device;
 }
 
 std::optional<std::string> default_input() {
@@ -79,7 +99,8 @@ std::optional<std::string> default_input() {
 base::Result<AudioFormat> default_format(const std::string& device) {
   silence_alsa();
   Pcm pcm;
-  if (int err = snd_pcm_open(&pcm.pcm, device.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK);
+  if (int err = snd_pcm_open(&pcm.pcm, pcm_of(device).c_str(), SND_PCM_STREAM_CAPTURE,
+                             SND_PCM_NONBLOCK);
       err < 0) {
     return base::fail(alsa_error(err));
   }
@@ -168,7 +189,7 @@ base::Result<AudioStream> open_stream(const std::string& device, const AudioForm
   capture->format = format;
   capture->callbacks = std::move(callbacks);
   snd_pcm_t*& pcm = capture->pcm.pcm;
-  if (int err = snd_pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_CAPTURE, 0); err < 0) {
+  if (int err = snd_pcm_open(&pcm, pcm_of(device).c_str(), SND_PCM_STREAM_CAPTURE, 0); err < 0) {
     return base::fail(alsa_error(err));
   }
   HwParams hw;

@@ -70,6 +70,11 @@ TEST(ptt_alsa, lists_the_test_device_by_name) {
   const std::vector<std::string> names = ptt_list_microphones(alsa);
   EXPECT_NE(std::find(names.begin(), names.end(), kTestMic), names.end())
       << "listed: " << ::testing::PrintToString(names);
+  // The system's plug-ins that are no microphone are not offered.
+  for (const char* plugin : {"null", "jack", "oss", "pulse", "upmix", "vdownmix", "speexrate"}) {
+    EXPECT_EQ(std::find(names.begin(), names.end(), plugin), names.end())
+        << plugin << " listed: " << ::testing::PrintToString(names);
+  }
   auto device = ptt_open_microphone(alsa, std::string(kTestMic));
   ASSERT_TRUE(device);
   EXPECT_EQ(*device, kTestMic);
