@@ -1,5 +1,40 @@
 # Helpers shared by every library folder.
 
+# The product libraries `libs` link (and those they link, of this project)
+# come ahead of the test's own objects. An inline function of the standard
+# library is one copy in the binary, the first the linker loads: the test
+# objects' copy is built at -O0, the product's at -O1, and with the test's
+# first the product ran its strings and containers at -O0 (about twice the
+# processor time of a test that replays a race).
+function(wendivalo_product_first target)
+  set(todo ${ARGN})
+  set(seen "")
+  while(todo)
+    list(POP_FRONT todo lib)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" lib "${lib}")
+    if(NOT lib MATCHES "^wendivalo_" OR lib MATCHES "_testing$" OR lib IN_LIST seen OR NOT TARGET ${lib})
+      continue()
+    endif()
+    get_target_property(type ${lib} TYPE)
+    if(NOT type STREQUAL "STATIC_LIBRARY")
+      continue()
+    endif()
+    list(APPEND seen ${lib})
+    get_target_property(deps ${lib} LINK_LIBRARIES)
+    if(deps)
+      list(APPEND todo ${deps})
+    endif()
+  endwhile()
+  set(archives "")
+  foreach(lib IN LISTS seen)
+    list(APPEND archives "$<TARGET_FILE:${lib}>")
+  endforeach()
+  if(archives)
+    string(JOIN "," joined ${archives})
+    target_link_options(${target} PRIVATE "LINKER:--whole-archive,${joined},--no-whole-archive")
+  endif()
+endfunction()
+
 # wendivalo_test(<name> SOURCES ... LIBS ... [SHARDS <n>] [OWN_PROCESS <case> ...]
 #                [PATHS <key> <value> ...]): one GoogleTest binary. CTest runs it
 # as <n> shards (<name>/1 ... <name>/<n>, default 2) that split its cases
@@ -33,6 +68,7 @@ function(wendivalo_test name)
   endif()
   add_executable(${name} ${sources} "${paths_file}")
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  wendivalo_product_first(${name} ${T_LIBS})
   if(WENDIVALO_FUZZ)
     # Coverage is for the code under fuzzing; the tests' own code needs none.
     target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)

@@ -440,7 +440,10 @@ describe("session card, radio settings and the community link", () => {
   test("Radio settings opens the Settings page on its Radio tab; the community link shows while signed in", LIMIT, async () => {
     await view.round(statusReply({}, livePart()));
     assert.equal(await view.page.isVisible("#discord-link"), false);
-    await view.page.click('#page-settings .tab[data-tab="app"]').catch(() => {});
+    // The Settings page is hidden here: its General tab is chosen as a click
+    // in the page would, so that the button has a tab to switch away from.
+    await view.page.evaluate(() => document.querySelector('#page-settings .tab[data-tab="app"]').click());
+    assert.equal(await view.page.getAttribute('#page-settings .tab[data-tab="audio"]', "aria-selected"), "false");
     await view.page.click("#radio-cfg-btn");
     assert.equal(await view.page.evaluate(() => document.getElementById("page-settings").classList.contains("active")), true);
     assert.equal(await view.page.getAttribute('#page-settings .tab[data-tab="audio"]', "aria-selected"), "true");

@@ -9,7 +9,7 @@ import { bridgeContext, fakeContext, shotsDir } from "./harness.mjs";
 import { LIMIT } from "./limits.mjs";
 import { shown, statusReply } from "./notices_support.mjs";
 import { pageSuite } from "./page_suite.mjs";
-import { fakeNative, text, until, waitFor } from "./page_support.mjs";
+import { fakeNative, jumpAhead, text, until, waitFor } from "./page_support.mjs";
 
 const suite = pageSuite({ standIn: true, devServer: true, shots: true });
 
@@ -77,7 +77,8 @@ describe("plan and credits notices (real bridge, stand-in server)", () => {
     assert.deepEqual(opened, ["https://wendivalo.example/account#plan"]);
     // The server still lists both unread: shown once, they never pop up again in this run.
     await page.clock.runFor(600);
-    await page.clock.runFor(240000);
+    await jumpAhead(page, 120000);
+    await jumpAhead(page, 120000);
     await page.waitForTimeout(100);
     assert.ok(suite.server.to("/v1/me/notices").length >= looks + 3);
     assert.equal(await noticeOpen(page), false);
@@ -109,7 +110,7 @@ describe("plan and credits notices (real bridge, stand-in server)", () => {
     await page.evaluate(() => { document.getElementById("notices-card").hidden = false; });
     await page.clock.runFor(5000);
     await until(page, () => document.getElementById("notices-card").hidden);
-    await page.clock.runFor(120000);
+    await jumpAhead(page, 120000);
     await until(page, () => document.getElementById("notice-dialog").open);
     assert.equal(await page.evaluate(() => document.getElementById("notices-card").hidden), false);
     await page.keyboard.press("Escape");
@@ -122,7 +123,7 @@ describe("plan and credits notices (real bridge, stand-in server)", () => {
     // Signed out: `notices` answers null and the card goes.
     await suite.bridge.invoke("set_backend", { url: "", token: null });
     assert.equal(await suite.bridge.invoke("notices"), null);
-    await page.clock.runFor(120000);
+    await jumpAhead(page, 120000);
     await until(page, () => document.getElementById("notices-card").hidden);
     await suite.bridge.useDevServer(suite.server.url);
     await context.close();
@@ -167,7 +168,7 @@ describe("the setup card (fake native side)", () => {
     assert.equal(await noticeOpen(page), false);
     state.status = statusReply({ in_session: false });
     await rounds(page);
-    await page.clock.runFor(120000);
+    await jumpAhead(page, 120000);
     await until(page, () => document.getElementById("notice-dialog").open);
     assert.equal(await text(page, "nd-title"), "Notice 2");
     await context.close();
@@ -232,20 +233,20 @@ describe("the setup card (fake native side)", () => {
     await rounds(page);
     await page.click("#setup-ok");
     assert.equal(await card(page), null);
-    await page.clock.runFor(4 * 60000);
+    await jumpAhead(page, 4 * 60000);
     await rounds(page, 1);
     assert.equal(await card(page), null, "quiet for 5 minutes");
-    await page.clock.runFor(60000);
+    await jumpAhead(page, 60000);
     await rounds(page, 1);
     assert.equal((await card(page)).title, "Turn on UDP telemetry in F1 25");
 
     await page.click("#setup-ok");
-    await page.clock.runFor(30000);
+    await jumpAhead(page, 30000);
     state.status = statusReply({ game_setup: [f1("needs_user", "f1_udp")],
       lmu: { games: [], game_state: "driving", f1: null, iracing: null } });
     await rounds(page, 1);
     assert.equal(await card(page), null, "a session began 30 s after the dismissal");
-    await page.clock.runFor(29000);
+    await jumpAhead(page, 29000);
     await rounds(page, 1);
     assert.equal((await card(page)).title, "Turn on UDP telemetry in F1 25", "60 s after the dismissal");
 

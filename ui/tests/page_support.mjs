@@ -3,6 +3,16 @@
 // itself, and a fake native side that records its calls.
 export const realDelay = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// Moves the page's clock `ms` on as a machine waking from sleep would: every
+// timer due in the stretch fires once, and only the last `settle` ms tick by
+// tick so that what fired gets its replies. Running minutes tick by tick costs
+// a native round trip per 100 ms radio poll; for a wait on the page's own
+// schedule (a look every 2 min, an ask back after 5) the end is the same.
+export async function jumpAhead(page, ms, settle = 1000) {
+  await page.clock.fastForward(ms - settle);
+  await page.clock.runFor(settle);
+}
+
 // An element's text on the page.
 export const text = (page, id) => page.evaluate((i) => document.getElementById(i).textContent, id);
 

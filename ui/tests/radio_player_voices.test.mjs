@@ -8,7 +8,7 @@ import { bridgeContext } from "./harness.mjs";
 import { LIMIT } from "./limits.mjs";
 import { pcm, wavTone } from "./radio_player_support.mjs";
 import { pageSuite } from "./page_suite.mjs";
-import { realDelay, until, waitFor } from "./page_support.mjs";
+import { jumpAhead, realDelay, until, waitFor } from "./page_support.mjs";
 
 const suite = pageSuite({ standIn: true, devServer: true });
 
@@ -135,7 +135,7 @@ describe("server voice", () => {
       const before = suite.server.to("/v1/voice").length;
       assert.equal(await audioOf(page, { text: "Meanwhile.", aiVoice: true }), "null");
       await page.evaluate((t) => prefetchVoice(t, "engineer"), ahead);
-      await page.clock.runFor(59000);
+      await jumpAhead(page, 59000);
       await page.evaluate((t) => prefetchVoice(t, "engineer"), ahead);
       await realDelay(200);
       assert.equal(suite.server.to("/v1/voice").length, before, "nothing asked during the pause, prefetch included");
@@ -153,11 +153,11 @@ describe("server voice", () => {
     await page.evaluate(() => prefetchVoice("Rest a while.", "engineer"));
     await waitFor(() => asked("/v1/voice", "Rest a while.") === 1, "the first prefetch");
     await until(page, () => voiceFailed.has("engineer|Rest a while."));
-    await page.clock.runFor(10000);
+    await jumpAhead(page, 10000);
     await page.evaluate(() => prefetchVoice("Rest a while.", "engineer"));
     await realDelay(200);
     assert.equal(asked("/v1/voice", "Rest a while."), 1);
-    await page.clock.runFor(21000);
+    await jumpAhead(page, 21000);
     await page.evaluate(() => prefetchVoice("Rest a while.", "engineer"));
     await waitFor(() => asked("/v1/voice", "Rest a while.") === 2, "the prefetch after the rest");
     await context.close();

@@ -10,7 +10,7 @@ import { standIn } from "./stand_in.mjs";
 import { clockPage, quietRadio, statusReply } from "./account_support.mjs";
 import { LIMIT } from "./limits.mjs";
 import { pageSuite } from "./page_suite.mjs";
-import { fakeNative, realDelay, until, waitFor } from "./page_support.mjs";
+import { fakeNative, jumpAhead, realDelay, until, waitFor } from "./page_support.mjs";
 
 const suite = pageSuite({ shots: true });
 
@@ -73,7 +73,7 @@ describe("site switches", () => {
       await realDelay(30);
       assert.equal(native.count("flags"), readsThen, "the same refusal text is not read as a new refusal");
       if (shows) {
-        await page.clock.runFor(58000);
+        await jumpAhead(page, 58000);
         await nextRound(page);
         assert.deepEqual(await noticeText(page), ["Push-to-talk is off for now"], "still there at 59 s");
         await nextRound(page, 1500);
@@ -135,7 +135,7 @@ describe("site switches", () => {
     // The smart window closes by the clock (an empty flags reply leaves it open).
     state.flags = null;
     await page.evaluate(() => { siteFlags = null; voiceOffUntil = Date.now() + 60000; });
-    await page.clock.runFor(59999);
+    await jumpAhead(page, 59999);
     assert.equal(await page.evaluate(() => muted({ source: "brain" }, app)), true);
     await page.clock.runFor(1);
     assert.equal(await page.evaluate(() => muted({ source: "brain" }, app)), false);
