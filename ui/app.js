@@ -1387,7 +1387,9 @@ function nextLine() {
     drops.push(line);
   }
   reportDrops(drops);
-  if (line && feature("nr.place_live")) return withLivePlace(line, livePlace);
+  if (line && feature("nr.place_live")) line = withLivePlace(line, livePlace);
+  // Out of the queue for good: what comes back of it is said again alone.
+  if (line) line.taken = true;
   return line;
 }
 

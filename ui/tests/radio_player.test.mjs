@@ -183,6 +183,32 @@ describe("queue and cuts", () => {
     }
     await p.close();
   });
+  test("a cut line is said again alone, with the place of the moment; the newer line after it, on its own",
+    LIMIT, async () => {
+    // Long enough to be cut at first, short once said again.
+    const p = await playerPage(suite.chrome.browser, suite.bridge.origin,
+      { engineer_voice: () => tone(p.played().length ? 0.3 : 4) });
+    const { page, feed } = p;
+    p.setStatus({}, { "nr.place_live": true });
+    await p.settle();
+    await page.evaluate(() => speak("Passed MORAES. Nice move, P3.", "engineer", null, true, null, false, 7, 3));
+    await until(page, () => playing !== null);
+    await page.clock.runFor(1000);
+    feed.state.road = { busy: false, hard: false, side: false, brake_in_s: null, place: 4 };
+    await p.poll();
+    await page.evaluate(() => {
+      speak("P4 now.", "engineer", null, true, null, false, 8, 4);
+      speak("Contact!", "urgent", "contact_damage");
+    });
+    // The audio plays on the real clock.
+    for (let i = 0; i < 100 && p.played().length < 4; i++) {
+      await p.run(100);
+      await realDelay(50);
+    }
+    assert.deepEqual(p.played().map((a) => a.text),
+      ["Passed MORAES. Nice move, P3.", "Contact!", "Passed MORAES. Nice move, P4.", "P4 now."]);
+    await p.close();
+  });
 });
 
 describe("push-to-talk", () => {
