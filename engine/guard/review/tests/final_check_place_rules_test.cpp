@@ -301,7 +301,8 @@ TEST(final_check_line_rewrites, a_pass_call_keeps_its_pass_while_the_place_holds
     std::string want;  // "": unchanged
   };
   const Row rows[] = {
-      {"waited 8.5 s, the place heard", "Passed Lima. Nice move, P{class_place}.", true, 8.5, "5", ""},
+      {"waited 8.5 s, the place heard", "Passed Lima. Nice move, P{class_place}.", true, 8.5, "5",
+       ""},
       {"waited 6 s, nothing heard", "Passed Lima. Nice move, P{class_place}.", true, 6, {}, ""},
       {"gained again since", "Passed Lima. Nice move, P{class_place}.", true, 9, "7", ""},
       {"in Portuguese", "Você passou o Lima. Boa, P{class_place}.", true, 8.5, "5", ""},
