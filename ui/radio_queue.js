@@ -377,6 +377,16 @@ function withdraw(queue, seqs, drops) {
   }
 }
 
+// The lines of the page's first poll that no page saw: those after the last
+// one seen (`seen`, kept across the page's loads; null for none), or all of
+// them when the feed began anew since (its newest is older than that).
+function unseenLines(lines, seen) {
+  if (seen == null) return lines.slice();
+  const newest = lines.reduce((most, line) => Math.max(most, line.seq), 0);
+  if (newest < seen) return lines.slice();
+  return lines.filter((line) => line.seq > seen);
+}
+
 // ---- Voice stream samples ----
 
 // A sample whose magnitude is above this is speech.
