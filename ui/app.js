@@ -1387,7 +1387,9 @@ function nextLine() {
     drops.push(line);
   }
   reportDrops(drops);
-  if (line && feature("nr.place_live")) return withLivePlace(line, livePlace);
+  if (line && feature("nr.place_live")) line = withLivePlace(line, livePlace);
+  // Out of the queue for good: what comes back of it is said again alone.
+  if (line) line.taken = true;
   return line;
 }
 
@@ -1612,7 +1614,11 @@ async function radioPoll() {
     let newest = spokenSeq === null ? 0 : spokenSeq;
     for (const line of reply.lines) if (line.seq > newest) newest = line.seq;
     if (spokenSeq === null) {
-      // Lines from before the page opened are never said.
+      // Lines from before the page opened are never said; those no page saw
+      // are lost, and the engine's own are taken back.
+      const missed = unseenLines(reply.lines, radioSeenBefore()).filter((line) => !muted(line, app));
+      reportDrops(missed.map((line) => ({ text: line.say, priority: line.priority, answer: line.source === "answer",
+        seq: line.seq, tS: line.t_s ?? null, at: Date.now() })));
       spokenSeq = newest;
     } else {
       if (app.engineer_on) {
@@ -1624,6 +1630,7 @@ async function radioPoll() {
       }
       spokenSeq = newest;
     }
+    radioKeepSeen(spokenSeq);
     if (reply.withdrawn && reply.withdrawn.length) {
       const gone = [];
       withdraw(voiceQueue, reply.withdrawn, gone);
@@ -1648,6 +1655,28 @@ async function radioPoll() {
     // A reply that lacks a member ends the tick; what was done stays.
   } finally {
     radioBusy = false;
+  }
+}
+
+// The newest feed line a page saw, kept across the page's loads.
+const RADIO_SEEN_KEY = "radio.seen";
+var radioSeenKept = null;
+function radioSeenBefore() {
+  try {
+    const seen = Number.parseInt(localStorage.getItem(RADIO_SEEN_KEY), 10);
+    return Number.isFinite(seen) ? seen : null;
+  } catch {
+    return null;
+  }
+}
+
+function radioKeepSeen(seq) {
+  if (seq === radioSeenKept) return;
+  radioSeenKept = seq;
+  try {
+    localStorage.setItem(RADIO_SEEN_KEY, String(seq));
+  } catch {
+    // Not kept: the next page reports the lines it skips as lost.
   }
 }
 

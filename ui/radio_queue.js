@@ -160,18 +160,27 @@ function rqStale(item, now, staleAfter) {
   return now - item.at > staleAfter(item);
 }
 
+// A line taken once (`taken`, marked by the player) goes back to the queue
+// only to be said again: as it was taken, never joined to newer words.
 function rqJoinable(item) {
-  return !!item.aiVoice && item.priority !== "urgent";
+  return !!item.aiVoice && item.priority !== "urgent" && !item.taken;
 }
 
 function rqAlone(item) {
-  return item.priority === "urgent" || !!item.clip || !item.aiVoice;
+  return item.priority === "urgent" || !!item.clip || !item.aiVoice || !!item.taken;
 }
 
-// A copy of the first with the second's new sentences and the merged lives;
-// every other field stays the first's.
+// The class places of a line's parts, in text order (one for a line not joined).
+function rqPlaces(item) {
+  return Array.isArray(item.places) ? item.places : [item.place == null ? null : item.place];
+}
+
+// A copy of the first with the second's new sentences, the merged lives and
+// the places of both; every other field stays the first's.
 function rqJoined(first, next) {
-  return Object.assign({}, first, { text: joinLines(first.text, next.text) }, mergeLife(first, next));
+  const text = joinLines(first.text, next.text);
+  const places = text === first.text ? rqPlaces(first) : rqPlaces(first).concat(rqPlaces(next));
+  return Object.assign({}, first, { text: text, places: places }, mergeLife(first, next));
 }
 
 function rqRank(item) {
@@ -301,15 +310,30 @@ function restAfterCut(text, share) {
 }
 
 // The line with the class place as it is now (`place`: the live place, may be
-// null): the first "P<old>" as a whole word becomes "P<live>".
+// null): in each part, the first "P<old>" as a whole word after the part
+// before it becomes "P<live>", so a joined line says one place.
 function withLivePlace(item, place) {
-  if (item.place == null || place == null || item.place === place || item.priority === "urgent") return item;
-  const digits = String(item.place).replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
-  const old = new RegExp("(?<![\\p{L}\\p{N}_])P" + digits + "(?![\\p{L}\\p{N}_])", "u");
-  const found = old.exec(item.text);
-  if (!found) return item;
-  const text = item.text.slice(0, found.index) + "P" + place + item.text.slice(found.index + found[0].length);
-  return Object.assign({}, item, { text: text, place: place });
+  if (place == null || item.priority === "urgent") return item;
+  const places = rqPlaces(item);
+  let text = item.text;
+  let from = 0;
+  let changed = false;
+  for (const old of places) {
+    if (old == null) continue;
+    const digits = String(old).replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+    const pattern = new RegExp("(?<![\\p{L}\\p{N}_])P" + digits + "(?![\\p{L}\\p{N}_])", "gu");
+    pattern.lastIndex = from;
+    const found = pattern.exec(text);
+    if (!found) continue;
+    const said = old === place ? found[0] : "P" + place;
+    text = text.slice(0, found.index) + said + text.slice(found.index + found[0].length);
+    from = found.index + said.length;
+    changed = changed || old !== place;
+  }
+  if (!changed) return item;
+  const fields = { text: text, place: place };
+  if (Array.isArray(item.places)) fields.places = places.map((old) => (old == null ? null : place));
+  return Object.assign({}, item, fields);
 }
 
 function rqStripped(item) {
@@ -351,6 +375,16 @@ function withdraw(queue, seqs, drops) {
     const seq = queue[i].seq;
     if (seq != null && seqs.includes(seq)) drops.push(queue.splice(i, 1)[0]);
   }
+}
+
+// The lines of the page's first poll that no page saw: those after the last
+// one seen (`seen`, kept across the page's loads; null for none), or all of
+// them when the feed began anew since (its newest is older than that).
+function unseenLines(lines, seen) {
+  if (seen == null) return lines.slice();
+  const newest = lines.reduce((most, line) => Math.max(most, line.seq), 0);
+  if (newest < seen) return lines.slice();
+  return lines.filter((line) => line.seq > seen);
 }
 
 // ---- Voice stream samples ----

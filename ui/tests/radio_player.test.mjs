@@ -50,10 +50,35 @@ describe("radio poll", () => {
     assert.equal(await page.evaluate(() => voiceQueue.length + (loading ? 1 : 0)), 0, "a failed poll queues nothing");
     await p.poll();
     assert.deepEqual(native.args("radio_since").slice(1), [{ after: 2 }, { after: 2 }]);
-    await waitFor(() => p.played().length === 1, "the new line on air");
-    assert.equal(p.played()[0].text, "Box this lap.");
-    assert.deepEqual(p.played().map((a) => a.lost), [undefined], "the lines from before the page never play");
+    await waitFor(() => p.played().length === 3, "the new line on air");
+    assert.deepEqual(p.played().map((a) => [a.text, a.lost]),
+      [["Before the page.", "stale"], ["Also before.", "stale"], ["Box this lap.", undefined]],
+      "the lines from before the page never play: they are lost");
     await p.close();
+  });
+
+  test("the lines no page saw are reported lost at the first poll, the engine's own taken back", LIMIT, async () => {
+    const rows = [
+      { name: "no page before", seen: null, lost: ["Lap 3.", "Car left.", "Fuel is fine."] },
+      { name: "a page saw the first", seen: 1, lost: ["Car left.", "Fuel is fine."] },
+      { name: "a page saw them all", seen: 3, lost: [] },
+      { name: "the feed began anew since", seen: 40, lost: ["Lap 3.", "Car left.", "Fuel is fine."] },
+    ];
+    for (const row of rows) {
+      const init = row.seen === null ? null : `localStorage.setItem("radio.seen", "${row.seen}")`;
+      const p = await playerPage(suite.chrome.browser, suite.bridge.origin, {}, { init });
+      const { page, feed, native } = p;
+      feed.push({ say: "Lap 3.", t_s: 30.5 });
+      feed.push({ say: "Car left.", priority: "urgent", clip: "car_left", source: "spotter" });
+      feed.push({ say: "Fuel is fine.", source: "answer", t_s: 31 });
+      await p.poll();
+      await realDelay(50);
+      assert.deepEqual(p.played().map((a) => [a.text, a.lost]), row.lost.map((text) => [text, "stale"]), row.name);
+      const dropped = native.args("radio_dropped").map((a) => a.lines);
+      assert.deepEqual(dropped, row.lost.includes("Lap 3.") ? [[[1, 30.5]]] : [], row.name);
+      assert.equal(await page.evaluate(() => localStorage.getItem("radio.seen")), "3", row.name);
+      await p.close();
+    }
   });
 
   test("a line while the engineer is off never plays later; a muted one still moves spokenSeq", LIMIT, async () => {
@@ -181,6 +206,32 @@ describe("queue and cuts", () => {
       else assert.deepEqual(seen.queue, [row.call[0]], row.name + ": the call waits");
       await idle(page);
     }
+    await p.close();
+  });
+  test("a cut line is said again alone, with the place of the moment; the newer line after it, on its own",
+    LIMIT, async () => {
+    // Long enough to be cut at first, short once said again.
+    const p = await playerPage(suite.chrome.browser, suite.bridge.origin,
+      { engineer_voice: () => tone(p.played().length ? 0.3 : 4) });
+    const { page, feed } = p;
+    p.setStatus({}, { "nr.place_live": true });
+    await p.settle();
+    await page.evaluate(() => speak("Passed MORAES. Nice move, P3.", "engineer", null, true, null, false, 7, 3));
+    await until(page, () => playing !== null);
+    await page.clock.runFor(1000);
+    feed.state.road = { busy: false, hard: false, side: false, brake_in_s: null, place: 4 };
+    await p.poll();
+    await page.evaluate(() => {
+      speak("P4 now.", "engineer", null, true, null, false, 8, 4);
+      speak("Contact!", "urgent", "contact_damage");
+    });
+    // The audio plays on the real clock.
+    for (let i = 0; i < 100 && p.played().length < 4; i++) {
+      await p.run(100);
+      await realDelay(50);
+    }
+    assert.deepEqual(p.played().map((a) => a.text),
+      ["Passed MORAES. Nice move, P3.", "Contact!", "Passed MORAES. Nice move, P4.", "P4 now."]);
     await p.close();
   });
 });

@@ -22,7 +22,7 @@ test("the sample race's lines play in the engine's order, urgent calls never beh
   // The road wait lets a short line go while a long one waits for a braking
   // zone: off here, so that the engine's own order holds.
   await page.evaluate(() => Object.assign(features.flags, { "w1.road_wait": false, "kn.side_wait": false }));
-  // The lines from before the page opened are never said.
+  // The lines from before the page opened are never said: they are lost.
   const opened = await page.evaluate(() => spokenSeq);
   // The race lasts about 12 s at speed 20; its last line is the flag.
   let feed = [];
@@ -39,7 +39,7 @@ test("the sample race's lines play in the engine's order, urgent calls never beh
   // Reports go without waiting: the last may still be on its way to the log.
   const reported = () => suite.bridge.calls().filter((c) => c.name === "radio_played")
     .map((c) => ({ ...c.args, t_ms: c.t_ms }));
-  await waitFor(() => reported().length >= feed.filter((l) => l.seq > opened).length, "a report for every line");
+  await waitFor(() => reported().length >= feed.length, "a report for every line");
   const played = reported();
   // A line waits with its place as the engine filled it and goes with the live one.
   const same = (a, b) => a.replace(/\bP\d+\b/g, "P#") === b.replace(/\bP\d+\b/g, "P#");
@@ -49,13 +49,15 @@ test("the sample race's lines play in the engine's order, urgent calls never beh
   assert.ok(feed.filter((l) => l.seq > opened).length >= 8, "lines after the page opened");
   const order = [];
   for (const report of played) {
-    let at = left.findIndex((l) => l.seq > opened && same(l.say, report.text));
-    if (at < 0) at = left.findIndex((l) => same(l.say, report.text));
+    const at = left.findIndex((l) => same(l.say, report.text));
     assert.ok(at >= 0, "a report for a line the feed never had: " + report.text);
     order.push({ ...left[at], lost: report.lost, t_ms: report.t_ms });
     left.splice(at, 1);
   }
-  assert.deepEqual(left.filter((l) => l.seq > opened).map((l) => l.say), [], "every line reported once");
+  assert.deepEqual(left.map((l) => l.say), [], "every line reported once");
+  for (const line of order) {
+    if (line.seq <= opened) assert.equal(line.lost, "stale", line.say + " came before the page: lost");
+  }
   // At speed 20 the race says more than a real-time radio can: a line may go
   // stale while the ones before it play.
   for (const line of order) {

@@ -273,7 +273,8 @@ describe("taking the next line", () => {
       const second = line({ text: "Tyres are good.", seq: 5, at: 20, tS: 101, place: 4 });
       const queue = [first, second];
       const got = rq.takeNext(queue, 100, lifeOf(10000), talk, null, []);
-      assert.deepEqual(plain(got), { ...plain(first), text: "Fuel is fine. Tyres are good." }, `talk ${talk}`);
+      assert.deepEqual(plain(got), { ...plain(first), text: "Fuel is fine. Tyres are good.", places: [3, 4] },
+        `talk ${talk}`);
       assert.equal(queue.length, 0);
       assert.equal(first.text, "Fuel is fine.", "the first line keeps its words");
     }
@@ -296,6 +297,18 @@ describe("taking the next line", () => {
     assert.deepEqual(texts(withUrgent), ["Car left.", "Tyres."]);
     const call = rq.takeNext(withUrgent, 100, lifeOf(10000), null, null, drops);
     assert.equal(call.text, "Car left.", "an urgent call is given alone");
+  });
+
+  test("a line taken before and put back is said again alone: nothing joins it and it joins nothing", LIMIT, () => {
+    for (const talk of [free, null]) {
+      const again = line({ text: "P12. Passed MORAES. Nice move, P3.", place: 3, taken: true });
+      const queue = [again, line({ text: "P4 now.", place: 4 }), line({ text: "Tyres are good." })];
+      assert.deepEqual(plain(rq.takeNext(queue, 100, lifeOf(10000), talk, null, [])), plain(again), `talk ${talk}`);
+      assert.equal(rq.takeNext(queue, 100, lifeOf(10000), talk, null, []).text, "P4 now. Tyres are good.");
+      const behind = [line({ text: "Fuel is fine." }), again, line({ text: "Box this lap." })];
+      assert.equal(rq.takeNext(behind, 100, lifeOf(10000), talk, null, []).text, "Fuel is fine.", `talk ${talk}`);
+      assert.deepEqual(texts(behind), [again.text, "Box this lap."]);
+    }
   });
 
   test("hold off: a stale line behind a fresh one stays until the front; hold on drops it wherever it waits", LIMIT, () => {
@@ -512,6 +525,31 @@ describe("after a cut, the live place and the gap figures", () => {
     }
     const call = line({ priority: "urgent", text: "P7, car left.", place: 7 });
     assert.equal(rq.withLivePlace(call, 6), call);
+  });
+
+  test("a joined line says one place, the live one, in every part that said one", LIMIT, () => {
+    const rows = [
+      // parts [text, place], live, said
+      [[["P12.", 12], ["Passed MORAES. Nice move, P3.", 3], ["P4 now.", 4]], 4,
+        "P4. Passed MORAES. Nice move, P4. P4 now."],
+      [[["Fuel is fine.", null], ["Up to P7.", 7], ["P7 is yours, P17 ahead.", 7]], 6,
+        "Fuel is fine. Up to P6. P6 is yours, P17 ahead."],
+      [[["P5 now.", 5], ["Gap steady.", null], ["Moved up, P4.", 4]], 4, "P4 now. Gap steady. Moved up, P4."],
+      [[["P5 now.", 5], ["P5 now.", 5]], 3, "P3 now."],
+      [[["P5 now.", 5], ["Tyres are good.", 6]], 3, "P3 now. Tyres are good."],
+      [[["P5 now.", 5], ["P4 now.", 4]], null, "P5 now. P4 now."],
+    ];
+    for (const [parts, live, said] of rows) {
+      const queue = parts.map(([text, place]) => line({ text, place }));
+      const joined = rq.takeNext(queue, 100, lifeOf(10000), null, null, []);
+      const got = rq.withLivePlace(joined, live);
+      assert.equal(got.text, said, parts.map((p) => p[0]).join(" + "));
+      if (got !== joined) {
+        assert.equal(got.place, live);
+        assert.deepEqual(plain(got.places).filter((p) => p !== null && p !== live), []);
+        assert.equal(rq.withLivePlace(got, live), got, "a line with the live place stays as it is");
+      }
+    }
   });
 
   const ahead = { side: "ahead", car: "Car 12", figure: "1.2 seconds" };
@@ -915,11 +953,13 @@ function checkOneTake(queue, now, hints, where) {
       assert.equal(taken, first, `${where}: a lone line is given as it is`);
     } else {
       assert.ok(took.every((item) => item.priority !== "urgent"), `${where}: an urgent call was joined`);
-      const { text, life, ...fields } = plain(taken);
+      const { text, life, places, ...fields } = plain(taken);
       const { text: firstText, life: firstLife, ...firstFields } = plain(first);
       assert.deepEqual(fields, firstFields, `${where}: the joined line lost the first line's fields`);
       const words = took.slice(1).reduce((joined, item) => rq.joinLines(joined, item.text), first.text);
       assert.equal(text, words, `${where}: joined words`);
+      assert.ok(took.every((item) => !item.taken), `${where}: a line taken before was joined`);
+      assert.ok(places.length >= 1 && places.length <= took.length, `${where}: a place for each part kept`);
     }
     // With the hold on, a fresh urgent call always goes first.
     if (hints.talk) {

@@ -90,8 +90,11 @@ CheckedLine final_check_finish(FinalCheckRun& run) {
   const std::string& text = run.text;
   const bool portuguese = run.state.portuguese;
   guard_remember_said_line(run.state, run.now_s, text);
-  guard_log_push(run.state, run.now_s, text,
-                 final_check_is_brain(run) ? "spoken: brain" : "spoken: fallback");
+  // An answer is the driver's own: logged as one, never as the program's line.
+  const char* spoken = final_check_is_brain(run)   ? "spoken: brain"
+                       : run.line.kind == "answer" ? "spoken: answer"
+                                                   : "spoken: fallback";
+  guard_log_push(run.state, run.now_s, text, spoken);
 
   const bool fight_or_gap = line.text.find("{gap_") != std::string::npos ||
                             readings_have_any_phrase(run.readings, text, run.book.attack) ||

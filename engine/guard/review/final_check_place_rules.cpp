@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/unicode.h"
 #include "base/utf.h"
@@ -25,7 +26,9 @@
 #include "engine/guard/review/rule_tags.h"
 #include "engine/guard/text/advice_words.h"
 #include "engine/guard/text/clause_filter.h"
+#include "engine/guard/text/line_text.h"
 #include "engine/guard/text/phrase_match.h"
+#include "engine/guard/text/sentences.h"
 #include "engine/guard/text/text_trims.h"
 #include "engine/words/position_words.h"
 
@@ -145,6 +148,15 @@ bool maker_reason_holds(FinalCheckRun& run) {
   return true;
 }
 
+// The race's own gain call that names the car passed ("Passed Lima. Nice
+// move, P5."): its first sentence is the pass, with no place in it.
+bool names_the_pass(const QueuedLine& line) {
+  if (!line.own_gain_call || line.kind != "fallback") return false;
+  const std::vector<std::string_view> sentences = guard_split_sentences(line.text);
+  if (sentences.size() < 2) return false;
+  return !holds(sentences.front(), "{class_place}") && !text_has_place_token(sentences.front());
+}
+
 // A place change worded for the place held now, against the place heard.
 void place_move_rejudged(FinalCheckRun& run) {
   QueuedLine& line = run.line;
@@ -157,6 +169,8 @@ void place_move_rejudged(FinalCheckRun& run) {
   std::uint8_t direction = line.place_move;
   if (differs) direction = *now < *heard ? kPlaceGained : kPlaceLost;
   const double age_s = run.now_s - line.made_at;
+  // A pass still true is said as the pass: its place is refilled when said.
+  if (direction == line.place_move && names_the_pass(line)) return;
   const WordsContext context = words_context(run);
   const bool fallback = line.kind == "fallback";
   if (fallback && age_s > 8.0 && heard && !differs &&

@@ -291,6 +291,49 @@ TEST(final_check_line_rewrites, a_place_change_is_judged_again_against_the_place
   }
 }
 
+TEST(final_check_line_rewrites, a_pass_call_keeps_its_pass_while_the_place_holds) {
+  struct Row {
+    const char* what;
+    const char* text;
+    bool own_gain;
+    double age_s;
+    std::optional<std::string> heard;
+    std::string want;  // "": unchanged
+  };
+  const Row rows[] = {
+      {"waited 8.5 s, the place heard", "Passed Lima. Nice move, P{class_place}.", true, 8.5, "5",
+       ""},
+      {"waited 6 s, nothing heard", "Passed Lima. Nice move, P{class_place}.", true, 6, {}, ""},
+      {"gained again since", "Passed Lima. Nice move, P{class_place}.", true, 9, "7", ""},
+      {"in Portuguese", "Você passou o Lima. Boa, P{class_place}.", true, 8.5, "5", ""},
+      {"lost since: no longer true", "Passed Lima. Nice move, P{class_place}.", true, 2, "4",
+       "Dropped to P{class_place}."},
+      {"a nameless gain", "Nice move, P{class_place}.", true, 8.5, "5", "P{class_place} now."},
+      {"not the race's own call", "Passed Lima. Nice move, P{class_place}.", false, 8.5, "5",
+       "P{class_place} now."},
+  };
+  const InstalledSwitches switches{{"s3.stale_move_plain", true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Scene scene{.line = line_of(row.text, "fallback")};
+    scene.state.portuguese = std::string_view(row.text).starts_with("Você");
+    scene.line.made_at = kPlaceNow - row.age_s;
+    scene.line.place_move = kPlaceGained;
+    scene.line.own_gain_call = row.own_gain;
+    scene.line.place_said = "5";
+    if (row.heard) scene.state.place_heard = TimedText{kPlaceNow - 3, *row.heard};
+    scene.facts.emplace("class_place", "5");
+    const Outcome out = run_step(final_check_line_rewrites, scene);
+    if (row.want.empty()) {
+      EXPECT_EQ(out.line.text, scene.line.text);
+      EXPECT_EQ(out.line.place_move, kPlaceGained);
+      EXPECT_TRUE(out.state.log.empty());
+    } else {
+      EXPECT_EQ(out.line.text, row.want);
+    }
+  }
+}
+
 TEST(final_check_crawl_gaps, gap_clauses_go_while_we_crawl) {
   const InstalledSwitches on{{"s3.no_gap_crawling", true}};
   Scene scene{.line = line_of("Gap {gap_ahead}, keep it tidy.")};

@@ -145,7 +145,8 @@ TEST(final_check_finish, topics_of_a_brain_line_come_from_its_words) {
       EXPECT_EQ(survivor.state.log.back().reason, "spoken: brain");
     } else {
       EXPECT_EQ(checked.topic_severity, given);
-      EXPECT_EQ(survivor.state.log.back().reason, "spoken: fallback");
+      EXPECT_EQ(survivor.state.log.back().reason,
+                kind == "answer" ? "spoken: answer" : "spoken: fallback");
     }
   }
 }
@@ -207,7 +208,7 @@ TEST(guard_check_line, a_clip_comes_back_and_an_answer_is_spoken_as_fallback) {
       guard_check_line(answering, kCheckNow, answer, false, "green", {});
   ASSERT_TRUE(answered);
   EXPECT_EQ(answering.log.back(),
-            (GuardLogEntry{"Copy, keep it tidy.", "spoken: fallback", kCheckNow}));
+            (GuardLogEntry{"Copy, keep it tidy.", "spoken: answer", kCheckNow}));
   EXPECT_EQ(answering.unasked_said_at, std::nullopt);
   EXPECT_TRUE(answered->asked);
 }
