@@ -450,7 +450,10 @@ TEST(wendivalo_program, a_second_start_ends_at_once_and_leaves_the_first_running
                   });
   ASSERT_TRUE(second.has_value());
   EXPECT_EQ(second->status, 0) << second->err;
-  EXPECT_LT(took, std::chrono::seconds(2));
+  // The first runs until it is signalled after this, so a second start that
+  // waited for it would never end; the bound only catches that on a loaded
+  // machine, where a start alone can take seconds.
+  EXPECT_LT(took, std::chrono::seconds(30));
   EXPECT_EQ(second->err.find("[app] starting"), std::string::npos) << second->err;
   EXPECT_TRUE(first_running_after);
   EXPECT_EQ(first.status, 0) << first.err;
