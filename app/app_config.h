@@ -14,7 +14,7 @@
 
 #include "app/settings/settings.h"
 #include "app/version.h"  // generated from the CMake project version
-#include "collector/collector_config.h"
+#include "collector/loop/collector_config.h"
 #include "collector/server/backend_client.h"
 
 namespace wendivalo::app {

@@ -25,10 +25,10 @@
 #include <variant>
 #include <vector>
 
-#include "collector/collector_config.h"
-#include "collector/collector_run.h"
+#include "collector/loop/collector_config.h"
+#include "collector/loop/collector_run.h"
 #include "collector/recording/ktf_reader.h"
-#include "collector/live_status.h"
+#include "collector/status/live_status.h"
 #include "collector/testing/temp_folder.h"
 
 namespace {

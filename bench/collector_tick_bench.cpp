@@ -10,10 +10,10 @@
 #include <utility>
 
 #include "base/testing/alloc_counter.h"
-#include "collector/collector_tick.h"
 #include "collector/engineer/engineer.h"
-#include "collector/live_status.h"
-#include "collector/session_folder.h"
+#include "collector/loop/collector_tick.h"
+#include "collector/session/session_folder.h"
+#include "collector/status/live_status.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "app/shell/engine.h"
 #include "bench/call_times.h"
 #include "bench/full_live_status.h"
-#include "collector/live_status.h"
+#include "collector/status/live_status.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 
 #include "base/json_writer.h"
 #include "base/testing/alloc_counter.h"
-#include "collector/collection_loop.h"
+#include "collector/loop/collection_loop.h"
 #include "lmu/image_layout.h"
 #include "lmu/testing/image_encoder.h"
 

@@ -23,10 +23,10 @@
 #include "base/testing/alloc_counter.h"
 #include "bench/bench_race.h"
 #include "bench/call_times.h"
-#include "collector/collector_tick.h"
 #include "collector/engineer/engineer.h"
-#include "collector/live_status.h"
-#include "collector/session_folder.h"
+#include "collector/loop/collector_tick.h"
+#include "collector/session/session_folder.h"
+#include "collector/status/live_status.h"
 #include "collector/testing/temp_folder.h"
 #include "snapshot/testing/scenario_builder.h"
 

@@ -32,12 +32,12 @@
 #include <vector>
 
 #include "bench/call_times.h"
-#include "collector/live_status.h"
 #include "collector/ptt/ptt_button.h"
 #include "collector/ptt/ptt_microphone.h"
 #include "collector/ptt/ptt_speech.h"
 #include "collector/ptt/ptt_state.h"
 #include "collector/ptt/ptt_worker.h"
+#include "collector/status/live_status.h"
 #include "platform/audio_capture_fake.h"
 #include "platform/raw_input_fake.h"
 

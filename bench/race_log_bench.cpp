@@ -32,7 +32,7 @@
 #include "collector/server/moment_bundle.h"
 #include "collector/server/race_log.h"
 #include "collector/server/race_log_sender.h"
-#include "collector/session_folder.h"
+#include "collector/session/session_folder.h"
 
 namespace {
 

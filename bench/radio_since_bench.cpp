@@ -19,7 +19,7 @@
 #include "base/testing/alloc_counter.h"
 #include "bench/call_times.h"
 #include "bench/full_live_status.h"
-#include "collector/live_status.h"
+#include "collector/status/live_status.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "collector/records/saved_sessions.h"
 #include "collector/records/session_record_json.h"
 #include "collector/records/small_files.h"
-#include "collector/session_saver.h"
+#include "collector/session/session_saver.h"
 #include "collector/testing/temp_folder.h"
 #include "engine/session/session_tracker.h"
 

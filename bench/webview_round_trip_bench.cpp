@@ -18,7 +18,7 @@
 #include "app/display_tests/xvfb_server.h"
 #include "base/json.h"
 #include "bench/full_live_status.h"
-#include "collector/live_status.h"
+#include "collector/status/live_status.h"
 #include "platform/webview/web_view_gtk.h"
 
 namespace {

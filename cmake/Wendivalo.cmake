@@ -36,17 +36,19 @@ function(wendivalo_product_first target)
 endfunction()
 
 # wendivalo_test(<name> SOURCES ... LIBS ... [SHARDS <n>] [OWN_PROCESS <case> ...]
-#                [PATHS <key> <value> ...]): one GoogleTest binary. CTest runs it
-# as <n> shards (<name>/1 ... <name>/<n>, default 2) that split its cases
-# between them, so a binary starts a few times rather than once a case. A case
-# of OWN_PROCESS (it changes the environment or the process locale) runs alone
-# as <name>/<case> instead. PATHS are the base/testing/test_paths.h values the
-# binary reads besides shared_data and binary_dir (generator expressions allowed).
+#                [PATHS <key> <value> ...] [UNITY_JOIN <folder> ...]): one
+# GoogleTest binary. CTest runs it as <n> shards (<name>/1 ... <name>/<n>,
+# default 2) that split its cases between them, so a binary starts a few times
+# rather than once a case. A case of OWN_PROCESS (it changes the environment or
+# the process locale) runs alone as <name>/<case> instead. PATHS are the
+# base/testing/test_paths.h values the binary reads besides shared_data and
+# binary_dir (generator expressions allowed). UNITY_JOIN is wendivalo_unity's
+# JOIN.
 function(wendivalo_test name)
   if(NOT WENDIVALO_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "SHARDS" "SOURCES;LIBS;OWN_PROCESS;PATHS" ${ARGN})
+  cmake_parse_arguments(T "" "SHARDS" "SOURCES;LIBS;OWN_PROCESS;PATHS;UNITY_JOIN" ${ARGN})
   if(NOT T_SHARDS)
     set(T_SHARDS 2)
   endif()
@@ -64,7 +66,7 @@ function(wendivalo_test name)
 
   set(sources ${T_SOURCES})
   if(WENDIVALO_UNITY)
-    wendivalo_unity_batches(sources ${name} ${T_SOURCES})
+    wendivalo_unity_batches(sources ${name} ${T_SOURCES} JOIN ${T_UNITY_JOIN})
   endif()
   add_executable(${name} ${sources} "${paths_file}")
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -100,16 +102,17 @@ function(wendivalo_test name)
   endforeach()
 endfunction()
 
-# wendivalo_unity(<target> [ALONE <source> ...]): in unity builds, the
-# target's sources in the source tree become batches of one folder each
-# (wendivalo_unity_batches). ALONE sources (relative to the current folder) and
-# those outside the source tree (generated) are compiled alone: a file whose
-# own names clash with another file's of its folder goes there.
+# wendivalo_unity(<target> [ALONE <source> ...] [JOIN <folder> ...]): in unity
+# builds, the target's sources in the source tree become batches of one folder
+# each (wendivalo_unity_batches). ALONE sources (relative to the current folder)
+# and those outside the source tree (generated) are compiled alone: a file whose
+# own names clash with another file's of its batch goes there. JOIN folders are
+# batched with the current folder (see wendivalo_unity_batches).
 function(wendivalo_unity target)
   if(NOT WENDIVALO_UNITY)
     return()
   endif()
-  cmake_parse_arguments(U "" "" "ALONE" ${ARGN})
+  cmake_parse_arguments(U "" "" "ALONE;JOIN" ${ARGN})
   list(TRANSFORM U_ALONE PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
   get_target_property(all ${target} SOURCES)
   set(batched "")
@@ -124,33 +127,44 @@ function(wendivalo_unity target)
     endif()
   endforeach()
   if(batched)
-    wendivalo_unity_batches(batches ${target} ${batched})
+    wendivalo_unity_batches(batches ${target} ${batched} JOIN ${U_JOIN})
     set_property(TARGET ${target} PROPERTY SOURCES ${batches} ${alone})
   endif()
 endfunction()
 
-# wendivalo_unity_batches(<out-var> <name> <source> ...): the sources as batch
-# files of up to WENDIVALO_UNITY_BATCH sources of one folder each, so that a
-# batch reads the project headers once. A batch names its sources relative to
-# the project folder (found through the include path), so its text is the same
-# in any clone and the compiler cache serves it.
+# wendivalo_unity_batches(<out-var> <name> <source> ... [JOIN <folder> ...]):
+# the sources as batch files of up to WENDIVALO_UNITY_BATCH sources of one
+# folder each, so that a batch reads the project headers once. The sources of a
+# JOIN folder (relative to the current folder) count as the current folder's,
+# and those of its tests/ as the current folder's tests/: rooms of a few files
+# that read the same headers. A batch names its sources relative to the project
+# folder (found through the include path), so its text is the same in any clone
+# and the compiler cache serves it.
 function(wendivalo_unity_batches out name)
-  # Sorted by folder, then name: "a/b.cpp" must not fall between the files of
+  cmake_parse_arguments(B "" "" "JOIN" ${ARGN})
+  # Sorted by folder, then path: "a/b.cpp" must not fall between the files of
   # "a/b/", or a folder would be split in two runs and its first batch rewritten.
   set(sources "")
-  foreach(src IN LISTS ARGN)
+  foreach(src IN LISTS B_UNPARSED_ARGUMENTS)
     get_filename_component(src_folder "${src}" DIRECTORY)
-    get_filename_component(src_name "${src}" NAME)
-    list(APPEND sources "${src_folder}//${src_name}")
+    foreach(join IN LISTS B_JOIN)
+      set(joined "${CMAKE_CURRENT_SOURCE_DIR}/${join}")
+      if(src_folder STREQUAL joined OR src_folder STREQUAL "${joined}/tests")
+        string(REPLACE "${joined}" "${CMAKE_CURRENT_SOURCE_DIR}" src_folder "${src_folder}")
+      endif()
+    endforeach()
+    list(APPEND sources "${src_folder}//${src}")
   endforeach()
   list(SORT sources)
-  list(TRANSFORM sources REPLACE "//" "/")
   set(batches "")
   set(folder "")
   set(text "")
   set(count 0)
-  foreach(src IN LISTS sources)
-    get_filename_component(src_folder "${src}" DIRECTORY)
+  foreach(entry IN LISTS sources)
+    string(FIND "${entry}" "//" cut)
+    string(SUBSTRING "${entry}" 0 ${cut} src_folder)
+    math(EXPR cut "${cut} + 2")
+    string(SUBSTRING "${entry}" ${cut} -1 src)
     if(count EQUAL WENDIVALO_UNITY_BATCH OR (count GREATER 0 AND NOT src_folder STREQUAL folder))
       _wendivalo_unity_write()
     endif()
@@ -246,9 +260,10 @@ endfunction()
 # tests/*_test.cpp of the folder and its SUBDIRS; and, in fuzz builds, one
 # libFuzzer binary per fuzz/*_fuzz.cpp of the folder and its SUBDIRS. The
 # TEST_ arguments are wendivalo_test's for the test binary; UNITY_ALONE are
-# wendivalo_unity's ALONE sources of both libraries.
+# wendivalo_unity's ALONE sources of both libraries, UNITY_JOIN its JOIN
+# folders of the library and the test binary.
 function(wendivalo_folder_library folder)
-  cmake_parse_arguments(L "" "TEST_SHARDS" "SUBDIRS;DEPS;PRIVATE_DEPS;TEST_LIBS;TEST_OWN_PROCESS;TEST_PATHS;UNITY_ALONE" ${ARGN})
+  cmake_parse_arguments(L "" "TEST_SHARDS" "SUBDIRS;DEPS;PRIVATE_DEPS;TEST_LIBS;TEST_OWN_PROCESS;TEST_PATHS;UNITY_ALONE;UNITY_JOIN" ${ARGN})
   set(lib wendivalo_${folder})
   set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
   foreach(sub IN LISTS L_SUBDIRS)
@@ -257,7 +272,7 @@ function(wendivalo_folder_library folder)
   list(TRANSFORM dirs APPEND /*.cpp OUTPUT_VARIABLE source_globs)
   file(GLOB sources CONFIGURE_DEPENDS ${source_globs})
   add_library(${lib} ${sources})
-  wendivalo_unity(${lib} ALONE ${L_UNITY_ALONE})
+  wendivalo_unity(${lib} ALONE ${L_UNITY_ALONE} JOIN ${L_UNITY_JOIN})
   target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${lib} PUBLIC ${L_DEPS} PRIVATE fmt::fmt ${L_PRIVATE_DEPS})
 
@@ -276,7 +291,8 @@ function(wendivalo_folder_library folder)
   if(test_sources)
     wendivalo_test(${folder}_tests SOURCES ${test_sources}
       LIBS ${lib} ${testing_lib} ${L_TEST_LIBS} fmt::fmt
-      SHARDS ${L_TEST_SHARDS} OWN_PROCESS ${L_TEST_OWN_PROCESS} PATHS ${L_TEST_PATHS})
+      SHARDS ${L_TEST_SHARDS} OWN_PROCESS ${L_TEST_OWN_PROCESS} PATHS ${L_TEST_PATHS}
+      UNITY_JOIN ${L_UNITY_JOIN})
   endif()
 
   list(TRANSFORM dirs APPEND /fuzz/*_fuzz.cpp OUTPUT_VARIABLE fuzz_globs)

@@ -18,7 +18,7 @@
 
 #include "app/commands/app_invoke_handler.h"
 #include "app/records/page_records.h"
-#include "collector/live_status.h"
+#include "collector/status/live_status.h"
 
 namespace wendivalo::app {
 

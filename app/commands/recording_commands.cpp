@@ -18,10 +18,10 @@
 #include "app/shell/engine.h"
 #include "app/shell/recording_import.h"
 #include "base/json_writer.h"
-#include "collector/app_log.h"
 #include "collector/recording/recording_analysis.h"
 #include "collector/recording/recording_folders.h"
 #include "collector/records/saved_sessions.h"
+#include "collector/status/app_log.h"
 
 namespace wendivalo::app {
 namespace {

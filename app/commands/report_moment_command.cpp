@@ -2,7 +2,7 @@
 
 #include "app/shell/engine.h"
 #include "base/json_writer.h"
-#include "collector/collector_tick.h"
+#include "collector/loop/collector_tick.h"
 #include "engine/features/feature_registry.h"
 
 namespace wendivalo::app {

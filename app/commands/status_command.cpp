@@ -10,8 +10,8 @@
 #include "app/shell/server_connection.h"
 #include "app/update/update_offer.h"
 #include "base/utf.h"
-#include "collector/app_log.h"
-#include "collector/collector_tick.h"
+#include "collector/loop/collector_tick.h"
+#include "collector/status/app_log.h"
 
 namespace wendivalo::app {
 

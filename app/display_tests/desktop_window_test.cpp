@@ -41,7 +41,7 @@
 #include "app/version.h"
 #include "base/json.h"
 #include "base/testing/test_paths.h"
-#include "collector/game_detection.h"
+#include "collector/games/game_detection.h"
 #include "collector/testing/temp_folder.h"
 #include "platform/audio_capture_fake.h"
 #include "platform/folder_picker.h"

@@ -19,8 +19,8 @@
 
 #include "app/settings/settings.h"
 #include "base/json.h"
-#include "collector/game_setup_checks.h"
-#include "collector/live_status.h"
+#include "collector/games/game_setup_checks.h"
+#include "collector/status/live_status.h"
 #include "engine/features/feature.h"
 
 namespace wendivalo::app {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "collector/app_log.h"
+#include "collector/status/app_log.h"
 
 namespace wendivalo::app {
 namespace {

@@ -21,7 +21,7 @@
 #include "app/shell/context_thread.h"
 #include "app/shell/desktop_host.h"
 #include "app/update/update_loop.h"
-#include "collector/app_log.h"
+#include "collector/status/app_log.h"
 #include "engine/features/feature_registry.h"
 #include "platform/folder_picker.h"
 #include "platform/single_instance.h"

@@ -10,7 +10,7 @@
 #include "app/shell/engine.h"
 #include "app/shell/server_connection.h"
 #include "base/json_writer.h"
-#include "collector/collector_run.h"
+#include "collector/loop/collector_run.h"
 #include "collector/ptt/ptt_worker_config.h"
 #include "collector/sources/replay_env.h"
 

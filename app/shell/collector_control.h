@@ -15,8 +15,8 @@
 #include <string>
 
 #include "app/app_config.h"
-#include "collector/collector_config.h"
-#include "collector/live_status.h"
+#include "collector/loop/collector_config.h"
+#include "collector/status/live_status.h"
 
 namespace wendivalo::app {
 

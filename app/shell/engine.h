@@ -28,8 +28,8 @@
 #include "app/update/pending_update.h"
 #include "base/json.h"
 #include "collector/engineer/engineer_state.h"
-#include "collector/live_status.h"
 #include "collector/ptt/ptt_worker_config.h"
+#include "collector/status/live_status.h"
 #include "platform/webview/web_view_host.h"
 
 namespace wendivalo::app {

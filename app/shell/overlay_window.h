@@ -21,7 +21,7 @@
 #include "app/settings/settings.h"
 #include "app/settings/settings_file.h"
 #include "base/result.h"
-#include "collector/game_detection.h"
+#include "collector/games/game_detection.h"
 #include "platform/webview/web_view_host.h"
 
 namespace wendivalo::app {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "collector/app_log.h"
 #include "collector/recording/recorded_session_rebuild.h"
+#include "collector/status/app_log.h"
 
 namespace wendivalo::app {
 

@@ -14,8 +14,8 @@
 #include "app/shell/engine.h"
 #include "app/shell/settings_update.h"
 #include "base/utf.h"
-#include "collector/app_log.h"
 #include "collector/engineer/engineer_state.h"
+#include "collector/status/app_log.h"
 #include "engine/guard/review/radio_levels.h"
 
 namespace wendivalo::app {

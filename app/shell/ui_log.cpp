@@ -5,8 +5,8 @@
 
 #include "app/commands/command_table.h"
 #include "app/shell/engine.h"
-#include "collector/app_log.h"
 #include "collector/server/endpoints_engineer.h"
+#include "collector/status/app_log.h"
 
 namespace wendivalo::app {
 

@@ -33,8 +33,8 @@
 #include "base/json.h"
 #include "base/json_writer.h"
 #include "base/resources.h"
-#include "collector/app_log.h"
 #include "collector/server/endpoints_engineer.h"
+#include "collector/status/app_log.h"
 #include "platform/webview/web_view_headless.h"
 #include "ui/assets.h"
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "base/result.h"
-#include "collector/live_status.h"
+#include "collector/status/live_status.h"
 
 namespace wendivalo::app {
 

@@ -21,13 +21,13 @@
 
 #include "app/tests/output_marks.h"
 #include "bench/bench_race.h"
-#include "collector/collector_tick.h"
 #include "collector/engineer/engineer.h"
 #include "collector/engineer/engineer_step.h"
-#include "collector/live_status.h"
-#include "collector/session_folder.h"
+#include "collector/loop/collector_tick.h"
+#include "collector/session/session_folder.h"
+#include "collector/status/live_status.h"
+#include "collector/status/timeline_writer.h"
 #include "collector/testing/temp_folder.h"
-#include "collector/timeline_writer.h"
 
 namespace wendivalo {
 namespace {

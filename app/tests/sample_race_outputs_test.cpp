@@ -23,14 +23,14 @@
 #include "app/tests/output_marks.h"
 #include "base/files.h"
 #include "base/testing/test_paths.h"
-#include "collector/collector_tick.h"
 #include "collector/engineer/engineer.h"
 #include "collector/engineer/engineer_step.h"
-#include "collector/loop_state.h"
-#include "collector/session_folder.h"
+#include "collector/loop/collector_tick.h"
+#include "collector/loop/loop_state.h"
+#include "collector/session/session_folder.h"
 #include "collector/sources/replay_source.h"
+#include "collector/status/timeline_writer.h"
 #include "collector/testing/temp_folder.h"
-#include "collector/timeline_writer.h"
 
 namespace wendivalo {
 namespace {

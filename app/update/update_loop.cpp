@@ -15,8 +15,8 @@
 #include "app/update_config.h"
 #include "app/version.h"
 #include "base/utf.h"
-#include "collector/collector_tick.h"
-#include "collector/live_status.h"
+#include "collector/loop/collector_tick.h"
+#include "collector/status/live_status.h"
 #include "platform/installer.h"
 #include "platform/ui_languages.h"
 

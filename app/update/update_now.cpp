@@ -3,7 +3,7 @@
 #include "app/commands/command_table.h"
 #include "app/shell/engine.h"
 #include "app/update/update_install.h"
-#include "collector/collector_tick.h"
+#include "collector/loop/collector_tick.h"
 
 namespace wendivalo::app {
 

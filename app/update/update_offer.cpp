@@ -5,7 +5,7 @@
 #include <mutex>
 #include <utility>
 
-#include "collector/app_log.h"
+#include "collector/status/app_log.h"
 
 namespace wendivalo::app {
 

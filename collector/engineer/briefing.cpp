@@ -8,9 +8,9 @@
 #include "base/json_writer.h"
 #include "base/numbers.h"
 #include "base/utf.h"
-#include "collector/app_log.h"
 #include "collector/engineer/notebook.h"
 #include "collector/records/history_reply.h"
+#include "collector/status/app_log.h"
 #include "engine/features/feature_registry.h"
 #include "engine/moments/history_briefing.h"
 

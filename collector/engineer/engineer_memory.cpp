@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "collector/app_log.h"
 #include "collector/engineer/briefing.h"
 #include "collector/engineer/knowledge.h"
 #include "collector/engineer/lap_book.h"
 #include "collector/engineer/notebook.h"
 #include "collector/records/session_record_json.h"
+#include "collector/status/app_log.h"
 #include "engine/digest/event_candidates.h"
 #include "engine/events/spotter.h"
 #include "engine/features/feature_registry.h"

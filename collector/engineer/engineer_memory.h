@@ -20,7 +20,7 @@
 #include <span>
 
 #include "collector/engineer/engineer_state.h"
-#include "collector/radio_line_record.h"
+#include "collector/status/radio_line_record.h"
 #include "engine/events/race_event.h"
 #include "snapshot/game_snapshot.h"
 

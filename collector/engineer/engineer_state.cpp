@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "collector/app_log.h"
 #include "collector/records/levels_json.h"
+#include "collector/status/app_log.h"
 #include "engine/digest/warm_up.h"
 #include "engine/events/event_stream.h"
 

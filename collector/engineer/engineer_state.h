@@ -27,7 +27,6 @@
 
 #include "base/json.h"
 #include "collector/engineer/briefing.h"
-#include "collector/live_status.h"
 #include "collector/records/ask_request_items.h"
 #include "collector/records/engineer_context_json.h"
 #include "collector/records/notebook_json.h"
@@ -36,6 +35,7 @@
 #include "collector/server/feature_fetch.h"
 #include "collector/server/one_shot_channel.h"
 #include "collector/server/race_log.h"
+#include "collector/status/live_status.h"
 #include "engine/digest/digest_state.h"
 #include "engine/digest/facts/build_facts.h"
 #include "engine/digest/facts/review_facts.h"

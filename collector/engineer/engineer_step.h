@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "collector/engineer/engineer_state.h"
-#include "collector/radio_line_record.h"
+#include "collector/status/radio_line_record.h"
 #include "engine/events/race_event.h"
 #include "engine/guard/review/review_facts_source.h"
 #include "engine/records/facts.h"

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "base/json_writer.h"
-#include "collector/app_version.h"
 #include "collector/engineer/engineer_log.h"
 #include "collector/engineer/engineer_memory.h"
 #include "collector/records/levels_json.h"
 #include "collector/server/backend_client.h"
 #include "collector/server/feature_fetch.h"
 #include "collector/server/race_log.h"
+#include "collector/status/app_version.h"
 #include "engine/digest/digest_reset.h"
 #include "engine/features/feature_registry.h"
 #include "engine/guard/review/guard_state.h"

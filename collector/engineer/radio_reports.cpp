@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "base/json_writer.h"
-#include "collector/app_log.h"
-#include "collector/radio_line_record.h"
 #include "collector/server/race_log.h"
+#include "collector/status/app_log.h"
+#include "collector/status/radio_line_record.h"
 #include "engine/guard/review/played_memory.h"
 
 namespace wendivalo::collector {

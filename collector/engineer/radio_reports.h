@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "collector/engineer/engineer_state.h"
-#include "collector/live_status.h"
+#include "collector/status/live_status.h"
 
 namespace wendivalo::collector {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "base/json_writer.h"
-#include "collector/collector_run.h"
+#include "collector/loop/collector_run.h"
 #include "collector/server/race_log.h"
 #include "engine/features/feature_registry.h"
 

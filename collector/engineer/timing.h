@@ -19,7 +19,7 @@
 #include "base/json.h"
 #include "collector/engineer/engineer_state.h"
 #include "collector/engineer/engineer_step.h"
-#include "collector/request_health.h"
+#include "collector/status/request_health.h"
 #include "snapshot/game_snapshot.h"
 
 namespace wendivalo::collector {

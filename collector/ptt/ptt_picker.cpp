@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "collector/app_log.h"
+#include "collector/status/app_log.h"
 #include "platform/key_names.h"
 
 namespace wendivalo::collector {

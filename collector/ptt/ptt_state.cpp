@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "base/numbers.h"
-#include "collector/app_log.h"
+#include "collector/status/app_log.h"
 
 namespace wendivalo::collector {
 namespace {

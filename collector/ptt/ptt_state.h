@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "collector/live_status.h"
 #include "collector/ptt/ptt_take.h"
+#include "collector/status/live_status.h"
 
 namespace wendivalo::collector {
 

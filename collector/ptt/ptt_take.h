@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "collector/live_status.h"
+#include "collector/status/live_status.h"
 
 namespace wendivalo::collector {
 

@@ -7,7 +7,7 @@
 
 #include "base/json.h"
 #include "collector/ptt/ptt_take.h"
-#include "collector/session_folder.h"
+#include "collector/session/session_folder.h"
 
 namespace wendivalo::collector {
 

@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
-#include "collector/live_status.h"
 #include "collector/ptt/ptt_take.h"
+#include "collector/status/live_status.h"
 
 namespace wendivalo::collector {
 

@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "collector/app_log.h"
 #include "collector/ptt/ptt_saved.h"
 #include "collector/ptt/ptt_speech.h"
 #include "collector/ptt/ptt_wav.h"
+#include "collector/status/app_log.h"
 
 namespace wendivalo::collector {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <utility>
 
-#include "collector/file_errors.h"
 #include "collector/recording/internal/xor_bytes.h"
+#include "collector/status/file_errors.h"
 
 namespace wendivalo::collector {
 namespace {

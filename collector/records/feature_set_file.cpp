@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "collector/file_errors.h"
 #include "collector/records/saved_sessions.h"
+#include "collector/status/file_errors.h"
 #include "engine/features/feature_json.h"
 
 namespace wendivalo::collector {

@@ -16,9 +16,9 @@
 #include <utility>
 
 #include "base/files.h"
-#include "collector/file_errors.h"
 #include "collector/records/session_record_json.h"
 #include "collector/records/small_files.h"
+#include "collector/status/file_errors.h"
 
 namespace wendivalo::collector {
 namespace {

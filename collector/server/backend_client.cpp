@@ -8,8 +8,8 @@
 
 #include "base/json_writer.h"
 #include "base/utf.h"
-#include "collector/app_version.h"
-#include "collector/request_health.h"
+#include "collector/status/app_version.h"
+#include "collector/status/request_health.h"
 #include "engine/features/feature_registry.h"
 #include "platform/host_name.h"
 

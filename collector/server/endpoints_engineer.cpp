@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "base/json_writer.h"
-#include "collector/app_version.h"
 #include "collector/records/engineer_context_json.h"
 #include "collector/records/feature_set_file.h"
 #include "collector/server/internal/endpoint_steps.h"
+#include "collector/status/app_version.h"
 
 namespace wendivalo::collector {
 

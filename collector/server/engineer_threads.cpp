@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "collector/app_log.h"
+#include "collector/status/app_log.h"
 
 namespace wendivalo::collector {
 namespace {

@@ -5,9 +5,9 @@
 #include <utility>
 #include <variant>
 
-#include "collector/app_log.h"
 #include "collector/records/feature_set_file.h"
 #include "collector/server/endpoints_engineer.h"
+#include "collector/status/app_log.h"
 #include "engine/features/feature_registry.h"
 
 namespace wendivalo::collector {

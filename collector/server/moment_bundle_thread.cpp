@@ -3,10 +3,10 @@
 #include <thread>
 #include <utility>
 
-#include "collector/app_log.h"
-#include "collector/app_version.h"
 #include "collector/server/endpoints_sessions.h"
 #include "collector/server/moment_bundle.h"
+#include "collector/status/app_log.h"
+#include "collector/status/app_version.h"
 
 namespace wendivalo::collector {
 

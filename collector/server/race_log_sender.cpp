@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "collector/request_health.h"
 #include "collector/server/endpoints_sessions.h"
+#include "collector/status/request_health.h"
 
 namespace wendivalo::collector {
 namespace json = base::json;

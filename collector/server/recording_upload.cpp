@@ -14,9 +14,9 @@
 #include "base/files.h"
 #include "base/overloaded.h"
 #include "base/utf.h"
-#include "collector/app_log.h"
 #include "collector/server/endpoints_sessions.h"
 #include "collector/server/recording_files.h"
+#include "collector/status/app_log.h"
 
 namespace wendivalo::collector {
 

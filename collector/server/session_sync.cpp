@@ -12,10 +12,10 @@
 #include "base/json.h"
 #include "base/json_writer.h"
 #include "base/utf.h"
-#include "collector/app_log.h"
 #include "collector/records/saved_sessions.h"
 #include "collector/records/small_files.h"
 #include "collector/server/endpoints_sessions.h"
+#include "collector/status/app_log.h"
 
 namespace wendivalo::collector {
 

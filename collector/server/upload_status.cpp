@@ -6,8 +6,8 @@
 
 #include "base/json_writer.h"
 #include "base/utf.h"
-#include "collector/app_log.h"
 #include "collector/server/endpoints_sessions.h"
+#include "collector/status/app_log.h"
 
 namespace wendivalo::collector {
 

@@ -12,8 +12,8 @@
 
 #include "base/json_writer.h"
 #include "base/overloaded.h"
-#include "collector/collector_tick.h"
-#include "collector/game_setup_checks.h"
+#include "collector/games/game_setup_checks.h"
+#include "collector/loop/collector_tick.h"
 #include "collector/recording/ktf_writer.h"
 #include "f1/hardware_settings.h"
 #include "f1/packet_decoder.h"

@@ -20,11 +20,11 @@
 #include <span>
 
 #include "base/result.h"
-#include "collector/collector_config.h"
-#include "collector/live_status.h"
-#include "collector/loop_state.h"
-#include "collector/session_folder.h"
+#include "collector/loop/collector_config.h"
+#include "collector/loop/loop_state.h"
+#include "collector/session/session_folder.h"
 #include "collector/sources/udp_socket.h"
+#include "collector/status/live_status.h"
 #include "f1/udp_settings.h"
 
 namespace wendivalo::collector {

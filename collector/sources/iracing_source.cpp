@@ -7,10 +7,10 @@
 
 #include "base/files.h"
 #include "base/json_writer.h"
-#include "collector/collector_tick.h"
-#include "collector/file_errors.h"
+#include "collector/loop/collector_tick.h"
 #include "collector/recording/ktf_writer.h"
 #include "collector/recording/lz4_file_writer.h"
+#include "collector/status/file_errors.h"
 #include "iracing/app_ini.h"
 #include "iracing/shared_memory.h"
 #include "iracing/telemetry_snapshot.h"

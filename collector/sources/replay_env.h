@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "collector/collector_config.h"
+#include "collector/loop/collector_config.h"
 
 namespace wendivalo::collector {
 

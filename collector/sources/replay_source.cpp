@@ -16,13 +16,13 @@
 #include <variant>
 
 #include "base/json_writer.h"
-#include "collector/app_log.h"
-#include "collector/collector_run.h"
-#include "collector/collector_tick.h"
-#include "collector/file_errors.h"
+#include "collector/loop/collector_run.h"
+#include "collector/loop/collector_tick.h"
 #include "collector/ptt/ptt_takes.h"
 #include "collector/recording/ktf_reader.h"
 #include "collector/sources/f1_source.h"
+#include "collector/status/app_log.h"
+#include "collector/status/file_errors.h"
 #include "f1/packet_decoder.h"
 #include "f1/state.h"
 #include "iracing/telemetry_snapshot.h"

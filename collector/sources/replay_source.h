@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "base/result.h"
-#include "collector/collector_config.h"
-#include "collector/loop_state.h"
+#include "collector/loop/collector_config.h"
+#include "collector/loop/loop_state.h"
+#include "collector/session/session_folder.h"
 #include "collector/sources/replay_env.h"
-#include "collector/session_folder.h"
 
 namespace wendivalo::collector {
 

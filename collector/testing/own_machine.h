@@ -27,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-#include "collector/collector_config.h"
+#include "collector/loop/collector_config.h"
 #include "collector/testing/temp_folder.h"
 
 namespace wendivalo::collector::testing {

@@ -15,7 +15,7 @@
 
 #include "base/json.h"
 #include "collector/engineer/engineer.h"
-#include "collector/session_folder.h"
+#include "collector/session/session_folder.h"
 #include "collector/testing/offline_sign_in.h"
 #include "collector/testing/temp_folder.h"
 #include "collector/testing/timeline_entries.h"

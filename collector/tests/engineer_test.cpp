@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/json_writer.h"
-#include "collector/app_log.h"
 #include "collector/engineer/engineer_tick.h"
+#include "collector/status/app_log.h"
 #include "collector/testing/plain_tick.h"
 #include "collector/testing/temp_folder.h"
 #include "engine/features/tests/installed_switches.h"

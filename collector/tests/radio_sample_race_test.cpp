@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "base/json.h"
-#include "collector/collector_tick.h"
 #include "collector/engineer/engineer.h"
 #include "collector/engineer/engineer_tick.h"
-#include "collector/session_folder.h"
+#include "collector/loop/collector_tick.h"
+#include "collector/session/session_folder.h"
 #include "collector/testing/plain_tick.h"
 #include "collector/testing/temp_folder.h"
 #include "collector/testing/timeline_entries.h"

@@ -50,7 +50,7 @@
 #include "app/shell/app_setup.h"
 #include "app/shell/collector_control.h"
 #include "app/shell/engine.h"
-#include "collector/live_status.h"
+#include "collector/status/live_status.h"
 #include "platform/audio_capture_fake.h"
 #include "platform/opener.h"
 #include "platform/secret_store.h"

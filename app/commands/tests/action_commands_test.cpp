@@ -18,8 +18,8 @@
 #include "app/commands/tests/action_rig.h"
 #include "base/json.h"
 #include "base/json_writer.h"
-#include "collector/live_status.h"
 #include "collector/server/backend_client.h"
+#include "collector/status/live_status.h"
 #include "engine/features/feature.h"
 #include "engine/features/feature_registry.h"
 

@@ -15,7 +15,7 @@
 #include "app/shell/app_setup.h"
 #include "app/shell/engine.h"
 #include "app/shell/recording_import.h"
-#include "collector/live_status.h"
+#include "collector/status/live_status.h"
 #include "collector/testing/temp_folder.h"
 #include "platform/audio_capture_fake.h"
 #include "platform/opener_fake.h"

@@ -14,8 +14,8 @@
 #include "app/commands/tests/status_test_support.h"
 #include "app/shell/engine.h"
 #include "base/json.h"
-#include "collector/live_status.h"
 #include "collector/ptt/ptt_button.h"
+#include "collector/status/live_status.h"
 
 namespace wendivalo::app {
 namespace {

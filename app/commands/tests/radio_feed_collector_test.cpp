@@ -19,7 +19,7 @@
 #include "app/shell/tests/shell_env.h"
 #include "base/json.h"
 #include "base/testing/test_paths.h"
-#include "collector/live_status.h"
+#include "collector/status/live_status.h"
 #include "collector/testing/stub_server.h"
 #include "collector/testing/temp_folder.h"
 

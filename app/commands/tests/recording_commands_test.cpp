@@ -24,7 +24,7 @@
 #include "app/commands/tests/server_rig.h"
 #include "base/json.h"
 #include "base/json_writer.h"
-#include "collector/app_log.h"
+#include "collector/status/app_log.h"
 #include "collector/testing/saved_session_fixtures.h"
 #include "collector/testing/shm_frames.h"
 #include "collector/testing/unopenable_shm.h"

@@ -29,7 +29,7 @@
 #include "app/shell/engine.h"
 #include "app/shell/tests/shell_env.h"
 #include "base/testing/test_paths.h"
-#include "collector/app_log.h"
+#include "collector/status/app_log.h"
 #include "collector/testing/stub_server.h"
 #include "collector/testing/temp_folder.h"
 #include "platform/secret_store.h"

@@ -23,9 +23,9 @@
 #include "app/shell/tests/shell_env.h"
 #include "base/json.h"
 #include "base/json_writer.h"
-#include "collector/app_log.h"
-#include "collector/game_setup_checks.h"
-#include "collector/live_status.h"
+#include "collector/games/game_setup_checks.h"
+#include "collector/status/app_log.h"
+#include "collector/status/live_status.h"
 #include "collector/testing/temp_folder.h"
 #include "engine/features/feature_registry.h"
 

@@ -9,7 +9,7 @@
 #include "app/settings/settings.h"
 #include "base/json.h"
 #include "base/json_writer.h"
-#include "collector/live_status.h"
+#include "collector/status/live_status.h"
 #include "engine/features/feature_registry.h"
 
 namespace wendivalo::app {

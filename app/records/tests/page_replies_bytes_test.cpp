@@ -15,8 +15,8 @@
 #include "app/settings/settings.h"
 #include "base/json.h"
 #include "base/json_writer.h"
-#include "collector/live_status.h"
 #include "collector/ptt/ptt_button.h"
+#include "collector/status/live_status.h"
 
 namespace wendivalo::app {
 namespace {

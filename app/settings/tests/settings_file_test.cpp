@@ -13,7 +13,7 @@
 #include "app/settings/settings.h"
 #include "app/shell/settings_update.h"
 #include "base/json.h"
-#include "collector/app_log.h"
+#include "collector/status/app_log.h"
 #include "collector/testing/temp_folder.h"
 #include "platform/secret_store.h"
 

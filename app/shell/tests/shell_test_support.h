@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/json.h"
-#include "collector/app_log.h"
+#include "collector/status/app_log.h"
 
 namespace wendivalo::app {
 namespace {

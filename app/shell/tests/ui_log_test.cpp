@@ -17,7 +17,7 @@
 #include "app/shell/tests/shell_test_support.h"
 #include "app/version.h"
 #include "base/json.h"
-#include "collector/app_version.h"
+#include "collector/status/app_version.h"
 #include "collector/testing/stub_server.h"
 
 namespace wendivalo::app {

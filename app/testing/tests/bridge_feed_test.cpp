@@ -16,7 +16,7 @@
 #include "app/testing/ui_bridge_feed.h"
 #include "base/json.h"
 #include "base/json_writer.h"
-#include "collector/live_status.h"
+#include "collector/status/live_status.h"
 
 namespace wendivalo::app {
 namespace {

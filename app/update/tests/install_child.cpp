@@ -17,8 +17,8 @@
 #include "app/shell/collector_control.h"
 #include "app/shell/engine.h"
 #include "app/update/update_install.h"
-#include "collector/collector_tick.h"
-#include "collector/live_status.h"
+#include "collector/loop/collector_tick.h"
+#include "collector/status/live_status.h"
 
 namespace {
 

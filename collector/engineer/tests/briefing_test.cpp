@@ -10,10 +10,10 @@
 
 #include "base/json.h"
 #include "base/json_writer.h"
-#include "collector/app_log.h"
 #include "collector/engineer/tests/spa_laps.h"
 #include "collector/records/notebook_json.h"
 #include "collector/server/backend_client.h"
+#include "collector/status/app_log.h"
 #include "collector/testing/stub_server.h"
 #include "engine/digest/digest_state.h"
 #include "engine/features/tests/installed_switches.h"

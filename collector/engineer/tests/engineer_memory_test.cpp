@@ -18,7 +18,6 @@
 
 #include "base/files.h"
 #include "base/json.h"
-#include "collector/app_log.h"
 #include "collector/engineer/briefing.h"
 #include "collector/engineer/engineer.h"
 #include "collector/engineer/engineer_state.h"
@@ -26,6 +25,7 @@
 #include "collector/engineer/tests/spa_laps.h"
 #include "collector/records/notebook_json.h"
 #include "collector/server/backend_client.h"
+#include "collector/status/app_log.h"
 #include "collector/testing/stub_server.h"
 #include "collector/testing/temp_folder.h"
 #include "engine/features/tests/installed_switches.h"

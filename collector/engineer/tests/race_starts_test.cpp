@@ -11,10 +11,10 @@
 
 #include "base/json.h"
 #include "base/json_writer.h"
-#include "collector/app_version.h"
 #include "collector/engineer/engineer_state.h"
 #include "collector/engineer/tests/server_rig.h"
 #include "collector/server/one_shot_channel.h"
+#include "collector/status/app_version.h"
 #include "engine/events/race_event.h"
 #include "engine/features/tests/installed_switches.h"
 #include "engine/guard/review/queued_line.h"

@@ -11,10 +11,10 @@
 
 #include "base/json.h"
 #include "base/json_writer.h"
-#include "collector/app_log.h"
 #include "collector/engineer/engineer_state.h"
 #include "collector/engineer/tests/server_rig.h"
-#include "collector/live_status.h"
+#include "collector/status/app_log.h"
+#include "collector/status/live_status.h"
 #include "engine/features/tests/installed_switches.h"
 #include "engine/guard/review/said_memory.h"
 

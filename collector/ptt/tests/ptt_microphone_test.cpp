@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "collector/app_log.h"
+#include "collector/status/app_log.h"
 #include "platform/audio_capture_fake.h"
 
 namespace wendivalo::collector {

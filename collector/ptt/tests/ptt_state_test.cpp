@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/json_writer.h"
-#include "collector/live_status.h"
+#include "collector/status/live_status.h"
 
 namespace wendivalo::collector {
 namespace {

@@ -12,9 +12,9 @@
 
 #include "base/files.h"
 #include "collector/ptt/ptt_worker_config.h"
-#include "collector/session_folder.h"
+#include "collector/session/session_folder.h"
+#include "collector/status/timeline_writer.h"
 #include "collector/testing/temp_folder.h"
-#include "collector/timeline_writer.h"
 
 namespace wendivalo::collector {
 namespace {

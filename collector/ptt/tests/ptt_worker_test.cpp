@@ -16,10 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "collector/live_status.h"
 #include "collector/ptt/ptt_button.h"
 #include "collector/ptt/ptt_state.h"
 #include "collector/ptt/tests/riff_clip.h"
+#include "collector/status/live_status.h"
 #include "collector/testing/temp_folder.h"
 #include "platform/audio_capture_fake.h"
 #include "platform/channel.h"

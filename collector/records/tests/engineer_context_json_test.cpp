@@ -12,10 +12,10 @@
 
 #include "base/json.h"
 #include "base/json_writer.h"
-#include "collector/live_status.h"
 #include "collector/records/decision_reply.h"
 #include "collector/records/json_form.h"
 #include "collector/records/tests/non_finite.h"
+#include "collector/status/live_status.h"
 #include "engine/digest/digest_state.h"
 #include "engine/digest/digest_tick.h"
 #include "engine/features/tests/installed_switches.h"

@@ -14,7 +14,6 @@
 
 #include "base/json.h"
 #include "base/json_writer.h"
-#include "collector/app_version.h"
 #include "collector/records/ask_reply.h"
 #include "collector/records/decision_reply.h"
 #include "collector/records/engineer_context_json.h"
@@ -25,6 +24,7 @@
 #include "collector/server/endpoints_engineer.h"
 #include "collector/server/endpoints_sessions.h"
 #include "collector/server/tests/server_test_support.h"
+#include "collector/status/app_version.h"
 #include "collector/testing/stub_server.h"
 #include "engine/features/feature_registry.h"
 #include "engine/moments/engineer_context.h"

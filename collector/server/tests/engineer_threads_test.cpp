@@ -11,9 +11,9 @@
 
 #include "base/json.h"
 #include "base/json_writer.h"
-#include "collector/app_log.h"
 #include "collector/server/backend_client.h"
 #include "collector/server/one_shot_channel.h"
+#include "collector/status/app_log.h"
 #include "collector/testing/stub_server.h"
 #include "engine/moments/engineer_context.h"
 

@@ -14,8 +14,8 @@
 
 #include "base/files.h"
 #include "base/json.h"
-#include "collector/app_log.h"
 #include "collector/server/backend_client.h"
+#include "collector/status/app_log.h"
 #include "collector/testing/stub_server.h"
 #include "collector/testing/temp_folder.h"
 #include "engine/features/feature_json.h"

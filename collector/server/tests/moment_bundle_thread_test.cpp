@@ -9,11 +9,11 @@
 
 #include "base/json.h"
 #include "base/json_writer.h"
-#include "collector/app_log.h"
 #include "collector/server/backend_client.h"
 #include "collector/server/event_channel.h"
 #include "collector/server/tests/bundle_pieces.h"
 #include "collector/server/tests/gunzip.h"
+#include "collector/status/app_log.h"
 #include "collector/testing/stub_server.h"
 
 namespace wendivalo::collector {

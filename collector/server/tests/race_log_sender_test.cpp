@@ -12,10 +12,10 @@
 
 #include "base/json.h"
 #include "base/json_writer.h"
-#include "collector/request_health.h"
 #include "collector/server/backend_client.h"
 #include "collector/server/race_log.h"
 #include "collector/server/tests/manual_clock.h"
+#include "collector/status/request_health.h"
 #include "collector/testing/stub_server.h"
 
 namespace wendivalo::collector {

@@ -8,8 +8,8 @@
 
 #include "base/json.h"
 #include "base/json_writer.h"
-#include "collector/request_health.h"
 #include "collector/server/backend_client.h"
+#include "collector/status/request_health.h"
 #include "collector/testing/stub_server.h"
 
 namespace wendivalo::collector {

@@ -12,10 +12,10 @@
 
 #include "base/files.h"
 #include "base/json.h"
-#include "collector/app_log.h"
 #include "collector/records/session_record_json.h"
 #include "collector/records/small_files.h"
 #include "collector/server/tests/server_test_support.h"
+#include "collector/status/app_log.h"
 #include "collector/testing/saved_session_fixtures.h"
 #include "collector/testing/stub_server.h"
 #include "collector/testing/temp_folder.h"

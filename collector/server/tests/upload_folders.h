@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "base/json.h"
-#include "collector/app_log.h"
 #include "collector/records/request_pieces.h"
+#include "collector/status/app_log.h"
 
 namespace wendivalo::collector {
 
