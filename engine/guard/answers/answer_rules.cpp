@@ -13,6 +13,7 @@
 #include "engine/guard/answers/answer_word_tests.h"
 #include "engine/guard/claims/aid_claims.h"
 #include "engine/guard/claims/answer_sentences.h"
+#include "engine/guard/claims/claim_readings.h"
 #include "engine/guard/claims/clause_cut_checks.h"
 #include "engine/guard/claims/corner_advice_refs.h"
 #include "engine/guard/claims/driver_name_mending.h"

@@ -7,8 +7,8 @@
 
 #include "base/unicode.h"
 #include "engine/features/feature_registry.h"
+#include "engine/guard/claims/claim_words.h"
 #include "engine/guard/claims/corner_references.h"
-#include "engine/guard/claims/tc_direction.h"
 #include "engine/guard/text/phrase_match.h"
 
 namespace wendivalo::engine {

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/guard/claims/line_check_rules.h"
+#include "engine/guard/claims/clause_cut_checks.h"
 #include "engine/guard/review/guard_state.h"
 #include "engine/guard/text/phrase_book.h"
 #include "engine/records/facts.h"

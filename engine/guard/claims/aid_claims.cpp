@@ -6,7 +6,7 @@
 
 #include "base/unicode.h"
 #include "engine/features/feature_registry.h"
-#include "engine/guard/claims/tc_direction.h"
+#include "engine/guard/claims/claim_words.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/text_trims.h"
 #include "engine/verdicts/fix_kinds.h"

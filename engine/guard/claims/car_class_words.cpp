@@ -101,12 +101,4 @@ std::string claims_fix_numbered_car_class(std::string_view text, const Facts& fa
   return out;
 }
 
-std::string text_capitalize_first(std::string_view text) { return words_capitalize(text); }
-
-bool claims_surname_in_text(std::string_view text, std::string_view surname) {
-  if (text_char_count(surname) < 3) return false;
-  const std::vector<std::string_view> runs = split_runs(text, base::is_alphabetic);
-  return std::find(runs.begin(), runs.end(), surname) != runs.end();
-}
-
 }  // namespace wendivalo::engine

@@ -1,10 +1,7 @@
-// Car classes named in a line, and two small word helpers the claim checks
-// share.
+// Car classes named in a line.
 //
 //   with car_classes "#12\tGT3":
 //   claims_fix_numbered_car_class("#12 is the LMP2 closing", facts) -> "#12 is the GT3 closing"
-//   text_capitalize_first("ßtraße")                 -> "SStraße"
-//   claims_surname_in_text("Jonas's pace", "Jonas") -> true
 #pragma once
 
 #include <optional>
@@ -31,12 +28,5 @@ std::optional<std::string_view> claims_car_class_of(
 // a class word that is not the car's class (as the facts hold it) becomes
 // the car's class name. Everything else is copied as it stands.
 std::string claims_fix_numbered_car_class(std::string_view text, const Facts& facts);
-
-// The text with its first character upper-cased (possibly to several).
-std::string text_capitalize_first(std::string_view text);
-
-// Whether a surname of three characters or more is one of the text's runs of
-// letters, exactly as written; digits and apostrophes separate the runs.
-bool claims_surname_in_text(std::string_view text, std::string_view surname);
 
 }  // namespace wendivalo::engine

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/unicode.h"
-#include "engine/guard/claims/tc_direction.h"
+#include "engine/guard/claims/claim_words.h"
 #include "engine/guard/text/derived_facts.h"
 #include "engine/guard/text/fact_rows.h"
 #include "engine/guard/text/phrase_match.h"

@@ -8,7 +8,7 @@
 #include "base/utf.h"
 #include "base/words.h"
 #include "engine/features/feature_registry.h"
-#include "engine/guard/claims/tc_direction.h"
+#include "engine/guard/claims/claim_words.h"
 #include "engine/guard/text/fact_rows.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/sentences.h"

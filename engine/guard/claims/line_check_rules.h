@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/guard/claims/clause_cut_checks.h"
 #include "engine/guard/text/phrase_book.h"
 #include "engine/records/facts.h"
 
@@ -23,13 +24,6 @@ namespace wendivalo::engine {
 struct LineCheckContext {
   const PhraseBook& book;
   const Facts& facts;
-};
-
-// A rule's name and the reasons logged when it drops a line or cuts a clause.
-struct LineCheckReasons {
-  std::string_view rule;
-  std::string_view drop_reason;
-  std::string_view cut_reason;
 };
 
 inline constexpr LineCheckReasons kPlaceChangeOutsideRace{

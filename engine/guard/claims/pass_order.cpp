@@ -11,7 +11,7 @@
 
 #include "base/unicode.h"
 #include "base/utf.h"
-#include "engine/guard/claims/car_class_words.h"
+#include "engine/guard/claims/claim_words.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/sentences.h"
 #include "engine/guard/text/text_trims.h"

@@ -6,6 +6,7 @@
 
 #include "base/unicode.h"
 #include "engine/features/feature_registry.h"
+#include "engine/guard/claims/claim_readings.h"
 #include "engine/guard/claims/rival_number_claims.h"
 #include "engine/guard/claims/rival_table.h"
 #include "engine/guard/text/digit_marks.h"

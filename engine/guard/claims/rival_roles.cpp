@@ -9,10 +9,10 @@
 #include "base/unicode.h"
 #include "engine/features/feature_registry.h"
 #include "engine/guard/claims/claim_readings.h"
+#include "engine/guard/claims/claim_words.h"
 #include "engine/guard/claims/facts_drivers.h"
 #include "engine/guard/claims/reach_words.h"
 #include "engine/guard/claims/rival_table.h"
-#include "engine/guard/claims/tc_direction.h"
 #include "engine/guard/claims/word_tests.h"
 #include "engine/guard/grounding/placeholders.h"
 #include "engine/guard/text/digit_marks.h"
@@ -125,20 +125,6 @@ std::vector<std::string_view> claims_race_math_roles(std::string_view text) {
 
 std::optional<std::string_view> claims_role_driver(const Facts& facts, std::string_view role) {
   return fact_text(facts, std::string(role).append("_driver"));
-}
-
-std::optional<double> claims_role_fact_number(std::string_view role, std::string_view word,
-                                              const Facts& facts) {
-  const std::optional<std::string_view> text =
-      fact_text(facts, std::string(role).append("_").append(word));
-  return text ? claim_decimal_number(*text) : std::nullopt;
-}
-
-bool claims_pace_gain_word(std::string_view role, const Facts& facts) {
-  if (!fact_present(facts, std::string(role).append("_quicker"))) return false;
-  const std::optional<double> pace = claims_role_fact_number(role, "pace", facts);
-  const std::optional<double> gain = claims_role_fact_number(role, "gain", facts);
-  return pace && gain && *pace >= *gain;
 }
 
 bool claims_one_role_in_reach(std::string_view text, const Facts& facts) {

@@ -31,15 +31,6 @@ std::vector<std::string_view> claims_race_math_roles(std::string_view text);
 // The role's "_driver" fact.
 std::optional<std::string_view> claims_role_driver(const Facts& facts, std::string_view role);
 
-// The role's fact named by `word` ("pace", "gain") read as a plain decimal
-// number; nothing when missing or not a number.
-std::optional<double> claims_role_fact_number(std::string_view role, std::string_view word,
-                                              const Facts& facts);
-
-// Whether the driver catches the role's car at the current pace: its
-// "_quicker" fact is there and its "_pace" reads at least its "_gain".
-bool claims_pace_gain_word(std::string_view role, const Facts& facts);
-
 // Whether the text names exactly one role, and that car is caught at the
 // current pace.
 bool claims_one_role_in_reach(std::string_view text, const Facts& facts);

@@ -19,11 +19,6 @@
 
 namespace wendivalo::engine {
 
-// The race-math targets, in the order they are always tried; each one's facts
-// are its key followed by "_driver", "_place", "_gap", "_gain" ...
-inline constexpr std::array<std::string_view, 4> kRaceMathRoles = {"leader", "podium", "two_ahead",
-                                                                   "three_ahead"};
-
 // A number that may be said of a rival. `kind` is the row's column it comes
 // from (1 to 15, or 16 for a later column), or 16 to 19 for the gap, gain,
 // pace and lap facts of a race-math role the car holds.

@@ -10,7 +10,7 @@
 #include "base/numbers.h"
 #include "base/unicode.h"
 #include "engine/features/feature_registry.h"
-#include "engine/guard/claims/tc_direction.h"
+#include "engine/guard/claims/claim_words.h"
 #include "engine/guard/claims/word_tests.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/text_trims.h"

@@ -9,6 +9,7 @@
 #include "base/unicode.h"
 #include "base/utf.h"
 #include "engine/features/feature_registry.h"
+#include "engine/guard/claims/claim_words.h"
 #include "engine/guard/text/phrase_match.h"
 
 namespace wendivalo::engine {
@@ -108,43 +109,6 @@ bool is_tc_advice(std::string_view lower, std::string_view lower_context) {
 }
 
 }  // namespace
-
-std::vector<std::string_view> claims_text_words(std::string_view text) {
-  std::vector<std::string_view> words;
-  // About one word in five bytes: one allocation for nearly every line.
-  words.reserve(text.size() / 4 + 2);
-  std::size_t start = 0;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const base::Utf8Char c = base::utf8_char_at(text, pos);
-    if (!base::is_alphanumeric(c.code_point)) {
-      words.push_back(text.substr(start, pos - start));
-      start = pos + c.length;
-    }
-    pos += c.length;
-  }
-  words.push_back(text.substr(start));
-  return words;
-}
-
-bool claims_names_listed(std::string_view lower, std::span<const std::string_view> entries) {
-  // Words are parts of the text: an entry the text lacks is no word of it
-  // either, so the text is split only once an entry occurs in it.
-  std::optional<std::vector<std::string_view>> words;
-  return std::any_of(entries.begin(), entries.end(), [&](std::string_view entry) {
-    std::size_t at = lower.find(entry);
-    if (at == std::string_view::npos) return false;
-    if (!words) words = claims_text_words(lower);
-    if (std::find(words->begin(), words->end(), entry) != words->end()) return true;
-    for (; at != std::string_view::npos; at = lower.find(entry, at + 1))
-      if (lower.substr(at + entry.size()).starts_with(' ')) return true;
-    return false;
-  });
-}
-
-std::vector<std::string> claims_text_words_owned(std::string_view text) {
-  const std::vector<std::string_view> views = claims_text_words(text);
-  return {views.begin(), views.end()};
-}
 
 bool claims_mentions_tc(std::string_view text) {
   const std::vector<std::string_view> words = claims_text_words(text);

@@ -32,19 +32,5 @@ TEST(claims_fix_numbered_car_class, gives_the_one_numbered_car_its_class) {
             "#12 is the LMP2");
 }
 
-TEST(text_capitalize_first, upper_cases_one_character_fully) {
-  EXPECT_EQ(text_capitalize_first("ßtraße"), "SStraße");
-  EXPECT_EQ(text_capitalize_first("ótimo"), "Ótimo");
-  EXPECT_EQ(text_capitalize_first(""), "");
-}
-
-TEST(claims_surname_in_text, needs_the_whole_run_of_letters) {
-  EXPECT_TRUE(claims_surname_in_text("Jonas's pace", "Jonas"));
-  EXPECT_TRUE(claims_surname_in_text("P3Jonas", "Jonas"));
-  EXPECT_FALSE(claims_surname_in_text("Jonasson is fast", "Jonas"));
-  EXPECT_FALSE(claims_surname_in_text("jonas is fast", "Jonas"));
-  EXPECT_FALSE(claims_surname_in_text("Li is fast", "Li"));
-}
-
 }  // namespace
 }  // namespace wendivalo::engine

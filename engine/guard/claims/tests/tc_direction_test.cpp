@@ -4,7 +4,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/features/tests/installed_switches.h"
 
@@ -15,11 +14,7 @@ constexpr std::string_view kUpEn = "TC one click up: it cuts the wheelspin.";
 constexpr std::string_view kUpPt = "TC um clique acima: corta a patinada.";
 constexpr std::string_view kTopEn = "TC is at its top already: easier on the throttle out.";
 
-TEST(claims_text_words, separators_in_a_row_leave_empty_pieces) {
-  using Words = std::vector<std::string_view>;
-  EXPECT_EQ(claims_text_words("box, box"), (Words{"box", "", "box"}));
-  EXPECT_EQ(claims_text_words("ok, box, now"), (Words{"ok", "", "box", "", "now"}));
-  EXPECT_EQ(claims_text_words("tração é ça"), (Words{"tração", "é", "ça"}));
+TEST(claims_mentions_tc, tc_as_a_word_or_traction_control_named) {
   EXPECT_TRUE(claims_mentions_tc("o tc, agora"));
   EXPECT_TRUE(claims_mentions_tc("mais controle de tração"));
   EXPECT_FALSE(claims_mentions_tc("etc and arc"));
