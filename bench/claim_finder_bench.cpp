@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "base/testing/alloc_counter.h"
-#include "engine/guard/claims/claim_finder.h"
+#include "engine/guard/claims/finder/claim_finder.h"
 #include "engine/records/facts.h"
 
 namespace {

@@ -17,8 +17,8 @@
 
 #include "base/testing/alloc_counter.h"
 #include "bench/call_times.h"
-#include "engine/guard/claims/line_car_grounding.h"
-#include "engine/guard/claims/rival_numbers_check.h"
+#include "engine/guard/claims/rivals/line_car_grounding.h"
+#include "engine/guard/claims/rivals/rival_numbers_check.h"
 #include "engine/guard/text/phrase_book.h"
 #include "engine/records/facts.h"
 

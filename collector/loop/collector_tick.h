@@ -23,7 +23,7 @@
 #include "collector/loop/loop_state.h"
 #include "collector/session/session_folder.h"
 #include "collector/status/live_status.h"
-#include "engine/guard/claims/driving_state.h"
+#include "engine/guard/claims/car/driving_state.h"
 #include "engine/session/session_records.h"
 #include "f1/state.h"
 #include "snapshot/game_snapshot.h"

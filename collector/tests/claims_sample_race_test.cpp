@@ -11,7 +11,7 @@
 #include "engine/digest/digest_tick.h"
 #include "engine/digest/facts/build_facts.h"
 #include "engine/digest/news_gate.h"
-#include "engine/guard/claims/tests/server_lines.h"
+#include "engine/guard/claims/finder/tests/server_lines.h"
 #include "f1/testing/sample_race_steps.h"
 
 namespace wendivalo {

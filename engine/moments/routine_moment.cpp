@@ -15,7 +15,7 @@
 #include "engine/digest/facts/build_facts.h"
 #include "engine/digest/facts/damage_finding.h"
 #include "engine/features/feature_registry.h"
-#include "engine/guard/claims/driving_state.h"
+#include "engine/guard/claims/car/driving_state.h"
 #include "engine/moments/fact_groups.h"
 #include "engine/moments/findings_filters.h"
 #include "engine/moments/look_closer.h"

@@ -9,7 +9,7 @@
 #include "engine/digest/digest_state.h"
 #include "engine/digest/racing_now.h"
 #include "engine/features/feature_registry.h"
-#include "engine/guard/claims/driving_state.h"
+#include "engine/guard/claims/car/driving_state.h"
 #include "engine/knowledge/knowledge_offer.h"
 
 namespace wendivalo::engine {

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "engine/guard/advice/advice_lowered_pieces.h"
-#include "engine/guard/claims/advice_clause_checks.h"
+#include "engine/guard/claims/rivals/advice_clause_checks.h"
 #include "engine/guard/review/guard_log.h"
 #include "engine/guard/review/guard_state.h"
 #include "engine/guard/review/queued_line.h"

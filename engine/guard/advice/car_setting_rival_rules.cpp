@@ -1,9 +1,9 @@
 #include "engine/guard/advice/car_setting_rival_rules.h"
 
-#include "engine/guard/claims/abs_bias_direction.h"
-#include "engine/guard/claims/aid_claims.h"
-#include "engine/guard/claims/side_defend_box.h"
-#include "engine/guard/claims/tc_direction.h"
+#include "engine/guard/claims/car/abs_bias_direction.h"
+#include "engine/guard/claims/car/aid_claims.h"
+#include "engine/guard/claims/car/tc_direction.h"
+#include "engine/guard/claims/rivals/side_defend_box.h"
 
 namespace wendivalo::engine {
 

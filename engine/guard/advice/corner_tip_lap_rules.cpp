@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/guard/claims/corner_advice_check.h"
-#include "engine/guard/claims/line_check_rules.h"
-#include "engine/guard/claims/race_math_stops.h"
+#include "engine/guard/claims/corners/corner_advice_check.h"
+#include "engine/guard/claims/race/line_check_rules.h"
+#include "engine/guard/claims/rivals/race_math_stops.h"
 #include "engine/guard/review/line_rule_checks.h"
 #include "engine/guard/text/phrase_match.h"
 

@@ -9,8 +9,8 @@
 #pragma once
 
 #include "engine/guard/advice/advice_rule.h"
-#include "engine/guard/claims/advice_clause_checks.h"
-#include "engine/guard/claims/line_check_rules.h"
+#include "engine/guard/claims/race/line_check_rules.h"
+#include "engine/guard/claims/rivals/advice_clause_checks.h"
 
 namespace wendivalo::engine {
 

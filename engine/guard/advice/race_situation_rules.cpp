@@ -5,10 +5,10 @@
 
 #include "base/ascii_case.h"
 #include "base/unicode.h"
-#include "engine/guard/claims/aid_claims.h"
-#include "engine/guard/claims/limit_finish_wording.h"
-#include "engine/guard/claims/pass_order.h"
-#include "engine/guard/claims/race_math_stops.h"
+#include "engine/guard/claims/car/aid_claims.h"
+#include "engine/guard/claims/race/limit_finish_wording.h"
+#include "engine/guard/claims/rivals/pass_order.h"
+#include "engine/guard/claims/rivals/race_math_stops.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/text_lists.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/guard/advice/advice_rule.h"
-#include "engine/guard/claims/line_check_rules.h"
+#include "engine/guard/claims/race/line_check_rules.h"
 #include "engine/guard/review/guard_state.h"
 #include "engine/guard/text/phrase_book.h"
 #include "engine/records/facts.h"

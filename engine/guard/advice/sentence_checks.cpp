@@ -5,9 +5,9 @@
 
 #include "engine/features/feature_registry.h"
 #include "engine/guard/claims/claim_subject.h"
-#include "engine/guard/claims/corner_tip_recheck.h"
-#include "engine/guard/claims/line_check_rules.h"
-#include "engine/guard/claims/traffic_talk.h"
+#include "engine/guard/claims/corners/corner_tip_recheck.h"
+#include "engine/guard/claims/race/line_check_rules.h"
+#include "engine/guard/claims/rivals/traffic_talk.h"
 #include "engine/guard/grounding/placeholders.h"
 #include "engine/guard/text/advice_words.h"
 #include "engine/guard/text/clause_filter.h"

@@ -18,7 +18,6 @@
 #include "base/utf.h"
 #include "engine/features/feature_registry.h"
 #include "engine/guard/claims/claim_readings.h"
-#include "engine/guard/claims/rival_roles.h"
 #include "engine/guard/text/derived_facts.h"
 #include "engine/guard/text/fact_rows.h"
 #include "engine/guard/text/phrase_match.h"

@@ -93,4 +93,18 @@ std::optional<double> claim_lap_time_s(std::string_view text) {
   return *minutes * 60.0 + *seconds;
 }
 
+std::optional<double> claims_role_fact_number(std::string_view role, std::string_view word,
+                                              const Facts& facts) {
+  const std::optional<std::string_view> text =
+      fact_text(facts, std::string(role).append("_").append(word));
+  return text ? claim_decimal_number(*text) : std::nullopt;
+}
+
+bool claims_pace_gain_word(std::string_view role, const Facts& facts) {
+  if (!fact_present(facts, std::string(role).append("_quicker"))) return false;
+  const std::optional<double> pace = claims_role_fact_number(role, "pace", facts);
+  const std::optional<double> gain = claims_role_fact_number(role, "gain", facts);
+  return pace && gain && *pace >= *gain;
+}
+
 }  // namespace wendivalo::engine

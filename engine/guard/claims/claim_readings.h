@@ -1,6 +1,7 @@
 // Small readings of the facts and of a clause that the claim checks share:
 // numbers of the facts, the two damage readings, the side a clause speaks of,
-// the fuel-state phrase test, the box reasons and lap times.
+// the fuel-state phrase test, the box reasons, lap times and the race-math
+// readings of a role's car.
 //
 //   claim_fact_number({{"gap_ahead", "1,4"}}, "gap_ahead") -> 1.4
 //   claim_side_word("he's right behind")                 -> 1
@@ -8,6 +9,7 @@
 //   claim_lap_time_s("1:23,4")                            -> 83.4
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -52,5 +54,19 @@ bool box_reason_has(std::optional<std::string_view> reasons, const Facts& facts,
 // A lap time in seconds: "83.4", "83,4" or minutes and seconds "1:23.456".
 // A second ":" or a part that is no number gives nothing.
 std::optional<double> claim_lap_time_s(std::string_view text);
+
+// The race-math targets, in the order they are always tried; each one's facts
+// are its key followed by "_driver", "_place", "_gap", "_gain" ...
+inline constexpr std::array<std::string_view, 4> kRaceMathRoles = {"leader", "podium", "two_ahead",
+                                                                   "three_ahead"};
+
+// The role's fact named by `word` ("pace", "gain") read as a plain decimal
+// number; nothing when missing or not a number.
+std::optional<double> claims_role_fact_number(std::string_view role, std::string_view word,
+                                              const Facts& facts);
+
+// Whether the driver catches the role's car at the current pace: its
+// "_quicker" fact is there and its "_pace" reads at least its "_gain".
+bool claims_pace_gain_word(std::string_view role, const Facts& facts);
 
 }  // namespace wendivalo::engine

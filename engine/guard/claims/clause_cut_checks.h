@@ -2,7 +2,7 @@
 // filter. Each answers true when the clause is to be cut; an empty clause is
 // always cut. A clause holds a phrase when its full lower-cased copy contains
 // the phrase anywhere (no word bounds). The rules that call them keep their
-// own gates and log texts.
+// own gates and log texts (LineCheckReasons).
 //
 //   advice_says_fight_call(book, "Attack into turn 1")            -> true
 //   advice_is_filler(book, "Keep pushing mate")                   -> true
@@ -23,6 +23,13 @@
 #include "engine/records/facts.h"
 
 namespace wendivalo::engine {
+
+// A rule's name and the reasons logged when it drops a line or cuts a clause.
+struct LineCheckReasons {
+  std::string_view rule;
+  std::string_view drop_reason;
+  std::string_view cut_reason;
+};
 
 // An attack, defend or let-by call.
 bool advice_says_fight_call(const PhraseBook& book, std::string_view clause);

@@ -5,8 +5,8 @@
 
 #include "base/unicode.h"
 #include "base/utf.h"
+#include "engine/guard/claims/claim_words.h"
 #include "engine/guard/text/text_trims.h"
-#include "engine/guard/claims/car_class_words.h"
 
 namespace wendivalo::engine {
 namespace {

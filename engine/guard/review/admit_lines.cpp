@@ -9,8 +9,8 @@
 
 #include "engine/features/feature_registry.h"
 #include "engine/guard/claims/check_in_sentences.h"
-#include "engine/guard/claims/line_check_rules.h"
 #include "engine/guard/claims/nothing_to_say.h"
+#include "engine/guard/claims/race/line_check_rules.h"
 #include "engine/guard/claims/topic_severity.h"
 #include "engine/guard/review/candidate_lists.h"
 #include "engine/guard/review/line_rule_checks.h"

@@ -14,7 +14,7 @@
 #include "engine/guard/advice/final_check_sentences.h"
 #include "engine/guard/advice/sentence_checks.h"
 #include "engine/guard/claims/guard_memory.h"
-#include "engine/guard/claims/line_check_rules.h"
+#include "engine/guard/claims/race/line_check_rules.h"
 #include "engine/guard/grounding/placeholders.h"
 #include "engine/guard/review/final_check.h"
 #include "engine/guard/review/final_check_advice.h"

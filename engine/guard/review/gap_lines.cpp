@@ -4,7 +4,7 @@
 
 #include "base/utf.h"
 #include "engine/guard/claims/claim_readings.h"
-#include "engine/guard/claims/driver_name_said.h"
+#include "engine/guard/claims/rivals/driver_name_said.h"
 #include "engine/guard/grounding/line_wording.h"
 #include "engine/guard/grounding/placeholders.h"
 #include "engine/guard/review/gap_sides.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/features/feature_registry.h"
-#include "engine/guard/claims/line_check_rules.h"
+#include "engine/guard/claims/race/line_check_rules.h"
 #include "engine/guard/text/text_trims.h"
 
 namespace wendivalo::engine {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/features/feature_registry.h"
-#include "engine/guard/claims/driving_state.h"
+#include "engine/guard/claims/car/driving_state.h"
 #include "engine/guard/review/brake_points.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/text_trims.h"

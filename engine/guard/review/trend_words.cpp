@@ -9,7 +9,7 @@
 #include "base/unicode.h"
 #include "base/utf.h"
 #include "engine/features/feature_registry.h"
-#include "engine/guard/claims/car_class_words.h"
+#include "engine/guard/claims/claim_words.h"
 #include "engine/guard/claims/near_repeat.h"
 #include "engine/guard/text/derived_facts.h"
 #include "engine/guard/text/line_text.h"

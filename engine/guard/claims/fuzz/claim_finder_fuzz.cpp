@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "base/utf.h"
-#include "engine/guard/claims/box_fuel_penalty_checks.h"
-#include "engine/guard/claims/car_state_claims.h"
+#include "engine/guard/claims/car/car_state_claims.h"
 #include "engine/guard/claims/claim_clause_filters.h"
 #include "engine/guard/claims/claim_context.h"
-#include "engine/guard/claims/claim_finder.h"
-#include "engine/guard/claims/fight_lap_count_checks.h"
-#include "engine/guard/claims/reach_claims.h"
+#include "engine/guard/claims/finder/claim_finder.h"
+#include "engine/guard/claims/race/box_fuel_penalty_checks.h"
+#include "engine/guard/claims/race/fight_lap_count_checks.h"
+#include "engine/guard/claims/rivals/reach_claims.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/sentences.h"
 

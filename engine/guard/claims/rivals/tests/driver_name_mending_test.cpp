@@ -1,0 +1,110 @@
+#include "engine/guard/claims/rivals/driver_name_mending.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/features/tests/installed_switches.h"
+#include "engine/guard/text/derived_facts.h"
+#include "engine/records/facts.h"
+
+namespace wendivalo::engine {
+namespace {
+
+struct MendRow {
+  std::string_view text;
+  std::string_view want;
+};
+
+TEST(claims_mend_driver_names, stretched_or_doubled_short_surnames_become_the_driver) {
+  constexpr std::string_view kDrivers = "Teodor Vask\nVaskos Amari\nLia Pereira\n";
+  const MendRow rows[] = {
+      {"Vaskel is close", "Teodor Vask is close"},
+      {"behind Vasko, push", "behind Teodor Vask, push"},
+      {"Vask Vask pits", "Teodor Vask pits"},
+      {"Teodor Vaskel pits", "Teodor Vask pits"},
+      {"vaskel pits", "vaskel pits"},
+      {"Vaskos pits", "Vaskos pits"},
+      {"Vaskovic pits", "Vaskovic pits"},
+      {"so  Vaskel", "so  Vask"},  // the empty piece is a prefix of every name
+  };
+  for (const MendRow& row : rows)
+    EXPECT_EQ(claims_mend_driver_names(row.text, kDrivers, ""), row.want) << row.text;
+  EXPECT_EQ(claims_mend_driver_names("pereira, is close", "Lia pereira", ""), "Pereira, is close");
+
+  InstalledSwitches off{{"s3.short_names", false}};
+  EXPECT_EQ(claims_mend_driver_names("Vaskel is close", kDrivers, ""), "Vaskel is close");
+  EXPECT_EQ(claims_mend_driver_names("Pereiro is close", kDrivers, ""), "Pereira is close");
+}
+
+TEST(claims_mend_driver_names, capitalised_words_near_a_long_name_word_become_it) {
+  constexpr std::string_view kDrivers = "Ilse Brenholt\nNils Dravik\nÉmile Żurawski";
+  const MendRow rows[] = {
+      {"Branhold is close", "Brenholt is close"},
+      {"Dravok pits", "Dravik pits"},
+      {"Drovok pits", "Drovok pits"},
+      {"Dravok's pace", "Dravik's pace"},
+      {"dravok pits", "dravok pits"},
+      {"Emile and Żurawsky", "Émile and Żurawski"},  // characters, not bytes
+  };
+  for (const MendRow& row : rows)
+    EXPECT_EQ(claims_mend_driver_names(row.text, kDrivers, "GT3\nHypercars"), row.want) << row.text;
+  EXPECT_EQ(claims_mend_driver_names("Hypercar pits", "Ana Hypercars", ""), "Hypercars pits");
+  EXPECT_EQ(claims_mend_driver_names("Hypercar pits", "Ana Hypercars", "LMP2\nHypercar"),
+            "Hypercar pits");
+}
+
+TEST(claims_mend_driver_names, radio_words_are_spared_only_with_the_switch) {
+  EXPECT_EQ(claims_mend_driver_names("Pista livre", "Ana Pistal", ""), "Pista livre");
+  InstalledSwitches off{{"s3.name_fix_words", false}};
+  EXPECT_EQ(claims_mend_driver_names("Pista livre", "Ana Pistal", ""), "Pistal livre");
+}
+
+// Mended over the derived facts, whose rows and words are read once for the
+// line, a text comes out as it does over the fact texts.
+TEST(claims_mend_driver_names, over_the_derived_facts_mends_as_over_the_fact_texts) {
+  constexpr std::string_view kDriverLists[] = {
+      "Teodor Vask\nVaskos Amari\nLia Pereira\n",
+      "  Bo Ekke  \r\nRui  Lind\nLind\n\nAna de Souza",
+      "Max\tHolt\nAna\u00a0Lind\nLia Ødeg\nIvo Şen",
+      "Ilse Brenholt\nNils Dravik\nÉmile Żurawski\nlia pereira",
+      "",
+  };
+  constexpr std::string_view kTexts[] = {
+      "Vaskel is close, Vask Vask pits",      "Lindd and Holtt, then Lind Lind",
+      "Ødegg pits, Şenn is close, Ekkel too", "Branhold and Emile, Dravok's pace",
+      "pereira and souza, Rui Lindo",         "Hypercar pits",
+  };
+  for (const std::string_view drivers : kDriverLists) {
+    const Facts facts{{"drivers", std::string(drivers)}, {"classes", "GT3\nHypercar"}};
+    for (const std::string_view text : kTexts) {
+      SCOPED_TRACE(std::string(drivers) + " | " + std::string(text));
+      const std::string want = claims_mend_driver_names(text, drivers, "GT3\nHypercar");
+      EXPECT_EQ(claims_mend_driver_names(text, DerivedFacts{facts}), want);
+    }
+  }
+  // A tab or a no-break space is no space between a first name and a surname.
+  EXPECT_EQ(claims_mend_driver_names("Holtt is close", "Max\tHolt", ""), "Holtt is close");
+  EXPECT_EQ(claims_mend_driver_names("Lindd is close", "Ana\u00a0Lind", ""), "Lindd is close");
+  EXPECT_EQ(claims_mend_driver_names("Şenn is close", "Ivo Şen", ""), "Ivo Şen is close");
+}
+
+TEST(claims_name_distance, counts_characters_of_the_lower_cased_texts) {
+  EXPECT_EQ(claims_name_distance("Émile", "emile"), 1u);
+  EXPECT_EQ(claims_name_distance("ÉMILE", "émile"), 0u);
+  EXPECT_EQ(claims_name_distance("Branhold", "Brenholt"), 2u);
+  EXPECT_EQ(claims_name_distance("", "abc"), 3u);
+  const std::string_view words[] = {"Dravak", "Dravik", "Dravok"};
+  EXPECT_EQ(claims_nearest_name_word("Dravuk", words), "Dravak");  // first among equals
+  EXPECT_EQ(claims_nearest_name_word("Dravoks", words), "Dravok");
+  // Plain ASCII words and others are measured alike, in their order.
+  const std::string_view mixed[] = {"Zurawsky", "Żurawski", "ZURAWSKI"};
+  EXPECT_EQ(claims_nearest_name_word("Zurawski", mixed), "ZURAWSKI");
+  EXPECT_EQ(claims_nearest_name_word("Żurawsky", mixed), "Zurawsky");
+  EXPECT_EQ(claims_nearest_name_word("Qwerty", mixed), std::nullopt);
+}
+
+}  // namespace
+}  // namespace wendivalo::engine
