@@ -197,23 +197,34 @@ struct AsciiBytes {
   char32_t operator[](std::size_t i) const { return static_cast<unsigned char>(bytes[i]); }
 };
 
-// The Levenshtein distance, or `bound` as soon as a row of the table shows it
-// is `bound` or more: no later row goes below the least of the one before.
+// The optimal-string-alignment distance (a swap of two neighbouring
+// characters is one edit, as a bent name most often is), or `bound` as soon
+// as a row of the table shows it is `bound` or more: no later row goes below
+// the least of the one before, a swap included, since it costs no less than
+// the substitution on the diagonal before it.
 template <class Word, class Other>
-std::size_t code_point_distance(const Word& x, const Other& y, std::vector<std::size_t>& row,
+std::size_t code_point_distance(const Word& x, const Other& y, std::vector<std::size_t>& rows,
                                 std::size_t bound = static_cast<std::size_t>(-1)) {
-  row.resize(y.size() + 1);
+  const std::size_t width = y.size() + 1;
+  // Three rows in one buffer: the one two back, the one before, this one.
+  rows.assign(3 * width, 0);
+  std::size_t* two_back = rows.data();
+  std::size_t* before = two_back + width;
+  std::size_t* row = before + width;
   for (std::size_t j = 0; j <= y.size(); ++j) row[j] = j;
   for (std::size_t i = 1; i <= x.size(); ++i) {
-    std::size_t diagonal = row[0];
+    std::swap(two_back, before);
+    std::swap(before, row);
     row[0] = i;
     std::size_t least = row[0];
     const char32_t xi = x[i - 1];
     for (std::size_t j = 1; j <= y.size(); ++j) {
-      const std::size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (xi == y[j - 1] ? 0 : 1)});
-      diagonal = above;
-      least = std::min(least, row[j]);
+      std::size_t cost =
+          std::min({before[j] + 1, row[j - 1] + 1, before[j - 1] + (xi == y[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && xi == y[j - 2] && x[i - 2] == y[j - 1])
+        cost = std::min(cost, two_back[j - 2] + 1);
+      row[j] = cost;
+      least = std::min(least, cost);
     }
     if (least >= bound) return bound;
   }

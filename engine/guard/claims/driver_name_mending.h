@@ -20,7 +20,7 @@ struct DerivedFacts;
 
 // A mended copy of `text`: lower-case name words of `drivers` capitalised, a
 // stretched or doubled short surname (3 or 4 characters) made the full name,
-// and a capitalised word one or two letters off a long name word made that
+// and a capitalised word one or two edits off a long name word made that
 // word. The first two need "s3.short_names"; `classes` words are never mended.
 std::string claims_mend_driver_names(std::string_view text, std::string_view drivers,
                                      std::string_view classes);
@@ -33,7 +33,9 @@ std::string claims_mend_name_word(std::string_view word,
                                   std::span<const std::string_view> long_name_words,
                                   std::span<const std::string> class_words);
 
-// The Levenshtein distance between the two texts lower-cased, in characters.
+// The edit distance between the two texts lower-cased, in characters: an
+// insertion, a deletion, a substitution or a swap of two neighbouring
+// characters is one edit (each character edited once at most).
 std::size_t claims_name_distance(std::string_view a, std::string_view b);
 
 // The long name word nearest `base` within 2 edits (1 for 6 characters or
