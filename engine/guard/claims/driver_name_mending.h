@@ -27,6 +27,14 @@ std::string claims_mend_driver_names(std::string_view text, std::string_view dri
 // The same over the `drivers` and `classes` facts, their words read once.
 std::string claims_mend_driver_names(std::string_view text, const DerivedFacts& derived);
 
+// Whether a piece of a mended line (a clause or a sentence) still holds a
+// name bent beyond mending: a word all capitals or after the piece's first,
+// of five characters or more with a capital first, that is no name word,
+// class word or radio word, and is one edit further off a long name word
+// than the mending reads back ("Tnaaak" near "Tanaka"). No car has that name,
+// and it is never said.
+bool claims_piece_has_bent_name(std::string_view piece, const DerivedFacts& derived);
+
 // One word, mended to the nearest long name word or as it was. A trailing
 // "'s" is kept; radio words are spared while "s3.name_fix_words" is on.
 std::string claims_mend_name_word(std::string_view word,

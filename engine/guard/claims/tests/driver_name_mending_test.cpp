@@ -114,6 +114,33 @@ TEST(claims_mend_driver_names, one_dropped_doubled_or_swapped_letter_is_the_name
     EXPECT_EQ(claims_mend_driver_names(row.text, kDrivers, ""), row.want) << row.text;
 }
 
+// A word is taken for a bent name only where a name stands (all capitals, or
+// after the piece's first word) and only near a name of the field.
+TEST(claims_piece_has_bent_name, a_word_near_a_name_beyond_mending) {
+  const Facts facts{{"drivers", "Kenji Tanaka\nPiotr Kowalski\nOliver Grant"},
+                    {"classes", "GT3\nHypercar"}};
+  const DerivedFacts derived{facts};
+  struct Row {
+    std::string_view piece;
+    bool bent;
+  };
+  const Row rows[] = {
+      {"TNAAAK is 0.2 seconds behind", true},
+      {"keep him behind Tnaaak", true},
+      {"Kwolaksi is on him, watch Kwolaksi", true},
+      {"Tnaaak is close", false},  // a first word may be any word
+      {"Great job, Grant", false},
+      {"behind Tanaka and KOWALSKI", false},
+      {"Tanaka's car", false},
+      {"through Eau Rouge", false},
+      {"behind the Hypercar", false},
+      {"behind Qwerty", false},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(claims_piece_has_bent_name(row.piece, derived), row.bent) << row.piece;
+  EXPECT_FALSE(claims_piece_has_bent_name("behind Tnaaak", DerivedFacts{Facts{}}));
+}
+
 TEST(claims_name_distance, counts_characters_of_the_lower_cased_texts) {
   struct Row {
     std::string_view a, b;
