@@ -50,13 +50,15 @@ void expect_both_forms(std::string_view line, const PhraseBook* book,
   EXPECT_EQ(plain, want.value_or(""));
 }
 
+// A line through both forms of one mode (clause mode with a book).
+struct FilterRow {
+  const PhraseBook* book;
+  std::string_view line;
+  std::optional<std::string_view> want;  // none: dropped
+};
+
 TEST(clause_filter, clause_mode_worked_examples) {
-  struct Row {
-    const PhraseBook* book;
-    std::string_view line;
-    std::optional<std::string_view> want;  // none: dropped
-  };
-  const Row rows[] = {
+  const FilterRow rows[] = {
       {kEnBook, "Gap is {gap_ahead}, and the tyres hold. Push now!", "The tyres hold. Push now!"},
       {kEnBook, "box this lap, {gap_ahead} to him", "Box this lap."},
       {kEnBook, "P3; keep it up", "P3; keep it up"},
@@ -65,7 +67,7 @@ TEST(clause_filter, clause_mode_worked_examples) {
       {kEnBook, "Gap is {gap_ahead}, and keep pushing; tyres look good",
        "Keep pushing, tyres look good."},
   };
-  for (const Row& row : rows) expect_both_forms(row.line, row.book, row.want);
+  for (const FilterRow& row : rows) expect_both_forms(row.line, row.book, row.want);
 }
 
 TEST(clause_filter, sentence_mode_keeps_the_other_sentences_as_they_are) {
@@ -85,12 +87,7 @@ TEST(clause_filter, sentence_mode_keeps_the_other_sentences_as_they_are) {
 // that one went: its car was the one the cut piece named. A piece that names
 // someone, or does not follow a cut, stays.
 TEST(clause_filter, a_piece_about_the_cut_pieces_car_goes_with_it) {
-  struct Row {
-    const PhraseBook* book;
-    std::string_view line;
-    std::optional<std::string_view> want;  // none: dropped
-  };
-  const Row rows[] = {
+  const FilterRow rows[] = {
       {kEnBook, "TNAAKA is {gap_ahead} behind, keep him there.", std::nullopt},
       {kEnBook, "Tanaka is {gap_ahead} ahead, keep him there. Tyres look good.",
        "Tyres look good."},
@@ -109,7 +106,7 @@ TEST(clause_filter, a_piece_about_the_cut_pieces_car_goes_with_it) {
       {nullptr, "Gap is {gap_ahead}. He's quick. Box now.", "Box now."},
       {nullptr, "Gap is {gap_ahead}. Box now. He's quick.", "Box now. He's quick."},
   };
-  for (const Row& row : rows) expect_both_forms(row.line, row.book, row.want);
+  for (const FilterRow& row : rows) expect_both_forms(row.line, row.book, row.want);
 }
 
 TEST(clause_filter, gives_the_line_back_byte_for_byte_when_nothing_goes) {
