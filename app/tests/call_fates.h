@@ -94,6 +94,16 @@ std::regex fate_heard_pattern(std::string_view say) {
   return std::regex(std::regex_replace(escaped, kPlace, "P[0-9]+"));
 }
 
+// Words of a call as heard joined after a line that said the place: its
+// bare place sentences left out, said once for the whole line ("Last lap,
+// P9. Bring it home. Personal best! 1:07.0, lap 2.").
+std::optional<std::regex> fate_heard_placeless_pattern(std::string_view say) {
+  static const std::regex kBarePlace(R"((^| )P[0-9]+\.)");
+  const std::string placeless = std::regex_replace(std::string(say), kBarePlace, "");
+  if (placeless == say || placeless.empty()) return std::nullopt;
+  return fate_heard_pattern(placeless);
+}
+
 // The call's news: its first sentence ("Passed CASTRO." of "Passed CASTRO.
 // Nice move, P7."); the rest says how to take it.
 std::string_view fate_first_sentence(std::string_view say) {
@@ -150,9 +160,16 @@ std::vector<CallFate> call_fates(const RaceRadio& run) {
   for (const DetectorCall& call : run.calls) {
     CallFate fate{&call, std::nullopt, false, {}};
     const std::regex heard_words = fate_heard_pattern(call.say);
+    const std::optional<std::regex> placeless = fate_heard_placeless_pattern(call.say);
+    static const std::regex kPlaceSaid(R"((^| )P[0-9]+[ .,!])");
+    const auto holds_words = [&](const std::string& text) {
+      if (std::regex_search(text, heard_words)) return true;
+      return placeless && std::regex_search(text, kPlaceSaid) &&
+             std::regex_search(text, *placeless);
+    };
     for (std::size_t i = 0; i < run.heard.size() && !fate.heard_at; ++i) {
       const HeardLine& line = run.heard[i];
-      if (line.t_s < call.t_s - kSameStepS || !std::regex_search(line.text, heard_words)) continue;
+      if (line.t_s < call.t_s - kSameStepS || !holds_words(line.text)) continue;
       std::pair<std::size_t, std::string> key{i, call.say};
       if (std::find(taken.begin(), taken.end(), key) != taken.end()) continue;
       taken.push_back(std::move(key));

@@ -27,6 +27,7 @@
 #include "engine/guard/grounding/placeholders.h"
 #include "engine/guard/text/advice_words.h"
 #include "engine/guard/text/clause_filter.h"
+#include "engine/guard/text/derived_facts.h"
 #include "engine/guard/text/digit_marks.h"
 #include "engine/guard/text/phrase_match.h"
 #include "engine/guard/text/sentences.h"
@@ -339,6 +340,20 @@ std::optional<std::string> answer_line_rules(AnswerReview& review, std::string l
   const std::string_view drivers = fact_text(facts, "drivers").value_or("");
   line = claims_driver_name_said(
       claims_mend_driver_names(line, drivers, fact_text(facts, "classes").value_or("")), drivers);
+  {
+    const DerivedFacts derived{facts};
+    auto named_right = [&](std::string_view clause) {
+      return !claims_piece_has_bent_name(clause, derived);
+    };
+    std::string kept = advice_filter_clauses(line, review.book, named_right);
+    if (kept != line) {
+      answer_review_log(review, text_unmasked(line), "answer cut: a name no car of this race has");
+      record(review, line, "a name no car of this race has");
+      if (kept.empty()) return std::nullopt;
+      review.cut_mark = true;
+      line = std::move(kept);
+    }
+  }
 
   std::optional<std::string> checked = rival_numbers(review, std::move(line));
   if (!checked) return std::nullopt;

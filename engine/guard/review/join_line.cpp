@@ -11,6 +11,9 @@
 #include "engine/guard/review/phase_rules.h"
 #include "engine/guard/review/remember_said.h"
 #include "engine/guard/review/rule_tags.h"
+#include "engine/guard/text/advice_words.h"
+#include "engine/guard/text/clause_filter.h"
+#include "engine/guard/text/line_text.h"
 #include "engine/guard/text/text_trims.h"
 
 namespace wendivalo::engine {
@@ -76,6 +79,15 @@ std::optional<std::string> guard_join_with_waiting_line(GuardState& state, doubl
   if (guard_near_repeat(text, other)) return std::nullopt;
   if (!guard_final_lap_news(state, other) && guard_recent_line_matches(state.said, now_s, other)) {
     return std::nullopt;
+  }
+
+  // One call says the place once: the partner's bare place goes when the
+  // line says one ("Last lap, P11. ... lap 4. P11."). Whether the partner
+  // was just said is judged on all it says.
+  if (text_has_place_token(text) || text.find("P{class_place}") != std::string_view::npos) {
+    other = advice_filter_clauses(
+        other, book, [](std::string_view clause) { return !advice_bare_place_line(clause); });
+    if (other.empty()) return std::nullopt;
   }
 
   // Built before the queue changes: `text` may point into a waiting line.

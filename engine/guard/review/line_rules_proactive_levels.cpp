@@ -40,6 +40,8 @@ constexpr std::string_view kSameDriver = "dropped: same driver talked about rece
 constexpr std::string_view kKnowledgeTooSoon =
     "dropped: a knowledge line within a minute of the last";
 constexpr std::string_view kFillerOnly = "dropped: filler only";
+constexpr std::string_view kBentNameDrop = "dropped: a name no car of this race has";
+constexpr std::string_view kBentNameCut = "name cut: a name no car of this race has";
 constexpr std::string_view kLevelCheckCut =
     "cut: only the check on the driver, the rest is under the driver's level";
 constexpr std::string_view kLevelDrop = "dropped: under the driver's level";
@@ -201,6 +203,13 @@ bool knowledge_rule(LineRuleRun& run) {
 
 bool names_and_filler(LineRuleRun& run) {
   run.text = claims_driver_name_said(claims_mend_driver_names(run.text, run.derived), run.derived);
+  auto bent = [&](std::string_view clause) {
+    return claims_piece_has_bent_name(clause, run.derived);
+  };
+  std::optional<std::string> named_right = advice_clause_filter(
+      run.state.log, run.now_s, run.text, &run.book, bent, kBentNameDrop, kBentNameCut);
+  if (!named_right) return false;
+  run.text = std::move(*named_right);
   if (!guard_rule_on("filler")) return true;
   const PhraseBook& book = run.book;
   std::string rest = advice_filter_clauses(

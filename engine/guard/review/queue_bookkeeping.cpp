@@ -219,8 +219,12 @@ QueuedLine guard_backup_line(const GuardState& state, double now_s, const EventC
                              const Facts& facts) {
   const std::string_view kind = candidate.kind;
   const bool position = kind.starts_with("position_");
+  // The place these calls say is the driver's own, the one held when the
+  // call goes out: it may change while the call waits.
+  const bool own_place =
+      kind == "lap" || kind == "last_lap" || kind == "leader_flag" || kind == "time_left";
   QueuedLine line;
-  if (kind == "lap" || position) {
+  if (own_place || position) {
     line.text = place_numbers_to_placeholder(candidate.say);
     if (kind == "position_lost" && fact_present(facts, "incident")) {
       line.text = (state.portuguese ? "Tudo bem? " : "You OK? ") + line.text;

@@ -94,6 +94,69 @@ void append_rebuilt(std::string& out, std::string_view sentence, const KeptClaus
   if (!any || !finish_join(out, start, end.end_mark, joiners)) out.resize(before);
 }
 
+// He or she, in either language, as whole words.
+constexpr std::string_view kCarPronouns[] = {"he",      "him",     "his", "she", "her",
+                                             "himself", "herself", "ele", "ela", "dele",
+                                             "dela",    "nele",    "nela"};
+// Words that put a car beside the driver's.
+constexpr std::string_view kSideWords[] = {"ahead", "behind", "frente", "atrás", "atras"};
+
+// What a piece says of the cars around: a car by a pronoun only, or a car
+// named (a driver or gap placeholder, a side word, a capitalised word of two
+// letters or more after its first).
+struct PieceCars {
+  bool pronoun = false;
+  bool named = false;
+};
+
+PieceCars piece_cars(std::string_view piece) {
+  PieceCars out;
+  out.named = piece.find("{driver") != std::string_view::npos ||
+              piece.find("{gap_") != std::string_view::npos;
+  bool first = true;
+  std::size_t pos = 0;
+  while (pos < piece.size()) {
+    const base::Utf8Char c = base::utf8_char_at(piece, pos);
+    if (!c.ok || !base::is_alphabetic(c.code_point)) {
+      pos += c.length;
+      continue;
+    }
+    const std::size_t start = pos;
+    while (pos < piece.size()) {
+      const base::Utf8Char next = base::utf8_char_at(piece, pos);
+      if (!next.ok || !base::is_alphabetic(next.code_point)) break;
+      pos += next.length;
+    }
+    const std::string_view word = piece.substr(start, pos - start);
+    // A place ("P3") or a lone capital is no name.
+    if (!first && base::is_upper(c.code_point) && pos - start > c.length) out.named = true;
+    first = false;
+    if (word.size() <= 7) {
+      std::array<char, 8> lower{};
+      for (std::size_t i = 0; i < word.size(); ++i) lower[i] = base::ascii_lower(word[i]);
+      const std::string_view lowered(lower.data(), word.size());
+      if (std::ranges::find(kCarPronouns, lowered) != std::end(kCarPronouns)) out.pronoun = true;
+      if (std::ranges::find(kSideWords, lowered) != std::end(kSideWords)) out.named = true;
+    }
+  }
+  return out;
+}
+
+// A piece whose car is only a pronoun, right after a piece about a car that
+// went, was about that car ("Tanaka is 0.2 behind, keep him there."): it goes
+// too. Each piece is asked of its check all the same, once and in order.
+struct CarCut {
+  bool car_gone = false;  // the piece before went, and it was about a car
+
+  bool goes(std::string_view piece, bool broken) {
+    if (!broken && !car_gone) return false;
+    const PieceCars mention = piece_cars(piece);
+    const bool leans = car_gone && mention.pronoun && !mention.named;
+    car_gone = (broken || leans) && (mention.pronoun || mention.named);
+    return broken || leans;
+  }
+};
+
 // The one filter behind all three forms: nothing when no piece went, else the
 // text that is left. `breaks` is asked once per piece, in order.
 std::optional<std::string> filter_pieces(std::string_view line, const PhraseBook* book,
@@ -124,10 +187,12 @@ std::optional<std::string> filter_pieces(std::string_view line, const PhraseBook
   const std::span<std::string_view> sentences =
       count <= held.size() ? std::span<std::string_view>(held.data(), count)
                            : std::span<std::string_view>(spilled);
+  CarCut car_cut;
+  const auto goes = [&](std::string_view piece) { return car_cut.goes(piece, breaks(piece)); };
   if (book == nullptr) {
     std::size_t kept = 0;
     for (const std::string_view sentence : sentences)
-      if (!breaks(sentence)) sentences[kept++] = sentence;
+      if (!goes(sentence)) sentences[kept++] = sentence;
     if (kept == sentences.size()) return std::nullopt;
     return join_sentences(sentences.first(kept));
   }
@@ -141,7 +206,7 @@ std::optional<std::string> filter_pieces(std::string_view line, const PhraseBook
     std::size_t staying = 0;
     ClauseSource source{sentence_end_mark(sentences[i]).body};
     while (const std::optional<std::string_view> clause = clause_source_next(source)) {
-      const bool stays = !breaks(*clause);
+      const bool stays = !goes(*clause);
       kept.set(total++, stays);
       if (stays) ++staying;
     }

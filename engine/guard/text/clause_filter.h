@@ -12,6 +12,10 @@
 // joined with single spaces. Sentence mode keeps or drops whole sentences and
 // joins the kept ones, untouched, with single spaces.
 //
+// A piece that goes takes with it the pieces right after it whose car is only
+// "he", "him" or the like and that name nobody: their car was the one it
+// named ("Tanaka is 0.2 behind, keep him there.").
+//
 // When nothing is taken out the line comes back byte for byte, in either
 // mode. Each check is called exactly once per piece, in text order, so checks
 // may carry state from one piece to the next.

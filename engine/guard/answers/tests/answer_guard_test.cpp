@@ -144,6 +144,19 @@ TEST(answer_guard, a_placeholder_without_a_value_loses_its_clause) {
       "The front tyres are fine.");
 }
 
+// A name bent past mending is no car's: the clause that says it goes, and
+// the answer keeps the rest; a name one swap off is the driver's.
+TEST(answer_guard, a_name_no_car_has_is_never_said) {
+  const Review mended = review("who's ahead", {"Kessikc is ahead, fuel is fine."}, field());
+  EXPECT_EQ(mended.said, "{driver_ahead} is ahead, fuel is fine.");
+  const Review cut = review("who's ahead", {"Ahead is KSESKIC, fuel is fine."}, field());
+  EXPECT_EQ(cut.said, "Fuel is fine.");
+  ASSERT_FALSE(cut.log.empty());
+  EXPECT_EQ(cut.log.front(),
+            (std::pair<std::string, std::string>{"Ahead is KSESKIC, fuel is fine.",
+                                                 "answer cut: a name no car of this race has"}));
+}
+
 TEST(answer_guard, a_rival_number_is_held_to_that_car_sentence_by_sentence) {
   const std::string reason = "a rival's number that isn't that car's";
   {

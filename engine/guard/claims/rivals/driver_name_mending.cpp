@@ -172,6 +172,30 @@ bool name_word_char(const base::Utf8Char& c) {
   return c.code_point == '-' || c.code_point == '\'' || (c.ok && base::is_alphabetic(c.code_point));
 }
 
+// Walks the text as its name words (maximal runs of letters, hyphens and
+// apostrophes) and the single characters between them, in order, until
+// `visit(piece, is_word)` answers false.
+template <class Visit>
+void walk_name_words(std::string_view text, Visit visit) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const base::Utf8Char c = base::utf8_char_at(text, pos);
+    if (!name_word_char(c)) {
+      if (!visit(text.substr(pos, c.length), false)) return;
+      pos += c.length;
+      continue;
+    }
+    std::size_t end = pos;
+    while (end < text.size()) {
+      const base::Utf8Char next = base::utf8_char_at(text, end);
+      if (!name_word_char(next)) break;
+      end += next.length;
+    }
+    if (!visit(text.substr(pos, end - pos), true)) return;
+    pos = end;
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -197,23 +221,34 @@ struct AsciiBytes {
   char32_t operator[](std::size_t i) const { return static_cast<unsigned char>(bytes[i]); }
 };
 
-// The Levenshtein distance, or `bound` as soon as a row of the table shows it
-// is `bound` or more: no later row goes below the least of the one before.
+// The optimal-string-alignment distance (a swap of two neighbouring
+// characters is one edit, as a bent name most often is), or `bound` as soon
+// as a row of the table shows it is `bound` or more: no later row goes below
+// the least of the one before, a swap included, since it costs no less than
+// the substitution on the diagonal before it.
 template <class Word, class Other>
-std::size_t code_point_distance(const Word& x, const Other& y, std::vector<std::size_t>& row,
+std::size_t code_point_distance(const Word& x, const Other& y, std::vector<std::size_t>& rows,
                                 std::size_t bound = static_cast<std::size_t>(-1)) {
-  row.resize(y.size() + 1);
+  const std::size_t width = y.size() + 1;
+  // Three rows in one buffer: the one two back, the one before, this one.
+  rows.assign(3 * width, 0);
+  std::size_t* two_back = rows.data();
+  std::size_t* before = two_back + width;
+  std::size_t* row = before + width;
   for (std::size_t j = 0; j <= y.size(); ++j) row[j] = j;
   for (std::size_t i = 1; i <= x.size(); ++i) {
-    std::size_t diagonal = row[0];
+    std::swap(two_back, before);
+    std::swap(before, row);
     row[0] = i;
     std::size_t least = row[0];
     const char32_t xi = x[i - 1];
     for (std::size_t j = 1; j <= y.size(); ++j) {
-      const std::size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (xi == y[j - 1] ? 0 : 1)});
-      diagonal = above;
-      least = std::min(least, row[j]);
+      std::size_t cost =
+          std::min({before[j] + 1, row[j - 1] + 1, before[j - 1] + (xi == y[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && xi == y[j - 2] && x[i - 2] == y[j - 1])
+        cost = std::min(cost, two_back[j - 2] + 1);
+      row[j] = cost;
+      least = std::min(least, cost);
     }
     if (least >= bound) return bound;
   }
@@ -280,8 +315,10 @@ Nearest nearest_to_lower(const Lower& lower, std::size_t limit, const LongNameWo
   return out;
 }
 
-Nearest nearest_name_word(std::string_view base, const LongNameWords& forms) {
-  const std::size_t limit = text_char_count(base) > 6 ? 2 : 1;
+// `limit`: the most edits a name word may be off; none given, the mending's.
+Nearest nearest_name_word(std::string_view base, const LongNameWords& forms,
+                          std::optional<std::size_t> limit_given = std::nullopt) {
+  const std::size_t limit = limit_given.value_or(text_char_count(base) > 6 ? 2 : 1);
   if (base::is_ascii(base)) {
     std::array<char, 256> buffer;
     std::string spill;
@@ -309,6 +346,28 @@ std::string mend_name_word(std::string_view word, const LongNameWords& long_name
   // just have capitalised it).
   if (!choice.word || choice.distance == 0) return std::string(word);
   return std::string(*choice.word) + std::string(ending);
+}
+
+// A word taken for a bent name the mending could not read back: a word the
+// mending weighs (five characters or more, a capital first, no name word,
+// class word or radio word) that is all capitals or not the first of its
+// piece, and within one edit more than the mending allows of a long name
+// word. No car of the race has it.
+bool bent_name_word(std::string_view word, bool first, const LongNameWords& long_name_words,
+                    std::span<const std::string> class_words) {
+  const std::string_view core = word.ends_with("'s") ? word.substr(0, word.size() - 2) : word;
+  const std::size_t length = text_char_count(core);
+  if (length < 5 || !upper_case_initial(core) ||
+      std::ranges::find(long_name_words.words, core) != long_name_words.words.end())
+    return false;
+  if (first && base::to_upper(core) != core) return false;
+  std::array<char, 256> lower_buffer;
+  std::string lower_spill;
+  const std::string_view lower = lower_case_into(core, lower_buffer, lower_spill);
+  if (std::ranges::find(class_words, lower) != class_words.end() || names_is_radio_word(lower))
+    return false;
+  const Nearest near = nearest_name_word(core, long_name_words, length > 6 ? 3 : 2);
+  return near.word && near.distance > 0;
 }
 
 }  // namespace
@@ -360,24 +419,13 @@ std::string mend_driver_names(std::string_view text, std::span<const std::string
 
   std::string out;
   out.reserve(current.size());
-  std::size_t pos = 0;
-  while (pos < current.size()) {
-    const base::Utf8Char c = base::utf8_char_at(current, pos);
-    if (!name_word_char(c)) {
-      out.append(current, pos, c.length);
-      pos += c.length;
-      continue;
-    }
-    std::size_t end = pos;
-    while (end < current.size()) {
-      const base::Utf8Char next = base::utf8_char_at(current, end);
-      if (!name_word_char(next)) break;
-      end += next.length;
-    }
-    out += mend_name_word(std::string_view(current).substr(pos, end - pos), long_name_words,
-                          class_words);
-    pos = end;
-  }
+  walk_name_words(current, [&](std::string_view piece, bool word) {
+    if (word)
+      out += mend_name_word(piece, long_name_words, class_words);
+    else
+      out += piece;
+    return true;
+  });
   return out;
 }
 
@@ -395,6 +443,20 @@ std::string claims_mend_driver_names(std::string_view text, const DerivedFacts& 
   return mend_driver_names(
       text, derived_driver_words(derived).words, [&] { return derived_short_surnames(derived); },
       derived_long_name_words(derived), [&] { return derived_class_words(derived); });
+}
+
+bool claims_piece_has_bent_name(std::string_view piece, const DerivedFacts& derived) {
+  const LongNameWords& long_name_words = derived_long_name_words(derived);
+  if (long_name_words.words.empty()) return false;
+  bool first = true;
+  bool bent = false;
+  walk_name_words(piece, [&](std::string_view part, bool word) {
+    if (!word) return true;
+    bent = bent_name_word(part, first, long_name_words, derived_class_words(derived));
+    first = false;
+    return !bent;
+  });
+  return bent;
 }
 
 }  // namespace wendivalo::engine

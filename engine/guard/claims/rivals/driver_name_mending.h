@@ -20,12 +20,20 @@ struct DerivedFacts;
 
 // A mended copy of `text`: lower-case name words of `drivers` capitalised, a
 // stretched or doubled short surname (3 or 4 characters) made the full name,
-// and a capitalised word one or two letters off a long name word made that
+// and a capitalised word one or two edits off a long name word made that
 // word. The first two need "s3.short_names"; `classes` words are never mended.
 std::string claims_mend_driver_names(std::string_view text, std::string_view drivers,
                                      std::string_view classes);
 // The same over the `drivers` and `classes` facts, their words read once.
 std::string claims_mend_driver_names(std::string_view text, const DerivedFacts& derived);
+
+// Whether a piece of a mended line (a clause or a sentence) still holds a
+// name bent beyond mending: a word all capitals or after the piece's first,
+// of five characters or more with a capital first, that is no name word,
+// class word or radio word, and is one edit further off a long name word
+// than the mending reads back ("Tnaaak" near "Tanaka"). No car has that name,
+// and it is never said.
+bool claims_piece_has_bent_name(std::string_view piece, const DerivedFacts& derived);
 
 // One word, mended to the nearest long name word or as it was. A trailing
 // "'s" is kept; radio words are spared while "s3.name_fix_words" is on.
@@ -33,7 +41,9 @@ std::string claims_mend_name_word(std::string_view word,
                                   std::span<const std::string_view> long_name_words,
                                   std::span<const std::string> class_words);
 
-// The Levenshtein distance between the two texts lower-cased, in characters.
+// The edit distance between the two texts lower-cased, in characters: an
+// insertion, a deletion, a substitution or a swap of two neighbouring
+// characters is one edit (each character edited once at most).
 std::size_t claims_name_distance(std::string_view a, std::string_view b);
 
 // The long name word nearest `base` within 2 edits (1 for 6 characters or

@@ -368,6 +368,44 @@ TEST(line_rules_proactive_levels, names_in_their_radio_form_without_a_log) {
   EXPECT_TRUE(state.log.empty());
 }
 
+// A name bent past mending is no car's: its clause goes, and with it a
+// clause whose car was that one; a name one edit off is mended and said.
+TEST(line_rules_proactive_levels, a_name_no_car_has_is_never_said) {
+  InstalledSwitches switches{{"ra.levels", false}};
+  const Facts facts{{"drivers", "Kenji Tanaka\nAna Reis\nPiotr Kowalski"},
+                    {"driver_behind", "Kenji Tanaka"},
+                    {"gap_behind", "0.2"},
+                    {"gap_ahead", "1.2"}};
+  struct Row {
+    const char* text;
+    std::optional<std::string> left;  // none: dropped
+    std::optional<std::string> reason;
+  };
+  const Row rows[] = {
+      {"TNAAKA is 0.2 seconds behind, keep him there.",
+       "Tanaka is 0.2 seconds behind, keep him there.", std::nullopt},
+      {"TNAAAK is 0.2 seconds behind, keep him there. Gap {gap_ahead} ahead.",
+       "Gap {gap_ahead} ahead.", "name cut: a name no car of this race has"},
+      {"Gap {gap_ahead} ahead, and Kwolaksi is on him.", "Gap {gap_ahead} ahead.",
+       "name cut: a name no car of this race has"},
+      {"TNAAAK is 0.2 seconds behind, keep him there.", std::nullopt,
+       "dropped: a name no car of this race has"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    GuardState state = guard_state_new(false);
+    state.waiting_candidates = {offered("e1", "pit_exit")};
+    const Judged judged = judge(state, facts, brain({"e1"}, row.text));
+    EXPECT_EQ(judged.passed, row.left.has_value());
+    if (row.left) EXPECT_EQ(judged.text, *row.left);
+    if (row.reason) {
+      EXPECT_EQ(reasons(state), std::vector<std::string>{*row.reason});
+    } else {
+      EXPECT_TRUE(state.log.empty());
+    }
+  }
+}
+
 TEST(line_rules_proactive_levels, filler_clauses_go) {
   InstalledSwitches switches{{"ra.levels", false}};
   struct Row {

@@ -553,9 +553,9 @@ TEST(guard_next_line, the_last_lap_goes_before_the_lap_time_of_its_moment) {
     const auto said = review_from_to(state, row.lap_made, 200, 0.1, on_straight(), facts);
     ASSERT_FALSE(said.empty());
     EXPECT_NEAR(said[0].first, row.first_said, 1e-9);
-    // Calls of one moment are joined, in a fight too.
+    // Calls of one moment are joined, in a fight too, the place said once.
     ASSERT_EQ(said.size(), 1U);
-    EXPECT_EQ(said[0].second, last + " " + lap);
+    EXPECT_EQ(said[0].second, last + " Personal best! 1:27.3, lap 2.");
   }
 }
 

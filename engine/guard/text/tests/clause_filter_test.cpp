@@ -50,22 +50,24 @@ void expect_both_forms(std::string_view line, const PhraseBook* book,
   EXPECT_EQ(plain, want.value_or(""));
 }
 
+// A line through both forms of one mode (clause mode with a book).
+struct FilterRow {
+  const PhraseBook* book;
+  std::string_view line;
+  std::optional<std::string_view> want;  // none: dropped
+};
+
 TEST(clause_filter, clause_mode_worked_examples) {
-  struct Row {
-    const PhraseBook* book;
-    std::string_view line;
-    std::optional<std::string_view> want;  // none: dropped
-  };
-  const Row rows[] = {
-      {kEnBook, "Gap is {gap_ahead}, and he's closing. Push now!", "He's closing. Push now!"},
+  const FilterRow rows[] = {
+      {kEnBook, "Gap is {gap_ahead}, and the tyres hold. Push now!", "The tyres hold. Push now!"},
       {kEnBook, "box this lap, {gap_ahead} to him", "Box this lap."},
       {kEnBook, "P3; keep it up", "P3; keep it up"},
-      {kPtBook, "Tá {gap_ahead}, e ele tá vindo.", "Ele tá vindo."},
+      {kPtBook, "Tá {gap_ahead}, e o pneu tá bom.", "O pneu tá bom."},
       {kEnBook, "{gap_ahead} to him.", std::nullopt},
       {kEnBook, "Gap is {gap_ahead}, and keep pushing; tyres look good",
        "Keep pushing, tyres look good."},
   };
-  for (const Row& row : rows) expect_both_forms(row.line, row.book, row.want);
+  for (const FilterRow& row : rows) expect_both_forms(row.line, row.book, row.want);
 }
 
 TEST(clause_filter, sentence_mode_keeps_the_other_sentences_as_they_are) {
@@ -79,6 +81,32 @@ TEST(clause_filter, sentence_mode_keeps_the_other_sentences_as_they_are) {
       {"{gap_ahead} up?!  {gap_ahead}", std::nullopt},
   };
   for (const Row& row : rows) expect_both_forms(row.line, nullptr, row.want);
+}
+
+// A piece whose car is only "he" or "him" goes with the piece before it when
+// that one went: its car was the one the cut piece named. A piece that names
+// someone, or does not follow a cut, stays.
+TEST(clause_filter, a_piece_about_the_cut_pieces_car_goes_with_it) {
+  const FilterRow rows[] = {
+      {kEnBook, "TNAAKA is {gap_ahead} behind, keep him there.", std::nullopt},
+      {kEnBook, "Tanaka is {gap_ahead} ahead, keep him there. Tyres look good.",
+       "Tyres look good."},
+      {kEnBook, "Tanaka is {gap_ahead} ahead. Keep him there. Box this lap.", "Box this lap."},
+      {kEnBook, "Gap is {gap_ahead}, and he's closing. Push now!", "Push now!"},
+      {kEnBook, "{gap_ahead} to Tanaka, he's slow, pass him. Push.", "Push."},
+      {kEnBook, "{gap_ahead} to Tanaka, but Lima is on him.", "Lima is on him."},
+      // A cut piece about no car leaves the pronoun its own car.
+      {kEnBook, "You'll recover the time, {gap_ahead}, let him by.", "You'll recover the time."},
+      {kEnBook, "{gap_ahead}, box this lap, let him by.", "Box this lap, let him by."},
+      {kEnBook, "{gap_ahead} to Tanaka, {driver_behind} is on him.", "{driver_behind} is on him."},
+      {kEnBook, "Tanaka's close, keep him there, {gap_ahead}.", "Tanaka's close, keep him there."},
+      {kEnBook, "{gap_ahead} ahead, then the herd.", "Then the herd."},
+      {kPtBook, "O Tanaka tá a {gap_ahead}, segura ele aí. Pneus bons.", "Pneus bons."},
+      {kPtBook, "Tá {gap_ahead}, e ele tá vindo.", std::nullopt},
+      {nullptr, "Gap is {gap_ahead}. He's quick. Box now.", "Box now."},
+      {nullptr, "Gap is {gap_ahead}. Box now. He's quick.", "Box now. He's quick."},
+  };
+  for (const FilterRow& row : rows) expect_both_forms(row.line, row.book, row.want);
 }
 
 TEST(clause_filter, gives_the_line_back_byte_for_byte_when_nothing_goes) {
@@ -164,7 +192,7 @@ TEST(clause_filter, takes_a_leading_joiner_off_rebuilt_sentences_only) {
       {kPtBook, "Então ataca", "Ataca."},
       {kPtBook, "ENTÃO ataca", "Ataca."},
       {kPtBook, "Mas é agora", "É agora."},
-      {kPtBook, "Ele tá perto", "Ele tá perto."},
+      {kPtBook, "Elena tá perto", "Elena tá perto."},
   };
   for (const Row& row : rows) {
     std::vector<GuardLogEntry> log;

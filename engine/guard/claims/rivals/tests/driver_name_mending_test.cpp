@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -91,7 +92,70 @@ TEST(claims_mend_driver_names, over_the_derived_facts_mends_as_over_the_fact_tex
   EXPECT_EQ(claims_mend_driver_names("Şenn is close", "Ivo Şen", ""), "Ivo Şen is close");
 }
 
+// Names of six and of eight letters bent the three usual ways: a letter
+// dropped, a letter doubled, two neighbouring letters swapped. Each is one
+// edit, and is read back as the name, capitals or not.
+TEST(claims_mend_driver_names, one_dropped_doubled_or_swapped_letter_is_the_name) {
+  constexpr std::string_view kDrivers = "Kenji Tanaka\nPiotr Kowalski\nAna Reis";
+  const MendRow rows[] = {
+      {"Tnaka is close", "Tanaka is close"},
+      {"Tannaka is close", "Tanaka is close"},
+      {"Tnaaka is close", "Tanaka is close"},
+      {"TNAAKA is 0.2 seconds behind", "Tanaka is 0.2 seconds behind"},
+      {"Kowlski pits", "Kowalski pits"},
+      {"Kowallski pits", "Kowalski pits"},
+      {"Kowlaski pits", "Kowalski pits"},
+      {"Kwolaski pits", "Kowalski pits"},  // two swaps: two edits
+      // Two edits are too many for a name of six letters.
+      {"Tnaaak is close", "Tnaaak is close"},
+      {"Atnaak is close", "Atnaak is close"},
+  };
+  for (const MendRow& row : rows)
+    EXPECT_EQ(claims_mend_driver_names(row.text, kDrivers, ""), row.want) << row.text;
+}
+
+// A word is taken for a bent name only where a name stands (all capitals, or
+// after the piece's first word) and only near a name of the field.
+TEST(claims_piece_has_bent_name, a_word_near_a_name_beyond_mending) {
+  const Facts facts{{"drivers", "Kenji Tanaka\nPiotr Kowalski\nOliver Grant"},
+                    {"classes", "GT3\nHypercar"}};
+  const DerivedFacts derived{facts};
+  struct Row {
+    std::string_view piece;
+    bool bent;
+  };
+  const Row rows[] = {
+      {"TNAAAK is 0.2 seconds behind", true},
+      {"keep him behind Tnaaak", true},
+      {"Kwolaksi is on him, watch Kwolaksi", true},
+      {"Tnaaak is close", false},  // a first word may be any word
+      {"Great job, Grant", false},
+      {"behind Tanaka and KOWALSKI", false},
+      {"Tanaka's car", false},
+      {"through Eau Rouge", false},
+      {"behind the Hypercar", false},
+      {"behind Qwerty", false},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(claims_piece_has_bent_name(row.piece, derived), row.bent) << row.piece;
+  EXPECT_FALSE(claims_piece_has_bent_name("behind Tnaaak", DerivedFacts{Facts{}}));
+}
+
 TEST(claims_name_distance, counts_characters_of_the_lower_cased_texts) {
+  struct Row {
+    std::string_view a, b;
+    std::size_t want;
+  };
+  const Row swaps[] = {
+      {"Tanaka", "TNAAKA", 1},
+      {"ab", "ba", 1},
+      {"abc", "ca", 3},
+      {"Kowalski", "Kowlaski", 1},
+      {"Kowalski", "Kwolaski", 2},
+      {"Żurawski", "żuarwski", 1},
+  };
+  for (const Row& row : swaps)
+    EXPECT_EQ(claims_name_distance(row.a, row.b), row.want) << row.a << " " << row.b;
   EXPECT_EQ(claims_name_distance("Émile", "emile"), 1u);
   EXPECT_EQ(claims_name_distance("ÉMILE", "émile"), 0u);
   EXPECT_EQ(claims_name_distance("Branhold", "Brenholt"), 2u);
