@@ -12,7 +12,7 @@
 #include "engine/digest/digest_tick.h"
 #include "engine/digest/facts/build_facts.h"
 #include "engine/digest/news_gate.h"
-#include "engine/guard/claims/driver_name_mending.h"
+#include "engine/guard/claims/rivals/driver_name_mending.h"
 #include "engine/guard/text/derived_facts.h"
 #include "f1/testing/sample_race_steps.h"
 
