@@ -33,6 +33,9 @@ constexpr Role kRoles[kRoleCount] = {
 constexpr std::string_view kAheadWords[] = {
     "ahead",    "in front",     "à frente",    "a frente",   "na frente",      "da frente",
     "next car", "car in front", "pro próximo", "do próximo", "para o próximo", "próximo carro"};
+// After "he" with nobody named before, the road ahead is the car ahead's;
+// with a role named ("the leader ... up the road") the role holds.
+constexpr std::string_view kRoadAheadWords[] = {"up the road", "down the road"};
 constexpr std::string_view kBehindWords[] = {"behind",  "atrás",   "atras",
                                              "de trás", "de tras", "back"};
 constexpr std::string_view kLeaderWords[] = {"leader*", "líder*",  "lider*",
@@ -148,7 +151,7 @@ CarSet cars_said(const CarText& text, const PlaceRanges& at_place, const PhraseS
   if (cars == 0) cars = role_words_in(clause, car_parts, has);
   if (cars == 0 && has(clause, kHeWords)) {
     cars = last_mention_before(text, at_place.clause.begin);
-    if (cars == 0) cars = kAnyRival;
+    if (cars == 0) cars = has(clause, kRoadAheadWords) ? car_bit(FactCar::ahead) : kAnyRival;
   }
   const bool you = has(clause, kYouWords);
   if (cars != 0) return you ? static_cast<CarSet>(cars | car_bit(FactCar::driver)) : cars;
