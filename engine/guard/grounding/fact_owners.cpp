@@ -359,6 +359,9 @@ CarNames car_names_of(const DerivedFacts& derived) {
   };
   add_others(derived_rival_rows(derived), derived_rival_surnames(derived));
   add_others(derived_driver_rows(derived), derived_driver_surnames(derived));
+  if (const std::optional<std::string_view> my_class = fact_text(derived.facts, "my_class");
+      my_class && my_class->size() >= 2)
+    names.class_name = lowercase_same_length(*my_class);
   return names;
 }
 
@@ -381,6 +384,15 @@ CarText car_text_of(std::string_view text, std::string_view lower, const CarName
         out.mentions[i].cars |= out.mentions[j].cars;
   for (const std::string& surname : names.other_surnames)
     add_mentions(out.mentions, prepared, surname, kOtherRival, true);
+  // The class named by its name with a best lap ("a melhor volta da GT3") is
+  // the class's best, as "class best" is.
+  std::vector<CarMention> classes;
+  add_mentions(classes, prepared, names.class_name, car_bit(FactCar::class_best), true);
+  for (const CarMention& mention : classes) {
+    const PlaceRanges place = place_ranges(lower, mention.at);
+    if (text_has_word(slice(lower, place.clause), lap_kind_words(LapKind::best)))
+      out.mentions.push_back(mention);
+  }
   std::sort(out.mentions.begin(), out.mentions.end(),
             [](const CarMention& a, const CarMention& b) { return a.at < b.at; });
   return out;
