@@ -64,9 +64,9 @@ struct NumberMoment {
 };
 
 // Four moments of the replayed sample F1 race (green on lap 2, under the
-// safety car, after the stop, the last lap) and three of the three-class
-// fixture race (green on laps 4 and 6, the full-course yellow), replayed on
-// the first call.
+// safety car, after the stop, the last lap) and four of the three-class
+// fixture race (green on laps 4 and 6, the full-course yellow, and its field
+// on lap 5 as a qualifying session), replayed on the first call.
 const std::vector<NumberMoment>& number_moments();
 
 // One number of a line.

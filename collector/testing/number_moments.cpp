@@ -43,12 +43,14 @@ struct FixtureStep {
   double tyres_c[4];   // front left, front right, rear left, rear right
   double brakes_c[2];  // front, rear
   double tread;        // fraction left, the worst wheel
+  bool qualifying = false;  // the same field and readings in a qualifying session
 };
 
 constexpr FixtureStep kFixtureSteps[] = {
     {"fixture race, green, lap 4", 800, {88, 90, 93, 94}, {560, 480}, 0.86},
     {"fixture race, green, lap 6", 1200, {91, 93, 95, 96}, {575, 495}, 0.81},
     {"fixture race, full-course yellow", 1330, {84, 85, 88, 89}, {420, 360}, 0.80},
+    {"fixture field, qualifying", 1000, {90, 92, 94, 95}, {570, 490}, 0.84, true},
 };
 constexpr double kFixtureRaceS = 3000;
 
@@ -106,6 +108,7 @@ std::vector<NumberMoment> fixture_race_moments() {
           if (at.step != step) continue;
           snapshot::GameSnapshot snapshot = r.snapshot;
           give_readings(at, snapshot);
+          if (at.qualifying) snapshot.session.session_kind = snapshot::SessionKind::qualifying;
           moments.push_back({std::string(at.name), engine::digest_build_facts(r.digest, snapshot),
                              r.digest.last_tick_at,
                              std::string(snapshot::session_phase_word(snapshot.session.phase)),
