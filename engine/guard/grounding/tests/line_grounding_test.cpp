@@ -117,6 +117,24 @@ TEST(ground_line_numbers, runs_every_step_in_order) {
             "The podium is P{podium_place}");
 }
 
+// A fuel sentence binds the fuel's laps only: what lasts there is the tank,
+// never the tyres whose life has the same words.
+TEST(ground_line_numbers, a_fuel_sentence_binds_fuel_laps_only) {
+  const Facts facts{{"fuel_laps", "3"}, {"tyre_laps", "11"}};
+  const GroundingRow rows[] = {
+      {"Fuel is good for 11 laps.", "Fuel is good for 11 laps."},
+      {"Fuel is good for 3 laps.", "Fuel is good for {fuel_laps} laps."},
+      {"The tank lasts 11 laps.", "The tank lasts 11 laps."},
+      {"Tyres are good for 11 laps.", "Tyres are good for {tyre_laps} laps."},
+      {"They're good for 11 laps.", "They're good for {tyre_laps} laps."},
+  };
+  expect_rows(rows, facts);
+  EXPECT_EQ(ground_line_numbers("O combustível dura 11 voltas.", facts, kPhraseBookPortuguese),
+            "O combustível dura 11 voltas.");
+  EXPECT_EQ(ground_line_numbers("O pneu aguenta 11 voltas.", facts, kPhraseBookPortuguese),
+            "O pneu aguenta {tyre_laps} voltas.");
+}
+
 // The player's class named by its name with a best lap is the class's best,
 // also where the class is a label ("classes") with digits; with no best-lap
 // word it names no car.
