@@ -2,6 +2,7 @@
 // sample F1 race and of the three-class fixture race, each with the facts
 // the digest builds there.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -91,7 +92,7 @@ std::vector<NumberMoment> sample_race_moments() {
     moments.push_back({std::string(kSampleSteps[next].name),
                        engine::digest_build_facts(digest, step.snapshot), step.t,
                        std::string(snapshot::session_phase_word(step.snapshot.session.phase)),
-                       step.snapshot.multi_class});
+                       step.snapshot.multi_class, std::nullopt});
     ++next;
   }
   return moments;
@@ -112,7 +113,7 @@ std::vector<NumberMoment> fixture_race_moments() {
           moments.push_back({std::string(at.name), engine::digest_build_facts(r.digest, snapshot),
                              r.digest.last_tick_at,
                              std::string(snapshot::session_phase_word(snapshot.session.phase)),
-                             snapshot.multi_class});
+                             snapshot.multi_class, std::nullopt});
         }
       },
       kFixtureNames, 25);
@@ -122,6 +123,12 @@ std::vector<NumberMoment> fixture_race_moments() {
 std::vector<NumberMoment> all_moments() {
   std::vector<NumberMoment> moments = sample_race_moments();
   for (NumberMoment& moment : fixture_race_moments()) moments.push_back(std::move(moment));
+  // The same facts, the lap changed long before: the guard holds lap times
+  // said then as old news.
+  NumberMoment old_news = moments[std::size(kSampleSteps) - 1];
+  old_news.name = "sample race, last lap, old news";
+  old_news.lap_changed_at = old_news.now_s - 40;
+  moments.push_back(std::move(old_news));
   engine::digest_news_gate_forget_all();
   return moments;
 }

@@ -107,6 +107,9 @@ TEST(number_lines, draw_every_family_language_form_and_moment) {
   EXPECT_TRUE(flags.contains("full_course_yellow"));
   EXPECT_TRUE(last_lap);
   EXPECT_TRUE(qualifying);
+  EXPECT_TRUE(std::any_of(moments.begin(), moments.end(), [](const NumberMoment& moment) {
+    return moment.lap_changed_at && moment.now_s - *moment.lap_changed_at > 30;
+  }));
 
   std::set<std::pair<NumberFamily, bool>> families;
   std::set<NumberForm> forms;
