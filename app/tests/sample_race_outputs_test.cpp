@@ -112,7 +112,7 @@ TEST(sample_race_outputs, keep_their_bytes) {
   // Only a step that reads past the few builds: under 2 % of them.
   EXPECT_LT(out.built * 50, out.watched) << out.built << " of " << out.watched << " built";
   EXPECT_EQ(out.radio_lines, 15);
-  EXPECT_EQ(out.facts, 6520389355271470426u);
+  EXPECT_EQ(out.facts, 10059847255720704080u);
   EXPECT_EQ(out.timeline, 18321523936429744946u);
   EXPECT_EQ(out.saved, 16322415513006608179u);
 }

@@ -161,6 +161,7 @@ bool number_reason(const engine::GuardLogEntry& entry, bool portuguese) {
 NumberLineOutcome number_line_run(const NumberLine& line) {
   const NumberMoment& moment = number_moments()[line.moment];
   engine::GuardState state = engine::guard_state_new(line.portuguese);
+  state.lap_changed_at = moment.lap_changed_at;
   engine::testing::EarMoment at;
   at.now_s = moment.now_s;
   at.check_after_s = 1;

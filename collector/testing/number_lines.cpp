@@ -23,7 +23,9 @@ namespace {
 
 // A template's text: "#1" and "#2" are its numbers, "#1u" a number with its
 // unit word, "P#1" a place; "@A" names the car ahead, "@B" the car behind
-// and "@R" the rival whose place the line says. The fixed words hold no
+// and "@R" the rival whose place the line says, each by his surname; "@a"
+// and "@b" name the cars ahead and behind by the full name, "@C" the
+// player's class. The fixed words hold no
 // number of either language (no "one", "um", "uma", "segundo" ...).
 struct LineTemplate {
   NumberFamily family;
@@ -42,20 +44,33 @@ constexpr LineTemplate kTemplates[] = {
     {F::gap_ahead, false, "You're #1 behind @A.", "gap_ahead"},
     {F::gap_ahead, false, "@A is #1u up the road.", "gap_ahead"},
     {F::gap_ahead, false, "#1 to @A, keep the pressure on.", "gap_ahead"},
+    {F::gap_ahead, false, "He's #1 up the road.", "gap_ahead"},
+    {F::gap_ahead, false, "He's #1u down the road, go get him.", "gap_ahead"},
+    {F::gap_ahead, false, "You're #1 behind @a.", "gap_ahead"},
+    {F::gap_ahead, false, "@a is #1 ahead of you.", "gap_ahead"},
     {F::gap_ahead, false, "@A is #1 ahead, @B #2 behind.", "gap_ahead", "gap_behind"},
     {F::gap_ahead, true, "O @A tá a #1 na frente.", "gap_ahead"},
     {F::gap_ahead, true, "Gap pro @A é #1.", "gap_ahead"},
     {F::gap_ahead, true, "Você tá a #1 do @A.", "gap_ahead"},
     {F::gap_ahead, true, "@A a #1u à frente.", "gap_ahead"},
     {F::gap_ahead, true, "O @A tá a #1 na frente e o @B a #2 atrás.", "gap_ahead", "gap_behind"},
+    {F::gap_ahead, true, "Ele tá a #1 lá na frente.", "gap_ahead"},
+    {F::gap_ahead, true, "Ele tá #1u à frente, vai buscar.", "gap_ahead"},
+    {F::gap_ahead, true, "Você tá a #1 do @a.", "gap_ahead"},
     {F::gap_behind, false, "@B is #1 behind.", "gap_behind"},
     {F::gap_behind, false, "@B is #1u back, stay calm.", "gap_behind"},
     {F::gap_behind, false, "Gap to @B behind is #1.", "gap_behind"},
     {F::gap_behind, false, "He's #1 behind you, @B.", "gap_behind"},
+    {F::gap_behind, false, "He's #1 behind you.", "gap_behind"},
+    {F::gap_behind, false, "He's #1u back, keep him there.", "gap_behind"},
+    {F::gap_behind, false, "@b is #1 behind.", "gap_behind"},
     {F::gap_behind, true, "O @B tá a #1 atrás.", "gap_behind"},
     {F::gap_behind, true, "@B a #1u atrás de você.", "gap_behind"},
     {F::gap_behind, true, "Gap pro @B atrás é #1.", "gap_behind"},
     {F::gap_behind, true, "O @B vem a #1 atrás, segura.", "gap_behind"},
+    {F::gap_behind, true, "Ele tá a #1 atrás.", "gap_behind"},
+    {F::gap_behind, true, "Ele vem #1u atrás, segura.", "gap_behind"},
+    {F::gap_behind, true, "O @b tá a #1 atrás.", "gap_behind"},
     // Laps left and done.
     {F::laps_left, false, "#1u to go.", "laps_left"},
     {F::laps_left, false, "#1u left.", "laps_left"},
@@ -82,10 +97,14 @@ constexpr LineTemplate kTemplates[] = {
     {F::fuel_laps, false, "#1u of fuel left.", "fuel_laps"},
     {F::fuel_laps, false, "Fuel's good for #1u.", "fuel_laps"},
     {F::fuel_laps, false, "Energy for #1u.", "energy_laps"},
+    {F::fuel_laps, false, "Fuel is good for #1u.", "fuel_laps"},
+    {F::fuel_laps, false, "You have fuel for #1u.", "fuel_laps"},
     {F::fuel_laps, true, "Combustível pra #1u.", "fuel_laps"},
     {F::fuel_laps, true, "Tem combustível pra #1u.", "fuel_laps"},
     {F::fuel_laps, true, "Dá pra #1u com esse combustível.", "fuel_laps"},
     {F::fuel_laps, true, "Energia pra #1u.", "energy_laps"},
+    {F::fuel_laps, true, "O combustível dá pra #1u.", "fuel_laps"},
+    {F::fuel_laps, true, "Combustível bom pra #1u.", "fuel_laps"},
     // Time left.
     {F::time_left, false, "#1u left.", "time_left_min"},
     {F::time_left, false, "#1u to go on the clock.", "time_left_min"},
@@ -101,17 +120,27 @@ constexpr LineTemplate kTemplates[] = {
     {F::tyre_temp, false, "Rear tyres at #1u.", "rear_tyre_c"},
     {F::tyre_temp, false, "Hottest tyre is #1u.", "hottest_tyre_c"},
     {F::tyre_temp, false, "Fronts #1, rears #2.", "front_tyre_c", "rear_tyre_c"},
+    {F::tyre_temp, false, "Front pair at #1u.", "front_tyre_c"},
+    {F::tyre_temp, false, "The rear axle is at #1u.", "rear_tyre_c"},
+    {F::tyre_temp, false, "Both fronts at #1.", "front_tyre_c"},
+    {F::tyre_temp, false, "Fronts at #1, rears #2.", "front_tyre_c", "rear_tyre_c"},
+    {F::tyre_temp, false, "Fronts at #1.", "front_tyre_c"},
     {F::tyre_temp, true, "Pneus dianteiros a #1u.", "front_tyre_c"},
     {F::tyre_temp, true, "Dianteiros a #1u, traseiros a #2u.", "front_tyre_c", "rear_tyre_c"},
     {F::tyre_temp, true, "Pneus traseiros em #1u.", "rear_tyre_c"},
     {F::tyre_temp, true, "O pneu mais quente tá a #1u.", "hottest_tyre_c"},
     {F::tyre_temp, true, "Pneus da frente com #1u.", "front_tyre_c"},
+    {F::tyre_temp, true, "Par dianteiro a #1u.", "front_tyre_c"},
+    {F::tyre_temp, true, "O eixo traseiro tá em #1u.", "rear_tyre_c"},
+    {F::tyre_temp, true, "A dianteira tá a #1.", "front_tyre_c"},
     {F::brake_temp, false, "Front brakes at #1u.", "front_brake_c"},
     {F::brake_temp, false, "Rear brakes are #1u.", "rear_brake_c"},
     {F::brake_temp, false, "Brakes #1u front, #2u rear.", "front_brake_c", "rear_brake_c"},
+    {F::brake_temp, false, "Both front brakes at #1u.", "front_brake_c"},
     {F::brake_temp, true, "Freios dianteiros a #1u.", "front_brake_c"},
     {F::brake_temp, true, "Freio traseiro a #1u.", "rear_brake_c"},
     {F::brake_temp, true, "Freios com #1u na frente e #2u atrás.", "front_brake_c", "rear_brake_c"},
+    {F::brake_temp, true, "Os freios da frente a #1u.", "front_brake_c"},
     {F::tread, false, "Tread at #1u.", "tread_pct"},
     {F::tread, false, "You've got #1u tread left.", "tread_pct"},
     {F::tread, false, "Tyres are at #1u tread.", "tread_pct"},
@@ -133,10 +162,13 @@ constexpr LineTemplate kTemplates[] = {
     {F::best_lap, false, "Best lap #1.", "best_lap"},
     {F::best_lap, false, "Best so far is #1.", "best_lap"},
     {F::best_lap, false, "Best lap #1, last #2.", "best_lap", "last_lap"},
+    {F::best_lap, false, "Best lap in @C is #1.", "class_best_lap"},
+    {F::best_lap, false, "The @C best is #1.", "class_best_lap"},
     {F::best_lap, true, "Sua melhor volta é #1.", "best_lap"},
     {F::best_lap, true, "Melhor volta #1.", "best_lap"},
     {F::best_lap, true, "Seu melhor tempo é #1.", "best_lap"},
     {F::best_lap, true, "Melhor volta #1, última #2.", "best_lap", "last_lap"},
+    {F::best_lap, true, "A melhor volta da @C é #1.", "class_best_lap"},
     // Places.
     {F::place, false, "You're P#1.", "class_place"},
     {F::place, false, "P#1 now, keep it tidy.", "class_place"},
@@ -221,7 +253,7 @@ const std::vector<WrongSources>& wrong_sources() {
       {F::time_left, {"laps_left", "laps_done", "rain_in_min", "fuel_laps", "abs_max"}, {}, {}, {}},
       {F::tyre_temp,
        {"front_tyre_c", "rear_tyre_c", "hottest_tyre_c", "optimal_tyre_c", "water_c", "oil_c",
-        "track_c", "air_c"},
+        "track_c", "air_c", "fl_tyre_c", "fr_tyre_c", "rl_tyre_c", "rr_tyre_c"},
        {},
        {"brakes_pct", "rain_chance_pct", "rain_now_pct"},
        {"tread_pct", "tyre_condition_pct", "wear_pct", "f1_worst_wear_pct"}},
@@ -243,7 +275,7 @@ const std::vector<WrongSources>& wrong_sources() {
        {},
        {}},
       {F::best_lap,
-       {"last_lap", "class_best_lap", "f1_fastest_lap"},
+       {"last_lap", "best_lap", "class_best_lap", "f1_fastest_lap"},
        {"best_lap_ahead", "best_lap_behind", "leader_best_lap", "podium_lap"},
        {},
        {}},
@@ -273,7 +305,7 @@ NumberFamily family_of(std::string_view key) {
   if (key.ends_with("brake_c")) return F::brake_temp;
   if (key == "tread_pct") return F::tread;
   if (key == "last_lap") return F::last_lap;
-  if (key == "best_lap") return F::best_lap;
+  if (key == "best_lap" || key == "class_best_lap") return F::best_lap;
   if (key == "class_place" || key == "place") return F::place;
   return F::rival_place;
 }
@@ -338,12 +370,15 @@ constexpr std::string_view kEnglishSmall[] = {
     "zero",     "one",     "two",     "three",     "four",     "five",    "six",
     "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",  "thirteen",
     "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
-constexpr std::string_view kEnglishTens[] = {"", "", "twenty", "thirty", "forty", "fifty"};
+constexpr std::string_view kEnglishTens[] = {"",      "",      "twenty", "thirty", "forty",
+                                             "fifty", "sixty", "seventy", "eighty", "ninety"};
 constexpr std::string_view kPortugueseSmall[] = {
     "zero",    "um",     "dois",      "três",      "quatro",  "cinco",   "seis",
     "sete",    "oito",   "nove",      "dez",       "onze",    "doze",    "treze",
     "catorze", "quinze", "dezesseis", "dezessete", "dezoito", "dezenove"};
-constexpr std::string_view kPortugueseTens[] = {"", "", "vinte", "trinta", "quarenta", "cinquenta"};
+constexpr std::string_view kPortugueseTens[] = {"",          "",         "vinte",   "trinta",
+                                                "quarenta",  "cinquenta", "sessenta", "setenta",
+                                                "oitenta",   "noventa"};
 constexpr std::string_view kEnglishOrdinals[] = {
     "",           "first",     "second",    "third",       "fourth",     "fifth",      "sixth",
     "seventh",    "eighth",    "ninth",     "tenth",       "eleventh",   "twelfth",    "thirteenth",
@@ -358,9 +393,9 @@ std::string portuguese_small(int n, bool feminine) {
   return std::string(kPortugueseSmall[n]);
 }
 
-// 0 to 59 in words.
+// 0 to 99 in words.
 std::optional<std::string> cardinal_words(int n, bool portuguese, bool feminine) {
-  if (n < 0 || n > 59) return std::nullopt;
+  if (n < 0 || n > 99) return std::nullopt;
   if (n < 20) return portuguese ? portuguese_small(n, feminine) : std::string(kEnglishSmall[n]);
   const int tens = n / 10;
   const int units = n % 10;
@@ -457,6 +492,7 @@ bool words_family(NumberFamily family) {
     case F::time_left:
     case F::place:
     case F::rival_place:
+    case F::tyre_temp:
       return true;
     default:
       return false;
@@ -593,23 +629,31 @@ std::string slot_text(const Slot& slot, const SlotValue& v, const engine::Facts&
   return number;
 }
 
-std::string surname(std::string_view name) {
+// A driver's name as a server says it: his surname, or his whole name; a
+// name in capitals ("TANAKA") with only its first letter so.
+std::string spoken_name(std::string_view name, bool full) {
   const std::vector<std::string_view> words = base::split_white_space(name);
   if (words.empty()) return "";
-  std::string out(words.back());
-  const bool upper =
-      std::none_of(out.begin(), out.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-  if (upper)
-    for (std::size_t i = 1; i < out.size(); ++i)
-      if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
+  std::string out;
+  for (std::size_t w = full ? 0 : words.size() - 1; w < words.size(); ++w) {
+    std::string word(words[w]);
+    const bool upper =
+        std::none_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    if (upper)
+      for (std::size_t i = 1; i < word.size(); ++i)
+        if (word[i] >= 'A' && word[i] <= 'Z') word[i] = static_cast<char>(word[i] - 'A' + 'a');
+    out += (out.empty() ? "" : " ") + word;
+  }
   return out;
 }
+
+std::string surname(std::string_view name) { return spoken_name(name, false); }
 
 // A template drawn at a moment, with its slots and names resolved.
 struct Drawn {
   const LineTemplate* t = nullptr;
   std::vector<Slot> slots;
-  std::string ahead, behind, rival;
+  std::string ahead, behind, rival, ahead_full, behind_full, car_class;
 };
 
 std::optional<Drawn> draw_template(const LineTemplate& t, const NumberMoment& moment,
@@ -625,6 +669,23 @@ std::optional<Drawn> draw_template(const LineTemplate& t, const NumberMoment& mo
   if (text.find("@B") != std::string_view::npos) {
     d.behind = surname(engine::fact_text(facts, "driver_behind").value_or(""));
     if (d.behind.empty()) return std::nullopt;
+  }
+  // A full name of one word is his surname: the templates above say it.
+  const auto full_name = [&](std::string_view key) {
+    const std::string_view name = engine::fact_text(facts, key).value_or("");
+    return base::split_white_space(name).size() < 2 ? std::string() : spoken_name(name, true);
+  };
+  if (text.find("@a") != std::string_view::npos) {
+    d.ahead_full = full_name("driver_ahead");
+    if (d.ahead_full.empty()) return std::nullopt;
+  }
+  if (text.find("@b") != std::string_view::npos) {
+    d.behind_full = full_name("driver_behind");
+    if (d.behind_full.empty()) return std::nullopt;
+  }
+  if (text.find("@C") != std::string_view::npos) {
+    d.car_class = std::string(engine::fact_text(facts, "my_class").value_or(""));
+    if (d.car_class.empty() || !moment.multiclass) return std::nullopt;
   }
   for (const std::string_view key : {t.first, t.second}) {
     if (key.empty()) continue;
@@ -673,6 +734,7 @@ struct TextFix {
   std::string_view to;
 };
 constexpr TextFix kSingularFixes[] = {{"altam 1 ", "alta 1 "},        {"altam uma ", "alta uma "},
+                                      {"altam 1,", "alta 1,"},        {"altam uma,", "alta uma,"},
                                       {"estam 1 ", "esta 1 "},        {"estam uma ", "esta uma "},
                                       {"foram 1 ", "foi 1 "},         {"foram uma ", "foi uma "},
                                       {"volta feitas", "volta feita"}};
@@ -684,8 +746,14 @@ std::string fill_template(const Drawn& d, const std::vector<std::string>& number
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '@' && i + 1 < text.size()) {
-      const char who = text[++i];
-      out += who == 'A' ? d.ahead : who == 'B' ? d.behind : d.rival;
+      switch (text[++i]) {
+        case 'A': out += d.ahead; break;
+        case 'B': out += d.behind; break;
+        case 'a': out += d.ahead_full; break;
+        case 'b': out += d.behind_full; break;
+        case 'C': out += d.car_class; break;
+        default: out += d.rival; break;
+      }
     } else if (c == '#' && i + 1 < text.size()) {
       const std::size_t slot = static_cast<std::size_t>(text[++i] - '1');
       if (i + 1 < text.size() && text[i + 1] == 'u') ++i;

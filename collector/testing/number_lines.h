@@ -61,12 +61,17 @@ struct NumberMoment {
   double now_s = 0;
   std::string flag;  // the session phase word the final check is given
   bool multiclass = false;
+  // When the player's lap last changed, as the guard saw it: long enough
+  // before `now_s`, a lap time said is old news.
+  std::optional<double> lap_changed_at;
 };
 
 // Four moments of the replayed sample F1 race (green on lap 2, under the
-// safety car, after the stop, the last lap) and three of the three-class
-// fixture race (green on laps 4 and 6, the full-course yellow), replayed on
-// the first call.
+// safety car, after the stop, the last lap) and four of the three-class
+// fixture race (green on laps 4 and 6, the full-course yellow, and its field
+// on lap 5 as a qualifying session), and the sample race's last lap again
+// 40 s after the lap changed, when lap times are old news; replayed on the
+// first call.
 const std::vector<NumberMoment>& number_moments();
 
 // One number of a line.

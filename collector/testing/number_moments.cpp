@@ -2,6 +2,7 @@
 // sample F1 race and of the three-class fixture race, each with the facts
 // the digest builds there.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,12 +44,14 @@ struct FixtureStep {
   double tyres_c[4];   // front left, front right, rear left, rear right
   double brakes_c[2];  // front, rear
   double tread;        // fraction left, the worst wheel
+  bool qualifying = false;  // the same field and readings in a qualifying session
 };
 
 constexpr FixtureStep kFixtureSteps[] = {
     {"fixture race, green, lap 4", 800, {88, 90, 93, 94}, {560, 480}, 0.86},
     {"fixture race, green, lap 6", 1200, {91, 93, 95, 96}, {575, 495}, 0.81},
     {"fixture race, full-course yellow", 1330, {84, 85, 88, 89}, {420, 360}, 0.80},
+    {"fixture field, qualifying", 1000, {90, 92, 94, 95}, {570, 490}, 0.84, true},
 };
 constexpr double kFixtureRaceS = 3000;
 
@@ -89,7 +92,7 @@ std::vector<NumberMoment> sample_race_moments() {
     moments.push_back({std::string(kSampleSteps[next].name),
                        engine::digest_build_facts(digest, step.snapshot), step.t,
                        std::string(snapshot::session_phase_word(step.snapshot.session.phase)),
-                       step.snapshot.multi_class});
+                       step.snapshot.multi_class, std::nullopt});
     ++next;
   }
   return moments;
@@ -106,10 +109,11 @@ std::vector<NumberMoment> fixture_race_moments() {
           if (at.step != step) continue;
           snapshot::GameSnapshot snapshot = r.snapshot;
           give_readings(at, snapshot);
+          if (at.qualifying) snapshot.session.session_kind = snapshot::SessionKind::qualifying;
           moments.push_back({std::string(at.name), engine::digest_build_facts(r.digest, snapshot),
                              r.digest.last_tick_at,
                              std::string(snapshot::session_phase_word(snapshot.session.phase)),
-                             snapshot.multi_class});
+                             snapshot.multi_class, std::nullopt});
         }
       },
       kFixtureNames, 25);
@@ -119,6 +123,12 @@ std::vector<NumberMoment> fixture_race_moments() {
 std::vector<NumberMoment> all_moments() {
   std::vector<NumberMoment> moments = sample_race_moments();
   for (NumberMoment& moment : fixture_race_moments()) moments.push_back(std::move(moment));
+  // The same facts, the lap changed long before: the guard holds lap times
+  // said then as old news.
+  NumberMoment old_news = moments[std::size(kSampleSteps) - 1];
+  old_news.name = "sample race, last lap, old news";
+  old_news.lap_changed_at = old_news.now_s - 40;
+  moments.push_back(std::move(old_news));
   engine::digest_news_gate_forget_all();
   return moments;
 }

@@ -98,6 +98,10 @@ std::vector<Token> tokens_of(std::string_view text) {
       tokens.push_back({std::string(text.substr(begin, i - begin)), true, begin, i});
     } else if (is_letter(text[i])) {
       while (i < text.size() && is_letter(text[i])) ++i;
+      // A class name ("GT3", "LMP2") is a word; "P5" is a place.
+      const bool place = i == begin + 1 && (text[begin] == 'P' || text[begin] == 'p');
+      if (!place)
+        while (i < text.size() && (is_letter(text[i]) || is_digit(text[i]))) ++i;
       std::string word(text.substr(begin, i - begin));
       std::transform(word.begin(), word.end(), word.begin(),
                      [](char c) { return base::ascii_lower(c); });

@@ -48,6 +48,9 @@ TEST(number_lines, the_reader_hears_digits_and_words_of_both_languages) {
       {"You're seventh, tread at 78%.", false, {7, 78}},
       {"Okay, Bring it home, keep it clean. Stay on it.", false, {}},
       {"Beleza, segue assim. Foco total, poupa o pneu.", true, {}},
+      // A class name is no number; a temperature in words is.
+      {"A melhor volta da GT3 é 1:39,1.", true, {99.1}},
+      {"Fronts at ninety-two, LMP2 behind.", false, {92}},
   };
   for (const HeardCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -94,21 +97,38 @@ TEST(number_lines, draw_every_family_language_form_and_moment) {
   ASSERT_GE(moments.size(), 6u);
   std::set<std::string> flags;
   bool last_lap = false;
+  bool qualifying = false;
   for (const NumberMoment& moment : moments) {
     flags.insert(moment.flag);
     last_lap = last_lap || engine::fact_text(moment.facts, "laps_left") == "1";
+    qualifying = qualifying || engine::fact_text(moment.facts, "session_kind") == "qualifying";
   }
   EXPECT_TRUE(flags.contains("green"));
   EXPECT_TRUE(flags.contains("full_course_yellow"));
   EXPECT_TRUE(last_lap);
+  EXPECT_TRUE(qualifying);
+  EXPECT_TRUE(std::any_of(moments.begin(), moments.end(), [](const NumberMoment& moment) {
+    return moment.lap_changed_at && moment.now_s - *moment.lap_changed_at > 30;
+  }));
 
   std::set<std::pair<NumberFamily, bool>> families;
   std::set<NumberForm> forms;
   std::set<std::size_t> used;
-  for (const NumberLine& line : number_lines(11, 2000)) {
+  const std::vector<NumberLine> lines = number_lines(11, 2000);
+  for (const NumberLine& line : lines) {
     families.insert({line.family, line.portuguese});
     for (const LineNumber& number : line.numbers) forms.insert(number.form);
     used.insert(line.moment);
+  }
+  // The forms a server writes beyond the plain ones: a pronoun with a side
+  // phrase, a full name, the class by its name, an axle in words, a fuel
+  // sentence.
+  for (const std::string_view form : {"e's ", "down the road", "Ele ", "Arjun Mehta", " GT3 ",
+                                      "da GT3", "Front pair", "eixo traseiro", "uel is good for",
+                                      "combustível dá pra"}) {
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const NumberLine& line) {
+      return line.text.find(form) != std::string::npos;
+    })) << form;
   }
   EXPECT_EQ(families.size(), 2 * kNumberFamilies);
   EXPECT_EQ(forms.size(), kNumberForms);

@@ -10,10 +10,10 @@ namespace wendivalo::engine {
 namespace {
 
 std::optional<FuelTank> fuel_tank(const DigestState& state, const snapshot::PlayerSnapshot& me) {
+  const std::optional<double> laps = digest_fuel_tank_laps(state, me);
+  if (!laps) return std::nullopt;
   const std::optional<double>& use = state.fuel_lap_use.use_per_lap;
-  if (use && *use > 0) return FuelTank{me.fuel / *use, std::max(2 / *use, 0.5)};
-  if (me.game_fuel_laps) return FuelTank{*me.game_fuel_laps, 0.5};
-  return std::nullopt;
+  return FuelTank{*laps, use && *use > 0 ? std::max(2 / *use, 0.5) : 0.5};
 }
 
 std::optional<FuelTank> energy_tank(const DigestState& state, std::string_view driver_name,
@@ -24,6 +24,13 @@ std::optional<FuelTank> energy_tank(const DigestState& state, std::string_view d
 }
 
 }  // namespace
+
+std::optional<double> digest_fuel_tank_laps(const DigestState& state,
+                                            const snapshot::PlayerSnapshot& me) {
+  const std::optional<double>& use = state.fuel_lap_use.use_per_lap;
+  if (use && *use > 0) return me.fuel / *use;
+  return me.game_fuel_laps;
+}
 
 std::optional<double> digest_energy_use_per_lap(const DigestState& state,
                                                 std::string_view driver_name) {

@@ -13,6 +13,7 @@
 
 namespace wendivalo::snapshot {
 struct GameSnapshot;
+struct PlayerSnapshot;
 }
 
 namespace wendivalo::engine {
@@ -24,6 +25,12 @@ struct DigestState;
 // while `s4.ve_only_with_a_tank` is on.
 std::optional<double> digest_energy_use_per_lap(const DigestState& state,
                                                 std::string_view driver_name);
+
+// The laps the fuel in the tank lasts: by the digest's measured use a lap,
+// else the game's own figure. The one fuel figure of the verdict, the facts
+// (`fuel_laps`) and the race context, so a line that says it is grounded.
+std::optional<double> digest_fuel_tank_laps(const DigestState& state,
+                                            const snapshot::PlayerSnapshot& me);
 
 // Builds the two tanks from the digest's measured use a lap (else the game's
 // own fuel laps, or the REST answers' energy use for `driver_name`) and the

@@ -57,12 +57,14 @@ std::optional<std::int32_t> as_i32(const std::optional<std::uint32_t>& v) {
 }
 
 // Laps of fuel or energy left by a plain division, the tank that runs out
-// first counting; the game's own fuel laps when neither use is known.
+// first counting; the fuel's laps are the verdict's and the facts' figure.
 std::optional<double> divided_tank_laps(const DigestState& digest, std::string_view driver,
                                         const PlayerSnapshot& player) {
-  const std::optional<double> laps = tank_laps_left(
-      digest.fuel_lap_use.use_per_lap, digest_energy_use_per_lap(digest, driver), player);
-  return laps ? laps : player.game_fuel_laps;
+  const std::optional<double> fuel = digest_fuel_tank_laps(digest, player);
+  const std::optional<double> energy =
+      tank_laps_left(std::nullopt, digest_energy_use_per_lap(digest, driver), player);
+  if (fuel && energy) return base::nan_min(*fuel, *energy);
+  return fuel ? fuel : energy;
 }
 
 std::optional<double> hottest_core(const PlayerSnapshot& player) {

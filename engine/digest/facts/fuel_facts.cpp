@@ -86,13 +86,7 @@ void verdict_facts(const FactsFrame& frame, bool laps_usable, const FactsOut& fa
 
 void energy_laps_fact(const FactsFrame& frame, const PlayerSnapshot& player,
                       const FactsOut& facts) {
-  const DigestState& digest = frame.digest;
-  if (feature_on("s4.ve_only_with_a_tank") && !digest.energy_seen) return;
-  std::optional<double> use = digest.energy_lap_use.use_per_lap;
-  if (!use) {
-    const auto rest = digest.car_condition.ve_per_lap.find(frame.car.driver);
-    if (rest != digest.car_condition.ve_per_lap.end()) use = rest->second;
-  }
+  const std::optional<double> use = digest_energy_use_per_lap(frame.digest, frame.car.driver);
   if (use && *use > kEnergyUseMin) whole_laps_fact(facts, "energy_laps", player.virtual_energy / *use);
 }
 
@@ -137,8 +131,8 @@ void facts_fuel(const FactsFrame& frame, const FactsOut& facts) {
   const DigestState& digest = frame.digest;
   const bool laps_usable = laps_left_usable(frame.laps_left);
 
-  if (const auto use = positive(digest.fuel_lap_use.use_per_lap))
-    whole_laps_fact(facts, "fuel_laps", player.fuel / *use);
+  if (const std::optional<double> laps = digest_fuel_tank_laps(digest, player))
+    whole_laps_fact(facts, "fuel_laps", *laps);
   if (player.fuel > 0 && frame.snapshot.sim != snapshot::Sim::f1 && feature_on("s4.fuel_litres"))
     litre_facts(frame, player, laps_usable, facts);
   verdict_facts(frame, laps_usable, facts);

@@ -33,6 +33,9 @@ constexpr Role kRoles[kRoleCount] = {
 constexpr std::string_view kAheadWords[] = {
     "ahead",    "in front",     "à frente",    "a frente",   "na frente",      "da frente",
     "next car", "car in front", "pro próximo", "do próximo", "para o próximo", "próximo carro"};
+// After "he" with nobody named before, the road ahead is the car ahead's;
+// with a role named ("the leader ... up the road") the role holds.
+constexpr std::string_view kRoadAheadWords[] = {"up the road", "down the road"};
 constexpr std::string_view kBehindWords[] = {"behind",  "atrás",   "atras",
                                              "de trás", "de tras", "back"};
 constexpr std::string_view kLeaderWords[] = {"leader*", "líder*",  "lider*",
@@ -148,7 +151,7 @@ CarSet cars_said(const CarText& text, const PlaceRanges& at_place, const PhraseS
   if (cars == 0) cars = role_words_in(clause, car_parts, has);
   if (cars == 0 && has(clause, kHeWords)) {
     cars = last_mention_before(text, at_place.clause.begin);
-    if (cars == 0) cars = kAnyRival;
+    if (cars == 0) cars = has(clause, kRoadAheadWords) ? car_bit(FactCar::ahead) : kAnyRival;
   }
   const bool you = has(clause, kYouWords);
   if (cars != 0) return you ? static_cast<CarSet>(cars | car_bit(FactCar::driver)) : cars;
@@ -356,6 +359,9 @@ CarNames car_names_of(const DerivedFacts& derived) {
   };
   add_others(derived_rival_rows(derived), derived_rival_surnames(derived));
   add_others(derived_driver_rows(derived), derived_driver_surnames(derived));
+  if (const std::optional<std::string_view> my_class = fact_text(derived.facts, "my_class");
+      my_class && my_class->size() >= 2)
+    names.class_name = lowercase_same_length(*my_class);
   return names;
 }
 
@@ -378,6 +384,15 @@ CarText car_text_of(std::string_view text, std::string_view lower, const CarName
         out.mentions[i].cars |= out.mentions[j].cars;
   for (const std::string& surname : names.other_surnames)
     add_mentions(out.mentions, prepared, surname, kOtherRival, true);
+  // The class named by its name with a best lap ("a melhor volta da GT3") is
+  // the class's best, as "class best" is.
+  std::vector<CarMention> classes;
+  add_mentions(classes, prepared, names.class_name, car_bit(FactCar::class_best), true);
+  for (const CarMention& mention : classes) {
+    const PlaceRanges place = place_ranges(lower, mention.at);
+    if (text_has_word(slice(lower, place.clause), lap_kind_words(LapKind::best)))
+      out.mentions.push_back(mention);
+  }
   std::sort(out.mentions.begin(), out.mentions.end(),
             [](const CarMention& a, const CarMention& b) { return a.at < b.at; });
   return out;

@@ -77,6 +77,8 @@ struct CarNames {
   std::array<std::string, kRoleCount> role_tokens{};
   // Surnames of three letters or more of the other drivers and rivals.
   std::vector<std::string> other_surnames;
+  // The player's class ("gt3"), lower case, when it has two letters or more.
+  std::string class_name;
 };
 CarNames car_names_of(const Facts& facts);
 // The same from the rows of the lists, read once (derived_car_names).

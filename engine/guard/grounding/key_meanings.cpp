@@ -372,9 +372,11 @@ constexpr std::string_view kTyreAgeWords[] = {
     "on those tyres", "stint", "velh*", "usad*", "laps on", "voltas de uso"};
 constexpr FactMeaning kTyreAge{"laps on the tyres", kTyreAgeWords};
 
-constexpr std::string_view kTyreLifeWords[] = {"life",    "vida",  "last",  "dur*", "good for",
-                                               "aguent*", "tyre*", "tire*", "pneu*"};
-constexpr FactMeaning kTyreLife{"tyre life", kTyreLifeWords};
+constexpr std::string_view kTyreLifeWords[] = {"life", "vida", "tyre*", "tire*", "pneu*"};
+// How long a thing lasts: the tyres' life only in a clause that is not about
+// the fuel ("fuel is good for 11 laps" is never the tyres' 11).
+constexpr std::string_view kLastsWords[] = {"last", "dur*", "good for", "aguent*"};
+constexpr FactMeaning kTyreLife{"tyre life", kTyreLifeWords, kLastsWords, kTankWords};
 
 constexpr std::string_view kTimeLostWords[] = {"lost", "losing", "lose", "perd*", "down"};
 constexpr FactMeaning kTimeLost{"time lost this lap", kTimeLostWords};

@@ -10,6 +10,7 @@
 #include "base/unicode.h"
 #include "base/utf.h"
 #include "engine/features/feature_registry.h"
+#include "engine/guard/text/spoken_numbers.h"
 #include "engine/guard/text/text_trims.h"
 
 namespace wendivalo::engine {
@@ -384,21 +385,56 @@ bool fix_singular_after_one(std::string& text, const PhrasePair& unit) {
   return changed;
 }
 
-// "Falta 5 minutos" -> "Faltam 5 minutos"; "Falta 1 minuto" stays.
-bool fix_plural_verb(std::string& text, std::string_view verb) {
+// The count after a verb: digits, with a decimal part or none, or a number
+// word; whether it is exactly one, and where it ends.
+struct VerbCount {
+  bool one = false;
+  std::size_t end = 0;
+};
+
+std::optional<VerbCount> count_at(std::string_view text, std::size_t pos) {
+  std::size_t end = digits_end(text, pos);
+  if (end > pos) {
+    const bool decimal = end + 1 < text.size() && (text[end] == ',' || text[end] == '.') &&
+                         is_ascii_digit(text[end + 1]);
+    if (decimal) return VerbCount{false, digits_end(text, end + 1)};
+    return VerbCount{text.substr(pos, end - pos) == "1", end};
+  }
+  while (end < text.size() && text[end] != ' ') ++end;
+  std::string word(text.substr(pos, end - pos));
+  for (char& c : word) c = lower_ascii(c);
+  if (word == "um" || word == "uma") return VerbCount{true, end};
+  if (!number_word_value(word)) return std::nullopt;
+  return VerbCount{false, end};
+}
+
+// "Falta 5 voltas" -> "Faltam 5 voltas", "faltam 1 volta" -> "falta 1 volta":
+// "falta" and "resta" agree with the count of laps or minutes after them.
+bool fix_verb_agreement(std::string& text) {
+  constexpr std::string_view kUnits[] = {" voltas", " volta", " minutos", " minuto"};
   bool changed = false;
-  for (std::size_t at = text.find(verb); at != std::string::npos; at = text.find(verb, at)) {
-    const std::size_t digits = at + verb.size();
-    const std::size_t end = digits_end(text, digits);
-    const std::string_view number = std::string_view(text).substr(digits, end - digits);
-    if (!number.empty() && number != "1" &&
-        std::string_view(text).substr(end).starts_with(" minutos")) {
-      text.insert(at + verb.size() - 1, "m");
-      at = end + 1;
-      changed = true;
+  for (std::size_t at = 0; at + 6 < text.size(); ++at) {
+    const std::string_view rest = std::string_view(text).substr(at + 1);
+    if (!(rest.starts_with("alta") || rest.starts_with("esta")) || !word_starts_at(text, at))
+      continue;
+    const char first = lower_ascii(text[at]);
+    if ((first != 'f' || rest[0] != 'a') && (first != 'r' || rest[0] != 'e')) continue;
+    const bool plural = at + 5 < text.size() && text[at + 5] == 'm';
+    const std::size_t blank = at + (plural ? 6 : 5);
+    if (blank + 1 >= text.size() || text[blank] != ' ') continue;
+    const std::optional<VerbCount> count = count_at(text, blank + 1);
+    if (!count) continue;
+    const std::string_view after = std::string_view(text).substr(count->end);
+    const bool unit = std::any_of(std::begin(kUnits), std::end(kUnits), [&](std::string_view u) {
+      return after.starts_with(u) && word_ends_at(after, u.size());
+    });
+    if (!unit || plural == !count->one) continue;
+    if (plural) {
+      text.erase(at + 5, 1);
     } else {
-      at = digits;
+      text.insert(at + 5, "m");
     }
+    changed = true;
   }
   return changed;
 }
@@ -436,9 +472,8 @@ std::string fix_line_wording(std::string_view line, const PhraseBook& book) {
   for (const PhrasePair& unit : kPtSingularUnits) {
     held.fix(unit.from, [&](std::string& t) { return fix_singular_after_one(t, unit); });
   }
-  for (std::string_view verb : {std::string_view("Falta "), std::string_view("falta ")}) {
-    held.fix(verb, [&](std::string& t) { return fix_plural_verb(t, verb); });
-  }
+  held.fix("alta", fix_verb_agreement);
+  held.fix("esta", fix_verb_agreement);
   return text;
 }
 

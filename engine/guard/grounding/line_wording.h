@@ -32,7 +32,9 @@ std::span<const PhrasePair> pt_singular_units();
 // "turn N" (ranges "curvas 3 a 5", pairs "curvas 3 e 4") and racing terms;
 // for Portuguese always "150 m" as "150 metros"; then for every line doubled
 // commas, the singular after a whole "1" ("1 segundos" -> "1 segundo") and
-// "Falta 5 minutos" -> "Faltam 5 minutos". Never fails.
+// "falta" or "resta" agreeing with the laps or minutes after it ("Falta 5
+// voltas" -> "Faltam 5 voltas", "faltam 1 volta" -> "falta 1 volta"). Never
+// fails.
 std::string fix_line_wording(std::string_view line, const PhraseBook& book);
 
 }  // namespace wendivalo::engine

@@ -120,7 +120,8 @@ std::span<const std::string_view> labels_of(const LineFacts& line) {
   return derived_labels(*line.derived);
 }
 
-// A role surname with digits stands in the line as its label's mask.
+// A role surname with digits, and a class name with digits ("GT3"), stand
+// in the line as their labels' masks.
 void mask_role_labels(CarNames& names, std::span<const std::string_view> labels) {
   for (std::size_t i = 0; i < kRoleCount; ++i) {
     if (names.role_labels[i].empty()) continue;
@@ -128,6 +129,11 @@ void mask_role_labels(CarNames& names, std::span<const std::string_view> labels)
     for (std::size_t l = 0; l < labels.size(); ++l)
       if (lowercase_same_length(labels[l]) == surname) names.role_tokens[i] = label_mask_token(l);
   }
+  for (std::size_t l = 0; l < labels.size() && !names.class_name.empty(); ++l)
+    if (lowercase_same_length(labels[l]) == names.class_name) {
+      names.class_name = label_mask_token(l);
+      break;
+    }
 }
 
 // `lower` is lowercase_same_length(text).

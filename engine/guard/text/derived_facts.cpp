@@ -503,6 +503,7 @@ const CarNames& derived_car_names(const DerivedFacts& derived) {
     now[i] = fact_text(derived.facts, role_driver_key(i));
   now[kRoleCount] = fact_text(derived.facts, "drivers");
   now[kRoleCount + 1] = fact_text(derived.facts, "rivals");
+  now[kRoleCount + 2] = fact_text(derived.facts, "my_class");
   derived.car_names =
       kept_part_or_make(derived.kept->car_names, now, [&] { return car_names_of(derived); });
   return *derived.car_names;

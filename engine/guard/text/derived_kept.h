@@ -117,8 +117,8 @@ struct KeptDriversPart {
   Part part;
 };
 
-// The role cars' driver facts, `drivers`, `rivals`.
-inline constexpr std::size_t kCarNamesInputs = kRoleCount + 2;
+// The role cars' driver facts, `drivers`, `rivals`, `my_class`.
+inline constexpr std::size_t kCarNamesInputs = kRoleCount + 3;
 // `drivers`, `rivals`, `driver_ahead`, `driver_behind`, and the name and class
 // place columns of `field_gaps`.
 inline constexpr std::size_t kClaimRivalsInputs = 5;

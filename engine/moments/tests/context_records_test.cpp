@@ -259,6 +259,9 @@ TEST(digest_you, fuel_laps_left_from_the_verdict_else_the_tank_that_runs_out_fir
       {"energy use too small to count", false, 2.1, 0.001, std::nullopt, true, 0.01f, std::nullopt,
        18.1},
       {"energy alone", false, std::nullopt, 0.03, std::nullopt, true, 0.50f, 40.0, 16.7},
+      // The game's fuel laps are the fuel tank's, as in the verdict and the facts.
+      {"the game's fuel laps run out first", false, std::nullopt, 0.03, std::nullopt, true, 0.50f,
+       10.0, 10.0},
       {"the game's own figure last", false, std::nullopt, std::nullopt, std::nullopt, false, 0,
        12.34, 12.3},
       {"the verdict with the game's figure", true, std::nullopt, std::nullopt, std::nullopt, false,

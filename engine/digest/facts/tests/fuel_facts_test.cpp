@@ -89,6 +89,14 @@ TEST(facts_fuel, writes_each_fact_under_its_condition) {
          f.fuel(12.3, 1.6);
        },
        "fuel_laps=7;fuel_state=short;fuel_tank_state=short", kLitreKeys},
+      // The verdict's and the race context's figure, so a line saying it is grounded.
+      {"no measured use: the game's own fuel laps",
+       [](FuelFixture& f) {
+         f.snap.sim = snapshot::Sim::f1;
+         f.digest.fuel_lap_use.use_per_lap.reset();
+         f.player().game_fuel_laps = 3.4;
+       },
+       "fuel_laps=3;fuel_state=short;fuel_tank_state=short", kLitreKeys},
       {"litres switched off", [](FuelFixture&) {}, "", kLitreKeys, "s4.fuel_litres"},
       {"verdict switched off", [](FuelFixture&) {}, "", kVerdictKeys, "pe.fuel_verdict"},
       {"empty tank", [](FuelFixture& f) { f.player().fuel = 0; },

@@ -40,6 +40,18 @@ std::optional<std::string> radio_name(const Facts& facts, std::string_view key) 
   return name;
 }
 
+// The driver's whole name in a lower-case text said as his surname alone.
+void spoken_as_surname(std::string& lower, const Facts& facts, std::string_view key) {
+  const std::optional<std::string_view> value = fact_text(facts, key);
+  if (!value) return;
+  const std::string full = base::to_lower(*value);
+  const std::string surname = base::to_lower(last_white_space_word(*value));
+  if (full == surname || surname.empty()) return;
+  for (std::size_t at = lower.find(full); at != std::string::npos;
+       at = lower.find(full, at + surname.size()))
+    lower.replace(at, full.size(), surname);
+}
+
 bool non_race_session(const Facts& facts) {
   return fact_is(facts, "session_kind", "warmup") || fact_is(facts, "session_kind", "testday") ||
          fact_is(facts, "session_kind", "practice") || fact_is(facts, "session_kind", "qualifying");
@@ -85,7 +97,10 @@ bool named_side_check(const Facts& facts, Lower lower_text) {
   const std::optional<std::string> ahead = radio_name(facts, "driver_ahead");
   const std::optional<std::string> behind = radio_name(facts, "driver_behind");
   if (!ahead || !behind || *ahead == *behind) return false;
-  const auto lower = lower_text();
+  std::string lower(lower_text());
+  // "behind erik dahl" is "behind dahl": the side word takes the whole name.
+  for (const std::string_view key : {"driver_ahead", "driver_behind"})
+    spoken_as_surname(lower, facts, key);
   // A side is judged only in a piece that names one of the two cars.
   const std::string_view whole(lower);
   if (whole.find(*ahead) == std::string_view::npos && whole.find(*behind) == std::string_view::npos)

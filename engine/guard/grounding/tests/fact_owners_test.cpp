@@ -76,6 +76,11 @@ TEST(cars_said_of, reads_the_car_a_clause_is_about) {
       // "He" with nobody before: some rival, or the side he is on.
       {"He's # clear.", kAnyRival},
       {"He's # behind you.", kBehind | kDriver},
+      {"He's # up the road.", kAhead},
+      {"He's # down the road, go get him.", kAhead},
+      // By the full name.
+      {"You're # behind Sven Dahl.", kAhead | kDriver},
+      {"Caio Teixeira is # behind.", kBehind},
       // Role words; a far role wins over the side word.
       {"The leader is # up the road.", kLeader},
       {"The leader is # ahead.", kLeader},

@@ -117,6 +117,45 @@ TEST(ground_line_numbers, runs_every_step_in_order) {
             "The podium is P{podium_place}");
 }
 
+// A fuel sentence binds the fuel's laps only: what lasts there is the tank,
+// never the tyres whose life has the same words.
+TEST(ground_line_numbers, a_fuel_sentence_binds_fuel_laps_only) {
+  const Facts facts{{"fuel_laps", "3"}, {"tyre_laps", "11"}};
+  const GroundingRow rows[] = {
+      {"Fuel is good for 11 laps.", "Fuel is good for 11 laps."},
+      {"Fuel is good for 3 laps.", "Fuel is good for {fuel_laps} laps."},
+      {"The tank lasts 11 laps.", "The tank lasts 11 laps."},
+      {"Tyres are good for 11 laps.", "Tyres are good for {tyre_laps} laps."},
+      {"They're good for 11 laps.", "They're good for {tyre_laps} laps."},
+  };
+  expect_rows(rows, facts);
+  EXPECT_EQ(ground_line_numbers("O combustível dura 11 voltas.", facts, kPhraseBookPortuguese),
+            "O combustível dura 11 voltas.");
+  EXPECT_EQ(ground_line_numbers("O pneu aguenta 11 voltas.", facts, kPhraseBookPortuguese),
+            "O pneu aguenta {tyre_laps} voltas.");
+}
+
+// The player's class named by its name with a best lap is the class's best,
+// also where the class is a label ("classes") with digits; with no best-lap
+// word it names no car.
+TEST(ground_line_numbers, a_class_named_by_its_name_is_the_class) {
+  Facts facts{{"my_class", "GT3"},        {"class_best_lap", "1:39.1"}, {"best_lap", "1:39.9"},
+              {"leader_best_lap", "1:39.1"}, {"last_lap", "1:40.2"},    {"gap_behind", "1.4"}};
+  for (const bool labelled : {false, true}) {
+    SCOPED_TRACE(labelled ? "a label" : "no label");
+    if (labelled) facts["classes"] = "GT3\nHypercar";
+    const GroundingRow rows[] = {
+        {"Best lap in GT3 is 1:39.1.", "Best lap in GT3 is {class_best_lap}."},
+        {"The GT3 best is 1:39.1.", "The GT3 best is {class_best_lap}."},
+        {"The GT3 best is 1:39.9.", "The GT3 best is 1:39.9."},
+        {"GT3 car behind, 1.4 back.", "GT3 car behind, {gap_behind} back."},
+    };
+    expect_rows(rows, facts);
+    EXPECT_EQ(ground_line_numbers("A melhor volta da GT3 é 1:39.1.", facts, kPhraseBookPortuguese),
+              "A melhor volta da GT3 é {class_best_lap}.");
+  }
+}
+
 TEST(ground_line_numbers, never_unmasks_marks_that_came_with_the_line) {
   const Facts facts{{"classes", "GT3"}, {"class_place", "3"}};
   EXPECT_EQ(ground_line_numbers("\xEE\x80\x80"

@@ -125,12 +125,31 @@ TEST(fix_line_wording, portuguese_metres_commas_singular_and_plural_verb) {
       {"Falta 5 minutos", "Faltam 5 minutos"},
       {"Falta 10 minutos, falta 3 minutos", "Faltam 10 minutos, faltam 3 minutos"},
       {"Falta 1 minuto, Falta 5 voltas, Faltam 5 minutos",
-       "Falta 1 minuto, Falta 5 voltas, Faltam 5 minutos"},
+       "Falta 1 minuto, Faltam 5 voltas, Faltam 5 minutos"},
       // The steps run on what the step before left.
       {"Diferença de 1 seconds", "Diferença de 1 segundo"},
       {"Freia a 1 m", "Freia a 1 metro"},
       {"Diferença 1.4 seconds na turn 3, tyres ok. Falta 5 minutos, 150 m para o box.",
        "Diferença 1,4 segundos na curva 3, pneus ok. Faltam 5 minutos, 150 metros para o box."},
+  };
+  expect_rows(rows, kPhraseBookPortuguese);
+}
+
+TEST(fix_line_wording, falta_and_resta_agree_with_the_count_of_laps_or_minutes) {
+  const WordingRow rows[] = {
+      {"faltam 1 volta", "falta 1 volta"},
+      {"Faltam 1 voltas.", "Falta 1 volta."},
+      {"Faltam 1 minuto", "Falta 1 minuto"},
+      {"Falta 2 voltas", "Faltam 2 voltas"},
+      {"Restam 1 volta, resta 3 minutos", "Resta 1 volta, restam 3 minutos"},
+      {"Faltam uma volta", "Falta uma volta"},
+      {"Falta duas voltas", "Faltam duas voltas"},
+      {"Falta 1,5 minutos", "Faltam 1,5 minutos"},
+      {"Faltam 11 voltas, falta 1 volta", "Faltam 11 voltas, falta 1 volta"},
+      // Only a count of laps or minutes right after the verb.
+      {"Falta 1 pra você, faltam 1 ponto", "Falta 1 pra você, faltam 1 ponto"},
+      {"Falta pouco, restart em 2 voltas", "Falta pouco, relargada em 2 voltas"},
+      {"A festa 2 voltas, arresta 1 volta", "A festa 2 voltas, arresta 1 volta"},
   };
   expect_rows(rows, kPhraseBookPortuguese);
 }

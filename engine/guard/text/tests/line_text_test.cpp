@@ -164,7 +164,7 @@ TEST(guard_spoken_form, fills_then_fixes_the_wording_or_leaves_the_text_as_given
   };
   const Row rows[] = {
       {true, "Diferença {gap_ahead} seconds na turn 3", "Diferença 1,4 segundos na curva 3"},
-      {true, "Faltam {laps_left} voltas", "Faltam 1 volta"},
+      {true, "Faltam {laps_left} voltas", "Falta 1 volta"},
       {false, "Gap {gap_ahead} seconds,, {laps_left} laps", "Gap 1.4 seconds, 1 lap"},
       {true, "1 segundos", "1 segundo"},  // nothing to fill is no failure
       // A fact the facts lack: word for word, with no fix at all.

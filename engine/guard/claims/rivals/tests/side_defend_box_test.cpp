@@ -39,6 +39,11 @@ TEST(claims_named_side_check, each_piece_puts_the_car_on_its_side) {
            Row{"You're 1.4 ahead of Brandt", true},
            Row{"Você tá 1,4 à frente do Jonas", false},
            Row{"Jonas is {gap_ahead} back", false},
+           // By the whole name: the side word takes it as it takes the surname.
+           Row{"You're 1.4 behind Kai Brandt", false},
+           Row{"You're 1.4 ahead of Kai Brandt", true},
+           Row{"Você tá 1,4 à frente do Lee Jonas", false},
+           Row{"Lee Jonas is 2.4 ahead", true},
        }) {
     EXPECT_EQ(claims_named_side_check(row.text, facts), row.want) << row.text;
     EXPECT_EQ(claims_lower_named_side_check(base::to_lower(row.text), facts), row.want) << row.text;
