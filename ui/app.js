@@ -3,25 +3,32 @@
 // builder, the formatting helpers, the navigation, the engineer's flags, the
 // corner notices and the tooltip. Later sections add their renderers.
 
-const invoke = (name, args) => window.wendivalo.invoke(name, args);
+import * as main from "./app.js";
+import { pageState } from "./shell/state.js";
+import * as queue from "./radio/queue.js";
+import { mainHandles } from "./shell/test_handles.js";
+import { STRINGS, uiLang, fill, t, tn, gameVars, pickLanguage, applyLanguage, setUiGames } from "./texts/lookup.js";
+import { HOLD_LINE_VALID_MS, CLEAR_WAIT_MS, heldBack, holdingDue, cutsLine, yieldsToCut, speaksDetail, penaltyRest, takeLine, restAfterCut, withLivePlace, revalidate, withdraw, SPEECH_LEVEL, voicePiece, speechEnd, resampled, overdue, pieceUntil, clockWatch } from "./radio/queue.js";
+import { newSetupNote, setupNoticeStep, setupDismiss, setupTipDone } from "./pages/setup_notice.js";
+import { pickNotice, noticeRows } from "./pages/notice_rules.js";
+
+export const invoke = (name, args) => window.wendivalo.invoke(name, args);
 
 // The community chat's invite, opened in the driver's browser.
 const DISCORD_INVITE = "https://wendivalo.example/discord";
 
-var app = null;
-var languageSet = false;
-var features = { version: null, flags: {} };
+export var languageSet = false;
 var reported = {};
 // The renderers of the status round, in order; each later section appends its own.
-var renderers = [];
+export var renderers = [];
 // Status rounds ended, good or failed: what a test or a benchmark waits on.
-var statusRounds = 0;
+export var statusRounds = 0;
 
-function $(id) {
+export function $(id) {
   return document.getElementById(id);
 }
 
-function el(tag, attrs, ...children) {
+export function el(tag, attrs, ...children) {
   const node = document.createElement(tag);
   for (const [name, value] of Object.entries(attrs || {})) {
     if (name === "class") node.className = value;
@@ -61,7 +68,7 @@ function drawDisabled(node, disabled) {
   if (node && node.disabled !== disabled) node.disabled = disabled;
 }
 
-function reportError(message) {
+export function reportError(message) {
   const key = String(message);
   const now = Date.now();
   const last = reported[key];
@@ -110,7 +117,7 @@ function tip(node, text) {
   return node;
 }
 
-function showPage(name) {
+export function showPage(name) {
   for (const item of document.querySelectorAll(".nav-item")) {
     const current = item.dataset.page === name;
     item.classList.toggle("active", current);
@@ -123,18 +130,18 @@ function showPage(name) {
   if (name === "recordings") loadList(); else if (name === "reviews") loadReviews();
 }
 
-function feature(name) {
-  return features.flags[name] === true;
+export function feature(name) {
+  return pageState.features.flags[name] === true;
 }
 
-function applyFeatures(set) {
+export function applyFeatures(set) {
   if (!set) return;
-  if (set.version === features.version && set.version !== null && set.version !== undefined) return;
-  features = { version: set.version === undefined ? null : set.version, flags: set.flags || {} };
+  if (set.version === pageState.features.version && set.version !== null && set.version !== undefined) return;
+  pageState.features = { version: set.version === undefined ? null : set.version, flags: set.flags || {} };
 }
 
 // The games that generic texts name: Le Mans Ultimate always, the others by flag.
-function gamesOn() {
+export function gamesOn() {
   const games = ["lmu"];
   if (feature("s14.f1")) games.push("f1_25");
   if (feature("ir.iracing")) games.push("iracing");
@@ -144,7 +151,7 @@ function gamesOn() {
 const SESSION_KINDS = { RACE: "race", QUALIFY: "qualifying", QUALIFYING: "qualifying", PRACTICE: "practice",
   WARMUP: "warmup", TESTDAY: "testday" };
 
-function sessionName(word) {
+export function sessionName(word) {
   if (word === null || word === undefined || word === "") return t("kind.session");
   const bare = String(word).replace(/\d+$/, "");
   const kind = SESSION_KINDS[bare.toUpperCase()];
@@ -152,11 +159,11 @@ function sessionName(word) {
   return bare.charAt(0) + bare.slice(1).toLowerCase();
 }
 
-function phaseName(phase) {
+export function phaseName(phase) {
   return Number.isInteger(phase) && phase >= 0 && phase <= 9 ? t("phase." + phase) : "—";
 }
 
-function clock(seconds) {
+export function clock(seconds) {
   if (typeof seconds !== "number" || !Number.isFinite(seconds) || seconds < 0 || seconds > 360000) return "—";
   const whole = Math.floor(seconds);
   const h = Math.floor(whole / 3600);
@@ -166,19 +173,19 @@ function clock(seconds) {
   return h > 0 ? `${h}:${two(m)}:${two(s)}` : `${two(m)}:${two(s)}`;
 }
 
-function bytes(n) {
+export function bytes(n) {
   if (n >= 1e9) return (n / 1e9).toFixed(1) + " GB";
   if (n >= 1e6) return Math.round(n / 1e6) + " MB";
   return Math.max(1, Math.round(n / 1000)) + " KB";
 }
 
-function minutes(seconds) {
+export function minutes(seconds) {
   if (seconds < 60) return Math.round(seconds) + " s";
   if (seconds < 3600) return Math.round(seconds / 60) + " min";
   return Math.floor(seconds / 3600) + " h " + Math.round((seconds % 3600) / 60) + " min";
 }
 
-function when(unixSeconds) {
+export function when(unixSeconds) {
   if (!unixSeconds) return t("date.unknown");
   // One formatter a language: making one costs more than a whole row of the races list.
   const format = ((when.formats ||= {})[uiLang] ||= new Intl.DateTimeFormat(uiLang, { weekday: "short", day: "numeric",
@@ -198,7 +205,7 @@ renderers.push(renderFooter);
 var statusAsked = 0;
 var statusDrawn = 0;
 
-async function refresh() {
+export async function refresh() {
   const mine = ++statusAsked;
   try {
     const reply = await invoke("status");
@@ -207,16 +214,16 @@ async function refresh() {
       return;
     }
     statusDrawn = mine;
-    app = reply;
-    applyFeatures(app.features);
+    pageState.app = reply;
+    applyFeatures(pageState.app.features);
     setUiGames(gamesOn());
-    const lang = pickLanguage(app.ui_language);
+    const lang = pickLanguage(pageState.app.ui_language);
     if (lang !== uiLang || !languageSet) {
       languageSet = true;
       applyLanguage(lang);
       renderAmount();
     }
-    for (const render of renderers) render(app);
+    for (const render of renderers) render(pageState.app);
   } catch (err) {
     $("race-title").textContent = t("error.app");
     $("race-sub").textContent = t("error.restart");
@@ -233,16 +240,13 @@ async function poll() {
 // ---- Site switches and game names ----
 // The service-wide switches the server publishes, the short "off" windows a
 // refusal opens, and the one test the radio player asks before it speaks.
-var siteFlags = null;
-var voiceOffUntil = 0;
 var pttOffUntil = 0;
-var pttNoticeUntil = 0;
 var siteSession = null;
 var siteNoticeKey = null;
 var siteBrain = "";
 
-const VOICE_OFF = /smart layer is off|camada inteligente do engenheiro est[aá] desligada/i;
-const PTT_OFF = /push-to-talk is temporarily off|push-to-talk est[aá] temporariamente desligado/i;
+export const VOICE_OFF = /smart layer is off|camada inteligente do engenheiro est[aá] desligada/i;
+export const PTT_OFF = /push-to-talk is temporarily off|push-to-talk est[aá] temporariamente desligado/i;
 
 const GAMES = {
   lmu: { name: "Le Mans Ultimate", short: "LMU" },
@@ -251,31 +255,31 @@ const GAMES = {
   f1: { name: "EA SPORTS F1® 25", short: "F1 25" },
 };
 
-function gameName(id) {
+export function gameName(id) {
   return Object.prototype.hasOwnProperty.call(GAMES, id) ? GAMES[id].name : id;
 }
 
-function gameShort(id) {
+export function gameShort(id) {
   return Object.prototype.hasOwnProperty.call(GAMES, id) ? GAMES[id].short : id;
 }
 
 // Only an explicit false switches a layer off: a missing key, no flags or a
 // failed read all leave it on.
 function siteFlagOff(key) {
-  return siteFlags !== null && typeof siteFlags === "object" && siteFlags[key] === false;
+  return pageState.siteFlags !== null && typeof pageState.siteFlags === "object" && pageState.siteFlags[key] === false;
 }
 
-function smartOff() {
-  return siteFlagOff("smart_engineer") || Date.now() < voiceOffUntil;
+export function smartOff() {
+  return siteFlagOff("smart_engineer") || Date.now() < pageState.voiceOffUntil;
 }
 
-const voiceOff = smartOff;
+export const voiceOff = smartOff;
 
-function pttOff() {
+export function pttOff() {
   return smartOff() || siteFlagOff("push_to_talk") || Date.now() < pttOffUntil;
 }
 
-function spotterOff() {
+export function spotterOff() {
   return siteFlagOff("spotter");
 }
 
@@ -288,7 +292,7 @@ function lmuOff(a) {
   return siteFlagOff("game_lmu") && lmuRunning(a);
 }
 
-function muted(l, a) {
+export function muted(l, a) {
   if (lmuOff(a)) return true;
   const source = l ? l.source : null;
   if (source === "spotter") return spotterOff();
@@ -305,19 +309,19 @@ async function flagsNow() {
   }
 }
 
-async function refreshSiteFlags() {
+export async function refreshSiteFlags() {
   const reply = await flagsNow();
   // Offline: the last flags stay.
   if (reply) {
-    siteFlags = reply;
+    pageState.siteFlags = reply;
     // What the server says now replaces a refusal read earlier.
-    if (reply.smart_engineer !== false) voiceOffUntil = 0;
+    if (reply.smart_engineer !== false) pageState.voiceOffUntil = 0;
     if (reply.push_to_talk !== false) pttOffUntil = 0;
   }
-  if (app) renderSiteNotice(app);
+  if (pageState.app) renderSiteNotice(pageState.app);
 }
 
-function renderSiteNotice(a) {
+export function renderSiteNotice(a) {
   const live = (a && a.lmu) || {};
   const now = Date.now();
   // A refusal counts once, when it appears: the collector keeps its text until
@@ -327,7 +331,7 @@ function renderSiteNotice(a) {
   siteBrain = brain;
   if (fresh && PTT_OFF.test(brain) && !pttOff()) {
     pttOffUntil = now + 60000;
-    pttNoticeUntil = now + 60000;
+    pageState.pttNoticeUntil = now + 60000;
     refreshSiteFlags();
   }
   const info = live.session_info;
@@ -342,7 +346,7 @@ function renderSiteNotice(a) {
   if (a.engineer_on && spotterOff()) lines.push(t("notice.spotter_off"));
   if (a.engineer_on && aiOn(a)) {
     if (smartOff()) lines.push(t("notice.smart_off"));
-    if (pttOff() && Date.now() < pttNoticeUntil) lines.push(t("notice.ptt_off"));
+    if (pttOff() && Date.now() < pageState.pttNoticeUntil) lines.push(t("notice.ptt_off"));
   }
   const joined = lines.join("\n");
   const box = $("site-notice");
@@ -359,21 +363,19 @@ setTimeout(refreshSiteFlags, 1500);
 // ---- Account, sign-in and plan ----
 // The account record the server keeps, as the last `account` answer gave it,
 // and the tests other sections ask of it and of the status reply.
-var accountInfo = null;
-var accountAt = 0;
-var sharing = null;
-var termsOut = false;
+export var sharing = null;
+export var termsOut = false;
 
 function aiOn(a) {
   return !!a && !!a.backend_url && a.signed_in === true;
 }
 
-function needsSignIn(a) {
+export function needsSignIn(a) {
   return !!a && !!a.backend_url && a.signed_in !== true && a.engineer_on !== true;
 }
 
-function isAdmin() {
-  return accountInfo !== null && typeof accountInfo === "object" && accountInfo.role === "admin";
+export function isAdmin() {
+  return pageState.accountInfo !== null && typeof pageState.accountInfo === "object" && pageState.accountInfo.role === "admin";
 }
 
 // The service's website pages the account side links to, by interface language.
@@ -393,7 +395,7 @@ const COUNTRIES = ("AD AE AF AG AI AL AM AO AQ AR AS AT AU AW AX AZ BA BB BD BE 
   "PN PR PS PT PW PY QA RE RO RS RU RW SA SB SC SD SE SG SH SI SJ SK SL SM SN SO SR SS ST SV SX SY SZ TC TD TF TG " +
   "TH TJ TK TL TM TN TO TR TT TV TW TZ UA UG UM US UY UZ VA VC VE VG VI VN VU WF WS YE YT ZA ZM ZW").split(" ");
 
-function signIn() {
+export function signIn() {
   openAccount("signin");
 }
 
@@ -414,7 +416,7 @@ function accGrantDate(day) {
 
 function accountLine(a) {
   if (needsSignIn(a)) return t("account.sign_in_first");
-  const info = accountInfo;
+  const info = pageState.accountInfo;
   if (!a || !a.signed_in || !info || typeof info !== "object" || !info.email) return "";
   const email = String(info.email);
   if (info.verified === false) return t("account.unconfirmed", { email });
@@ -442,14 +444,14 @@ function accPaintBadge(node, badge) {
 }
 
 function featureChip(f) {
-  const on = !!accountInfo && Array.isArray(accountInfo.features) && accountInfo.features.includes(f);
+  const on = !!pageState.accountInfo && Array.isArray(pageState.accountInfo.features) && pageState.accountInfo.features.includes(f);
   const chip = el("span", { class: "chip" + (on ? "" : " off"), tabindex: "0", "aria-disabled": on ? "false" : "true" },
     t("plan." + f));
   return tip(chip, on ? t("plan." + f + "_tip") : t("plan.not_in_plan") + " " + t("plan." + f + "_tip"));
 }
 
 function renderPlan(a) {
-  const info = a && a.signed_in ? accountInfo : null;
+  const info = a && a.signed_in ? pageState.accountInfo : null;
   const badge = accBadge(info);
   const side = $("plan-badge");
   drawShown(side, badge.name !== "");
@@ -483,14 +485,14 @@ function renderPlanLine(has) {
   if (!line) return;
   const chips = (has || []).filter((f) => f !== "radio_amount");
   let radio = null;
-  if (accountInfo && accountInfo.radio) {
-    let by = accountInfo.radio.by;
+  if (pageState.accountInfo && pageState.accountInfo.radio) {
+    let by = pageState.accountInfo.radio.by;
     if (!by) by = amount === null ? "global" : amount.locked ? "plan" : "driver";
     const level = by === "driver" && amount !== null && amount.levels ? amount.levels.overall : "normal";
     const about = { global: "plan.radio_global", plan: "plan.radio_plan", driver: "plan.radio_yours" }[by];
     radio = { level, about };
   }
-  const key = JSON.stringify([uiLang, chips, accountInfo && accountInfo.features, radio]);
+  const key = JSON.stringify([uiLang, chips, pageState.accountInfo && pageState.accountInfo.features, radio]);
   if (line.dataset.key !== key) {
     line.dataset.key = key;
     const nodes = chips.map(featureChip);
@@ -511,7 +513,7 @@ function renderAccountCards(a) {
   const withAddress = a.signed_in === true && !!a.account_email;
   drawShown($("acc-signout"), withAddress);
   drawShown($("password-form"), withAddress);
-  drawShown($("acc-resend"), a.signed_in === true && !!accountInfo && accountInfo.verified === false);
+  drawShown($("acc-resend"), a.signed_in === true && !!pageState.accountInfo && pageState.accountInfo.verified === false);
   drawShown($("sharing-card"), a.signed_in === true && sharing !== null);
   const toggle = $("sharing-on");
   if (sharing !== null && document.activeElement !== toggle) accSwitch(toggle, sharing === true);
@@ -544,7 +546,7 @@ function renderRole() {
 
 async function loadAccount(a) {
   if (!a.signed_in) {
-    accountInfo = null;
+    pageState.accountInfo = null;
     sharing = null;
     // Drawn once on the way out, not at every signed-out round.
     if (amount !== null) {
@@ -557,12 +559,12 @@ async function loadAccount(a) {
     }
     return;
   }
-  if (Date.now() - accountAt < 60000) return;
-  accountAt = Date.now();
+  if (Date.now() - pageState.accountAt < 60000) return;
+  pageState.accountAt = Date.now();
   try {
     const reply = await invoke("account");
     // A sign-out while the answer was on its way wins.
-    if (app && app.signed_in) accountInfo = reply;
+    if (pageState.app && pageState.app.signed_in) pageState.accountInfo = reply;
   } catch (err) {
     // Offline: the last account stays.
   }
@@ -573,7 +575,7 @@ async function loadAccount(a) {
 
 async function loadSharing() {
   const flags = await flagsNow();
-  if (flags && flags.privacy === true && accountInfo && accountInfo.email) {
+  if (flags && flags.privacy === true && pageState.accountInfo && pageState.accountInfo.email) {
     try {
       sharing = await invoke("sharing");
     } catch (err) {
@@ -587,10 +589,10 @@ async function loadSharing() {
 
 // Who's online, for administrators. One ask at a time: the role check asks
 // at every round while the box is still empty.
-var onlineAsking = false;
+export var onlineAsking = false;
 var onlineKey = null;
 
-async function refreshOnline() {
+export async function refreshOnline() {
   if (!isAdmin() || onlineAsking) return;
   let reply;
   onlineAsking = true;
@@ -624,10 +626,10 @@ async function refreshOnline() {
 }
 
 // The sign-in and create-account dialog.
-function openAccount(which = "signin") {
+export function openAccount(which = "signin") {
   if ($("reg-country").options.length === 0) fillCountries();
   showTerms();
-  $("register-form").elements.namedItem("language").value = app && app.backend_language === "pt-BR" ? "pt-BR" : "en";
+  $("register-form").elements.namedItem("language").value = pageState.app && pageState.app.backend_language === "pt-BR" ? "pt-BR" : "en";
   showForm(which);
   const dialog = $("account-dialog");
   if (!dialog.open) dialog.showModal();
@@ -713,7 +715,7 @@ async function submitAccount(form, command, args) {
     form.reset();
     if (form.id === "register-form") guardianBox("");
     $("account-dialog").close();
-    accountAt = 0;
+    pageState.accountAt = 0;
     refresh();
   } catch (err) {
     error.textContent = accError(err);
@@ -805,7 +807,7 @@ $("acc-resend").addEventListener("click", () => {
 });
 $("acc-signout").addEventListener("click", () => {
   invoke("sign_out").then(() => {
-    accountInfo = null;
+    pageState.accountInfo = null;
     refresh();
   }, reportError);
 });
@@ -836,15 +838,12 @@ setTimeout(refreshOnline, 4000);
 // ---- end: Account, sign-in and plan ----
 
 // ---- Voices and the radio sound ----
-// The audio context of the web view, replaced when the output is remade.
-var audio = null;
-var clipManifest = {};
+// The audio context, the volume and the line's output gain are in pageState.
+export var clipManifest = {};
 var clipBuffers = new Map();
-var voiceCache = new Map();
-var voiceFailed = new Map();
-var voiceStreams = new Map();
-var radioVolume = 100;
-var radioOut = null;
+export var voiceCache = new Map();
+export var voiceFailed = new Map();
+export var voiceStreams = new Map();
 
 const VOICE_CACHE_MAX = 200;
 const VOICE_STREAMS_MAX = 40;
@@ -860,21 +859,21 @@ function voiceErrorText(err) {
   return String(err && err.message ? err.message : err);
 }
 
-function ensureAudio() {
-  if (!audio) {
+export function ensureAudio() {
+  if (!pageState.audio) {
     try {
-      audio = new AudioContext();
+      pageState.audio = new AudioContext();
     } catch (err) {
-      audio = null;
+      pageState.audio = null;
       return;
     }
   }
-  if (audio.state === "suspended") audio.resume().catch(() => {});
+  if (pageState.audio.state === "suspended") pageState.audio.resume().catch(() => {});
 }
 
 // The radio follows the server account's language, not the interface's.
-function lang() {
-  return app && app.backend_language === "pt-BR" ? "pt-BR" : "en";
+export function lang() {
+  return pageState.app && pageState.app.backend_language === "pt-BR" ? "pt-BR" : "en";
 }
 
 function voiceClipRecord(id) {
@@ -883,7 +882,7 @@ function voiceClipRecord(id) {
   return records[id];
 }
 
-function clipFile(id) {
+export function clipFile(id) {
   const record = voiceClipRecord(id);
   return record && record.file ? "voice/" + lang() + "/" + record.file : undefined;
 }
@@ -894,7 +893,7 @@ function voiceClipText(id) {
   return record && typeof record.text === "string" ? record.text : null;
 }
 
-function clipBuffer(id) {
+export function clipBuffer(id) {
   const url = clipFile(id);
   if (!url) return Promise.reject(new Error("no clip " + id + " in " + lang()));
   let known = clipBuffers.get(url);
@@ -903,7 +902,7 @@ function clipBuffer(id) {
       const response = await fetch(url);
       if (!response.ok) throw new Error(url + " answered " + response.status);
       const bytes = await response.arrayBuffer();
-      return speechSpan(await audio.decodeAudioData(bytes));
+      return speechSpan(await pageState.audio.decodeAudioData(bytes));
     })();
     known.catch(() => {});
     clipBuffers.set(url, known);
@@ -911,7 +910,7 @@ function clipBuffer(id) {
   return known;
 }
 
-function backendVoice(text, priority) {
+export function backendVoice(text, priority) {
   const key = voiceKey(text, priority);
   const known = voiceCache.get(key);
   if (known) return known;
@@ -941,10 +940,10 @@ function voiceBytesOf(message) {
 
 async function voiceWhole(text, priority) {
   const bytes = await backendVoice(text, priority);
-  return speechSpan(await audio.decodeAudioData(voiceBufferOf(bytes)));
+  return speechSpan(await pageState.audio.decodeAudioData(voiceBufferOf(bytes)));
 }
 
-function prefetchVoice(text, priority) {
+export function prefetchVoice(text, priority) {
   if (voiceOff()) return;
   const failed = voiceFailed.get(voiceKey(text, priority));
   if (failed !== undefined && Date.now() - failed < VOICE_PREFETCH_REST_MS) return;
@@ -952,7 +951,7 @@ function prefetchVoice(text, priority) {
   else backendVoice(text, priority).catch(() => {});
 }
 
-function streamVoice(text, priority) {
+export function streamVoice(text, priority) {
   const key = voiceKey(text, priority);
   const known = voiceStreams.get(key);
   if (known) return known;
@@ -1014,7 +1013,7 @@ function streamVoice(text, priority) {
           whole.set(part, at);
           at += part.length;
         }
-        audio.decodeAudioData(whole.buffer).then((decoded) => {
+        pageState.audio.decodeAudioData(whole.buffer).then((decoded) => {
           ending = false;
           if (v.error) return;
           v.span = speechSpan(decoded);
@@ -1041,7 +1040,7 @@ function streamVoice(text, priority) {
   return v;
 }
 
-async function streamedVoice(text, priority) {
+export async function streamedVoice(text, priority) {
   const v = streamVoice(text, priority);
   await v.ready;
   if (v.span) return v.span;
@@ -1076,12 +1075,12 @@ function speechSpan(buffer) {
   return { buffer, offset, duration: Math.min(data.length, end + pad) / rate - offset };
 }
 
-function radioGain() {
-  return (0.9 * radioVolume) / 100;
+export function radioGain() {
+  return (0.9 * pageState.radioVolume) / 100;
 }
 
 function radioChain() {
-  const ctx = audio;
+  const ctx = pageState.audio;
   const high = ctx.createBiquadFilter();
   high.type = "highpass";
   high.frequency.value = 220;
@@ -1103,7 +1102,7 @@ function radioChain() {
   shaper.connect(compressor);
   compressor.connect(out);
   out.connect(ctx.destination);
-  radioOut = out;
+  pageState.radioOut = out;
   const squelch = (when, length) => {
     const n = Math.max(1, Math.floor(ctx.sampleRate * length));
     const noise = ctx.createBuffer(1, n, ctx.sampleRate);
@@ -1128,7 +1127,7 @@ function voiceStopAll(nodes) {
   }
 }
 
-function playRadio(span, onStop) {
+export function playRadio(span, onStop) {
   return new Promise((resolve) => {
     let ended = false;
     const end = () => {
@@ -1153,7 +1152,7 @@ function playRadio(span, onStop) {
   });
 }
 
-function playStream(v, onStop, onLength) {
+export function playStream(v, onStop, onLength) {
   return new Promise((resolve) => {
     let ended = false;
     let closed = false;
@@ -1218,12 +1217,12 @@ function voiceOffWords(err) {
 }
 
 function voiceOffPause() {
-  voiceOffUntil = Date.now() + VOICE_OFF_PAUSE_MS;
+  pageState.voiceOffUntil = Date.now() + VOICE_OFF_PAUSE_MS;
   refreshSiteFlags().catch(() => {});
 }
 
-async function lineAudio(next) {
-  if (!audio) return null;
+export async function lineAudio(next) {
+  if (!pageState.audio) return null;
   const clipped = !!next.clip && !!clipFile(next.clip);
   const detail = clipped && speaksDetail(next, voiceClipText(next.clip));
   if (clipped && !detail) return clipBuffer(next.clip);
@@ -1262,20 +1261,19 @@ document.addEventListener("pointerdown", ensureAudio);
 // ---- end: Voices and the radio sound ----
 
 // ---- Radio line player ----
-var spokenSeq = null;
-var voiceQueue = [];
-var playing = null;
-var preparing = false;
-var loading = null;
+export var spokenSeq = null;
+export var voiceQueue = [];
+export var playing = null;
+export var loading = null;
 var droppedSeqs = new Set();
 var pttSeen = null;
-var talk = null;
+export var talk = null;
 var road = null;
 var clearRoad = null;
 var livePlace = null;
 var liveGaps = null;
 var holdingTurn = 0;
-var radioBusy = false;
+export var radioBusy = false;
 
 // A side call is about this very moment; three wide lasts a little longer.
 const SIDE_STALE_MS = { car_left: 1000, car_right: 1000, three_wide: 2500, clear_left: 2000, clear_right: 2000,
@@ -1322,7 +1320,7 @@ function staleAfter(item) {
   return STALE_MS[item.priority] !== undefined ? STALE_MS[item.priority] : STALE_MS.engineer;
 }
 
-function speak(text, priority, clip, aiVoice = false, validS = null, answer = false, seq = null, place = null,
+export function speak(text, priority, clip, aiVoice = false, validS = null, answer = false, seq = null, place = null,
   life = null, tS = null) {
   const now = Date.now();
   if (answer) radioRemove((item) => item.holding === true);
@@ -1405,10 +1403,10 @@ function withinLife(loading, line) {
 }
 
 async function pumpVoice() {
-  if (playing || preparing) return;
+  if (playing || pageState.preparing) return;
   const line = nextLine();
   if (!line) return;
-  preparing = true;
+  pageState.preparing = true;
   loading = line;
   const loadStart = Date.now();
   let sound = null;
@@ -1418,7 +1416,7 @@ async function pumpVoice() {
     reportError(line.clip ? "clip " + line.clip + ": " + voiceErrorText(err) : "voice: " + voiceErrorText(err));
     sound = null;
   }
-  preparing = false;
+  pageState.preparing = false;
   loading = null;
   const now = Date.now();
   if (line.seq !== null && line.seq !== undefined && droppedSeqs.has(line.seq)) {
@@ -1540,11 +1538,11 @@ function onPtt(state) {
     // The spotter's calls are short and safety first: they finish.
     if (playing && playing.item.priority !== "urgent") playing.stop();
     beep(880);
-    if (pttOff()) pttNoticeUntil = Date.now() + 10000;
+    if (pttOff()) pageState.pttNoticeUntil = Date.now() + 10000;
     refreshSiteFlags().then(() => {
       if (!pttOff()) return;
-      pttNoticeUntil = Date.now() + 10000;
-      if (app) renderSiteNotice(app);
+      pageState.pttNoticeUntil = Date.now() + 10000;
+      if (pageState.app) renderSiteNotice(pageState.app);
     }).catch(() => {});
     if (talk) reportWaiting();
   } else if (pttSeen.listening && !state.listening) {
@@ -1556,35 +1554,44 @@ function onPtt(state) {
     talk.listening = true;
     talk.asked = null;
     talk.held = false;
-    if (audio && feature("nr.holding_line")) {
+    if (pageState.audio && feature("nr.holding_line")) {
       for (const id of HOLDING_CLIPS) if (clipFile(id)) clipBuffer(id).catch(() => {});
     }
   } else if (talk.listening) {
     talk.listening = false;
-    const answerDue = spoke && app && app.engineer_on && aiOn(app) && !pttOff();
+    const answerDue = spoke && pageState.app && pageState.app.engineer_on && aiOn(pageState.app) && !pttOff();
     talk.asked = answerDue ? Date.now() : null;
   }
 }
 
-function beep(hz) {
-  if (!audio) return;
-  const now = audio.currentTime;
-  const tone = audio.createOscillator();
+export function beep(hz) {
+  if (!pageState.audio) return;
+  const now = pageState.audio.currentTime;
+  const tone = pageState.audio.createOscillator();
   tone.frequency.value = hz;
-  const gain = audio.createGain();
+  const gain = pageState.audio.createGain();
   gain.gain.setValueAtTime(0.0001, now);
-  gain.gain.exponentialRampToValueAtTime(Math.max(0.0002, (0.25 * radioVolume) / 100), now + 0.01);
+  gain.gain.exponentialRampToValueAtTime(Math.max(0.0002, (0.25 * pageState.radioVolume) / 100), now + 0.01);
   gain.gain.exponentialRampToValueAtTime(0.0001, now + 0.12);
   tone.connect(gain);
-  gain.connect(audio.destination);
+  gain.connect(pageState.audio.destination);
   tone.start(now);
   tone.stop(now + 0.13);
 }
 
-function stopAllVoices() {
+export function stopAllVoices() {
   voiceQueue.length = 0;
   if (playing) playing.stop();
 }
+
+// The page tests put their own functions in place of these to watch the
+// calls: a swap changes the binding every caller goes through.
+export const radioSwaps = {
+  set speak(fn) { speak = fn; },
+  set beep(fn) { beep = fn; },
+  set stopAllVoices(fn) { stopAllVoices = fn; },
+  set ensureAudio(fn) { ensureAudio = fn; },
+};
 
 // A reply that never comes would stop every later poll: past this the poll
 // is given up and asked again from the same line.
@@ -1599,7 +1606,7 @@ function withinPoll(asked) {
 }
 
 async function radioPoll() {
-  if (radioBusy || app === null || engSwitching) return;
+  if (radioBusy || pageState.app === null || engSwitching) return;
   radioHoldSwitch();
   radioBusy = true;
   try {
@@ -1615,10 +1622,10 @@ async function radioPoll() {
       // Lines from before the page opened are never said.
       spokenSeq = newest;
     } else {
-      if (app.engineer_on) {
+      if (pageState.app.engineer_on) {
         for (const line of reply.lines) {
-          if (muted(line, app)) continue;
-          speak(line.say, line.priority, line.clip ?? null, aiOn(app), line.valid_s ?? null, line.source === "answer",
+          if (muted(line, pageState.app)) continue;
+          speak(line.say, line.priority, line.clip ?? null, aiOn(pageState.app), line.valid_s ?? null, line.source === "answer",
             line.seq, line.place ?? null, line.life ?? null, line.t_s ?? null);
         }
       }
@@ -1629,7 +1636,7 @@ async function radioPoll() {
       withdraw(voiceQueue, reply.withdrawn, gone);
       reportDrops(gone);
     }
-    if (app.engineer_on && aiOn(app)) {
+    if (pageState.app.engineer_on && aiOn(pageState.app)) {
       for (const [text, priority] of reply.upcoming || []) prefetchVoice(text, priority);
     }
     onPtt(reply.ptt);
@@ -1685,12 +1692,12 @@ try {
 
 // ---- Radio watchdog ----
 var radioFaults = new Set();
-var audioWatch = { time: null, at: 0, ran: false, down: null, remade: null };
+export var audioWatch = { time: null, at: 0, ran: false, down: null, remade: null };
 
 const RADIO_WATCH_MS = 250;
 
 function watched(play, line, v) {
-  const ctx = audio;
+  const ctx = pageState.audio;
   const clockAtStart = ctx ? ctx.currentTime : 0;
   let timer = null;
   let counter = null;
@@ -1733,8 +1740,8 @@ function radioFault(kind, detail) {
 }
 
 function watchAudio() {
-  if (!audio || !feature("s2.radio_watchdog")) return;
-  const ctx = audio;
+  if (!pageState.audio || !feature("s2.radio_watchdog")) return;
+  const ctx = pageState.audio;
   const verdict = clockWatch(audioWatch, ctx.currentTime, ctx.state, Date.now(),
     playing !== null || audioWatch.down !== null);
   if (verdict === "lost") {
@@ -1751,15 +1758,15 @@ function watchAudio() {
   }
 }
 
-function remakeAudio() {
-  const old = audio;
+export function remakeAudio() {
+  const old = pageState.audio;
   try {
-    audio = new AudioContext();
-    if (audio.state === "suspended") audio.resume().catch(() => {});
+    pageState.audio = new AudioContext();
+    if (pageState.audio.state === "suspended") pageState.audio.resume().catch(() => {});
   } catch (err) {
-    audio = old;
+    pageState.audio = old;
   }
-  if (old && old !== audio) {
+  if (old && old !== pageState.audio) {
     try {
       old.close().catch(() => {});
     } catch (err) {
@@ -1913,7 +1920,7 @@ function engStartClip(s) {
 }
 
 // [text, clip]: the clip's own words in the radio language.
-function startLine(s) {
+export function startLine(s) {
   const clip = engStartClip(s || {});
   const table = typeof clipManifest === "object" && clipManifest ? clipManifest[lang()] : null;
   const record = table && table[clip];
@@ -1998,7 +2005,7 @@ function renderRadioFeed(a) {
 
 // The inside view's lap times: minutes, a colon and the seconds to a tenth
 // (83.46 prints 1:23.5). Rounded first, so 119.96 prints 2:00.0, not 1:60.0.
-function ctxLapTime(seconds) {
+export function ctxLapTime(seconds) {
   if (typeof seconds !== "number" || !Number.isFinite(seconds)) return "—";
   const tenths = Math.round(seconds * 10);
   const minutes = Math.floor(tenths / 600);
@@ -2207,15 +2214,15 @@ renderers.push(renderRace);
 // While the switch is being set and until a status shows it, the radio poll
 // waits: a poll that still read the old status would take the engine's first
 // lines as lines of an engineer that is off, never to be said.
-var engSwitching = false;
+export var engSwitching = false;
 
 async function engToggle() {
-  if (app && needsSignIn(app)) {
+  if (pageState.app && needsSignIn(pageState.app)) {
     signIn();
     return;
   }
-  const on = !(app && app.engineer_on);
-  const live = (app && app.lmu) || {};
+  const on = !(pageState.app && pageState.app.engineer_on);
+  const live = (pageState.app && pageState.app.lmu) || {};
   const button = $("engineer-btn");
   button.disabled = true;
   engSwitching = true;
@@ -2233,7 +2240,7 @@ async function engToggle() {
   button.disabled = false;
   if (on) {
     let newest = 0;
-    for (const line of (app && app.lmu && Array.isArray(app.lmu.radio)) ? app.lmu.radio : []) {
+    for (const line of (pageState.app && pageState.app.lmu && Array.isArray(pageState.app.lmu.radio)) ? pageState.app.lmu.radio : []) {
       if (typeof line.seq === "number" && line.seq > newest) newest = line.seq;
     }
     spokenSeq = newest;
@@ -2269,7 +2276,7 @@ $("radio-mark").addEventListener("click", () => {
 $("h-rec").addEventListener("click", () => showPage("recordings"));
 $("ctx").addEventListener("toggle", () => {
   delete $("ctx-body").dataset.key;
-  if (app) renderContext(app);
+  if (pageState.app) renderContext(pageState.app);
 });
 $("wait-ok").addEventListener("click", () => $("wait-dialog").close());
 $("plugins-ok").addEventListener("click", () => $("plugins-dialog").close());
@@ -2280,8 +2287,8 @@ $("plugins-ok").addEventListener("click", () => $("plugins-dialog").close());
 // says, except on a control the driver is using (it has the focus, it is being
 // dragged, or its own save runs).
 var volumeDragging = false;
-var picking = false;
-var micsLoaded = false;
+export var picking = false;
+export var micsLoaded = false;
 var compatBusy = false;
 var irBusy = false;
 var serverFilled = false;
@@ -2321,19 +2328,19 @@ function settingsSave(command, args) {
   return invoke(command, args).catch(reportError).then(refresh);
 }
 
-function buttonLabel(button) {
+export function buttonLabel(button) {
   if (!button) return "";
   if (uiLang === "pt-BR" && button.label_pt) return button.label_pt;
   return button.label || "";
 }
 
-function pttMissing(a) {
+export function pttMissing(a) {
   const ptt = (a && a.ptt) || {};
   const live = a && a.lmu && a.lmu.ptt;
   return ptt.enabled === true && !!ptt.button && !!live && live.missing === true;
 }
 
-function micError(err) {
+export function micError(err) {
   const text = String(err && err.message ? err.message : err);
   const low = text.toLowerCase();
   if (low.includes("no microphone")) return t("mic.none_found");
@@ -2342,15 +2349,15 @@ function micError(err) {
   return t("error.mic");
 }
 
-function showVolume(percent) {
-  radioVolume = percent;
+export function showVolume(percent) {
+  pageState.radioVolume = percent;
   $("set-volume").value = String(percent);
   drawText($("set-volume-out"), percent + "%");
   // The line on the air follows at once.
-  if (radioOut) radioOut.gain.value = radioGain();
+  if (pageState.radioOut) pageState.radioOut.gain.value = radioGain();
 }
 
-function settingsTab(name) {
+export function settingsTab(name) {
   for (const tab of document.querySelectorAll("#page-settings .tab")) {
     const on = tab.dataset.tab === name;
     tab.classList.toggle("active", on);
@@ -2384,7 +2391,7 @@ function loadMicrophones() {
     const select = $("mic");
     select.replaceChildren(el("option", { value: "", "data-t": "mic.default" }, t("mic.default")),
       ...names.map((name) => el("option", { value: String(name) }, String(name))));
-    select.value = (app && app.ptt && app.ptt.microphone) || "";
+    select.value = (pageState.app && pageState.app.ptt && pageState.app.ptt.microphone) || "";
     $("mic-note").textContent = names.length ? "" : t("mic.none");
     micsLoaded = true;
   })();
@@ -2434,7 +2441,7 @@ async function pickButton() {
   }
   clearInterval(count);
   picking = false;
-  pick.disabled = !(app && app.ptt && app.ptt.enabled === true);
+  pick.disabled = !(pageState.app && pageState.app.ptt && pageState.app.ptt.enabled === true);
   // The collector restarts with the new button meanwhile.
   setTimeout(refresh, 2500);
 }
@@ -2609,7 +2616,7 @@ $("compat-api").addEventListener("change", saveCompat);
 for (const id of ["srv-url", "srv-token"]) {
   $(id).addEventListener("input", () => {
     settingsServerNote = "";
-    if (app) renderServer(app);
+    if (pageState.app) renderServer(pageState.app);
   });
 }
 $("srv-save").addEventListener("click", saveServer);
@@ -2622,10 +2629,10 @@ renderers.push(renderServer, renderCompat, renderIracing, renderSettings);
 const LEVELS = ["only_important", "less", "normal", "more"];
 const TOPICS = ["near_cars", "tyres", "corners", "pace", "car", "strategy", "race_info"];
 
-var amount = null;
-var amountSaving = null;
+export var amount = null;
+export var amountSaving = null;
 var amountSavedTimer = null;
-var profile = null;
+export var profile = null;
 var clearArmed = null;
 // The profile row being corrected: a reload leaves the card alone meanwhile,
 // so that a minute's account fetch does not drop what is being typed.
@@ -2640,7 +2647,7 @@ async function amountFeature(name) {
 }
 
 function amountPlanLine() {
-  renderPlanLine(accountInfo && Array.isArray(accountInfo.features) ? PLAN_FEATURES : []);
+  renderPlanLine(pageState.accountInfo && Array.isArray(pageState.accountInfo.features) ? PLAN_FEATURES : []);
 }
 
 function amountOwnTopics(levels) {
@@ -2648,12 +2655,12 @@ function amountOwnTopics(levels) {
   return TOPICS.filter((topic) => typeof topics[topic] === "string");
 }
 
-async function loadAmount() {
-  const info = accountInfo;
+export async function loadAmount() {
+  const info = pageState.accountInfo;
   const radio = info && info.email && info.radio && typeof info.radio === "object" ? info.radio : null;
   const on = radio !== null && (await amountFeature("ra.levels"));
   // Signed out or fetched again meanwhile: that round's load holds.
-  if (accountInfo !== info) return;
+  if (pageState.accountInfo !== info) return;
   amount = on ? radio : null;
   amountPlanLine();
   if (amount && !amountSaving) $("amount-more").open = amountOwnTopics(amount.levels).length > 0;
@@ -2762,7 +2769,7 @@ async function saveAmount(levels) {
     const reply = await invoke("set_radio_levels", { levels: sending });
     if (reply && reply.radio && typeof reply.radio === "object") {
       amount = reply.radio;
-      if (accountInfo) accountInfo.radio = reply.radio;
+      if (pageState.accountInfo) pageState.accountInfo.radio = reply.radio;
     }
     amountPlanLine();
     saved = true;
@@ -2779,8 +2786,8 @@ async function saveAmount(levels) {
   }
 }
 
-async function loadProfile() {
-  const info = accountInfo;
+export async function loadProfile() {
+  const info = pageState.accountInfo;
   let next = null;
   if (info && info.email && (await amountFeature("s7.profile"))) {
     try {
@@ -2789,7 +2796,7 @@ async function loadProfile() {
       next = null;
     }
   }
-  if (accountInfo !== info) return;
+  if (pageState.accountInfo !== info) return;
   profile = next && typeof next === "object" ? next : null;
   renderProfile();
 }
@@ -2920,9 +2927,8 @@ const SHORT_SESSION_S = 120;
 const RACE_KINDS = ["race", "qualifying", "practice", "warmup", "testday"];
 const RACE_STATUSES = ["finished", "abandoned", "in_progress", "restarted"];
 
-var serverRaces = { at: 0, list: [] };
-var pipe = { local: { device: "", uploads: [], sync_errors: {} }, server: {}, seen: null, read: false };
-var openRec = null;
+export var pipe = { local: { device: "", uploads: [], sync_errors: {} }, server: {}, seen: null, read: false };
+export var openRec = null;
 // Each redraw of the list and each opening of a race takes a number: an
 // answer that comes back after a newer one was asked for is dropped.
 var racesDrawNo = 0;
@@ -2982,7 +2988,7 @@ function racesMarked(item) {
 }
 
 async function remoteRaces() {
-  const cache = serverRaces;
+  const cache = pageState.serverRaces;
   if (Date.now() - cache.at <= 60000) return cache.list;
   let list = cache.list;
   try {
@@ -2992,7 +2998,7 @@ async function remoteRaces() {
     // Offline: the last list stays, and the server is asked again a minute later.
   }
   // A delete replaced the cache while this ask was out: its list may still hold the race.
-  if (cache !== serverRaces) return serverRaces.list;
+  if (cache !== pageState.serverRaces) return pageState.serverRaces.list;
   cache.list = list;
   cache.at = Date.now();
   return list;
@@ -3036,7 +3042,7 @@ function racesListShown() {
   return $("page-races").classList.contains("active") && !$("races-list-view").hidden;
 }
 
-async function loadRaces() {
+export async function loadRaces() {
   const mine = ++racesDrawNo;
   const remote = await remoteRaces();
   let saved;
@@ -3089,7 +3095,7 @@ function syncLine(rec) {
     text = t("sync.failed");
   } else if (rec.status === "in_progress") {
     return null;
-  } else if (!app || app.signed_in !== true) {
+  } else if (!pageState.app || pageState.app.signed_in !== true) {
     text = t("sync.local");
   } else if (pipe.read) {
     state = "busy";
@@ -3107,7 +3113,7 @@ function racesRecordingStart(name) {
   return m ? Number(m[1]) : null;
 }
 
-function recordingOf(rec) {
+export function recordingOf(rec) {
   let found = null;
   let foundStart = -Infinity;
   for (const u of Array.isArray(pipe.local.uploads) ? pipe.local.uploads : []) {
@@ -3121,7 +3127,7 @@ function recordingOf(rec) {
   return found;
 }
 
-function uploadStep(u, named) {
+export function uploadStep(u, named) {
   const mb = (n) => racesNum(Math.round((Number(n) || 0) / 1e6));
   let state = "";
   let text;
@@ -3151,12 +3157,12 @@ function uploadStep(u, named) {
   return { state, text, why: parts.filter((p) => p !== "").join(" · ") };
 }
 
-function racesScores(review) {
+export function racesScores(review) {
   const score = (v) => (v === null || v === undefined || v === "" ? "—" : typeof v === "number" ? racesNum(v) : String(v));
   return t("pipe.scores", { acc: score(review.accuracy), voice: score(review.voice) });
 }
 
-function raceStatus(rec) {
+export function raceStatus(rec) {
   const srv = racesServerOf(rec.id);
   const err = racesSyncError(rec.id);
   let page;
@@ -3194,7 +3200,7 @@ function raceStatus(rec) {
 }
 
 // One chip for the row: a driver sees only what he can act on.
-function raceChip(rec) {
+export function raceChip(rec) {
   const s = raceStatus(rec);
   let step;
   if (!isAdmin()) {
@@ -3229,7 +3235,7 @@ function renderPipeline() {
   if (s.review.scores) {
     const r = s.review.scores;
     const open = el("button", { class: "btn btn-small", type: "button", onclick: () => {
-      pendingReview = { driver: r.driver, race: r.race, track: rec.track, email: "" };
+      pageState.pendingReview = { driver: r.driver, race: r.race, track: rec.track, email: "" };
       showPage("reviews");
     } }, t("pipe.open_review"));
     card.append(racesStep(t("pipe.step_evals"), { state: "ok", text: racesScores(r) }, open));
@@ -3237,7 +3243,7 @@ function renderPipeline() {
   box.append(card);
 }
 
-async function refreshPipeline() {
+export async function refreshPipeline() {
   try {
     const got = await invoke("local_pipeline");
     if (got && typeof got === "object") {
@@ -3247,7 +3253,7 @@ async function refreshPipeline() {
   } catch (err) {
     // The last one stays.
   }
-  if (accountInfo) {
+  if (pageState.accountInfo) {
     try {
       const got = await invoke("server_pipeline");
       pipe.server = got && typeof got === "object" && !Array.isArray(got) ? got : {};
@@ -3401,7 +3407,7 @@ $("dd-delete").addEventListener("click", async () => {
     $("delete-dialog").close();
     notice(t("delete.done"));
     // A new cache: an ask already out cannot bring the race back.
-    serverRaces = { at: 0, list: serverRaces.list.filter((r) => r.id !== rec.id) };
+    pageState.serverRaces = { at: 0, list: pageState.serverRaces.list.filter((r) => r.id !== rec.id) };
     racesShowList();
     loadRaces();
   } catch (err) {
@@ -3444,7 +3450,7 @@ const COLORS = { speed: "#f7f5f0", thr: "#34d17a", brk: "#ff5d5d", gear: "#7aa7f
 const S = { t: 0, lap: 1, tl: 2, speed: 3, thr: 4, brk: 5, steer: 6, gear: 7, rpm: 8, x: 9, z: 10 };
 const SVG_NS = "http://www.w3.org/2000/svg";
 
-var driveSelect = null;
+export var driveSelect = null;
 
 function svgEl(tag, attrs) {
   const node = document.createElementNS(SVG_NS, tag);
@@ -3453,7 +3459,7 @@ function svgEl(tag, attrs) {
 }
 
 // Whole milliseconds first, so that 59.9996 s reads 1:00.000 and never 0:60.000.
-function lapTime(s) {
+export function lapTime(s) {
   const ms = Math.round(Number(s) * 1000);
   const m = Math.floor(ms / 60000);
   return m + ":" + ((ms - m * 60000) / 1000).toFixed(3).padStart(6, "0");
@@ -3476,7 +3482,7 @@ function driveOffered(drive) {
   return offered;
 }
 
-function renderDriving(box, drive) {
+export function renderDriving(box, drive) {
   box.replaceChildren();
   const offered = driveOffered(drive);
   if (offered.length === 0) {
@@ -3642,7 +3648,7 @@ function drivePriorityName(priority) {
   return Object.prototype.hasOwnProperty.call(STRINGS.en, key) ? t(key) : String(priority === undefined ? "" : priority);
 }
 
-function renderRadio(box, drive) {
+export function renderRadio(box, drive) {
   box.replaceChildren();
   if (drive.events.length === 0) {
     box.append(el("div", { class: "empty" }, t("said.none")));
@@ -3690,7 +3696,7 @@ function jumpTo(drive, at) {
   driveSelect.scrollIntoView({ behavior: "smooth", block: "center" });
 }
 
-function tableCard(headers, rows) {
+export function tableCard(headers, rows) {
   if (!rows.length) return el("div", { class: "empty" }, "Nothing recorded.");
   return el("div", { class: "card table-card" }, el("div", { class: "scroll" }, el("table", {},
     el("thead", {}, el("tr", {}, ...headers.map((h) => el("th", {}, h)))),
@@ -3698,7 +3704,7 @@ function tableCard(headers, rows) {
 }
 
 // Live-data updates per second, one bar per minute of a recording.
-function rateChart(rate) {
+export function rateChart(rate) {
   const body = document.getElementById("d-body");
   const W = Math.max(400, ((body && body.clientWidth) || 800) - 34);
   const H = 160;
@@ -3766,7 +3772,6 @@ function rateChart(rate) {
 // the import into the Races page. The import toast follows every page.
 
 var openReviewRow = null;
-var pendingReview = null;
 var reviewLog = null;
 var review = null;
 var currentHasGameData = true;
@@ -3826,7 +3831,7 @@ function reviewRow(item) {
   return row;
 }
 
-async function loadReviews() {
+export async function loadReviews() {
   foldReview();
   const token = ++reviewsLoading;
   const list = $("review-list");
@@ -3846,8 +3851,8 @@ async function loadReviews() {
   } else {
     list.replaceChildren(...items.map(reviewRow));
   }
-  const pending = pendingReview;
-  pendingReview = null;
+  const pending = pageState.pendingReview;
+  pageState.pendingReview = null;
   if (!pending) return;
   const row = [...list.querySelectorAll(".review-row")].find((r) => r.dataset.race === pending.race);
   if (row) {
@@ -4078,8 +4083,8 @@ $("review-cuts").addEventListener("change", renderReviewLog);
 
 // The Raw data page.
 function root() {
-  if (!app) return null;
-  return app.library_root || app.recordings_root || null;
+  if (!pageState.app) return null;
+  return pageState.app.library_root || pageState.app.recordings_root || null;
 }
 
 function renderRecording(a) {
@@ -4113,12 +4118,12 @@ function recRow(entry) {
   return row;
 }
 
-async function loadList() {
+export async function loadList() {
   const folder = root();
   if (!folder) return;
   const token = ++recListLoading;
   $("rec-source").textContent = folder;
-  $("rec-reset").hidden = !app.library_root;
+  $("rec-reset").hidden = !pageState.app.library_root;
   let list;
   try {
     list = await invoke("list_recordings", { root: folder });
@@ -4129,7 +4134,7 @@ async function loadList() {
   list = Array.isArray(list) ? list : [];
   const box = $("rec-list");
   if (list.length === 0) {
-    box.replaceChildren(el("div", { class: "empty" }, app.library_root ? "No recordings in this folder."
+    box.replaceChildren(el("div", { class: "empty" }, pageState.app.library_root ? "No recordings in this folder."
       : "No recordings yet. Load a session in your game and drive: it records by itself."));
   } else {
     box.replaceChildren(...list.map(recRow));
@@ -4269,7 +4274,7 @@ function renderDetail(an, entry) {
     recSection("Game API data", ...endpoints),
     recSection("Files", tableCard(["File", "Size"], files.map((f) => [String(f[0]), bytes(Number(f[1]) || 0)]))),
     open);
-  renderImport(app ? app.import : null);
+  renderImport(pageState.app ? pageState.app.import : null);
 }
 
 function renderImport(job) {
@@ -4414,7 +4419,7 @@ $("ud-not-now").addEventListener("click", () => {
 // status that called for it opens it again at once.
 $("update-dialog").addEventListener("cancel", (event) => event.preventDefault());
 $("update-dialog").addEventListener("close", () => {
-  if (!updateClosing && app) renderUpdate(app.update, app.in_session);
+  if (!updateClosing && pageState.app) renderUpdate(pageState.app.update, pageState.app.in_session);
 });
 
 // Plan and credits notices.
@@ -4439,7 +4444,7 @@ async function refreshNotices() {
   card.hidden = rows.length === 0;
   const dialog = $("notice-dialog");
   if (dialog.open) return;
-  const next = pickNotice(items, noticeShown, !!(app && app.in_session));
+  const next = pickNotice(items, noticeShown, !!(pageState.app && pageState.app.in_session));
   if (!next) return;
   noticeShown.add(next.id);
   dialog.dataset.id = String(next.id);
@@ -4478,11 +4483,11 @@ setInterval(refreshNotices, NOTICE_LOOK_EVERY_MS);
 var setupNote;
 var setupShown = null;
 var setupTip = null;
-var setupHistory = false;
+export var setupHistory = false;
 
 // The note, read from local storage the first time; later calls (the
 // Engineer page reads `seen` through this) give the same note.
-function loadSetupNote() {
+export function loadSetupNote() {
   if (setupNote) return setupNote;
   let stored = {};
   try {
@@ -4663,7 +4668,7 @@ function announceScore(n) {
   return typeof n === "number" && Number.isFinite(n) ? String(Math.round(n)) : "—";
 }
 
-function announce() {
+export function announce() {
   const now = announceMap();
   const before = pipe.seen;
   pipe.seen = now;
@@ -4708,4 +4713,5 @@ invoke("app_version").then(([version, updated]) => {
   $("app-updated").hidden = !updated;
 });
 
+mainHandles({ main, queue, pageState });
 poll();

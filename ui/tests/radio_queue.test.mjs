@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { LIMIT } from "./limits.mjs";
 import { loadScripts } from "./vm_loader.mjs";
 
-const rq = loadScripts(["radio_queue.js"]).context;
+const rq = loadScripts(["radio/queue.js"]).context;
 
 // Values made inside the script's own realm compare by their JSON form.
 const plain = (value) => (value === undefined ? undefined : JSON.parse(JSON.stringify(value)));
