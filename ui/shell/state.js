@@ -24,6 +24,13 @@ export const pageState = {
   radioOut: null,
   // A line being made ready to play (its voice loading or decoding).
   preparing: false,
+  // The last radio line's number the player has taken from the feed; the
+  // engineer page sets it past the backlog when the engineer starts.
+  spokenSeq: null,
+  // The driver's radio amount and profile as the server gave them; null
+  // until asked, and again on sign-out.
+  amount: null,
+  profile: null,
   // The races the server holds for this driver, and when they were asked.
   serverRaces: { at: 0, list: [] },
   // The review a race detail sends the Reviews page to, opened once its list loads.

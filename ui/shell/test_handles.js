@@ -24,26 +24,67 @@ export function overlayHandles(overlay) {
   }
 }
 
-export function mainHandles({ main, queue, pageState }) {
+export function mainHandles({ parts, queue, pageState }) {
   read(lookup, ["STRINGS", "uiLang", "t", "tn", "joinNames", "pickLanguage", "applyLanguage", "setUiGames"]);
   read(queue, ["penaltyRest", "takeLine", "withLivePlace", "SPEECH_LEVEL", "speechEnd"]);
-  read(main, [
-    "invoke", "$", "el", "reportError", "showPage", "feature", "applyFeatures", "gamesOn", "languageSet",
-    "renderers", "statusRounds", "refresh", "sessionName", "phaseName", "clock", "bytes", "minutes", "when",
-    "VOICE_OFF", "PTT_OFF", "gameName", "gameShort", "smartOff", "voiceOff", "pttOff", "spotterOff", "muted",
-    "refreshSiteFlags", "renderSiteNotice", "sharing", "termsOut", "needsSignIn", "isAdmin", "signIn",
-    "onlineAsking", "refreshOnline", "openAccount", "clipManifest", "voiceCache", "voiceFailed", "voiceStreams", "lang", "clipFile",
-    "clipBuffer", "backendVoice", "prefetchVoice", "streamVoice", "streamedVoice", "radioGain", "playRadio",
-    "playStream", "lineAudio", "spokenSeq", "voiceQueue", "playing", "loading", "talk", "radioBusy",
-    "audioWatch", "remakeAudio", "startLine", "ctxLapTime", "engSwitching", "picking", "micsLoaded",
-    "buttonLabel", "pttMissing", "micError", "showVolume", "settingsTab", "amount", "amountSaving", "profile",
-    "loadAmount", "loadProfile", "pipe", "openRec", "loadRaces", "recordingOf", "uploadStep", "racesScores",
-    "raceStatus", "raceChip", "refreshPipeline", "lapTime", "driveSelect", "renderDriving", "renderRadio", "tableCard",
-    "rateChart", "loadReviews", "loadList", "setupHistory", "loadSetupNote", "announce",
+  read(parts.status, [
+    "invoke", "refresh", "reportError", "renderers", "feature", "gamesOn", "languageSet", "statusRounds",
+    "applyFeatures",
+  ]);
+  read(parts.elements, [
+    "$", "el",
+  ]);
+  read(parts.nav, [
+    "showPage",
+  ]);
+  read(parts.format, [
+    "bytes", "when", "sessionName", "clock", "minutes", "phaseName",
+  ]);
+  read(parts.site, [
+    "voiceOff", "VOICE_OFF", "refreshSiteFlags", "pttOff", "renderSiteNotice", "muted", "PTT_OFF",
+    "gameShort", "gameName", "smartOff", "spotterOff",
+  ]);
+  read(parts.account, [
+    "isAdmin", "needsSignIn", "signIn", "sharing", "termsOut", "openAccount", "onlineAsking", "refreshOnline",
+  ]);
+  read(parts.voices, [
+    "lang", "clipFile", "lineAudio", "playStream", "playRadio", "clipBuffer", "prefetchVoice", "clipManifest",
+    "radioGain", "voiceCache", "voiceFailed", "voiceStreams", "backendVoice", "streamVoice", "streamedVoice",
+  ]);
+  read(parts.player, [
+    "playing", "voiceQueue", "loading", "talk", "radioBusy",
+  ]);
+  read(parts.watchdog, [
+    "audioWatch", "remakeAudio",
+  ]);
+  read(parts.engineer, [
+    "engSwitching", "startLine", "ctxLapTime",
+  ]);
+  read(parts.settings, [
+    "pttMissing", "buttonLabel", "picking", "micsLoaded", "micError", "showVolume", "settingsTab",
+  ]);
+  read(parts.amount, [
+    "loadProfile", "loadAmount", "amountSaving",
+  ]);
+  read(parts.races, [
+    "loadRaces", "pipe", "openRec", "recordingOf", "uploadStep", "racesScores", "raceStatus", "raceChip",
+    "refreshPipeline",
+  ]);
+  read(parts.raceDetail, [
+    "lapTime", "renderDriving", "renderRadio", "rateChart", "tableCard", "driveSelect",
+  ]);
+  read(parts.rawdata, [
+    "loadList", "loadReviews",
+  ]);
+  read(parts.notices, [
+    "loadSetupNote", "announce", "setupHistory",
   ]);
   // The functions a test puts its own in place of, to watch the calls.
-  for (const name of ["speak", "beep", "stopAllVoices", "ensureAudio"]) {
-    define(name, () => main[name], (fn) => { main.radioSwaps[name] = fn; });
+  for (const name of ["ensureAudio"]) {
+    define(name, () => parts.voices[name], (fn) => { parts.voices.swaps[name] = fn; });
+  }
+  for (const name of ["speak", "beep", "stopAllVoices"]) {
+    define(name, () => parts.player[name], (fn) => { parts.player.swaps[name] = fn; });
   }
   // The page-wide state a test sets.
   for (const name of Object.keys(pageState)) {

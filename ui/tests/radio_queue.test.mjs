@@ -1,5 +1,5 @@
 // The radio queue's rules and the voice and watchdog arithmetic, loaded from
-// the page's own radio_queue.js into node: tables of the cases that decide
+// the page's own radio/queue.js into node: tables of the cases that decide
 // who speaks next and in which words, and a property test over seeded random
 // queues, hints and clocks.
 import { describe, test } from "node:test";

@@ -9,7 +9,7 @@ import vm from "node:vm";
 
 export const uiDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 
-const asScript = (text) => text.replace(/^import [^;]+;\n/gm, "").replace(/^export /gm, "");
+export const asScript = (text) => text.replace(/^import [^;]+;\n/gm, "").replace(/^export /gm, "");
 
 export function loadScripts(names, globals = {}) {
   const context = vm.createContext({ console, ...globals });
