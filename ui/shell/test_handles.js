@@ -31,15 +31,9 @@ export function mainHandles({ parts, queue, pageState }) {
     "invoke", "refresh", "reportError", "renderers", "feature", "gamesOn", "languageSet", "statusRounds",
     "applyFeatures",
   ]);
-  read(parts.elements, [
-    "$", "el",
-  ]);
-  read(parts.nav, [
-    "showPage",
-  ]);
-  read(parts.format, [
-    "bytes", "when", "sessionName", "clock", "minutes", "phaseName",
-  ]);
+  read(parts.elements, ["$", "el"]);
+  read(parts.nav, ["showPage"]);
+  read(parts.format, ["bytes", "when", "sessionName", "clock", "minutes", "phaseName"]);
   read(parts.site, [
     "voiceOff", "VOICE_OFF", "refreshSiteFlags", "pttOff", "renderSiteNotice", "muted", "PTT_OFF",
     "gameShort", "gameName", "smartOff", "spotterOff",
@@ -51,21 +45,13 @@ export function mainHandles({ parts, queue, pageState }) {
     "lang", "clipFile", "lineAudio", "playStream", "playRadio", "clipBuffer", "prefetchVoice", "clipManifest",
     "radioGain", "voiceCache", "voiceFailed", "voiceStreams", "backendVoice", "streamVoice", "streamedVoice",
   ]);
-  read(parts.player, [
-    "playing", "voiceQueue", "loading", "talk", "radioBusy",
-  ]);
-  read(parts.watchdog, [
-    "audioWatch", "remakeAudio",
-  ]);
-  read(parts.engineer, [
-    "engSwitching", "startLine", "ctxLapTime",
-  ]);
+  read(parts.player, ["playing", "voiceQueue", "loading", "talk", "radioBusy"]);
+  read(parts.watchdog, ["audioWatch", "remakeAudio"]);
+  read(parts.engineer, ["engSwitching", "startLine", "ctxLapTime"]);
   read(parts.settings, [
     "pttMissing", "buttonLabel", "picking", "micsLoaded", "micError", "showVolume", "settingsTab",
   ]);
-  read(parts.amount, [
-    "loadProfile", "loadAmount", "amountSaving",
-  ]);
+  read(parts.amount, ["loadProfile", "loadAmount", "amountSaving"]);
   read(parts.races, [
     "loadRaces", "pipe", "openRec", "recordingOf", "uploadStep", "racesScores", "raceStatus", "raceChip",
     "refreshPipeline",
@@ -73,12 +59,8 @@ export function mainHandles({ parts, queue, pageState }) {
   read(parts.raceDetail, [
     "lapTime", "renderDriving", "renderRadio", "rateChart", "tableCard", "driveSelect",
   ]);
-  read(parts.rawdata, [
-    "loadList", "loadReviews",
-  ]);
-  read(parts.notices, [
-    "loadSetupNote", "announce", "setupHistory",
-  ]);
+  read(parts.rawdata, ["loadList", "loadReviews"]);
+  read(parts.notices, ["loadSetupNote", "announce", "setupHistory"]);
   // The functions a test puts its own in place of, to watch the calls.
   for (const name of ["ensureAudio"]) {
     define(name, () => parts.voices[name], (fn) => { parts.voices.swaps[name] = fn; });
