@@ -393,7 +393,7 @@ function engHealth(a) {
   setHealth("h-rec", s.recording_dir ? "rec" : "", t(s.recording_dir ? "health.rec_on" : "health.off"));
 }
 
-function renderRace(a) {
+export function renderRace(a) {
   const s = a.lmu || {};
   const [level, title, sub] = raceHeadline(a);
   drawClass($("race-ring"), "ring" + (level ? " " + level : ""));

@@ -1,10 +1,10 @@
 "use strict";
-// The page tests' handles: the names a test reads, calls or sets in a page
-// through `page.evaluate`, defined on `window` here and nowhere else. Each is
-// a getter onto the module that holds it, so a test sees the live value; the
-// names a test sets have a setter onto the same place. Each page's entry
-// hands its modules in as it starts, so the handles are there by the page's
-// load event, as a test expects.
+// The page tests' handles: the names a page test or a page benchmark reads,
+// calls or sets in a page through `page.evaluate`, defined on `window` here
+// and nowhere else. Each is a getter onto the module that holds it, so a test
+// sees the live value; the names a test sets have a setter onto the same
+// place. Each page's entry hands its modules in as it starts, so the handles
+// are there by the page's load event, as a test expects.
 
 import * as lookup from "../texts/lookup.js";
 
@@ -47,7 +47,7 @@ export function mainHandles({ parts, queue, pageState }) {
   ]);
   read(parts.player, ["playing", "voiceQueue", "loading", "talk", "radioBusy"]);
   read(parts.watchdog, ["audioWatch", "remakeAudio"]);
-  read(parts.engineer, ["engSwitching", "startLine", "ctxLapTime"]);
+  read(parts.engineer, ["engSwitching", "startLine", "ctxLapTime", "renderRace"]);
   read(parts.settings, [
     "pttMissing", "buttonLabel", "picking", "micsLoaded", "micError", "showVolume", "settingsTab",
   ]);
