@@ -3,7 +3,6 @@
 // dates.
 
 import { t, uiLang } from "../texts/lookup.js";
-import { $ } from "../shell/elements.js";
 
 const SESSION_KINDS = { RACE: "race", QUALIFY: "qualifying", QUALIFYING: "qualifying", PRACTICE: "practice",
   WARMUP: "warmup", TESTDAY: "testday" };
