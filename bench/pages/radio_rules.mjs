@@ -1,5 +1,5 @@
 // The radio queue's rules and the voice stream arithmetic in node, from the
-// page's own radio_queue.js:
+// page's own radio/queue.js:
 //  - takeLine on a queue of 20 mixed lines with the turn, road and
 //    clear-moment hints (the page asks every 100 ms while lines wait),
 //    p50 and p99 per call (target under 50 µs);
@@ -10,12 +10,12 @@
 import { readFileSync } from "node:fs";
 import path from "node:path";
 import vm from "node:vm";
-import { uiDir } from "../../ui/tests/vm_loader.mjs";
+import { asScript, uiDir } from "../../ui/tests/vm_loader.mjs";
 
 // Run in node's own global scope, as the page runs it in the window's: a vm
 // context's global goes through interceptors that make every global name
 // (Math, the constants) far slower than in a page.
-vm.runInThisContext(readFileSync(path.join(uiDir, "radio_queue.js"), "utf8"), { filename: "radio_queue.js" });
+vm.runInThisContext(asScript(readFileSync(path.join(uiDir, "radio", "queue.js"), "utf8")), { filename: "radio/queue.js" });
 const rq = globalThis;
 const quantile = (sorted, q) => sorted[Math.min(sorted.length - 1, Math.ceil(q * sorted.length) - 1)];
 const us = (ns) => (Number(ns) / 1000).toFixed(2);

@@ -58,7 +58,8 @@ TEST(ui_assets, the_policy_names_each_script_file_by_its_hash_in_path_order) {
 }
 
 TEST(ui_assets, the_table_holds_every_asset_file_and_nothing_else) {
-  // The pages, scripts and styles at the top of ui/, and what the build makes.
+  // The pages, scripts and styles at the top of ui/, the modules in its
+  // rooms, and what the build makes.
   std::set<std::string> expected = {"/fonts/inter-latin.woff2",   "/fonts/inter-latin-ext.woff2",
                                     "/fonts/sora-latin.woff2",    "/fonts/sora-latin-ext.woff2",
                                     "/fonts/OFL-inter.txt",       "/fonts/OFL-sora.txt",
@@ -69,6 +70,18 @@ TEST(ui_assets, the_table_holds_every_asset_file_and_nothing_else) {
       expected.insert("/" + entry.path().filename().string());
     }
   }
+  int modules = 0;
+  for (const char* room : {"shell", "radio", "account", "pages", "overlay", "texts"}) {
+    const std::filesystem::path dir = std::filesystem::path(WENDIVALO_UI_SOURCE_DIR) / room;
+    if (!std::filesystem::is_directory(dir)) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      if (entry.is_regular_file() && entry.path().extension() == ".js") {
+        expected.insert("/" + std::string(room) + "/" + entry.path().filename().string());
+        ++modules;
+      }
+    }
+  }
+  EXPECT_GT(modules, 0);
   // The clips of the voice table (key, language, priority, text) and their manifest.
   expected.insert("/voice/manifest.json");
   std::ifstream table(WENDIVALO_VOICE_TABLE);

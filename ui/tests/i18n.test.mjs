@@ -4,7 +4,7 @@ import { LIMIT } from "./limits.mjs";
 import { loadScripts } from "./vm_loader.mjs";
 
 function i18n(pcLanguage = "en-US") {
-  return loadScripts(["i18n.js"], { navigator: { language: pcLanguage } }).run;
+  return loadScripts(["texts/en.js", "texts/pt_br.js", "texts/lookup.js"], { navigator: { language: pcLanguage } }).run;
 }
 
 const placeholders = (text) => [...text.matchAll(/\{([A-Za-z0-9_]+)\}/g)].map((m) => m[1]).sort();

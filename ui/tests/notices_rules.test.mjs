@@ -6,7 +6,7 @@ import { LIMIT } from "./limits.mjs";
 import { loadScripts } from "./vm_loader.mjs";
 
 function rules() {
-  return loadScripts(["setup_notice.js", "notices.js"]).context;
+  return loadScripts(["pages/setup_notice.js", "pages/notice_rules.js"]).context;
 }
 
 const MIN = 60 * 1000;

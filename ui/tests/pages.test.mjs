@@ -489,11 +489,12 @@ describe("against the bridge", () => {
       body: `<!doctype html><div id="bar"></div>
         <script>window.inlineRan = true;</script>
         <script src="http://127.0.0.2:9/x.js"></script>
-        <script src="i18n.js"></script>`,
+        <script type="module" src="texts/lookup.js"></script>`,
     }));
     await page.goto(suite.bridge.origin + "/policy-check.html");
-    const ran = await page.evaluate(() => {
+    const ran = await page.evaluate(async () => {
       document.getElementById("bar").style.width = "37%";
+      const { STRINGS } = await import("/texts/lookup.js");
       return [window.inlineRan === true, typeof STRINGS, document.getElementById("bar").style.width];
     });
     assert.deepEqual(ran, [false, "object", "37%"]);

@@ -1,5 +1,5 @@
 // The radio queue's rules and the voice and watchdog arithmetic, loaded from
-// the page's own radio_queue.js into node: tables of the cases that decide
+// the page's own radio/queue.js into node: tables of the cases that decide
 // who speaks next and in which words, and a property test over seeded random
 // queues, hints and clocks.
 import { describe, test } from "node:test";
@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { LIMIT } from "./limits.mjs";
 import { loadScripts } from "./vm_loader.mjs";
 
-const rq = loadScripts(["radio_queue.js"]).context;
+const rq = loadScripts(["radio/queue.js"]).context;
 
 // Values made inside the script's own realm compare by their JSON form.
 const plain = (value) => (value === undefined ? undefined : JSON.parse(JSON.stringify(value)));

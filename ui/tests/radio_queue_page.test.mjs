@@ -1,5 +1,5 @@
-// The main page loads the radio rules from the embedded assets before the
-// shell, and they run in Chromium as they do in node.
+// The main page loads the radio rules from the embedded assets as a module
+// of its entry, and they run in Chromium as they do in node.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { bridgeContext } from "./harness.mjs";
@@ -8,12 +8,12 @@ import { pageSuite } from "./page_suite.mjs";
 
 const suite = pageSuite();
 
-test("index.html loads radio_queue.js from the embedded assets, before app.js, and its rules run in the page", LIMIT, async () => {
+test("index.html loads radio/queue.js from the embedded assets as a module of app.js, and its rules run in the page", LIMIT, async () => {
   const context = await bridgeContext(suite.chrome.browser, suite.bridge);
   const page = await context.newPage();
   const pageErrors = [];
   page.on("pageerror", (err) => pageErrors.push(String(err)));
-  const served = page.waitForResponse((r) => r.url().endsWith("/radio_queue.js"));
+  const served = page.waitForResponse((r) => r.url().endsWith("/radio/queue.js"));
   await page.goto(suite.bridge.origin + "/index.html");
   const response = await served;
   assert.equal(response.status(), 200);
@@ -38,11 +38,8 @@ test("index.html loads radio_queue.js from the embedded assets, before app.js, a
       error: document.getElementById("ui-error").hidden ? null : document.getElementById("ui-error").textContent,
     };
   });
-  // The rules load after the texts and before the shell (other pure scripts may sit between).
-  const at = (name) => seen.scripts.indexOf(name);
-  assert.ok(at("i18n.js") >= 0 && at("i18n.js") < at("radio_queue.js"), seen.scripts.join(" "));
-  assert.ok(at("radio_queue.js") < at("app.js"), seen.scripts.join(" "));
-  assert.equal(seen.scripts.at(-1), "app.js");
+  // The page names one script of its own, its entry; the rules come in as its import.
+  assert.deepEqual(seen.scripts.filter((src) => !src.startsWith("/__bridge/")), ["app.js"]);
   assert.deepEqual(seen.order, ["Car left.", "Fuel is fine. Tyres are good."]);
   assert.equal(seen.rest, "Passagem pelo box.");
   assert.equal(seen.place, "P6, gap steady.");

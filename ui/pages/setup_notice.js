@@ -4,17 +4,17 @@
 // only thing changed, and the time comes in as `now` (ms).
 
 // The asking states, most urgent first.
-const SETUP_ASKS = ["needs_user", "needs_restart", "fixing"];
+export const SETUP_ASKS = ["needs_user", "needs_restart", "fixing"];
 // A dismissed ask comes back after this when the same problem is still there,
-const SETUP_QUIET_MS = 5 * 60 * 1000;
+export const SETUP_QUIET_MS = 5 * 60 * 1000;
 // or at the next session start once this has passed since the dismissal.
-const SETUP_SESSION_QUIET_MS = 60 * 1000;
-const SETUP_ALL_SET_MS = 8000;
+export const SETUP_SESSION_QUIET_MS = 60 * 1000;
+export const SETUP_ALL_SET_MS = 8000;
 // A game reads "unread" this long in a row before it gets its tip.
-const SETUP_UNREAD_SETTLE_MS = 3000;
+export const SETUP_UNREAD_SETTLE_MS = 3000;
 
 // `seen` and `modalSeen` are the stored part; the rest lives for the page.
-function newSetupNote(seen = {}, modalSeen = false) {
+export function newSetupNote(seen = {}, modalSeen = false) {
   const copy = {};
   if (seen && typeof seen === "object") {
     for (const [game, value] of Object.entries(seen)) if (value === true) copy[game] = true;
@@ -23,7 +23,7 @@ function newSetupNote(seen = {}, modalSeen = false) {
     modalSeen: modalSeen === true, unreadSince: {}, tipped: {}, changed: false };
 }
 
-function setupAskShows(note, entry, now) {
+export function setupAskShows(note, entry, now) {
   const d = note.dismissed[entry.game];
   if (!d) return true;
   if (d.hint !== entry.hint) return true;
@@ -33,7 +33,7 @@ function setupAskShows(note, entry, now) {
 
 // One look: {kind "ask", g}, {kind "all_set", game}, {kind "tip", games,
 // modal} or null.
-function setupNoticeStep(note, list, now, racing) {
+export function setupNoticeStep(note, list, now, racing) {
   const entries = Array.isArray(list) ? list : [];
   if (racing && !note.racing) note.sessionAt = now;
   note.racing = !!racing;
@@ -63,12 +63,12 @@ function setupNoticeStep(note, list, now, racing) {
   return null;
 }
 
-function setupDismiss(note, g, now) {
+export function setupDismiss(note, g, now) {
   note.dismissed[g.game] = { hint: g.hint, at: now };
 }
 
 // `games`: the tip's entries (or game ids).
-function setupTipDone(note, games, asModal = false) {
+export function setupTipDone(note, games, asModal = false) {
   for (const g of games || []) note.tipped[typeof g === "string" ? g : g.game] = true;
   if (asModal && !note.modalSeen) {
     note.modalSeen = true;

@@ -3,7 +3,7 @@
 // Settings card lists. Pure: nothing here keeps or touches anything.
 
 // The newest unread notice not popped up yet in this run; none during a session.
-function pickNotice(items, shown, inSession) {
+export function pickNotice(items, shown, inSession) {
   if (inSession) return null;
   for (const item of Array.isArray(items) ? items : []) {
     if (item && item.read !== true && !shown.has(item.id)) return item;
@@ -12,6 +12,6 @@ function pickNotice(items, shown, inSession) {
 }
 
 // The card's rows: the first `limit` notices (the list comes newest first).
-function noticeRows(items, limit = 5) {
+export function noticeRows(items, limit = 5) {
   return (Array.isArray(items) ? items : []).slice(0, limit);
 }

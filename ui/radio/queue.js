@@ -10,32 +10,32 @@
 // ---- The driver's turn, the holding line, cuts ----
 
 // After his question ended, other lines wait at most this long for the answer.
-var ANSWER_WAIT_MS = 5000;
+export var ANSWER_WAIT_MS = 5000;
 // After an answer finished, a beat before any line he didn't ask for.
-var BEAT_MS = 2000;
+export var BEAT_MS = 2000;
 // The holding line is due from this long after his question ...
-var HOLD_LINE_MS = 2500;
+export var HOLD_LINE_MS = 2500;
 // ... and up to this long (both ends included).
-var HOLD_LINE_MAX_MS = 8000;
+export var HOLD_LINE_MAX_MS = 8000;
 // The holding line's life.
-var HOLD_LINE_VALID_MS = 3000;
+export var HOLD_LINE_VALID_MS = 3000;
 // Quiet spotter calls that stay true for seconds: they wait for the line on
 // air instead of cutting it.
-var WAITS_FOR_LINE = /^(?:clear_|local_yellow_clear$|faster_)/;
+export var WAITS_FOR_LINE = /^(?:clear_|local_yellow_clear$|faster_)/;
 // From this distance (metres) a detail call is said in the AI voice.
-var DETAIL_FROM_M = { local_yellow: 150, local_yellow_ahead: 150, slow_car_ahead: 300 };
+export var DETAIL_FROM_M = { local_yellow: 150, local_yellow_ahead: 150, slow_car_ahead: 300 };
 
 // ---- The road wait ----
 
 // The most clear road a line needs for its length, in seconds.
-var ROAD_FIT_S = 1.5;
+export var ROAD_FIT_S = 1.5;
 // Added for a line whose voice is still to be made.
-var ROAD_LOAD_S = 0.7;
+export var ROAD_LOAD_S = 0.7;
 // After this (or half the line's life) only hard braking holds a line.
-var ROAD_WAIT_MS = 4000;
+export var ROAD_WAIT_MS = 4000;
 // A line's expected length before its voice is made: base seconds plus
 // seconds a character.
-var VOICE_RATE = {
+export var VOICE_RATE = {
   en: { base: 0.23, perChar: 0.0525 },
   "pt-BR": { base: 0.41, perChar: 0.05 },
 };
@@ -44,21 +44,21 @@ var VOICE_RATE = {
 
 // The words that name a penalty's kind: drive-through, stop-and-go, stop-go,
 // time penalty, "5s penalty", "10 sec penalty", "5 seconds penalty".
-var PENALTY_KIND =
+export var PENALTY_KIND =
   /drive[- ]through|stop[- ]and[- ]go|stop[- ]go|time penalty|\d+\s*(?:s|se[cg]\p{L}*)\s+penalt\p{L}+/iu;
 // The penalty words, as whole words (letters of any script bound a word, not
 // only ASCII ones: "punições", "PUNIÇÃO").
-var PENALTY_WORD =
+export var PENALTY_WORD =
   /(?<![\p{L}\p{N}_])(?:penalty|penalties|penalidades|penalidade|punições|puni[cç][aã]o)(?![\p{L}\p{N}_])/iu;
 // How long a penalty line said again waits for a clear moment.
-var CLEAR_WAIT_MS = 10000;
+export var CLEAR_WAIT_MS = 10000;
 // A sentence or clause counts as heard once this share of it played.
-var HEARD_SHARE = 0.75;
+export var HEARD_SHARE = 0.75;
 // A gap figure stays true this long after the line was queued.
-var GAP_VALID_MS = 3000;
+export var GAP_VALID_MS = 3000;
 
 // True when the line waits for the driver's turn to end (`talk` not null).
-function heldBack(item, talk, now) {
+export function heldBack(item, talk, now) {
   if (item.priority === "urgent") return false;
   if (talk.listening) return true;
   if (item.holding || item.answer) return false;
@@ -70,7 +70,7 @@ function heldBack(item, talk, now) {
 // True when the holding line is to be queued now: a question waits, none was
 // queued for it yet, he isn't pressing, and no answer or urgent call is
 // queued, loading or on air.
-function holdingDue(talk, now, st) {
+export function holdingDue(talk, now, st) {
   if (!talk || talk.asked == null || talk.held || talk.listening) return false;
   const waited = now - talk.asked;
   if (waited < HOLD_LINE_MS || waited > HOLD_LINE_MAX_MS) return false;
@@ -78,18 +78,18 @@ function holdingDue(talk, now, st) {
 }
 
 // True when the call cuts the line on air; a line without clip cuts.
-function cutsLine(item) {
+export function cutsLine(item) {
   return !(typeof item.clip === "string" && WAITS_FOR_LINE.test(item.clip));
 }
 
 // True when the line on air may be cut by a call that cuts.
-function yieldsToCut(item) {
+export function yieldsToCut(item) {
   return item.priority !== "urgent" || !cutsLine(item);
 }
 
 // True when a detail call is said in the AI voice, its clip the fallback: the
 // hazard is far enough away for the voice to load and be said.
-function speaksDetail(item, clipText) {
+export function speaksDetail(item, clipText) {
   if (typeof item.clip !== "string" || !Object.prototype.hasOwnProperty.call(DETAIL_FROM_M, item.clip)) return false;
   if (!item.aiVoice || item.text === clipText) return false;
   const found = /(\d[\d,.]*)\s*(?:metros|meters)/.exec(item.text);
@@ -99,14 +99,14 @@ function speaksDetail(item, clipText) {
 
 // The line's expected length in seconds; a language without rates is timed
 // with the English ones.
-function lineSeconds(text, lang) {
+export function lineSeconds(text, lang) {
   const rate = Object.prototype.hasOwnProperty.call(VOICE_RATE, lang) ? VOICE_RATE[lang] : VOICE_RATE.en;
   return rate.base + rate.perChar * String(text).length;
 }
 
 // True when the line waits for the road; marks the item's `roadSince` the
 // first time it is looked at with hints present.
-function waitsForRoad(item, road, now, lifeMs) {
+export function waitsForRoad(item, road, now, lifeMs) {
   if (!road || item.priority === "urgent" || item.answer) return false;
   if (item.roadSince == null) item.roadSince = now;
   const half = Number.isFinite(lifeMs) || lifeMs === Infinity ? lifeMs / 2 : ROAD_WAIT_MS;
@@ -120,13 +120,13 @@ function waitsForRoad(item, road, now, lifeMs) {
   return typeof road.brake_in_s === "number" && road.brake_in_s < need;
 }
 
-function rqSentences(text) {
+export function rqSentences(text) {
   return String(text).split(/(?<=[.!?])\s+/);
 }
 
 // The first text, then the sentences of the second that the first doesn't
 // already say.
-function joinLines(first, second) {
+export function joinLines(first, second) {
   const said = new Set(rqSentences(first).map((s) => s.trim().toLowerCase()));
   const kept = rqSentences(second).filter((s) => {
     const key = s.trim().toLowerCase();
@@ -135,13 +135,13 @@ function joinLines(first, second) {
   return kept.length ? first + " " + kept.join(" ") : first;
 }
 
-function rqGaps(item) {
+export function rqGaps(item) {
   const gaps = item.life && item.life.gaps;
   return Array.isArray(gaps) ? gaps : [];
 }
 
 // The fields to merge into the line made of a and b: { life } or nothing ({}).
-function mergeLife(a, b) {
+export function mergeLife(a, b) {
   const gapsA = rqGaps(a);
   const gapsB = rqGaps(b);
   if (!gapsA.length && !gapsB.length) {
@@ -156,34 +156,34 @@ function mergeLife(a, b) {
   return { life: Object.assign({}, a.life || {}, { gaps: gapsA.concat(gapsB), bare: bare === "" ? null : bare }) };
 }
 
-function rqStale(item, now, staleAfter) {
+export function rqStale(item, now, staleAfter) {
   return now - item.at > staleAfter(item);
 }
 
 // A line taken once (`taken`, marked by the player) goes back to the queue
 // only to be said again: as it was taken, never joined to newer words.
-function rqJoinable(item) {
+export function rqJoinable(item) {
   return !!item.aiVoice && item.priority !== "urgent" && !item.taken;
 }
 
-function rqAlone(item) {
+export function rqAlone(item) {
   return item.priority === "urgent" || !!item.clip || !item.aiVoice || !!item.taken;
 }
 
 // The class places of a line's parts, in text order (one for a line not joined).
-function rqPlaces(item) {
+export function rqPlaces(item) {
   return Array.isArray(item.places) ? item.places : [item.place == null ? null : item.place];
 }
 
 // A copy of the first with the second's new sentences, the merged lives and
 // the places of both; every other field stays the first's.
-function rqJoined(first, next) {
+export function rqJoined(first, next) {
   const text = joinLines(first.text, next.text);
   const places = text === first.text ? rqPlaces(first) : rqPlaces(first).concat(rqPlaces(next));
   return Object.assign({}, first, { text: text, places: places }, mergeLife(first, next));
 }
 
-function rqRank(item) {
+export function rqRank(item) {
   if (item.priority === "urgent") return 0;
   if (item.answer || item.holding) return 1;
   return 2;
@@ -191,7 +191,7 @@ function rqRank(item) {
 
 // The next line to say, taken out of the queue, or null. With the hold off
 // (`talk` null) strictly in queue order; with it on, ranked.
-function takeNext(queue, now, staleAfter, talk, road, drops) {
+export function takeNext(queue, now, staleAfter, talk, road, drops) {
   if (!talk) {
     let line = null;
     while (queue.length) {
@@ -243,7 +243,7 @@ function takeNext(queue, now, staleAfter, talk, road, drops) {
 
 // What of a penalty line is said again: null when it names no penalty (the
 // usual rest applies), the empty text when nothing is left, else the text.
-function penaltyRest(text, heard, cuts, derived) {
+export function penaltyRest(text, heard, cuts, derived) {
   if (derived) return "";
   const kind = PENALTY_KIND.exec(text);
   const word = PENALTY_WORD.exec(text);
@@ -255,19 +255,19 @@ function penaltyRest(text, heard, cuts, derived) {
   return rest === "" ? "" : rest[0].toUpperCase() + rest.slice(1);
 }
 
-function rqRoadHeld(clear) {
+export function rqRoadHeld(clear) {
   return !!clear && !!(clear.side || clear.busy);
 }
 
 // True when the line waits for a clear moment.
-function waitsForClear(item, clear, now) {
+export function waitsForClear(item, clear, now) {
   return item.clearBy != null && now < item.clearBy && rqRoadHeld(clear);
 }
 
 // The next line to say, or null. While a penalty line said again waits for a
 // clear moment, the lines he didn't ask for wait with it (and join it once
 // the road clears); urgent calls, answers and the holding line go on.
-function takeLine(queue, now, staleAfter, talk, road, clear, drops) {
+export function takeLine(queue, now, staleAfter, talk, road, clear, drops) {
   if (rqRoadHeld(clear)) {
     for (let i = queue.length - 1; i >= 0; i--) {
       if (queue[i].clearBy != null && now >= queue[i].clearBy) drops.push(queue.splice(i, 1)[0]);
@@ -293,7 +293,7 @@ function takeLine(queue, now, staleAfter, talk, road, clear, drops) {
 // What is said again after a cut, from the share of the line that played: the
 // text from the first sentence or clause of which less than HEARD_SHARE
 // played, or the empty text when all of it was heard.
-function restAfterCut(text, share) {
+export function restAfterCut(text, share) {
   const played = share * text.length;
   const starts = [0];
   // A separator starts a piece only when white space follows: "0,8" stays whole.
@@ -312,7 +312,7 @@ function restAfterCut(text, share) {
 // The line with the class place as it is now (`place`: the live place, may be
 // null): in each part, the first "P<old>" as a whole word after the part
 // before it becomes "P<live>", so a joined line says one place.
-function withLivePlace(item, place) {
+export function withLivePlace(item, place) {
   if (place == null || item.priority === "urgent") return item;
   const places = rqPlaces(item);
   let text = item.text;
@@ -336,7 +336,7 @@ function withLivePlace(item, place) {
   return Object.assign({}, item, fields);
 }
 
-function rqStripped(item) {
+export function rqStripped(item) {
   const bare = item.life && item.life.bare;
   if (typeof bare !== "string" || bare === "") return null;
   return Object.assign({}, item, { text: bare, life: Object.assign({}, item.life, { gaps: [] }) });
@@ -344,7 +344,7 @@ function rqStripped(item) {
 
 // The line, a copy with its gap figures refilled from the live view or
 // without its gap clauses, or null to drop it.
-function revalidate(item, live, now) {
+export function revalidate(item, live, now) {
   const gaps = rqGaps(item);
   if (!gaps.length || item.priority === "urgent" || item.answer || now - item.at <= GAP_VALID_MS) return item;
   if (!live) return rqStripped(item);
@@ -369,7 +369,7 @@ function revalidate(item, live, now) {
 
 // The withdrawn lines (by sequence number) leave the queue for the drops,
 // from the back. A line loading or on air is not in the queue.
-function withdraw(queue, seqs, drops) {
+export function withdraw(queue, seqs, drops) {
   if (!seqs || !seqs.length) return;
   for (let i = queue.length - 1; i >= 0; i--) {
     const seq = queue[i].seq;
@@ -380,7 +380,7 @@ function withdraw(queue, seqs, drops) {
 // The lines of the page's first poll that no page saw: those after the last
 // one seen (`seen`, kept across the page's loads; null for none), or all of
 // them when the feed began anew since (its newest is older than that).
-function unseenLines(lines, seen) {
+export function unseenLines(lines, seen) {
   if (seen == null) return lines.slice();
   const newest = lines.reduce((most, line) => Math.max(most, line.seq), 0);
   if (newest < seen) return lines.slice();
@@ -390,9 +390,9 @@ function unseenLines(lines, seen) {
 // ---- Voice stream samples ----
 
 // A sample whose magnitude is above this is speech.
-var SPEECH_LEVEL = 0.02;
+export var SPEECH_LEVEL = 0.02;
 
-function rqBytes(bytes) {
+export function rqBytes(bytes) {
   if (Object.prototype.toString.call(bytes) === "[object ArrayBuffer]") return new Uint8Array(bytes);
   if (ArrayBuffer.isView(bytes) && !(bytes instanceof Uint8Array)) {
     return new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength);
@@ -403,7 +403,7 @@ function rqBytes(bytes) {
 // Adds one piece of mono signed 16-bit little-endian PCM bytes to a voice
 // stream record: an odd byte waits for the next piece, the silence before the
 // first word is cut down to its last 30 ms, `lastLoud` follows the speech.
-function voicePiece(v, bytes) {
+export function voicePiece(v, bytes) {
   let src = rqBytes(bytes);
   if (v.odd != null) {
     const joined = new Uint8Array(src.length + 1);
@@ -432,10 +432,10 @@ function voicePiece(v, bytes) {
   v.length += samples.length;
 }
 
-var rqLittleEndian = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
+export var rqLittleEndian = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
 
 // Signed 16-bit little-endian samples of the first 2 × count bytes, as floats.
-function rqSamples(src, count) {
+export function rqSamples(src, count) {
   const out = new Float32Array(count);
   if (rqLittleEndian && src instanceof Uint8Array && src.byteOffset % 2 === 0) {
     const words = new Int16Array(src.buffer, src.byteOffset, count);
@@ -450,7 +450,7 @@ function rqSamples(src, count) {
 }
 
 // A new sample array: a followed by b.
-function joinSamples(a, b) {
+export function joinSamples(a, b) {
   const out = new Float32Array(a.length + b.length);
   out.set(a, 0);
   out.set(b, a.length);
@@ -458,7 +458,7 @@ function joinSamples(a, b) {
 }
 
 // The samples to play: up to 30 ms after the last word.
-function speechEnd(v) {
+export function speechEnd(v) {
   return Math.min(v.length, v.lastLoud + 1 + Math.floor(v.rate * 0.03));
 }
 
@@ -466,7 +466,7 @@ function speechEnd(v) {
 // rate / context rate, t, last} carried across the line's pieces so that they
 // are resampled as one signal. t is the position of the next output sample in
 // the piece's own coordinates (-1 is the previous piece's last sample).
-function resampled(r, piece) {
+export function resampled(r, piece) {
   const length = piece.length;
   if (!length) return new Float32Array(0);
   if (r.step === 1) {
@@ -499,29 +499,29 @@ function resampled(r, piece) {
 // ---- The radio watchdog's clock arithmetic ----
 
 // A line is stopped this long past its expected end.
-var OVERDUE_MS = 2000;
+export var OVERDUE_MS = 2000;
 // The audio clock stood still this long while watching: the output is lost.
-var CLOCK_STOPPED_MS = 1000;
+export var CLOCK_STOPPED_MS = 1000;
 // Still lost this long after the loss: the first new audio context.
-var REMAKE_MS = 3000;
+export var REMAKE_MS = 3000;
 // Then a new audio context this often while still lost.
-var REMAKE_EVERY_MS = 10000;
+export var REMAKE_EVERY_MS = 10000;
 
 // True once the line ran OVERDUE_MS past the later of its expected end and,
 // for a stream line, the latest its pieces so far can end.
-function overdue(line, now) {
+export function overdue(line, now) {
   return now > Math.max(line.endsAt, line.until == null ? 0 : line.until) + OVERDUE_MS;
 }
 
 // The latest the pieces so far can end, played back to back and none before
 // it arrived, after `ms` more of them.
-function pieceUntil(until, now, ms) {
+export function pieceUntil(until, now, ms) {
   return Math.max(until, now) + ms;
 }
 
 // One sample of the audio clock watch: "lost", "remake", "back" or null;
 // updates w = {time, at, ran, down, remade}.
-function clockWatch(w, time, state, now, watching) {
+export function clockWatch(w, time, state, now, watching) {
   const moved = w.time != null && time > w.time;
   if (moved) w.ran = true;
   if (moved || !watching || w.time == null) {
