@@ -89,7 +89,8 @@ async function ownF1Port(configHome) {
 // (more bridge arguments), `env` (more variables), `prepare(home)` (fills the
 // temp home before the bridge starts; Documents is home/docs).
 //
-// The bridge sees a machine of its own: the processes in `bridge.procRoot`
+// The bridge sees a machine of its own: one microphone (ALSA's file device
+// reading silence), the processes in `bridge.procRoot`
 // (empty; a test links /proc/<pid> of its own processes in), shared memory
 // named with `bridge.shmPrefix` in front, Le Mans Ultimate's REST API on a
 // port nothing listens on, and its own F1 25 port in the settings.
@@ -109,6 +110,10 @@ export async function startBridge(options = {}) {
     env[name] = path.join(home, sub);
     mkdirSync(env[name], { recursive: true, mode: 0o700 });
   }
+  // A microphone of the test's own, whatever sound devices the machine has.
+  writeFileSync(path.join(home, ".asoundrc"), "pcm.wendivalo_page_mic {\n  type file\n  slave.pcm null\n" +
+    "  format raw\n  file \"/dev/null\"\n  infile \"/dev/zero\"\n" +
+    "  hint {\n    show on\n    description \"Wendivalo page test microphone\"\n  }\n}\n");
   env.WENDIVALO_REPLAY = options.replay || path.join(home, "no-recording");
   const procRoot = path.join(home, "proc");
   mkdirSync(procRoot);
