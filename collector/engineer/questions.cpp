@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "base/json_writer.h"
+#include "collector/app_log.h"
 #include "collector/engineer/commands.h"
 #include "collector/engineer/engineer_log.h"
 #include "collector/engineer/knowledge.h"
 #include "collector/engineer/notebook.h"
 #include "collector/engineer/notebook_view.h"
+#include "collector/engineer/timing.h"
 #include "collector/records/ask_reply.h"
 #include "collector/records/engineer_context_json.h"
 #include "collector/server/backend_error.h"
@@ -132,6 +134,18 @@ void take_answer(EngineerState& state, double t, const snapshot::GameSnapshot& s
   }
 }
 
+// A failed ask, first or second, gets the fallback at once: the driver is
+// not left waiting for an answer that will not come.
+void take_ask_error(EngineerState& state, double t, const BackendError& error) {
+  ++state.error_count;
+  const std::string text = backend_error_text(error);
+  engineer_take_server_error(state, "question", text, "question: " + text);
+  (void)engineer_log(state, t, "question_error",
+                     json::make_object({{"error", json::make_text(text)}}));
+  log_line("[question] no answer: " + text);
+  engine::answer_enqueue_none_came_back(state.guard, t);
+}
+
 }  // namespace
 
 std::vector<LabeledLine> label_waiting_lines(std::vector<engine::PendingLine> entries,
@@ -221,9 +235,7 @@ void engineer_question_reply(EngineerState& state, double t,
   state.question_is_retry = false;
   AskReply& reply = std::get<AskReply>(got);
   if (!reply) {
-    ++state.error_count;
-    state.last_error = "question: " + backend_error_text(reply.error());
-    if (retry) engine::answer_enqueue_none_came_back(state.guard, t);
+    take_ask_error(state, t, reply.error());
     return;
   }
   take_answer(state, t, snapshot, std::move(*reply), heard, retry);

@@ -2,7 +2,8 @@
 // with the lines he heard and the lines still waiting, and the reply, which
 // logs the answer, withdraws the waiting lines his words changed, carries out
 // his command, has the answer guard review what to say and, when the guard
-// threw it all away, asks the server once more.
+// threw it all away, asks the server once more. A failed ask gets the honest
+// fallback at once.
 //
 //   engineer_ask_question(state, t, snapshot, std::move(question));  // from the tick
 //   engineer_question_reply(state, t, snapshot);                     // stage 19
