@@ -30,6 +30,7 @@ void publish(PttWorker& w, const PttChange& change) {
 }
 
 void publish_error(PttWorker& w, std::string text) {
+  log(text);
   publish(w, [&](PttState& s) { s.error = std::move(text); });
 }
 

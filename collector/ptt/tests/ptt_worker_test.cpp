@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/json.h"
+#include "collector/app_log.h"
 #include "collector/live_status.h"
 #include "collector/ptt/ptt_button.h"
 #include "collector/ptt/ptt_state.h"
@@ -369,9 +371,17 @@ TEST(ptt_worker, a_take_that_cannot_start_sets_the_error_and_the_next_press_trie
     rig.audio.set_devices(r.devices, r.default_name);
     rig.audio.fail_start(r.start_failure);
     ASSERT_TRUE(rig.open());
+    const double logged_from = applog_clock_now();
     rig.press();
     PttState s = rig.ptt();
     EXPECT_EQ(s.error, r.error);
+    // Said in the log too, not only kept for the page.
+    bool logged = false;
+    for (const base::json::Value& line :
+         applog_since(applog_clock_now() - logged_from + 60).items) {
+      logged = logged || line.find("line")->text == std::string("[ptt] ") + r.error;
+    }
+    EXPECT_TRUE(logged);
     EXPECT_FALSE(s.listening);
     EXPECT_EQ(s.taps, 0u);
     EXPECT_EQ(s.changes, 2u);
