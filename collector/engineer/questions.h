@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,10 +39,15 @@ struct LabeledLine {
 std::vector<LabeledLine> label_waiting_lines(std::vector<engine::PendingLine> entries,
                                              std::uint64_t start);
 
-// Sends the question, or drops it without a trace (no client, switched
-// off, a first ask in flight, no context).
-void engineer_ask_question(EngineerState& state, double t, const snapshot::GameSnapshot& snapshot,
-                           PttQuestion question);
+// Sends the question, or drops it and says why (no client, switched off, a
+// first ask in flight, no context): none when it went.
+std::optional<std::string> engineer_ask_question(EngineerState& state, double t,
+                                                 const snapshot::GameSnapshot& snapshot,
+                                                 PttQuestion question);
+
+// A question dropped, for the driver to read: logged, and kept as the
+// push-to-talk error the pages show.
+void engineer_question_not_asked(EngineerState& state, const std::string& why);
 
 // Takes the answer of the question in flight when it is there.
 void engineer_question_reply(EngineerState& state, double t,

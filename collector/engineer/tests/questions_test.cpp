@@ -14,6 +14,8 @@
 #include "bench/bench_race.h"
 #include "collector/app_log.h"
 #include "collector/engineer/engineer_state.h"
+#include "collector/live_status.h"
+#include "collector/session_folder.h"
 #include "collector/engineer/tests/server_rig.h"
 #include "collector/ptt/ptt_take.h"
 #include "collector/records/ask_reply.h"
@@ -39,8 +41,8 @@ struct AskRig {
       engine::digest_tick(rig.state.digest, frame.t, frame.snapshot);
     }
   }
-  void ask(PttQuestion question) {
-    engineer_ask_question(rig.state, frame.t, frame.snapshot, std::move(question));
+  std::optional<std::string> ask(PttQuestion question) {
+    return engineer_ask_question(rig.state, frame.t, frame.snapshot, std::move(question));
   }
 };
 
@@ -122,17 +124,38 @@ TEST(engineer_ask_question, a_retry_in_flight_gives_way_even_switched_off) {
   }
 }
 
-TEST(engineer_ask_question, drops_the_question_without_a_client_or_switched_off) {
+TEST(engineer_ask_question, drops_the_question_without_a_client_or_switched_off_and_says_why) {
   AskRig off;
   off.rig.state.engineer_on->store(false);
-  off.ask(question_with_page_lines());
+  EXPECT_EQ(off.ask(question_with_page_lines()), "the engineer is off");
   EXPECT_TRUE(off.rig.asks.empty());
   EXPECT_FALSE(off.rig.state.question_sent_at);
 
   AskRig alone;
   alone.rig.state.client.reset();
-  alone.ask(question_with_page_lines());
+  EXPECT_EQ(alone.ask(question_with_page_lines()), "no server to ask: not signed in");
   EXPECT_TRUE(alone.rig.asks.empty());
+
+  AskRig busy;
+  EXPECT_EQ(busy.ask(question_with_page_lines()), std::nullopt);
+  EXPECT_EQ(busy.ask(question_with_page_lines()),
+            "the last question is still waiting for its answer");
+}
+
+TEST(engineer_question_not_asked, is_logged_and_kept_for_the_page) {
+  ServerRig rig;
+  rig.state.folder = std::make_shared<SessionFolder>();
+  rig.state.folder->status = std::make_shared<SharedLiveStatus>();
+  const double logged_from = applog_clock_now();
+  engineer_question_not_asked(rig.state, "the engineer is off");
+  const PttState ptt = live_status_snapshot(*rig.state.folder->status).ptt;
+  EXPECT_EQ(ptt.error, "question not asked: the engineer is off");
+  EXPECT_EQ(ptt.changes, 1u);
+  bool logged = false;
+  for (const json::Value& line : applog_since(applog_clock_now() - logged_from + 60).items) {
+    logged = logged || line.find("line")->text == "[ptt] question not asked: the engineer is off";
+  }
+  EXPECT_TRUE(logged);
 }
 
 // A question in flight whose sending end the test holds.
