@@ -82,6 +82,17 @@ std::vector<json::Value> stub_race_events(const std::vector<testing::StubRequest
   return out;
 }
 
+// The stub answers before the next snapshot, however busy the machine: the
+// race goes alike every time.
+void stub_race_wait_for_replies(EngineerState& state) {
+  if (state.pending_decision) {
+    (void)state.pending_decision->reply.wait_for(std::chrono::seconds(5));
+  }
+  if (state.pending_question) {
+    (void)state.pending_question->reply.wait_for(std::chrono::seconds(5));
+  }
+}
+
 StubRace stub_race_replay(const StubRaceOptions& options) {
   engine::digest_news_gate_forget_all();
   testing::TempFolder tmp;
@@ -182,14 +193,7 @@ TEST(engineer_stub_race, signed_in_it_logs_the_race_decides_and_answers_the_driv
   bool asked = false;
   const StubRace race =
       stub_race_replay({.stub = &stub, .before_step = [&](EngineerState& state, double t) {
-                          // The stub answers before the next snapshot, however
-                          // busy the machine: the race goes alike every time.
-                          if (state.pending_decision) {
-                            (void)state.pending_decision->reply.wait_for(std::chrono::seconds(5));
-                          }
-                          if (state.pending_question) {
-                            (void)state.pending_question->reply.wait_for(std::chrono::seconds(5));
-                          }
+                          stub_race_wait_for_replies(state);
                           if (asked || t < 90.0) return;
                           asked = true;
                           std::lock_guard<std::mutex> lock(state.folder->ptt_takes_mutex);
@@ -260,12 +264,7 @@ TEST(engineer_stub_race, every_question_whose_ask_fails_hears_the_fallback_and_o
   std::size_t asked = 0;
   const StubRace race =
       stub_race_replay({.stub = &stub, .before_step = [&](EngineerState& state, double t) {
-                          if (state.pending_decision) {
-                            (void)state.pending_decision->reply.wait_for(std::chrono::seconds(5));
-                          }
-                          if (state.pending_question) {
-                            (void)state.pending_question->reply.wait_for(std::chrono::seconds(5));
-                          }
+                          stub_race_wait_for_replies(state);
                           if (asked == std::size(asked_at) || t < asked_at[asked]) return;
                           ++asked;
                           std::lock_guard<std::mutex> lock(state.folder->ptt_takes_mutex);
