@@ -28,13 +28,14 @@ void settle(CommandCall& call, const base::Result<void>& done) {
 }
 
 // The account of a sign-in or registration reply kept, or the failure's text.
-void store_reply(CommandCall& call, const BackendResult<json::Value>& reply,
+void store_reply(CommandCall& call, const Backend& asked,
+                 const BackendResult<json::Value>& reply,
                  const std::optional<std::string>& language) {
   if (!reply) {
     call.reply.reject(server_error_detail(reply.error()));
     return;
   }
-  settle(call, settings_store_account(server_call_engine(call), *reply, language));
+  settle(call, settings_store_account(server_call_engine(call), *reply, language, asked.url));
 }
 
 collector::BackendClient asking_in(const Backend& backend, std::string language) {
@@ -71,7 +72,7 @@ void register_body(CommandCall& call) {
       call, [backend, ui_language = std::move(ui_language), account = std::move(account)] {
         return collector::backend_register(asking_in(backend, ui_language), account);
       });
-  store_reply(call, reply, language);
+  store_reply(call, backend, reply, language);
 }
 
 void sign_in_body(CommandCall& call) {
@@ -89,7 +90,7 @@ void sign_in_body(CommandCall& call) {
                                   email = std::move(email), password = std::move(password)] {
         return collector::backend_sign_in(asking_in(backend, ui_language), email, password);
       });
-  store_reply(call, reply, std::nullopt);
+  store_reply(call, backend, reply, std::nullopt);
 }
 
 void change_password_body(CommandCall& call) {

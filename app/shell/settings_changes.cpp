@@ -100,7 +100,9 @@ std::optional<DevServer> dev_server_choice(const std::optional<DevServer>& curre
                                            const std::optional<std::string>& token) {
   if (address.empty()) return std::nullopt;
   if (token && !token->empty()) return DevServer{address, *token};
-  return DevServer{address, current ? current->token : std::string()};
+  // A token stays with the host that gave it.
+  const bool same_host = current && current->url == address;
+  return DevServer{address, same_host ? current->token : std::string()};
 }
 
 base::Result<void> settings_update_restart(Engine& engine,
@@ -173,7 +175,8 @@ base::Result<void> settings_set_ptt(Engine& engine, bool enabled) {
 }
 
 base::Result<void> settings_store_account(Engine& engine, const base::json::Value& reply,
-                                          const std::optional<std::string>& language) {
+                                          const std::optional<std::string>& language,
+                                          std::string_view host) {
   auto text_of = [&reply](std::string_view key) {
     const base::json::Value* v = reply.find(key);
     return v != nullptr && v->kind == base::json::Kind::string ? v->text : std::string();
@@ -181,8 +184,14 @@ base::Result<void> settings_store_account(Engine& engine, const base::json::Valu
   std::string token = text_of("token");
   std::string email = text_of("email");
   return settings_update_restart(engine, [&](Settings& s) {
-    s.backend.token = std::move(token);
-    s.backend.email = std::move(email);
+    // The token goes to the account of the host that gave it; a server
+    // changed while the call ran keeps none.
+    if (s.dev_server) {
+      if (s.dev_server->url == host) s.dev_server->token = std::move(token);
+    } else if (host == collector::backend_default().url) {
+      s.backend.token = std::move(token);
+      s.backend.email = std::move(email);
+    }
     if (language) {
       if (!s.ui_language) s.ui_language = *language;
       s.backend.language = *language;
@@ -192,6 +201,11 @@ base::Result<void> settings_store_account(Engine& engine, const base::json::Valu
 
 base::Result<void> settings_forget_account(Engine& engine) {
   return settings_update_restart(engine, [](Settings& s) {
+    // Signed out of the server in use.
+    if (s.dev_server) {
+      s.dev_server->token.clear();
+      return;
+    }
     s.backend.token.clear();
     s.backend.email.clear();
   });

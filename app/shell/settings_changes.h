@@ -45,7 +45,8 @@ std::optional<std::string> dev_server_refusal(std::string_view address);
 
 // The dev server once the page named `address` (already trimmed): none for
 // an empty one; else the address with the `token` given, or when it is none
-// or empty the current dev server's token, or the empty text.
+// or empty the current dev server's token when its address is the same, or
+// the empty text: a token never goes to another host.
 std::optional<DevServer> dev_server_choice(const std::optional<DevServer>& current,
                                            const std::string& address,
                                            const std::optional<std::string>& token);
@@ -79,14 +80,19 @@ base::Result<void> settings_set_iracing_side_calls(Engine& engine, bool on);
 // Restarts.
 base::Result<void> settings_set_ptt(Engine& engine, bool enabled);
 
-// After a sign-in or a new account: the reply's "token" and "email" (each
-// the empty text when it is not a string); with a language, the engineer's
-// language as given and the interface language when none is set yet. The
-// account's address stays. Restarts.
+// After a sign-in or a new account at `host` (the address the call went
+// to): the reply's "token" and "email" (each the empty text when it is not a
+// string) for that host: the dev server's token while it is the dev server,
+// else the account's when it is the default server; nothing when the server
+// changed meanwhile. With a language, the engineer's language as given and
+// the interface language when none is set yet. The account's address stays.
+// Restarts.
 base::Result<void> settings_store_account(Engine& engine, const base::json::Value& reply,
-                                          const std::optional<std::string>& language);
+                                          const std::optional<std::string>& language,
+                                          std::string_view host);
 
-// The account's token and e-mail emptied; its address and language stay.
+// The token of the server in use emptied: the dev server's when one is set,
+// else the account's token and e-mail; addresses and language stay.
 // Restarts.
 base::Result<void> settings_forget_account(Engine& engine);
 

@@ -54,14 +54,9 @@ void publish_decision_page(EngineerState& state) {
 void take_decision_error(EngineerState& state, double t, const BackendError& error) {
   ++state.error_count;
   const std::string text = backend_error_text(error);
-  // Only the server's own errors go to the error report, and the same one
-  // only once in a row; the network being down is not news.
-  const bool from_server =
-      text.find("backend ") != std::string::npos && text.find("unreachable") == std::string::npos;
-  if (from_server && state.last_error != text) engineer_report_error(state, "brain", text);
+  engineer_take_server_error(state, "brain", text, text);
   (void)engineer_log(state, t, "brain_error",
                      json::make_object({{"error", json::make_text(text)}}));
-  state.last_error = text;
 }
 
 void take_decision(EngineerState& state, double t, Answer answer, const engine::Facts& facts) {

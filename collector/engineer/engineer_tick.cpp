@@ -75,7 +75,9 @@ EngineerTickOutput tick_guarded(EngineerState& state, double t, EngineerTickInpu
     }
   }
   for (PttQuestion& question : input.questions) {
-    engineer_ask_question(state, t, input.snapshot, std::move(question));
+    if (auto why = engineer_ask_question(state, t, input.snapshot, std::move(question))) {
+      engineer_question_not_asked(state, *why);
+    }
   }
   if (state.tick_fault) state.tick_fault(state);
 

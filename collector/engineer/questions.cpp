@@ -8,15 +8,18 @@
 #include <vector>
 
 #include "base/json_writer.h"
+#include "collector/status/app_log.h"
 #include "collector/engineer/commands.h"
 #include "collector/engineer/engineer_log.h"
 #include "collector/engineer/knowledge.h"
 #include "collector/engineer/notebook.h"
 #include "collector/engineer/notebook_view.h"
+#include "collector/engineer/timing.h"
 #include "collector/records/ask_reply.h"
 #include "collector/records/engineer_context_json.h"
 #include "collector/server/backend_error.h"
 #include "collector/server/endpoints_engineer.h"
+#include "collector/session/session_folder.h"
 #include "engine/digest/facts/build_facts.h"
 #include "engine/features/feature_registry.h"
 #include "engine/guard/answers/answer_guard.h"
@@ -132,6 +135,18 @@ void take_answer(EngineerState& state, double t, const snapshot::GameSnapshot& s
   }
 }
 
+// A failed ask, first or second, gets the fallback at once: the driver is
+// not left waiting for an answer that will not come.
+void take_ask_error(EngineerState& state, double t, const BackendError& error) {
+  ++state.error_count;
+  const std::string text = backend_error_text(error);
+  engineer_take_server_error(state, "question", text, "question: " + text);
+  (void)engineer_log(state, t, "question_error",
+                     json::make_object({{"error", json::make_text(text)}}));
+  log_line("[question] no answer: " + text);
+  engine::answer_enqueue_none_came_back(state.guard, t);
+}
+
 }  // namespace
 
 std::vector<LabeledLine> label_waiting_lines(std::vector<engine::PendingLine> entries,
@@ -144,20 +159,23 @@ std::vector<LabeledLine> label_waiting_lines(std::vector<engine::PendingLine> en
   return out;
 }
 
-void engineer_ask_question(EngineerState& state, double t, const snapshot::GameSnapshot& snapshot,
-                           PttQuestion question) {
-  if (!state.client) return;
+std::optional<std::string> engineer_ask_question(EngineerState& state, double t,
+                                                 const snapshot::GameSnapshot& snapshot,
+                                                 PttQuestion question) {
+  if (!state.client) return "no server to ask: not signed in";
   if (state.question_is_retry) {
     // The second ask of an older question gives way.
     state.pending_question.reset();
     state.question_is_retry = false;
-    if (!engineer_switched_on(state)) return;
-  } else if (state.pending_question || !engineer_switched_on(state)) {
-    return;
+    if (!engineer_switched_on(state)) return "the engineer is off";
+  } else if (!engineer_switched_on(state)) {
+    return "the engineer is off";
+  } else if (state.pending_question) {
+    return "the last question is still waiting for its answer";
   }
   engine::DigestMoment moment = engine::digest_question_moment(
       state.digest, t, snapshot, engine::guard_recent_said_lines(state.guard, t, kSaidWindowS));
-  if (!moment) return;
+  if (!moment) return "no race to ask about yet";
   const std::vector<std::string_view> words = engine::radio_switch_words(state.guard.switches);
   moment->driver_asked.assign(words.begin(), words.end());
   moment->radio.reset();
@@ -204,6 +222,17 @@ void engineer_ask_question(EngineerState& state, double t, const snapshot::GameS
                             std::move(pending), std::move(notebook), state.client, std::move(to)});
   state.pending_question = PendingQuestion{std::move(from), std::move(heard)};
   state.question_facts = engine::digest_build_facts(state.digest, snapshot);
+  return std::nullopt;
+}
+
+void engineer_question_not_asked(EngineerState& state, const std::string& why) {
+  std::string text = "question not asked: " + why;
+  log_line("[ptt] " + text);
+  if (!state.folder || !state.folder->status) return;
+  state.folder->status->with([&](LiveStatus& s) {
+    s.ptt.error = std::move(text);
+    ++s.ptt.changes;
+  });
 }
 
 void engineer_question_reply(EngineerState& state, double t,
@@ -221,9 +250,7 @@ void engineer_question_reply(EngineerState& state, double t,
   state.question_is_retry = false;
   AskReply& reply = std::get<AskReply>(got);
   if (!reply) {
-    ++state.error_count;
-    state.last_error = "question: " + backend_error_text(reply.error());
-    if (retry) engine::answer_enqueue_none_came_back(state.guard, t);
+    take_ask_error(state, t, reply.error());
     return;
   }
   take_answer(state, t, snapshot, std::move(*reply), heard, retry);

@@ -2,7 +2,8 @@
 // with the lines he heard and the lines still waiting, and the reply, which
 // logs the answer, withdraws the waiting lines his words changed, carries out
 // his command, has the answer guard review what to say and, when the guard
-// threw it all away, asks the server once more.
+// threw it all away, asks the server once more. A failed ask gets the honest
+// fallback at once.
 //
 //   engineer_ask_question(state, t, snapshot, std::move(question));  // from the tick
 //   engineer_question_reply(state, t, snapshot);                     // stage 19
@@ -12,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,10 +39,15 @@ struct LabeledLine {
 std::vector<LabeledLine> label_waiting_lines(std::vector<engine::PendingLine> entries,
                                              std::uint64_t start);
 
-// Sends the question, or drops it without a trace (no client, switched
-// off, a first ask in flight, no context).
-void engineer_ask_question(EngineerState& state, double t, const snapshot::GameSnapshot& snapshot,
-                           PttQuestion question);
+// Sends the question, or drops it and says why (no client, switched off, a
+// first ask in flight, no context): none when it went.
+std::optional<std::string> engineer_ask_question(EngineerState& state, double t,
+                                                 const snapshot::GameSnapshot& snapshot,
+                                                 PttQuestion question);
+
+// A question dropped, for the driver to read: logged, and kept as the
+// push-to-talk error the pages show.
+void engineer_question_not_asked(EngineerState& state, const std::string& why);
 
 // Takes the answer of the question in flight when it is there.
 void engineer_question_reply(EngineerState& state, double t,

@@ -73,4 +73,12 @@ void engineer_report_error(EngineerState& state, std::string_view kind, std::str
       AppErrorReportCall{std::string(kind), std::string(text), state.session_id, state.client});
 }
 
+void engineer_take_server_error(EngineerState& state, std::string_view kind,
+                                std::string_view text, std::string last_error) {
+  const bool from_server = text.find("backend ") != std::string_view::npos &&
+                           text.find("unreachable") == std::string_view::npos;
+  if (from_server && state.last_error != last_error) engineer_report_error(state, kind, text);
+  state.last_error = std::move(last_error);
+}
+
 }  // namespace wendivalo::collector

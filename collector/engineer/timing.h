@@ -58,4 +58,10 @@ EngineerStep engineer_step_timed(EngineerState& state, double t,
 // returns at once; nothing without a client.
 void engineer_report_error(EngineerState& state, std::string_view kind, std::string_view text);
 
+// Reports a failed server call and keeps it as `last_error`: only the
+// server's own errors (the network being down is not news), and the same
+// one only once in a row.
+void engineer_take_server_error(EngineerState& state, std::string_view kind,
+                                std::string_view text, std::string last_error);
+
 }  // namespace wendivalo::collector

@@ -20,6 +20,8 @@ constexpr auto kIdleWait = std::chrono::milliseconds(500);
 constexpr std::int64_t kCapAfterWholeSeconds = 5;  // more than 5: from 6.0 s
 constexpr std::int64_t kNoSpeechWholeSeconds = 3;
 constexpr std::size_t kQuietWindowsToEnd = 14;  // 700 ms
+// A press this soon after a take ended on its own is the driver ending it.
+constexpr auto kClosingPress = std::chrono::milliseconds(2500);
 
 void log(const std::string& text) { log_line("[ptt] " + text); }
 
@@ -28,6 +30,7 @@ void publish(PttWorker& w, const PttChange& change) {
 }
 
 void publish_error(PttWorker& w, std::string text) {
+  log(text);
   publish(w, [&](PttState& s) { s.error = std::move(text); });
 }
 
@@ -118,7 +121,8 @@ std::optional<std::string> stop_rule(const PttRecording& take,
 
 base::Result<PttWorker> ptt_worker_open(PttWorkerConfig config, PttStateUpdate update,
                                         PttOnTake on_take) {
-  PttWorker w{std::move(config), std::move(update), std::move(on_take), {}, std::nullopt};
+  PttWorker w{std::move(config), std::move(update), std::move(on_take), {}, std::nullopt,
+              std::nullopt};
   const bool pad = w.config.button.device == PttDevice::pad;
   auto sources = ptt_open_sources(pad, !pad, w.config.devices.inputs);
   if (!sources) {
@@ -138,7 +142,13 @@ void ptt_worker_pass(PttWorker& w) {
   for (const InputEvent& press : poll.presses) {
     if (!ptt_press_matches(press, w.config.button)) continue;
     log("pressed " + w.config.button.label);
-    if (w.take) {
+    const auto now = w.config.devices.now();
+    const bool closing = !w.take && w.ended_alone && now - *w.ended_alone < kClosingPress;
+    w.ended_alone.reset();
+    if (closing) {
+      // No new empty take, and the answer just begun plays on.
+      log("the take had ended already: the press closes it");
+    } else if (w.take) {
       finish_take(w, "tap");
     } else {
       start_take(w);
@@ -146,7 +156,10 @@ void ptt_worker_pass(PttWorker& w) {
     return;  // the poll's other presses are dropped
   }
   if (!w.take) return;
-  if (auto reason = stop_rule(*w.take, w.config.devices.now())) finish_take(w, std::move(*reason));
+  if (auto reason = stop_rule(*w.take, w.config.devices.now())) {
+    finish_take(w, std::move(*reason));
+    w.ended_alone = w.config.devices.now();
+  }
 }
 
 void ptt_worker_close(PttWorker& w) {

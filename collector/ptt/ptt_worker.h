@@ -49,6 +49,9 @@ struct PttWorker {
   PttOnTake on_take;
   PttSources sources;
   std::optional<PttRecording> take;
+  // When the last take ended on its own (silence, no speech, cap): the
+  // driver's press to end it may still come.
+  std::optional<std::chrono::steady_clock::time_point> ended_alone;
 };
 
 // Opens the sources, logs what they noted and the button listened for, and

@@ -31,12 +31,12 @@
 namespace wendivalo::collector {
 
 // The kinds the engineer logs; the callers choose kind and data.
-inline constexpr std::array<std::string_view, 21> kRaceLogKinds = {
+inline constexpr std::array<std::string_view, 22> kRaceLogKinds = {
     "race_started",    "session_rewound", "session_restarted", "features",       "knowledge",
     "digest",          "briefing",        "spotter_event",     "brain_decision", "brain_error",
     "driver_question", "guard",           "radio_line",        "machine",        "health",
     "radio_played",    "radio_lost",      "radio_dropped",     "session_page",   "moment_mark",
-    "engine_panic"};
+    "engine_panic",    "question_error"};
 
 inline constexpr std::string_view kRaceStarted = "race_started";
 inline constexpr std::string_view kMomentMark = "moment_mark";

@@ -82,6 +82,17 @@ std::vector<json::Value> stub_race_events(const std::vector<testing::StubRequest
   return out;
 }
 
+// The stub answers before the next snapshot, however busy the machine: the
+// race goes alike every time.
+void stub_race_wait_for_replies(EngineerState& state) {
+  if (state.pending_decision) {
+    (void)state.pending_decision->reply.wait_for(std::chrono::seconds(5));
+  }
+  if (state.pending_question) {
+    (void)state.pending_question->reply.wait_for(std::chrono::seconds(5));
+  }
+}
+
 StubRace stub_race_replay(const StubRaceOptions& options) {
   engine::digest_news_gate_forget_all();
   testing::TempFolder tmp;
@@ -182,14 +193,7 @@ TEST(engineer_stub_race, signed_in_it_logs_the_race_decides_and_answers_the_driv
   bool asked = false;
   const StubRace race =
       stub_race_replay({.stub = &stub, .before_step = [&](EngineerState& state, double t) {
-                          // The stub answers before the next snapshot, however
-                          // busy the machine: the race goes alike every time.
-                          if (state.pending_decision) {
-                            (void)state.pending_decision->reply.wait_for(std::chrono::seconds(5));
-                          }
-                          if (state.pending_question) {
-                            (void)state.pending_question->reply.wait_for(std::chrono::seconds(5));
-                          }
+                          stub_race_wait_for_replies(state);
                           if (asked || t < 90.0) return;
                           asked = true;
                           std::lock_guard<std::mutex> lock(state.folder->ptt_takes_mutex);
@@ -244,6 +248,53 @@ TEST(engineer_stub_race, signed_in_it_logs_the_race_decides_and_answers_the_driv
     EXPECT_EQ(body->find("audio")->text, base64_standard(stub_race_bytes(clip)));
   }
   EXPECT_EQ(asks, 1u);
+}
+
+TEST(engineer_stub_race, every_question_whose_ask_fails_hears_the_fallback_and_one_report) {
+  testing::StubServer stub;
+  stub.otherwise(testing::StubReply::json("{}"));
+  stub.on("POST", "/v1/engineer/decide",
+          testing::StubReply::json(R"({"decision":{},"usage":{"input":1,"output":1}})"));
+  // Two 500s alike, a malformed reply, then a 500 again.
+  const testing::StubReply down = testing::StubReply::json(R"({"detail":"down"})", 500);
+  stub.on("POST", "/v1/engineer/ask",
+          std::vector<testing::StubReply>{down, down, testing::StubReply::json("{\"say\":"), down});
+  const std::vector<std::byte> clip = stub_race_clip();
+  const double asked_at[] = {90.0, 130.0, 170.0, 210.0};
+  std::size_t asked = 0;
+  const StubRace race =
+      stub_race_replay({.stub = &stub, .before_step = [&](EngineerState& state, double t) {
+                          stub_race_wait_for_replies(state);
+                          if (asked == std::size(asked_at) || t < asked_at[asked]) return;
+                          ++asked;
+                          std::lock_guard<std::mutex> lock(state.folder->ptt_takes_mutex);
+                          state.folder->ptt_takes.push_back(PttQuestion{clip, {}, {}});
+                        }});
+  ASSERT_EQ(asked, 4u);
+  EXPECT_EQ(std::count_if(race.requests.begin(), race.requests.end(),
+                          [](const testing::StubRequest& r) { return r.path == "/v1/engineer/ask"; }),
+            4);
+  // Each question got its answer: the fallback, said every time.
+  const auto fallbacks = std::count_if(race.said.begin(), race.said.end(), [](const StubSaid& said) {
+    return said.source == "answer" && said.text == "Don't have that yet.";
+  });
+  EXPECT_EQ(fallbacks, 4);
+  std::size_t errors_logged = 0;
+  for (const json::Value& e : race.race_log) {
+    if (e.find("kind")->text == "question_error") ++errors_logged;
+  }
+  EXPECT_EQ(errors_logged, 4u);
+  // The server hears of its own failures, the same one not twice in a row.
+  std::vector<std::string> reported;
+  for (const testing::StubRequest& r : race.requests) {
+    if (r.path != "/v1/app/errors") continue;
+    auto body = json::parse(r.body);
+    ASSERT_TRUE(body);
+    if (body->find("source")->text == "question") reported.push_back(body->find("message")->text);
+  }
+  ASSERT_EQ(reported.size(), 2u);
+  EXPECT_EQ(reported[0], reported[1]) << "the 500 again after the malformed reply";
+  EXPECT_NE(reported[0].find("backend 500"), std::string::npos) << reported[0];
 }
 
 }  // namespace

@@ -193,6 +193,14 @@ function engFeedRow(line) {
     el("span", { class: "radio-say" }, line.say === undefined || line.say === null ? "" : String(line.say)));
 }
 
+// A push-to-talk error shows for 10 s from the change that brought it.
+let pttErrorSeen = { changes: null, until: 0 };
+function pttErrorText(ptt) {
+  if (!ptt.error) return null;
+  if (ptt.changes !== pttErrorSeen.changes) pttErrorSeen = { changes: ptt.changes, until: Date.now() + 10000 };
+  return Date.now() < pttErrorSeen.until ? t("radio.ptt_error", { error: ptt.error }) : null;
+}
+
 function renderRadioFeed(a) {
   const s = a.lmu || {};
   let brain = s.brain;
@@ -201,7 +209,9 @@ function renderRadioFeed(a) {
   const state = $("radio-state");
   const ptt = s.ptt || {};
   let text;
+  const pttError = pttErrorText(ptt);
   if (ptt.listening && ptt.button) text = t("radio.listening", { button: buttonLabel(ptt.button) });
+  else if (pttError) text = pttError;
   else if (!a.engineer_on) text = t("radio.off");
   else if (feature("s2.radio_watchdog") && audioWatch.down) text = t("radio.audio_lost");
   else text = t("radio.speaking", { ai: engAiLabel(a, brain) });

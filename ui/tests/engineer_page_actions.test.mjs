@@ -234,6 +234,12 @@ describe("radio card", () => {
       ["listening", statusReply(signedIn, lmuRace({ ptt: { ...livePart().ptt, listening: true,
         button: { device: "wheel", label: "Wheel button 4", label_pt: "Botão 4 do volante" } } })), {},
       ["Listening · Wheel button 4", null]],
+      // A press that did nothing says why, engineer on or off.
+      ["no microphone", statusReply(signedIn, lmuRace({ ptt: { ...livePart().ptt, error: "no microphone found",
+        changes: 7 } })), {}, ["Push-to-talk: no microphone found", null]],
+      ["the engineer off", statusReply({}, lmuRace({ ptt: { ...livePart().ptt,
+        error: "question not asked: the engineer is off", changes: 8 } })), {},
+      ["Push-to-talk: question not asked: the engineer is off", null]],
     ];
     for (const [name, reply, watch, want] of cases) {
       await view.page.evaluate((down) => { audioWatch.down = down ? Date.now() : null; }, Boolean(watch.down));

@@ -77,6 +77,7 @@ export const en = {
   "radio.audio_lost": "No sound: the audio output went away, reconnecting",
   "radio.ai_tag": "AI",
   "radio.listening": "Listening · {button}",
+  "radio.ptt_error": "Push-to-talk: {error}",
   "ctx.title": "What the engineer sees",
   "health.game": "Game",
   "health.data": "Live data",

@@ -77,6 +77,7 @@ export const ptBR = {
   "radio.audio_lost": "Sem som: a saída de áudio sumiu, reconectando",
   "radio.ai_tag": "IA",
   "radio.listening": "Ouvindo · {button}",
+  "radio.ptt_error": "O push-to-talk não funcionou: {error}",
   "ctx.title": "O que o engenheiro vê",
   "health.game": "Jogo",
   "health.data": "Dados ao vivo",

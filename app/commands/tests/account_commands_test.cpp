@@ -55,17 +55,45 @@ TEST(account_sign_in, keeps_the_replys_token_and_email_saves_and_restarts) {
   EXPECT_EQ(sent.header("Authorization"), "Bearer tok-1");
   EXPECT_EQ(sent.body, R"({"device":")" + collector::driver_identity() +
                            R"(","email":"typed@example.com","password":"p w"})");
-  EXPECT_EQ(rig.settings().backend.token, "new-tok");
-  EXPECT_EQ(rig.settings().backend.email, "server@example.com");
+  // The token is the dev server's, which gave it; the account keeps its own.
+  EXPECT_EQ(rig.settings().dev_server, (DevServer{rig.server.url(), "new-tok"}));
+  EXPECT_EQ(rig.settings().backend.token, "");
+  EXPECT_EQ(rig.settings().backend.email, "");
   ASSERT_TRUE(rig.on_disk());
+  EXPECT_EQ(rig.on_disk()->dev_server, rig.settings().dev_server);
   EXPECT_EQ(rig.on_disk()->backend, rig.settings().backend);
   EXPECT_TRUE(rig.restarted());
 
   // A reply without a token signs out, and the call still resolves.
   rig.server.on("POST", "/v1/auth/login", StubReply::json(R"({"email":"x@example.com"})"));
   EXPECT_EQ(rig.invoke("sign_in", R"({"email":"a","password":"b","uiLanguage":"en"})"), "ok:null");
-  EXPECT_EQ(rig.settings().backend.token, "");
-  EXPECT_EQ(rig.on_disk()->backend.token, "");
+  EXPECT_EQ(rig.settings().dev_server->token, "");
+  EXPECT_EQ(rig.on_disk()->dev_server->token, "");
+}
+
+TEST(account_sign_in, the_token_goes_only_to_the_host_that_gave_it) {
+  ServerRig rig("");
+  rig.engine.settings->settings.backend.token = "acct";
+  rig.server.on("POST", "/v1/auth/login", StubReply::json(R"({"token":"dev-tok"})"));
+  rig.server.on("GET", "/v1/me", StubReply::json(R"({"email":"d@example.com"})"));
+  EXPECT_EQ(rig.invoke("sign_in", R"({"email":"a","password":"b","uiLanguage":"en"})"), "ok:null");
+  // Signed in there: the next call carries its token, not the account's.
+  EXPECT_NE(rig.invoke("account"), "ok:null");
+  ASSERT_EQ(rig.sent_to("/v1/me").size(), 1u);
+  EXPECT_EQ(rig.sent_to("/v1/me")[0].header("Authorization"), "Bearer dev-tok");
+  EXPECT_EQ(rig.settings().backend.token, "acct");
+
+  // Another dev server, named without a token, gets none of it.
+  StubServer other;
+  other.on("GET", "/v1/me", StubReply::json(R"({"email":"d@example.com"})"));
+  EXPECT_EQ(rig.invoke("set_backend", R"({"url":")" + other.url() + R"("})"), "ok:null");
+  EXPECT_EQ(rig.settings().dev_server, (DevServer{other.url(), ""}));
+  EXPECT_EQ(rig.invoke("account"), "ok:null");  // signed out there
+  for (const StubRequest& r : other.requests()) EXPECT_FALSE(r.header("Authorization")) << r.path;
+
+  // Back to the first: its token was not kept for it either.
+  EXPECT_EQ(rig.invoke("set_backend", R"({"url":")" + rig.server.url() + R"("})"), "ok:null");
+  EXPECT_EQ(rig.settings().dev_server, (DevServer{rig.server.url(), ""}));
 }
 
 TEST(account_sign_in, an_unwritable_settings_file_rejects_and_keeps_the_collector) {
@@ -79,7 +107,7 @@ TEST(account_sign_in, an_unwritable_settings_file_rejects_and_keeps_the_collecto
   EXPECT_NE(got.find("Not a directory"), std::string::npos) << got;
   EXPECT_FALSE(rig.restarted());
   // In memory only, for the next save to write.
-  EXPECT_EQ(rig.settings().backend.token, "t2");
+  EXPECT_EQ(rig.settings().dev_server->token, "t2");
 }
 
 TEST(account_register, sets_the_languages_from_the_form_and_replaces_its_device) {
@@ -121,7 +149,7 @@ TEST(account_register, sets_the_languages_from_the_form_and_replaces_its_device)
     EXPECT_EQ(base::json::write_compact(base::json::generic(*body)), account_compact(row.body));
     EXPECT_EQ(rig.settings().backend.language, row.language_after);
     EXPECT_EQ(rig.settings().ui_language, row.ui_after);
-    EXPECT_EQ(rig.settings().backend.token, "t");
+    EXPECT_EQ(rig.settings().dev_server->token, "t");
   }
 }
 
@@ -223,10 +251,12 @@ TEST(account_sign_out, clears_saves_and_restarts_even_with_the_server_unreachabl
   rig.engine.settings->settings.backend.email = "d@example.com";
   rig.start_collector();
   EXPECT_EQ(rig.invoke("sign_out"), "ok:null");
-  EXPECT_EQ(rig.settings().backend.token, "");
-  EXPECT_EQ(rig.settings().backend.email, "");
+  // Signed out of the server in use; the account of the default one stays.
+  EXPECT_EQ(rig.settings().dev_server->token, "");
+  EXPECT_EQ(rig.settings().backend.token, "acct");
+  EXPECT_EQ(rig.settings().backend.email, "d@example.com");
   ASSERT_TRUE(rig.on_disk());
-  EXPECT_EQ(rig.on_disk()->backend.token, "");
+  EXPECT_EQ(rig.on_disk()->dev_server->token, "");
   EXPECT_TRUE(rig.restarted());
   // Already signed out: the same again.
   rig.start_collector();
@@ -248,9 +278,10 @@ TEST(account_account, a_refused_token_forgets_the_account_other_failures_keep_it
     rig.server.on("GET", "/v1/me", StubReply::json(R"({"detail":"expired"})", 401));
     rig.start_collector();
     EXPECT_EQ(rig.invoke("account"), "ok:null");
-    EXPECT_EQ(rig.settings().backend.token, "");
-    EXPECT_EQ(rig.settings().backend.email, "");
-    EXPECT_EQ(rig.on_disk()->backend.token, "");
+    // The dev server refused its own token.
+    EXPECT_EQ(rig.settings().dev_server->token, "");
+    EXPECT_EQ(rig.settings().backend.token, "acct");
+    EXPECT_EQ(rig.on_disk()->dev_server->token, "");
     EXPECT_TRUE(rig.restarted());
   }
   for (int status : {403, 500}) {

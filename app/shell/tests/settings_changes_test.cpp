@@ -165,7 +165,7 @@ TEST(dev_server_refusal, takes_https_and_plain_http_only_on_this_computer) {
   }
 }
 
-TEST(dev_server_choice, keeps_the_earlier_token_for_a_missing_or_empty_one) {
+TEST(dev_server_choice, keeps_the_earlier_token_for_a_missing_or_empty_one_only_at_its_host) {
   const std::optional<DevServer> earlier = DevServer{"https://a.example", "tok-a"};
   struct Row {
     const char* what;
@@ -179,8 +179,10 @@ TEST(dev_server_choice, keeps_the_earlier_token_for_a_missing_or_empty_one) {
        DevServer{"https://b.example", "tok-b"}},
       {"no token, same address", earlier, "https://a.example", std::nullopt, earlier},
       {"no token, another address", earlier, "https://b.example", std::nullopt,
-       DevServer{"https://b.example", "tok-a"}},
-      {"an empty token", earlier, "https://b.example", "", DevServer{"https://b.example", "tok-a"}},
+       DevServer{"https://b.example", ""}},
+      {"an empty token, another address", earlier, "https://b.example", "",
+       DevServer{"https://b.example", ""}},
+      {"an empty token, same address", earlier, "https://a.example", "", earlier},
       {"no earlier server", std::nullopt, "https://b.example", std::nullopt,
        DevServer{"https://b.example", ""}},
       {"a token kept untrimmed", std::nullopt, "https://b.example", " t ",
@@ -421,7 +423,8 @@ TEST(settings_store_account, stores_the_reply_and_the_language_and_restarts) {
     rig.engine.settings->settings.ui_language = row.ui_before;
     rig.start();
     ASSERT_TRUE(
-        settings_store_account(rig.engine, base::json::parse(row.reply).value(), row.language));
+        settings_store_account(rig.engine, base::json::parse(row.reply).value(), row.language,
+                               collector::backend_default().url));
     const Settings s = settings_copy(rig.engine);
     EXPECT_EQ(s.backend.token, row.token);
     EXPECT_EQ(s.backend.email, row.email);
@@ -430,6 +433,43 @@ TEST(settings_store_account, stores_the_reply_and_the_language_and_restarts) {
     EXPECT_EQ(s.ui_language, row.ui_after);
     EXPECT_EQ(rig.on_disk(), s);
     EXPECT_TRUE(rig.restarted());
+  }
+}
+
+TEST(settings_store_account, keeps_the_token_for_the_host_that_gave_it) {
+  const std::string default_url = collector::backend_default().url;
+  struct Row {
+    const char* what;
+    std::optional<DevServer> dev;
+    std::string host;
+    std::string account_token;
+    std::optional<DevServer> dev_after;
+  };
+  const Row rows[] = {
+      {"the default server", std::nullopt, default_url, "new", std::nullopt},
+      {"the dev server", DevServer{"http://127.0.0.1:9", "old"}, "http://127.0.0.1:9", "acct",
+       DevServer{"http://127.0.0.1:9", "new"}},
+      {"a dev server set while the call ran", DevServer{"http://127.0.0.1:9", "old"}, default_url,
+       "acct", DevServer{"http://127.0.0.1:9", "old"}},
+      {"the dev server changed while the call ran", DevServer{"http://127.0.0.1:8", "old"},
+       "http://127.0.0.1:9", "acct", DevServer{"http://127.0.0.1:8", "old"}},
+      {"the dev server gone while the call ran", std::nullopt, "http://127.0.0.1:9", "acct",
+       std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    SettingRig rig;
+    rig.engine.settings->settings.backend.token = "acct";
+    rig.engine.settings->settings.dev_server = row.dev;
+    rig.start();
+    ASSERT_TRUE(settings_store_account(
+        rig.engine, base::json::parse(R"({"token":"new","email":"d@example.com"})").value(),
+        "pt-BR", row.host));
+    const Settings s = settings_copy(rig.engine);
+    EXPECT_EQ(s.backend.token, row.account_token);
+    EXPECT_EQ(s.dev_server, row.dev_after);
+    EXPECT_EQ(s.backend.language, "pt-BR");
+    EXPECT_EQ(rig.on_disk(), s);
   }
 }
 

@@ -12,7 +12,10 @@
 
 #include "base/json.h"
 #include "bench/bench_race.h"
+#include "collector/status/app_log.h"
 #include "collector/engineer/engineer_state.h"
+#include "collector/status/live_status.h"
+#include "collector/session/session_folder.h"
 #include "collector/engineer/tests/server_rig.h"
 #include "collector/ptt/ptt_take.h"
 #include "collector/records/ask_reply.h"
@@ -38,8 +41,8 @@ struct AskRig {
       engine::digest_tick(rig.state.digest, frame.t, frame.snapshot);
     }
   }
-  void ask(PttQuestion question) {
-    engineer_ask_question(rig.state, frame.t, frame.snapshot, std::move(question));
+  std::optional<std::string> ask(PttQuestion question) {
+    return engineer_ask_question(rig.state, frame.t, frame.snapshot, std::move(question));
   }
 };
 
@@ -121,17 +124,38 @@ TEST(engineer_ask_question, a_retry_in_flight_gives_way_even_switched_off) {
   }
 }
 
-TEST(engineer_ask_question, drops_the_question_without_a_client_or_switched_off) {
+TEST(engineer_ask_question, drops_the_question_without_a_client_or_switched_off_and_says_why) {
   AskRig off;
   off.rig.state.engineer_on->store(false);
-  off.ask(question_with_page_lines());
+  EXPECT_EQ(off.ask(question_with_page_lines()), "the engineer is off");
   EXPECT_TRUE(off.rig.asks.empty());
   EXPECT_FALSE(off.rig.state.question_sent_at);
 
   AskRig alone;
   alone.rig.state.client.reset();
-  alone.ask(question_with_page_lines());
+  EXPECT_EQ(alone.ask(question_with_page_lines()), "no server to ask: not signed in");
   EXPECT_TRUE(alone.rig.asks.empty());
+
+  AskRig busy;
+  EXPECT_EQ(busy.ask(question_with_page_lines()), std::nullopt);
+  EXPECT_EQ(busy.ask(question_with_page_lines()),
+            "the last question is still waiting for its answer");
+}
+
+TEST(engineer_question_not_asked, is_logged_and_kept_for_the_page) {
+  ServerRig rig;
+  rig.state.folder = std::make_shared<SessionFolder>();
+  rig.state.folder->status = std::make_shared<SharedLiveStatus>();
+  const double logged_from = applog_clock_now();
+  engineer_question_not_asked(rig.state, "the engineer is off");
+  const PttState ptt = live_status_snapshot(*rig.state.folder->status).ptt;
+  EXPECT_EQ(ptt.error, "question not asked: the engineer is off");
+  EXPECT_EQ(ptt.changes, 1u);
+  bool logged = false;
+  for (const json::Value& line : applog_since(applog_clock_now() - logged_from + 60).items) {
+    logged = logged || line.find("line")->text == "[ptt] question not asked: the engineer is off";
+  }
+  EXPECT_TRUE(logged);
 }
 
 // A question in flight whose sending end the test holds.
@@ -143,21 +167,71 @@ OneShotSender<AskReply> question_in_flight(EngineerState& state, bool retry) {
   return std::move(to);
 }
 
-TEST(engineer_question_reply, an_error_is_counted_and_a_second_asks_error_says_none_came) {
+TEST(engineer_question_reply, a_failed_ask_says_the_fallback_at_once_and_leaves_its_traces) {
+  struct Row {
+    const char* root;
+    bool reported;  // only the server's own errors go to the error report
+  };
+  const Row rows[] = {
+      {"backend 500: internal error", true},
+      {"Failed to read JSON: expected value at line 1 column 1", false},
+      {"backend unreachable: Operation timed out after 15000 milliseconds", false},
+  };
   for (const bool retry : {false, true}) {
-    SCOPED_TRACE(retry);
-    ServerRig rig;
-    OneShotSender<AskReply> to = question_in_flight(rig.state, retry);
-    ASSERT_TRUE(to.send(server_error("backend 502: bad gateway")));
-    engineer_question_reply(rig.state, 50.0, snapshot::GameSnapshot{});
-    EXPECT_FALSE(rig.state.pending_question);
-    EXPECT_FALSE(rig.state.question_is_retry);
-    EXPECT_EQ(rig.state.error_count, 1u);
-    EXPECT_EQ(rig.state.last_error,
-              "question: http://127.0.0.1:1/v1/engineer/decide: backend 502: bad gateway");
-    EXPECT_EQ(rig.state.guard.queue.size(), retry ? 1u : 0u);
-    EXPECT_TRUE(rig.events().empty());  // no driver_question for an error
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.root) + (retry ? ", second ask" : ", first ask"));
+      ServerRig rig;
+      const double logged_from = applog_clock_now();
+      OneShotSender<AskReply> to = question_in_flight(rig.state, retry);
+      ASSERT_TRUE(to.send(server_error(row.root)));
+      engineer_question_reply(rig.state, 50.0, snapshot::GameSnapshot{});
+      EXPECT_FALSE(rig.state.pending_question);
+      EXPECT_FALSE(rig.state.question_is_retry);
+      EXPECT_EQ(rig.state.error_count, 1u);
+      const std::string text = std::string("http://127.0.0.1:1/v1/engineer/decide: ") + row.root;
+      EXPECT_EQ(rig.state.last_error, "question: " + text);
+
+      // The fallback waits as the question's answer, with its guard entry.
+      ASSERT_EQ(rig.state.guard.queue.size(), 1u);
+      EXPECT_EQ(rig.state.guard.queue[0].text, "Don't have that yet.");
+      EXPECT_EQ(rig.state.guard.queue[0].kind, "answer");
+      ASSERT_EQ(rig.state.guard.log.size(), 1u);
+      EXPECT_EQ(rig.state.guard.log[0].reason, "answer: none came back");
+
+      // A race-log event, not driver_question, and a log line.
+      const std::vector<json::Value> logged = rig.event_values();
+      ASSERT_EQ(logged.size(), 1u);
+      EXPECT_EQ(logged[0].find("kind")->text, "question_error");
+      EXPECT_EQ(logged[0].find("data")->find("error")->text, text);
+      bool line_seen = false;
+      for (const json::Value& line : applog_since(applog_clock_now() - logged_from + 60).items) {
+        line_seen = line_seen || line.find("line")->text == "[question] no answer: " + text;
+      }
+      EXPECT_TRUE(line_seen);
+
+      EXPECT_EQ(rig.reports.size(), row.reported ? 1u : 0u);
+      if (row.reported) {
+        EXPECT_EQ(rig.reports[0], std::make_pair(std::string("question"), text));
+      }
+    }
   }
+}
+
+TEST(engineer_question_reply, the_same_failure_is_reported_once_in_a_row) {
+  ServerRig rig;
+  const char* roots[] = {"backend 500: down", "backend 500: down", "backend 502: bad gateway",
+                         "backend 500: down"};
+  for (const char* root : roots) {
+    OneShotSender<AskReply> to = question_in_flight(rig.state, false);
+    ASSERT_TRUE(to.send(server_error(root)));
+    engineer_question_reply(rig.state, 50.0, snapshot::GameSnapshot{});
+  }
+  const std::string url = "http://127.0.0.1:1/v1/engineer/decide: ";
+  using Report = std::pair<std::string, std::string>;
+  EXPECT_EQ(rig.reports, (std::vector<Report>{{"question", url + "backend 500: down"},
+                                              {"question", url + "backend 502: bad gateway"},
+                                              {"question", url + "backend 500: down"}}));
+  EXPECT_EQ(rig.state.error_count, 4u);
 }
 
 TEST(engineer_question_reply, drops_a_feed_line_by_its_number_and_ignores_unknown_ids) {

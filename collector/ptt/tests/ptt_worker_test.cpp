@@ -16,6 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/json.h"
+#include "collector/status/app_log.h"
+#include "collector/status/live_status.h"
 #include "collector/ptt/ptt_button.h"
 #include "collector/ptt/ptt_state.h"
 #include "collector/ptt/tests/riff_clip.h"
@@ -224,6 +227,50 @@ TEST(ptt_worker, fourteen_quiet_windows_after_speech_end_it_silence) {
   EXPECT_FLOAT_EQ(rig.takes[0].seconds, 1.7f);
 }
 
+TEST(ptt_worker, the_press_that_ends_a_take_already_ended_alone_starts_none) {
+  struct Row {
+    const char* what;
+    Clock::duration after;  // from the take's own end to the press
+    bool starts;
+  };
+  const Row rows[] = {
+      {"at once", 0ms, false},
+      {"a moment later", 2400ms, false},
+      {"later: a new question", 2500ms, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    WorkerRig rig;
+    ASSERT_TRUE(rig.open());
+    rig.press();
+    rig.record(1s, tone);
+    for (int window = 1; window <= 14; ++window) rig.advance(50ms, quiet);
+    ASSERT_EQ(rig.takes.size(), 1u);
+    ASSERT_EQ(rig.takes[0].ended, "silence");
+    const PttState ended = rig.ptt();
+    rig.now += row.after;
+    rig.press();
+    const PttState s = rig.ptt();
+    EXPECT_EQ(s.listening, row.starts);
+    // No new take: the page sees no tap, so the answer just begun plays on.
+    EXPECT_EQ(s.taps, row.starts ? 2u : 1u);
+    EXPECT_EQ(s.changes, ended.changes + (row.starts ? 1u : 0u));
+    // The press after that one is a new question again.
+    if (!row.starts) {
+      rig.press();
+      EXPECT_TRUE(rig.listening());
+    }
+  }
+  // A take ended by a press leaves no closing press to wait for.
+  WorkerRig rig;
+  ASSERT_TRUE(rig.open());
+  rig.press();
+  rig.record(1s, talking);
+  rig.press();
+  rig.press();
+  EXPECT_TRUE(rig.listening());
+}
+
 TEST(ptt_worker, two_presses_in_one_poll_act_once) {
   WorkerRig rig;
   ASSERT_TRUE(rig.open());
@@ -325,9 +372,17 @@ TEST(ptt_worker, a_take_that_cannot_start_sets_the_error_and_the_next_press_trie
     rig.audio.set_devices(r.devices, r.default_name);
     rig.audio.fail_start(r.start_failure);
     ASSERT_TRUE(rig.open());
+    const double logged_from = applog_clock_now();
     rig.press();
     PttState s = rig.ptt();
     EXPECT_EQ(s.error, r.error);
+    // Said in the log too, not only kept for the page.
+    bool logged = false;
+    for (const base::json::Value& line :
+         applog_since(applog_clock_now() - logged_from + 60).items) {
+      logged = logged || line.find("line")->text == std::string("[ptt] ") + r.error;
+    }
+    EXPECT_TRUE(logged);
     EXPECT_FALSE(s.listening);
     EXPECT_EQ(s.taps, 0u);
     EXPECT_EQ(s.changes, 2u);

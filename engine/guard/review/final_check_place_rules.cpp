@@ -241,7 +241,10 @@ bool final_check_once_rules(FinalCheckRun& run) {
 bool final_check_repeats(FinalCheckRun& run) {
   GuardState& state = run.state;
   QueuedLine& line = run.line;
-  if (!line.urgent && guard_rule_on("already_said") &&
+  // What the driver asked for is no repeat, the honest fallback either: he
+  // asked again.
+  const bool repeats_go = !line.urgent && !line.asked;
+  if (repeats_go && guard_rule_on("already_said") &&
       guard_memory_has_name(state.said, run.text)) {
     log_drop(run, run.text, "dropped: already said");
     return false;
@@ -250,7 +253,7 @@ bool final_check_repeats(FinalCheckRun& run) {
   const bool place_differs = place_line && heard_place_differs(state, line, run.facts);
   // Its gate holds it to place lines whose place is the one heard.
   if (!final_check_run_advice(run, kPositionHeard)) return false;
-  if (!line.urgent && !place_differs && guard_rule_on("near_duplicate") &&
+  if (repeats_go && !place_differs && guard_rule_on("near_duplicate") &&
       !guard_final_lap_news(state, run.text) &&
       guard_memory_any_claim_other(state.said, run.now_s, run.text, run.facts)) {
     log_drop(run, run.text, "dropped: says what was just said");

@@ -490,6 +490,29 @@ TEST(final_check_repeats, a_line_heard_word_for_word_or_as_the_same_news_goes) {
   }
 }
 
+TEST(final_check_repeats, what_the_driver_asked_for_is_no_repeat) {
+  const InstalledSwitches on{{"pe.name_news", true}};
+  struct Row {
+    const char* what;
+    const char* heard;
+    const char* text;
+  };
+  const Row rows[] = {
+      {"the fallback again", "Don't have that yet.", "Don't have that yet."},
+      {"an answer word for word", "Tyres look good.", "Tyres look good."},
+      {"an answer with the same news", "The tyres look good now.", "Tyres look good now."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Scene scene{.line = line_of(row.text, "answer")};
+    scene.line.asked = true;
+    scene.state.said.push_back({kPlaceNow - 60, row.heard});
+    const Outcome out = run_step(final_check_repeats, scene);
+    EXPECT_TRUE(out.kept);
+    EXPECT_TRUE(out.state.log.empty());
+  }
+}
+
 TEST(final_check_repeats, a_place_just_heard_is_not_said_again) {
   const InstalledSwitches on{{"s3.pass_once", true}};
   // A bare place call of the place heard.

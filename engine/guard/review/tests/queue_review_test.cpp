@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/features/tests/installed_switches.h"
+#include "engine/guard/answers/answer_queue.h"
 #include "engine/guard/review/queue_review_steps.h"
 #include "engine/guard/review/tests/review_lines.h"
 
@@ -338,6 +339,19 @@ TEST(guard_next_line, gaps_off_drops_gap_lines_but_not_answers) {
   EXPECT_EQ(state.log[0].tag, "{gap_ahead} to the car ahead.");
   EXPECT_EQ(state.log[0].reason, "dropped: the driver switched gaps off");
   EXPECT_FALSE(was_logged(state, "{gap_ahead} to him.", "dropped: the driver switched gaps off"));
+}
+
+TEST(guard_next_line, every_question_without_an_answer_hears_the_fallback) {
+  GuardState state = green_state();
+  for (const double asked_at : {100.0, 160.0, 220.0}) {
+    SCOPED_TRACE(asked_at);
+    answer_enqueue_none_came_back(state, asked_at);
+    const auto said = guard_next_line(state, asked_at, on_straight(), {});
+    ASSERT_TRUE(said);
+    EXPECT_EQ(said->text, answer_honest_fallback(false));
+  }
+  EXPECT_FALSE(was_logged(state, std::string(answer_honest_fallback(false)),
+                          "dropped: already said"));
 }
 
 TEST(guard_next_line, under_the_level_keeps_only_the_check_on_the_driver) {
