@@ -117,13 +117,17 @@ void race_starts_step(EngineerState& state, double t, const snapshot::GameSnapsh
   if (new_race) {
     ++state.race_count;
     std::string race = engineer_race_id(state);
-    json::Value data = race_started_data(state, t, snapshot);
     state.briefing.race = race;
     state.pending_race_start.reset();
-    if (RaceLog* log = engineer_race_log(state, t)) {
-      racelog_begin_race(*log, 0.0, std::move(race), data);
+    if (!state.racelog) {
+      // No server client: nobody reads the race start, whose whole switch
+      // table costs the first step most of its time; the fresh fetch still starts.
+      (void)features_fetch_start(state.features_fetch, t);
+    } else if (RaceLog* log = engineer_race_log(state, t)) {
+      racelog_begin_race(*log, 0.0, std::move(race), race_started_data(state, t, snapshot));
     } else {
-      state.pending_race_start = PendingRaceStart{std::move(race), std::move(data)};
+      state.pending_race_start =
+          PendingRaceStart{std::move(race), race_started_data(state, t, snapshot)};
     }
   }
 

@@ -98,6 +98,7 @@ base::Result<void> collector_run(const CollectorConfig& config,
       platform::process_list_refresh_from(root, *scan, list, lmu_process_matches);
     };
   }
+  const std::shared_ptr<platform::Wakeup> slow_wake = slow.wake;
   auto slow_outcome = std::make_shared<ThreadOutcome>();
   std::thread slow_thread;
   try {
@@ -128,6 +129,7 @@ base::Result<void> collector_run(const CollectorConfig& config,
       });
     } catch (const std::system_error&) {
       stop->store(true);
+      slow_wake->raise();
       slow_thread.join();
       return base::fail("failed to spawn thread");
     }
@@ -141,6 +143,7 @@ base::Result<void> collector_run(const CollectorConfig& config,
   }
   stop->store(true);  // the loop may have ended on its own
   ptt_wake->raise();
+  slow_wake->raise();
 
   slow_thread.join();
   if (slow_outcome->panicked) {

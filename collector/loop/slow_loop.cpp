@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <variant>
 
@@ -34,6 +33,7 @@ constexpr std::string_view kPluginHint = "Enable Plugins in LMU and restart the 
 // Members of the game state that change all the time and say nothing new.
 constexpr std::string_view kRestlessMembers[] = {"timeOfDay", "PitEntryDist", "closeestWeatherNode"};
 constexpr std::uint64_t kStandingsLogGapMs = 30'000;
+constexpr int kProcessesWithoutGameS = 3;
 
 bool whole_seconds_since(SlowClock::time_point then, SlowClock::time_point now, int seconds) {
   return std::chrono::duration_cast<std::chrono::seconds>(now - then).count() >= seconds;
@@ -136,8 +136,21 @@ void recorded_bytes_update(SlowLoopState& state) {
   folder.status->with([&](LiveStatus& s) { s.recorded_bytes = bytes; });
 }
 
+// Walking the process list costs a read of every process's command line; a
+// game takes far longer than the slower look to load, and while one runs its
+// exit is seen within the second.
+bool processes_due(const SlowLoopState& state, SlowClock::time_point now) {
+  if (!state.processes_at) return true;
+  const auto runs = [](const GameEntry& g) { return g.running; };
+  const bool running = state.folder->status->with([&](const LiveStatus& s) {
+    return s.game_running || std::any_of(s.games.begin(), s.games.end(), runs);
+  });
+  return whole_seconds_since(*state.processes_at, now, running ? 1 : kProcessesWithoutGameS);
+}
+
 base::Result<void> once_a_second(SlowLoopState& state, SlowClock::time_point now) {
-  if (!state.replay) {
+  if (!state.replay && processes_due(state, now)) {
+    state.processes_at = now;
     if (auto c = game_process_check(state, now); !c) return c;
   }
   games_refresh(state, now);
@@ -398,10 +411,19 @@ base::Result<void> slow_loop_finish(SlowLoopState& state) {
   return copied;
 }
 
+SlowClock::duration slow_loop_pause(const SlowLoopState& state, SlowClock::time_point now) {
+  const bool up = state.folder->status->with([](const LiveStatus& s) { return s.api_up; });
+  if (up) return 100ms;
+  SlowClock::time_point next =
+      std::min({state.tick + 1s, state.flush_clock + 1s, state.results_clock + 30s, now + 1s});
+  if (auto it = state.due.find(kProbeKey); it != state.due.end()) next = std::min(next, it->second);
+  return std::max(next - now, SlowClock::duration::zero());
+}
+
 base::Result<void> collector_slow_loop(SlowLoopState& state) {
   while (!state.stop->load()) {
     if (auto p = slow_loop_pass(state); !p) return p;  // the answer log keeps no end mark
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    state.wake->wait_for(slow_loop_pause(state, SlowClock::now()));
   }
   return slow_loop_finish(state);
 }

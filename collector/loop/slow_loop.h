@@ -1,8 +1,11 @@
 // The slow loop: the collector run's second thread, beside the collection
-// loop. Every 100 ms until the run's stop flag is raised it runs one pass:
+// loop. Until the run's stop flag is raised it runs one pass every 100 ms
+// while the game's API answers, else when the next timed work is due (at
+// most a second apart):
 //   A. once a second: the Le Mans Ultimate process check ("game_started",
-//      "game_stopped", the header copy), the games list, the plug-in hint
-//      ("shm_missing") and the recorded byte count;
+//      "game_stopped", the header copy; every 3 s while no known game runs),
+//      the games list, the plug-in hint ("shm_missing") and the recorded
+//      byte count;
 //   B. the game's REST API: a probe once a second while it is down, then the
 //      endpoints of lmu_endpoints() on their periods, tiers and drive level;
 //      changed answers go to the session folder's `rest_answers` and to the
@@ -36,6 +39,7 @@
 #include "collector/games/result_copies.h"
 #include "collector/recording/lz4_file_writer.h"
 #include "collector/session/session_folder.h"
+#include "platform/channel.h"
 #include "platform/processes.h"
 
 namespace wendivalo::collector {
@@ -66,7 +70,7 @@ struct SlowLoopState {
   RestAgent agent;
   std::string api_url = std::string(kLmuApiUrl);
 
-  // Refreshes `processes` once a second (tests hand in their own); only the
+  // Refreshes `processes` (tests hand in their own); only the
   // Le Mans Ultimate process's path is read. The scan it keeps spares the
   // kernel's threads from being read again every second, and the list
   // written over keeps its storage.
@@ -84,6 +88,7 @@ struct SlowLoopState {
   SlowClock::time_point flush_clock;    // the log and timeline flush
   SlowClock::time_point level_since;    // the drive level's last change
   std::optional<SlowClock::time_point> game_started_at;
+  std::optional<SlowClock::time_point> processes_at;  // the last process list
   std::optional<SlowClock::time_point> games_scanned_at;
 
   int drive_level = 0;
@@ -95,6 +100,9 @@ struct SlowLoopState {
   std::map<std::string, SlowClock::time_point, std::less<>> due;       // path or "probe"
   std::set<std::string, std::less<>> answered;
   std::set<std::string, std::less<>> reported_unavailable;
+
+  // Raised with the stop flag, so a long pause ends at once.
+  std::shared_ptr<platform::Wakeup> wake = std::make_shared<platform::Wakeup>();
 
   bool replay = false;     // the run replays a recording: no process check
   bool extra_api = false;  // the setting lmu_extra_api
@@ -108,7 +116,13 @@ SlowLoopState slow_loop_state_new(std::shared_ptr<SessionFolder> folder,
                                   std::optional<Lz4FileWriter> api_log, RestAgent agent,
                                   SlowClock::time_point now);
 
-// The thread's body: passes every 100 ms until the stop flag, then the finish.
+// How long the thread waits after a pass at `now`: 100 ms while the API is
+// up (its endpoints' periods and staggers count in tenths), else until the
+// once-a-second work, the API probe, the flush or the result files' look is
+// due, at most a second.
+SlowClock::duration slow_loop_pause(const SlowLoopState& state, SlowClock::time_point now);
+
+// The thread's body: passes until the stop flag, then the finish.
 base::Result<void> collector_slow_loop(SlowLoopState& state);
 // One pass at the clock's `now` (the REST step reads no other time).
 base::Result<void> slow_loop_pass(SlowLoopState& state, SlowClock::time_point now);

@@ -27,8 +27,11 @@ namespace json = base::json;
 
 constexpr std::uint32_t kHiccupsTolerated = 50;
 constexpr std::size_t kPortCandidates = 20;
-constexpr auto kReadTimeout = std::chrono::milliseconds(10);
-constexpr auto kIdleSleep = std::chrono::milliseconds(10);
+// A receive returns as soon as a datagram comes, so the time-out only sets
+// how often the loop wakes while no game sends: ten times a second keeps the
+// stop, the settings check and the idle work prompt at little cost.
+constexpr auto kReadTimeout = std::chrono::milliseconds(100);
+constexpr auto kIdleSleep = kReadTimeout;
 
 using base::Overloaded;
 

@@ -29,6 +29,13 @@ constexpr double kSameZoneM = 60.0;
 constexpr std::size_t kSizeAtPoints = 64;
 constexpr double kSizeAtLapShare = 0.05;
 constexpr double kSizeMargin = 1.15;
+// At most this many laps a snapshot get their whole buffer when they begin:
+// after a caution the whole class begins in one snapshot. The others start
+// small, at sizes that differ by car, so they fill, and grow, in different
+// snapshots.
+constexpr std::size_t kSizedLapsPerUpdate = 4;
+constexpr std::size_t kStaggerSlots = 32;
+constexpr std::size_t kStaggerPoints = 4;
 // Corner reads kept: of this many laps, this many corners each.
 constexpr std::size_t kReadLapsKept = 8;
 constexpr std::size_t kReadsPerLapKept = 64;
@@ -266,6 +273,7 @@ void reference_laps_update(ReferenceLaps& refs, double session_time_s,
     return;
   }
 
+  std::size_t sized = 0;
   for (const CarSnapshot& car : snapshot.cars) {
     if (car.class_ != player->class_) continue;
     const std::int32_t lap_now = car.laps;
@@ -287,9 +295,14 @@ void reference_laps_update(ReferenceLaps& refs, double session_time_s,
         refs.spare.pop_back();
       }
       // One allocation a lap instead of a doubling every few hundred points.
-      if (waiting != refs.completed.end()) {
-        const std::size_t expected = waiting->second.points.size();
-        if (lap.points.capacity() < expected) lap.points.reserve(expected + expected / 8);
+      const std::size_t expected =
+          waiting != refs.completed.end() ? waiting->second.points.size() : 0;
+      if (lap.points.capacity() < expected && sized < kSizedLapsPerUpdate) {
+        lap.points.reserve(expected + expected / 8);
+        ++sized;
+      } else if (lap.points.capacity() < kSizeAtPoints) {
+        const auto slot = static_cast<std::size_t>(car.car_id) % kStaggerSlots;
+        lap.points.reserve(kSizeAtPoints + slot * kStaggerPoints);
       }
       lap.last_lap_at_start_s =
           waiting != refs.completed.end() ? waiting->second.last_lap_at_start_s : car.last_lap_s;

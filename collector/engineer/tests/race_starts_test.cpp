@@ -270,5 +270,19 @@ TEST_F(race_starts, a_start_while_switched_off_waits_and_heads_the_race_when_bac
   EXPECT_FALSE(rig.state.pending_race_start);
 }
 
+TEST_F(race_starts, without_a_server_client_a_race_begins_with_nothing_held_to_send) {
+  // Switched off or on, no client means no race log to head.
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    EngineerState state = engineer_state_new(std::nullopt, "1700000000", "en");
+    state.engineer_on->store(on);
+    race_starts_step(state, 10.0, in_the_car(), SessionChange{}, {});
+    EXPECT_EQ(state.race_count, 1u);
+    EXPECT_EQ(state.briefing.race, "me-1700000000-1");
+    EXPECT_FALSE(state.pending_race_start);
+    EXPECT_EQ(engineer_race_log(state, 10.0), nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace wendivalo::collector

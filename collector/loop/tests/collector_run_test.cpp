@@ -298,6 +298,7 @@ TEST(collector_slow_loop, flushes_once_a_second_and_ends_the_answer_log) {
   EXPECT_FALSE(text_of(tmp / "timeline.jsonl").empty());
   EXPECT_GT(live_status_snapshot(*folder->status).recorded_bytes, 0u);
   stop->store(true);
+  state.wake->raise();
   loop.join();
   ASSERT_TRUE(result) << result.error();
 

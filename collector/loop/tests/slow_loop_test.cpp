@@ -304,6 +304,31 @@ TEST(slow_loop_pass, probes_once_a_second_until_the_api_answers_then_polls_from_
   EXPECT_EQ(server.hits(kStandingsPath), 0);  // no extra API
 }
 
+TEST(slow_loop_pause, sleeps_until_the_next_timed_work_unless_the_api_is_up) {
+  SlowLoopRig rig("http://127.0.0.1:1");  // no API
+  rig.pass();  // 100 ms in: the second's work and the probe are done, the flush is not
+  struct Row {
+    const char* name;
+    bool api_up;
+    SlowClock::duration later;
+    SlowClock::duration pause;
+  };
+  const Row rows[] = {
+      {"the flush is due next", false, 0ms, 900ms},
+      {"nearly there", false, 850ms, 50ms},
+      {"overdue", false, 2s, 0ms},
+      {"the endpoints count in tenths", true, 0ms, 100ms},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    rig.folder->status->with([&](LiveStatus& s) { s.api_up = row.api_up; });
+    EXPECT_EQ(slow_loop_pause(rig.state, rig.now + row.later), row.pause);
+  }
+  rig.folder->status->with([](LiveStatus& s) { s.api_up = false; });
+  rig.pass(900ms);  // flushed: the second's work and the probe are next
+  EXPECT_EQ(slow_loop_pause(rig.state, rig.now), 100ms);
+}
+
 TEST(slow_loop_pass, no_answer_takes_the_api_down_once_and_forgets_the_session) {
   auto server = std::make_unique<LmuServer>();
   ASSERT_TRUE(server->up());
@@ -739,7 +764,11 @@ TEST(slow_loop_pass, announces_the_game_copies_its_files_and_hints_at_the_plugin
   EXPECT_EQ(rig.events("result_file_copied").size(), 1u);
   EXPECT_TRUE(fs::is_regular_file(*rig.folder->path / "results" / "race.xml"));
 
-  *processes = game.processes();  // a restart copies the headers again
+  // A restart copies the headers again. With no game running the list is
+  // walked every 3 s, so the start shows on the third second.
+  *processes = game.processes();
+  rig.pass(2s);
+  EXPECT_EQ(rig.events("game_started").size(), 1u);
   rig.pass(1s);
   EXPECT_EQ(rig.events("game_started").size(), 2u);
   EXPECT_EQ(rig.events("header_copied").size(), 2u);

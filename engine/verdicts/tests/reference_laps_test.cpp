@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -216,6 +217,46 @@ TEST(ReferenceLapsUpdate, LapsAfterACautionReuseTheBuffersItDropped) {
     EXPECT_GE(refs.recording.at(id).points.capacity(), held);
   }
   EXPECT_TRUE(refs.spare.empty());
+}
+
+TEST(ReferenceLapsUpdate, AFieldBeginningItsLapsTogetherGrowsAFewBuffersASnapshot) {
+  // Forty cars cross the line in one snapshot, as after a caution or at the
+  // start; sizing every car's next lap at once would copy the whole field.
+  constexpr int kCars = 40;
+  constexpr int kPoints = 3000;
+  ReferenceLaps refs;
+  Race race;
+  std::vector<int> ids{0};
+  for (int i = 1; i < kCars; ++i) ids.push_back(race.add("Car " + std::to_string(i)).car_id);
+  race.drive(refs, kPoints, ids);
+  // The points of the buffers a snapshot gave the open laps.
+  std::map<std::int32_t, const TracePoint*> held;
+  const auto given = [&] {
+    std::size_t points = 0;
+    for (const auto& [id, lap] : refs.recording) {
+      const TracePoint*& was = held[id];
+      if (lap.points.data() != was) points += lap.points.capacity();
+      was = lap.points.data();
+    }
+    return points;
+  };
+  (void)given();
+  std::size_t most_given = 0;
+  for (int i = 0; i < kPoints; ++i) {
+    for (int id : ids) {
+      race.car(id).laps = 2;
+      race.car(id).last_lap_s = 100.0;
+      race.car(id).lap_distance_m = kLapM * i / kPoints;
+    }
+    race.tick(refs);
+    most_given = std::max(most_given, given());
+  }
+  EXPECT_EQ(refs.rival_latest.size(), static_cast<std::size_t>(kCars - 1));
+  EXPECT_LE(most_given, 8u * kPoints);
+  for (const auto& [id, lap] : refs.recording) {
+    EXPECT_EQ(lap.points.size(), static_cast<std::size_t>(kPoints));
+    EXPECT_LE(lap.points.capacity(), kPoints * 3u / 2u);
+  }
 }
 
 TEST(ReferenceLapsUpdate, HeldTracesStayBoundedLapAfterLap) {
