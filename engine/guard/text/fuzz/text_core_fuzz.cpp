@@ -127,9 +127,15 @@ void check_filters(const std::string& text, const engine::PhraseBook& book,
     if (valid) require(base::utf8_valid(*got));
     const std::vector<std::string_view> again = engine::guard_split_sentences(*got);
     if (mode == nullptr) {
-      // The kept sentences, untouched, and nothing else.
-      require(again.size() == kept.size());
-      for (std::size_t i = 0; i < kept.size(); ++i) require(again[i] == kept[i]);
+      // Kept sentences, untouched and in order, and nothing else: a kept one
+      // may still go with the cut one before it whose car it only names as
+      // "he" or "him".
+      std::size_t at = 0;
+      for (const std::string_view sentence : again) {
+        while (at < kept.size() && kept[at] != sentence) ++at;
+        require(at < kept.size());
+        ++at;
+      }
     } else {
       for (const std::string_view sentence : again) require(is_mark(sentence.back()));
     }
