@@ -36,8 +36,14 @@ describe("own AI engineer server", () => {
     const page = await rawDataPage(context);
     await page.evaluate(() => {
       window.__states = [];
-      new MutationObserver(() => window.__states.push(document.getElementById("srv-state").textContent))
-        .observe(document.getElementById("srv-state"), { childList: true, characterData: true, subtree: true });
+      // Every text the line was given, also two given in one task, whose
+      // changes reach the observer in one call.
+      new MutationObserver((records) => {
+        for (const r of records) {
+          if (r.type === "childList") for (const n of r.addedNodes) window.__states.push(n.textContent);
+          else window.__states.push(r.target.data);
+        }
+      }).observe(document.getElementById("srv-state"), { childList: true, characterData: true, subtree: true });
     });
     assert.equal(await page.inputValue("#srv-url"), suite.server.url);
     assert.equal(await text(page, "srv-state"), "Saved. Checked when the engineer next needs it.");
