@@ -28,6 +28,33 @@ async function shellPage(replies, options = {}) {
 }
 
 describe("page shell", () => {
+  test("both pages name their icon, served from the embedded assets, and load nothing that is missing", LIMIT, async () => {
+    const context = await bridgeContext(suite.chrome.browser, suite.bridge);
+    try {
+      for (const name of ["index.html", "overlay.html"]) {
+        const page = await context.newPage();
+        const missing = [];
+        page.on("response", (r) => {
+          if (r.status() >= 400) missing.push(r.status() + " " + r.url());
+        });
+        await page.goto(suite.bridge.origin + "/" + name, { waitUntil: "load" });
+        const icon = await page.evaluate(async () => {
+          const link = document.querySelector('link[rel="icon"]');
+          if (!link) return null;
+          const got = await fetch(link.href);
+          return [got.status, got.headers.get("content-type")];
+        });
+        assert.deepEqual(icon, [200, "image/png"], name);
+        await realDelay(300);
+        assert.deepEqual(missing, [], name);
+        await page.close();
+      }
+    } finally {
+      await context.close();
+    }
+  });
+
+
   test("the next status goes 500 ms after a round ends, never while one waits", LIMIT, async () => {
     let pending = deferred();
     const { page, context, native } = await shellPage({ status: () => pending.promise });
