@@ -142,17 +142,28 @@ function nextLine() {
   return line;
 }
 
+// What `promise` settles to, else after `ms` what `late()` returns or throws;
+// a settling after that is ignored.
+function settleWithin(promise, ms, late) {
+  promise.catch(() => {});
+  let timer = null;
+  const bound = new Promise((resolve, reject) => {
+    timer = setTimeout(() => {
+      try {
+        resolve(late());
+      } catch (err) {
+        reject(err);
+      }
+    }, Math.max(0, ms));
+  });
+  return Promise.race([promise, bound]).finally(() => clearTimeout(timer));
+}
+
 // A voice or clip that never comes must not hold the radio: past the line's
 // life it would be dropped when it came anyway.
 const LOAD_LATE = { late: true };
 function withinLife(loading, line) {
-  loading.catch(() => {});
-  let timer = null;
-  const late = new Promise((resolve) => {
-    const ms = line.at + staleAfter(line) + RADIO_LOAD_GRACE_MS - Date.now();
-    timer = setTimeout(() => resolve(LOAD_LATE), Math.max(0, ms + 1));
-  });
-  return Promise.race([loading, late]).finally(() => clearTimeout(timer));
+  return settleWithin(loading, line.at + staleAfter(line) + RADIO_LOAD_GRACE_MS - Date.now() + 1, () => LOAD_LATE);
 }
 
 export async function pumpVoice() {
@@ -350,12 +361,9 @@ const radioSwaps = {
 // is given up and asked again from the same line.
 const RADIO_POLL_LIMIT_MS = 5000;
 function withinPoll(asked) {
-  asked.catch(() => {});
-  let timer = null;
-  const late = new Promise((resolve, reject) => {
-    timer = setTimeout(() => reject(new Error("radio poll unanswered")), RADIO_POLL_LIMIT_MS);
+  return settleWithin(asked, RADIO_POLL_LIMIT_MS, () => {
+    throw new Error("radio poll unanswered");
   });
-  return Promise.race([asked, late]).finally(() => clearTimeout(timer));
 }
 
 async function radioPoll() {
