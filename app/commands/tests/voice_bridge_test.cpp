@@ -4,6 +4,7 @@
 // sample race.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <string>
@@ -19,6 +20,7 @@ namespace wendivalo::app {
 namespace {
 
 using collector::testing::StubReply;
+using collector::testing::StubRequest;
 using collector::testing::StubServer;
 
 std::vector<std::string> voice_bridge_channel_lines(const ServerBridgeEvents& events) {
@@ -81,7 +83,14 @@ TEST(voice_bridge_calls, the_clip_comes_as_bytes_and_the_stream_on_the_pages_cha
     joined += voice_bridge_unbase64(bytes->text);
   }
   EXPECT_EQ(joined, std::string(20000, 'a') + "bbb");
-  EXPECT_EQ(base::json::parse(server.requests().back().body)->find("priority")->text, "urgent");
+  // The bridge's own calls to the server may come after the stream's.
+  const std::vector<StubRequest> sent = server.requests();
+  const auto stream = std::find_if(sent.rbegin(), sent.rend(),
+                                   [](const StubRequest& r) { return r.path == "/v1/voice/stream"; });
+  ASSERT_NE(stream, sent.rend());
+  auto body = base::json::parse(stream->body);
+  ASSERT_TRUE(body) << stream->body;
+  EXPECT_EQ(body->find("priority")->text, "urgent");
 }
 
 TEST(voice_bridge_calls, a_stream_nobody_listens_to_ends_at_once_and_rejects) {
