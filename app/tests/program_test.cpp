@@ -26,6 +26,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/version.h"
 #include "base/json.h"
 #include "base/testing/test_paths.h"
 #include "collector/recording/ktf_reader.h"
@@ -532,6 +533,20 @@ TEST(wendivalo_program, starts_with_the_defaults_and_stamps_its_version) {
   EXPECT_EQ(doc->find("f1_port")->unsigned_integer, 20777u);
   // Nothing the program needs no key for: no token, no key file.
   EXPECT_FALSE(std::filesystem::exists(config_of(home) / "token.key"));
+  // Its recording names the program's version, and holds no Le Mans Ultimate
+  // recording of a run that replayed F1 25.
+  const auto folders = session_folders(home);
+  ASSERT_EQ(folders.size(), 1u) << r.err;
+  auto meta = json::parse(read_file(folders[0] / "meta.json"));
+  ASSERT_TRUE(meta);
+  ASSERT_NE(meta->find("collector_version"), nullptr);
+  EXPECT_EQ(meta->find("collector_version")->text, app::kAppVersion);
+  const auto timeline = read_timeline(folders[0]);
+  const TimelineEntry* started = find_event(timeline, "collector_started");
+  ASSERT_NE(started, nullptr);
+  ASSERT_NE(started->data.find("version"), nullptr);
+  EXPECT_EQ(started->data.find("version")->text, app::kAppVersion);
+  EXPECT_FALSE(std::filesystem::exists(folders[0] / "shm.ktf"));
 }
 
 TEST(wendivalo_program, a_signed_in_replay_talks_to_its_dev_server_in_portuguese) {

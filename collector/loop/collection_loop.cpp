@@ -94,11 +94,6 @@ base::Result<void> game_sources_pass(LoopState& state, SessionFolder& folder) {
 base::Result<LoopState> loop_setup(const std::shared_ptr<SessionFolder>& folder,
                                    const CollectorConfig& config) {
   LoopState state;
-  if (folder->path) {
-    auto file = lz4_file_create(*folder->path / "shm.ktf");
-    if (!file) return base::fail(file_error_creating_name("shm.ktf", file.error()));
-    state.shm_writer = ktf_writer_new(std::move(*file));
-  }
   // A signed-in account gives the engineer its server client; the account's
   // language is the radio's.
   std::optional<BackendClient> client;
@@ -153,7 +148,7 @@ base::Result<void> lmu_attached(LoopState& state, SessionFolder& folder, LmuAtta
 
 base::Result<void> recording_decision(LoopState& state, SessionFolder& folder,
                                       std::uint64_t time_us, LoopClock::time_point now) {
-  if (!state.shm_writer) return base::ok();
+  if (!folder.path) return base::ok();
   const bool recent = state.seen_image && time_us < state.last_recorded_us + kRecordEveryUs;
   if (recent && !lmu::lmu_buffer_changed(state.image, state.last_recorded)) {
     state.seen_image = true;
@@ -180,6 +175,13 @@ base::Result<void> recording_decision(LoopState& state, SessionFolder& folder,
   state.last_recorded.assign(state.image.begin(), state.image.end());
   state.scrubbed.assign(state.image.begin(), state.image.end());
   lmu::lmu_scrub_other_cars(state.scrubbed);
+  // Made with its first image: a run that never reads the game leaves no
+  // empty recording of it for a replay to pick.
+  if (!state.shm_writer) {
+    auto file = lz4_file_create(*folder.path / "shm.ktf");
+    if (!file) return base::fail(file_error_creating_name("shm.ktf", file.error()));
+    state.shm_writer = ktf_writer_new(std::move(*file));
+  }
   auto written = ktf_writer_write_frame(*state.shm_writer, time_us, state.scrubbed);
   if (!written) return base::fail(written.error());
   if (*written) folder.has_frames.store(true);
@@ -191,9 +193,7 @@ base::Result<void> recording_decision(LoopState& state, SessionFolder& folder,
 base::Result<void> lmu_image_step(LoopState& state, SessionFolder& folder,
                                   LoopClock::time_point now) {
   const std::uint64_t time_us = time_us_at(folder, now);
-  if (state.shm_writer) {
-    if (auto r = recording_decision(state, folder, time_us, now); !r) return r;
-  }
+  if (auto r = recording_decision(state, folder, time_us, now); !r) return r;
   state.frames += 1;
   const double t_s = static_cast<double>(time_us) / 1e6;
   if (!tick_gate_open(state.last_tick, now)) return base::ok();

@@ -31,8 +31,8 @@ base::Result<void> collector_main_loop(const std::shared_ptr<SessionFolder>& fol
                                        const std::atomic<bool>& stop,
                                        const CollectorConfig& config);
 
-// Everything before the first pass: shm.ktf (when the run has a folder), the
-// engineer, the game sources, the clocks and, in replay mode, the recording.
+// Everything before the first pass: the engineer, the game sources, the
+// clocks and, in replay mode, the recording. shm.ktf waits for its first image.
 base::Result<LoopState> loop_setup(const std::shared_ptr<SessionFolder>& folder,
                                    const CollectorConfig& config);
 
@@ -52,7 +52,7 @@ base::Result<void> lmu_image_step(LoopState& state, SessionFolder& folder,
                                   LoopClock::time_point now);
 
 // Whether the image at `time_us` goes into shm.ktf, and writing it when it
-// does; nothing without `state.shm_writer`.
+// does (the first one creates the file); nothing without a folder.
 base::Result<void> recording_decision(LoopState& state, SessionFolder& folder,
                                       std::uint64_t time_us, LoopClock::time_point now);
 

@@ -17,6 +17,7 @@
 #include "collector/ptt/ptt_worker.h"
 #include "collector/session/session_folder.h"
 #include "collector/status/app_log.h"
+#include "collector/status/app_version.h"
 #include "collector/status/file_errors.h"
 #include "collector/status/timeline_writer.h"
 #include "platform/channel.h"
@@ -70,7 +71,7 @@ base::Result<void> collector_run(const CollectorConfig& config,
   if (auto m = collector_write_meta(*folder); !m) return m;
   if (auto a = timeline_append(
           *folder, "collector_started",
-          json::make_object({{"version", json::make_text(std::string(kCollectorVersion))}}));
+          json::make_object({{"version", json::make_text(app_version())}}));
       !a) {
     return a;
   }

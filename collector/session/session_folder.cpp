@@ -8,6 +8,7 @@
 
 #include "base/files.h"
 #include "base/json_writer.h"
+#include "collector/status/app_version.h"
 #include "collector/status/file_errors.h"
 
 namespace wendivalo::collector {
@@ -103,7 +104,7 @@ std::string collector_meta_json(const SessionFolder& folder) {
   });
   return json::write_indented(json::make_object({
       {"api", json::make_text(std::string(kLmuApiUrl))},
-      {"collector_version", json::make_text(std::string(kCollectorVersion))},
+      {"collector_version", json::make_text(app_version())},
       {"game_exe", f.game_exe ? json::make_text(*f.game_exe) : json::make_null()},
       {"mapping", json::make_text(std::string(kLmuMappingName))},
       {"mapping_bytes", json::make_unsigned(f.mapping_bytes)},

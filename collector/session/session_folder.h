@@ -31,7 +31,6 @@
 
 namespace wendivalo::collector {
 
-inline constexpr std::string_view kCollectorVersion = "0.9.0";
 inline constexpr std::string_view kLmuApiUrl = "http://127.0.0.1:6397";
 inline constexpr std::string_view kLmuMappingName = "LMU_Data";
 inline constexpr std::string_view kSessionFolderSuffix = "-lmu";

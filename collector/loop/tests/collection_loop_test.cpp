@@ -185,27 +185,60 @@ CollectorConfig config_with(const LmuShmNames& names, bool sync) {
   return config;
 }
 
-TEST(loop_setup, fails_with_the_file_name_when_shm_ktf_cannot_be_created) {
-  TempFolder tmp;
-  auto folder = run_folder(std::nullopt);
-  folder->path = tmp / "gone";
-  auto state = loop_setup(folder, CollectorConfig{});
-  ASSERT_FALSE(state);
-  EXPECT_EQ(state.error(), file_error_creating_name("shm.ktf", "No such file or directory"));
-}
-
 TEST(loop_setup, starts_held_and_lets_the_first_pass_attach_at_once) {
   TempFolder tmp;
   auto folder = run_folder(tmp.path());
   auto state = loop_setup(folder, CollectorConfig{});
   ASSERT_TRUE(state) << state.error();
-  EXPECT_TRUE(state->shm_writer);
-  EXPECT_TRUE(std::filesystem::exists(tmp / "shm.ktf"));
+  EXPECT_FALSE(state->shm_writer);
+  EXPECT_FALSE(std::filesystem::exists(tmp / "shm.ktf")) << "no recording before an image";
   EXPECT_EQ(state->engine.session_id, "1700000000");
   EXPECT_FALSE(state->recording_on);
   EXPECT_FALSE(state->seen_image);
   EXPECT_FALSE(state->last_tick);
   EXPECT_EQ(whole_seconds(state->lmu_last_attempt, LoopClock::now()), 1);
+}
+
+// A run that never reads Le Mans Ultimate, or reads it only outside a
+// session, writes no shm.ktf; the first image recorded makes it.
+TEST(recording_decision, creates_shm_ktf_with_the_first_image_it_records) {
+  TempFolder tmp;
+  auto folder = run_folder(tmp.path());
+  auto state = loop_setup(folder, CollectorConfig{});
+  ASSERT_TRUE(state) << state.error();
+  const LoopClock::time_point t0 = folder->start + seconds(1);
+  state->image = lmu_image({});
+  ASSERT_TRUE(lmu_image_step(*state, *folder, t0));  // held: not in a session
+  ASSERT_TRUE(loop_periodic(*state, *folder, t0 + seconds(2)));
+  EXPECT_FALSE(std::filesystem::exists(tmp / "shm.ktf"));
+
+  set_in_session(*folder, true);
+  state->image = lmu_image({}, 2);
+  ASSERT_TRUE(lmu_image_step(*state, *folder, t0 + milliseconds(300)));
+  EXPECT_TRUE(std::filesystem::exists(tmp / "shm.ktf"));
+  ASSERT_TRUE(loop_end(*state));
+  EXPECT_EQ(read_recording(tmp / "shm.ktf").size(), 1u);
+
+  TempFolder other;
+  auto quiet = run_folder(other.path());
+  auto never = loop_setup(quiet, CollectorConfig{});
+  ASSERT_TRUE(never) << never.error();
+  ASSERT_TRUE(loop_periodic(*never, *quiet, LoopClock::now() + seconds(2)));
+  ASSERT_TRUE(loop_end(*never));
+  EXPECT_FALSE(std::filesystem::exists(other / "shm.ktf"));
+}
+
+TEST(recording_decision, fails_with_the_file_name_when_shm_ktf_cannot_be_created) {
+  TempFolder tmp;
+  auto folder = run_folder(std::nullopt);
+  folder->path = tmp / "gone";
+  set_in_session(*folder, true);
+  auto state = loop_setup(folder, CollectorConfig{});
+  ASSERT_TRUE(state) << state.error();
+  state->image = lmu_image({});
+  auto stepped = lmu_image_step(*state, *folder, folder->start + seconds(1));
+  ASSERT_FALSE(stepped);
+  EXPECT_EQ(stepped.error(), file_error_creating_name("shm.ktf", "No such file or directory"));
 }
 
 TEST(lmu_image_step, without_a_folder_records_nothing_and_still_decodes) {

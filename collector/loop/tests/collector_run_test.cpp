@@ -21,6 +21,7 @@
 #include "collector/ptt/ptt_worker_config.h"
 #include "collector/recording/lz4_file_reader.h"
 #include "collector/recording/lz4_file_writer.h"
+#include "collector/status/app_version.h"
 #include "collector/testing/own_machine.h"
 #include "collector/testing/temp_folder.h"
 #include "collector/tests/lz4_tool.h"
@@ -104,10 +105,10 @@ TEST(collector_run, keeps_a_session_folder_while_it_runs_and_drops_it_without_fr
     timeline = text_of(*folder / "timeline.jsonl");
   }
   EXPECT_TRUE(timeline.starts_with(R"({"t_ms":)"));
-  EXPECT_TRUE(timeline.ends_with(R"(,"event":"collector_started","data":{"version":"0.9.0"}})"
-                                 "\n"))
+  EXPECT_TRUE(timeline.ends_with(R"(,"event":"collector_started","data":{"version":")" +
+                                 app_version() + "\"}}\n"))
       << timeline;
-  EXPECT_TRUE(std::filesystem::exists(*folder / "shm.ktf"));
+  EXPECT_FALSE(std::filesystem::exists(*folder / "shm.ktf")) << "no game read, no recording of it";
   EXPECT_TRUE(std::filesystem::exists(*folder / "api.jsonl.lz4"));
   if (testing::lz4_tool_present()) {
     EXPECT_TRUE(testing::lz4_tool_accepts(*folder / "api.jsonl.lz4"));

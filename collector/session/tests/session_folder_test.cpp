@@ -9,6 +9,7 @@
 
 #include "base/files.h"
 #include "base/json_writer.h"
+#include "collector/status/app_version.h"
 #include "collector/status/file_errors.h"
 #include "collector/testing/temp_folder.h"
 
@@ -125,7 +126,7 @@ TEST(collector_write_meta, writes_sorted_keys_with_two_blanks) {
   EXPECT_EQ(text_or_unreadable(tmp / "meta.json"),
             "{\n"
             "  \"api\": \"http://127.0.0.1:6397\",\n"
-            "  \"collector_version\": \"0.9.0\",\n"
+            "  \"collector_version\": \"" + app_version() + "\",\n"
             "  \"game_exe\": \"C:\\\\Games\\\\Le Mans Ultimate\\\\Le Mans Ultimate.exe\",\n"
             "  \"mapping\": \"LMU_Data\",\n"
             "  \"mapping_bytes\": 324824,\n"
