@@ -47,6 +47,9 @@ struct InstallerLinuxOptions {
 
 Installer installer_linux(InstallerLinuxOptions options);
 
+inline constexpr std::string_view kNotInstalledCopy =
+    "this copy was not installed from an update package";
+
 // R for an executable at R/versions/<v>/bin/wendivalo whose R holds the
 // marker; else "this copy was not installed from an update package: {exe}".
 base::Result<std::filesystem::path> installer_root_of(const std::filesystem::path& exe);

@@ -205,7 +205,7 @@ base::Result<void> start_detached(const fs::path& exe, const std::vector<std::st
 }  // namespace
 
 base::Result<fs::path> installer_root_of(const fs::path& exe) {
-  const std::string refusal = "this copy was not installed from an update package: " + exe.string();
+  const std::string refusal = std::string(kNotInstalledCopy) + ": " + exe.string();
   const fs::path bin = exe.parent_path();
   const fs::path version = bin.parent_path();
   const fs::path versions = version.parent_path();

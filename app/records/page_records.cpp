@@ -88,6 +88,7 @@ json::Value update_offer_to_value(const UpdateOffer& offer) {
       {"state", json::make_text(offer.state)},
       {"progress", number(offer.progress)},
       {"error", optional_text(offer.error)},
+      {"failure", optional_text(offer.failure)},
   });
 }
 

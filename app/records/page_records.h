@@ -72,6 +72,11 @@ struct UpdateOffer {
   std::string state;  // "ask", "later", "waiting", "downloading", "installing", "failed"
   double progress = 0;
   std::optional<std::string> error;
+  // With `error`, what failed, for the driver's own words on it: "download"
+  // (the package did not arrive), "check" (it arrived but failed its checks),
+  // "install" (it could not be put in place) or "copy" (this copy does not
+  // update itself).
+  std::optional<std::string> failure = std::nullopt;
 };
 
 base::json::Value import_progress_to_value(const ImportProgress& p);

@@ -4,6 +4,7 @@
 
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace wendivalo::app {
@@ -14,6 +15,12 @@ struct Flight {
   std::atomic<bool>& flag;
   ~Flight() { flag.store(false); }
 };
+
+// A download's failure: every refusal of the bytes that came (size, key,
+// signature) begins "the update "; the rest is the way there.
+std::string update_download_failure(std::string_view error) {
+  return error.starts_with("the update ") ? "check" : "download";
+}
 
 }  // namespace
 
@@ -30,9 +37,9 @@ base::Result<void> update_install(Updates& updates, const SessionTest& session_l
   auto say = [&](const std::string& line) {
     if (log) log(line);
   };
-  auto failed = [&](std::string text) -> base::Result<void> {
+  auto failed = [&](std::string text, std::string failure) -> base::Result<void> {
     say(fmt::format("[update] {} failed: {}", update->version, text));
-    update_set_state(updates, "failed", 0, text);
+    update_set_failed(updates, text, std::move(failure));
     return base::fail(std::move(text));
   };
 
@@ -46,7 +53,7 @@ base::Result<void> update_install(Updates& updates, const SessionTest& session_l
   };
   base::Result<std::string> bytes =
       deps.download ? deps.download(*update, on_chunk) : update_download(*update, on_chunk);
-  if (!bytes) return failed(bytes.error());
+  if (!bytes) return failed(bytes.error(), update_download_failure(bytes.error()));
 
   const std::optional<UpdateOffer> offer = update_offer_copy(updates);
   if (offer && offer->mandatory && session_live && session_live()) {
@@ -59,15 +66,18 @@ base::Result<void> update_install(Updates& updates, const SessionTest& session_l
   say(fmt::format("[update] installing {}", update->version));
   // Checked again on the very bytes that are unpacked.
   if (auto verified = update_package_verify(*update, *bytes); !verified) {
-    return failed(verified.error());
+    return failed(verified.error(), "check");
   }
-  if (!deps.installer.install) return failed("no installer on this platform");
+  if (!deps.installer.install) return failed("no installer on this platform", "install");
   platform::InstallPlan plan;
   plan.version = update->version;
   plan.package = *bytes;
   plan.before_exit = update->before_exit;
   plan.after_failed_exit = update->after_failed_exit;
-  if (auto installed = deps.installer.install(plan); !installed) return failed(installed.error());
+  if (auto installed = deps.installer.install(plan); !installed) {
+    const bool copy = installed.error().starts_with(platform::kNotInstalledCopy);
+    return failed(installed.error(), copy ? "copy" : "install");
+  }
   return base::Result<void>();
 }
 

@@ -18,11 +18,13 @@ std::pair<std::string, std::string> update_notice_texts(const std::string& versi
   if (mandatory) {
     if (portuguese) {
       return {fmt::format("Atualizando o Wendivalo para {}", version),
-              "Uma atualização obrigatória: ela instala agora que você saiu da sessão, e o "
-              "Wendivalo abre de novo sozinho."};
+              "Uma atualização obrigatória: ela é instalada quando você estiver fora de uma "
+              "sessão, e o Wendivalo abre de novo sozinho."};
     }
+    // A session may begin while it downloads, and the install then waits for
+    // its end: the notice stays true either way.
     return {fmt::format("Updating Wendivalo to {}", version),
-            "A required update: it installs now that you're out of a session, and Wendivalo opens "
+            "A required update: it installs once you're out of a session, and Wendivalo opens "
             "again by itself."};
   }
   if (portuguese) {

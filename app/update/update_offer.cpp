@@ -20,6 +20,16 @@ void update_set_state(Updates& updates, std::string state, double progress,
   updates.offer.offer->state = std::move(state);
   updates.offer.offer->progress = progress;
   updates.offer.offer->error = std::move(error);
+  updates.offer.offer->failure.reset();
+}
+
+void update_set_failed(Updates& updates, std::string error, std::string failure) {
+  std::lock_guard hold(updates.offer.lock);
+  if (!updates.offer.offer) return;
+  updates.offer.offer->state = "failed";
+  updates.offer.offer->progress = 0;
+  updates.offer.offer->error = std::move(error);
+  updates.offer.offer->failure = std::move(failure);
 }
 
 std::optional<UpdateOffer> update_offer_copy(Updates& updates) {

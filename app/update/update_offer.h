@@ -21,9 +21,13 @@ namespace wendivalo::app {
 using UpdateLog = std::function<void(const std::string&)>;
 UpdateLog update_log_default();
 
-// Replaces the offer's state, progress and error; nothing without an offer.
+// Replaces the offer's state, progress and error, and clears its failure
+// kind; nothing without an offer.
 void update_set_state(Updates& updates, std::string state, double progress,
                       std::optional<std::string> error);
+
+// The offer failed: state "failed", progress 0, the error and its kind.
+void update_set_failed(Updates& updates, std::string error, std::string failure);
 
 std::optional<UpdateOffer> update_offer_copy(Updates& updates);
 

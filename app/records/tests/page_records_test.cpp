@@ -121,10 +121,10 @@ TEST(import_progress, writes_running_failed_and_finished_imports) {
 }
 
 TEST(update_offer, keeps_the_error_of_a_failure_put_off_later) {
-  const UpdateOffer offer{"0.14.0", false, "later", 0.0, "download failed"};
-  EXPECT_EQ(
-      json::write_compact(update_offer_to_value(offer)),
-      R"({"version":"0.14.0","mandatory":false,"state":"later","progress":0.0,"error":"download failed"})");
+  const UpdateOffer offer{"0.14.0", false, "later", 0.0, "download failed", "download"};
+  EXPECT_EQ(json::write_compact(update_offer_to_value(offer)),
+            R"({"version":"0.14.0","mandatory":false,"state":"later","progress":0.0,)"
+            R"("error":"download failed","failure":"download"})");
   const UpdateOffer inf{"0.14.0", true, "downloading", std::numeric_limits<double>::infinity(),
                         std::nullopt};
   EXPECT_NE(json::write_compact(update_offer_to_value(inf)).find(R"("progress":null)"),

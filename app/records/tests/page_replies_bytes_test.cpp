@@ -149,7 +149,7 @@ StatusInputs every_field_inputs(const Settings& settings) {
   in.replaying = true;
   in.in_session = true;
   in.import = ImportProgress{7, "/home/ana/r/spa.ktf", 0.42, false, std::nullopt, "bad lap"};
-  in.update = UpdateOffer{"0.14.0", true, "later", 1.0, "download failed"};
+  in.update = UpdateOffer{"0.14.0", true, "later", 1.0, "download failed", "download"};
   in.features = FeatureState{"2024.10",
                              "Autumn set",
                              {{"a.one", true}, {"b.two", false}},
@@ -172,7 +172,8 @@ constexpr std::string_view kEveryFieldStatus =
     R"("label_pt":"Teclado · F9"},"microphone":"USB Mic"},"overlay":"top-left","radio_volume":80,)"
     R"("import":{"id":7,"recording":"/home/ana/r/spa.ktf","progress":0.42,"done":false,)"
     R"("sessions":null,"error":"bad lap"},"update":{"version":"0.14.0","mandatory":true,)"
-    R"("state":"later","progress":1.0,"error":"download failed"},"in_session":true,)"
+    R"("state":"later","progress":1.0,"error":"download failed","failure":"download"},)"
+    R"("in_session":true,)"
     R"("lmu":{"games":[{"id":"lmu","name":"Le Mans Ultimate","supported":true,"installed":true,)"
     R"("running":false},{"id":"f1_25","name":"F1 25","supported":true,"installed":true,)"
     R"("running":true},{"id":"iracing","name":"iRacing","supported":true,"installed":true,)"

@@ -235,6 +235,47 @@ TEST(update_install, refuses_a_bad_signature_before_the_installer_with_its_text)
   }
 }
 
+// The kind beside the error is what the pages word for the driver; any
+// later state clears it with the error.
+TEST(update_install, a_failure_names_what_failed) {
+  struct Case {
+    const char* name;
+    std::function<void(InstallRig&)> spoil;
+    std::string failure;
+  };
+  const Case cases[] = {
+      {"a 404", [](InstallRig& r) { r.status = 404; }, "download"},
+      {"a changed byte", [](InstallRig& r) { r.package[10] = 'q'; }, "check"},
+      {"another key",
+       [](InstallRig& r) {
+         r.updates.pending.update->signature =
+             sign_package(TestKey::make(), r.package, version_comment("0.13.9"));
+       },
+       "check"},
+      {"a copy that was not installed",
+       [](InstallRig& r) {
+         r.installer.result = base::fail(std::string(platform::kNotInstalledCopy) + ": /opt/w");
+       },
+       "copy"},
+      {"a new version that does not start",
+       [](InstallRig& r) {
+         r.installer.result = base::fail("cannot start the new version: No such file or directory");
+       },
+       "install"},
+  };
+  for (const Case& c : cases) {
+    InstallRig rig;
+    rig.offer(false);
+    c.spoil(rig);
+    ASSERT_FALSE(rig.run()) << c.name;
+    const std::optional<UpdateOffer> offer = update_offer_copy(rig.updates);
+    ASSERT_TRUE(offer && offer->error) << c.name;
+    EXPECT_EQ(offer->failure, c.failure) << c.name << ": " << *offer->error;
+    update_set_state(rig.updates, "downloading", 0, std::nullopt);
+    EXPECT_FALSE(update_offer_copy(rig.updates)->failure) << c.name;
+  }
+}
+
 TEST(update_install, a_second_run_during_a_download_is_refused_and_leaves_the_offer) {
   InstallRig rig;
   rig.offer(false);

@@ -45,13 +45,14 @@ TEST(update_notify, picks_the_language_from_the_setting_then_the_environment) {
       "Open Wendivalo to update: it closes for a moment and opens again by itself.";
   const std::string pt =
       "Abra o Wendivalo para atualizar: ele fecha por um instante e abre de novo sozinho.";
+  // True also when a session begins during the download and the install
+  // waits for its end.
   const std::string en_m =
-      "A required update: it installs now that you're out of a session, and Wendivalo opens again "
+      "A required update: it installs once you're out of a session, and Wendivalo opens again "
       "by itself.";
   const std::string pt_m =
-      "Uma atualização obrigatória: ela instala agora que você saiu da sessão, e o Wendivalo abre "
-      "de novo "
-      "sozinho.";
+      "Uma atualização obrigatória: ela é instalada quando você estiver fora de uma sessão, e o "
+      "Wendivalo abre de novo sozinho.";
   const Case cases[] = {
       {"en", {{"LANG", "pt_BR.UTF-8"}}, false, "Wendivalo 0.13.9 is ready", en},
       {std::nullopt, {{"LANG", "pt_PT.UTF-8"}}, false, "Wendivalo 0.13.9 está pronto", pt},
