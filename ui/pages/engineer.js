@@ -11,7 +11,7 @@ import { feature, gamesOn, renderers, invoke, reportError, refresh } from "../sh
 import { $, drawClass, drawText, drawShown, el } from "../shell/elements.js";
 import { showPage } from "../shell/nav.js";
 import { sessionName, clock, phaseName } from "../shell/format.js";
-import { PTT_OFF, gameShort, renderSiteNotice, refreshSiteFlags } from "../account/site.js";
+import { PTT_OFF, gameName, gameShort, renderSiteNotice, refreshSiteFlags } from "../account/site.js";
 import { isAdmin, aiOn, needsSignIn, accountLine, signIn } from "../account/account.js";
 import { clipManifest, lang, ensureAudio } from "../radio/voices.js";
 import { speak, stopAllVoices } from "../radio/player.js";
@@ -373,13 +373,27 @@ function engSessionCard(s) {
   drawText($("s-you"), youLabel(s.game_state));
 }
 
+// The game whose data comes in: Le Mans Ultimate's shared memory, else the
+// other link; null while none does.
+function engLinkedGame(s, other) {
+  if (s.shm_connected) return "lmu";
+  if (!other) return null;
+  return other === s.f1 ? "f1_25" : "iracing";
+}
+
 function engHealth(a) {
   const s = a.lmu || {};
   const games = engGames(s);
   const other = engOtherLink(s);
   const running = games.find((g) => g.running);
+  const linked = engLinkedGame(s, other);
   if (running) {
     setHealth("h-game", running.supported || gamesOn().includes(running.id) ? "ok" : "warn", String(running.name));
+  } else if (linked) {
+    // Data with no game process seen on this PC (a console, another PC, a
+    // process name the list does not know): the game is the one it comes from.
+    const entry = games.find((g) => g.id === linked);
+    setHealth("h-game", "ok", entry && entry.name ? String(entry.name) : gameName(linked));
   } else {
     const installed = games.filter((g) => g.installed).map((g) => gameShort(g.id));
     setHealth("h-game", "", installed.length ? t("health.installed", { games: installed.join(", ") }) : t("health.none_found"));

@@ -30,6 +30,7 @@ function ntLabel(node, key) {
 
 // The update dialog and box.
 var updateClosing = false;
+const UPDATE_FAILURES = ["download", "check", "install", "copy"];
 
 function updateCloseDialog() {
   const dialog = $("update-dialog");
@@ -71,7 +72,9 @@ function renderUpdate(u, inSession) {
     const value = typeof u.progress === "number" && Number.isFinite(u.progress) ? u.progress : 0;
     if (bar.value !== value) bar.value = value;
   }
-  drawText($("ud-error"), failed ? t("update.failed", { m: u.error || "" }) : "");
+  // The driver reads what failed in his own words; the updater's own text is in the log.
+  const why = UPDATE_FAILURES.includes(u.failure) ? u.failure : "other";
+  drawText($("ud-error"), failed ? t("update.failed", { m: t("update.failure." + why) }) : "");
   const notNow = $("ud-not-now");
   const now = $("ud-now");
   drawHidden(notNow, required);

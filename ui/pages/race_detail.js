@@ -26,10 +26,12 @@ function svgEl(tag, attrs) {
 }
 
 // Whole milliseconds first, so that 59.9996 s reads 1:00.000 and never 0:60.000.
+// The seconds take the interface language's decimal mark, as every other
+// number beside them does.
 export function lapTime(s) {
   const ms = Math.round(Number(s) * 1000);
   const m = Math.floor(ms / 60000);
-  return m + ":" + ((ms - m * 60000) / 1000).toFixed(3).padStart(6, "0");
+  return m + ":" + racesNum((ms - m * 60000) / 1000, 3, 2);
 }
 
 function driveJoined(rows, i) {
@@ -54,7 +56,8 @@ export function renderDriving(box, drive) {
   const offered = driveOffered(drive);
   if (offered.length === 0) {
     driveSelect = null;
-    box.append(el("div", { class: "empty" }, t("drive.no_laps")));
+    // A session still going may have laps whose rows are not saved yet.
+    box.append(el("div", { class: "empty" }, t(drive.live ? "drive.live" : "drive.no_laps")));
     return;
   }
   const timed = offered.filter((o) => o.lap.time_s > 0);

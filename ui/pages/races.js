@@ -41,10 +41,11 @@ function statusName(status) {
 // A number in the interface language's own digits; one formatter per language
 // and precision, as making one costs more than a whole row.
 var racesFormats = {};
-export function racesNum(n, digits = 0) {
-  const key = uiLang + "|" + digits;
+export function racesNum(n, digits = 0, wholeDigits = 1) {
+  const key = uiLang + "|" + digits + "|" + wholeDigits;
   if (!racesFormats[key]) {
-    racesFormats[key] = new Intl.NumberFormat(uiLang, { minimumFractionDigits: digits, maximumFractionDigits: digits });
+    racesFormats[key] = new Intl.NumberFormat(uiLang, { minimumFractionDigits: digits, maximumFractionDigits: digits,
+      minimumIntegerDigits: wholeDigits });
   }
   return racesFormats[key].format(Number(n));
 }
@@ -165,9 +166,13 @@ export async function loadRaces() {
 
 function raceRow(rec, syncOn) {
   const restarts = rec.restarts > 0 ? " · ↻" + rec.restarts : "";
+  const chip = raceChip(rec);
+  // One state a row: a chip that tells a fault, or the race page's own step,
+  // says what the sync line would, so the line stays out.
+  const sync = syncOn && !(chip && (chip.classList.contains("bad") || chip.dataset.step === "page")) ? syncLine(rec) : null;
   return el("button", { class: "race-row", type: "button", "data-id": String(rec.id), onclick: () => openRace(rec) },
     el("div", { class: "cell-when" }, el("div", { class: "when" }, when(rec.started_unix)),
-      el("div", { class: "muted small game" }, gameName(rec.sim)), syncOn ? syncLine(rec) : null),
+      el("div", { class: "muted small game" }, gameName(rec.sim)), sync),
     el("div", { class: "what" }, el("span", { class: "badge" }, kindName(rec.kind)), " ",
       el("b", { class: "track" }, rec.track === null || rec.track === undefined ? "" : rec.track),
       el("div", { class: "muted small car" }, rec.model || rec.vehicle || "")),
@@ -175,7 +180,7 @@ function raceRow(rec, syncOn) {
       el("div", { class: "muted small" }, t("races.in_class", { class: rec.class }))),
     el("div", { class: "muted best-lap" }, rec.best_lap_s > 0 ? lapTime(rec.best_lap_s) : "—"),
     el("div", { class: "cell-status" }, el("span", { class: "status " + String(rec.status) }, statusName(rec.status) + restarts),
-      raceChip(rec)));
+      chip));
 }
 
 function syncLine(rec) {
@@ -308,6 +313,7 @@ export function raceChip(rec) {
   }
   if (!step) return null;
   const chip = el("span", { class: "pipe" + (step.state ? " " + step.state : "") }, step.text);
+  if (step === s.page) chip.dataset.step = "page";
   return step.why ? tip(chip, step.why) : chip;
 }
 
@@ -446,8 +452,10 @@ function renderSession(rec, samples, ai) {
   const laps = Array.isArray(a.laps) ? a.laps.filter((l) => l && typeof l === "object") : [];
   const timed = racesTimed(laps);
   const best = timed.length ? Math.min(...timed.map((l) => l.time_s)) : null;
+  // A session still going has its rows saved as it goes, or only at its end.
   const drive = { laps, samples: Array.isArray(samples) && Array.isArray(samples[ai]) ? samples[ai] : [],
-    events: Array.isArray(a.events) ? a.events.filter((e) => e && typeof e === "object") : [] };
+    events: Array.isArray(a.events) ? a.events.filter((e) => e && typeof e === "object") : [],
+    live: rec.status === "in_progress" };
   const parts = [el("div", { class: "tiles" },
     tile(t(rec.kind === "race" ? "race.grid_finish" : "race.position"), resultText(rec, attempts[ai])),
     tile(t("race.best_lap"), best === null ? "—" : lapTime(best)),
@@ -467,7 +475,7 @@ function renderSession(rec, samples, ai) {
     const rows = timed.map((l) => el("tr", l.time_s === best ? { class: "lap-best" } : {},
       el("td", { class: "mono" }, String(l.lap)),
       el("td", { class: "mono" }, lapTime(l.time_s)),
-      el("td", { class: "mono" }, l.time_s === best ? t("race.best") : "+" + (l.time_s - best).toFixed(3)),
+      el("td", { class: "mono" }, l.time_s === best ? t("race.best") : "+" + racesNum(l.time_s - best, 3)),
       el("td", {}, t("race.p_in_class", { n: l.class_place })),
       el("td", { class: "mono" }, l.fuel_used_l > 0 ? racesNum(l.fuel_used_l, 1) + " L" : "—")));
     parts.push(el("div", { class: "card table-card laps" }, el("table", {},

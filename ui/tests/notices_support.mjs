@@ -36,8 +36,9 @@ function minisignKey() {
 // apart; with `hold` the last piece waits for `release()`, so a test sees
 // the download running however slow the machine. `caFile`, `publicKey` and
 // `url` go to startBridge.
+// `tamper`: the package served is not the one signed.
 export async function updateServer({ version = "0.13.9", required = false, pieces = 4, pieceDelayMs = 0,
-  hold = false } = {}) {
+  hold = false, tamper = false } = {}) {
   let release = () => {};
   const held = hold ? new Promise((resolve) => { release = resolve; }) : null;
   const dir = mkdtempSync(path.join(tmpdir(), "wendivalo-update-"));
@@ -50,7 +51,7 @@ export async function updateServer({ version = "0.13.9", required = false, piece
   // Not a real package: this bridge is no installed copy, so the run fails
   // after a verified download whatever the package holds.
   const pkg = randomBytes(40000);
-  const signature = signer.signature(pkg, version);
+  const signature = signer.signature(tamper ? randomBytes(40000) : pkg, version);
   const requests = [];
   const sockets = new Set();
   const packagePath = `/download/wendivalo-${version}-linux-x86_64.tar.gz`;

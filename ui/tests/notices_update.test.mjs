@@ -78,8 +78,10 @@ describe("a real optional offer", () => {
     await until(page, () => document.getElementById("ud-now").textContent === "Try again");
     assert.deepEqual(await dialogLooks(page), { title: "Wendivalo 0.13.9 didn't install", notNow: true,
       now: "Try again", progress: false });
-    assert.match(await text(page, "ud-error"),
-      /^The update didn't go through: this copy was not installed from an update package: \//);
+    // The driver's words for what failed; the updater's own text stays in the log.
+    assert.equal(await text(page, "ud-error"), "The update didn't go through: this copy of Wendivalo can't update " +
+      "itself. Install the new version from its package.");
+    assert.match((await bridge.invoke("status")).update.error, /^this copy was not installed from an update package: \//);
     assert.equal(await page.evaluate(() => document.getElementById("ud-now").disabled), false);
     await page.screenshot({ path: path.join(shotsDir, "notices-update-failed-en.png") });
 
@@ -87,9 +89,27 @@ describe("a real optional offer", () => {
     await bridge.invoke("set_ui_language", { language: "pt-BR" });
     await until(page, () => document.getElementById("ud-now").textContent === "Tentar de novo");
     assert.equal(await text(page, "ud-title"), "O Wendivalo 0.13.9 não foi instalado");
-    assert.match(await text(page, "ud-error"), /^A atualização não deu certo: this copy was not installed/);
+    assert.equal(await text(page, "ud-error"), "A atualização não deu certo: esta cópia do Wendivalo não se " +
+      "atualiza sozinha. Instale a nova versão pelo pacote dela.");
     assert.equal(await text(page, "ud-not-now"), "Agora não");
     await page.screenshot({ path: path.join(shotsDir, "notices-update-failed-pt.png") });
+    await context.close();
+  });
+});
+
+describe("a real package that is not the one signed", () => {
+  test("fails its check, and the Portuguese dialog says so in Portuguese", LIMIT, async () => {
+    const { bridge, page, context } = await realUpdate({ tamper: true });
+    await bridge.invoke("set_ui_language", { language: "pt-BR" });
+    await until(page, () => document.documentElement.lang === "pt-BR" && document.getElementById("update-dialog").open);
+    await page.click("#ud-now");
+    await until(page, () => document.getElementById("ud-now").textContent === "Tentar de novo");
+    assert.equal((await bridge.invoke("status")).update.error, "the update signature does not match the package");
+    const dialog = await page.evaluate(() => document.getElementById("update-dialog").innerText);
+    assert.equal(await text(page, "ud-error"), "A atualização não deu certo: o download não passou na verificação " +
+      "de segurança, então nada foi instalado. Tente de novo mais tarde.");
+    assert.doesNotMatch(dialog, /signature|package|update/i, "no English in the Portuguese dialog");
+    await page.screenshot({ path: path.join(shotsDir, "notices-update-check-failed-pt.png") });
     await context.close();
   });
 });

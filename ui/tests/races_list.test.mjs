@@ -171,8 +171,10 @@ describe("the races list", () => {
     });
     await redraw(page);
     const lines = (await listRows(page)).map((r) => [r.id, r.sync]);
+    // A failed send is told once, by the row's chip.
     assert.deepEqual(lines, [["srv", "Saved online"], ["a", "Only on this PC"], ["b", null], ["c", "Only on this PC"],
-      ["d", "Upload failed"]]);
+      ["d", null]]);
+    assert.equal((await listRows(page)).find((r) => r.id === "d").chip, "Couldn't send");
     // Signed in, before the server's steps were read: no line; after: waiting.
     await page.evaluate(() => {
       app = Object.assign({}, app, { signed_in: true });
@@ -192,6 +194,45 @@ describe("the races list", () => {
     await redraw(page);
     assert.deepEqual((await listRows(page)).map((r) => r.sync), [null, null, null, null, null]);
     await context.close();
+  });
+
+  test("one state a row: a fault or the race page's step goes in the chip alone, in both languages", LIMIT, async () => {
+    const texts = {
+      en: { failed: "Upload failed", sending: "Waiting to send", send: "Couldn't send", saved: "Saved online",
+        uploading: "Uploading 50%", waiting: "Waiting to upload" },
+      "pt-BR": { failed: "Falha no envio", sending: "Aguardando envio", send: "Não foi enviada", saved: "Salva online",
+        uploading: "Enviando 50%", waiting: "Aguardando envio" },
+    };
+    for (const lang of ["en", "pt-BR"]) {
+      const l = texts[lang];
+      const cases = [
+        ["a driver's recording upload failed while the race waits", false, {}, {},
+          [{ name: "1000-lmu", state: "failed", sent: 0, total: 5, error: "disk full" }], [null, l.failed]],
+        ["a driver's failed send", false, {}, { r: "backend 502" }, [], [null, l.send]],
+        ["a driver's race waiting, nothing wrong", false, {}, {}, [], [l.waiting, null]],
+        ["an administrator's race waiting to be sent", true, {}, {}, [], [null, l.sending]],
+        ["an administrator's saved race uploading: two steps, no fault", true,
+          { r: { charts: true, uploads: [{ device: "RIG-2", state: "uploading", sent: 1, total: 2, updated_at: NOW_S }] } },
+          {}, [], [l.saved, l.uploading]],
+      ];
+      for (const [name, admin, server, errors, uploads, want] of cases) {
+        const { page, context, native } = await open(admin ? { admin: true, lang } : { signedIn: true, lang });
+        await until(page, (x) => uiLang === x, lang);
+        native.replies.list_sessions = [savedRace({ id: "r", started_unix: 1000 })];
+        await page.evaluate(([s, e, u]) => {
+          app = Object.assign({}, app, { signed_in: true });
+          pipe.read = true;
+          pipe.server = s;
+          pipe.local = { device: "SIM-PC", uploads: u, sync_errors: e };
+        }, [server, errors, uploads]);
+        await page.click('.nav-item[data-page="races"]');
+        await until(page, () => document.querySelectorAll(".race-row").length === 1);
+        await redraw(page);
+        const row = (await listRows(page))[0];
+        assert.deepEqual([row.sync, row.chip], want, `${lang}: ${name}`);
+        await context.close();
+      }
+    }
   });
 
   test("a driver's chip: a failed send with its error as the tip, nothing while it uploads", LIMIT, async () => {
@@ -259,7 +300,7 @@ describe("the races list", () => {
       ["another PC uploading, heard 5 min ago", { uploads: [{ device: "RIG-2", state: "uploading", sent: 120e6, total: 950e6,
         updated_at: NOW_S - 300 }] }, {}, "upload", "Uploading 12%|RIG-2 · 120 of 950 MB · last heard 5 min ago"],
       ["another PC heard 2 min ago", { uploads: [{ device: "RIG-2", state: "recording", updated_at: NOW_S - 150 }] }, {},
-        "upload", "Recording|RIG-2"],
+        "upload", "Still recording|RIG-2"],
       ["another PC sent long ago", { uploads: [{ device: "RIG-2", state: "sent", total: 2e9, updated_at: NOW_S - 3600 }] }, {},
         "upload", "Recording sent|RIG-2 · 2,000 MB"],
       ["another PC off", { uploads: [{ device: "RIG-2", state: "off", updated_at: 0 }] }, {}, "upload",
@@ -357,6 +398,50 @@ describe("a race's page", () => {
     await page.click("#race-back");
     assert.equal(await page.isVisible("#races-list-view"), true);
     assert.equal(await page.evaluate(() => openRec), null);
+    await context.close();
+  });
+
+  test("a race still going: its laps so far, and no 'No laps driven' under them", LIMIT, async () => {
+    const live = savedRace({ id: "r3", status: "in_progress",
+      attempt: { outcome: "in_progress", laps: [lap(1, 90.5, 0, 60), lap(2, 89.25, 61, 130)], events: [] } });
+    for (const lang of ["en", "pt-BR"]) {
+      const { page, context } = await open({ lang }, { list_sessions: [live, savedRace({ id: "r4", started_unix: 900 })] });
+      await until(page, (x) => uiLang === x, lang);
+      await page.click('.nav-item[data-page="races"]');
+      await page.click('.race-row[data-id="r3"]');
+      await until(page, () => document.querySelector("#rd-body .driving .empty") !== null);
+      assert.equal(await page.$$eval("#rd-body .laps tbody tr", (trs) => trs.length), 2);
+      assert.equal(await page.textContent("#rd-body .driving .empty"), lang === "en"
+        ? "This session is still going: its laps' charts show once it ends."
+        : "Esta sessão ainda está em andamento: os gráficos das voltas aparecem quando ela terminar.");
+      // A finished race without its rows still says it has none.
+      await page.click("#race-back");
+      await page.click('.race-row[data-id="r4"]');
+      await until(page, () => openRec && openRec.id === "r4" && document.querySelector("#rd-body .driving .empty") !== null);
+      assert.equal(await page.textContent("#rd-body .driving .empty"), lang === "en"
+        ? "No laps driven in this attempt." : "Nenhuma volta nesta tentativa.");
+      await context.close();
+    }
+  });
+
+  test("in Portuguese every number of the lap table takes the decimal comma", LIMIT, async () => {
+    const race = savedRace({ attempt: { outcome: "finished", events: [],
+      laps: [lap(1, 90.5, 0, 60, { fuel_used_l: 1.55 }), lap(2, 89.194, 61, 130), lap(3, 125.75, 131, 200)] } });
+    const { page, context } = await open({ lang: "pt-BR" }, { list_sessions: [race] });
+    await until(page, () => uiLang === "pt-BR");
+    await page.click('.nav-item[data-page="races"]');
+    await until(page, () => document.querySelector(".race-row") !== null);
+    assert.equal((await listRows(page))[0].best, "1:29,250");
+    await page.click(".race-row");
+    await until(page, () => document.querySelector("#rd-body .laps") !== null);
+    const table = await page.$$eval("#rd-body .laps tbody tr", (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+    assert.deepEqual(table, [
+      ["1", "1:30,500", "+1,306", "P3 na classe", "1,6 L"],
+      ["2", "1:29,194", "melhor", "P3 na classe", "1,5 L"],
+      ["3", "2:05,750", "+36,556", "P3 na classe", "1,5 L"],
+    ]);
+    const tiles = await page.$$eval("#rd-body .tiles > *", (ts) => ts.map((x) => x.textContent));
+    assert.match(tiles[1], /1:29,194/);
     await context.close();
   });
 
@@ -465,6 +550,16 @@ describe("a race's page", () => {
       }
       assert.deepEqual(steps, ["Race page On the server", "Recording Recording sent 12 MB", "Review Reviewed",
         "Scores Accuracy 87 · Voice — Open review"]);
+      // The recording step of a race still recording says more than its own label.
+      await page.evaluate(() => {
+        pipe.local = { device: "SIM-PC", uploads: [{ name: "1000-lmu", state: "recording", sent: 0, total: 0 }], sync_errors: {} };
+      });
+      await page.click("#race-back");
+      await page.click(".race-row");
+      await until(page, () => document.querySelectorAll("#rd-pipeline .pipe-step").length === 4 &&
+        document.querySelectorAll("#rd-pipeline .pipe-step")[1].innerText.includes("recording"));
+      assert.equal(await page.$eval("#rd-pipeline .pipe-step:nth-child(2)", (x) => x.innerText.replace(/\s+/g, " ").trim()),
+        "Recording Still recording");
       await page.click("#rd-pipeline button");
       assert.equal(await page.evaluate(() => document.getElementById("page-reviews").classList.contains("active")), true);
       assert.deepEqual(await page.evaluate(() => pendingReview),

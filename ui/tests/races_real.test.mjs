@@ -139,9 +139,11 @@ async function racesOn(lang) {
 const texts = {
   en: { saved: "Saved online", title: "Race · Circuit de Monaco", finished: "Finished", page: "On the server",
     review: "Reviewed", chip: "Uploading 12%", scores: "Accuracy 87 · Voice —", laps: "Lap 4 · 0:38.051  ★ fastest",
+    best: "0:38.051", point: ".", other: ",",
     why: "RIG-2 · 120 of 950 MB · last heard 5 min ago", ask: "Delete this race?" },
   "pt-BR": { saved: "Salva online", title: "Corrida · Circuit de Monaco", finished: "Terminada", page: "No servidor",
-    review: "Avaliada", chip: "Enviando 12%", scores: "Precisão 87 · Voz —", laps: "Volta 4 · 0:38.051  ★ mais rápida",
+    review: "Avaliada", chip: "Enviando 12%", scores: "Precisão 87 · Voz —", laps: "Volta 4 · 0:38,051  ★ mais rápida",
+    best: "0:38,051", point: ",", other: ".",
     why: "RIG-2 · 120 de 950 MB · último sinal há 5 min", ask: "Apagar esta corrida?" },
 };
 
@@ -164,7 +166,7 @@ for (const lang of ["en", "pt-BR"]) {
       assert.equal(here.track, "Circuit de Monaco");
       assert.equal(here.car, "McLaren", "an empty server model leaves this PC's");
       assert.equal(here.result, "P4 → P11");
-      assert.equal(here.best, "0:38.051");
+      assert.equal(here.best, l.best);
       assert.equal(here.game, "EA SPORTS F1® 25");
       assert.equal(here.status, l.finished);
       assert.equal(here.sync, l.saved);
@@ -193,6 +195,15 @@ for (const lang of ["en", "pt-BR"]) {
       assert.equal(steps[3], "ok:" + l.scores);
       const best = await page.$$eval("#rd-body .laps tr.lap-best td:nth-child(1)", (tds) => tds.map((td) => td.textContent));
       assert.deepEqual(best, ["4", "5"], "laps 4 and 5 share the best time");
+      // Times, gaps and fuel of the real laps, all with the language's own decimal mark.
+      const cells = await page.$$eval("#rd-body .laps tbody tr", (trs) => trs.flatMap((tr) =>
+        [1, 2, 4].map((i) => tr.cells[i].textContent)));
+      const numbers = cells.filter((c) => /\d[.,]\d/.test(c));
+      assert.ok(numbers.length >= 3, cells.join(" | "));
+      for (const c of numbers) {
+        assert.ok(c.includes(l.point) && !c.includes(l.other), `${lang}: ${c}`);
+      }
+      assert.ok(cells.some((c) => c.startsWith("+")), "a gap to the best");
       const selected = await page.$eval("#rd-body select", (s) => s.selectedOptions[0].textContent);
       assert.equal(selected, l.laps);
       assert.equal(await page.$$eval("#rd-body .line-chart", (c) => c.length), 4);

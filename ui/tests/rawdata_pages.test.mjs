@@ -61,6 +61,20 @@ const suite = pageSuite({
 });
 
 describe("the Raw data page", () => {
+  test("the Recording card, then the recordings list, then the administrators' cards", LIMIT, async () => {
+    const { page, context } = await rawDataPage();
+    const tops = await page.evaluate(() => Object.fromEntries(["rec-live", "rec-source", "rec-list", "compat-card",
+      "srv-card", "resend-card"].map((id) => [id, document.getElementById(id).closest(".card, .rec-head, .rec-list")
+      .getBoundingClientRect().top])));
+    const order = Object.keys(tops).sort((a, b) => tops[a] - tops[b]);
+    assert.deepEqual(order, ["rec-live", "rec-source", "rec-list", "compat-card", "srv-card", "resend-card"]);
+    await page.screenshot({ path: path.join(shotsDir, "rawdata-page-en.png"), fullPage: true });
+    await context.close();
+    const pt = await rawDataPage("pt-BR");
+    await pt.page.screenshot({ path: path.join(shotsDir, "rawdata-page-pt.png"), fullPage: true });
+    await pt.context.close();
+  });
+
   test("lists this PC's recordings newest first with size, game data and version; the live line", LIMIT, async () => {
     const { page, context } = await rawDataPage();
     const list = await rows(page);
