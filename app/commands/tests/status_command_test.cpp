@@ -78,7 +78,7 @@ std::string status_golden(const std::string& url) {
          R"("import":{"id":3,"recording":"/rec/a","progress":1.0,"done":true,"sessions":2,)"
          R"("error":null},)"
          R"("update":{"version":"0.14.0","mandatory":false,"state":"ask","progress":0.0,)"
-         R"("error":null},"in_session":true})";
+         R"("error":null,"failure":null},"in_session":true})";
 }
 
 TEST(status, writes_its_24_keys_in_order_against_the_golden_reply) {
@@ -241,11 +241,11 @@ TEST(status, copies_the_import_and_the_offer_or_gives_null) {
   }
   {
     std::lock_guard<std::mutex> lock(rig.updates.offer.lock);
-    rig.updates.offer.offer = UpdateOffer{"0.14.0", true, "failed", 0.5, "disk full"};
+    rig.updates.offer.offer = UpdateOffer{"0.14.0", true, "failed", 0.5, "disk full", "install"};
   }
   EXPECT_EQ(rig.key("update"),
             R"({"version":"0.14.0","mandatory":true,"state":"failed","progress":0.5,)"
-            R"("error":"disk full"})");
+            R"("error":"disk full","failure":"install"})");
 }
 
 TEST(status, lists_every_switch_and_the_values_only_when_the_set_has_some) {

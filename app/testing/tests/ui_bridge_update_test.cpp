@@ -157,7 +157,8 @@ TEST(ui_bridge_update, status_shows_the_offer_rising_while_update_now_downloads)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_EQ(before,
-            R"({"version":"0.13.9","mandatory":false,"state":"ask","progress":0.0,"error":null})");
+            R"({"version":"0.13.9","mandatory":false,"state":"ask","progress":0.0,"error":null,)"
+            R"("failure":null})");
   auto run = std::async(std::launch::async, [&] { return bridge.invoke("update_now"); });
   std::vector<std::string> seen;
   while (run.wait_for(std::chrono::milliseconds(30)) != std::future_status::ready) {
@@ -174,7 +175,7 @@ TEST(ui_bridge_update, status_shows_the_offer_rising_while_update_now_downloads)
     EXPECT_TRUE(entry.starts_with(
         R"({"version":"0.13.9","mandatory":false,"state":"downloading","progress":)"))
         << entry;
-    EXPECT_TRUE(entry.ends_with(R"(,"error":null})")) << entry;
+    EXPECT_TRUE(entry.ends_with(R"(,"error":null,"failure":null})")) << entry;
     const std::size_t at = entry.find("\"progress\":") + 11;
     progress.push_back(std::stod(entry.substr(at)));
   }
@@ -184,6 +185,7 @@ TEST(ui_bridge_update, status_shows_the_offer_rising_while_update_now_downloads)
   EXPECT_TRUE(last.starts_with(
       R"({"version":"0.13.9","mandatory":false,"state":"failed","progress":0.0,"error":"this copy was not installed)"))
       << last;
+  EXPECT_TRUE(last.ends_with(R"(,"failure":"copy"})")) << last;
 }
 
 TEST(ui_bridge_update, an_http_override_fails_every_check_without_a_request) {
