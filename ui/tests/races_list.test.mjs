@@ -3,12 +3,14 @@
 // race stands, overlapping redraws, the detail body and the delete flow.
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
+import path from "node:path";
+import { shotsDir } from "./harness.mjs";
 import { LIMIT } from "./limits.mjs";
 import { NOW_S, lap, listRows, racesPage, savedRace } from "./races_support.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { deferred, realDelay, until } from "./page_support.mjs";
 
-const suite = pageSuite();
+const suite = pageSuite({ shots: true });
 
 const open = (options = {}, replies = {}) => racesPage(suite.chrome.browser, suite.bridge.origin, replies, options);
 
@@ -230,6 +232,7 @@ describe("the races list", () => {
         await redraw(page);
         const row = (await listRows(page))[0];
         assert.deepEqual([row.sync, row.chip], want, `${lang}: ${name}`);
+        if (cases[0][0] === name) await page.screenshot({ path: path.join(shotsDir, `races-row-upload-failed-${lang}.png`) });
         await context.close();
       }
     }
@@ -414,6 +417,7 @@ describe("a race's page", () => {
       assert.equal(await page.textContent("#rd-body .driving .empty"), lang === "en"
         ? "This session is still going: its laps' charts show once it ends."
         : "Esta sessão ainda está em andamento: os gráficos das voltas aparecem quando ela terminar.");
+      await page.screenshot({ path: path.join(shotsDir, `races-live-${lang}.png`), fullPage: true });
       // A finished race without its rows still says it has none.
       await page.click("#race-back");
       await page.click('.race-row[data-id="r4"]');
@@ -442,6 +446,7 @@ describe("a race's page", () => {
     ]);
     const tiles = await page.$$eval("#rd-body .tiles > *", (ts) => ts.map((x) => x.textContent));
     assert.match(tiles[1], /1:29,194/);
+    await page.screenshot({ path: path.join(shotsDir, "races-laps-pt-BR.png"), fullPage: true });
     await context.close();
   });
 
@@ -560,6 +565,7 @@ describe("a race's page", () => {
         document.querySelectorAll("#rd-pipeline .pipe-step")[1].innerText.includes("recording"));
       assert.equal(await page.$eval("#rd-pipeline .pipe-step:nth-child(2)", (x) => x.innerText.replace(/\s+/g, " ").trim()),
         "Recording Still recording");
+      await page.locator("#rd-pipeline").screenshot({ path: path.join(shotsDir, "races-steps-recording-en.png") });
       await page.click("#rd-pipeline button");
       assert.equal(await page.evaluate(() => document.getElementById("page-reviews").classList.contains("active")), true);
       assert.deepEqual(await page.evaluate(() => pendingReview),

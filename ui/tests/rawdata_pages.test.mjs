@@ -68,10 +68,12 @@ describe("the Raw data page", () => {
       .getBoundingClientRect().top])));
     const order = Object.keys(tops).sort((a, b) => tops[a] - tops[b]);
     assert.deepEqual(order, ["rec-live", "rec-source", "rec-list", "compat-card", "srv-card", "resend-card"]);
-    await page.screenshot({ path: path.join(shotsDir, "rawdata-page-en.png"), fullPage: true });
+    await page.locator("#compat-card").scrollIntoViewIfNeeded();
+    await page.screenshot({ path: path.join(shotsDir, "rawdata-page-en.png") });
     await context.close();
     const pt = await rawDataPage("pt-BR");
-    await pt.page.screenshot({ path: path.join(shotsDir, "rawdata-page-pt.png"), fullPage: true });
+    await pt.page.locator("#compat-card").scrollIntoViewIfNeeded();
+    await pt.page.screenshot({ path: path.join(shotsDir, "rawdata-page-pt.png") });
     await pt.context.close();
   });
 
