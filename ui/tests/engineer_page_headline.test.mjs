@@ -194,7 +194,8 @@ const HEALTH = [
   ["Le Mans Ultimate's shared memory wins over the F1 link", statusReply({}, lmuRace({
     session_info: { session: "QUALIFY1", trackName: "Spa" }, shm_synced: false,
     f1: f1Link({ connected: true, in_session: true, session: "race" }) })),
-  { "h-game": ["", "None found"], "h-data": ["warn", "Connected (basic)"], "h-session": ["ok", "Qualifying"],
+  // No game process listed: the card names the game whose data comes in.
+  { "h-game": ["ok", "Le Mans Ultimate"], "h-data": ["warn", "Connected (basic)"], "h-session": ["ok", "Qualifying"],
     "h-rec": ["", "Off"] }],
 ];
 
