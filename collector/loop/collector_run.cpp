@@ -69,9 +69,8 @@ base::Result<void> collector_run(const CollectorConfig& config,
   folder->timeline = std::move(timeline);
 
   if (auto m = collector_write_meta(*folder); !m) return m;
-  if (auto a = timeline_append(
-          *folder, "collector_started",
-          json::make_object({{"version", json::make_text(app_version())}}));
+  if (auto a = timeline_append(*folder, "collector_started",
+                               json::make_object({{"version", json::make_text(app_version())}}));
       !a) {
     return a;
   }
