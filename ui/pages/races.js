@@ -268,6 +268,8 @@ export function raceStatus(rec) {
   let page;
   if (err !== null) page = { state: "bad", text: t("pipe.page_failed"), why: err };
   else if (srv) page = { state: "ok", text: t(srv.charts === true ? "pipe.page_saved" : "pipe.page_saved_nocharts") };
+  // A race the server's own list gave is on the server, whether or not its steps were read.
+  else if (rec.remote) page = { state: "ok", text: t("pipe.page_saved") };
   else if (rec.status === "in_progress") page = { state: "", text: t("pipe.page_live") };
   else page = { state: "busy", text: t("pipe.page_sending") };
 

@@ -201,9 +201,9 @@ describe("the races list", () => {
   test("one state a row: a fault or the race page's step goes in the chip alone, in both languages", LIMIT, async () => {
     const texts = {
       en: { failed: "Upload failed", sending: "Waiting to send", send: "Couldn't send", saved: "Saved online",
-        uploading: "Uploading 50%", waiting: "Waiting to upload" },
+        uploading: "Uploading 50%", waiting: "Waiting to upload", notReviewed: "Not reviewed" },
       "pt-BR": { failed: "Falha no envio", sending: "Aguardando envio", send: "Não foi enviada", saved: "Salva online",
-        uploading: "Enviando 50%", waiting: "Aguardando envio" },
+        uploading: "Enviando 50%", waiting: "Aguardando envio", notReviewed: "Sem avaliação" },
     };
     for (const lang of ["en", "pt-BR"]) {
       const l = texts[lang];
@@ -213,14 +213,17 @@ describe("the races list", () => {
         ["a driver's failed send", false, {}, { r: "backend 502" }, [], [null, l.send]],
         ["a driver's race waiting, nothing wrong", false, {}, {}, [], [l.waiting, null]],
         ["an administrator's race waiting to be sent", true, {}, {}, [], [null, l.sending]],
+        ["an administrator's race from the server's list, its steps not read", true, {}, {}, [],
+          [l.saved, l.notReviewed], true],
         ["an administrator's saved race uploading: two steps, no fault", true,
           { r: { charts: true, uploads: [{ device: "RIG-2", state: "uploading", sent: 1, total: 2, updated_at: NOW_S }] } },
           {}, [], [l.saved, l.uploading]],
       ];
-      for (const [name, admin, server, errors, uploads, want] of cases) {
+      for (const [name, admin, server, errors, uploads, want, remote] of cases) {
         const { page, context, native } = await open(admin ? { admin: true, lang } : { signedIn: true, lang });
         await until(page, (x) => uiLang === x, lang);
-        native.replies.list_sessions = [savedRace({ id: "r", started_unix: 1000 })];
+        if (remote) native.replies.server_sessions = [serverRace({ id: "r" })];
+        else native.replies.list_sessions = [savedRace({ id: "r", started_unix: 1000 })];
         await page.evaluate(([s, e, u]) => {
           app = Object.assign({}, app, { signed_in: true });
           pipe.read = true;
