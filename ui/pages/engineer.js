@@ -62,7 +62,8 @@ function engTipApplies(a) {
 function raceHeadline(a) {
   const s = (a && a.lmu) || {};
   const games = engGames(s);
-  const pressStart = a && a.engineer_on ? "" : t("hl.press_start");
+  // The hint names the button: only where it reads Start engineer.
+  const pressStart = a && (a.engineer_on || needsSignIn(a)) ? "" : t("hl.press_start");
   const lmuLinked = s.shm_connected === true;
   if (s.error) return ["bad", t("hl.error"), String(s.error)];
   const ir = s.iracing;
