@@ -13,6 +13,9 @@ import { loadProfile } from "../pages/amount.js";
 
 var volumeDragging = false;
 export var picking = false;
+// The words a pick ended with when it brought no button (a text key): they
+// stand until the driver acts on push-to-talk again, whatever the rounds say.
+var pickNote = null;
 export var micsLoaded = false;
 var compatBusy = false;
 var irBusy = false;
@@ -65,13 +68,17 @@ export function pttMissing(a) {
   return ptt.enabled === true && !!ptt.button && !!live && live.missing === true;
 }
 
-export function micError(err) {
+function micErrorKey(err) {
   const text = String(err && err.message ? err.message : err);
   const low = text.toLowerCase();
-  if (low.includes("no microphone")) return t("mic.none_found");
-  if (low.includes("sample format") || low.includes("input stream") || low.includes("device")) return t("mic.unusable");
+  if (low.includes("no microphone")) return "mic.none_found";
+  if (low.includes("sample format") || low.includes("input stream") || low.includes("device")) return "mic.unusable";
   console.error(err);
-  return t("error.mic");
+  return "error.mic";
+}
+
+export function micError(err) {
+  return t(micErrorKey(err));
 }
 
 export function showVolume(percent) {
@@ -132,7 +139,9 @@ function renderPtt(ptt, a) {
     const name = $("ptt-button");
     let text = t("ptt.none");
     let warn = false;
-    if (ptt.button && pttMissing(a)) {
+    if (pickNote) {
+      text = t(pickNote);
+    } else if (ptt.button && pttMissing(a)) {
       text = t("ptt.missing", { button: buttonLabel(ptt.button) });
       warn = true;
     } else if (ptt.button) {
@@ -148,6 +157,7 @@ function renderPtt(ptt, a) {
 async function pickButton() {
   if (picking) return;
   picking = true;
+  pickNote = null;
   const pick = $("ptt-pick");
   const name = $("ptt-button");
   pick.disabled = true;
@@ -160,9 +170,11 @@ async function pickButton() {
   }, 1000);
   try {
     const button = await invoke("pick_ptt_button");
-    name.textContent = button ? buttonLabel(button) : t("ptt.nothing");
+    if (!button) pickNote = "ptt.nothing";
+    name.textContent = button ? buttonLabel(button) : t(pickNote);
   } catch (err) {
-    name.textContent = micError(err);
+    pickNote = micErrorKey(err);
+    name.textContent = t(pickNote);
   }
   clearInterval(count);
   picking = false;
@@ -329,6 +341,7 @@ export function start() {
   });
   $("ptt-on").addEventListener("click", () => {
     const box = $("ptt-on");
+    pickNote = null;
     const on = !settingsSwitchOn(box);
     box.classList.toggle("on", on);
     box.setAttribute("aria-checked", on ? "true" : "false");
