@@ -94,6 +94,8 @@ export function settingsTab(name) {
     const on = tab.dataset.tab === name;
     tab.classList.toggle("active", on);
     tab.setAttribute("aria-selected", on ? "true" : "false");
+    // The strip is one Tab stop, on the tab chosen; the arrow keys move along it.
+    tab.tabIndex = on ? 0 : -1;
   }
   for (const panel of document.querySelectorAll("#page-settings .settings-tab")) {
     const on = panel.dataset.tab === name;
@@ -101,6 +103,19 @@ export function settingsTab(name) {
     panel.hidden = !on;
   }
   if (name === "audio") loadMicrophones();
+}
+
+// The arrow keys, Home and End choose a tab as they move the focus to it.
+function settingsTabKey(event) {
+  const tabs = [...document.querySelectorAll("#page-settings .tab")];
+  const at = tabs.indexOf(event.target);
+  if (at < 0) return;
+  const to = { ArrowRight: at + 1, ArrowDown: at + 1, ArrowLeft: at - 1, ArrowUp: at - 1, Home: 0, End: tabs.length - 1 }[event.key];
+  if (to === undefined) return;
+  event.preventDefault();
+  const tab = tabs[(to + tabs.length) % tabs.length];
+  settingsTab(tab.dataset.tab);
+  tab.focus();
 }
 
 // Called by the page switch too: the Radio tab open on Settings.
@@ -326,6 +341,7 @@ export function start() {
   for (const tab of document.querySelectorAll("#page-settings .tab")) {
     tab.addEventListener("click", () => settingsTab(tab.dataset.tab));
   }
+  document.querySelector("#page-settings .tabs").addEventListener("keydown", settingsTabKey);
   $("set-lang").addEventListener("change", (e) => settingsSave("set_language", { language: e.target.value }));
   $("set-ui-lang").addEventListener("change", (e) => settingsSave("set_ui_language", { language: e.target.value }));
   $("set-overlay").addEventListener("change", (e) => settingsSave("set_overlay", { place: e.target.value }));
