@@ -53,7 +53,7 @@ function settingsSwitchOn(node) {
 // Any of the driver's settings changed from its own control: store it, then
 // redraw from the status at once.
 function settingsSave(command, args) {
-  return invoke(command, args).catch(reportError).then(refresh);
+  return invoke(command, args).catch((err) => reportError(err, "error.save")).then(refresh);
 }
 
 export function buttonLabel(button) {
@@ -252,7 +252,7 @@ async function saveIracing() {
   try {
     await invoke("set_iracing_side_calls", { on });
   } catch (err) {
-    reportError(err);
+    reportError(err, "error.save");
   }
   irBusy = false;
   box.disabled = false;
@@ -276,7 +276,7 @@ async function saveCompat() {
   try {
     await invoke("set_lmu_compat", { sync: sync.checked, extraApi: api.checked });
   } catch (err) {
-    reportError(err);
+    reportError(err, "error.save");
   }
   compatBusy = false;
   sync.disabled = false;
@@ -353,7 +353,7 @@ export function start() {
     volumeDragging = false;
     const percent = Number(e.target.value);
     showVolume(percent);
-    invoke("set_radio_volume", { percent }).catch(reportError);
+    invoke("set_radio_volume", { percent }).catch((err) => reportError(err, "error.save"));
   });
   $("ptt-on").addEventListener("click", () => {
     const box = $("ptt-on");

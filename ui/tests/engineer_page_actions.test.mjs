@@ -119,7 +119,9 @@ describe("engineer button", () => {
     await view.page.click("#engineer-btn");
     await until(view.page, () => !document.getElementById("ui-error").hidden);
     view.failEngineer = false;
-    assert.equal(await view.page.textContent("#ui-error"), "Something went wrong: disk full");
+    assert.equal(await view.page.textContent("#ui-error-text"),
+      "Couldn't switch the engineer. Try again; if it keeps happening, restart Wendivalo.");
+    assert.equal(view.native.args("ui_log").at(-1).message, "disk full", "the native text goes to the log");
     assert.equal(await view.page.isDisabled("#engineer-btn"), false);
     assert.deepEqual((await spied(view.page)).speak, []);
   });
