@@ -99,6 +99,7 @@ describe("sign-in and registration against the bridge", () => {
       assert.equal(await page.evaluate(() => needsSignIn(app)), false, "the Engineer page's one action stays Stop");
       assert.equal(await page.isVisible("#acc-signin"), true);
       assert.equal(await page.isVisible("#acc-retry"), false, "signed out, nothing to ask again");
+      await page.screenshot({ path: path.join(shotsDir, "account-engineer-on-signed-out-en.png"), animations: "disabled" });
       await page.click("#acc-signin");
       assert.equal(await page.evaluate(() => document.getElementById("account-dialog").open), true);
       assert.equal(await page.isVisible("#signin-form"), true);
@@ -129,6 +130,9 @@ describe("sign-in and registration against the bridge", () => {
       await page.press("#signin-form input[name=password]", "Enter");
       await until(page, () => document.querySelector("#signin-form .form-error").textContent !== "");
       assert.equal(await page.textContent("#signin-form .form-error"), said, `${lang} ${JSON.stringify([email, password])}`);
+      if (email === "" && password === "") {
+        await page.screenshot({ path: path.join(shotsDir, `account-signin-empty-${lang}.png`), animations: "disabled" });
+      }
       assert.equal(await page.evaluate(() => document.getElementById("account-dialog").open), true);
       await realDelay(100);
       await context.close();

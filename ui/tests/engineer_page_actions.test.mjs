@@ -7,6 +7,9 @@ import { enginePage, livePart, lmuRace, radioLine, statusReply } from "./enginee
 import { LIMIT } from "./limits.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { deferred, realDelay, until } from "./page_support.mjs";
+import { mkdirSync } from "node:fs";
+import path from "node:path";
+import { shotsDir } from "./harness.mjs";
 
 const suite = pageSuite();
 
@@ -140,6 +143,17 @@ describe("engineer button", () => {
     assert.deepEqual([player.speak, player.stops], [[], 0], "nothing said, nothing stopped");
     assert.equal(await view.page.isDisabled("#engineer-btn"), false);
     await view.page.evaluate(() => document.getElementById("account-dialog").close());
+  });
+
+  test("signed out with a server, in both languages: the one button and a headline without the hint", LIMIT, async () => {
+    mkdirSync(shotsDir, { recursive: true });
+    for (const [lang, button, sub] of [["en", "Sign in", "Race · Spa"], ["pt-BR", "Entrar", "Corrida · Spa"]]) {
+      await view.round(statusReply({ backend_url: "https://server.example", ui_language: lang }, lmuRace()));
+      assert.equal(await view.page.textContent("#engineer-btn"), button);
+      assert.equal(await view.page.textContent("#race-sub"), sub);
+      await view.page.screenshot({ path: path.join(shotsDir, `engineer-signed-out-${lang}.png`), animations: "disabled" });
+    }
+    await view.round(statusReply({}, lmuRace()));
   });
 });
 

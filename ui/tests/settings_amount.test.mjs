@@ -3,7 +3,9 @@
 // /v1/me/profile, the card while a save runs, the locked plan, and the notes.
 import { beforeEach, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { bridgeContext } from "./harness.mjs";
+import { mkdirSync } from "node:fs";
+import path from "node:path";
+import { bridgeContext, shotsDir } from "./harness.mjs";
 import { LIMIT } from "./limits.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { deferred, realDelay, until, waitFor } from "./page_support.mjs";
@@ -204,6 +206,8 @@ describe("radio amount", () => {
     const indexes = await page.evaluate(() => [...document.querySelectorAll("#amount-topics [data-cell]")]
       .filter((cell) => cell.tabIndex === 0).map((cell) => cell.dataset.cell));
     assert.deepEqual(indexes, ["near_cars/more"], "one stop in the grid");
+    mkdirSync(shotsDir, { recursive: true });
+    await page.screenshot({ path: path.join(shotsDir, "settings-amount-keyboard-en.png") });
     // The overall row: the arrows move along it, up and down too, and save nothing.
     const picked = sent().length;
     await page.focus('#amount-overall [data-level="normal"]');

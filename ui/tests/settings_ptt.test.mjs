@@ -5,7 +5,9 @@
 // three commands and send every other one to the bridge.
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { bridgeContext, savedSettings } from "./harness.mjs";
+import { mkdirSync } from "node:fs";
+import path from "node:path";
+import { bridgeContext, savedSettings, shotsDir } from "./harness.mjs";
 import { LIMIT } from "./limits.mjs";
 import { WHEEL_BUTTON, openSettings, proxyContext, rounds } from "./settings_support.mjs";
 import { pageSuite } from "./page_suite.mjs";
@@ -68,12 +70,17 @@ describe("push-to-talk", () => {
     const counts = names.filter((n) => n.text.startsWith("Press")).map((n) => n.text);
     assert.deepEqual(counts, [10, 9, 8, 7, 6, 5, 4, 3, 2, 1].map((n) => `Press the key or button you want… ${n}`));
     assert.equal(names.at(-1).text, "Nothing pressed. Try again.");
+    mkdirSync(shotsDir, { recursive: true });
+    await page.locator("#ptt-button-row").scrollIntoViewIfNeeded();
+    await page.screenshot({ path: path.join(shotsDir, "settings-ptt-nothing-en.png") });
     // In the other language they read in it, and still stand.
     await suite.bridge.invoke("set_ui_language", { language: "pt-BR" });
     try {
       await until(page, () => uiLang === "pt-BR");
       await rounds(page);
       assert.equal(await text(page, "ptt-button"), "Nada foi apertado. Tente de novo.");
+      await page.locator("#ptt-button-row").scrollIntoViewIfNeeded();
+      await page.screenshot({ path: path.join(shotsDir, "settings-ptt-nothing-pt-BR.png") });
     } finally {
       await suite.bridge.invoke("set_ui_language", { language: "en" });
     }
