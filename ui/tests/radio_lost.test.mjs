@@ -51,7 +51,14 @@ describe("a line with no voice", () => {
       await waitFor(() => played().length > before, "the pit line on air", 10000);
       await until(box, (say) => line !== null && line.say === say && document.getElementById("box").classList.contains("line"),
         PIT.say, undefined, "the heard line on the box");
+      // The server takes its time to say it has no voice: the line is drawn
+      // as it came, on the box and in the feed, before it is lost.
+      suite.server.on("POST", "/v1/voice", { status: 404, body: "", delayMs: 1500 });
       await suite.bridge.feed([GAP]);
+      await until(box, (say) => line !== null && line.say === say && document.getElementById("box").classList.contains("line"),
+        GAP.say, undefined, "the new line on the box");
+      await until(main, (say) => document.querySelector("#radio-feed .radio-say")?.textContent === say, GAP.say);
+      assert.deepEqual((await feedRows(main))[0], [GAP.say, false, null], "drawn before it is lost");
       await waitFor(() => played().some((p) => p.text === GAP.say), "the gap line reported", 10000);
       assert.deepEqual(played().slice(before).map((p) => [p.text, p.lost]), [[PIT.say, undefined], [GAP.say, "voice"]]);
       // The box: not shown as said, back to its idle look.
