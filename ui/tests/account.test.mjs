@@ -160,19 +160,21 @@ describe("sign-in and registration against the bridge", () => {
     assert.equal(sent.json.password, "wrong-one");
 
     await page.fill("#signin-form input[name=password]", "right-one");
+    // Counted before the click: the account may be asked for before the test sees the dialog close.
+    const asked = suite.server.requests.length;
     await page.click("#signin-form .btn-primary");
     await until(page, () => !document.getElementById("account-dialog").open, undefined, undefined, "the dialog closes");
     assert.equal(await page.inputValue("#signin-form input[name=email]"), "", "the form is reset");
     assert.equal(suite.server.to("/v1/auth/login").length, before + 2);
     // Signed in on the dev server that gave the token: the account is asked
     // for at once, with that token, and no call carries another.
-    const asked = suite.server.requests.length;
     await until(page, () => app.signed_in === true, undefined, undefined, "signed in on the dev server");
     await until(page, () => accountAt !== 0, undefined, undefined, "the account asked for again");
     const me = () => suite.server.requests.slice(asked).filter((r) => r.path === "/v1/me");
     for (let i = 0; i < 200 && me().length === 0; i++) await new Promise((resolve) => setTimeout(resolve, 50));
     assert.equal(me()[0].headers.authorization, "Bearer tok-2");
-    const bearers = suite.server.requests.slice(asked).map((r) => r.headers.authorization).filter(Boolean);
+    const bearers = suite.server.requests.slice(asked).filter((r) => r.path !== "/v1/auth/login")
+      .map((r) => r.headers.authorization).filter(Boolean);
     assert.deepEqual([...new Set(bearers)], ["Bearer tok-2"]);
     // Opening again clears the old error.
     await page.evaluate(() => signIn());
