@@ -60,7 +60,8 @@ function levelButtons(current, def, locked, pick, small, follows) {
     const isDefault = def !== null && def !== undefined && level === def;
     const chosen = level === current;
     const button = el("button", { type: "button", role: "radio", "aria-checked": chosen ? "true" : "false",
-      class: chosen ? "on" : "", "data-level": level, "data-col": level }, t("amount." + level) + (isDefault ? " •" : ""));
+      class: chosen ? "on" : "", "data-level": level, "data-col": level },
+    t("amount." + level) + (isDefault ? " •" : ""));
     if (locked) button.setAttribute("aria-disabled", "true");
     tip(button, locked ? t("amount.locked_tip")
       : t("amount.hint_" + level) + (isDefault ? " " + t("amount.default_tip") : ""));

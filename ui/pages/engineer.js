@@ -191,7 +191,8 @@ function engAiLabel(a, brain) {
 function engFeedRow(line) {
   const priority = line.priority ? " " + line.priority : "";
   const lost = lostOnPage(line);
-  return el("div", { class: "radio-line" + priority + (lost ? " lost" : "") }, el("span", { class: "radio-time" }, clock(line.t_s)),
+  return el("div", { class: "radio-line" + priority + (lost ? " lost" : "") },
+    el("span", { class: "radio-time" }, clock(line.t_s)),
     line.source === "brain" ? el("span", { class: "tag ai-tag" }, t("radio.ai_tag")) : null,
     el("span", { class: "radio-say" }, line.say === undefined || line.say === null ? "" : String(line.say)),
     lost ? el("span", { class: "tag lost-tag" }, t("radio.not_heard")) : null);
@@ -233,7 +234,8 @@ function renderRadioFeed(a) {
   // A line shown may be lost after it came: that redraws the feed too.
   const shown = lines.slice(-5);
   const lost = shown.filter(lostOnPage).map((line) => line.seq).join(",");
-  if (feed.dataset.seq === seq && feed.dataset.on === on && feed.dataset.lang === uiLang && feed.dataset.lost === lost) return;
+  const same = feed.dataset.seq === seq && feed.dataset.on === on && feed.dataset.lang === uiLang;
+  if (same && feed.dataset.lost === lost) return;
   feed.dataset.seq = seq;
   feed.dataset.on = on;
   feed.dataset.lang = uiLang;

@@ -110,7 +110,9 @@ function settingsTabKey(event) {
   const tabs = [...document.querySelectorAll("#page-settings .tab")];
   const at = tabs.indexOf(event.target);
   if (at < 0) return;
-  const to = { ArrowRight: at + 1, ArrowDown: at + 1, ArrowLeft: at - 1, ArrowUp: at - 1, Home: 0, End: tabs.length - 1 }[event.key];
+  const moves = { ArrowRight: at + 1, ArrowDown: at + 1, ArrowLeft: at - 1, ArrowUp: at - 1, Home: 0,
+    End: tabs.length - 1 };
+  const to = moves[event.key];
   if (to === undefined) return;
   event.preventDefault();
   const tab = tabs[(to + tabs.length) % tabs.length];

@@ -51,5 +51,6 @@ export function lostOnPage(line) {
 export function lostLately(line) {
   if (!line) return false;
   const now = Date.now();
-  return lostRead().some(([seq, say, at]) => seq === line.seq && say === String(line.say ?? "") && now - at < LOST_KEEP_MS);
+  const words = String(line.say ?? "");
+  return lostRead().some(([seq, say, at]) => seq === line.seq && say === words && now - at < LOST_KEEP_MS);
 }
