@@ -78,6 +78,28 @@ const std::map<std::string, std::string> kTestPages = {
   localStorage.setItem("kv.setup", "saved-42");
   await wendivalo.invoke("storage_seen", { value });
 });)js"},
+    // Two windows, as the main page and the box: what one page stores the
+    // other reads (the box takes the lines the radio lost from there).
+    {"/test/share_write.html",
+     R"html(<!doctype html><html><head><meta charset="utf-8">
+<script src="share_write.js"></script></head><body></body></html>)html"},
+    {"/test/share_write.js", R"js(window.addEventListener("DOMContentLoaded", async () => {
+  localStorage.setItem("share.probe", "from-a-" + String(Date.now()));
+  await wendivalo.invoke("share_written", { value: localStorage.getItem("share.probe") });
+});)js"},
+    {"/test/share_read.html",
+     R"html(<!doctype html><html><head><meta charset="utf-8">
+<script src="share_read.js"></script></head><body></body></html>)html"},
+    {"/test/share_read.js", R"js(window.addEventListener("DOMContentLoaded", () => {
+  localStorage.removeItem("share.probe");
+  wendivalo.invoke("share_reading");
+  const look = () => {
+    const value = localStorage.getItem("share.probe");
+    if (value) wendivalo.invoke("share_seen", { value });
+    else setTimeout(look, 50);
+  };
+  look();
+});)js"},
     {"/test/ptt.html",
      R"html(<!doctype html><html><head><meta charset="utf-8">
 <script src="ptt.js"></script></head><body></body></html>)html"},
@@ -942,6 +964,31 @@ TEST_F(desktop_window, the_programs_own_box_goes_over_the_game_in_front_and_foll
         << screen_place(box).first << "," << screen_place(box).second;
     game.make_active(0);
   }
+}
+
+TEST_F(desktop_window, what_one_window_stores_the_other_reads) {
+  platform::WindowSpec reader;
+  reader.label = "share_b";
+  reader.page = "test/share_read.html";
+  reader.size = {300, 200};
+  ASSERT_TRUE(host().open_window(reader));
+  ASSERT_TRUE(pump_until([] { return !desk().calls_named("share_reading").empty(); },
+                         std::chrono::seconds(20)));
+  platform::WindowSpec writer;
+  writer.label = "share_a";
+  writer.page = "test/share_write.html";
+  writer.size = {300, 200};
+  ASSERT_TRUE(host().open_window(writer));
+  ASSERT_TRUE(pump_until([] { return !desk().calls_named("share_written").empty(); },
+                         std::chrono::seconds(20)));
+  ASSERT_TRUE(pump_until([] { return !desk().calls_named("share_seen").empty(); },
+                         std::chrono::seconds(10)))
+      << "the other window never read it";
+  EXPECT_EQ(desk().calls_named("share_seen")[0].label, "share_b");
+  EXPECT_EQ(desk().calls_named("share_seen")[0].args, desk().calls_named("share_written")[0].args);
+  desk().gtk->close_window("share_a");
+  desk().gtk->close_window("share_b");
+  pump_for(std::chrono::milliseconds(300));
 }
 
 // One run of the storage page in a process of its own (the test below starts

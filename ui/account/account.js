@@ -156,9 +156,17 @@ export function renderPlanLine(has) {
   drawShown(line, line.childElementCount > 0);
 }
 
+// Signing in applies wherever a server is set and no one is signed in, also
+// with the engineer on: the card says the service is out of reach then.
+function accCanSignIn(a) {
+  return !!a && !!a.backend_url && a.signed_in !== true;
+}
+
 // The account part of the settings redraw.
 function renderAccountCards(a) {
-  drawShown($("acc-signin"), needsSignIn(a));
+  drawShown($("acc-signin"), accCanSignIn(a));
+  const unreachable = a.signed_in === true && pageState.accountUnreachable;
+  drawShown($("acc-retry"), unreachable);
   const withAddress = a.signed_in === true && !!a.account_email;
   drawShown($("acc-signout"), withAddress);
   drawShown($("password-form"), withAddress);
@@ -166,7 +174,7 @@ function renderAccountCards(a) {
   drawShown($("sharing-card"), a.signed_in === true && sharing !== null);
   const toggle = $("sharing-on");
   if (sharing !== null && document.activeElement !== toggle) accSwitch(toggle, sharing === true);
-  let state = accountLine(a);
+  let state = unreachable ? t("account.unreachable") : accountLine(a);
   if (state === "") {
     if (a.signed_in && a.account_email) state = t("account.signed_in", { email: a.account_email });
     else if (a.signed_in) state = t("account.dev_token");
@@ -196,6 +204,7 @@ function renderRole() {
 async function loadAccount(a) {
   if (!a.signed_in) {
     pageState.accountInfo = null;
+    pageState.accountUnreachable = false;
     sharing = null;
     // Drawn once on the way out, not at every signed-out round.
     if (pageState.amount !== null) {
@@ -214,8 +223,10 @@ async function loadAccount(a) {
     const reply = await invoke("account");
     // A sign-out while the answer was on its way wins.
     if (pageState.app && pageState.app.signed_in) pageState.accountInfo = reply;
+    pageState.accountUnreachable = false;
   } catch (err) {
     // Offline: the last account stays.
+    pageState.accountUnreachable = pageState.app ? pageState.app.signed_in === true : false;
   }
   loadSharing();
   loadProfile();
@@ -374,6 +385,20 @@ async function submitAccount(form, command, args) {
   }
 }
 
+// Asks the service again at once, the button held while it is asked.
+async function accRetry() {
+  const button = $("acc-retry");
+  if (button.disabled || !pageState.app) return;
+  button.disabled = true;
+  pageState.accountAt = 0;
+  try {
+    await loadAccount(pageState.app);
+  } finally {
+    button.disabled = false;
+  }
+  if (pageState.app) renderAccountCards(pageState.app);
+}
+
 function accOpenSite(page) {
   const pages = SITE_PAGES[page];
   invoke("open_folder", { path: uiLang === "pt-BR" ? pages["pt-BR"] : pages.en }).catch(reportError);
@@ -385,6 +410,15 @@ export function start() {
     event.preventDefault();
     const form = event.currentTarget;
     const f = form.elements;
+    const error = form.querySelector(".form-error");
+    if (f.namedItem("email").value.trim() === "") {
+      error.textContent = t("signin.no_email");
+      return;
+    }
+    if (f.namedItem("password").value === "") {
+      error.textContent = t("signin.no_password");
+      return;
+    }
     submitAccount(form, "sign_in", { email: f.namedItem("email").value, password: f.namedItem("password").value,
       uiLanguage: uiLang });
   });
@@ -449,6 +483,7 @@ export function start() {
     }
   });
   $("acc-signin").addEventListener("click", () => signIn());
+  $("acc-retry").addEventListener("click", accRetry);
   $("acc-resend").addEventListener("click", () => {
     invoke("resend_verification").then(() => notice(t("account.resent"), ""), (err) => notice(accError(err), "", "bad"));
   });

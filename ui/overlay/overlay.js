@@ -4,6 +4,7 @@
 
 import { uiLang, t, pickLanguage, applyLanguage } from "../texts/lookup.js";
 import { overlayHandles } from "../shell/test_handles.js";
+import { lostLately } from "../radio/heard.js";
 
 // The last line's number seen (null before the first poll), the line on
 // show and until when (ms), and the last poll's reply.
@@ -49,8 +50,9 @@ async function poll() {
     const lines = Array.isArray(p.lines) ? p.lines : [];
     const last = lines.length ? lines[lines.length - 1] : null;
     if (last) {
-      // The lines already in the feed when the box starts are never shown.
-      if (shown.after !== null) {
+      // The lines already in the feed when the box starts are never shown,
+      // nor one the radio could not say.
+      if (shown.after !== null && !lostLately(last)) {
         shown.line = last;
         shown.until = Date.now() + holdMs(last.say);
       }
@@ -58,6 +60,8 @@ async function poll() {
     } else if (shown.after === null) {
       shown.after = 0;
     }
+    // A line on show that the radio could not say goes off the box.
+    if (shown.line !== null && lostLately(shown.line)) shown.line = null;
     draw(p);
   } catch (err) {
     console.error("overlay", err);

@@ -16,6 +16,14 @@ var clearArmed = null;
 // The profile row being corrected: a reload leaves the card alone meanwhile,
 // so that a minute's account fetch does not drop what is being typed.
 var profileEditing = null;
+// The card's levels are two Tab stops, the overall row and the topics' grid;
+// the arrow keys move inside each (a roving tabindex). An arrow only moves:
+// Enter or Space picks, since every pick is a save. The cell (its data-cell)
+// each stop was last left on, so a redraw and a Tab back in land there.
+const amountStops = { overall: null, grid: null };
+// A topic row's cells in order: the name, "Use the overall level" when the
+// topic has its own, then the four levels.
+const CELL_COLUMNS = ["name", "use", ...LEVELS];
 
 async function amountFeature(name) {
   try {
@@ -52,7 +60,8 @@ function levelButtons(current, def, locked, pick, small, follows) {
     const isDefault = def !== null && def !== undefined && level === def;
     const chosen = level === current;
     const button = el("button", { type: "button", role: "radio", "aria-checked": chosen ? "true" : "false",
-      class: chosen ? "on" : "", "data-level": level }, t("amount." + level) + (isDefault ? " •" : ""));
+      class: chosen ? "on" : "", "data-level": level, "data-col": level },
+    t("amount." + level) + (isDefault ? " •" : ""));
     if (locked) button.setAttribute("aria-disabled", "true");
     tip(button, locked ? t("amount.locked_tip")
       : t("amount.hint_" + level) + (isDefault ? " " + t("amount.default_tip") : ""));
@@ -72,9 +81,8 @@ export function renderAmount() {
     return;
   }
   // A redraw replaces the buttons: the focus goes back to the same place.
-  const focused = card.contains(document.activeElement) ? document.activeElement : null;
-  const focusKey = focused && focused.closest("[data-amount-row]") && focused.dataset.level
-    ? focused.closest("[data-amount-row]").dataset.amountRow + "/" + focused.dataset.level : null;
+  const focused = card.contains(document.activeElement) ? document.activeElement.closest("[data-cell]") : null;
+  const focusKey = focused ? focused.dataset.cell : null;
 
   card.hidden = false;
   const levels = amountSaving ? amountSaving.levels : pageState.amount.levels || {};
@@ -100,11 +108,12 @@ export function renderAmount() {
   const rows = [];
   for (const topic of TOPICS) {
     const has = own.includes(topic);
-    const name = tip(el("span", { class: "amount-topic-name", tabindex: "0", id: "amount-topic-" + topic },
-      t("amount.topic_" + topic)), t("amount.topic_tip_" + topic));
+    const name = tip(el("span", { class: "amount-topic-name", tabindex: "-1", id: "amount-topic-" + topic,
+      "data-col": "name" }, t("amount.topic_" + topic)), t("amount.topic_tip_" + topic));
     let note;
     if (has) {
-      note = el("button", { type: "button", class: "btn btn-quiet btn-small amount-use" }, t("amount.use_overall"));
+      note = el("button", { type: "button", class: "btn btn-quiet btn-small amount-use", "data-col": "use" },
+        t("amount.use_overall"));
       note.disabled = amountSaving !== null;
       note.addEventListener("click", () => {
         if (amountSaving) return;
@@ -119,16 +128,88 @@ export function renderAmount() {
       (level) => saveAmount({ overall, topics: Object.assign({}, topics, { [topic]: level }) }), true, !has);
     group.setAttribute("aria-labelledby", "amount-topic-" + topic);
     group.dataset.amountRow = topic;
-    rows.push(el("div", { class: "amount-row" }, el("div", { class: "amount-topic" }, name, note), group));
+    rows.push(el("div", { class: "amount-row", "data-topic": topic }, el("div", { class: "amount-topic" }, name, note),
+      group));
   }
   $("amount-topics").replaceChildren(...rows);
   $("amount-reset").hidden = own.length < 2;
 
-  if (focusKey) {
-    const [rowName, level] = focusKey.split("/");
-    const again = card.querySelector(`[data-amount-row="${rowName}"] [data-level="${level}"]`);
-    if (again) again.focus();
+  for (const cell of card.querySelectorAll("[data-col]")) {
+    const row = cell.closest("[data-topic]");
+    cell.dataset.cell = (row ? row.dataset.topic : "overall") + "/" + cell.dataset.col;
   }
+  amountRove("overall");
+  amountRove("grid");
+  if (focusKey) {
+    const again = card.querySelector(`[data-cell="${focusKey}"]`);
+    if (again && !again.disabled) {
+      amountRove(again.dataset.cell.startsWith("overall/") ? "overall" : "grid", again);
+      again.focus();
+    }
+  }
+}
+
+// The rows of cells of one stop, each row in order; a disabled button is no cell.
+function amountRows(stop) {
+  const rows = stop === "overall" ? [$("amount-overall")] : [...$("amount-topics").querySelectorAll(".amount-row")];
+  return rows.map((row) => [...row.querySelectorAll("[data-col]")].filter((cell) => !cell.disabled))
+    .filter((cells) => cells.length > 0);
+}
+
+// One cell of the stop takes the Tab: `to`, else the one it was left on,
+// else the first row's chosen level.
+function amountRove(stop, to = null) {
+  const cells = amountRows(stop).flat();
+  if (cells.length === 0) return;
+  let on = to || cells.find((cell) => cell.dataset.cell === amountStops[stop]) ||
+    cells.find((cell) => cell.getAttribute("aria-checked") === "true") || cells[0];
+  if (!cells.includes(on)) on = cells[0];
+  amountStops[stop] = on.dataset.cell;
+  for (const cell of cells) {
+    const index = cell === on ? 0 : -1;
+    if (cell.tabIndex !== index) cell.tabIndex = index;
+  }
+}
+
+// The cell of `row` in the column nearest to `column`, a later one first.
+function amountNearest(row, column) {
+  let best = null;
+  let gap = Infinity;
+  for (const cell of row) {
+    const apart = CELL_COLUMNS.indexOf(cell.dataset.col) - column;
+    const size = Math.abs(apart) - (apart > 0 ? 0.5 : 0);
+    if (size < gap) {
+      gap = size;
+      best = cell;
+    }
+  }
+  return best;
+}
+
+function amountKey(stop, event) {
+  const cell = event.target.closest("[data-col]");
+  const rows = amountRows(stop);
+  const r = rows.findIndex((row) => row.includes(cell));
+  if (!cell || r < 0) return;
+  const row = rows[r];
+  const c = row.indexOf(cell);
+  const column = CELL_COLUMNS.indexOf(cell.dataset.col);
+  // One row alone: up and down move along it, as in a radio group.
+  const across = rows.length === 1;
+  let to = null;
+  switch (event.key) {
+    case "ArrowLeft": to = row[c - 1]; break;
+    case "ArrowRight": to = row[c + 1]; break;
+    case "ArrowUp": to = across ? row[c - 1] : rows[r - 1] && amountNearest(rows[r - 1], column); break;
+    case "ArrowDown": to = across ? row[c + 1] : rows[r + 1] && amountNearest(rows[r + 1], column); break;
+    case "Home": to = row[0]; break;
+    case "End": to = row[row.length - 1]; break;
+    default: return;
+  }
+  event.preventDefault();
+  if (!to) return;
+  amountRove(stop, to);
+  to.focus();
 }
 
 async function saveAmount(levels) {
@@ -275,6 +356,13 @@ async function deleteProfile(id) {
 
 // What this part sets going as the page starts, in the order the page starts its parts.
 export function start() {
+  for (const [stop, id] of [["overall", "amount-overall"], ["grid", "amount-topics"]]) {
+    $(id).addEventListener("keydown", (event) => amountKey(stop, event));
+    $(id).addEventListener("focusin", (event) => {
+      const cell = event.target.closest("[data-col]");
+      if (cell) amountRove(stop, cell);
+    });
+  }
   $("amount-reset").addEventListener("click", () => {
     if (amountSaving || !pageState.amount) return;
     saveAmount({ overall: (pageState.amount.levels && pageState.amount.levels.overall) || "normal", topics: {} });

@@ -16,6 +16,7 @@ import { isAdmin, aiOn, needsSignIn, accountLine, signIn } from "../account/acco
 import { clipManifest, lang, ensureAudio } from "../radio/voices.js";
 import { speak, stopAllVoices } from "../radio/player.js";
 import { audioWatch } from "../radio/watchdog.js";
+import { lostOnPage } from "../radio/heard.js";
 import { buttonLabel } from "../pages/settings.js";
 import { loadSetupNote } from "../pages/notices.js";
 
@@ -62,7 +63,8 @@ function engTipApplies(a) {
 function raceHeadline(a) {
   const s = (a && a.lmu) || {};
   const games = engGames(s);
-  const pressStart = a && a.engineer_on ? "" : t("hl.press_start");
+  // The hint names the button: only where it reads Start engineer.
+  const pressStart = a && (a.engineer_on || needsSignIn(a)) ? "" : t("hl.press_start");
   const lmuLinked = s.shm_connected === true;
   if (s.error) return ["bad", t("hl.error"), String(s.error)];
   const ir = s.iracing;
@@ -188,9 +190,12 @@ function engAiLabel(a, brain) {
 
 function engFeedRow(line) {
   const priority = line.priority ? " " + line.priority : "";
-  return el("div", { class: "radio-line" + priority }, el("span", { class: "radio-time" }, clock(line.t_s)),
+  const lost = lostOnPage(line);
+  return el("div", { class: "radio-line" + priority + (lost ? " lost" : "") },
+    el("span", { class: "radio-time" }, clock(line.t_s)),
     line.source === "brain" ? el("span", { class: "tag ai-tag" }, t("radio.ai_tag")) : null,
-    el("span", { class: "radio-say" }, line.say === undefined || line.say === null ? "" : String(line.say)));
+    el("span", { class: "radio-say" }, line.say === undefined || line.say === null ? "" : String(line.say)),
+    lost ? el("span", { class: "tag lost-tag" }, t("radio.not_heard")) : null);
 }
 
 // A push-to-talk error shows for 10 s from the change that brought it.
@@ -226,15 +231,20 @@ function renderRadioFeed(a) {
   for (const line of lines) if (typeof line.seq === "number" && (newest === null || line.seq > newest)) newest = line.seq;
   const seq = newest === null ? "none" : String(newest);
   const on = String(Boolean(a.engineer_on));
-  if (feed.dataset.seq === seq && feed.dataset.on === on && feed.dataset.lang === uiLang) return;
+  // A line shown may be lost after it came: that redraws the feed too.
+  const shown = lines.slice(-5);
+  const lost = shown.filter(lostOnPage).map((line) => line.seq).join(",");
+  const same = feed.dataset.seq === seq && feed.dataset.on === on && feed.dataset.lang === uiLang;
+  if (same && feed.dataset.lost === lost) return;
   feed.dataset.seq = seq;
   feed.dataset.on = on;
   feed.dataset.lang = uiLang;
+  feed.dataset.lost = lost;
   if (lines.length === 0) {
     feed.replaceChildren(el("div", { class: "radio-empty" }, t(a.engineer_on ? "radio.quiet" : "radio.press")));
     return;
   }
-  feed.replaceChildren(...lines.slice(-5).reverse().map(engFeedRow));
+  feed.replaceChildren(...shown.reverse().map(engFeedRow));
 }
 
 // The inside view's lap times: minutes, a colon and the seconds to a tenth
@@ -481,7 +491,7 @@ async function engToggle() {
   } catch (err) {
     engSwitching = false;
     button.disabled = false;
-    reportError(err && err.message ? err.message : err);
+    reportError(err && err.message ? err.message : err, "error.engineer");
     return;
   }
   button.disabled = false;

@@ -13,6 +13,9 @@ import { loadProfile } from "../pages/amount.js";
 
 var volumeDragging = false;
 export var picking = false;
+// The words a pick ended with when it brought no button (a text key): they
+// stand until the driver acts on push-to-talk again, whatever the rounds say.
+var pickNote = null;
 export var micsLoaded = false;
 var compatBusy = false;
 var irBusy = false;
@@ -50,7 +53,7 @@ function settingsSwitchOn(node) {
 // Any of the driver's settings changed from its own control: store it, then
 // redraw from the status at once.
 function settingsSave(command, args) {
-  return invoke(command, args).catch(reportError).then(refresh);
+  return invoke(command, args).catch((err) => reportError(err, "error.save")).then(refresh);
 }
 
 export function buttonLabel(button) {
@@ -65,13 +68,17 @@ export function pttMissing(a) {
   return ptt.enabled === true && !!ptt.button && !!live && live.missing === true;
 }
 
-export function micError(err) {
+function micErrorKey(err) {
   const text = String(err && err.message ? err.message : err);
   const low = text.toLowerCase();
-  if (low.includes("no microphone")) return t("mic.none_found");
-  if (low.includes("sample format") || low.includes("input stream") || low.includes("device")) return t("mic.unusable");
+  if (low.includes("no microphone")) return "mic.none_found";
+  if (low.includes("sample format") || low.includes("input stream") || low.includes("device")) return "mic.unusable";
   console.error(err);
-  return t("error.mic");
+  return "error.mic";
+}
+
+export function micError(err) {
+  return t(micErrorKey(err));
 }
 
 export function showVolume(percent) {
@@ -87,6 +94,8 @@ export function settingsTab(name) {
     const on = tab.dataset.tab === name;
     tab.classList.toggle("active", on);
     tab.setAttribute("aria-selected", on ? "true" : "false");
+    // The strip is one Tab stop, on the tab chosen; the arrow keys move along it.
+    tab.tabIndex = on ? 0 : -1;
   }
   for (const panel of document.querySelectorAll("#page-settings .settings-tab")) {
     const on = panel.dataset.tab === name;
@@ -94,6 +103,21 @@ export function settingsTab(name) {
     panel.hidden = !on;
   }
   if (name === "audio") loadMicrophones();
+}
+
+// The arrow keys, Home and End choose a tab as they move the focus to it.
+function settingsTabKey(event) {
+  const tabs = [...document.querySelectorAll("#page-settings .tab")];
+  const at = tabs.indexOf(event.target);
+  if (at < 0) return;
+  const moves = { ArrowRight: at + 1, ArrowDown: at + 1, ArrowLeft: at - 1, ArrowUp: at - 1, Home: 0,
+    End: tabs.length - 1 };
+  const to = moves[event.key];
+  if (to === undefined) return;
+  event.preventDefault();
+  const tab = tabs[(to + tabs.length) % tabs.length];
+  settingsTab(tab.dataset.tab);
+  tab.focus();
 }
 
 // Called by the page switch too: the Radio tab open on Settings.
@@ -132,7 +156,9 @@ function renderPtt(ptt, a) {
     const name = $("ptt-button");
     let text = t("ptt.none");
     let warn = false;
-    if (ptt.button && pttMissing(a)) {
+    if (pickNote) {
+      text = t(pickNote);
+    } else if (ptt.button && pttMissing(a)) {
       text = t("ptt.missing", { button: buttonLabel(ptt.button) });
       warn = true;
     } else if (ptt.button) {
@@ -148,6 +174,7 @@ function renderPtt(ptt, a) {
 async function pickButton() {
   if (picking) return;
   picking = true;
+  pickNote = null;
   const pick = $("ptt-pick");
   const name = $("ptt-button");
   pick.disabled = true;
@@ -160,9 +187,11 @@ async function pickButton() {
   }, 1000);
   try {
     const button = await invoke("pick_ptt_button");
-    name.textContent = button ? buttonLabel(button) : t("ptt.nothing");
+    if (!button) pickNote = "ptt.nothing";
+    name.textContent = button ? buttonLabel(button) : t(pickNote);
   } catch (err) {
-    name.textContent = micError(err);
+    pickNote = micErrorKey(err);
+    name.textContent = t(pickNote);
   }
   clearInterval(count);
   picking = false;
@@ -225,7 +254,7 @@ async function saveIracing() {
   try {
     await invoke("set_iracing_side_calls", { on });
   } catch (err) {
-    reportError(err);
+    reportError(err, "error.save");
   }
   irBusy = false;
   box.disabled = false;
@@ -249,7 +278,7 @@ async function saveCompat() {
   try {
     await invoke("set_lmu_compat", { sync: sync.checked, extraApi: api.checked });
   } catch (err) {
-    reportError(err);
+    reportError(err, "error.save");
   }
   compatBusy = false;
   sync.disabled = false;
@@ -314,6 +343,7 @@ export function start() {
   for (const tab of document.querySelectorAll("#page-settings .tab")) {
     tab.addEventListener("click", () => settingsTab(tab.dataset.tab));
   }
+  document.querySelector("#page-settings .tabs").addEventListener("keydown", settingsTabKey);
   $("set-lang").addEventListener("change", (e) => settingsSave("set_language", { language: e.target.value }));
   $("set-ui-lang").addEventListener("change", (e) => settingsSave("set_ui_language", { language: e.target.value }));
   $("set-overlay").addEventListener("change", (e) => settingsSave("set_overlay", { place: e.target.value }));
@@ -325,10 +355,11 @@ export function start() {
     volumeDragging = false;
     const percent = Number(e.target.value);
     showVolume(percent);
-    invoke("set_radio_volume", { percent }).catch(reportError);
+    invoke("set_radio_volume", { percent }).catch((err) => reportError(err, "error.save"));
   });
   $("ptt-on").addEventListener("click", () => {
     const box = $("ptt-on");
+    pickNote = null;
     const on = !settingsSwitchOn(box);
     box.classList.toggle("on", on);
     box.setAttribute("aria-checked", on ? "true" : "false");

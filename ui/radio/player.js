@@ -10,6 +10,7 @@ import { pttOff, refreshSiteFlags, renderSiteNotice, muted } from "../account/si
 import { aiOn } from "../account/account.js";
 import { clipFile, lineAudio, voiceErrorText, playStream, playRadio, voiceClipText, clipBuffer, ensureAudio, prefetchVoice, lang } from "../radio/voices.js";
 import { watched } from "../radio/watchdog.js";
+import { markLost } from "../radio/heard.js";
 import { engSwitching } from "../pages/engineer.js";
 import { yieldsToCut, cutsLine, restAfterCut, penaltyRest, CLEAR_WAIT_MS, takeLine, revalidate, withLivePlace, heldBack, holdingDue, HOLD_LINE_VALID_MS, withdraw, unseenLines } from "../radio/queue.js";
 
@@ -75,8 +76,9 @@ export function speak(text, priority, clip, aiVoice = false, validS = null, answ
   life = null, tS = null) {
   const now = Date.now();
   if (answer) radioRemove((item) => item.holding === true);
-  const item = { text, priority, clip: clip === undefined ? null : clip, aiVoice: !!aiVoice, answer: !!answer,
-    seq: seq === undefined ? null : seq, at: now, place: place === undefined ? null : place,
+  // `feedSay`: the words as the feed has them, whatever the place or a cut makes of `text`.
+  const item = { text, feedSay: text, priority, clip: clip === undefined ? null : clip, aiVoice: !!aiVoice,
+    answer: !!answer, seq: seq === undefined ? null : seq, at: now, place: place === undefined ? null : place,
     life: life === undefined ? null : life, tS: tS === undefined ? null : tS };
   if (validS !== null && validS !== undefined) item.validMs = validS * 1000;
   if (priority !== "urgent") {
@@ -177,7 +179,8 @@ export async function pumpVoice() {
   try {
     sound = await withinLife(lineAudio(line), line);
   } catch (err) {
-    reportError(line.clip ? "clip " + line.clip + ": " + voiceErrorText(err) : "voice: " + voiceErrorText(err));
+    if (line.clip) reportError("clip " + line.clip + ": " + voiceErrorText(err));
+    else reportError("voice: " + voiceErrorText(err), "error.voice");
     sound = null;
   }
   pageState.preparing = false;
@@ -195,6 +198,7 @@ export async function pumpVoice() {
   if (!sound) {
     radioTell("radio_played", { text: line.text, waitedMs: radioMs(now - line.at), voiceMs: radioMs(now - loadStart),
       seconds: 0, lost: "voice" });
+    markLost(line.seq, line.feedSay ?? line.text);
     pumpVoice();
     return;
   }
@@ -239,13 +243,16 @@ export async function pumpVoice() {
   pumpVoice();
 }
 
-function reportDrops(items) {
+// `marked`: the feed shows them as not heard; the lines from before the page
+// opened were never the page's to say, and stay as they are.
+function reportDrops(items, marked = true) {
   if (!items || !items.length) return;
   const now = Date.now();
   const lines = [];
   for (const item of items) {
     radioTell("radio_played", { text: item.text, waitedMs: radioMs(now - item.at), voiceMs: 0, seconds: 0,
       lost: "stale" });
+    if (marked) markLost(item.seq, item.feedSay ?? item.text);
     const own = item.seq !== null && item.seq !== undefined && item.tS !== null && item.tS !== undefined;
     if (own && item.priority !== "urgent" && !item.answer) lines.push([item.seq, item.tS]);
   }
@@ -384,7 +391,7 @@ async function radioPoll() {
       // are lost, and the engine's own are taken back.
       const missed = unseenLines(reply.lines, radioSeenBefore()).filter((line) => !muted(line, pageState.app));
       reportDrops(missed.map((line) => ({ text: line.say, priority: line.priority, answer: line.source === "answer",
-        seq: line.seq, tS: line.t_s ?? null, at: Date.now() })));
+        seq: line.seq, tS: line.t_s ?? null, at: Date.now() })), false);
       pageState.spokenSeq = newest;
     } else {
       if (pageState.app.engineer_on) {

@@ -150,7 +150,7 @@ export function streamVoice(text, priority) {
     v.error = err || "voice stream failed";
     if (voiceStreams.get(key) === v) voiceStreams.delete(key);
     voiceFailed.set(key, Date.now());
-    if (v.pieces.length) reportError("voice stream: " + voiceErrorText(v.error));
+    if (v.pieces.length) reportError("voice stream: " + voiceErrorText(v.error), "error.voice");
     if (!settled) {
       settled = true;
       rejectReady(v.error);

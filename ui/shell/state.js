@@ -17,6 +17,8 @@ export const pageState = {
   // it, and when that answer came (ms).
   accountInfo: null,
   accountAt: 0,
+  // The last `account` ask failed: the service is out of reach.
+  accountUnreachable: false,
   // The audio context of the web view, replaced when the output is remade;
   // the radio volume (0-100) and the output gain of the line on the air.
   audio: null,

@@ -12,12 +12,16 @@ export const invoke = (name, args) => window.wendivalo.invoke(name, args);
 
 export var languageSet = false;
 var reported = {};
+// The words of the error box the driver closed: they stay away for this page's life.
+var errorsClosed = new Set();
 // The renderers of the status round, in order; each part appends its own as it starts.
 export var renderers = [];
 // Status rounds ended, good or failed: what a test or a benchmark waits on.
 export var statusRounds = 0;
 
-export function reportError(message) {
+// The message, the technical text, goes to the log; the box shows `words`, a
+// text key of what the driver can do about it, in his language.
+export function reportError(message, words = "error.restart") {
   const key = String(message);
   const now = Date.now();
   const last = reported[key];
@@ -25,9 +29,11 @@ export function reportError(message) {
     reported[key] = now;
     invoke("ui_log", { message: key }).catch(() => {});
   }
-  const box = $("ui-error");
-  box.textContent = t("error.broke", { m: key });
-  box.hidden = false;
+  if (errorsClosed.has(words)) return;
+  const text = $("ui-error-text");
+  text.dataset.t = words;
+  text.textContent = t(words);
+  $("ui-error").hidden = false;
 }
 
 export function feature(name) {
@@ -93,6 +99,10 @@ export async function poll() {
 
 // What this part sets going as the page starts, in the order the page starts its parts.
 export function start() {
+  $("ui-error-close").addEventListener("click", () => {
+    errorsClosed.add($("ui-error-text").dataset.t);
+    $("ui-error").hidden = true;
+  });
   window.addEventListener("error", (event) => {
     const file = String(event.filename || "").split("/").pop();
     reportError(`${event.message} (${file}:${event.lineno})`);

@@ -10,6 +10,7 @@ import { bridgeContext, shotsDir } from "./harness.mjs";
 import { LIMIT } from "./limits.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { realDelay, until, waitFor } from "./page_support.mjs";
+import { standIn } from "./stand_in.mjs";
 
 const suite = pageSuite({ standIn: true, shots: true });
 
@@ -87,20 +88,57 @@ describe("sign-in and registration against the bridge", () => {
     await context.close();
   });
 
-  test("the engineer on while signed out: no Sign in button, the service can't be reached", LIMIT, async () => {
+  test("the engineer on while signed out: the service can't be reached, and Sign in is offered", LIMIT, async () => {
     await suite.bridge.useDevServer(suite.server.url, "");
     await suite.bridge.invoke("set_engineer", { on: true });
     try {
       const { page, context } = await openPage();
       await settingsAccountTab(page);
       await until(page, () => app.engineer_on === true && app.signed_in === false);
-      assert.equal(await page.isVisible("#acc-signin"), false);
       assert.equal(await accState(page), "Wendivalo can't reach its engineer service.");
-      assert.equal(await page.evaluate(() => needsSignIn(app)), false);
+      assert.equal(await page.evaluate(() => needsSignIn(app)), false, "the Engineer page's one action stays Stop");
+      assert.equal(await page.isVisible("#acc-signin"), true);
+      assert.equal(await page.isVisible("#acc-retry"), false, "signed out, nothing to ask again");
+      await page.screenshot({ path: path.join(shotsDir, "account-engineer-on-signed-out-en.png"), animations: "disabled" });
+      await page.click("#acc-signin");
+      assert.equal(await page.evaluate(() => document.getElementById("account-dialog").open), true);
+      assert.equal(await page.isVisible("#signin-form"), true);
       await context.close();
     } finally {
       await suite.bridge.invoke("set_engineer", { on: false });
     }
+  });
+
+  test("sign-in with an empty email or password says what is missing and sends nothing", LIMIT, async () => {
+    await suite.bridge.useDevServer(suite.server.url, "");
+    suite.server.on("POST", "/v1/auth/login", { status: 401, json: { detail: "Wrong password" } });
+    const before = suite.server.to("/v1/auth/login").length;
+    const signIns = () => suite.bridge.calls().filter((c) => c.name === "sign_in").length;
+    const called = signIns();
+    const cases = [
+      ["", "", "en", "Enter your email"],
+      ["   ", "longenough", "en", "Enter your email"],
+      ["d@x.test", "", "en", "Enter your password"],
+      ["", "", "pt-BR", "Digite o seu e-mail"],
+      ["d@x.test", "", "pt-BR", "Digite a sua senha"],
+    ];
+    for (const [email, password, lang, said] of cases) {
+      const { page, context } = await openPage(lang);
+      await page.evaluate(() => signIn());
+      await page.fill("#signin-form input[name=email]", email);
+      await page.fill("#signin-form input[name=password]", password);
+      await page.press("#signin-form input[name=password]", "Enter");
+      await until(page, () => document.querySelector("#signin-form .form-error").textContent !== "");
+      assert.equal(await page.textContent("#signin-form .form-error"), said, `${lang} ${JSON.stringify([email, password])}`);
+      if (email === "" && password === "") {
+        await page.screenshot({ path: path.join(shotsDir, `account-signin-empty-${lang}.png`), animations: "disabled" });
+      }
+      assert.equal(await page.evaluate(() => document.getElementById("account-dialog").open), true);
+      await realDelay(100);
+      await context.close();
+    }
+    assert.equal(suite.server.to("/v1/auth/login").length, before, "nothing reached the server");
+    assert.equal(signIns(), called, "no sign_in call");
   });
 
   test("sign-in: the server's refusal shown as it says it, then a sign-in that goes through", LIMIT, async () => {
@@ -122,19 +160,21 @@ describe("sign-in and registration against the bridge", () => {
     assert.equal(sent.json.password, "wrong-one");
 
     await page.fill("#signin-form input[name=password]", "right-one");
+    // Counted before the click: the account may be asked for before the test sees the dialog close.
+    const asked = suite.server.requests.length;
     await page.click("#signin-form .btn-primary");
     await until(page, () => !document.getElementById("account-dialog").open, undefined, undefined, "the dialog closes");
     assert.equal(await page.inputValue("#signin-form input[name=email]"), "", "the form is reset");
     assert.equal(suite.server.to("/v1/auth/login").length, before + 2);
     // Signed in on the dev server that gave the token: the account is asked
     // for at once, with that token, and no call carries another.
-    const asked = suite.server.requests.length;
     await until(page, () => app.signed_in === true, undefined, undefined, "signed in on the dev server");
     await until(page, () => accountAt !== 0, undefined, undefined, "the account asked for again");
     const me = () => suite.server.requests.slice(asked).filter((r) => r.path === "/v1/me");
     for (let i = 0; i < 200 && me().length === 0; i++) await new Promise((resolve) => setTimeout(resolve, 50));
     assert.equal(me()[0].headers.authorization, "Bearer tok-2");
-    const bearers = suite.server.requests.slice(asked).map((r) => r.headers.authorization).filter(Boolean);
+    const bearers = suite.server.requests.slice(asked).filter((r) => r.path !== "/v1/auth/login")
+      .map((r) => r.headers.authorization).filter(Boolean);
     assert.deepEqual([...new Set(bearers)], ["Bearer tok-2"]);
     // Opening again clears the old error.
     await page.evaluate(() => signIn());
@@ -287,6 +327,47 @@ describe("the account card against the bridge", () => {
       assert.equal(await page.isVisible("#acc-signout"), false, "a development token has no sign-out");
       assert.equal(await page.isVisible("#password-form"), false);
       await context.close();
+    }
+  });
+
+  test("signed in with the service out of reach: the card says so and Try again asks at once", LIMIT, async () => {
+    const gone = await standIn();
+    await gone.stop();
+    await suite.bridge.useDevServer(gone.url, "tok-off");
+    try {
+      for (const lang of ["en", "pt-BR"]) {
+        const { page, context } = await openPage(lang);
+        await settingsAccountTab(page);
+        await until(page, () => accountUnreachable === true, undefined, undefined, "the account ask failed");
+        await until(page, (n) => statusRounds > n, await page.evaluate(() => statusRounds));
+        assert.equal(await accState(page), lang === "en"
+          ? "Wendivalo can't reach its engineer service right now. Spotter calls still work."
+          : "O Wendivalo não consegue falar com o serviço do engenheiro agora. As chamadas do spotter continuam funcionando.");
+        assert.equal(await page.textContent("#acc-retry"), lang === "en" ? "Try again" : "Tentar de novo");
+        assert.equal(await page.isVisible("#acc-retry"), true);
+        assert.equal(await page.isVisible("#acc-signin"), false, "signed in: no sign-in");
+        await page.screenshot({ path: path.join(shotsDir, `account-unreachable-${lang}.png`), animations: "disabled" });
+        if (lang === "en") {
+          // Still out of reach: asked again at once, and the card says so again.
+          const asked = suite.bridge.calls().filter((c) => c.name === "account").length;
+          await page.click("#acc-retry");
+          await waitFor(() => suite.bridge.calls().filter((c) => c.name === "account").length > asked, "asked again");
+          await until(page, () => !document.getElementById("acc-retry").disabled);
+          assert.equal(await page.isVisible("#acc-retry"), true);
+          // Back in reach: Try again brings the account.
+          suite.server.on("GET", "/v1/me", { json: { email: "d@x.test", credits: 12 } });
+          await suite.bridge.useDevServer(suite.server.url, "tok-1");
+          await until(page, (url) => app.backend_url === url, suite.server.url, undefined, "the live server set");
+          await page.click("#acc-retry");
+          await until(page, () => document.getElementById("acc-state").textContent === "d@x.test · 12 credits left this month",
+            undefined, undefined, "the account after the retry");
+          assert.equal(await page.isVisible("#acc-retry"), false);
+          await suite.bridge.useDevServer(gone.url, "tok-off");
+        }
+        await context.close();
+      }
+    } finally {
+      await suite.bridge.useDevServer(suite.server.url, "tok-1");
     }
   });
 

@@ -156,6 +156,7 @@ describe("account cards", () => {
     const { page, context, native } = await cardsPage(state);
     await page.evaluate(() => signIn());
     await page.fill("#signin-form input[name=email]", "d@x.test");
+    await page.fill("#signin-form input[name=password]", "longenough");
     await page.click("#signin-form .btn-primary");
     await waitFor(() => native.count("sign_in") === 1, "the first send");
     assert.equal(await page.isDisabled("#signin-form .btn-primary"), true);

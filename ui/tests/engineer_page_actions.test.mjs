@@ -7,6 +7,9 @@ import { enginePage, livePart, lmuRace, radioLine, statusReply } from "./enginee
 import { LIMIT } from "./limits.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { deferred, realDelay, until } from "./page_support.mjs";
+import { mkdirSync } from "node:fs";
+import path from "node:path";
+import { shotsDir } from "./harness.mjs";
 
 const suite = pageSuite();
 
@@ -119,7 +122,9 @@ describe("engineer button", () => {
     await view.page.click("#engineer-btn");
     await until(view.page, () => !document.getElementById("ui-error").hidden);
     view.failEngineer = false;
-    assert.equal(await view.page.textContent("#ui-error"), "Something went wrong: disk full");
+    assert.equal(await view.page.textContent("#ui-error-text"),
+      "Couldn't switch the engineer. Try again; if it keeps happening, restart Wendivalo.");
+    assert.equal(view.native.args("ui_log").at(-1).message, "disk full", "the native text goes to the log");
     assert.equal(await view.page.isDisabled("#engineer-btn"), false);
     assert.deepEqual((await spied(view.page)).speak, []);
   });
@@ -138,6 +143,17 @@ describe("engineer button", () => {
     assert.deepEqual([player.speak, player.stops], [[], 0], "nothing said, nothing stopped");
     assert.equal(await view.page.isDisabled("#engineer-btn"), false);
     await view.page.evaluate(() => document.getElementById("account-dialog").close());
+  });
+
+  test("signed out with a server, in both languages: the one button and a headline without the hint", LIMIT, async () => {
+    mkdirSync(shotsDir, { recursive: true });
+    for (const [lang, button, sub] of [["en", "Sign in", "Race · Spa"], ["pt-BR", "Entrar", "Corrida · Spa"]]) {
+      await view.round(statusReply({ backend_url: "https://server.example", ui_language: lang }, lmuRace()));
+      assert.equal(await view.page.textContent("#engineer-btn"), button);
+      assert.equal(await view.page.textContent("#race-sub"), sub);
+      await view.page.screenshot({ path: path.join(shotsDir, `engineer-signed-out-${lang}.png`), animations: "disabled" });
+    }
+    await view.round(statusReply({}, lmuRace()));
   });
 });
 

@@ -138,6 +138,17 @@ const HEADLINES = [
     ["ok", "Ready", "Race · Spa · your race is over · test replay", null]],
   ["a practice without a track name", statusReply({}, lmuRace({ session_info: { session: "PRACTICE1" } })),
     ["ok", "Ready", "Practice" + PRESS, null]],
+  // Signed out with a server the one button reads "Sign in": no hint to press Start.
+  ["signed out with a server, in a race", statusReply({ backend_url: "https://server.example" }, lmuRace()),
+    ["ok", "Ready", "Race · Spa", null]],
+  ["signed out with a server, F1 25 in a race", statusReply({ backend_url: "https://server.example" },
+    { f1: f1Link({ connected: true, in_session: true, track: "Monaco", session: "race" }) }),
+    ["ok", "Ready", "F1 25 · Monaco", null]],
+  ["signed out with a server, iRacing in a session", statusReply({ backend_url: "https://server.example" },
+    { iracing: irLink({ connected: true, in_session: true, track: "Watkins Glen" }) }),
+    ["ok", "Ready", "iRacing · Watkins Glen", null]],
+  ["signed in with a server, engineer off: the hint", statusReply({ backend_url: "https://server.example",
+    signed_in: true }, lmuRace()), ["ok", "Ready", "Race · Spa" + PRESS, null]],
 ];
 
 describe("headline", () => {

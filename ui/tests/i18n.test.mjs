@@ -16,12 +16,12 @@ const SAME_IN_BOTH = new Set([
   "overlay.spotter",
 ]);
 
-test("both languages have the same 439 keys and the same placeholders per key", LIMIT, () => {
+test("both languages have the same 455 keys and the same placeholders per key", LIMIT, () => {
   const run = i18n();
   const en = run("STRINGS.en");
   const pt = run('STRINGS["pt-BR"]');
   assert.deepEqual(Object.keys(run("STRINGS")).sort(), ["en", "pt-BR"]);
-  assert.equal(Object.keys(en).length, 446);
+  assert.equal(Object.keys(en).length, 455);
   assert.deepEqual(Object.keys(pt).sort(), Object.keys(en).sort());
   for (const key of Object.keys(en)) {
     assert.deepEqual(placeholders(pt[key]), placeholders(en[key]), key);

@@ -8,7 +8,7 @@ import path from "node:path";
 import { bridgeContext, fakeContext, shotsDir } from "./harness.mjs";
 import { LIMIT } from "./limits.mjs";
 import { pageSuite } from "./page_suite.mjs";
-import { deferred, fakeNative, realDelay, until } from "./page_support.mjs";
+import { deferred, fakeNative, realDelay, until, waitFor } from "./page_support.mjs";
 
 const suite = pageSuite({ shots: true });
 
@@ -131,7 +131,7 @@ describe("page shell", () => {
     await context.close();
   });
 
-  test("the same page error is logged once a minute; the box shows the latest", LIMIT, async () => {
+  test("the same page error is logged once a minute; the box shows the driver's words", LIMIT, async () => {
     const { page, context, native } = await shellPage({});
     await until(page, () => app !== null);
     const cases = [
@@ -144,21 +144,59 @@ describe("page shell", () => {
       await page.evaluate((m) => reportError(m), message);
       await realDelay(30);
       assert.equal(native.count("ui_log"), logged, `${message} at ${at} ms`);
-      assert.equal(await page.textContent("#ui-error"), `Something went wrong: ${message}`);
+      assert.equal(native.args("ui_log").at(-1).message, message);
+      assert.equal(await page.textContent("#ui-error-text"),
+        "Something went wrong. Restart Wendivalo; if it keeps happening, tell us on Discord.");
     }
     // 121000 is exactly 60,000 ms after the send at 61000: not sent again.
     assert.equal(await page.isVisible("#ui-error"), true);
     await context.close();
   });
 
-  test("an uncaught error reads text (file:line); a rejection its stack or value", LIMIT, async () => {
-    const { page, context } = await shellPage({});
+  test("the error box: the driver's words in his language, never the technical text; closed, those words stay away", LIMIT, async () => {
+    const { page, context, native } = await shellPage({});
+    await until(page, () => app !== null);
+    const technical = "voice: http://127.0.0.1:9/v1/voice: backend 404:";
+    await page.evaluate((m) => reportError(m, "error.voice"), technical);
+    const voice = "A radio call couldn't be played: its voice didn't arrive. It shows as Not heard on the Engineer page. " +
+      "If it keeps happening, check your internet connection.";
+    assert.equal(await page.textContent("#ui-error-text"), voice);
+    assert.doesNotMatch(await page.textContent("#ui-error"), /127\.0\.0\.1|backend|voice:/);
+    assert.equal(native.args("ui_log").at(-1).message, technical, "the technical text goes to the log");
+    // The page's language changes: so do the words standing, and the close button's name.
+    await page.evaluate(() => applyLanguage("pt-BR"));
+    assert.equal(await page.textContent("#ui-error-text"), "Uma chamada de rádio não tocou: a voz dela não chegou. Ela " +
+      "aparece como Não ouvida na página do Engenheiro. Se continuar, confira a sua conexão com a internet.");
+    assert.equal(await page.getAttribute("#ui-error-close", "aria-label"), "Fechar");
+    await page.click("#ui-error-close");
+    assert.equal(await page.isVisible("#ui-error"), false);
+    // The same words again are logged but stay away; other words show.
+    const logged = native.count("ui_log");
+    await page.evaluate(() => reportError("voice: timed out", "error.voice"));
+    await realDelay(30);
+    assert.equal(native.count("ui_log"), logged + 1);
+    assert.equal(await page.isVisible("#ui-error"), false);
+    await page.evaluate(() => reportError("cannot write settings.json: disk full", "error.save"));
+    assert.equal(await page.isVisible("#ui-error"), true);
+    assert.equal(await page.textContent("#ui-error-text"),
+      "Não deu para salvar essa configuração. Tente de novo; se continuar, reinicie o Wendivalo.");
+    // By keyboard too: the close button is a button.
+    await page.focus("#ui-error-close");
+    await page.keyboard.press("Enter");
+    assert.equal(await page.isVisible("#ui-error"), false);
+    await context.close();
+  });
+
+  test("an uncaught error logs text (file:line); a rejection its stack or value", LIMIT, async () => {
+    const { page, context, native } = await shellPage({});
     await until(page, () => app !== null);
     await page.evaluate(() => window.dispatchEvent(new ErrorEvent("error",
       { message: "boom", filename: "http://127.0.0.1/x/app.js", lineno: 12 })));
-    assert.equal(await page.textContent("#ui-error"), "Something went wrong: boom (app.js:12)");
+    await waitFor(() => native.args("ui_log").some((a) => a.message === "boom (app.js:12)"), "the error logged");
+    assert.equal(await page.textContent("#ui-error-text"),
+      "Something went wrong. Restart Wendivalo; if it keeps happening, tell us on Discord.");
     await page.evaluate(() => { Promise.reject("plain value"); });
-    await until(page, () => document.getElementById("ui-error").textContent.endsWith("plain value"));
+    await waitFor(() => native.args("ui_log").some((a) => a.message.endsWith("plain value")), "the rejection logged");
     await context.close();
   });
 

@@ -44,6 +44,44 @@ describe("settings tabs", () => {
   });
 });
 
+describe("settings tabs by keyboard", () => {
+  test("the tab strip is one stop; the arrows, Home and End choose a tab as they move to it", LIMIT, async () => {
+    const context = await bridgeContext(suite.chrome.browser, suite.bridge);
+    const page = await openSettings(context, suite.bridge.origin);
+    // [focused tab, active tab, its panel shown, the tab indexes]
+    const state = () => page.evaluate(() => {
+      const tabs = [...document.querySelectorAll("#page-settings .tab")];
+      const active = tabs.find((tab) => tab.classList.contains("active"));
+      const panel = document.getElementById(active.getAttribute("aria-controls"));
+      return [document.activeElement.dataset.tab, active.dataset.tab,
+        !panel.hidden && panel.getAttribute("aria-labelledby") === active.id, tabs.map((tab) => tab.tabIndex)];
+    });
+    await page.focus("#tab-audio");
+    assert.deepEqual(await state(), ["audio", "audio", true, [0, -1, -1]]);
+    const steps = [
+      ["ArrowRight", ["app", "app", true, [-1, 0, -1]]],
+      ["ArrowRight", ["account", "account", true, [-1, -1, 0]]],
+      ["ArrowRight", ["audio", "audio", true, [0, -1, -1]]],
+      ["ArrowLeft", ["account", "account", true, [-1, -1, 0]]],
+      ["Home", ["audio", "audio", true, [0, -1, -1]]],
+      ["End", ["account", "account", true, [-1, -1, 0]]],
+    ];
+    for (const [key, want] of steps) {
+      await page.keyboard.press(key);
+      assert.deepEqual(await state(), want, key);
+    }
+    // Shift+Tab from the panel lands on the chosen tab, not on the first one.
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Shift+Tab");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "tab-account");
+    // The Radio tab chosen by keyboard reads the microphones as a click does.
+    await page.keyboard.press("Home");
+    await until(page, () => document.getElementById("mic").options.length > 0);
+    assert.deepEqual(page.problems, []);
+    await context.close();
+  });
+});
+
 describe("volume", () => {
   test("a drag to 40 held for two seconds shows 40% under the cursor, and the radio follows only at the drop", LIMIT, async () => {
     const context = await bridgeContext(suite.chrome.browser, suite.bridge);

@@ -7,7 +7,7 @@ import { bridgeContext } from "./harness.mjs";
 import { LIMIT } from "./limits.mjs";
 import { proxyContext, rounds } from "./settings_support.mjs";
 import { pageSuite } from "./page_suite.mjs";
-import { deferred, text, until } from "./page_support.mjs";
+import { deferred, text, until, waitFor } from "./page_support.mjs";
 
 const ADMIN = { email: "ana@example.com", role: "admin", verified: true, credits: 40, features: [] };
 
@@ -122,7 +122,9 @@ describe("LMU compatibility", () => {
       await page.isDisabled("#compat-api")], [true, true, true]);
     save.reject(new Error("cannot write settings.json: disk full"));
     await until(page, () => !document.getElementById("compat-sync").disabled);
-    assert.equal(await text(page, "ui-error"), "Something went wrong: cannot write settings.json: disk full");
+    assert.equal(await text(page, "ui-error-text"), "Couldn't save that setting. Try again; if it keeps happening, restart Wendivalo.");
+    await waitFor(() => suite.bridge.calls().some((c) => c.name === "ui_log" && c.args.message === "cannot write settings.json: disk full"),
+      "the native text logged");
     await page.evaluate(() => document.activeElement.blur());
     await rounds(page);
     assert.equal(await page.isChecked("#compat-sync"), false, "the stored value shows again");

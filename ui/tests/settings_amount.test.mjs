@@ -3,10 +3,12 @@
 // /v1/me/profile, the card while a save runs, the locked plan, and the notes.
 import { beforeEach, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { bridgeContext } from "./harness.mjs";
+import { mkdirSync } from "node:fs";
+import path from "node:path";
+import { bridgeContext, shotsDir } from "./harness.mjs";
 import { LIMIT } from "./limits.mjs";
 import { pageSuite } from "./page_suite.mjs";
-import { deferred, realDelay, until } from "./page_support.mjs";
+import { deferred, realDelay, until, waitFor } from "./page_support.mjs";
 
 let me;
 let notes;
@@ -140,9 +142,9 @@ describe("radio amount", () => {
     const buttons = await page.evaluate(() => [...document.querySelectorAll("#amount-overall button")].map((b) =>
       [b.textContent, b.getAttribute("aria-checked"), b.getAttribute("aria-disabled"), b.disabled, b.tabIndex]));
     assert.deepEqual(buttons, [
-      ["Only important", "false", "true", false, 0],
-      ["Less •", "false", "true", false, 0],
-      ["Normal", "false", "true", false, 0],
+      ["Only important", "false", "true", false, -1],
+      ["Less •", "false", "true", false, -1],
+      ["Normal", "false", "true", false, -1],
       ["More", "true", "true", false, 0],
     ]);
     await clickLevel(page, "overall", "normal");
@@ -154,6 +156,68 @@ describe("radio amount", () => {
     assert.equal(await page.isVisible("#amount-more"), false);
     await page.hover('#amount-overall [data-level="less"]');
     assert.equal(await page.textContent("#tooltip"), "Your plan sets this level, so it can't be changed here.");
+    await context.close();
+  });
+
+  test("the card is three Tab stops on the way to the radio language; the arrows move inside, Enter picks", LIMIT, async () => {
+    const { page, context } = await radioTab();
+    await until(page, () => document.getElementById("amount-more").open);
+    // What has the focus: a cell of the card by its data-cell, else the element's id or tag.
+    const focused = () => page.evaluate(() => {
+      const node = document.activeElement;
+      return node.dataset.cell || node.id || node.tagName.toLowerCase();
+    });
+    await page.focus("#tab-audio");
+    const stops = [];
+    for (let i = 0; i < 60 && (stops.length === 0 || stops.at(-1) !== "set-lang"); i++) {
+      await page.keyboard.press("Tab");
+      stops.push(await focused());
+    }
+    assert.deepEqual(stops, ["overall/normal", "summary", "near_cars/normal", "set-lang"]);
+    const before = sent().length;
+    // Inside the topics: along a row, then down the same column (a row without
+    // "Use the overall level" goes to its first level from there).
+    const moves = [
+      ["Shift+Tab", "near_cars/normal"],
+      ["ArrowRight", "near_cars/more"],
+      ["ArrowRight", "near_cars/more"],
+      ["ArrowDown", "tyres/more"],
+      ["Home", "tyres/name"],
+      ["ArrowRight", "tyres/use"],
+      ["ArrowDown", "corners/only_important"],
+      ["ArrowUp", "tyres/only_important"],
+      ["ArrowUp", "near_cars/only_important"],
+      ["End", "near_cars/more"],
+    ];
+    for (const [key, want] of moves) {
+      await page.keyboard.press(key);
+      assert.equal(await focused(), want, key);
+    }
+    assert.equal(sent().length, before, "moving saves nothing");
+    // The stop keeps the cell it was left on.
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Shift+Tab");
+    assert.equal(await focused(), "near_cars/more");
+    await page.keyboard.press("Enter");
+    await waitFor(() => sent().length > before, "the pick sent");
+    assert.deepEqual(sent().at(-1), { overall: "normal", topics: { near_cars: "more", tyres: "more" } });
+    await until(page, () => amountSaving === null);
+    assert.equal(await focused(), "near_cars/more", "the redraw keeps the focus");
+    const indexes = await page.evaluate(() => [...document.querySelectorAll("#amount-topics [data-cell]")]
+      .filter((cell) => cell.tabIndex === 0).map((cell) => cell.dataset.cell));
+    assert.deepEqual(indexes, ["near_cars/more"], "one stop in the grid");
+    mkdirSync(shotsDir, { recursive: true });
+    await page.screenshot({ path: path.join(shotsDir, "settings-amount-keyboard-en.png") });
+    // The overall row: the arrows move along it, up and down too, and save nothing.
+    const picked = sent().length;
+    await page.focus('#amount-overall [data-level="normal"]');
+    for (const [key, want] of [["ArrowRight", "overall/more"], ["ArrowUp", "overall/normal"], ["ArrowDown", "overall/more"],
+      ["Home", "overall/only_important"]]) {
+      await page.keyboard.press(key);
+      assert.equal(await focused(), want, key);
+    }
+    assert.equal(sent().length, picked);
+    assert.deepEqual(page.problems, []);
     await context.close();
   });
 

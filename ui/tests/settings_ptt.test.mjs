@@ -5,7 +5,9 @@
 // three commands and send every other one to the bridge.
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { bridgeContext, savedSettings } from "./harness.mjs";
+import { mkdirSync } from "node:fs";
+import path from "node:path";
+import { bridgeContext, savedSettings, shotsDir } from "./harness.mjs";
 import { LIMIT } from "./limits.mjs";
 import { WHEEL_BUTTON, openSettings, proxyContext, rounds } from "./settings_support.mjs";
 import { pageSuite } from "./page_suite.mjs";
@@ -41,7 +43,7 @@ describe("push-to-talk", () => {
     await context.close();
   });
 
-  test("a pick that ends with nothing counts down, says so, and the next round puts the button back", LIMIT, async () => {
+  test("a pick that ends with nothing counts down and says so until the driver acts again", LIMIT, async () => {
     const context = await bridgeContext(suite.chrome.browser, suite.bridge);
     const page = await openSettings(context, suite.bridge.origin);
     await until(page, () => !document.getElementById("ptt-pick").disabled);
@@ -57,17 +59,39 @@ describe("push-to-talk", () => {
     assert.equal(await page.isEnabled("#ptt-pick"), false);
     // The bridge listens its full 10 s: nothing is pressed here.
     await until(page, () => window.__names.some((n) => n.text === "Nothing pressed. Try again."), null, 14000);
-    await until(page, () => window.__names.at(-1).text.startsWith("Your button"), null, 3000);
+    assert.ok(Date.now() - started >= 9500);
+    assert.equal(await page.isEnabled("#ptt-pick"), true);
+    // The rounds and the refresh 2.5 s later leave the words standing.
+    const said = await page.evaluate(() => statusRounds);
+    await realDelay(3500);
+    await until(page, (n) => statusRounds > n + 4, said);
+    assert.equal(await text(page, "ptt-button"), "Nothing pressed. Try again.");
     const names = await page.evaluate(() => window.__names);
     const counts = names.filter((n) => n.text.startsWith("Press")).map((n) => n.text);
     assert.deepEqual(counts, [10, 9, 8, 7, 6, 5, 4, 3, 2, 1].map((n) => `Press the key or button you want… ${n}`));
-    const nothing = names.findIndex((n) => n.text === "Nothing pressed. Try again.");
-    const back = names[nothing + 1];
-    assert.ok(back.text.startsWith("Your button (Wheel Base"), back.text);
-    assert.ok(back.at - names[nothing].at < 1500, "the loop's next round redraws it, not the later refresh");
-    assert.ok(back.rounds - names[nothing].rounds <= 1);
-    assert.ok(Date.now() - started >= 9500);
-    assert.equal(await page.isEnabled("#ptt-pick"), true);
+    assert.equal(names.at(-1).text, "Nothing pressed. Try again.");
+    mkdirSync(shotsDir, { recursive: true });
+    await page.locator("#ptt-button-row").scrollIntoViewIfNeeded();
+    await page.screenshot({ path: path.join(shotsDir, "settings-ptt-nothing-en.png") });
+    // In the other language they read in it, and still stand.
+    await suite.bridge.invoke("set_ui_language", { language: "pt-BR" });
+    try {
+      await until(page, () => uiLang === "pt-BR");
+      await rounds(page);
+      assert.equal(await text(page, "ptt-button"), "Nada foi apertado. Tente de novo.");
+      await page.locator("#ptt-button-row").scrollIntoViewIfNeeded();
+      await page.screenshot({ path: path.join(shotsDir, "settings-ptt-nothing-pt-BR.png") });
+    } finally {
+      await suite.bridge.invoke("set_ui_language", { language: "en" });
+    }
+    await until(page, () => uiLang === "en");
+    // Switching push-to-talk is acting on it: the stored button shows again.
+    await page.click("#ptt-on");
+    await until(page, () => app.ptt.enabled === false);
+    await rounds(page);
+    assert.equal(await text(page, "ptt-button"), "Wheel Base · button 4");
+    await page.click("#ptt-on");
+    await until(page, () => app.ptt.enabled === true && !document.getElementById("ptt-pick").disabled);
     await context.close();
   });
 
