@@ -38,12 +38,14 @@ extern char** environ;
 namespace wendivalo {
 namespace {
 
+// Each file of the folder uses some of these.
+
 struct ChildRun {
   int status = -1;  // the exit status, or -1 when the child did not exit normally
   std::string err;
 };
 
-std::string read_file(const std::filesystem::path& path) {
+[[maybe_unused]] std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
@@ -58,11 +60,11 @@ std::string read_file(const std::filesystem::path& path) {
 // `signal_after`, sends `signal` once that time has passed and the program
 // has logged its start, after calling `before_signal` with the child's pid. A
 // child still running after `limit` is killed.
-ChildRun run_program(const collector::testing::TempFolder& home,
-                     const std::vector<std::string>& extra,
-                     std::optional<std::chrono::milliseconds> signal_after = std::nullopt,
-                     int signal = SIGTERM, const std::function<void(pid_t)>& before_signal = {},
-                     std::chrono::seconds limit = std::chrono::seconds(30)) {
+[[maybe_unused]] ChildRun run_program(
+    const collector::testing::TempFolder& home, const std::vector<std::string>& extra,
+    std::optional<std::chrono::milliseconds> signal_after = std::nullopt, int signal = SIGTERM,
+    const std::function<void(pid_t)>& before_signal = {},
+    std::chrono::seconds limit = std::chrono::seconds(30)) {
   std::vector<std::string> env_text;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string_view entry(*e);
@@ -134,11 +136,12 @@ ChildRun run_program(const collector::testing::TempFolder& home,
   return result;
 }
 
-std::filesystem::path recordings_of(const collector::testing::TempFolder& home) {
+[[maybe_unused]] std::filesystem::path recordings_of(const collector::testing::TempFolder& home) {
   return home / "Documents" / "Wendivalo" / "recordings";
 }
 
-std::vector<std::filesystem::path> session_folders(const collector::testing::TempFolder& home) {
+[[maybe_unused]] std::vector<std::filesystem::path> session_folders(
+    const collector::testing::TempFolder& home) {
   std::vector<std::filesystem::path> found;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(recordings_of(home), ec)) {
@@ -152,7 +155,7 @@ struct TimelineEntry {
   base::json::Value data;
 };
 
-std::vector<TimelineEntry> read_timeline(const std::filesystem::path& folder) {
+[[maybe_unused]] std::vector<TimelineEntry> read_timeline(const std::filesystem::path& folder) {
   std::vector<TimelineEntry> entries;
   std::istringstream lines(read_file(folder / "timeline.jsonl"));
   std::string line;
@@ -170,7 +173,8 @@ std::vector<TimelineEntry> read_timeline(const std::filesystem::path& folder) {
 }
 
 // The one session a replay saved, read back.
-std::optional<engine::SessionRecord> saved_session(const collector::testing::TempFolder& home) {
+[[maybe_unused]] std::optional<engine::SessionRecord> saved_session(
+    const collector::testing::TempFolder& home) {
   const std::filesystem::path sessions = recordings_of(home).parent_path() / "sessions";
   std::vector<std::filesystem::path> found;
   std::error_code ec;
@@ -184,7 +188,7 @@ std::optional<engine::SessionRecord> saved_session(const collector::testing::Tem
   return std::move(*record);
 }
 
-std::filesystem::path config_of(const collector::testing::TempFolder& home) {
+[[maybe_unused]] std::filesystem::path config_of(const collector::testing::TempFolder& home) {
   return home / "cfg" / "com.wendivalo.app";
 }
 
