@@ -501,6 +501,11 @@ void expect_every_question_answered(const Script& script, const Race& race) {
     }
     EXPECT_EQ(answer->text, fallback(script.portuguese));
     if (*failure != AskFailure::time_out) EXPECT_LE(answer->t_s - press.to_s, kAtOnceS);
+    // The guard says why the driver hears it.
+    EXPECT_TRUE(std::any_of(race.guard.begin(), race.guard.end(), [&](const Logged& g) {
+      return g.t_s >= press.to_s && g.t_s <= answer->t_s && g.what == answer->text &&
+             g.outcome == "answer: none came back";
+    })) << heard_table(race);
   }
 }
 
@@ -657,8 +662,9 @@ TEST_F(ServerRace, english_lines_never_say_a_wrong_number_or_a_bent_name) {
                          // The fuel figure of the race context, in a decision and an answer.
                          {80, 100, "brain", "You have fuel for 3 laps."},
                          {160, 175, "answer", "You have fuel for 3 laps."},
-                         // A letter doubled in six, a swap in eight.
+                         // A letter doubled and one dropped in six, a swap in eight.
                          {120, 130, "answer", "VARGAS is"},
+                         {160, 175, "answer", "VARGAS is"},
                          {200, 215, "answer", "ESPOSITO is"},
                      });
   // The two failures reached the log and the race log, each as its
