@@ -122,6 +122,17 @@ struct PttRun {
   std::size_t asks = 0;
 };
 
+// Whether the server was asked a question within 10 s.
+bool wait_for_ask(const StubServer& server) {
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < until) {
+    for (const collector::testing::StubRequest& r : server.requests())
+      if (r.path == "/v1/engineer/ask") return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return false;
+}
+
 bool wait_for_log(const TempFolder& home, std::string_view text) {
   const auto until = std::chrono::steady_clock::now() + 30s;
   while (std::chrono::steady_clock::now() < until) {
@@ -180,8 +191,9 @@ PttRun run_case(const Case& c) {
         EXPECT_TRUE(wait_for_log(home, "[radio]    12.0s"));
         EXPECT_TRUE(display.press(XK_p));
         if (!c.closing_press) return;
-        // The take ends on the silence after the tone within a pass or two.
-        std::this_thread::sleep_for(500ms);
+        // The take ended on the silence after the tone once its question is
+        // asked; the driver's press to end it comes just after.
+        EXPECT_TRUE(wait_for_ask(server));
         EXPECT_TRUE(display.press(XK_p));
       },
       60s);
