@@ -32,11 +32,12 @@ constexpr std::string_view kBestWords[] = {"best", "fastest", "melhor", "mais r�
 constexpr std::string_view kSectorWords[] = {"sector", "setor"};
 // "You're P7", "você tá em P7": the place is the driver's own, whoever holds
 // it; the words a subject and its place may have between them.
-constexpr std::string_view kDriverSubjects[] = {"you're", "you’re", "youre", "you", "we're",
-                                                "we’re",  "we",     "você",  "voce", "tamo",
-                                                "estamos", "nós"};
-constexpr std::string_view kPlaceLinkWords[] = {"are", "in",  "now", "still", "running", "em",
-                                                "tá",  "ta",  "está", "esta", "agora",  "ainda"};
+constexpr std::string_view kDriverSubjects[] = {"you're", "you’re", "youre",   "you",
+                                                "we're",  "we’re",  "we",      "você",
+                                                "voce",   "tamo",   "estamos", "nós"};
+constexpr std::string_view kPlaceLinkWords[] = {"are",  "in",   "now",   "still", "running", "up",
+                                                "down", "back", "to",    "em",    "tá",      "ta",
+                                                "está", "esta", "agora", "ainda"};
 
 // A best lap and a last lap this close cannot be told apart by ear.
 constexpr double kBestLapOnlyMargin = 0.15;
