@@ -1,4 +1,4 @@
-// The program run as a child process for the tests of this folder: its own
+// The program run as a child process for the program tests: its own
 // home, configuration and machine, its log and the files it leaves.
 //
 //   collector::testing::TempFolder home;
@@ -38,7 +38,7 @@ extern char** environ;
 namespace wendivalo {
 namespace {
 
-// Each file of the folder uses some of these.
+// Each test file uses some of these.
 
 struct ChildRun {
   int status = -1;  // the exit status, or -1 when the child did not exit normally
