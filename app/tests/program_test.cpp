@@ -26,6 +26,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/tests/program_child.h"
 #include "app/version.h"
 #include "base/json.h"
 #include "base/testing/test_paths.h"
@@ -41,8 +42,6 @@
 #include "f1/packet_decoder.h"
 #include "f1/testing/sample_race.h"
 
-extern char** environ;
-
 namespace wendivalo {
 namespace {
 
@@ -51,135 +50,6 @@ using collector::testing::TempFolder;
 using Clock = std::chrono::steady_clock;
 
 const std::string kSample = wendivalo::test_paths::f1_sample;
-
-struct ChildRun {
-  int status = -1;  // the exit status, or -1 when the child did not exit normally
-  std::string err;
-};
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs the program with this process's environment stripped of the program's
-// own variables, of the display and of the Documents, configuration and
-// runtime locations, on a machine of its own (collector/testing/own_machine.h),
-// plus `extra` (a bare name there removes that variable).
-// With
-// `signal_after`, sends `signal` once that time has passed and the program
-// has logged its start, after calling `before_signal` with the child's pid. A
-// child still running after 30 s is killed.
-ChildRun run_program(const TempFolder& home, const std::vector<std::string>& extra,
-                     std::optional<std::chrono::milliseconds> signal_after = std::nullopt,
-                     int signal = SIGTERM, const std::function<void(pid_t)>& before_signal = {}) {
-  std::vector<std::string> env_text;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string_view entry(*e);
-    // No display either: the program runs headless, as in CI.
-    if (entry.starts_with("WENDIVALO_") || entry.starts_with("HOME=") ||
-        entry.starts_with("XDG_DOCUMENTS_DIR=") || entry.starts_with("XDG_CONFIG_HOME=") ||
-        entry.starts_with("XDG_RUNTIME_DIR=") || entry.starts_with("DISPLAY=") ||
-        entry.starts_with("WAYLAND_DISPLAY=")) {
-      continue;
-    }
-    env_text.emplace_back(entry);
-  }
-  env_text.push_back("HOME=" + home.path().string());
-  env_text.push_back("XDG_RUNTIME_DIR=" + (home / "run").string());
-  const collector::testing::OwnMachine machine;
-  for (const auto& [name, value] : machine.environment()) env_text.push_back(name + ("=" + value));
-  for (const std::string& e : extra) {
-    // A bare name removes the variable.
-    if (e.find('=') == std::string::npos) {
-      std::erase_if(env_text, [&](const std::string& t) { return t.starts_with(e + "="); });
-      continue;
-    }
-    env_text.push_back(e);
-  }
-  std::vector<char*> envp;
-  for (std::string& s : env_text) envp.push_back(s.data());
-  envp.push_back(nullptr);
-
-  const std::filesystem::path err_path = home / "stderr.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  char* argv[] = {const_cast<char*>(wendivalo::test_paths::program), nullptr};
-  pid_t pid = 0;
-  const int spawned =
-      posix_spawn(&pid, wendivalo::test_paths::program, &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  ChildRun result;
-  EXPECT_EQ(spawned, 0);
-  if (spawned != 0) return result;
-
-  const Clock::time_point started = Clock::now();
-  bool signalled = false;
-  int status = 0;
-  while (true) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
-    const auto elapsed = Clock::now() - started;
-    // The signal waits for the program's first line: before it blocks the
-    // signals, one would end it the default way.
-    if (signal_after && !signalled && elapsed >= *signal_after &&
-        read_file(err_path).find("[app] ") != std::string::npos) {
-      if (before_signal) before_signal(pid);
-      kill(pid, signal);
-      signalled = true;
-    }
-    if (elapsed > std::chrono::seconds(30)) {
-      ADD_FAILURE() << "the program did not end within 30 s";
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-  result.err = read_file(err_path);
-  return result;
-}
-
-std::filesystem::path recordings_of(const TempFolder& home) {
-  return home / "Documents" / "Wendivalo" / "recordings";
-}
-
-std::vector<std::filesystem::path> session_folders(const TempFolder& home) {
-  std::vector<std::filesystem::path> found;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(recordings_of(home), ec)) {
-    if (entry.is_directory()) found.push_back(entry.path());
-  }
-  return found;
-}
-
-struct TimelineEntry {
-  std::string event;
-  json::Value data;
-};
-
-std::vector<TimelineEntry> read_timeline(const std::filesystem::path& folder) {
-  std::vector<TimelineEntry> entries;
-  std::istringstream lines(read_file(folder / "timeline.jsonl"));
-  std::string line;
-  while (std::getline(lines, line)) {
-    auto doc = json::parse(line);
-    EXPECT_TRUE(doc) << line;
-    if (!doc) continue;
-    const json::Value* event = doc->find("event");
-    const json::Value* data = doc->find("data");
-    EXPECT_TRUE(event && data) << line;
-    if (!event || !data) continue;
-    entries.push_back({event->text, *data});
-  }
-  return entries;
-}
 
 const TimelineEntry* find_event(const std::vector<TimelineEntry>& entries, std::string_view event) {
   for (const TimelineEntry& e : entries) {
@@ -237,21 +107,6 @@ TEST(wendivalo_program, replays_until_the_given_time_and_exits) {
   ASSERT_EQ(saved.size(), 1u) << sessions;
   EXPECT_TRUE(saved[0].ends_with("-race1")) << saved[0];
   EXPECT_TRUE(std::filesystem::exists(sessions / saved[0] / "session.json"));
-}
-
-// The one session a replay saved, read back.
-std::optional<engine::SessionRecord> saved_session(const TempFolder& home) {
-  const std::filesystem::path sessions = recordings_of(home).parent_path() / "sessions";
-  std::vector<std::filesystem::path> found;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(sessions, ec))
-    found.push_back(entry.path());
-  EXPECT_EQ(found.size(), 1u) << sessions;
-  if (found.size() != 1) return std::nullopt;
-  auto record = collector::session_record_from_json(read_file(found[0] / "session.json"));
-  EXPECT_TRUE(record) << record.error();
-  if (!record) return std::nullopt;
-  return std::move(*record);
 }
 
 // The sample race's script, as the recording holds it.
@@ -495,10 +350,6 @@ TEST(wendivalo_program, ends_with_status_1_when_the_collector_fails) {
   EXPECT_NE(r.err.find("[app] the collector stopped on an error: replay: no shm.ktf"),
             std::string::npos)
       << r.err;
-}
-
-std::filesystem::path config_of(const TempFolder& home) {
-  return home / "cfg" / "com.wendivalo.app";
 }
 
 // Every file under the folder whose bytes hold `needle`.

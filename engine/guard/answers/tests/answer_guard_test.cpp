@@ -197,6 +197,27 @@ TEST(answer_guard, a_rival_number_that_is_his_is_said_in_its_own_digits) {
   EXPECT_EQ(marked.said->find("\uE002"), std::string::npos);
 }
 
+// A place said of the driver is his, not the rival's who holds it.
+TEST(answer_guard, a_rivals_place_said_as_the_drivers_is_cut) {
+  struct Row {
+    bool portuguese;
+    Lines answer;
+    std::string said;
+  };
+  const Row rows[] = {
+      {false, {"Fuel is fine.", "You're P2."}, "Fuel is fine."},
+      {false, {"Fuel is fine.", "You're P1."}, "Fuel is fine."},
+      {false, {"Fuel is fine.", "You're P3."}, "Fuel is fine."},
+      {false, {"You're P4, fuel is fine."}, "You're P{class_place}, fuel is fine."},
+      {true, {"Combustível tranquilo.", "Você tá em P3."}, "Combustível tranquilo."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.answer.back());
+    const Review r = review("how am i doing", row.answer, field(), {}, row.portuguese);
+    EXPECT_EQ(r.said, row.said);
+  }
+}
+
 TEST(answer_guard, unsafe_report_turns_the_answer_into_the_box_line) {
   const Facts facts{{"session_kind", "race"}};
   const std::string box = "Copy. Box this lap, slow and off the racing line.";

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "base/unicode.h"
+#include "base/utf.h"
 #include "engine/features/feature_registry.h"
 #include "engine/guard/claims/claim_readings.h"
 #include "engine/guard/claims/rivals/rival_number_claims.h"
@@ -27,6 +30,14 @@ constexpr std::string_view kComparisonWords[] = {"sector", "setor", "best", "mel
 constexpr std::string_view kLinkWords[] = {" do ", " da ", " pro ", " of ", " to "};
 constexpr std::string_view kBestWords[] = {"best", "fastest", "melhor", "mais rápid"};
 constexpr std::string_view kSectorWords[] = {"sector", "setor"};
+// "You're P7", "você tá em P7": the place is the driver's own, whoever holds
+// it; the words a subject and its place may have between them.
+constexpr std::string_view kDriverSubjects[] = {"you're", "you’re", "youre",   "you",
+                                                "we're",  "we’re",  "we",      "você",
+                                                "voce",   "tamo",   "estamos", "nós"};
+constexpr std::string_view kPlaceLinkWords[] = {"are",  "in",   "now",   "still", "running", "up",
+                                                "down", "back", "to",    "em",    "tá",      "ta",
+                                                "está", "esta", "agora", "ainda"};
 
 // A best lap and a last lap this close cannot be told apart by ear.
 constexpr double kBestLapOnlyMargin = 0.15;
@@ -66,6 +77,24 @@ std::size_t clause_end(std::string_view text, std::size_t token_end) {
   for (const std::string_view separator : kSeparators)
     first = std::min(first, after.find(separator));
   return first == std::string_view::npos ? text.size() : token_end + first;
+}
+
+bool listed_word(std::span<const std::string_view> words, std::string_view word) {
+  return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+// The clause before a "P" place makes the driver its subject.
+bool place_said_as_his_own(std::string_view before_p) {
+  const std::string lower = base::to_lower(before_p);
+  std::vector<std::string_view> words = base::split_white_space(lower);
+  while (!words.empty()) {
+    std::string_view word = words.back();
+    while (!word.empty() && (word.front() == ',' || word.front() == '(')) word.remove_prefix(1);
+    if (listed_word(kDriverSubjects, word)) return true;
+    if (!listed_word(kPlaceLinkWords, word)) return false;
+    words.pop_back();
+  }
+  return false;
 }
 
 // His best lap, and not his last lap too: the time needs the best word.
@@ -151,6 +180,9 @@ Decision decide(const Sentence& s, std::size_t start, std::size_t end) {
   const std::size_t cstart = clause_start(s.text, start);
   const std::size_t cend = clause_end(s.text, end);
   const bool place_number = before == 'P' && !own_place;
+  // Not his place: left for the number check, which cuts it.
+  if (place_number && place_said_as_his_own(s.text.substr(cstart, start - 1 - cstart)))
+    return Decision::keep;
   if (place_number && s.race_math && role_place_with_race_maths(s.facts, token))
     return Decision::keep;
   const std::string lower_clause = base::to_lower(s.text.substr(cstart, cend - cstart));

@@ -80,19 +80,31 @@ TEST(claims_rival_numbers_check, numbers_said_of_a_named_rival) {
 
 TEST(claims_rival_numbers_check, places_car_numbers_and_race_maths) {
   Facts facts = field();
-  expect_cases(facts, {
-                          // His own place, and places that name nobody.
-                          {"Você está em P4.", "", "Você está em P4."},
-                          {"AP2 is 9.9 back.", "", "AP2 is 9.9 back."},
-                          {"5P2 is 9.9 back.", "", "5P2 is 9.9 back."},
-                          {"p2 is 9.9 back.", "", "p2 is 9.9 back."},
-                          {"P2 is 9.9 back.", "", std::nullopt},
-                          // The race-math target's place stays for the place grounding;
-                          // the gap is then his.
-                          {"P2 is 4.1 s ahead.", "", "P2 is " + hidden("4.1") + " s ahead."},
-                          {"P2 is 5.0 s ahead.", "", std::nullopt},
-                          {"You're 1.8 up on P5 Dorvane.", "", std::nullopt},
-                      });
+  expect_cases(facts,
+               {
+                   // His own place, and places that name nobody.
+                   {"Você está em P4.", "", "Você está em P4."},
+                   {"AP2 is 9.9 back.", "", "AP2 is 9.9 back."},
+                   {"5P2 is 9.9 back.", "", "5P2 is 9.9 back."},
+                   {"p2 is 9.9 back.", "", "p2 is 9.9 back."},
+                   {"P2 is 9.9 back.", "", std::nullopt},
+                   // The race-math target's place stays for the place grounding;
+                   // the gap is then his.
+                   {"P2 is 4.1 s ahead.", "", "P2 is " + hidden("4.1") + " s ahead."},
+                   {"P2 is 5.0 s ahead.", "", std::nullopt},
+                   {"You're 1.8 up on P5 Dorvane.", "", std::nullopt},
+                   // Said of the driver, a rival's place is not his: it stays
+                   // for the number check, which cuts it.
+                   {"You're P2.", "", "You're P2."},
+                   {"Okay, you're in P1 now.", "", "Okay, you're in P1 now."},
+                   {"You're up to P2.", "", "You're up to P2."},
+                   {"Você tá em P3.", "", "Você tá em P3."},
+                   {"Tamo em P2, segue.", "", "Tamo em P2, segue."},
+                   // Said of a rival or beside the driver, it is still the rival's.
+                   {"You're 0.8 behind P3.", "", "You're 0.8 behind P" + hidden("3") + "."},
+                   {"You're close to P3.", "", "You're close to P" + hidden("3") + "."},
+                   {"Souza, the leader, is P1.", "", "Souza, the leader, is P" + hidden("1") + "."},
+               });
   facts["class_place"] = "2";  // his place, but a rival's too: the rival decides
   expect_cases(facts, {{"P2 is 9.9 back.", "", std::nullopt}});
   const InstalledSwitches off{{"s3.rival_race_math", false}};
