@@ -121,8 +121,20 @@ function radioCut(call, now) {
   voiceQueue.splice(1, 0, again);
 }
 
+// What the page changed of a line, or why it dropped it, goes back with the
+// line's words as the engine sent them.
+const GAP_GONE = "dropped: its gap no longer holds";
+const GAP_CUT = "cut: its gap no longer holds, said as: ";
+const GAP_NEW = "rewritten: the gap as it is now, said as: ";
+function reportRewrite(line, said, now) {
+  const stripped = !!(line.life && line.life.bare === said.text);
+  radioTell("radio_played", { text: line.text, waitedMs: radioMs(now - line.at), voiceMs: 0, seconds: 0,
+    lost: (stripped ? GAP_CUT : GAP_NEW) + said.text });
+}
+
 function nextLine() {
   const drops = [];
+  const gapDrops = [];
   const now = Date.now();
   let line = null;
   for (;;) {
@@ -130,12 +142,14 @@ function nextLine() {
     if (!line || !feature("pe.claim_validity")) break;
     const checked = revalidate(line, liveGaps, now);
     if (checked) {
+      if (checked.text !== line.text) reportRewrite(line, checked, now);
       line = checked;
       break;
     }
-    drops.push(line);
+    gapDrops.push(line);
   }
   reportDrops(drops);
+  reportDrops(gapDrops, GAP_GONE);
   if (line && feature("nr.place_live")) line = withLivePlace(line, livePlace);
   // Out of the queue for good: what comes back of it is said again alone.
   if (line) line.taken = true;
@@ -239,13 +253,13 @@ export async function pumpVoice() {
   pumpVoice();
 }
 
-function reportDrops(items) {
+function reportDrops(items, why = "stale") {
   if (!items || !items.length) return;
   const now = Date.now();
   const lines = [];
   for (const item of items) {
     radioTell("radio_played", { text: item.text, waitedMs: radioMs(now - item.at), voiceMs: 0, seconds: 0,
-      lost: "stale" });
+      lost: why });
     const own = item.seq !== null && item.seq !== undefined && item.tS !== null && item.tS !== undefined;
     if (own && item.priority !== "urgent" && !item.answer) lines.push([item.seq, item.tS]);
   }

@@ -138,6 +138,42 @@ describe("radio poll", () => {
 });
 
 describe("queue and cuts", () => {
+  test("a gap line the page refills, cuts or drops is reported in the engine's words with what was said and why",
+    LIMIT, async () => {
+      const life = { bare: "Hold it.", claims: ["gap"], gaps: [{ car: "MORAES", figure: "0.9", side: "behind" }] };
+      const rows = [
+        { name: "refilled", live: { car_behind: "MORAES", gap_behind: "0.5", hold_behind: false },
+          said: "0.5 behind, hold it.", report: "rewritten: the gap as it is now, said as: 0.5 behind, hold it." },
+        { name: "cut", live: { car_behind: "MORAES", gap_behind: "0.5", hold_behind: true },
+          said: "Hold it.", report: "cut: its gap no longer holds, said as: Hold it." },
+        { name: "dropped", live: { car_behind: "DUVAL", gap_behind: "0.5", hold_behind: false }, bare: "",
+          said: null, report: "dropped: its gap no longer holds" },
+      ];
+      for (const row of rows) {
+        // The line before it loads 4 s: the gap line waits past its 3 s.
+        const first = deferred();
+        let asked = 0;
+        const p = await playerPage(suite.chrome.browser, suite.bridge.origin,
+          { engineer_voice: () => (asked++ === 0 ? first.promise : tone(0.2)) });
+        const { page, feed } = p;
+        await p.poll();
+        await page.evaluate(() => Object.assign(features.flags, { "pe.claim_validity": true }));
+        feed.state.live = row.live;
+        feed.push({ say: "Box this lap." });
+        feed.push({ say: "0.9 behind, hold it.", source: "fallback", t_s: 12,
+          life: { ...life, bare: row.bare ?? life.bare } });
+        await p.poll();
+        await p.run(4000);
+        first.resolve(tone(0.2));
+        await waitFor(() => p.played().length === (row.said ? 3 : 2), row.name + ": its reports");
+        await idle(page);
+        const want = [["Box this lap.", undefined], ["0.9 behind, hold it.", row.report]];
+        if (row.said) want.push([row.said, undefined]);
+        assert.deepEqual(p.played().map((a) => [a.text, a.lost]), want, row.name);
+        await p.close();
+      }
+    });
+
   test("urgent calls: a side call replaces the side calls waiting, others wait in arrival order", LIMIT, async () => {
     const p = await playerPage(suite.chrome.browser, suite.bridge.origin);
     const rows = [
