@@ -393,6 +393,7 @@ async function radioPoll() {
     }
     let newest = pageState.spokenSeq === null ? 0 : pageState.spokenSeq;
     for (const line of reply.lines) if (line.seq > newest) newest = line.seq;
+    radioNoteNewest(reply.lines);
     if (pageState.spokenSeq === null) {
       // Lines from before the page opened are never said; those no page saw
       // are lost, and the engine's own are taken back.
@@ -438,23 +439,38 @@ async function radioPoll() {
   }
 }
 
-// The newest feed line a page saw, kept across the page's loads.
+// The newest feed line a page saw, kept across the page's loads: its number
+// and, once a poll brought it, its time and words, which tell a feed that
+// began anew (the program started again) from the same feed.
 const RADIO_SEEN_KEY = "radio.seen";
 let radioSeenKept = null;
+let radioNewest = null;
 function radioSeenBefore() {
   try {
-    const seen = Number.parseInt(localStorage.getItem(RADIO_SEEN_KEY), 10);
-    return Number.isFinite(seen) ? seen : null;
+    const text = localStorage.getItem(RADIO_SEEN_KEY);
+    if (text === null) return null;
+    const kept = JSON.parse(text);
+    if (typeof kept === "number" && Number.isFinite(kept)) return { seq: kept };
+    if (kept && typeof kept.seq === "number" && Number.isFinite(kept.seq)) {
+      return typeof kept.say === "string" ? { seq: kept.seq, say: kept.say, t_s: kept.t_s ?? null } : { seq: kept.seq };
+    }
+    return null;
   } catch {
     return null;
   }
 }
 
+function radioNoteNewest(lines) {
+  for (const line of lines) if (!radioNewest || line.seq > radioNewest.seq) radioNewest = line;
+}
+
 function radioKeepSeen(seq) {
-  if (seq === radioSeenKept) return;
-  radioSeenKept = seq;
+  const line = radioNewest && radioNewest.seq === seq ? radioNewest : null;
+  const kept = line ? JSON.stringify({ seq, t_s: line.t_s ?? null, say: line.say }) : JSON.stringify(seq);
+  if (kept === radioSeenKept) return;
+  radioSeenKept = kept;
   try {
-    localStorage.setItem(RADIO_SEEN_KEY, String(seq));
+    localStorage.setItem(RADIO_SEEN_KEY, kept);
   } catch {
     // Not kept: the next page reports the lines it skips as lost.
   }

@@ -58,14 +58,19 @@ describe("radio poll", () => {
   });
 
   test("the lines no page saw are reported lost at the first poll, the engine's own taken back", LIMIT, async () => {
+    const kept = (seq, say, tS = null) => JSON.stringify({ seq, t_s: tS, say });
     const rows = [
       { name: "no page before", seen: null, lost: ["Lap 3.", "Car left.", "Fuel is fine."] },
-      { name: "a page saw the first", seen: 1, lost: ["Car left.", "Fuel is fine."] },
-      { name: "a page saw them all", seen: 3, lost: [] },
-      { name: "the feed began anew since", seen: 40, lost: ["Lap 3.", "Car left.", "Fuel is fine."] },
+      { name: "a page saw the first", seen: "1", lost: ["Car left.", "Fuel is fine."] },
+      { name: "a page saw them all", seen: "3", lost: [] },
+      { name: "the feed began anew since", seen: "40", lost: ["Lap 3.", "Car left.", "Fuel is fine."] },
+      { name: "a page saw the second, by its words", seen: kept(2, "Car left."), lost: ["Fuel is fine."] },
+      // The program started again mid-race and said two lines before its page ran.
+      { name: "the feed began anew with more lines than were seen", seen: kept(2, "Box this lap.", 80),
+        lost: ["Lap 3.", "Car left.", "Fuel is fine."] },
     ];
     for (const row of rows) {
-      const init = row.seen === null ? null : `localStorage.setItem("radio.seen", "${row.seen}")`;
+      const init = row.seen === null ? null : `localStorage.setItem("radio.seen", ${JSON.stringify(row.seen)})`;
       const p = await playerPage(suite.chrome.browser, suite.bridge.origin, {}, { init });
       const { page, feed, native } = p;
       feed.push({ say: "Lap 3.", t_s: 30.5 });
@@ -76,7 +81,7 @@ describe("radio poll", () => {
       assert.deepEqual(p.played().map((a) => [a.text, a.lost]), row.lost.map((text) => [text, "stale"]), row.name);
       const dropped = native.args("radio_dropped").map((a) => a.lines);
       assert.deepEqual(dropped, row.lost.includes("Lap 3.") ? [[[1, 30.5]]] : [], row.name);
-      assert.equal(await page.evaluate(() => localStorage.getItem("radio.seen")), "3", row.name);
+      assert.equal(await page.evaluate(() => localStorage.getItem("radio.seen")), kept(3, "Fuel is fine.", 31), row.name);
       await p.close();
     }
   });
