@@ -140,6 +140,34 @@ describe("radio poll", () => {
     assert.ok((await page.evaluate(() => window.queued)).includes("Radio check from the engine."));
     await p.close();
   });
+
+  test("a start never takes the player back: lines of the engineer off that the status had not shown stay unsaid",
+    LIMIT, async () => {
+      let on = false;
+      const p = await playerPage(suite.chrome.browser, suite.bridge.origin, {
+        engineer_voice: () => tone(0.2), set_engineer: (args) => { on = args.on; return null; },
+        // The status lags the feed: it shows none of its lines.
+        status: () => statusReply({ engineer_on: on }),
+      });
+      const { page, feed } = p;
+      await p.poll();
+      await p.settle();
+      const off = feed.push({ say: "While off." });
+      await p.poll();
+      assert.equal(await page.evaluate(() => spokenSeq), off);
+      await page.evaluate(() => {
+        window.queued = [];
+        const real = speak;
+        speak = (...args) => { window.queued.push(args[0]); return real(...args); };
+      });
+      await page.click("#engineer-btn");
+      await until(page, () => app.engineer_on === true && !engSwitching);
+      await p.poll();
+      await p.poll();
+      assert.equal(await page.evaluate(() => spokenSeq), off);
+      assert.ok(!(await page.evaluate(() => window.queued)).includes("While off."), "never said after the start");
+      await p.close();
+    });
 });
 
 describe("queue and cuts", () => {
