@@ -1,10 +1,10 @@
 #include "collector/engineer/opening_once.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <iterator>
 #include <string>
-
-#include <fmt/format.h>
 
 namespace wendivalo::collector {
 namespace {
@@ -29,8 +29,8 @@ std::vector<engine::RaceEvent> opening_once(SharedLiveStatus& status,
   const std::string key = session_key(snapshot);
   const double now = snapshot.session.time_s;
   const bool said = status.with([&](LiveStatus& s) {
-    const bool same = s.opening_said && s.opening_said->session == key &&
-                      s.opening_said->game_time_s <= now;
+    const bool same =
+        s.opening_said && s.opening_said->session == key && s.opening_said->game_time_s <= now;
     s.opening_said = OpeningSaid{key, now};
     return same;
   });

@@ -309,7 +309,8 @@ namespace {
 // said then, not after the start behind the server's silence.
 TEST(engineer_stub_race, the_radio_check_is_said_before_the_start_behind_a_slow_server) {
   testing::StubServer stub;
-  testing::StubReply late = testing::StubReply::json(R"({"decision":{},"usage":{"input":1,"output":1}})");
+  testing::StubReply late =
+      testing::StubReply::json(R"({"decision":{},"usage":{"input":1,"output":1}})");
   late.delay = std::chrono::milliseconds(5000);
   stub.on("POST", "/v1/engineer/decide", late);
   testing::StubReply slow = testing::StubReply::json("{}");

@@ -1,6 +1,8 @@
 // The sample F1 race with the engineer started again mid-race on the same
 // live status, as a collector restarted for a new setting does: the race's
 // opening call goes out once, and the drop is logged with its reason.
+#include "collector/engineer/opening_once.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,7 +12,6 @@
 
 #include "base/json.h"
 #include "collector/engineer/engineer.h"
-#include "collector/engineer/opening_once.h"
 #include "collector/loop/collector_tick.h"
 #include "collector/session/session_folder.h"
 #include "collector/testing/temp_folder.h"

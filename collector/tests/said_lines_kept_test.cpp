@@ -85,11 +85,12 @@ TEST(said_lines_kept, the_saved_race_holds_every_line_said_once) {
       if (found != sentences.end()) sentences.erase(found);
     }
   }
-  const auto kept_whole = std::count_if(saved.begin(), saved.end(), [&](const engine::RaceEvent& e) {
-    return std::count(said.begin(), said.end(), e.say) == 1 &&
-           std::count_if(saved.begin(), saved.end(),
-                         [&](const engine::RaceEvent& o) { return o.say == e.say; }) > 1;
-  });
+  const auto kept_whole =
+      std::count_if(saved.begin(), saved.end(), [&](const engine::RaceEvent& e) {
+        return std::count(said.begin(), said.end(), e.say) == 1 &&
+               std::count_if(saved.begin(), saved.end(),
+                             [&](const engine::RaceEvent& o) { return o.say == e.say; }) > 1;
+      });
   EXPECT_EQ(kept_whole, 0) << "a line said once is kept twice";
 }
 

@@ -430,8 +430,9 @@ TEST(line_rules_proactive_levels, filler_clauses_go) {
     if (row.left) {
       EXPECT_EQ(judged.text, *row.left);
       // The clause that went leaves its reason, on the line as it stood.
-      const auto cut = std::find_if(state.log.begin(), state.log.end(),
-                                    [](const GuardLogEntry& e) { return e.reason == "cut: filler"; });
+      const auto cut = std::find_if(state.log.begin(), state.log.end(), [](const GuardLogEntry& e) {
+        return e.reason == "cut: filler";
+      });
       ASSERT_NE(cut, state.log.end());
       EXPECT_EQ(cut->tag, row.text);
     } else {
