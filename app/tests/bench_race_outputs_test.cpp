@@ -133,21 +133,21 @@ const BenchRaceCase kBenchRaces[] = {
      bench::kBenchTrack,
      1.0,
      34 * 60,
-     {17640850749750991259u, 5787399759252247735u, 11295280571697226691u, 185, 27}},
+     {17640850749750991259u, 5787399759252247735u, 336517199883927424u, 185, 27}},
     // The full grid at 1 Hz, past the Hypercars' first stops.
     {"le_mans_104",
      104,
      bench::kBenchLeMans,
      1.0,
      50 * 60,
-     {16963062707220821862u, 14867379849260405345u, 16620660392976660677u, 91, 55}},
+     {16963062707220821862u, 14867379849260405345u, 2655264065448896903u, 91, 55}},
     // The engineer's benchmark's field and step, through the local yellow.
     {"spa_40_10hz",
      40,
      bench::kBenchTrack,
      0.1,
      6 * 60,
-     {10702913279460109816u, 11302468223700711495u, 2608087702966323573u, 0, 5}},
+     {10702913279460109816u, 11302468223700711495u, 11116393732632660440u, 0, 5}},
 };
 
 INSTANTIATE_TEST_SUITE_P(races, bench_race_outputs, testing::ValuesIn(kBenchRaces),

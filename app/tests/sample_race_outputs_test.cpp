@@ -113,8 +113,8 @@ TEST(sample_race_outputs, keep_their_bytes) {
   EXPECT_LT(out.built * 50, out.watched) << out.built << " of " << out.watched << " built";
   EXPECT_EQ(out.radio_lines, 15);
   EXPECT_EQ(out.facts, 10059847255720704080u);
-  EXPECT_EQ(out.timeline, 18321523936429744946u);
-  EXPECT_EQ(out.saved, 16322415513006608179u);
+  EXPECT_EQ(out.timeline, 6369325694028335863u);
+  EXPECT_EQ(out.saved, 1062868499291147447u);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 
 #include "base/json.h"
 #include "collector/engineer/briefing.h"
+#include "collector/engineer/said_calls.h"
 #include "collector/records/ask_request_items.h"
 #include "collector/records/engineer_context_json.h"
 #include "collector/records/notebook_json.h"
@@ -191,6 +192,7 @@ struct EngineerState {
   // it writes everything still queued.
   std::shared_ptr<SessionSaver> saver;
   std::uint64_t radio_seq = 0;  // radio lines published
+  SaidCalls said_calls;         // what the saved race still lacks of the lines said
   std::optional<std::chrono::steady_clock::time_point> last_f1_step;
   bool f1_mark_seen = false;  // the once-only immediate F1 step was taken
   // The live status's recording folder as last seen, and its last component:

@@ -10,12 +10,14 @@
 #include "collector/engineer/decisions.h"
 #include "collector/engineer/engineer_log.h"
 #include "collector/engineer/engineer_memory.h"
+#include "collector/engineer/opening_once.h"
 #include "collector/engineer/questions.h"
 #include "collector/engineer/queue_output.h"
 #include "collector/engineer/race_starts.h"
 #include "collector/records/session_record_json.h"
 #include "collector/server/feature_fetch.h"
 #include "collector/server/race_log.h"
+#include "collector/session/session_folder.h"
 #include "engine/digest/corner_now.h"
 #include "engine/digest/digest_commands.h"
 #include "engine/digest/digest_tick.h"
@@ -38,6 +40,9 @@ namespace wendivalo::collector {
 namespace {
 
 namespace json = base::json;
+
+constexpr std::string_view kOpeningSaidBefore =
+    "dropped: the session's opening went out before the engineer started again";
 
 void append(std::vector<engine::RaceEvent>& events, std::vector<engine::RaceEvent> more) {
   for (engine::RaceEvent& event : more) events.push_back(std::move(event));
@@ -142,6 +147,10 @@ EngineerStep engineer_step(EngineerState& state, double t, const snapshot::GameS
   state.detector.pits.pit_entry_distance = state.digest.car_condition.pit_entry_dist;
   if (std::optional<engine::RaceEvent> tip = engine::digest_corner_now(state.digest, t, snapshot)) {
     step.events.push_back(std::move(*tip));
+  }
+  if (state.folder && state.folder->status) {
+    for (const engine::RaceEvent& gone : opening_once(*state.folder->status, snapshot, step.events))
+      engine::guard_log_push(state.guard, t, gone.say, std::string(kOpeningSaidBefore));
   }
   step.lines = admit_events(state, t, step.events);
   log_spotter_events(state, t, step.events);

@@ -18,6 +18,7 @@
 
 #include "base/json_writer.h"
 #include "collector/engineer/radio_reports.h"
+#include "collector/engineer/said_calls.h"
 #include "collector/engineer/timing.h"
 #include "collector/records/saved_sessions.h"
 #include "collector/records/session_record_json.h"
@@ -163,6 +164,12 @@ void collector_tick(EngineerState& state, snapshot::GameSnapshot snapshot, doubl
     for (const auto& [endpoint, body] : answers) {
       engine::digest_ingest_rest(state.digest, endpoint, body);
     }
+  }
+
+  // The saved race keeps the lines said that no event words, once each.
+  for (engine::RaceEvent& said :
+       said_calls_uncovered(state.said_calls, t, outputs.events, outputs.lines)) {
+    outputs.events.push_back(std::move(said));
   }
 
   const double now = tracker_unix ? *tracker_unix : unix_now();

@@ -208,6 +208,13 @@ struct RadioPlayed {
   double seconds = 0;
 };
 
+// A game session's opening call as said: the session's key and the game's
+// session clock then.
+struct OpeningSaid {
+  std::string session;
+  double game_time_s = 0;
+};
+
 // Fields in the order of the JSON form; a default-made record is the initial
 // state (every list empty, every option absent, flags false, numbers 0).
 struct LiveStatus {
@@ -250,6 +257,10 @@ struct LiveStatus {
   std::deque<RadioPlayed> played_reports;  // at most kPageReportsKept
   std::deque<double> dropped_reports;      // line times, at most kPageReportsKept
   std::uint32_t moment_marks = 0;
+
+  // The game session whose opening call went out, kept across engineers
+  // started again in this run; never written.
+  std::optional<OpeningSaid> opening_said;
 };
 
 // Appends to a list that keeps its newest `limit` entries.

@@ -299,3 +299,34 @@ TEST(engineer_stub_race, every_question_whose_ask_fails_hears_the_fallback_and_o
 
 }  // namespace
 }  // namespace wendivalo::collector
+
+namespace wendivalo::collector {
+namespace {
+
+// A server that answers every decision 5 s late: the steps run on without
+// waiting, so the race moves on while each decision is out. The program's
+// own radio check is made as the driver gets in, before the lights: it is
+// said then, not after the start behind the server's silence.
+TEST(engineer_stub_race, the_radio_check_is_said_before_the_start_behind_a_slow_server) {
+  testing::StubServer stub;
+  testing::StubReply late =
+      testing::StubReply::json(R"({"decision":{},"usage":{"input":1,"output":1}})");
+  late.delay = std::chrono::milliseconds(5000);
+  stub.on("POST", "/v1/engineer/decide", late);
+  testing::StubReply slow = testing::StubReply::json("{}");
+  slow.delay = std::chrono::milliseconds(5000);
+  stub.otherwise(slow);
+  const StubRace race = stub_race_replay({.stub = &stub});
+  const auto check = std::find_if(race.said.begin(), race.said.end(), [](const StubSaid& s) {
+    return s.text.find("Radio check.") != std::string::npos;
+  });
+  ASSERT_NE(check, race.said.end()) << ::testing::PrintToString(race.said);
+  const auto green = std::find_if(race.said.begin(), race.said.end(), [](const StubSaid& s) {
+    return s.text == "Green, green, green!";
+  });
+  ASSERT_NE(green, race.said.end());
+  EXPECT_LT(check->t_s, green->t_s) << ::testing::PrintToString(race.said);
+}
+
+}  // namespace
+}  // namespace wendivalo::collector

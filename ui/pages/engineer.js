@@ -500,7 +500,9 @@ async function engToggle() {
     for (const line of (pageState.app && pageState.app.lmu && Array.isArray(pageState.app.lmu.radio)) ? pageState.app.lmu.radio : []) {
       if (typeof line.seq === "number" && line.seq > newest) newest = line.seq;
     }
-    pageState.spokenSeq = newest;
+    // Never back: the status may lag the radio poll, whose lines from while
+    // the engineer was off are never said.
+    pageState.spokenSeq = Math.max(pageState.spokenSeq ?? 0, newest);
     ensureAudio();
     const [text, clip] = startLine(live);
     speak(text, "engineer", clip);

@@ -123,8 +123,20 @@ function radioCut(call, now) {
   voiceQueue.splice(1, 0, again);
 }
 
+// What the page changed of a line, or why it dropped it, goes back with the
+// line's words as the engine sent them.
+const GAP_GONE = "dropped: its gap no longer holds";
+const GAP_CUT = "cut: its gap no longer holds, said as: ";
+const GAP_NEW = "rewritten: the gap as it is now, said as: ";
+function reportRewrite(line, said, now) {
+  const stripped = !!(line.life && line.life.bare === said.text);
+  radioTell("radio_played", { text: line.text, waitedMs: radioMs(now - line.at), voiceMs: 0, seconds: 0,
+    lost: (stripped ? GAP_CUT : GAP_NEW) + said.text });
+}
+
 function nextLine() {
   const drops = [];
+  const gapDrops = [];
   const now = Date.now();
   let line = null;
   for (;;) {
@@ -132,12 +144,14 @@ function nextLine() {
     if (!line || !feature("pe.claim_validity")) break;
     const checked = revalidate(line, liveGaps, now);
     if (checked) {
+      if (checked.text !== line.text) reportRewrite(line, checked, now);
       line = checked;
       break;
     }
-    drops.push(line);
+    gapDrops.push(line);
   }
   reportDrops(drops);
+  reportDrops(gapDrops, GAP_GONE);
   if (line && feature("nr.place_live")) line = withLivePlace(line, livePlace);
   // Out of the queue for good: what comes back of it is said again alone.
   if (line) line.taken = true;
@@ -245,13 +259,13 @@ export async function pumpVoice() {
 
 // `marked`: the feed shows them as not heard; the lines from before the page
 // opened were never the page's to say, and stay as they are.
-function reportDrops(items, marked = true) {
+function reportDrops(items, why = "stale", marked = true) {
   if (!items || !items.length) return;
   const now = Date.now();
   const lines = [];
   for (const item of items) {
     radioTell("radio_played", { text: item.text, waitedMs: radioMs(now - item.at), voiceMs: 0, seconds: 0,
-      lost: "stale" });
+      lost: why });
     if (marked) markLost(item.seq, item.feedSay ?? item.text);
     const own = item.seq !== null && item.seq !== undefined && item.tS !== null && item.tS !== undefined;
     if (own && item.priority !== "urgent" && !item.answer) lines.push([item.seq, item.tS]);
@@ -386,12 +400,13 @@ async function radioPoll() {
     }
     let newest = pageState.spokenSeq === null ? 0 : pageState.spokenSeq;
     for (const line of reply.lines) if (line.seq > newest) newest = line.seq;
+    radioNoteNewest(reply.lines);
     if (pageState.spokenSeq === null) {
       // Lines from before the page opened are never said; those no page saw
       // are lost, and the engine's own are taken back.
       const missed = unseenLines(reply.lines, radioSeenBefore()).filter((line) => !muted(line, pageState.app));
       reportDrops(missed.map((line) => ({ text: line.say, priority: line.priority, answer: line.source === "answer",
-        seq: line.seq, tS: line.t_s ?? null, at: Date.now() })), false);
+        seq: line.seq, tS: line.t_s ?? null, at: Date.now() })), "stale", false);
       pageState.spokenSeq = newest;
     } else {
       if (pageState.app.engineer_on) {
@@ -431,23 +446,38 @@ async function radioPoll() {
   }
 }
 
-// The newest feed line a page saw, kept across the page's loads.
+// The newest feed line a page saw, kept across the page's loads: its number
+// and, once a poll brought it, its time and words, which tell a feed that
+// began anew (the program started again) from the same feed.
 const RADIO_SEEN_KEY = "radio.seen";
 let radioSeenKept = null;
+let radioNewest = null;
 function radioSeenBefore() {
   try {
-    const seen = Number.parseInt(localStorage.getItem(RADIO_SEEN_KEY), 10);
-    return Number.isFinite(seen) ? seen : null;
+    const text = localStorage.getItem(RADIO_SEEN_KEY);
+    if (text === null) return null;
+    const kept = JSON.parse(text);
+    if (typeof kept === "number" && Number.isFinite(kept)) return { seq: kept };
+    if (kept && typeof kept.seq === "number" && Number.isFinite(kept.seq)) {
+      return typeof kept.say === "string" ? { seq: kept.seq, say: kept.say, t_s: kept.t_s ?? null } : { seq: kept.seq };
+    }
+    return null;
   } catch {
     return null;
   }
 }
 
+function radioNoteNewest(lines) {
+  for (const line of lines) if (!radioNewest || line.seq > radioNewest.seq) radioNewest = line;
+}
+
 function radioKeepSeen(seq) {
-  if (seq === radioSeenKept) return;
-  radioSeenKept = seq;
+  const line = radioNewest && radioNewest.seq === seq ? radioNewest : null;
+  const kept = line ? JSON.stringify({ seq, t_s: line.t_s ?? null, say: line.say }) : JSON.stringify(seq);
+  if (kept === radioSeenKept) return;
+  radioSeenKept = kept;
   try {
-    localStorage.setItem(RADIO_SEEN_KEY, String(seq));
+    localStorage.setItem(RADIO_SEEN_KEY, kept);
   } catch {
     // Not kept: the next page reports the lines it skips as lost.
   }

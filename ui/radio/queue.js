@@ -378,13 +378,19 @@ export function withdraw(queue, seqs, drops) {
 }
 
 // The lines of the page's first poll that no page saw: those after the last
-// one seen (`seen`, kept across the page's loads; null for none), or all of
-// them when the feed began anew since (its newest is older than that).
+// one seen (`seen`, kept across the page's loads: its `seq` and, when known,
+// its `t_s` and `say`; null for none), or all of them when the feed began
+// anew since: its newest is older than that, or the line of that number is
+// another line (a program started again numbers its lines from 1).
 export function unseenLines(lines, seen) {
   if (seen == null) return lines.slice();
   const newest = lines.reduce((most, line) => Math.max(most, line.seq), 0);
-  if (newest < seen) return lines.slice();
-  return lines.filter((line) => line.seq > seen);
+  if (newest < seen.seq) return lines.slice();
+  const same = lines.find((line) => line.seq === seen.seq);
+  if (same && seen.say !== undefined && (same.say !== seen.say || (same.t_s ?? null) !== (seen.t_s ?? null))) {
+    return lines.slice();
+  }
+  return lines.filter((line) => line.seq > seen.seq);
 }
 
 // ---- Voice stream samples ----

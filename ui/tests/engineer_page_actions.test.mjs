@@ -95,12 +95,13 @@ describe("engineer button", () => {
   test("an unreachable server does not stop the start; a start in a session opens no wait dialog", LIMIT, async () => {
     await view.page.evaluate(() => { window.spied.speak = []; });
     await view.round(statusReply({}, lmuRace()));
+    const before = await view.page.evaluate(() => spokenSeq ?? 0);
     flagsAnswers.push(() => { throw new Error("server unreachable"); });
     await view.page.click("#engineer-btn");
     await until(view.page, () => window.spied.speak.length === 1);
     assert.deepEqual((await spied(view.page)).speak[0], ["Engineer on. I'm with you for the rest of the race.",
       "engineer", "radio_race"]);
-    assert.equal(await view.page.evaluate(() => spokenSeq), 0, "no line in the feed: 0");
+    assert.equal(await view.page.evaluate(() => spokenSeq), before, "no line in the feed: the player stays where it was");
     assert.equal(await view.page.isVisible("#wait-dialog"), false);
   });
 

@@ -58,14 +58,19 @@ describe("radio poll", () => {
   });
 
   test("the lines no page saw are reported lost at the first poll, the engine's own taken back", LIMIT, async () => {
+    const kept = (seq, say, tS = null) => JSON.stringify({ seq, t_s: tS, say });
     const rows = [
       { name: "no page before", seen: null, lost: ["Lap 3.", "Car left.", "Fuel is fine."] },
-      { name: "a page saw the first", seen: 1, lost: ["Car left.", "Fuel is fine."] },
-      { name: "a page saw them all", seen: 3, lost: [] },
-      { name: "the feed began anew since", seen: 40, lost: ["Lap 3.", "Car left.", "Fuel is fine."] },
+      { name: "a page saw the first", seen: "1", lost: ["Car left.", "Fuel is fine."] },
+      { name: "a page saw them all", seen: "3", lost: [] },
+      { name: "the feed began anew since", seen: "40", lost: ["Lap 3.", "Car left.", "Fuel is fine."] },
+      { name: "a page saw the second, by its words", seen: kept(2, "Car left."), lost: ["Fuel is fine."] },
+      // The program started again mid-race and said two lines before its page ran.
+      { name: "the feed began anew with more lines than were seen", seen: kept(2, "Box this lap.", 80),
+        lost: ["Lap 3.", "Car left.", "Fuel is fine."] },
     ];
     for (const row of rows) {
-      const init = row.seen === null ? null : `localStorage.setItem("radio.seen", "${row.seen}")`;
+      const init = row.seen === null ? null : `localStorage.setItem("radio.seen", ${JSON.stringify(row.seen)})`;
       const p = await playerPage(suite.chrome.browser, suite.bridge.origin, {}, { init });
       const { page, feed, native } = p;
       feed.push({ say: "Lap 3.", t_s: 30.5 });
@@ -76,7 +81,7 @@ describe("radio poll", () => {
       assert.deepEqual(p.played().map((a) => [a.text, a.lost]), row.lost.map((text) => [text, "stale"]), row.name);
       const dropped = native.args("radio_dropped").map((a) => a.lines);
       assert.deepEqual(dropped, row.lost.includes("Lap 3.") ? [[[1, 30.5]]] : [], row.name);
-      assert.equal(await page.evaluate(() => localStorage.getItem("radio.seen")), "3", row.name);
+      assert.equal(await page.evaluate(() => localStorage.getItem("radio.seen")), kept(3, "Fuel is fine.", 31), row.name);
       await p.close();
     }
   });
@@ -135,9 +140,73 @@ describe("radio poll", () => {
     assert.ok((await page.evaluate(() => window.queued)).includes("Radio check from the engine."));
     await p.close();
   });
+
+  test("a start never takes the player back: lines of the engineer off that the status had not shown stay unsaid",
+    LIMIT, async () => {
+      let on = false;
+      const p = await playerPage(suite.chrome.browser, suite.bridge.origin, {
+        engineer_voice: () => tone(0.2), set_engineer: (args) => { on = args.on; return null; },
+        // The status lags the feed: it shows none of its lines.
+        status: () => statusReply({ engineer_on: on }),
+      });
+      const { page, feed } = p;
+      await p.poll();
+      await p.settle();
+      const off = feed.push({ say: "While off." });
+      await p.poll();
+      assert.equal(await page.evaluate(() => spokenSeq), off);
+      await page.evaluate(() => {
+        window.queued = [];
+        const real = speak;
+        speak = (...args) => { window.queued.push(args[0]); return real(...args); };
+      });
+      await page.click("#engineer-btn");
+      await until(page, () => app.engineer_on === true && !engSwitching);
+      await p.poll();
+      await p.poll();
+      assert.equal(await page.evaluate(() => spokenSeq), off);
+      assert.ok(!(await page.evaluate(() => window.queued)).includes("While off."), "never said after the start");
+      await p.close();
+    });
 });
 
 describe("queue and cuts", () => {
+  test("a gap line the page refills, cuts or drops is reported in the engine's words with what was said and why",
+    LIMIT, async () => {
+      const life = { bare: "Hold it.", claims: ["gap"], gaps: [{ car: "MORAES", figure: "0.9", side: "behind" }] };
+      const rows = [
+        { name: "refilled", live: { car_behind: "MORAES", gap_behind: "0.5", hold_behind: false },
+          said: "0.5 behind, hold it.", report: "rewritten: the gap as it is now, said as: 0.5 behind, hold it." },
+        { name: "cut", live: { car_behind: "MORAES", gap_behind: "0.5", hold_behind: true },
+          said: "Hold it.", report: "cut: its gap no longer holds, said as: Hold it." },
+        { name: "dropped", live: { car_behind: "DUVAL", gap_behind: "0.5", hold_behind: false }, bare: "",
+          said: null, report: "dropped: its gap no longer holds" },
+      ];
+      for (const row of rows) {
+        // The line before it loads 4 s: the gap line waits past its 3 s.
+        const first = deferred();
+        let asked = 0;
+        const p = await playerPage(suite.chrome.browser, suite.bridge.origin,
+          { engineer_voice: () => (asked++ === 0 ? first.promise : tone(0.2)) });
+        const { page, feed } = p;
+        await p.poll();
+        await page.evaluate(() => Object.assign(features.flags, { "pe.claim_validity": true }));
+        feed.state.live = row.live;
+        feed.push({ say: "Box this lap." });
+        feed.push({ say: "0.9 behind, hold it.", source: "fallback", t_s: 12,
+          life: { ...life, bare: row.bare ?? life.bare } });
+        await p.poll();
+        await p.run(4000);
+        first.resolve(tone(0.2));
+        await waitFor(() => p.played().length === (row.said ? 3 : 2), row.name + ": its reports");
+        await idle(page);
+        const want = [["Box this lap.", undefined], ["0.9 behind, hold it.", row.report]];
+        if (row.said) want.push([row.said, undefined]);
+        assert.deepEqual(p.played().map((a) => [a.text, a.lost]), want, row.name);
+        await p.close();
+      }
+    });
+
   test("urgent calls: a side call replaces the side calls waiting, others wait in arrival order", LIMIT, async () => {
     const p = await playerPage(suite.chrome.browser, suite.bridge.origin);
     const rows = [

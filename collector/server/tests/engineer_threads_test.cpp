@@ -228,15 +228,16 @@ TEST_F(engineer_threads, a_lap_taken_leaves_no_line) {
 }
 
 TEST_F(engineer_threads, warm_up_and_error_reports_fail_without_a_line) {
-  server.on("POST", "/v1/voice/warm", StubReply::text("no voice", 500));
-  server.on("POST", "/v1/app/errors", StubReply::text("no reports", 500));
+  // Words no other test of the process logs: the app log is the process's.
+  server.on("POST", "/v1/voice/warm", StubReply::text("warm-up refused here", 500));
+  server.on("POST", "/v1/app/errors", StubReply::text("reports refused here", 500));
   engineer_voice_warm_thread_start(VoiceWarmCall{{"P1.", "Lost P1."}, "s-4", client});
   app_error_report_thread_start(AppErrorReportCall{"engine", "boom", "s-4", hand_over()});
   EXPECT_TRUE(server.wait_for_requests(2, 20s));
   EXPECT_TRUE(thread_ended());
   EXPECT_TRUE(thread_log_lines(std::to_string(server.port())).empty());
-  EXPECT_TRUE(thread_log_lines("no voice").empty());
-  EXPECT_TRUE(thread_log_lines("no reports").empty());
+  EXPECT_TRUE(thread_log_lines("warm-up refused here").empty());
+  EXPECT_TRUE(thread_log_lines("reports refused here").empty());
   for (const testing::StubRequest& r : server.requests()) {
     auto body = json::parse(r.body);
     ASSERT_TRUE(body) << body.error();

@@ -87,6 +87,21 @@ void cut(SentenceRun& run, std::string_view log_reason) {
   cut(run, log_reason, without_cut_prefix(log_reason));
 }
 
+// A rule that keeps the sentence may still have taken clauses of it: that
+// cut is logged with the rule's reason, and the sentence goes on.
+bool trimmed_or_cut(SentenceRun& run, bool (*rule)(SentenceRun&), std::string_view log_reason) {
+  const std::string before = run.working;
+  if (!rule(run)) {
+    cut(run, log_reason);
+    return false;
+  }
+  if (run.working != before) {
+    answer_review_log(run.review, run.sentence, log_reason);
+    run.review.cut_mark = true;
+  }
+  return true;
+}
+
 // A trim of the working text clause by clause, with the never-silent tail
 // check around the rule's own test.
 std::string tail_trim(SentenceRun& run, PieceCheck condemns) {
@@ -244,8 +259,9 @@ void run_chain(SentenceRun& run) {
     if (text_means_final_lap(review.book, run.working))
       return cut(run, "answer cut: last lap called before the leader's flag");
   }
-  if (!number_not_live(run)) return cut(run, "answer cut: number not from live data");
-  if (!placeholder_without_value(run)) return cut(run, "answer cut: a placeholder with no value");
+  if (!trimmed_or_cut(run, number_not_live, "answer cut: number not from live data")) return;
+  if (!trimmed_or_cut(run, placeholder_without_value, "answer cut: a placeholder with no value"))
+    return;
 
   const std::string worded = fix_line_wording(run.working, review.book);
   if (guard_count_foreign_words(review.book, worded))

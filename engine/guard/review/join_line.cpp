@@ -21,6 +21,7 @@ namespace wendivalo::engine {
 namespace {
 
 constexpr double kFightGapS = 1.0;
+constexpr std::string_view kJoinPlaceOnce = "cut: the line it joins says the place";
 
 void erase_all(std::string& text, std::string_view part) {
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at)) {
@@ -85,9 +86,11 @@ std::optional<std::string> guard_join_with_waiting_line(GuardState& state, doubl
   // line says one ("Last lap, P11. ... lap 4. P11."). Whether the partner
   // was just said is judged on all it says.
   if (text_has_place_token(text) || text.find("P{class_place}") != std::string_view::npos) {
-    other = advice_filter_clauses(
+    std::string kept = advice_filter_clauses(
         other, book, [](std::string_view clause) { return !advice_bare_place_line(clause); });
-    if (other.empty()) return std::nullopt;
+    if (kept.empty()) return std::nullopt;
+    if (kept != other) guard_log_push(state, now_s, std::move(other), std::string(kJoinPlaceOnce));
+    other = std::move(kept);
   }
 
   // Built before the queue changes: `text` may point into a waiting line.

@@ -40,6 +40,7 @@ constexpr std::string_view kSameDriver = "dropped: same driver talked about rece
 constexpr std::string_view kKnowledgeTooSoon =
     "dropped: a knowledge line within a minute of the last";
 constexpr std::string_view kFillerOnly = "dropped: filler only";
+constexpr std::string_view kFillerCut = "cut: filler";
 constexpr std::string_view kBentNameDrop = "dropped: a name no car of this race has";
 constexpr std::string_view kBentNameCut = "name cut: a name no car of this race has";
 constexpr std::string_view kLevelCheckCut =
@@ -218,6 +219,7 @@ bool names_and_filler(LineRuleRun& run) {
     log_rule(run, run.line.text, kFillerOnly);
     return false;
   }
+  if (rest != run.text) log_rule(run, run.text, kFillerCut);
   run.text = std::move(rest);
   return true;
 }

@@ -166,10 +166,19 @@ CandidateSplit candidates_drop_old_knowledge(std::vector<WaitingCandidate> candi
   });
 }
 
+bool candidate_said_at_once(std::string_view kind) {
+  return kind == "in_car" || kind == "session_start";
+}
+
 CandidateSplit candidates_drop_older_than_4s(std::vector<WaitingCandidate> candidates, double now_s,
                                              bool knowledge_guard) {
   return split_candidates(std::move(candidates), [&](const WaitingCandidate& waiting) {
     if (knowledge_guard && waiting.candidate.kind == "track_knowledge") return false;
+    // The radio check and the session's opening are the program's own fixed
+    // words for the moment the driver gets in, before the lights: a slow
+    // server would push them into the start, where nothing but urgent calls
+    // goes out.
+    if (candidate_said_at_once(waiting.candidate.kind)) return true;
     return now_s - waiting.added_at >= kBrainAnswerS;
   });
 }

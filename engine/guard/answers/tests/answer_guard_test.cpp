@@ -113,6 +113,10 @@ TEST(answer_guard, never_silent_trims_keep_a_clause_with_a_subject_of_its_own) {
     const Review r = review("how am i doing", answer, facts);
     EXPECT_EQ(r.said, "Tyres are fine.");
     EXPECT_EQ(r.retry, std::nullopt);
+    // The clause that went leaves its reason.
+    ASSERT_FALSE(r.log.empty());
+    EXPECT_EQ(r.log.front(), (std::pair<std::string, std::string>{
+                                 answer[0], "answer cut: number not from live data"}));
   }
   {
     const InstalledSwitches tails_off{{"s3.clause_tails", false}};
@@ -138,6 +142,10 @@ TEST(answer_guard, a_placeholder_without_a_value_loses_its_clause) {
   const Review r =
       review("how am i doing", {"{gap_behind} behind, the front tyres are fine."}, facts);
   EXPECT_EQ(r.said, "The front tyres are fine.");
+  ASSERT_FALSE(r.log.empty());
+  EXPECT_EQ(r.log.front(),
+            (std::pair<std::string, std::string>{"{gap_behind} behind, the front tyres are fine.",
+                                                 "answer cut: a placeholder with no value"}));
   const InstalledSwitches never_silent_off{{"s3.answer_never_silent", false}};
   EXPECT_EQ(
       review("how am i doing", {"{gap_behind} behind, the front tyres are fine."}, facts).said,

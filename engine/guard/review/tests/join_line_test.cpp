@@ -202,3 +202,20 @@ TEST(guard_join_with_waiting_line, a_repair_box_call_the_driver_declined_is_not_
 
 }  // namespace
 }  // namespace wendivalo::engine
+
+namespace wendivalo::engine {
+namespace {
+
+TEST(guard_join_with_waiting_line, the_partners_bare_place_that_goes_leaves_its_reason) {
+  JoinRun run = join({waiting("Personal best! 0:38.1, lap 4. P{class_place}.")},
+                     "Last lap, P{class_place}. Bring it home.", {{"class_place", "11"}});
+  ASSERT_EQ(run.joined, "Last lap, P{class_place}. Bring it home. Personal best! 0:38.1, lap 4.");
+  ASSERT_EQ(run.state.log.size(), 2u);
+  EXPECT_EQ(run.state.log[0], (GuardLogEntry{"Personal best! 0:38.1, lap 4. P11.",
+                                             "cut: the line it joins says the place", 100}));
+  EXPECT_EQ(run.state.log[1],
+            (GuardLogEntry{"Personal best! 0:38.1, lap 4.", "joined with the line before", 100}));
+}
+
+}  // namespace
+}  // namespace wendivalo::engine

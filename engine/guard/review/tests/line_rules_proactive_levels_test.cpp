@@ -429,6 +429,12 @@ TEST(line_rules_proactive_levels, filler_clauses_go) {
     EXPECT_EQ(judged.passed, row.left.has_value());
     if (row.left) {
       EXPECT_EQ(judged.text, *row.left);
+      // The clause that went leaves its reason, on the line as it stood.
+      const auto cut = std::find_if(state.log.begin(), state.log.end(), [](const GuardLogEntry& e) {
+        return e.reason == "cut: filler";
+      });
+      ASSERT_NE(cut, state.log.end());
+      EXPECT_EQ(cut->tag, row.text);
     } else {
       EXPECT_EQ(reasons(state), std::vector<std::string>{"dropped: filler only"});
       EXPECT_EQ(state.log.back().tag, row.text);  // the server's own words

@@ -165,5 +165,19 @@ TEST(candidate_sweeps, knowledge_waits_60_s_the_rest_4_s) {
   EXPECT_EQ(candidates_drop_older_than_4s(list, 100, false).going.size(), 2U);
 }
 
+TEST(candidate_sweeps, the_radio_check_and_the_session_opening_never_wait_for_the_server) {
+  auto waiting = [](std::string kind, double at) {
+    return WaitingCandidate{
+        EventCandidate{.id = kind, .kind = kind, .say = kind, .clip = std::nullopt}, at};
+  };
+  const std::vector<WaitingCandidate> list{waiting("in_car", 100), waiting("session_start", 100),
+                                           waiting("lap", 100), waiting("back_in_car", 100)};
+  CandidateSplit split = candidates_drop_older_than_4s(list, 100, true);
+  ASSERT_EQ(split.going.size(), 2U);
+  EXPECT_EQ(split.going[0].candidate.kind, "in_car");
+  EXPECT_EQ(split.going[1].candidate.kind, "session_start");
+  EXPECT_EQ(split.staying.size(), 2U);
+}
+
 }  // namespace
 }  // namespace wendivalo::engine
