@@ -2,8 +2,8 @@
 
 #include "engine/digest/facts/track_facts.h"
 #include "engine/features/feature_registry.h"
-#include "engine/guard/review/final_check.h"
 #include "engine/features/knowledge_sources.h"
+#include "engine/guard/review/final_check.h"
 #include "engine/knowledge/car_system_rows.h"
 #include "engine/knowledge/cars_kb.h"
 #include "engine/knowledge/condition_notes.h"

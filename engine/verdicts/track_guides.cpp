@@ -78,7 +78,7 @@ const TrackGuide* track_guide_for(std::string_view track_name) {
     const TrackGuide& f1 = track_guide_f1();
     static const std::string f1_name = base::fold_accents_lowercase(f1.name);
     return base::fold_accents_lowercase(track_name.substr(kF1Prefix.size())) == f1_name ? &f1
-                                                                                         : nullptr;
+                                                                                        : nullptr;
   }
   const TrackGuide* best = table_guide_for(track_name);
   if (best != nullptr && best->name == "Bahrain" && !feature_on("s4.track_guide"))

@@ -89,12 +89,9 @@ void final_check_warm_up() {
     line.made_at = 0;
     line.expires_at = 20;
     queued_line_set_priority(line, Priority::engineer);
-    const Facts facts{{"driver_behind", "Ann Bexley"},
-                      {"drivers", "Ann Bexley"},
-                      {"gap_behind", "1.2"},
-                      {"corner_1_loss", "0.3"},
-                      {"class_place", "4"},
-                      {"laps_left", "12"}};
+    const Facts facts{
+        {"driver_behind", "Ann Bexley"}, {"drivers", "Ann Bexley"}, {"gap_behind", "1.2"},
+        {"corner_1_loss", "0.3"},        {"class_place", "4"},      {"laps_left", "12"}};
     (void)guard_check_line(state, 2, std::move(line), true, "green", facts);
   }
 }

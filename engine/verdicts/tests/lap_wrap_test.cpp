@@ -21,9 +21,9 @@ TEST(lap_wrap, gives_what_fmod_gives_inside_and_outside_the_lap) {
   constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
   const double tiny = std::numeric_limits<double>::denorm_min();
   const double laps[] = {7004.0, -7004.0, 1e-300, kInf, kNan, 0.0};
-  const double xs[] = {0.0,     -0.0,    1.5,    -1.5,         7003.999, 7004.0, -7004.0,
-                       7004.5,  -7004.5, 1e9,    -1e9,         tiny,     -tiny,  kInf,
-                       -kInf,   kNan,    -1e-17, std::nextafter(7004.0, 0.0)};
+  const double xs[] = {0.0,     -0.0,   1.5,     -1.5, 7003.999, 7004.0,
+                       -7004.0, 7004.5, -7004.5, 1e9,  -1e9,     tiny,
+                       -tiny,   kInf,   -kInf,   kNan, -1e-17,   std::nextafter(7004.0, 0.0)};
   for (const double lap : laps) {
     for (const double x : xs) {
       const double want = wrap_by_fmod(x, lap);

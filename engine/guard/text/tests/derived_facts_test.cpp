@@ -224,8 +224,8 @@ TEST(derived_facts, radio_names_follow_the_names_in_view_from_line_to_line) {
   const Facts namesake{{"driver_ahead", "Ann Bexley"}, {"rivals", "Ann Bexley\nIvo Bexley"}};
   const Facts other{{"driver_ahead", "Jo Kerr"}, {"rivals", "Ann Bexley\nIvo Bexley"}};
   for (const Facts* facts : {&alone, &namesake, &alone, &other, &namesake}) {
-    EXPECT_EQ(name_ahead(*facts),
-              names_radio_name(fact_text(*facts, "driver_ahead").value_or(""), names_in_view(*facts)));
+    EXPECT_EQ(name_ahead(*facts), names_radio_name(fact_text(*facts, "driver_ahead").value_or(""),
+                                                   names_in_view(*facts)));
   }
   EXPECT_NE(name_ahead(alone), name_ahead(namesake));
 }
