@@ -1,5 +1,7 @@
 // The whole collector on the sample F1 25 race: how fast a replay runs
-// (recording seconds per wall-clock second at speed 1000), how much processor
+// (recording seconds per wall-clock second, unpaced: the replay steps on the
+// recording's clock, so every step still runs; the radio lines said show it,
+// 15 at any speed), how much processor
 // time a live stream of 360 datagrams a second costs (over loopback UDP, with
 // f1.ktf recorded), and the peak resident memory of the process after each.
 #include <arpa/inet.h>
@@ -134,12 +136,13 @@ void BM_collector_replay_throughput(benchmark::State& state) {
   ::unsetenv("WENDIVALO_PRESSES");
   const double recording_s = sample_seconds();
   double wall_s = 0;
+  std::size_t radio_lines = 0;
   for (auto _ : state) {
     ScratchFolder documents;
     collector::CollectorConfig config;
     config.recordings_root = documents.path() / "recordings";
     config.documents_dir = documents.path();
-    config.replay = collector::ReplayConfig{kSample, 1000.0};
+    config.replay = collector::ReplayConfig{kSample, 1e9};
     auto status = std::make_shared<collector::SharedLiveStatus>();
     const Clock::time_point start = Clock::now();
     collector::CollectorHandle collector(config, status);
@@ -147,6 +150,7 @@ void BM_collector_replay_throughput(benchmark::State& state) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     wall_s = std::chrono::duration<double>(Clock::now() - start).count();
+    radio_lines = status->with([](const collector::LiveStatus& s) { return s.radio.size(); });
     collector.stop();
     const auto error = status->with([](const collector::LiveStatus& s) { return s.error; });
     if (error) state.SkipWithError(error->c_str());
@@ -154,6 +158,7 @@ void BM_collector_replay_throughput(benchmark::State& state) {
   state.counters["recording_s"] = recording_s;
   state.counters["wall_s"] = wall_s;
   state.counters["x_real_time"] = wall_s > 0 ? recording_s / wall_s : 0;
+  state.counters["radio_lines"] = static_cast<double>(radio_lines);
   state.counters["peak_rss_mib"] = peak_resident_mib();
 }
 BENCHMARK(BM_collector_replay_throughput)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -173,10 +173,17 @@ std::vector<snapshot::F1ContactEvent> f1_contact_records(std::span<const F1Conta
   return out;
 }
 
+// Made for every car of every snapshot: put together by hand, which costs a
+// fraction of a format call.
 std::string car_label(std::string_view name, std::uint8_t race_number) {
   if (race_number == 0) return std::string(name);
-  if (name.empty()) return fmt::format("#{}", race_number);
-  return fmt::format("{} #{}", name, race_number);
+  const std::string number = std::to_string(unsigned{race_number});
+  std::string label;
+  label.reserve(name.size() + 2 + number.size());
+  if (!name.empty()) label.append(name).push_back(' ');
+  label.push_back('#');
+  label.append(number);
+  return label;
 }
 
 double f1_optimal_tyre_temp(std::string_view actual, std::string_view visual) {

@@ -1,7 +1,9 @@
 #include "engine/digest/warm_up.h"
 
+#include "engine/digest/facts/track_facts.h"
 #include "engine/features/feature_registry.h"
 #include "engine/features/knowledge_sources.h"
+#include "engine/guard/review/final_check.h"
 #include "engine/knowledge/car_system_rows.h"
 #include "engine/knowledge/cars_kb.h"
 #include "engine/knowledge/condition_notes.h"
@@ -18,6 +20,9 @@ void engine_warm_up() {
   (void)guard_off_list();
   (void)track_library_in_use();
   (void)track_guide_table();
+  (void)track_guide_for("");
+  track_facts_warm_up();
+  final_check_warm_up();
   (void)track_guide_f1();
   (void)track_guide_bahrain_reduced();
   (void)cars_kb();

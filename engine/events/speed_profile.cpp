@@ -8,7 +8,7 @@
 namespace wendivalo::engine {
 
 std::optional<double> speed_profile_median(const SpeedProfile& profile, std::size_t segment) {
-  if (segment >= kSpeedProfileSegments) return std::nullopt;
+  if (segment >= profile.segments.size()) return std::nullopt;
   const auto& bins = profile.segments[segment];
   std::uint64_t total = 0;
   for (std::uint32_t count : bins) total += count;

@@ -7,14 +7,18 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace wendivalo::engine {
 
 inline constexpr std::size_t kSpeedProfileSegments = 200;
 inline constexpr std::size_t kSpeedProfileBins = 40;
 
+// The counts live on the heap: the detector is rebuilt (and so moved) at
+// every new session, and a move then costs no copy of them.
 struct SpeedProfile {
-  std::array<std::array<std::uint32_t, kSpeedProfileBins>, kSpeedProfileSegments> segments{};
+  std::vector<std::array<std::uint32_t, kSpeedProfileBins>> segments =
+      std::vector<std::array<std::uint32_t, kSpeedProfileBins>>(kSpeedProfileSegments);
   std::optional<std::string> track;  // the track it was learned on
   std::optional<double> lap_length_m;
 

@@ -91,6 +91,9 @@ void speed_profile_grow(SpeedProfile& profile, const GameSnapshot& snapshot) {
   const double lap_m = std::max(snapshot.session.track_length_m, 1.0);
   profile.track = snapshot.session.track_name;
   profile.lap_length_m = lap_m;
+  // A profile moved from holds no counts.
+  if (profile.segments.size() != kSpeedProfileSegments)
+    profile.segments.resize(kSpeedProfileSegments);
   for (const CarSnapshot& car : snapshot.cars) {
     if (car.in_pits || car.status != snapshot::CarStatus::running) continue;
     if (!std::isfinite(car.speed_kmh) || !std::isfinite(car.lap_distance_m)) continue;

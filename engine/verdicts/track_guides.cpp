@@ -1,6 +1,8 @@
 #include "engine/verdicts/track_guides.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "base/fold_accents.h"
 #include "engine/features/feature_registry.h"
@@ -17,32 +19,68 @@ constexpr std::size_t kShortAlias = 3;
 
 }  // namespace
 
-const TrackGuide* track_guide_for(std::string_view track_name) {
-  if (track_name.size() > 2 && track_name.starts_with(kF1Prefix)) {
-    const TrackGuide& f1 = track_guide_f1();
-    return base::fold_accents_lowercase(track_name.substr(kF1Prefix.size())) ==
-                   base::fold_accents_lowercase(f1.name)
-               ? &f1
-               : nullptr;
-  }
+namespace {
+
+struct FoldedAlias {
+  const TrackGuide* guide = nullptr;
+  std::string alias;  // folded
+  bool whole_only = false;
+};
+
+// The table's aliases folded once, in the order the lookup weighs them: a
+// guide's aliases, then its exact ones, guide after guide.
+const std::vector<FoldedAlias>& folded_aliases() {
+  static const std::vector<FoldedAlias> folded = [] {
+    std::vector<FoldedAlias> out;
+    const auto add = [&](const TrackGuide& guide, const std::string& raw, bool exact) {
+      std::string alias = base::fold_accents_lowercase(raw);
+      if (alias.empty()) return;
+      // A short alias would match inside too many names.
+      const bool whole_only = exact || alias.size() <= kShortAlias;
+      out.push_back(FoldedAlias{&guide, std::move(alias), whole_only});
+    };
+    for (const TrackGuide& guide : track_guide_table()) {
+      for (const std::string& raw : guide.aliases) add(guide, raw, false);
+      for (const std::string& raw : guide.exact_aliases) add(guide, raw, true);
+    }
+    return out;
+  }();
+  return folded;
+}
+
+// The table's guide for a track name: the longest alias found in it, the
+// later of equals.
+const TrackGuide* table_guide_for(std::string_view track_name) {
+  // Asked again and again for the same track: the last answer is kept.
+  thread_local std::string last_name;
+  thread_local const TrackGuide* last_guide = nullptr;
+  thread_local bool asked = false;
+  if (asked && track_name == last_name) return last_guide;
   const std::string name = base::fold_accents_lowercase(track_name);
   const TrackGuide* best = nullptr;
   std::size_t best_size = 0;
-  std::string alias;
-  const auto consider = [&](const TrackGuide& guide, const std::string& raw, bool exact) {
-    alias.clear();
-    base::fold_accents_lowercase(raw, alias);
-    if (alias.empty() || alias.size() < best_size) return;
-    // A short alias would match inside too many names.
-    const bool whole_only = exact || alias.size() <= kShortAlias;
-    if (whole_only ? name != alias : name.find(alias) == std::string::npos) return;
-    best = &guide;
-    best_size = alias.size();
-  };
-  for (const TrackGuide& guide : track_guide_table()) {
-    for (const std::string& raw : guide.aliases) consider(guide, raw, false);
-    for (const std::string& raw : guide.exact_aliases) consider(guide, raw, true);
+  for (const FoldedAlias& a : folded_aliases()) {
+    if (a.alias.size() < best_size) continue;
+    if (a.whole_only ? name != a.alias : name.find(a.alias) == std::string::npos) continue;
+    best = a.guide;
+    best_size = a.alias.size();
   }
+  last_name.assign(track_name);
+  last_guide = best;
+  asked = true;
+  return best;
+}
+
+}  // namespace
+
+const TrackGuide* track_guide_for(std::string_view track_name) {
+  if (track_name.size() > 2 && track_name.starts_with(kF1Prefix)) {
+    const TrackGuide& f1 = track_guide_f1();
+    static const std::string f1_name = base::fold_accents_lowercase(f1.name);
+    return base::fold_accents_lowercase(track_name.substr(kF1Prefix.size())) == f1_name ? &f1
+                                                                                        : nullptr;
+  }
+  const TrackGuide* best = table_guide_for(track_name);
   if (best != nullptr && best->name == "Bahrain" && !feature_on("s4.track_guide"))
     return &track_guide_bahrain_reduced();
   return best;

@@ -87,14 +87,34 @@ std::optional<std::pair<std::string_view, std::string_view>> numbered_name(std::
   return std::pair{name.substr(0, space), name.substr(space + 1)};
 }
 
-void guide_facts(const TrackGuide& guide, const FactsOut& facts) {
+std::vector<std::string> other_corners_of(const TrackGuide& guide) {
   std::vector<std::string> others;
   for (const TrackGuide& other : track_guide_table()) {
     if (other.name == guide.name) continue;
     for (const GuideCorner& corner : other.corners)
       if (other_corner_kept(corner.name, guide)) others.push_back(corner.name);
   }
-  fact_lines(facts, "other_corners", others);
+  return others;
+}
+
+// Every table guide's list at once: it walks the whole table's corners, and
+// made on the first step at a track it took much of that step.
+const std::vector<std::vector<std::string>>& table_other_corners() {
+  static const std::vector<std::vector<std::string>> lists = [] {
+    std::vector<std::vector<std::string>> out;
+    for (const TrackGuide& guide : track_guide_table()) out.push_back(other_corners_of(guide));
+    return out;
+  }();
+  return lists;
+}
+
+void guide_facts(const TrackGuide& guide, const FactsOut& facts) {
+  if (track_guide_of_table(guide)) {
+    const auto at = static_cast<std::size_t>(&guide - track_guide_table().data());
+    fact_lines(facts, "other_corners", table_other_corners()[at]);
+  } else {
+    fact_lines(facts, "other_corners", other_corners_of(guide));
+  }
 
   std::vector<std::string> names;
   for (const GuideCorner& corner : guide.corners)
@@ -335,6 +355,8 @@ void put_corner_fix_line(std::string& text, const GuideCorner& corner, std::size
 }
 
 }  // namespace
+
+void track_facts_warm_up() { (void)table_other_corners(); }
 
 void digest_track_facts(const DigestState& digest, const snapshot::GameSnapshot& snapshot,
                         const snapshot::CarSnapshot& car, const FactsOut& facts,

@@ -15,4 +15,7 @@ void digest_track_facts(const DigestState& digest, const snapshot::GameSnapshot&
                         const snapshot::CarSnapshot& car, const FactsOut& facts,
                         FactsKept* kept = nullptr);
 
+// Builds the guides' run-once lists the facts read (see engine_warm_up).
+void track_facts_warm_up();
+
 }  // namespace wendivalo::engine

@@ -74,6 +74,28 @@ std::optional<CheckedLine> guard_check_line(GuardState& state, double now_s, Que
   return final_check_finish(run);
 }
 
+void final_check_warm_up() {
+  for (const bool portuguese : {false, true}) {
+    GuardState state = guard_state_new(portuguese);
+    state.session_flag = "green";
+    QueuedLine line;
+    line.text = portuguese
+                    ? "Diferença para {driver_behind} de {gap_behind}, segura a porta. Freia mais "
+                      "tarde na curva 5, perdemos {corner_1_loss} ali. Box na próxima volta."
+                    : "Gap to {driver_behind} is {gap_behind}, keep the door shut. Brake later "
+                      "into turn 5, you lose {corner_1_loss} there. Box next lap for fresh tyres.";
+    line.made_flag = "green";
+    line.kind = "brain";
+    line.made_at = 0;
+    line.expires_at = 20;
+    queued_line_set_priority(line, Priority::engineer);
+    const Facts facts{
+        {"driver_behind", "Ann Bexley"}, {"drivers", "Ann Bexley"}, {"gap_behind", "1.2"},
+        {"corner_1_loss", "0.3"},        {"class_place", "4"},      {"laps_left", "12"}};
+    (void)guard_check_line(state, 2, std::move(line), true, "green", facts);
+  }
+}
+
 bool final_check_something_left(FinalCheckRun& run) {
   const bool portuguese = run.state.portuguese;
   const std::string_view drivers = fact_text(run.facts, "drivers").value_or("");

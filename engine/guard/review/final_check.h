@@ -47,6 +47,11 @@ bool final_check_claims(FinalCheckRun& run);          // claim finder, validity 
 bool final_check_something_left(FinalCheckRun& run);  // cuts that left no claim drop the line
 void final_check_remember_calls(FinalCheckRun& run);  // repair box, pit call, said times, finish, time left
 
+// Judges a made-up line in each language with a scratch state, so the
+// check's run-once tables (word lists, phrase sets, switch readers) are built
+// when the program starts and not in the first line of a race.
+void final_check_warm_up();
+
 // The line as said once every rule kept it: records it, logs it as spoken and
 // builds its validity, template and topics.
 CheckedLine final_check_finish(FinalCheckRun& run);

@@ -557,13 +557,51 @@ const GuardSwitches& derived_switches(const DerivedFacts& derived) {
 
 void derived_line_starts(const DerivedFacts& derived) { derived.switches.reset(); }
 
+namespace {
+
+// What a radio name is worked out from: the facts names_in_view reads (an
+// absent fact reads as an empty one) and the two switches names_radio_name
+// reads. A line that waits in the queue asks for the same name every step,
+// and the field's list makes the name costly: the last one of each side is
+// kept with what it came from.
+struct RadioNameKept {
+  bool filled = false;
+  bool name_said = false;
+  bool short_names = false;
+  std::array<std::string, 4> from;
+  std::string name;
+};
+
+constexpr std::array<std::string_view, 4> kRadioNameFrom{"rivals", "class_ahead", "driver_ahead",
+                                                         "driver_behind"};
+
+std::string radio_name_of(const Facts& facts, bool ahead) {
+  thread_local std::array<RadioNameKept, 2> kept;
+  RadioNameKept& side = kept[ahead ? 0 : 1];
+  const bool name_said = feature_on("pe.name_said");
+  const bool short_names = feature_on("s3.short_names");
+  bool same = side.filled && side.name_said == name_said && side.short_names == short_names;
+  std::array<std::string_view, 4> from;
+  for (std::size_t i = 0; i < from.size(); ++i) {
+    from[i] = fact_text(facts, kRadioNameFrom[i]).value_or("");
+    same = same && side.from[i] == from[i];
+  }
+  if (!same) {
+    const std::string_view driver = from[ahead ? 2 : 3];
+    side.name = names_radio_name(driver, names_in_view(facts));
+    side.filled = true;
+    side.name_said = name_said;
+    side.short_names = short_names;
+    for (std::size_t i = 0; i < from.size(); ++i) side.from[i].assign(from[i]);
+  }
+  return side.name;
+}
+
+}  // namespace
+
 std::string_view derived_radio_name(const DerivedFacts& derived, bool ahead) {
   std::optional<std::string>& name = ahead ? derived.radio_ahead : derived.radio_behind;
-  if (!name) {
-    const std::string_view driver =
-        fact_text(derived.facts, ahead ? "driver_ahead" : "driver_behind").value_or("");
-    name = names_radio_name(driver, names_in_view(derived.facts));
-  }
+  if (!name) name = radio_name_of(derived.facts, ahead);
   return *name;
 }
 

@@ -212,6 +212,24 @@ TEST(derived_facts, label_texts_and_radio_names_are_those_of_the_facts) {
             names_radio_name("Ivo Bexley", names_in_view(facts)));
 }
 
+// The name of one side is kept between lines: a change of any fact it is
+// made from (here the names in view, then the driver) gives a new one, and
+// going back gives the first again.
+TEST(derived_facts, radio_names_follow_the_names_in_view_from_line_to_line) {
+  const auto name_ahead = [](const Facts& facts) {
+    const DerivedFacts derived{facts};
+    return std::string(derived_radio_name(derived, true));
+  };
+  const Facts alone{{"driver_ahead", "Ann Bexley"}, {"rivals", "Ann Bexley\nJo Kerr"}};
+  const Facts namesake{{"driver_ahead", "Ann Bexley"}, {"rivals", "Ann Bexley\nIvo Bexley"}};
+  const Facts other{{"driver_ahead", "Jo Kerr"}, {"rivals", "Ann Bexley\nIvo Bexley"}};
+  for (const Facts* facts : {&alone, &namesake, &alone, &other, &namesake}) {
+    EXPECT_EQ(name_ahead(*facts), names_radio_name(fact_text(*facts, "driver_ahead").value_or(""),
+                                                   names_in_view(*facts)));
+  }
+  EXPECT_NE(name_ahead(alone), name_ahead(namesake));
+}
+
 TEST(derived_facts, numeric_facts_are_the_numeric_keys_in_key_order) {
   const Facts facts{{"water_c", "88"},      {"gap_ahead", "1.4"},     {"drivers", "Ana Souza"},
                     {"last_lap", "1:35.3"}, {"corner_3_loss", "0.2"}, {"class_place", "3"}};
