@@ -73,7 +73,8 @@ std::string read_file(const std::filesystem::path& path) {
 // child still running after 30 s is killed.
 ChildRun run_program(const TempFolder& home, const std::vector<std::string>& extra,
                      std::optional<std::chrono::milliseconds> signal_after = std::nullopt,
-                     int signal = SIGTERM, const std::function<void(pid_t)>& before_signal = {}) {
+                     int signal = SIGTERM, const std::function<void(pid_t)>& before_signal = {},
+                     const std::string& program = wendivalo::test_paths::program) {
   std::vector<std::string> env_text;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string_view entry(*e);
@@ -108,10 +109,9 @@ ChildRun run_program(const TempFolder& home, const std::vector<std::string>& ext
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  char* argv[] = {const_cast<char*>(wendivalo::test_paths::program), nullptr};
+  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
   pid_t pid = 0;
-  const int spawned =
-      posix_spawn(&pid, wendivalo::test_paths::program, &actions, nullptr, argv, envp.data());
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ChildRun result;
   EXPECT_EQ(spawned, 0);
@@ -485,6 +485,55 @@ TEST(wendivalo_program, its_main_thread_sleeps_until_a_signal_or_the_collectors_
   ASSERT_GE(wakes, 0);
   // Polling every 100 ms would wake it about ten times.
   EXPECT_LE(wakes, 1);
+}
+
+// The shared libraries a running process has mapped, by file name.
+std::vector<std::string> mapped_libraries(pid_t pid) {
+  std::vector<std::string> out;
+  std::istringstream maps(read_file("/proc/" + std::to_string(pid) + "/maps"));
+  for (std::string line; std::getline(maps, line);) {
+    const std::size_t slash = line.rfind('/');
+    if (slash == std::string::npos || line.find(".so", slash) == std::string::npos) continue;
+    std::string name = line.substr(slash + 1);
+    if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(std::move(name));
+  }
+  return out;
+}
+
+TEST(wendivalo_program, without_a_display_it_maps_no_desktop_library) {
+  TempFolder home;
+  std::vector<std::string> libraries;
+  const ChildRun r = run_program(home, {}, std::chrono::milliseconds(500), SIGTERM,
+                                 [&](pid_t pid) { libraries = mapped_libraries(pid); });
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_FALSE(libraries.empty());
+  for (const std::string& library : libraries) {
+    for (std::string_view desktop :
+         {"wendivalo_desktop.so", "libgtk-3.so", "libgdk-3.so", "libwebkit2gtk-4.1.so",
+          "libjavascriptcoregtk-4.1.so", "libnotify.so", "libSDL2-2.0.so"}) {
+      EXPECT_FALSE(library.starts_with(desktop)) << library;
+    }
+  }
+}
+
+TEST(wendivalo_program, with_a_display_but_no_desktop_module_it_runs_without_windows_and_says_why) {
+  TempFolder home;
+  // The program alone in a folder of its own, nothing beside it.
+  const std::filesystem::path alone = home / "bin" / "wendivalo";
+  std::filesystem::create_directories(alone.parent_path());
+  std::error_code linked;
+  std::filesystem::create_hard_link(wendivalo::test_paths::program, alone, linked);
+  if (linked) std::filesystem::copy_file(wendivalo::test_paths::program, alone);
+  const ChildRun r = run_program(home, {"DISPLAY=:59999"}, std::chrono::milliseconds(500), SIGTERM,
+                                 {}, alone.string());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("[app] windows: no desktop module (looked for " +
+                       (home / "bin" / "wendivalo_desktop.so").string() + ", " +
+                       (home / "lib" / "wendivalo" / "wendivalo_desktop.so").string() + ")\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("[app] in-game box: no display\n"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.err.ends_with("[app] stopped\n")) << r.err;
 }
 
 TEST(wendivalo_program, ends_with_status_1_when_the_collector_fails) {
