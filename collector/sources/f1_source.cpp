@@ -155,9 +155,12 @@ base::Result<UdpSocket> open_socket(std::uint16_t port) {
   return socket;
 }
 
+// The shortest of the limits below.
+constexpr std::int64_t kShortestSilenceS = 5;
+
 double silence_limit_s(const F1Source& source, SessionFolder& folder) {
   std::optional<bool> running = f1_game_running(folder);
-  if (running && !*running) return 5;
+  if (running && !*running) return kShortestSilenceS;
   const f1::F1State& state = source.state;
   bool paused = state.session && state.session->game_paused;
   if (state.player_car_index < state.status_records.size() &&
@@ -173,6 +176,9 @@ base::Result<void> silence_test(LoopState& state, SessionFolder& folder) {
   F1Source& source = state.f1;
   if (!source.last_data) return base::ok();
   const std::int64_t silence = whole_seconds(*source.last_data, LoopClock::now());
+  // Asked after every datagram: the limits, which read the live status and
+  // the games list, only once a silence could reach one.
+  if (silence < kShortestSilenceS) return base::ok();
   if (static_cast<double>(silence) < silence_limit_s(source, folder)) return base::ok();
   return f1_link_gone(source, folder, state.engine);
 }
