@@ -32,6 +32,9 @@ constexpr std::size_t kPortCandidates = 20;
 // stop, the settings check and the idle work prompt at little cost.
 constexpr auto kReadTimeout = std::chrono::milliseconds(100);
 constexpr auto kIdleSleep = kReadTimeout;
+// At most this many more datagrams a pass, so a flood still lets the loop
+// read its stop flag.
+constexpr int kQueuedPerPass = 64;
 
 using base::Overloaded;
 
@@ -329,8 +332,20 @@ base::Result<void> f1_source_pass(LoopState& state, SessionFolder& folder) {
   }
 
   std::array<std::byte, kUdpReceiveBytes> buffer{};
-  const UdpReceived received = udp_receive(*source.socket, buffer);
-  return f1_source_take(state, folder, received, buffer);
+  UdpReceived received = udp_receive(*source.socket, buffer);
+  // The game sends a frame's packets together: those already queued after a
+  // wake-up are taken in the same pass, each as the next pass would take it,
+  // so the loop wakes once a burst instead of once a datagram.
+  for (int taken = 0;; ++taken) {
+    const bool datagram = !std::holds_alternative<UdpReceiveError>(received);
+    if (auto r = f1_source_take(state, folder, received, buffer); !r) return r;
+    if (!datagram || taken == kQueuedPerPass || !source.socket) return base::ok();
+    received = udp_receive_queued(*source.socket, buffer);
+    if (const auto* error = std::get_if<UdpReceiveError>(&received);
+        error != nullptr && error->error_class == UdpErrorClass::timeout) {
+      return base::ok();
+    }
+  }
 }
 
 base::Result<void> f1_source_take(LoopState& state, SessionFolder& folder,

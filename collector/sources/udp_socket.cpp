@@ -83,12 +83,14 @@ UdpErrorClass udp_error_class(int error_number) {
   return UdpErrorClass::other;
 }
 
-UdpReceived udp_receive(const UdpSocket& socket, std::span<std::byte> buffer) {
+namespace {
+
+UdpReceived receive_with(const UdpSocket& socket, std::span<std::byte> buffer, int flags) {
   iovec part{buffer.data(), buffer.size()};
   msghdr message{};
   message.msg_iov = &part;
   message.msg_iovlen = 1;
-  ssize_t n = ::recvmsg(socket.fd(), &message, 0);
+  ssize_t n = ::recvmsg(socket.fd(), &message, flags);
   if (n < 0) {
     const int e = errno;
     const UdpErrorClass error_class = udp_error_class(e);
@@ -98,6 +100,16 @@ UdpReceived udp_receive(const UdpSocket& socket, std::span<std::byte> buffer) {
   }
   if ((message.msg_flags & MSG_TRUNC) != 0) return UdpOversize{static_cast<std::size_t>(n)};
   return UdpDatagram{static_cast<std::size_t>(n)};
+}
+
+}  // namespace
+
+UdpReceived udp_receive(const UdpSocket& socket, std::span<std::byte> buffer) {
+  return receive_with(socket, buffer, 0);
+}
+
+UdpReceived udp_receive_queued(const UdpSocket& socket, std::span<std::byte> buffer) {
+  return receive_with(socket, buffer, MSG_DONTWAIT);
 }
 
 }  // namespace wendivalo::collector

@@ -82,4 +82,8 @@ using UdpReceived = std::variant<UdpDatagram, UdpOversize, UdpReceiveError>;
 // Receives one datagram, waiting at most the socket's read time-out.
 UdpReceived udp_receive(const UdpSocket& socket, std::span<std::byte> buffer);
 
+// The same without waiting: a datagram already queued, else the time-out
+// class at once.
+UdpReceived udp_receive_queued(const UdpSocket& socket, std::span<std::byte> buffer);
+
 }  // namespace wendivalo::collector
