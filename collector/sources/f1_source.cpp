@@ -29,9 +29,13 @@ constexpr std::uint32_t kHiccupsTolerated = 50;
 constexpr std::size_t kPortCandidates = 20;
 // A receive returns as soon as a datagram comes, so the time-out only sets
 // how often the loop wakes while no game sends: ten times a second keeps the
-// stop, the settings check and the idle work prompt at little cost.
+// stop, the settings check and the idle work prompt at little cost. With a
+// stop that wakes the wait, once a second keeps them prompt enough (the
+// settings check runs every 10 s, a game's shared memory is looked for once
+// a second), and the stop at once.
 constexpr auto kReadTimeout = std::chrono::milliseconds(100);
 constexpr auto kIdleSleep = kReadTimeout;
+constexpr auto kWokenWait = std::chrono::milliseconds(1000);
 // At most this many more datagrams a pass, so a flood still lets the loop
 // read its stop flag.
 constexpr int kQueuedPerPass = 64;
@@ -75,6 +79,15 @@ std::uint16_t listening_port(const F1Setup& setup, std::uint16_t preferred) {
                         [&](const F1SetupElsewhere&) { return preferred; },
                     },
                     setup);
+}
+
+// A pass with no socket to wait on.
+void idle_wait(const F1Source& source) {
+  if (source.stop_wake) {
+    udp_wake_wait(*source.stop_wake, kWokenWait);
+  } else {
+    std::this_thread::sleep_for(kIdleSleep);
+  }
 }
 
 // An F1 part with nothing known but the port and the last verdict.
@@ -280,6 +293,7 @@ F1Source f1_source_new(const CollectorConfig& config) {
   source.documents = config.documents_dir;
   source.port = config.f1_port;
   source.preferred_port = config.f1_port;
+  source.stop_wake = config.stop_wake;
   return source;
 }
 
@@ -311,7 +325,7 @@ base::Result<void> f1_source_pass(LoopState& state, SessionFolder& folder) {
   if (!source.socket) {
     const auto now = LoopClock::now();
     if (source.last_bind && whole_seconds(*source.last_bind, now) < 5) {
-      std::this_thread::sleep_for(kIdleSleep);
+      idle_wait(source);
       return base::ok();
     }
     auto socket = open_socket(source.port);
@@ -320,7 +334,7 @@ base::Result<void> f1_source_pass(LoopState& state, SessionFolder& folder) {
       F1Link link = bare_link(source);
       link.error = fmt::format("port {}: {}", source.port, socket.error());
       with_status(folder, [&](LiveStatus& s) { s.f1 = std::move(link); });
-      std::this_thread::sleep_for(kIdleSleep);
+      idle_wait(source);
       return base::ok();
     }
     source.socket = std::move(*socket);
@@ -332,7 +346,9 @@ base::Result<void> f1_source_pass(LoopState& state, SessionFolder& folder) {
   }
 
   std::array<std::byte, kUdpReceiveBytes> buffer{};
-  UdpReceived received = udp_receive(*source.socket, buffer);
+  UdpReceived received =
+      source.stop_wake ? udp_receive_or_wake(*source.socket, buffer, *source.stop_wake, kWokenWait)
+                       : udp_receive(*source.socket, buffer);
   // The game sends a frame's packets together: those already queued after a
   // wake-up are taken in the same pass, each as the next pass would take it,
   // so the loop wakes once a burst instead of once a datagram.
@@ -380,7 +396,7 @@ base::Result<void> f1_source_off(LoopState& state, SessionFolder& folder) {
     source.last_bind.reset();
     with_status(folder, [](LiveStatus& s) { s.f1.reset(); });
   }
-  std::this_thread::sleep_for(kIdleSleep);
+  idle_wait(source);
   return base::ok();
 }
 

@@ -2,7 +2,9 @@
 
 #include <arpa/inet.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -110,6 +112,46 @@ UdpReceived udp_receive(const UdpSocket& socket, std::span<std::byte> buffer) {
 
 UdpReceived udp_receive_queued(const UdpSocket& socket, std::span<std::byte> buffer) {
   return receive_with(socket, buffer, MSG_DONTWAIT);
+}
+
+base::Result<std::shared_ptr<UdpWake>> UdpWake::make() {
+  int fds[2] = {-1, -1};
+  if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return base::fail(error_text(errno));
+  return std::shared_ptr<UdpWake>(new UdpWake(fds[0], fds[1]));
+}
+
+UdpWake::~UdpWake() {
+  if (read_fd_ >= 0) ::close(read_fd_);
+  if (write_fd_ >= 0) ::close(write_fd_);
+}
+
+void UdpWake::raise() {
+  const char byte = 1;
+  // A full pipe is raised already.
+  (void)!::write(write_fd_, &byte, 1);
+}
+
+bool UdpWake::raised() const {
+  pollfd one{read_fd_, POLLIN, 0};
+  return ::poll(&one, 1, 0) == 1;
+}
+
+UdpReceived udp_receive_or_wake(const UdpSocket& socket, std::span<std::byte> buffer,
+                                const UdpWake& wake, std::chrono::milliseconds wait) {
+  pollfd both[2] = {{socket.fd(), POLLIN, 0}, {wake.fd(), POLLIN, 0}};
+  const int ready = ::poll(both, 2, static_cast<int>(wait.count()));
+  if (ready < 0) {
+    const int e = errno;
+    return UdpReceiveError{udp_error_class(e), e, error_text(e)};
+  }
+  // A datagram is taken even when the wake is raised beside it.
+  if (both[0].revents != 0) return udp_receive_queued(socket, buffer);
+  return UdpReceiveError{UdpErrorClass::timeout, EAGAIN, {}};
+}
+
+void udp_wake_wait(const UdpWake& wake, std::chrono::milliseconds wait) {
+  pollfd one{wake.fd(), POLLIN, 0};
+  (void)::poll(&one, 1, static_cast<int>(wait.count()));
 }
 
 }  // namespace wendivalo::collector
