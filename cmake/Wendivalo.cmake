@@ -261,9 +261,10 @@ endfunction()
 # libFuzzer binary per fuzz/*_fuzz.cpp of the folder and its SUBDIRS. The
 # TEST_ arguments are wendivalo_test's for the test binary; UNITY_ALONE are
 # wendivalo_unity's ALONE sources of both libraries, UNITY_JOIN its JOIN
-# folders of the library and the test binary.
+# folders of the library and the test binary. EXCLUDE names sources (relative
+# to the current folder) that another target builds.
 function(wendivalo_folder_library folder)
-  cmake_parse_arguments(L "" "TEST_SHARDS" "SUBDIRS;DEPS;PRIVATE_DEPS;TEST_LIBS;TEST_OWN_PROCESS;TEST_PATHS;UNITY_ALONE;UNITY_JOIN" ${ARGN})
+  cmake_parse_arguments(L "" "TEST_SHARDS" "SUBDIRS;DEPS;PRIVATE_DEPS;TEST_LIBS;TEST_OWN_PROCESS;TEST_PATHS;UNITY_ALONE;UNITY_JOIN;EXCLUDE" ${ARGN})
   set(lib wendivalo_${folder})
   set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
   foreach(sub IN LISTS L_SUBDIRS)
@@ -271,6 +272,10 @@ function(wendivalo_folder_library folder)
   endforeach()
   list(TRANSFORM dirs APPEND /*.cpp OUTPUT_VARIABLE source_globs)
   file(GLOB sources CONFIGURE_DEPENDS ${source_globs})
+  if(L_EXCLUDE)
+    list(TRANSFORM L_EXCLUDE PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    list(REMOVE_ITEM sources ${L_EXCLUDE})
+  endif()
   add_library(${lib} ${sources})
   wendivalo_unity(${lib} ALONE ${L_UNITY_ALONE} JOIN ${L_UNITY_JOIN})
   target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR})

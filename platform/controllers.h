@@ -58,7 +58,10 @@ using ControllersOpen = std::function<base::Result<ControllerInput>()>;
 
 // Starts SDL's thread on the first call of the process (SDL installs no signal
 // handlers); a start that failed is kept and returned to every later call.
+// SDL's side is in the desktop module (desktop_module.h), opened by the first
+// call; controllers_sdl_open is that side, for the module and its tests.
 base::Result<ControllerInput> controllers_open();
+base::Result<ControllerInput> controllers_sdl_open();
 
 // The events since the last poll, oldest first; never waits.
 std::vector<ControllerEvent> controllers_poll(ControllerInput& input);

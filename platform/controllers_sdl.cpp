@@ -159,7 +159,7 @@ base::Result<void> start_controller_thread() {
 
 }  // namespace
 
-base::Result<ControllerInput> controllers_open() {
+base::Result<ControllerInput> controllers_sdl_open() {
   ControllerThread& t = controller_thread();
   {
     std::lock_guard<std::mutex> lock(t.start_mutex);
@@ -176,10 +176,6 @@ base::Result<ControllerInput> controllers_open() {
     return out;
   };
   return input;
-}
-
-std::vector<ControllerEvent> controllers_poll(ControllerInput& input) {
-  return input.events.take_all();
 }
 
 }  // namespace wendivalo::platform

@@ -23,7 +23,8 @@ struct FolderPicker {
   std::function<void(FolderChosen chosen)> open;
 };
 
-// The GTK file chooser in select-folder mode; call `open` on the GTK loop.
+// The GTK file chooser in select-folder mode; call `open` on the GTK loop. In
+// the desktop module (desktop_module.h).
 FolderPicker folder_picker_gtk();
 
 }  // namespace wendivalo::platform

@@ -14,7 +14,8 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd -P)
 name=$(basename "$here")
 version=${name#wendivalo-}
-if [ "$version" = "$name" ] || [ ! -x "$here/bin/wendivalo" ]; then
+if [ "$version" = "$name" ] || [ ! -x "$here/bin/wendivalo" ] ||
+  [ ! -f "$here/lib/wendivalo/wendivalo_desktop.so" ]; then
   echo "install: run the install script of an unpacked package (wendivalo-<version>/install)" >&2
   exit 1
 fi

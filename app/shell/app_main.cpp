@@ -23,6 +23,7 @@
 #include "app/update/update_loop.h"
 #include "collector/status/app_log.h"
 #include "engine/features/feature_registry.h"
+#include "platform/desktop_module.h"
 #include "platform/folder_picker.h"
 #include "platform/single_instance.h"
 #include "platform/webview/web_view_headless.h"
@@ -93,7 +94,9 @@ int app_main() {
   auto pools = std::make_unique<TaskPools>();
   Commands commands = commands_make(ManagedState{}, &host, pools.get());
   page_commands = &commands;
-  if (gtk->has_value()) local_services().picker = platform::folder_picker_gtk();
+  if (gtk->has_value()) {
+    local_services().picker = (*platform::desktop_module())->folder_picker_gtk();
+  }
   App app;
   app.host = &host;
   app.commands = &commands;

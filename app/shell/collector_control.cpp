@@ -86,6 +86,7 @@ void collector_start(Engine& engine) {
   handle.asked = std::make_shared<std::atomic<bool>>(false);
   handle.finished = std::make_shared<std::atomic<bool>>(false);
   collector::CollectorConfig config = collector_config_for(engine, settings, app_env_read());
+  if (auto wake = collector::UdpWake::make()) handle.stop_wake = config.stop_wake = *wake;
   engine.collector.running->store(true);
   try {
     handle.thread =
@@ -114,6 +115,7 @@ void collector_stop(Engine& engine) {
   engine.collector.handle.reset();
   handle.asked->store(true);
   handle.stop->store(true);
+  if (handle.stop_wake) handle.stop_wake->raise();
   if (handle.thread.joinable()) handle.thread.join();
   engine.collector.running->store(false);
 }

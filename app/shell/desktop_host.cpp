@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "app/shell/page_host.h"
+#include "collector/status/app_log.h"
+#include "platform/desktop_module.h"
 
 namespace wendivalo::app {
 namespace {
@@ -30,6 +32,12 @@ std::optional<std::filesystem::path> webview_data_folder() {
 }
 
 std::optional<platform::GtkHost> desktop_host_open(Commands* const* commands) {
+  if (!platform::display_named()) return std::nullopt;
+  auto module = platform::desktop_module();
+  if (!module) {
+    collector::log_line("[app] windows: " + module.error());
+    return std::nullopt;
+  }
   platform::GtkHostOptions options;
   options.scheme = app_page_answer;
   options.data_dir = webview_data_folder().value_or(std::filesystem::temp_directory_path() /
@@ -43,7 +51,7 @@ std::optional<platform::GtkHost> desktop_host_open(Commands* const* commands) {
     }
     commands_invoke(**commands, std::move(call));
   };
-  return platform::web_view_gtk(std::move(options));
+  return (*module)->web_view_gtk(std::move(options));
 }
 
 }  // namespace wendivalo::app

@@ -19,7 +19,8 @@ std::optional<std::filesystem::path> webview_data_folder();
 
 // The GTK host answering the app:// scheme from the embedded assets and
 // handing page calls to `*commands` (a call before it is set is refused as
-// not found); none when no display opens.
+// not found), from the desktop module; none when no display is named, the
+// module does not open (logged) or no display opens.
 std::optional<platform::GtkHost> desktop_host_open(Commands* const* commands);
 
 }  // namespace wendivalo::app

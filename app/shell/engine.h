@@ -29,6 +29,7 @@
 #include "base/json.h"
 #include "collector/engineer/engineer_state.h"
 #include "collector/ptt/ptt_worker_config.h"
+#include "collector/sources/udp_socket.h"
 #include "collector/status/live_status.h"
 #include "platform/webview/web_view_host.h"
 
@@ -42,6 +43,9 @@ struct CollectorHandle {
   // it was asked to, not by itself.
   std::shared_ptr<std::atomic<bool>> asked;
   std::shared_ptr<std::atomic<bool>> finished;
+  // Raised with the stop flag, so the collector's waits end at once; none
+  // when no pipe could be made.
+  std::shared_ptr<collector::UdpWake> stop_wake;
   std::thread thread;
 };
 

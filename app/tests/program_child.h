@@ -64,7 +64,8 @@ struct ChildRun {
     const collector::testing::TempFolder& home, const std::vector<std::string>& extra,
     std::optional<std::chrono::milliseconds> signal_after = std::nullopt, int signal = SIGTERM,
     const std::function<void(pid_t)>& before_signal = {},
-    std::chrono::seconds limit = std::chrono::seconds(30)) {
+    std::chrono::seconds limit = std::chrono::seconds(30),
+    const std::string& program = wendivalo::test_paths::program) {
   std::vector<std::string> env_text;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string_view entry(*e);
@@ -99,10 +100,10 @@ struct ChildRun {
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  char* argv[] = {const_cast<char*>(wendivalo::test_paths::program), nullptr};
+  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
   pid_t pid = 0;
   const int spawned =
-      posix_spawn(&pid, wendivalo::test_paths::program, &actions, nullptr, argv, envp.data());
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ChildRun result;
   EXPECT_EQ(spawned, 0);

@@ -343,6 +343,55 @@ TEST(wendivalo_program, its_main_thread_sleeps_until_a_signal_or_the_collectors_
   EXPECT_LE(wakes, 1);
 }
 
+// The shared libraries a running process has mapped, by file name.
+std::vector<std::string> mapped_libraries(pid_t pid) {
+  std::vector<std::string> out;
+  std::istringstream maps(read_file("/proc/" + std::to_string(pid) + "/maps"));
+  for (std::string line; std::getline(maps, line);) {
+    const std::size_t slash = line.rfind('/');
+    if (slash == std::string::npos || line.find(".so", slash) == std::string::npos) continue;
+    std::string name = line.substr(slash + 1);
+    if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(std::move(name));
+  }
+  return out;
+}
+
+TEST(wendivalo_program, without_a_display_it_maps_no_desktop_library) {
+  TempFolder home;
+  std::vector<std::string> libraries;
+  const ChildRun r = run_program(home, {}, std::chrono::milliseconds(500), SIGTERM,
+                                 [&](pid_t pid) { libraries = mapped_libraries(pid); });
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_FALSE(libraries.empty());
+  for (const std::string& library : libraries) {
+    for (std::string_view desktop :
+         {"wendivalo_desktop.so", "libgtk-3.so", "libgdk-3.so", "libwebkit2gtk-4.1.so",
+          "libjavascriptcoregtk-4.1.so", "libnotify.so", "libSDL2-2.0.so"}) {
+      EXPECT_FALSE(library.starts_with(desktop)) << library;
+    }
+  }
+}
+
+TEST(wendivalo_program, with_a_display_but_no_desktop_module_it_runs_without_windows_and_says_why) {
+  TempFolder home;
+  // The program alone in a folder of its own, nothing beside it.
+  const std::filesystem::path alone = home / "bin" / "wendivalo";
+  std::filesystem::create_directories(alone.parent_path());
+  std::error_code linked;
+  std::filesystem::create_hard_link(wendivalo::test_paths::program, alone, linked);
+  if (linked) std::filesystem::copy_file(wendivalo::test_paths::program, alone);
+  const ChildRun r = run_program(home, {"DISPLAY=:59999"}, std::chrono::milliseconds(500), SIGTERM,
+                                 {}, std::chrono::seconds(30), alone.string());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("[app] windows: no desktop module (looked for " +
+                       (home / "bin" / "wendivalo_desktop.so").string() + ", " +
+                       (home / "lib" / "wendivalo" / "wendivalo_desktop.so").string() + ")\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("[app] in-game box: no display\n"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.err.ends_with("[app] stopped\n")) << r.err;
+}
+
 TEST(wendivalo_program, ends_with_status_1_when_the_collector_fails) {
   TempFolder home;
   const ChildRun r = run_program(home, {"WENDIVALO_REPLAY=" + (home / "nothing-here").string()});

@@ -123,7 +123,7 @@ void update_checker_start(Engine& engine, Updates& updates, UpdaterConfig config
   UpdateNotifyDeps notify;
   notify.ui_language = [e] { return settings_copy(*e).ui_language; };
   notify.preferred = [] { return platform::ui_language_preferred(); };
-  notify.notifier = platform::notifier_libnotify();
+  notify.notifier = platform::notifier_desktop();
   deps.notify = [&updates, notify, log = deps.log] { update_notify(updates, notify, log); };
   deps.install = [&updates, session_live, installer, log = deps.log] {
     UpdateInstallDeps install;

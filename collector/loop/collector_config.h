@@ -15,6 +15,7 @@
 #include "collector/ptt/ptt_worker_config.h"
 #include "collector/server/backend_client.h"
 #include "collector/sources/lmu_shared_memory.h"
+#include "collector/sources/udp_socket.h"
 #include "collector/status/live_status.h"
 #include "iracing/shared_memory.h"
 
@@ -60,6 +61,9 @@ struct CollectorConfig {
   std::string lmu_api_url = "http://127.0.0.1:6397";
   // The /proc-like folder the games are looked for in; none: the system's.
   std::optional<std::filesystem::path> proc_root;
+  // Raised by whoever raises the stop flag: the F1 25 source then waits on
+  // its socket up to a second while no game sends, instead of a tenth.
+  std::shared_ptr<UdpWake> stop_wake;
 };
 
 }  // namespace wendivalo::collector

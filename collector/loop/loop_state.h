@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -53,7 +54,8 @@ struct F1Source {
   std::optional<LoopClock::time_point> last_data;
   std::uint64_t recheck_seen = 0;
   std::optional<UdpSocket> socket;
-  std::uint32_t hiccups = 0;  // tolerated receive errors in a row
+  std::shared_ptr<UdpWake> stop_wake;  // none: the socket's own time-out
+  std::uint32_t hiccups = 0;           // tolerated receive errors in a row
   std::uint16_t port = 0;
   std::uint16_t preferred_port = 0;
 };

@@ -33,7 +33,10 @@ constexpr std::string_view kPluginHint = "Enable Plugins in LMU and restart the 
 // Members of the game state that change all the time and say nothing new.
 constexpr std::string_view kRestlessMembers[] = {"timeOfDay", "PitEntryDist", "closeestWeatherNode"};
 constexpr std::uint64_t kStandingsLogGapMs = 30'000;
-constexpr int kProcessesWithoutGameS = 3;
+// Long enough that the walk is a small part of the idle program's time on a
+// busy desktop, short beside the time a game takes to load before its
+// shared memory or API can be there.
+constexpr int kProcessesWithoutGameS = 5;
 
 bool whole_seconds_since(SlowClock::time_point then, SlowClock::time_point now, int seconds) {
   return std::chrono::duration_cast<std::chrono::seconds>(now - then).count() >= seconds;

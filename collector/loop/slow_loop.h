@@ -3,7 +3,7 @@
 // while the game's API answers, else when the next timed work is due (at
 // most a second apart):
 //   A. once a second: the Le Mans Ultimate process check ("game_started",
-//      "game_stopped", the header copy; every 3 s while no known game runs),
+//      "game_stopped", the header copy; every 5 s while no known game runs),
 //      the games list, the plug-in hint ("shm_missing") and the recorded
 //      byte count;
 //   B. the game's REST API: a probe once a second while it is down, then the

@@ -29,9 +29,16 @@ constexpr std::uint32_t kHiccupsTolerated = 50;
 constexpr std::size_t kPortCandidates = 20;
 // A receive returns as soon as a datagram comes, so the time-out only sets
 // how often the loop wakes while no game sends: ten times a second keeps the
-// stop, the settings check and the idle work prompt at little cost.
+// stop, the settings check and the idle work prompt at little cost. With a
+// stop that wakes the wait, once a second keeps them prompt enough (the
+// settings check runs every 10 s, a game's shared memory is looked for once
+// a second), and the stop at once.
 constexpr auto kReadTimeout = std::chrono::milliseconds(100);
 constexpr auto kIdleSleep = kReadTimeout;
+constexpr auto kWokenWait = std::chrono::milliseconds(1000);
+// At most this many more datagrams a pass, so a flood still lets the loop
+// read its stop flag.
+constexpr int kQueuedPerPass = 64;
 
 using base::Overloaded;
 
@@ -72,6 +79,15 @@ std::uint16_t listening_port(const F1Setup& setup, std::uint16_t preferred) {
                         [&](const F1SetupElsewhere&) { return preferred; },
                     },
                     setup);
+}
+
+// A pass with no socket to wait on.
+void idle_wait(const F1Source& source) {
+  if (source.stop_wake) {
+    udp_wake_wait(*source.stop_wake, kWokenWait);
+  } else {
+    std::this_thread::sleep_for(kIdleSleep);
+  }
 }
 
 // An F1 part with nothing known but the port and the last verdict.
@@ -155,9 +171,12 @@ base::Result<UdpSocket> open_socket(std::uint16_t port) {
   return socket;
 }
 
+// The shortest of the limits below.
+constexpr std::int64_t kShortestSilenceS = 5;
+
 double silence_limit_s(const F1Source& source, SessionFolder& folder) {
   std::optional<bool> running = f1_game_running(folder);
-  if (running && !*running) return 5;
+  if (running && !*running) return kShortestSilenceS;
   const f1::F1State& state = source.state;
   bool paused = state.session && state.session->game_paused;
   if (state.player_car_index < state.status_records.size() &&
@@ -173,6 +192,9 @@ base::Result<void> silence_test(LoopState& state, SessionFolder& folder) {
   F1Source& source = state.f1;
   if (!source.last_data) return base::ok();
   const std::int64_t silence = whole_seconds(*source.last_data, LoopClock::now());
+  // Asked after every datagram: the limits, which read the live status and
+  // the games list, only once a silence could reach one.
+  if (silence < kShortestSilenceS) return base::ok();
   if (static_cast<double>(silence) < silence_limit_s(source, folder)) return base::ok();
   return f1_link_gone(source, folder, state.engine);
 }
@@ -271,6 +293,7 @@ F1Source f1_source_new(const CollectorConfig& config) {
   source.documents = config.documents_dir;
   source.port = config.f1_port;
   source.preferred_port = config.f1_port;
+  source.stop_wake = config.stop_wake;
   return source;
 }
 
@@ -302,7 +325,7 @@ base::Result<void> f1_source_pass(LoopState& state, SessionFolder& folder) {
   if (!source.socket) {
     const auto now = LoopClock::now();
     if (source.last_bind && whole_seconds(*source.last_bind, now) < 5) {
-      std::this_thread::sleep_for(kIdleSleep);
+      idle_wait(source);
       return base::ok();
     }
     auto socket = open_socket(source.port);
@@ -311,7 +334,7 @@ base::Result<void> f1_source_pass(LoopState& state, SessionFolder& folder) {
       F1Link link = bare_link(source);
       link.error = fmt::format("port {}: {}", source.port, socket.error());
       with_status(folder, [&](LiveStatus& s) { s.f1 = std::move(link); });
-      std::this_thread::sleep_for(kIdleSleep);
+      idle_wait(source);
       return base::ok();
     }
     source.socket = std::move(*socket);
@@ -323,8 +346,22 @@ base::Result<void> f1_source_pass(LoopState& state, SessionFolder& folder) {
   }
 
   std::array<std::byte, kUdpReceiveBytes> buffer{};
-  const UdpReceived received = udp_receive(*source.socket, buffer);
-  return f1_source_take(state, folder, received, buffer);
+  UdpReceived received =
+      source.stop_wake ? udp_receive_or_wake(*source.socket, buffer, *source.stop_wake, kWokenWait)
+                       : udp_receive(*source.socket, buffer);
+  // The game sends a frame's packets together: those already queued after a
+  // wake-up are taken in the same pass, each as the next pass would take it,
+  // so the loop wakes once a burst instead of once a datagram.
+  for (int taken = 0;; ++taken) {
+    const bool datagram = !std::holds_alternative<UdpReceiveError>(received);
+    if (auto r = f1_source_take(state, folder, received, buffer); !r) return r;
+    if (!datagram || taken == kQueuedPerPass || !source.socket) return base::ok();
+    received = udp_receive_queued(*source.socket, buffer);
+    if (const auto* error = std::get_if<UdpReceiveError>(&received);
+        error != nullptr && error->error_class == UdpErrorClass::timeout) {
+      return base::ok();
+    }
+  }
 }
 
 base::Result<void> f1_source_take(LoopState& state, SessionFolder& folder,
@@ -359,7 +396,7 @@ base::Result<void> f1_source_off(LoopState& state, SessionFolder& folder) {
     source.last_bind.reset();
     with_status(folder, [](LiveStatus& s) { s.f1.reset(); });
   }
-  std::this_thread::sleep_for(kIdleSleep);
+  idle_wait(source);
   return base::ok();
 }
 

@@ -2,7 +2,9 @@
 
 #include <arpa/inet.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -83,12 +85,14 @@ UdpErrorClass udp_error_class(int error_number) {
   return UdpErrorClass::other;
 }
 
-UdpReceived udp_receive(const UdpSocket& socket, std::span<std::byte> buffer) {
+namespace {
+
+UdpReceived receive_with(const UdpSocket& socket, std::span<std::byte> buffer, int flags) {
   iovec part{buffer.data(), buffer.size()};
   msghdr message{};
   message.msg_iov = &part;
   message.msg_iovlen = 1;
-  ssize_t n = ::recvmsg(socket.fd(), &message, 0);
+  ssize_t n = ::recvmsg(socket.fd(), &message, flags);
   if (n < 0) {
     const int e = errno;
     const UdpErrorClass error_class = udp_error_class(e);
@@ -98,6 +102,56 @@ UdpReceived udp_receive(const UdpSocket& socket, std::span<std::byte> buffer) {
   }
   if ((message.msg_flags & MSG_TRUNC) != 0) return UdpOversize{static_cast<std::size_t>(n)};
   return UdpDatagram{static_cast<std::size_t>(n)};
+}
+
+}  // namespace
+
+UdpReceived udp_receive(const UdpSocket& socket, std::span<std::byte> buffer) {
+  return receive_with(socket, buffer, 0);
+}
+
+UdpReceived udp_receive_queued(const UdpSocket& socket, std::span<std::byte> buffer) {
+  return receive_with(socket, buffer, MSG_DONTWAIT);
+}
+
+base::Result<std::shared_ptr<UdpWake>> UdpWake::make() {
+  int fds[2] = {-1, -1};
+  if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return base::fail(error_text(errno));
+  return std::shared_ptr<UdpWake>(new UdpWake(fds[0], fds[1]));
+}
+
+UdpWake::~UdpWake() {
+  if (read_fd_ >= 0) ::close(read_fd_);
+  if (write_fd_ >= 0) ::close(write_fd_);
+}
+
+void UdpWake::raise() {
+  const char byte = 1;
+  // A full pipe is raised already.
+  (void)!::write(write_fd_, &byte, 1);
+}
+
+bool UdpWake::raised() const {
+  pollfd one{read_fd_, POLLIN, 0};
+  return ::poll(&one, 1, 0) == 1;
+}
+
+UdpReceived udp_receive_or_wake(const UdpSocket& socket, std::span<std::byte> buffer,
+                                const UdpWake& wake, std::chrono::milliseconds wait) {
+  pollfd both[2] = {{socket.fd(), POLLIN, 0}, {wake.fd(), POLLIN, 0}};
+  const int ready = ::poll(both, 2, static_cast<int>(wait.count()));
+  if (ready < 0) {
+    const int e = errno;
+    return UdpReceiveError{udp_error_class(e), e, error_text(e)};
+  }
+  // A datagram is taken even when the wake is raised beside it.
+  if (both[0].revents != 0) return udp_receive_queued(socket, buffer);
+  return UdpReceiveError{UdpErrorClass::timeout, EAGAIN, {}};
+}
+
+void udp_wake_wait(const UdpWake& wake, std::chrono::milliseconds wait) {
+  pollfd one{wake.fd(), POLLIN, 0};
+  (void)::poll(&one, 1, static_cast<int>(wait.count()));
 }
 
 }  // namespace wendivalo::collector

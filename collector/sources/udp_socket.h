@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -81,5 +82,38 @@ using UdpReceived = std::variant<UdpDatagram, UdpOversize, UdpReceiveError>;
 
 // Receives one datagram, waiting at most the socket's read time-out.
 UdpReceived udp_receive(const UdpSocket& socket, std::span<std::byte> buffer);
+
+// The same without waiting: a datagram already queued, else the time-out
+// class at once.
+UdpReceived udp_receive_queued(const UdpSocket& socket, std::span<std::byte> buffer);
+
+// A wake-up a receive waits on beside its socket, for a waiting thread that
+// another one stops: once raised it stays raised. A pipe: raising it never
+// blocks and may come from any thread.
+class UdpWake {
+ public:
+  static base::Result<std::shared_ptr<UdpWake>> make();
+  UdpWake(const UdpWake&) = delete;
+  UdpWake& operator=(const UdpWake&) = delete;
+  ~UdpWake();
+  void raise();
+  bool raised() const;
+  int fd() const { return read_fd_; }
+
+ private:
+  UdpWake(int read_fd, int write_fd) : read_fd_(read_fd), write_fd_(write_fd) {}
+  int read_fd_ = -1;
+  int write_fd_ = -1;
+};
+
+// Waits up to `wait` for a datagram or for `wake`: the datagram when one
+// comes (at once, as udp_receive), else the time-out class, also at once
+// when `wake` is or becomes raised. The socket's own read time-out plays no
+// part.
+UdpReceived udp_receive_or_wake(const UdpSocket& socket, std::span<std::byte> buffer,
+                                const UdpWake& wake, std::chrono::milliseconds wait);
+
+// Sleeps `wait`, or less once `wake` is raised.
+void udp_wake_wait(const UdpWake& wake, std::chrono::milliseconds wait);
 
 }  // namespace wendivalo::collector

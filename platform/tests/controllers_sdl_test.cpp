@@ -115,7 +115,7 @@ const ControllerButton* first_button(const std::vector<ControllerEvent>& events)
 }
 
 TEST(controllers_sdl, a_mapped_pad_gives_standard_names_and_its_numbers) {
-  auto input = controllers_open();
+  auto input = controllers_sdl_open();
   ASSERT_TRUE(input) << input.error();
   VirtualJoystick pad(SDL_JOYSTICK_TYPE_GAMECONTROLLER, "Pad Pro", 0x045e, 0x028e);
   ASSERT_TRUE(pad.ok()) << SDL_GetError();
@@ -165,8 +165,8 @@ TEST(controllers_sdl, a_mapped_pad_gives_standard_names_and_its_numbers) {
 }
 
 TEST(controllers_sdl, a_wheel_gives_numbered_buttons_without_names_or_numbers_to_every_listener) {
-  auto first = controllers_open();
-  auto second = controllers_open();
+  auto first = controllers_sdl_open();
+  auto second = controllers_sdl_open();
   ASSERT_TRUE(first && second);
   VirtualJoystick wheel(SDL_JOYSTICK_TYPE_WHEEL, "Rim", 0, 0);
   ASSERT_TRUE(wheel.ok()) << SDL_GetError();

@@ -265,7 +265,8 @@ TEST(collector_run, sees_a_game_process_only_in_the_proc_folder_it_is_given) {
   std::this_thread::sleep_for(1500ms);
   EXPECT_FALSE(run.status().game_running) << "the game of the system's /proc was seen";
   machine.show_process(game.pid);
-  for (int i = 0; i < 500 && !run.status().game_running; ++i) std::this_thread::sleep_for(10ms);
+  // The list is walked again 5 s after the first pass.
+  for (int i = 0; i < 1000 && !run.status().game_running; ++i) std::this_thread::sleep_for(10ms);
   const LiveStatus s = run.status();
   EXPECT_TRUE(s.game_running);
   EXPECT_EQ(s.game_exe, "Le Mans Ultimate.exe");

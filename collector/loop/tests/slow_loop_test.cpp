@@ -765,9 +765,9 @@ TEST(slow_loop_pass, announces_the_game_copies_its_files_and_hints_at_the_plugin
   EXPECT_TRUE(fs::is_regular_file(*rig.folder->path / "results" / "race.xml"));
 
   // A restart copies the headers again. With no game running the list is
-  // walked every 3 s, so the start shows on the third second.
+  // walked every 5 s, so the start shows on the fifth second.
   *processes = game.processes();
-  rig.pass(2s);
+  rig.pass(4s);
   EXPECT_EQ(rig.events("game_started").size(), 1u);
   rig.pass(1s);
   EXPECT_EQ(rig.events("game_started").size(), 2u);

@@ -149,7 +149,10 @@ std::vector<InputEvent> presses_within(PttSources& sources, std::size_t count) {
 }
 
 TEST(ptt_sources_sdl, two_pads_of_one_model_both_match_and_a_wheel_matches_by_name) {
-  auto sources = ptt_open_sources(true, false);
+  // SDL's side itself: the program reaches it through the desktop module.
+  PttInputBackends backends;
+  backends.open_controllers = platform::controllers_sdl_open;
+  auto sources = ptt_open_sources(true, false, backends);
   ASSERT_TRUE(sources) << sources.error();
   AttachedJoystick first(SDL_JOYSTICK_TYPE_GAMECONTROLLER, "Pad Pro", 0x045e, 0x028e);
   AttachedJoystick second(SDL_JOYSTICK_TYPE_GAMECONTROLLER, "Pad Pro (2)", 0x045e, 0x028e);

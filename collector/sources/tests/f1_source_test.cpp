@@ -580,6 +580,34 @@ TEST_F(F1SourceTest, real_datagrams_connect_the_link_and_are_all_recorded) {
   for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(recorded[i], *sent[i]) << i;
 }
 
+TEST_F(F1SourceTest, a_burst_already_queued_is_taken_in_one_pass_in_order) {
+  REAL_DATAGRAM(session, "01-session.bin");
+  REAL_DATAGRAM(lap_data, "02-lap-data.bin");
+  REAL_DATAGRAM(participants, "04-participants.bin");
+  const std::uint16_t p = free_ports(1);
+  start(p, false);
+  pass();
+  const std::vector<std::byte>* sent[] = {&session, &lap_data, &participants};
+  for (const auto* d : sent) send_to(p, *d);
+  pass();
+  std::optional<F1Link> f1 = link();
+  ASSERT_TRUE(f1);
+  EXPECT_EQ(f1->track, "Melbourne") << "the session packet, the first of the burst";
+
+  ASSERT_TRUE(f1_source_end(state_.f1));
+  auto reader = ktf_reader_open(recordings_.path() / "f1.ktf");
+  ASSERT_TRUE(reader) << reader.error();
+  std::vector<std::vector<std::byte>> recorded;
+  while (true) {
+    auto frame = ktf_next_frame(*reader);
+    ASSERT_TRUE(frame) << frame.error();
+    if (!*frame) break;
+    recorded.push_back(std::get<KtfImage>(**frame).bytes);
+  }
+  ASSERT_EQ(recorded.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(recorded[i], *sent[i]) << i;
+}
+
 TEST_F(F1SourceTest, menus_and_button_events_are_dropped_unrecorded) {
   const std::uint16_t p = free_ports(1);
   start(p, false);

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 namespace wendivalo::collector {
@@ -79,6 +80,57 @@ TEST(udp_receive, takes_2048_bytes_whole_and_marks_a_longer_datagram_oversize) {
   UdpReceived after = udp_receive(*socket, buffer);
   ASSERT_TRUE(std::holds_alternative<UdpDatagram>(after)) << "the socket still works";
   EXPECT_EQ(std::get<UdpDatagram>(after).size, 3u);
+}
+
+TEST(udp_receive_or_wake, a_datagram_comes_at_once_and_a_raised_wake_ends_a_long_wait) {
+  auto socket = udp_bind_loopback(0);
+  ASSERT_TRUE(socket) << socket.error();
+  const std::uint16_t port = *udp_local_port(*socket);
+  auto wake = UdpWake::make();
+  ASSERT_TRUE(wake) << wake.error();
+  std::array<std::byte, kUdpReceiveBytes> buffer{};
+  const auto elapsed_since = [](std::chrono::steady_clock::time_point t) {
+    return std::chrono::steady_clock::now() - t;
+  };
+
+  // Queued before the wait, and one that comes during it.
+  send_to(port, std::vector<std::byte>(5, std::byte{1}));
+  UdpReceived first = udp_receive_or_wake(*socket, buffer, **wake, 30s);
+  ASSERT_TRUE(std::holds_alternative<UdpDatagram>(first));
+  EXPECT_EQ(std::get<UdpDatagram>(first).size, 5u);
+  std::thread sender([port] {
+    std::this_thread::sleep_for(100ms);
+    send_to(port, std::vector<std::byte>(7, std::byte{2}));
+  });
+  auto started = std::chrono::steady_clock::now();
+  UdpReceived during = udp_receive_or_wake(*socket, buffer, **wake, 30s);
+  sender.join();
+  ASSERT_TRUE(std::holds_alternative<UdpDatagram>(during));
+  EXPECT_EQ(std::get<UdpDatagram>(during).size, 7u);
+  EXPECT_LT(elapsed_since(started), 20s);
+
+  // Nothing comes: the wait ends when another thread raises the wake, and
+  // every later wait ends at once, a datagram still taken first.
+  EXPECT_FALSE((*wake)->raised());
+  std::thread stopper([w = *wake] {
+    std::this_thread::sleep_for(100ms);
+    w->raise();
+  });
+  started = std::chrono::steady_clock::now();
+  UdpReceived woken = udp_receive_or_wake(*socket, buffer, **wake, 30s);
+  stopper.join();
+  ASSERT_TRUE(std::holds_alternative<UdpReceiveError>(woken));
+  EXPECT_EQ(std::get<UdpReceiveError>(woken).error_class, UdpErrorClass::timeout);
+  EXPECT_LT(elapsed_since(started), 20s);
+  EXPECT_TRUE((*wake)->raised());
+  send_to(port, std::vector<std::byte>(3, std::byte{3}));
+  EXPECT_TRUE(
+      std::holds_alternative<UdpDatagram>(udp_receive_or_wake(*socket, buffer, **wake, 30s)));
+  started = std::chrono::steady_clock::now();
+  EXPECT_TRUE(
+      std::holds_alternative<UdpReceiveError>(udp_receive_or_wake(*socket, buffer, **wake, 30s)));
+  udp_wake_wait(**wake, 30s);
+  EXPECT_LT(elapsed_since(started), 20s);
 }
 
 TEST(udp_error_class, sorts_the_error_numbers) {
