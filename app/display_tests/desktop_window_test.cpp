@@ -317,19 +317,6 @@ bool stacked_above(Window a, Window b) {
   return at_a >= 0 && at_b >= 0 && at_a > at_b;
 }
 
-// xcompmgr on the test's display for as long as it lives.
-struct Compositor {
-  pid_t pid = spawn_quiet({"xcompmgr"});
-  Compositor() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
-  ~Compositor() { stop(); }
-  void stop() {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    pid = -1;
-  }
-};
-
 bool map_state_is(Window w, int state, std::chrono::milliseconds limit) {
   return pump_until([w, state] { return attributes(w).map_state == state; }, limit);
 }

@@ -30,6 +30,10 @@ export function voiceErrorText(err) {
 }
 
 export function ensureAudio() {
+  audioReady();
+}
+
+function audioReady() {
   if (!pageState.audio) {
     try {
       pageState.audio = new AudioContext();
@@ -54,7 +58,7 @@ export function audioWake() {
   audioInUse = true;
   clearTimeout(audioRestTimer);
   audioRestTimer = null;
-  ensureAudio();
+  audioReady();
 }
 
 // The player is idle: the context rests unless a line is taken meanwhile.
@@ -463,7 +467,7 @@ export function start() {
   audioRestIfIdle();
   // A press unlocks the sound where the system holds it until one.
   document.addEventListener("pointerdown", () => {
-    ensureAudio();
+    audioReady();
     audioRestIfIdle();
   });
 }
