@@ -48,8 +48,8 @@ function audioReady() {
 // A running audio context keeps the sound server's pace even in silence, a
 // steady cost beside the game: once the radio has been quiet a while it rests
 // (suspended), and it wakes as a line is taken, while that line's sound is
-// still being made ready.
-export const AUDIO_REST_MS = 4000;
+// still being made ready (waking takes some 10 ms here).
+export const AUDIO_REST_MS = 2000;
 var audioRestTimer = null;
 var audioInUse = false;
 

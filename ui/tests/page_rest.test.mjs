@@ -75,9 +75,9 @@ describe("the main page while hidden", () => {
     try {
       await until(page, () => Object.keys(clipManifest).length > 0 && audio !== null);
       await until(page, () => audio.state === "running");
-      await runSteps(page, 3000, 500);
+      await runSteps(page, 1000, 500);
       assert.equal(await page.evaluate(() => audio.state), "running", "not before the quiet while");
-      await runSteps(page, 2000, 500);
+      await runSteps(page, 1500, 500);
       await until(page, () => audio.state === "suspended");
 
       feed.push({ say: "Green, green, green!", priority: "urgent", clip: "green_flag", source: "spotter" });
@@ -88,7 +88,7 @@ describe("the main page while hidden", () => {
       await until(page, () => playing === null);
       assert.deepEqual(p.played().map((r) => [r.text, r.lost]), [["Green, green, green!", undefined]]);
       // Quiet again: it rests again.
-      await runSteps(page, 5000, 500);
+      await runSteps(page, 2500, 500);
       await until(page, () => audio.state === "suspended");
     } finally {
       await p.close();
