@@ -339,6 +339,10 @@ bool stacked_above(Window a, Window b) {
   return at_a >= 0 && at_b >= 0 && at_a > at_b;
 }
 
+bool map_state_is(Window w, int state, std::chrono::milliseconds limit) {
+  return pump_until([w, state] { return attributes(w).map_state == state; }, limit);
+}
+
 class desktop_window : public testing::Test {
  protected:
   void SetUp() override {
@@ -423,9 +427,17 @@ TEST_F(desktop_window, the_box_is_on_top_unfocused_off_the_task_list_click_throu
   platform::WindowSpec box = overlay_window_spec();
   ASSERT_TRUE(host().open_window(box));
   const Window w = desk().gtk->x11_window("overlay");
-  ASSERT_NE(w, 0u);
-  ASSERT_TRUE(
-      pump_until([w] { return attributes(w).map_state == IsViewable; }, std::chrono::seconds(5)));
+  ASSERT_NE(w, 0u) << "made on the display while hidden";
+  // Opened hidden; asked to show without a compositor, it stays unmapped
+  // rather than stand as a black slab; with one it shows.
+  pump_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(attributes(w).map_state, IsUnmapped);
+  host().show_window("overlay", true);
+  pump_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(attributes(w).map_state, IsUnmapped) << "shown without a compositor";
+  Compositor compositor;
+  ASSERT_TRUE(map_state_is(w, IsViewable, std::chrono::seconds(5)))
+      << "not shown once a compositor runs";
   // Unmanaged: no frame of the window manager's, in no task list, never given the focus.
   EXPECT_TRUE(attributes(w).override_redirect);
   EXPECT_FALSE(has_window(DefaultRootWindow(desk().x), "_NET_CLIENT_LIST", w));
@@ -473,6 +485,15 @@ TEST_F(desktop_window, the_box_is_on_top_unfocused_off_the_task_list_click_throu
       std::chrono::seconds(5)));
   pump_for(std::chrono::milliseconds(1000));
   save_snapshot("overlay", "overlay-view.png");
+
+  // Hidden means unmapped; the compositor gone, a box asked shown hides too.
+  host().show_window("overlay", false);
+  EXPECT_TRUE(map_state_is(w, IsUnmapped, std::chrono::seconds(5)));
+  host().show_window("overlay", true);
+  EXPECT_TRUE(map_state_is(w, IsViewable, std::chrono::seconds(5)));
+  compositor.stop();
+  EXPECT_TRUE(map_state_is(w, IsUnmapped, std::chrono::seconds(5)))
+      << "still shown after the compositor ended";
 }
 
 TEST_F(desktop_window, the_game_in_front_is_found_by_its_process_and_the_box_goes_over_it) {
@@ -489,8 +510,18 @@ TEST_F(desktop_window, the_game_in_front_is_found_by_its_process_and_the_box_goe
   EXPECT_EQ(box->width, 800);
   EXPECT_EQ(box->height, 600);
 
-  // The real loop's pass, over the real window in front.
+  // The real loop's pass, over the real window in front, with a compositor
+  // to draw the box as it is meant to look, the engineer on the air.
+  struct PollEnd {
+    ~PollEnd() { desk().overlay_poll = nullptr; }
+  } poll_end;
+  desk().overlay_poll = [](const std::string&) -> std::string {
+    return R"({"ok":{"show":true,"place":"right","engineer_on":true,"listening":false,)"
+           R"("ui_language":"en","lines":[]}})";
+  };
+  Compositor compositor;
   ASSERT_TRUE(host().open_window(overlay_window_spec()));
+  const Window w = desk().gtk->x11_window("overlay");
   auto in_front = std::make_shared<std::atomic<bool>>(false);
   OverlayLoopParts parts{host(), std::make_shared<SharedSettings>(), in_front};
   OverlayPlacement memory;
@@ -499,12 +530,19 @@ TEST_F(desktop_window, the_game_in_front_is_found_by_its_process_and_the_box_goe
   pass.join();
   EXPECT_TRUE(in_front->load());
   EXPECT_EQ(memory.applied, (OverlayPoint{100 + 800 - 440 - 15, 50 + (600 - 84) / 2}));
+  // Shown where the loop put it, from its first map on.
+  ASSERT_TRUE(map_state_is(w, IsViewable, std::chrono::seconds(5)));
+  {
+    int rx = 0, ry = 0;
+    Window child = 0;
+    XTranslateCoordinates(desk().x, w, DefaultRootWindow(desk().x), 0, 0, &rx, &ry, &child);
+    EXPECT_EQ(std::make_pair(rx, ry), std::make_pair(445, 308));
+  }
   pump_for(std::chrono::milliseconds(800));
   std::ofstream(artifacts() / "overlay-over-game.png", std::ios::binary)
       << desk().gtk->snapshot_png("overlay").value_or("");
-  // The whole screen: the box over the stand-in game (without a compositor
-  // its transparent parts show black). The stand-in is unmanaged, so it is
-  // put under the box by hand.
+  // The whole screen: the box over the stand-in game. The stand-in is
+  // unmanaged, so it is put under the box by hand.
   XLowerWindow(desk().x, game.w);
   XSync(desk().x, False);
   if (GdkPixbuf* screen =
@@ -519,6 +557,7 @@ TEST_F(desktop_window, the_game_in_front_is_found_by_its_process_and_the_box_goe
   EXPECT_FALSE(collector::games_foreground_sim().has_value());
   overlay_placement_tick(memory, parts);
   EXPECT_FALSE(in_front->load());
+  EXPECT_TRUE(map_state_is(w, IsUnmapped, std::chrono::seconds(5))) << "hidden with the game";
   game.set_hidden(false);
   game.make_active(desk().gtk->x11_window("overlay"));
   EXPECT_FALSE(collector::games_foreground_sim().has_value());
@@ -597,36 +636,40 @@ TEST_F(desktop_window, a_click_on_the_box_reaches_the_window_under_it_and_its_co
   const Window w = desk().gtk->x11_window("overlay");
   ASSERT_NE(w, 0u);
   host().move_window("overlay", 300, 200);
-  int rx = 0, ry = 0;
-  EXPECT_TRUE(pump_until(
-      [&] {
-        Window child = 0;
-        XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &rx, &ry, &child);
-        return rx == 300 && ry == 200;
-      },
-      std::chrono::seconds(5)))
-      << rx << "," << ry;
   ASSERT_TRUE(pump_until([&] { return polls >= 3; }, std::chrono::seconds(20)))
       << "the box page never polled";
   pump_for(std::chrono::milliseconds(1200));
 
+  // Asked shown without a compositor, the box is not drawn at all: its clear
+  // parts would be black over the game. The window under it shows whole.
+  host().show_window("overlay", true);
+  pump_for(std::chrono::milliseconds(500));
+  const int rx = 300, ry = 200;
+  const std::vector<std::pair<int, int>> points = {
+      {rx + 2, ry + 2}, {rx + 437, ry + 81}, {rx + 430, ry + 42}};
+  const std::vector<Rgb> bare = root_capture("root-box-without-compositor.png", points);
+  EXPECT_EQ(attributes(w).map_state, IsUnmapped);
+  for (const Rgb& c : bare) EXPECT_TRUE(near(c, blue)) << "drawn without a compositor: " << c;
+  // With xcompmgr it shows where it was put: the blue window through the
+  // corners, the box drawn.
+  Compositor compositor;
+  ASSERT_TRUE(map_state_is(w, IsViewable, std::chrono::seconds(5)));
+  EXPECT_TRUE(pump_until(
+      [&] {
+        int at_x = 0, at_y = 0;
+        Window child = 0;
+        XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &at_x, &at_y, &child);
+        return at_x == rx && at_y == ry;
+      },
+      std::chrono::seconds(5)));
+  pump_for(std::chrono::milliseconds(1500));
   // The window under the box really is under it, so the press below is
   // not one that simply lands on the top window.
   XLowerWindow(x, under);
   XSync(x, False);
   ASSERT_TRUE(stacked_above(w, under));
   save_snapshot("overlay", "box-view.png");
-  // Without a compositor the window's transparent pixels show as black; with
-  // xcompmgr the blue window shows through the corners, and the box is drawn.
-  const std::vector<std::pair<int, int>> points = {
-      {rx + 2, ry + 2}, {rx + 437, ry + 81}, {rx + 430, ry + 42}};
-  const std::vector<Rgb> bare = root_capture("root-box-without-compositor.png", points);
-  EXPECT_FALSE(near(bare[0], blue)) << bare[0];
-  const pid_t compositor = spawn_quiet({"xcompmgr"});
-  pump_for(std::chrono::milliseconds(1500));
   const std::vector<Rgb> shown = root_capture("root-box-with-compositor.png", points);
-  kill(compositor, SIGTERM);
-  waitpid(compositor, nullptr, 0);
   EXPECT_TRUE(near(shown[0], blue)) << "top-left corner " << shown[0];
   EXPECT_TRUE(near(shown[1], blue)) << "bottom-right corner " << shown[1];
   EXPECT_FALSE(near(shown[2], blue)) << "inside the box " << shown[2];
@@ -915,7 +958,7 @@ TEST_F(desktop_window, the_program_comes_back_on_a_second_start_and_ends_when_ma
   ASSERT_TRUE(wait_for([&] { return (main = client_of(first.pid, "Wendivalo")) != 0; },
                        std::chrono::seconds(20)))
       << first.err();
-  ASSERT_TRUE(wait_for([&] { return x_unmanaged_named(desk().x, "Wendivalo in game") != 0; },
+  ASSERT_TRUE(wait_for([&] { return x_unmanaged_named(desk().x, "Wendivalo in game", false) != 0; },
                        std::chrono::seconds(10)))
       << "the box did not open: " << first.err();
 
@@ -942,17 +985,32 @@ TEST_F(desktop_window, the_program_comes_back_on_a_second_start_and_ends_when_ma
 TEST_F(desktop_window, the_programs_own_box_goes_over_the_game_in_front_and_follows_it) {
   const collector::testing::TempFolder home;
   {
+    Compositor compositor;
     ProgramRun run(home.path());
     Window box = 0;
-    ASSERT_TRUE(
-        wait_for([&] { return (box = x_unmanaged_named(desk().x, "Wendivalo in game")) != 0; },
-                 std::chrono::seconds(20)))
+    ASSERT_TRUE(wait_for(
+        [&] { return (box = x_unmanaged_named(desk().x, "Wendivalo in game", false)) != 0; },
+        std::chrono::seconds(20)))
         << "the box did not open: " << run.err();
+    // No game yet: nothing on the screen, not even a clear window.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_EQ(attributes(box).map_state, IsUnmapped) << "shown before any game";
     // The stand-in game in front: the program's own placement loop puts the
-    // box on its right edge, halfway down, a margin of a fortieth of its height in.
+    // box on its right edge, halfway down, a margin of a fortieth of its height
+    // in, and shows it there: its first place on the screen is that one.
     StandInGame game(desk().x, "Le Mans Ultimate.exe");
     game.make_active(game.w);
     const std::pair<int, int> over{100 + 800 - 440 - 15, 50 + (600 - 84) / 2};
+    std::pair<int, int> first_shown{-1, -1};
+    EXPECT_TRUE(wait_for(
+        [&] {
+          if (attributes(box).map_state != IsViewable) return false;
+          first_shown = screen_place(box);
+          return true;
+        },
+        std::chrono::seconds(10)))
+        << run.err();
+    EXPECT_EQ(first_shown, over);
     EXPECT_TRUE(wait_for([&] { return screen_place(box) == over; }, std::chrono::seconds(10)))
         << screen_place(box).first << "," << screen_place(box).second << " " << run.err();
     EXPECT_TRUE(wait_for([&] { return stacked_above(box, game.w); }, std::chrono::seconds(3)));
@@ -962,6 +1020,11 @@ TEST_F(desktop_window, the_programs_own_box_goes_over_the_game_in_front_and_foll
     const std::pair<int, int> moved{300 + 800 - 440 - 15, 100 + (600 - 84) / 2};
     EXPECT_TRUE(wait_for([&] { return screen_place(box) == moved; }, std::chrono::seconds(10)))
         << screen_place(box).first << "," << screen_place(box).second;
+    // The compositor gone, the box cannot look as it should: it goes.
+    compositor.stop();
+    EXPECT_TRUE(wait_for([&] { return attributes(box).map_state == IsUnmapped; },
+                         std::chrono::seconds(5)))
+        << "a black box over the game";
     game.make_active(0);
   }
 }

@@ -31,7 +31,7 @@ inline std::string x_title_of(Display* x, Window w) {
 
 // The unmanaged, shown top-level window with that title: the box has no
 // window manager, so it is no managed client.
-inline Window x_unmanaged_named(Display* x, const std::string& title) {
+inline Window x_unmanaged_named(Display* x, const std::string& title, bool viewable = true) {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
   XSync(x, False);
@@ -40,7 +40,8 @@ inline Window x_unmanaged_named(Display* x, const std::string& title) {
   for (unsigned i = 0; i < count && found == 0; ++i) {
     XWindowAttributes a{};
     XGetWindowAttributes(x, children[i], &a);
-    if (a.override_redirect && a.map_state == IsViewable && x_title_of(x, children[i]) == title)
+    if (a.override_redirect && (!viewable || a.map_state == IsViewable) &&
+        x_title_of(x, children[i]) == title)
       found = children[i];
   }
   if (children != nullptr) XFree(children);

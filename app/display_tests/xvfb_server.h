@@ -59,6 +59,22 @@ inline std::optional<int> child_wait_end(pid_t pid, std::optional<int>& status,
   return status;
 }
 
+// xcompmgr on the display for as long as it lives: the box shows only with
+// a compositor.
+struct Compositor {
+  pid_t pid = spawn_quiet({"xcompmgr"});
+  Compositor() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+  ~Compositor() { stop(); }
+  Compositor(const Compositor&) = delete;
+  Compositor& operator=(const Compositor&) = delete;
+  void stop() {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+};
+
 struct XvfbServer {
   pid_t xvfb = -1;
   pid_t window_manager = -1;

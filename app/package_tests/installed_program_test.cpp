@@ -400,8 +400,9 @@ TEST_F(installed_program, opens_its_windows_on_the_sample_race_and_comes_back_on
   ASSERT_TRUE(wait_for([&] { return (main = client_of(first.pid, "Wendivalo")) != 0; },
                        std::chrono::seconds(30)))
       << first.err();
-  ASSERT_TRUE(wait_for([&] { return x_unmanaged_named(rig().x, "Wendivalo in game") != 0; },
-                       std::chrono::seconds(10)))
+  ASSERT_TRUE(
+      wait_for([&] { return x_unmanaged_named(rig().x, "Wendivalo in game", false) != 0; },
+               std::chrono::seconds(10)))
       << "the box did not open: " << first.err();
   // The Engineer page runs: its first status call reached the native side.
   ASSERT_TRUE(wait_for(
@@ -609,9 +610,12 @@ TEST_F(installed_program, says_a_live_race_on_the_page_in_order_and_the_box_show
   LiveRace race("live-en", "en");
   ASSERT_TRUE(race.page_running()) << race.run->err();
   Window box = 0;
-  ASSERT_TRUE(wait_for([&] { return (box = x_unmanaged_named(rig().x, "Wendivalo in game")) != 0; },
-                       std::chrono::seconds(10)));
-  // The game in front, so the program puts its box over it and shows it.
+  ASSERT_TRUE(wait_for(
+      [&] { return (box = x_unmanaged_named(rig().x, "Wendivalo in game", false)) != 0; },
+      std::chrono::seconds(10)));
+  // The game in front and a compositor to draw the box as it looks, so the
+  // program puts its box over the game and shows it.
+  Compositor compositor;
   StandInGame game(rig().x, "F1_25.exe");
   game.make_active(game.w);
   race.start_stream();

@@ -36,6 +36,8 @@ platform::WindowSpec overlay_window_spec() {
   spec.takes_focus = false;
   spec.in_taskbar = false;
   spec.click_through = true;
+  // Shown by the placement loop once it has put the box over a game.
+  spec.visible = false;
   return spec;
 }
 
@@ -77,6 +79,16 @@ OverlayPoint overlay_position(std::string_view place, const collector::WindowBox
   return at;
 }
 
+namespace {
+
+void box_shown(OverlayPlacement& memory, OverlayLoopParts& parts, bool shown) {
+  if (memory.shown == shown) return;
+  if (parts.host.show_window) parts.host.show_window("overlay", shown);
+  memory.shown = shown;
+}
+
+}  // namespace
+
 void overlay_placement_tick(OverlayPlacement& memory, OverlayLoopParts& parts) {
   std::string place;
   {
@@ -85,11 +97,15 @@ void overlay_placement_tick(OverlayPlacement& memory, OverlayLoopParts& parts) {
   }
   if (place == "off") {
     parts.game_in_front->store(false);
+    box_shown(memory, parts, false);
     return;
   }
   const std::optional<collector::WindowBox> game = parts.game_window();
   parts.game_in_front->store(game.has_value());
-  if (!game) return;
+  if (!game) {
+    box_shown(memory, parts, false);
+    return;
+  }
   platform::WindowSize size;
   if (parts.host.outer_size) {
     if (base::Result<platform::WindowSize> asked = parts.host.outer_size("overlay"); asked) {
@@ -97,9 +113,12 @@ void overlay_placement_tick(OverlayPlacement& memory, OverlayLoopParts& parts) {
     }
   }
   const OverlayPoint at = overlay_position(place, *game, size);
-  if (memory.applied == at) return;
-  if (parts.host.move_window) parts.host.move_window("overlay", at.x, at.y);
-  memory.applied = at;
+  if (memory.applied != at) {
+    if (parts.host.move_window) parts.host.move_window("overlay", at.x, at.y);
+    memory.applied = at;
+  }
+  // After the move, so the box appears where it belongs.
+  box_shown(memory, parts, true);
 }
 
 void overlay_placement_loop(OverlayLoopParts parts) {

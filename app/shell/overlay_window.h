@@ -5,8 +5,10 @@
 //                                         engine.overlay_loop_stop); !opened)
 //     log_line("[app] in-game box: " + opened.error());
 //
-// The native side never hides the box: the overlay page reads the flag
-// through overlay_poll and draws nothing while it is false.
+// The box's window is shown exactly while the flag is true, and the overlay
+// page, which reads the flag through overlay_poll, draws it only then: while
+// no game is in front it is unmapped, not merely drawn clear, so a screen
+// without a compositor shows no black window either.
 #pragma once
 
 #include <atomic>
@@ -35,7 +37,8 @@ struct OverlayPoint {
 };
 
 // The box's window: label "overlay", page "overlay.html", 440 x 84,
-// borderless, transparent, on top, never focused, click-through.
+// borderless, transparent, on top, never focused, click-through, opened
+// hidden.
 platform::WindowSpec overlay_window_spec();
 
 // The settings' place when it is one of the nine; "right" otherwise.
@@ -61,13 +64,16 @@ struct OverlayLoopParts {
   std::function<bool(std::chrono::milliseconds)> sleep = {};
 };
 
-// The loop's memory: the last position it applied, none before the first.
+// The loop's memory: the last position it applied, none before the first,
+// and whether it last asked for the box shown.
 struct OverlayPlacement {
   std::optional<OverlayPoint> applied;
+  std::optional<bool> shown;
 };
 
-// One pass: the place, the game in front, the box's size and a move when the
-// position differs from the last one applied.
+// One pass: the place, the game in front, the box's size, a move when the
+// position differs from the last one applied, and the box shown while a game
+// is in front (after its move) and hidden otherwise.
 void overlay_placement_tick(OverlayPlacement& memory, OverlayLoopParts& parts);
 
 // The thread body: a pass every 250 ms until the sleeper says stop.

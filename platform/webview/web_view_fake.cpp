@@ -18,6 +18,7 @@ struct FakeWebViewHost::State {
   std::map<std::string, WindowSize> sizes;
   std::vector<WindowSpec> windows;
   std::vector<FakeMove> moves;
+  std::vector<FakeShown> shown;
   std::vector<FakeIcon> icons;
   std::vector<std::string> presented;
   std::vector<FakePush> pushes;
@@ -53,6 +54,10 @@ WebViewHost FakeWebViewHost::host() const {
   h.move_window = [s](const std::string& label, std::int32_t x, std::int32_t y) {
     std::lock_guard<std::mutex> lock(s->mutex);
     s->moves.push_back({label, x, y});
+  };
+  h.show_window = [s](const std::string& label, bool shown) {
+    std::lock_guard<std::mutex> lock(s->mutex);
+    s->shown.push_back({label, shown});
   };
   h.outer_size = [s](const std::string& label) -> base::Result<WindowSize> {
     std::lock_guard<std::mutex> lock(s->mutex);
@@ -182,6 +187,11 @@ std::vector<WindowSpec> FakeWebViewHost::windows() const {
   std::lock_guard<std::mutex> lock(state_->mutex);
   return state_->windows;
 }
+std::vector<FakeShown> FakeWebViewHost::shown() const {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  return state_->shown;
+}
+
 std::vector<FakeMove> FakeWebViewHost::moves() const {
   std::lock_guard<std::mutex> lock(state_->mutex);
   return state_->moves;

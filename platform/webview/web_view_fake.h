@@ -28,6 +28,12 @@ struct FakeMove {
   bool operator==(const FakeMove&) const = default;
 };
 
+struct FakeShown {
+  std::string label;
+  bool shown = false;
+  bool operator==(const FakeShown&) const = default;
+};
+
 struct FakeIcon {
   std::string label;
   WindowIcon icon;
@@ -66,6 +72,7 @@ class FakeWebViewHost {
 
   std::vector<WindowSpec> windows() const;
   std::vector<FakeMove> moves() const;
+  std::vector<FakeShown> shown() const;
   std::vector<FakeIcon> icons() const;
   std::vector<std::string> presented() const;
   std::vector<FakePush> pushes() const;

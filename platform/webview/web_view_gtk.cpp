@@ -25,9 +25,13 @@ struct View {
   GtkWidget* window = nullptr;
   WebKitWebView* web = nullptr;
   bool click_through = false;
-  guint raise_source = 0;   // keeps a click-through box above the other windows
+  bool transparent = false;
+  WindowSize opened_at;       // the size asked at opening: a hidden window's own
+  bool wanted_shown = false;  // what the application asked; a compositor may be missing
+  guint raise_source = 0;     // keeps a shown click-through box above the other windows
   std::uint64_t loads = 0;  // a page that navigated or reloaded lost its listeners
   std::set<std::string> listening;
+  struct ViewRef* ref = nullptr;
 };
 
 struct GtkState;
@@ -237,11 +241,54 @@ gboolean raise_box(gpointer data) {
   return G_SOURCE_CONTINUE;
 }
 
+// Sets one of WebKit's features by its name; an unknown name changes nothing.
+void feature_set(WebKitSettings* settings, const char* name, bool on) {
+  WebKitFeatureList* all = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(all); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(all, i);
+    if (g_strcmp0(webkit_feature_get_identifier(feature), name) == 0) {
+      webkit_settings_set_feature_enabled(settings, feature, on);
+    }
+  }
+  webkit_feature_list_unref(all);
+}
+
+// Maps or unmaps the window as asked, as far as it can be drawn as meant: a
+// transparent one only while the screen has a compositor.
+void view_apply_shown(View& view) {
+  const bool drawable = !view.transparent ||
+                        (gdk_screen_is_composited(gtk_widget_get_screen(view.window)) &&
+                         gdk_visual_get_depth(gtk_widget_get_visual(view.window)) == 32);
+  const bool show = view.wanted_shown && drawable;
+  if (show == static_cast<bool>(gtk_widget_get_visible(view.window))) return;
+  if (show) {
+    gtk_widget_show_all(view.window);
+    // Nothing keeps an unmanaged window on top when the game is raised over
+    // it, so the box raises itself while shown; a raise of the top window
+    // changes nothing.
+    if (view.click_through && view.raise_source == 0) {
+      view.raise_source = g_timeout_add(kRaiseEvery.count(), raise_box, view.ref);
+    }
+  } else {
+    gtk_widget_hide(view.window);
+    if (view.raise_source != 0) g_source_remove(view.raise_source);
+    view.raise_source = 0;
+  }
+}
+
+void on_composited(GdkScreen*, gpointer data) {
+  auto& s = *static_cast<GtkState*>(data);
+  for (auto& [label, view] : s.views) view_apply_shown(*view);
+}
+
 base::Result<void> open_on_loop(const std::shared_ptr<GtkState>& s, const WindowSpec& spec) {
   if (view_of(*s, spec.label) != nullptr) return base::fail("window " + spec.label + " is open");
   auto view = std::make_unique<View>();
   view->label = spec.label;
   view->click_through = spec.click_through;
+  view->transparent = spec.transparent;
+  view->opened_at = spec.size;
+  view->wanted_shown = spec.visible;
   // A click-through box is a popup, out of the window manager's hands: a
   // manager's frame around it would take the presses its empty input shape
   // lets through, and no manager then raises, focuses or lists it.
@@ -281,18 +328,35 @@ base::Result<void> open_on_loop(const std::shared_ptr<GtkState>& s, const Window
                                                                          nullptr);
   s->refs.push_back(std::make_unique<ViewRef>(ViewRef{s, spec.label}));
   ViewRef* ref = s->refs.back().get();
+  view->ref = ref;
   g_signal_connect(content, "script-message-with-reply-received::wendivalo", G_CALLBACK(on_message),
                    ref);
 
   WebKitSettings* settings = webkit_settings_new();
+  // The pages are small and mostly still: painted on the processor they
+  // redraw only what changed, where a compositor without a graphics card
+  // (software GL) would composite the whole window on every frame.
+  webkit_settings_set_hardware_acceleration_policy(settings,
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  // A hidden or minimised page's timers would run at most once a second,
+  // and the radio with them: the pages slow their own rounds while hidden
+  // and keep the radio's pace.
+  feature_set(settings, "HiddenPageDOMTimerThrottling", false);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   WebKitWebsitePolicies* policies =
       webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
-  auto* web = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", s->context,
-                                           "user-content-manager", content, "settings", settings,
-                                           "website-policies", policies, nullptr));
+  // Every window after the first shares the first one's web process: one
+  // process and its caches for both pages instead of one each.
+  WebKitWebView* related = nullptr;
+  for (const auto& [label, other] : s->views) related = other->web;
+  auto* web = WEBKIT_WEB_VIEW(
+      related != nullptr
+          ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",
+                         content, "settings", settings, "website-policies", policies, nullptr)
+          : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", s->context, "user-content-manager",
+                         content, "settings", settings, "website-policies", policies, nullptr));
   g_object_unref(content);
   g_object_unref(settings);
   g_object_unref(policies);
@@ -310,17 +374,18 @@ base::Result<void> open_on_loop(const std::shared_ptr<GtkState>& s, const Window
     cairo_region_t* empty = cairo_region_create();
     gtk_widget_input_shape_combine_region(window, empty);
     cairo_region_destroy(empty);
-    // Nothing keeps an unmanaged window on top when the game is raised over
-    // it, so the box raises itself; a raise of the top window changes nothing.
-    view->raise_source = g_timeout_add(kRaiseEvery.count(), raise_box, ref);
   }
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(web));
 
   view->window = window;
   view->web = web;
+  View& made = *view;
   s->views[spec.label] = std::move(view);
   webkit_web_view_load_uri(web, (std::string(kAppOrigin) + "/" + spec.page).c_str());
-  if (spec.visible) gtk_widget_show_all(window);
+  // Made on the display even while hidden, so it has its X window, its
+  // input shape and its page from the start.
+  gtk_widget_realize(window);
+  view_apply_shown(made);
   return {};
 }
 
@@ -328,10 +393,10 @@ base::Result<WindowSize> outer_size_on_loop(GtkState& s, const std::string& labe
   View* view = view_of(s, label);
   if (view == nullptr) return base::fail("no window " + label);
   GdkWindow* gdk = gtk_widget_get_window(view->window);
-  if (gdk == nullptr) {
-    gint width = 0, height = 0;
-    gtk_window_get_size(GTK_WINDOW(view->window), &width, &height);
-    return WindowSize{width, height};
+  // A hidden window has no size on the display yet: the one it was opened at.
+  if (gdk == nullptr || !gtk_widget_get_mapped(view->window)) {
+    const int scale = gdk != nullptr ? gdk_window_get_scale_factor(gdk) : 1;
+    return WindowSize{view->opened_at.width * scale, view->opened_at.height * scale};
   }
   GdkRectangle frame{};
   gdk_window_get_frame_extents(gdk, &frame);
@@ -391,10 +456,15 @@ std::optional<GtkHost> web_view_gtk(GtkHostOptions options) {
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
   s->context = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
+  // The pages come from memory: no cache of pages or resources to keep.
+  webkit_web_context_set_cache_model(s->context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   webkit_web_context_register_uri_scheme(s->context, "app", scheme_answer, s.get(), nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(s->context);
   webkit_security_manager_register_uri_scheme_as_secure(security, "app");
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "app");
+  if (GdkScreen* screen = gdk_screen_get_default()) {
+    g_signal_connect(screen, "composited-changed", G_CALLBACK(on_composited), s.get());
+  }
   if (GtkSettings* settings = gtk_settings_get_default()) {
     g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(on_theme),
                      s.get());
@@ -419,6 +489,14 @@ std::optional<GtkHost> web_view_gtk(GtkHostOptions options) {
       GdkWindow* gdk = gtk_widget_get_window(view->window);
       const int scale = gdk ? gdk_window_get_scale_factor(gdk) : 1;
       gtk_window_move(GTK_WINDOW(view->window), x / scale, y / scale);
+    });
+  };
+  host.show_window = [s](const std::string& label, bool shown) {
+    idle_post([s, label, shown] {
+      View* view = view_of(*s, label);
+      if (view == nullptr) return;
+      view->wanted_shown = shown;
+      view_apply_shown(*view);
     });
   };
   host.outer_size = [s](const std::string& label) {

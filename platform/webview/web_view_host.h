@@ -83,6 +83,10 @@ struct WebViewHost {
   std::function<base::Result<void>(const WindowSpec&)> open_window;
   // Moves a window's outer top-left corner, in physical pixels.
   std::function<void(const std::string& label, std::int32_t x, std::int32_t y)> move_window;
+  // Shows (maps) or hides (unmaps) a window. A transparent one is shown only
+  // while a compositor draws it as it is meant to look: without one its
+  // clear parts would be black; the host shows it once one starts.
+  std::function<void(const std::string& label, bool shown)> show_window;
   // The window's outer size; waits for the event loop to answer, so it is never
   // asked on the loop's own thread by a caller that the loop waits for.
   std::function<base::Result<WindowSize>(const std::string& label)> outer_size;

@@ -5,6 +5,7 @@
 import { uiLang, t, pickLanguage, applyLanguage } from "../texts/lookup.js";
 import { overlayHandles } from "../shell/test_handles.js";
 import { lostLately } from "../radio/heard.js";
+import { drawText, drawClass } from "../shell/elements.js";
 
 // The last line's number seen (null before the first poll), the line on
 // show and until when (ms), and the last poll's reply.
@@ -19,30 +20,42 @@ export function holdMs(say) {
 
 export function draw(p) {
   shown.state = p;
+  // A poll that finds what is on show unchanged touches nothing.
   const body = document.body;
-  body.dataset.place = p.place || "right";
-  body.classList.toggle("show", p.show === true);
+  const place = p.place || "right";
+  if (body.dataset.place !== place) body.dataset.place = place;
+  if (body.classList.contains("show") !== (p.show === true)) body.classList.toggle("show", p.show === true);
   const box = document.getElementById("box");
   const label = document.getElementById("label");
   const text = document.getElementById("text");
   const showing = shown.line !== null && Date.now() < shown.until;
   const state = p.listening ? "listening" : showing ? "line" : "idle";
-  box.className = "box " + state;
-  box.classList.toggle("on", p.engineer_on === true);
-  box.classList.toggle("spotter", state === "line" && shown.line.source === "spotter");
+  drawClass(box, "box " + state + (p.engineer_on === true ? " on" : "") +
+    (state === "line" && shown.line.source === "spotter" ? " spotter" : ""));
   if (state === "listening") {
     const button = p.ptt_button || null;
     const name = button ? (uiLang === "pt-BR" ? button.label_pt : button.label) : null;
-    label.textContent = t("overlay.listening") + (name ? " " + name : "");
+    drawText(label, t("overlay.listening") + (name ? " " + name : ""));
   } else if (state === "line") {
-    label.textContent = t(shown.line.source === "spotter" ? "overlay.spotter" : "overlay.engineer");
-    text.textContent = shown.line.say;
+    drawText(label, t(shown.line.source === "spotter" ? "overlay.spotter" : "overlay.engineer"));
+    drawText(text, shown.line.say);
   } else {
-    label.textContent = t(p.engineer_on ? "overlay.on_air" : "overlay.engineer_off");
+    drawText(label, t(p.engineer_on ? "overlay.on_air" : "overlay.engineer_off"));
   }
 }
 
+// Shown, the box polls five times a second; its window hidden (no game in
+// front), once a second, enough to keep up with the feed and the language,
+// and at once when it is shown again.
+export const POLL_MS = 200;
+export const POLL_HIDDEN_MS = 1000;
+var pollTimer = null;
+var polling = false;
+
 async function poll() {
+  clearTimeout(pollTimer);
+  pollTimer = null;
+  polling = true;
   try {
     const p = await overlayInvoke("overlay_poll", { after: shown.after === null ? 0 : shown.after });
     const lang = pickLanguage(p.ui_language);
@@ -66,8 +79,12 @@ async function poll() {
   } catch (err) {
     console.error("overlay", err);
   }
-  setTimeout(poll, 200);
+  polling = false;
+  pollTimer = setTimeout(poll, document.visibilityState === "hidden" ? POLL_HIDDEN_MS : POLL_MS);
 }
 
+document.addEventListener("visibilitychange", () => {
+  if (document.visibilityState !== "hidden" && !polling) poll();
+});
 overlayHandles({ shown, holdMs, draw });
 poll();

@@ -8,7 +8,7 @@ import { invoke, feature, reportError, renderers } from "../shell/status.js";
 import { $ } from "../shell/elements.js";
 import { pttOff, refreshSiteFlags, renderSiteNotice, muted } from "../account/site.js";
 import { aiOn } from "../account/account.js";
-import { clipFile, lineAudio, voiceErrorText, playStream, playRadio, voiceClipText, clipBuffer, ensureAudio, prefetchVoice, lang } from "../radio/voices.js";
+import { clipFile, lineAudio, voiceErrorText, playStream, playRadio, voiceClipText, clipBuffer, ensureAudio, prefetchVoice, lang, audioWake, audioRestSoon } from "../radio/voices.js";
 import { watched } from "../radio/watchdog.js";
 import { markLost } from "../radio/heard.js";
 import { engSwitching } from "../pages/engineer.js";
@@ -185,7 +185,11 @@ function withinLife(loading, line) {
 export async function pumpVoice() {
   if (playing || pageState.preparing) return;
   const line = nextLine();
-  if (!line) return;
+  if (!line) {
+    if (!voiceQueue.length) audioRestSoon();
+    return;
+  }
+  audioWake();
   pageState.preparing = true;
   loading = line;
   const loadStart = Date.now();
@@ -350,7 +354,9 @@ function onPtt(state) {
 }
 
 export function beep(hz) {
+  audioWake();
   if (!pageState.audio) return;
+  if (!playing && !pageState.preparing) audioRestSoon();
   const now = pageState.audio.currentTime;
   const tone = pageState.audio.createOscillator();
   tone.frequency.value = hz;

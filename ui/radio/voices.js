@@ -30,6 +30,10 @@ export function voiceErrorText(err) {
 }
 
 export function ensureAudio() {
+  audioReady();
+}
+
+function audioReady() {
   if (!pageState.audio) {
     try {
       pageState.audio = new AudioContext();
@@ -39,6 +43,37 @@ export function ensureAudio() {
     }
   }
   if (pageState.audio.state === "suspended") pageState.audio.resume().catch(() => {});
+}
+
+// A running audio context keeps the sound server's pace even in silence, a
+// steady cost beside the game: once the radio has been quiet a while it rests
+// (suspended), and it wakes as a line is taken, while that line's sound is
+// still being made ready (waking takes some 10 ms here).
+export const AUDIO_REST_MS = 2000;
+var audioRestTimer = null;
+var audioInUse = false;
+
+// The player takes a line: the context runs until the player is idle again.
+export function audioWake() {
+  audioInUse = true;
+  clearTimeout(audioRestTimer);
+  audioRestTimer = null;
+  audioReady();
+}
+
+// The player is idle: the context rests unless a line is taken meanwhile.
+export function audioRestSoon() {
+  audioInUse = false;
+  audioRestIfIdle();
+}
+
+function audioRestIfIdle() {
+  if (audioInUse || audioRestTimer !== null) return;
+  audioRestTimer = setTimeout(() => {
+    audioRestTimer = null;
+    const ctx = pageState.audio;
+    if (ctx && ctx.state === "running") ctx.suspend().catch(() => {});
+  }, AUDIO_REST_MS);
 }
 
 // The radio follows the server account's language, not the interface's.
@@ -429,7 +464,12 @@ export function start() {
     })
     .catch(() => {});
   ensureAudio();
-  document.addEventListener("pointerdown", ensureAudio);
+  audioRestIfIdle();
+  // A press unlocks the sound where the system holds it until one.
+  document.addEventListener("pointerdown", () => {
+    audioReady();
+    audioRestIfIdle();
+  });
 }
 
 // The page tests put their own functions in place of these to watch the

@@ -92,9 +92,27 @@ export async function refresh() {
   statusRounds++;
 }
 
+// While the window is hidden or minimised nobody reads the page: its rounds
+// slow down and its motion stops; shown again, a round runs at once.
+export const STATUS_MS = 500;
+export const STATUS_HIDDEN_MS = 2000;
+var pollTimer = null;
+
+export function pageHidden() {
+  return document.visibilityState === "hidden";
+}
+
 export async function poll() {
+  clearTimeout(pollTimer);
+  pollTimer = null;
   await refresh();
-  setTimeout(poll, 500);
+  clearTimeout(pollTimer);
+  pollTimer = setTimeout(poll, pageHidden() ? STATUS_HIDDEN_MS : STATUS_MS);
+}
+
+function onVisibility() {
+  document.documentElement.classList.toggle("asleep", pageHidden());
+  if (!pageHidden() && pollTimer !== null) poll();
 }
 
 // What this part sets going as the page starts, in the order the page starts its parts.
@@ -112,4 +130,6 @@ export function start() {
     reportError(reason && reason.stack ? reason.stack : reason);
   });
   renderers.push(renderFooter);
+  document.addEventListener("visibilitychange", onVisibility);
+  onVisibility();
 }

@@ -115,12 +115,16 @@ TEST(overlay_placement_tick, moves_at_the_first_game_tick_and_again_only_when_th
   rig.tick();  // no game yet
   EXPECT_TRUE(rig.fake.moves().empty());
   EXPECT_FALSE(rig.in_front->load());
+  EXPECT_EQ(rig.fake.shown(), (std::vector<platform::FakeShown>{{"overlay", false}}));
 
   rig.game = collector::WindowBox{0, 0, 1920, 1080};
   rig.tick();
   rig.tick();
   EXPECT_TRUE(rig.in_front->load());
   ASSERT_EQ(rig.fake.moves(), (std::vector<platform::FakeMove>{{"overlay", 1453, 498}}));
+  EXPECT_EQ(rig.fake.shown(),
+            (std::vector<platform::FakeShown>{{"overlay", false}, {"overlay", true}}))
+      << "shown once, at its first game tick";
 
   rig.place("top");
   rig.tick();
@@ -144,15 +148,22 @@ TEST(overlay_placement_tick, off_or_no_game_in_front_clears_the_flag_and_never_m
   EXPECT_TRUE(rig.in_front->load());
   ASSERT_EQ(rig.fake.moves().size(), 1u);
 
-  // Minimised or another window in front: the box stays where it is.
+  // Minimised or another window in front: the box stays where it is, hidden.
   rig.game.reset();
   rig.tick();
   EXPECT_FALSE(rig.in_front->load());
+  rig.game = collector::WindowBox{0, 0, 1920, 1080};
+  rig.tick();
   rig.place("off");
   rig.game = collector::WindowBox{0, 0, 800, 600};
   rig.tick();
   EXPECT_FALSE(rig.in_front->load());
   EXPECT_EQ(rig.fake.moves().size(), 1u);
+  EXPECT_EQ(rig.fake.shown(), (std::vector<platform::FakeShown>{{"overlay", false},
+                                                                {"overlay", true},
+                                                                {"overlay", false},
+                                                                {"overlay", true},
+                                                                {"overlay", false}}));
 }
 
 TEST(overlay_placement_tick, a_failed_size_query_counts_as_an_empty_box) {
@@ -204,6 +215,7 @@ TEST(overlay_window_open, opens_the_click_through_box_on_top) {
   EXPECT_EQ(spec.size, (platform::WindowSize{440, 84}));
   EXPECT_TRUE(spec.click_through && spec.transparent && spec.always_on_top);
   EXPECT_FALSE(spec.takes_focus || spec.in_taskbar || spec.resizable || spec.decorated);
+  EXPECT_FALSE(spec.visible) << "hidden until the loop puts it over a game";
 }
 
 }  // namespace

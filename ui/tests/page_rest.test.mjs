@@ -1,0 +1,137 @@
+// The pages at rest: what they do while nothing changes and while their
+// window is hidden. The window's visibility is switched by the test (a
+// headless page is always visible); the clocks are Playwright's, the audio
+// context the real one.
+import { describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { fakeContext } from "./harness.mjs";
+import { LIMIT } from "./limits.mjs";
+import { pageSuite } from "./page_suite.mjs";
+import { fakeNative, realDelay, until } from "./page_support.mjs";
+import { playerPage } from "./radio_player_support.mjs";
+
+const suite = pageSuite();
+
+// `__setHidden(on)` hides or shows the page as a minimised window would.
+const hiddenSwitch = `(() => {
+  let hidden = false;
+  Object.defineProperty(Document.prototype, "visibilityState", { configurable: true,
+    get: () => (hidden ? "hidden" : "visible") });
+  Object.defineProperty(Document.prototype, "hidden", { configurable: true, get: () => hidden });
+  window.__setHidden = (on) => {
+    hidden = on;
+    document.dispatchEvent(new Event("visibilitychange"));
+  };
+})()`;
+
+// Moves the clock `ms` in steps of `step`, letting each step's calls settle.
+async function runSteps(page, ms, step) {
+  for (let t = 0; t < ms; t += step) {
+    await page.clock.runFor(step);
+    await realDelay(30);
+  }
+}
+
+describe("the main page while hidden", () => {
+  test("status rounds slow to one in 2 s, motion stops, the radio keeps its pace; shown, a round at once",
+    LIMIT, async () => {
+      const p = await playerPage(suite.chrome.browser, suite.bridge.origin, {}, { init: hiddenSwitch });
+      const { page, native } = p;
+      try {
+        await runSteps(page, 1000, 100);
+        let status = native.count("status");
+        await runSteps(page, 4000, 100);
+        const visible = native.count("status") - status;
+        assert.ok(visible >= 7 && visible <= 9, "rounds in 4 s shown: " + visible);
+        assert.equal(await page.evaluate(() => document.documentElement.classList.contains("asleep")), false);
+
+        await page.evaluate(() => __setHidden(true));
+        assert.equal(await page.evaluate(() => document.documentElement.classList.contains("asleep")), true);
+        await runSteps(page, 600, 100);
+        status = native.count("status");
+        const radio = native.count("radio_since");
+        await runSteps(page, 4000, 100);
+        const hidden = native.count("status") - status;
+        assert.ok(hidden >= 1 && hidden <= 3, "rounds in 4 s hidden: " + hidden);
+        const polls = native.count("radio_since") - radio;
+        assert.ok(polls >= 30, "radio polls in 4 s hidden: " + polls);
+        assert.equal(await page.evaluate(() => getComputedStyle(document.querySelector(".ring-halo"))
+          .animationPlayState), "paused");
+
+        const rounds = await page.evaluate(() => statusRounds);
+        await page.evaluate(() => __setHidden(false));
+        await until(page, (n) => statusRounds > n, rounds);
+        assert.equal(await page.evaluate(() => document.documentElement.classList.contains("asleep")), false);
+        assert.equal(await page.evaluate(() => getComputedStyle(document.querySelector(".ring-halo"))
+          .animationPlayState), "running");
+      } finally {
+        await p.close();
+      }
+    });
+
+  test("the audio context rests after a quiet while and wakes for the next line, which is heard", LIMIT, async () => {
+    const p = await playerPage(suite.chrome.browser, suite.bridge.origin);
+    const { page, feed } = p;
+    try {
+      await until(page, () => Object.keys(clipManifest).length > 0 && audio !== null);
+      await until(page, () => audio.state === "running");
+      await runSteps(page, 1000, 500);
+      assert.equal(await page.evaluate(() => audio.state), "running", "not before the quiet while");
+      await runSteps(page, 1500, 500);
+      await until(page, () => audio.state === "suspended");
+
+      feed.push({ say: "Green, green, green!", priority: "urgent", clip: "green_flag", source: "spotter" });
+      await p.poll();
+      await until(page, () => audio.state === "running");
+      const at = await page.evaluate(() => audio.currentTime);
+      await until(page, (t) => audio.currentTime > t + 0.2, at);
+      await until(page, () => playing === null);
+      assert.deepEqual(p.played().map((r) => [r.text, r.lost]), [["Green, green, green!", undefined]]);
+      // Quiet again: it rests again.
+      await runSteps(page, 2500, 500);
+      await until(page, () => audio.state === "suspended");
+    } finally {
+      await p.close();
+    }
+  });
+});
+
+describe("the box's page", () => {
+  test("an unchanged poll touches nothing; hidden it polls once a second, shown again at once", LIMIT, async () => {
+    const native = fakeNative({
+      overlay_poll: { show: true, place: "right", engineer_on: true, listening: false, ui_language: "en", lines: [] },
+    });
+    const context = await fakeContext(suite.chrome.browser, native.answer, { viewport: { width: 440, height: 84 } });
+    await context.addInitScript(hiddenSwitch);
+    const page = await context.newPage();
+    try {
+      await page.clock.install({ time: new Date("2026-12-01T10:00:00Z") });
+      await page.clock.pauseAt(new Date("2026-12-01T10:00:01Z"));
+      await page.goto(suite.bridge.origin + "/overlay.html");
+      await runSteps(page, 1000, 200);
+      assert.equal(await page.textContent("#label"), "On air");
+      await page.evaluate(() => {
+        window.__changes = 0;
+        new MutationObserver((list) => { window.__changes += list.length; })
+          .observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });
+      });
+      let polls = native.count("overlay_poll");
+      await runSteps(page, 2000, 200);
+      assert.ok(native.count("overlay_poll") - polls >= 8, "polls shown");
+      assert.equal(await page.evaluate(() => window.__changes), 0, "the page was written to");
+
+      await page.evaluate(() => __setHidden(true));
+      await runSteps(page, 400, 200);
+      polls = native.count("overlay_poll");
+      await runSteps(page, 4000, 200);
+      const hidden = native.count("overlay_poll") - polls;
+      assert.ok(hidden >= 3 && hidden <= 5, "polls in 4 s hidden: " + hidden);
+      polls = native.count("overlay_poll");
+      await page.evaluate(() => __setHidden(false));
+      await realDelay(200);
+      assert.equal(native.count("overlay_poll"), polls + 1, "a poll at once when shown");
+    } finally {
+      await context.close();
+    }
+  });
+});
