@@ -121,7 +121,10 @@ void take_answer(EngineerState& state, double t, const snapshot::GameSnapshot& s
   engineer_apply_command(state, answer, snapshot, t);
 
   if (answer.say.empty()) {
-    if (retry) engine::answer_enqueue_none_came_back(state.guard, t);
+    // A question the server neither answered nor acted on still gets its
+    // fallback: silence after a press reads as the radio being dead.
+    const bool acted = (!answer.command.empty() && answer.command != "none") || !answer.drop.empty();
+    if (retry || !acted) engine::answer_enqueue_none_came_back(state.guard, t);
     return;
   }
   std::optional<engine::Facts> asked = std::move(state.question_facts);

@@ -273,17 +273,42 @@ TEST(engineer_question_reply, a_bare_command_runs_and_queues_nothing) {
   EXPECT_TRUE(rig.ask_agains.empty());
 }
 
-TEST(engineer_question_reply, a_second_asks_empty_answer_says_none_came_back) {
-  ServerRig rig;
-  OneShotSender<AskReply> to = question_in_flight(rig.state, true);
-  AskAnswer answer;
-  answer.question = "what's my gap";
-  ASSERT_TRUE(to.send(answer));
-  engineer_question_reply(rig.state, 50.0, snapshot::GameSnapshot{});
-  EXPECT_EQ(rig.state.guard.queue.size(), 1u);
-  const std::vector<json::Value> logged = rig.event_values();
-  ASSERT_EQ(logged.size(), 1u);
-  EXPECT_TRUE(logged[0].find("data")->find("retry")->boolean);
+// An empty answer gets the fallback unless the server acted on the words:
+// a command run or a waiting line dropped is the answer.
+TEST(engineer_question_reply, an_empty_answer_says_none_came_back_unless_it_acted) {
+  struct Row {
+    bool retry;
+    std::string command;
+    std::vector<std::string> drop;
+    bool fallback;
+  };
+  const Row rows[] = {
+      {true, "", {}, true},
+      {false, "", {}, true},
+      {false, "none", {}, true},
+      {false, "fuel_safe", {}, false},
+      {false, "none", {"w1"}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.command + (row.retry ? " retry" : "") + (row.drop.empty() ? "" : " drop"));
+    ServerRig rig;
+    OneShotSender<AskReply> to = question_in_flight(rig.state, row.retry);
+    AskAnswer answer;
+    answer.question = "what's my gap";
+    answer.command = row.command;
+    answer.drop = row.drop;
+    ASSERT_TRUE(to.send(answer));
+    engineer_question_reply(rig.state, 50.0, snapshot::GameSnapshot{});
+    ASSERT_EQ(rig.state.guard.queue.size(), row.fallback ? 1u : 0u);
+    if (row.fallback) {
+      EXPECT_EQ(rig.state.guard.queue[0].text, "Don't have that yet.");
+      EXPECT_EQ(rig.state.guard.log.back().reason, "answer: none came back");
+    }
+    const std::vector<json::Value> logged = rig.event_values();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].find("kind")->text, "driver_question");
+    EXPECT_EQ(logged[0].find("data")->find("retry") != nullptr, row.retry);
+  }
 }
 
 TEST(engineer_question_reply, a_sender_gone_only_clears_the_question) {
