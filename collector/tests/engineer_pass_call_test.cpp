@@ -17,6 +17,7 @@
 #include "collector/engineer/engineer.h"
 #include "collector/session/session_folder.h"
 #include "collector/testing/offline_sign_in.h"
+#include "collector/testing/live_session_folder.h"
 #include "collector/testing/temp_folder.h"
 #include "collector/testing/timeline_entries.h"
 
@@ -99,11 +100,7 @@ TEST(engineer_pass_call, the_event_pass_call_is_said_whole_after_its_wait) {
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.language) + (row.server ? " with a server" : " with none"));
     testing::TempFolder tmp;
-    auto folder = std::make_shared<SessionFolder>();
-    folder->status = std::make_shared<SharedLiveStatus>();
-    folder->start = std::chrono::steady_clock::now();
-    if (auto timeline = TimelineWriter::create(tmp / "timeline.jsonl"))
-      folder->timeline = std::move(*timeline);
+    auto folder = testing::live_session_folder(tmp.path());
     EngineerState state = engineer_state_new(std::nullopt, "pass", row.language);
     state.folder = folder;
     if (row.server) engineer_sign_in_offline(state);

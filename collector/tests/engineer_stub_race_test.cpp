@@ -32,6 +32,7 @@
 #include "collector/status/live_status.h"
 #include "collector/status/timeline_writer.h"
 #include "collector/testing/stub_server.h"
+#include "collector/testing/live_session_folder.h"
 #include "collector/testing/temp_folder.h"
 #include "collector/testing/timeline_entries.h"
 #include "engine/digest/news_gate.h"
@@ -96,12 +97,7 @@ void stub_race_wait_for_replies(EngineerState& state) {
 StubRace stub_race_replay(const StubRaceOptions& options) {
   engine::digest_news_gate_forget_all();
   testing::TempFolder tmp;
-  auto folder = std::make_shared<SessionFolder>();
-  folder->status = std::make_shared<SharedLiveStatus>();
-  folder->start = std::chrono::steady_clock::now();
-  if (auto timeline = TimelineWriter::create(tmp / "timeline.jsonl")) {
-    folder->timeline = std::move(*timeline);
-  }
+  auto folder = testing::live_session_folder(tmp.path());
   std::optional<BackendClient> client;
   if (options.stub)
     client = backend_client_new(Backend{options.stub->url(), "stub-token", "en", ""});

@@ -14,6 +14,7 @@
 #include "collector/engineer/engineer.h"
 #include "collector/loop/collector_tick.h"
 #include "collector/session/session_folder.h"
+#include "collector/testing/live_session_folder.h"
 #include "collector/testing/temp_folder.h"
 #include "collector/testing/timeline_entries.h"
 #include "engine/digest/news_gate.h"
@@ -28,12 +29,7 @@ constexpr std::string_view kReason =
 TEST(opening_once, an_engineer_started_again_mid_race_says_no_second_opening) {
   engine::digest_news_gate_forget_all();
   testing::TempFolder tmp;
-  auto folder = std::make_shared<SessionFolder>();
-  folder->status = std::make_shared<SharedLiveStatus>();
-  folder->start = std::chrono::steady_clock::now();
-  if (auto timeline = TimelineWriter::create(tmp / "timeline.jsonl")) {
-    folder->timeline = std::move(*timeline);
-  }
+  auto folder = testing::live_session_folder(tmp.path());
   const std::vector<f1::testing::F1SampleStep> steps = f1::testing::f1_sample_race_steps(100'000);
   // The first engineer to lap 2, a second from there on the same live status.
   for (int engineer = 0; engineer < 2; ++engineer) {

@@ -17,6 +17,7 @@
 #include "collector/loop/collector_tick.h"
 #include "collector/session/session_folder.h"
 #include "collector/testing/plain_tick.h"
+#include "collector/testing/live_session_folder.h"
 #include "collector/testing/temp_folder.h"
 #include "collector/testing/timeline_entries.h"
 #include "engine/digest/news_gate.h"
@@ -41,12 +42,7 @@ struct Replayed {
 Replayed replay_sample_race(const char* language) {
   engine::digest_news_gate_forget_all();
   testing::TempFolder tmp;
-  auto folder = std::make_shared<SessionFolder>();
-  folder->status = std::make_shared<SharedLiveStatus>();
-  folder->start = std::chrono::steady_clock::now();
-  if (auto timeline = TimelineWriter::create(tmp / "timeline.jsonl")) {
-    folder->timeline = std::move(*timeline);
-  }
+  auto folder = testing::live_session_folder(tmp.path());
   EngineerState state = engineer_state_new(std::nullopt, "sample", language);
   state.folder = folder;
   Replayed out;

@@ -16,6 +16,7 @@
 #include "collector/loop/collector_tick.h"
 #include "collector/records/session_record_json.h"
 #include "collector/session/session_folder.h"
+#include "collector/testing/live_session_folder.h"
 #include "collector/testing/temp_folder.h"
 #include "collector/testing/timeline_entries.h"
 #include "engine/digest/news_gate.h"
@@ -30,12 +31,7 @@ constexpr double kRaceUnix = 1'718'000'000.0;
 TEST(said_lines_kept, the_saved_race_holds_every_line_said_once) {
   engine::digest_news_gate_forget_all();
   testing::TempFolder tmp;
-  auto folder = std::make_shared<SessionFolder>();
-  folder->status = std::make_shared<SharedLiveStatus>();
-  folder->start = std::chrono::steady_clock::now();
-  if (auto timeline = TimelineWriter::create(tmp / "timeline.jsonl")) {
-    folder->timeline = std::move(*timeline);
-  }
+  auto folder = testing::live_session_folder(tmp.path());
   {
     EngineerState state = engineer_state_new(std::nullopt, "sample", "en");
     state.folder = folder;

@@ -186,6 +186,21 @@ class F1SourceTest : public ::testing::Test {
     return folder_->status->with([](LiveStatus& s) { return s.f1; });
   }
 
+  // The images f1.ktf holds, in order.
+  std::vector<std::vector<std::byte>> recorded_images() {
+    std::vector<std::vector<std::byte>> recorded;
+    auto reader = ktf_reader_open(recordings_.path() / "f1.ktf");
+    EXPECT_TRUE(reader) << reader.error();
+    if (!reader) return recorded;
+    while (true) {
+      auto frame = ktf_next_frame(*reader);
+      EXPECT_TRUE(frame) << frame.error();
+      if (!frame || !*frame) break;
+      recorded.push_back(std::get<KtfImage>(**frame).bytes);
+    }
+    return recorded;
+  }
+
   // Every timeline line so far.
   std::vector<Event> events() {
     EXPECT_TRUE(timeline_flush(*folder_));
@@ -567,15 +582,7 @@ TEST_F(F1SourceTest, real_datagrams_connect_the_link_and_are_all_recorded) {
 
   ASSERT_TRUE(f1_source_end(state_.f1));
   EXPECT_FALSE(state_.f1.socket);
-  auto reader = ktf_reader_open(recordings_.path() / "f1.ktf");
-  ASSERT_TRUE(reader) << reader.error();
-  std::vector<std::vector<std::byte>> recorded;
-  while (true) {
-    auto frame = ktf_next_frame(*reader);
-    ASSERT_TRUE(frame) << frame.error();
-    if (!*frame) break;
-    recorded.push_back(std::get<KtfImage>(**frame).bytes);
-  }
+  const std::vector<std::vector<std::byte>> recorded = recorded_images();
   ASSERT_EQ(recorded.size(), 4u);
   for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(recorded[i], *sent[i]) << i;
 }
@@ -595,15 +602,7 @@ TEST_F(F1SourceTest, a_burst_already_queued_is_taken_in_one_pass_in_order) {
   EXPECT_EQ(f1->track, "Melbourne") << "the session packet, the first of the burst";
 
   ASSERT_TRUE(f1_source_end(state_.f1));
-  auto reader = ktf_reader_open(recordings_.path() / "f1.ktf");
-  ASSERT_TRUE(reader) << reader.error();
-  std::vector<std::vector<std::byte>> recorded;
-  while (true) {
-    auto frame = ktf_next_frame(*reader);
-    ASSERT_TRUE(frame) << frame.error();
-    if (!*frame) break;
-    recorded.push_back(std::get<KtfImage>(**frame).bytes);
-  }
+  const std::vector<std::vector<std::byte>> recorded = recorded_images();
   ASSERT_EQ(recorded.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(recorded[i], *sent[i]) << i;
 }
