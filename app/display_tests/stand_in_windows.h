@@ -19,6 +19,22 @@
 namespace wendivalo::app {
 namespace {
 
+// Another client's window may go between the listing and the look at it: an
+// X error in this scope means "gone", not a fault, where Xlib's default
+// handler would end the test's process.
+struct XErrorsIgnored {
+  Display* x;
+  XErrorHandler before;
+  explicit XErrorsIgnored(Display* display)
+      : x(display), before(XSetErrorHandler([](Display*, XErrorEvent*) { return 0; })) {}
+  XErrorsIgnored(const XErrorsIgnored&) = delete;
+  XErrorsIgnored& operator=(const XErrorsIgnored&) = delete;
+  ~XErrorsIgnored() {
+    XSync(x, False);
+    XSetErrorHandler(before);
+  }
+};
+
 inline std::string x_title_of(Display* x, Window w) {
   char* name = nullptr;
   std::string out;
@@ -37,9 +53,10 @@ inline Window x_unmanaged_named(Display* x, const std::string& title, bool viewa
   XSync(x, False);
   if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return 0;
   Window found = 0;
+  const XErrorsIgnored gone_windows(x);
   for (unsigned i = 0; i < count && found == 0; ++i) {
     XWindowAttributes a{};
-    XGetWindowAttributes(x, children[i], &a);
+    if (!XGetWindowAttributes(x, children[i], &a)) continue;
     if (a.override_redirect && (!viewable || a.map_state == IsViewable) &&
         x_title_of(x, children[i]) == title)
       found = children[i];

@@ -273,6 +273,7 @@ std::vector<unsigned long> property_list(Window w, const char* property, Atom ty
 // The managed window of a process with that title.
 Window client_of(pid_t pid, const std::string& title) {
   XSync(rig().x, False);
+  const XErrorsIgnored gone_windows(rig().x);
   for (unsigned long w : property_list(DefaultRootWindow(rig().x), "_NET_CLIENT_LIST", XA_WINDOW)) {
     const auto pids = property_list(w, "_NET_WM_PID", XA_CARDINAL);
     if (pids.size() == 1 && pids[0] == static_cast<unsigned long>(pid) &&
@@ -308,8 +309,12 @@ std::size_t screenshot(const std::string& file, Window w) {
   int wx = 0, wy = 0;
   Window child = 0;
   XWindowAttributes a{};
-  XGetWindowAttributes(x, w, &a);
-  XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &wx, &wy, &child);
+  {
+    const XErrorsIgnored gone_window(x);
+    if (XGetWindowAttributes(x, w, &a)) {
+      XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &wx, &wy, &child);
+    }
+  }
   std::vector<guchar> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
   std::set<unsigned long> colours;
   for (int row = 0; row < height; ++row) {
