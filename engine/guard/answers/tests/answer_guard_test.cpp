@@ -216,6 +216,7 @@ TEST(answer_guard, a_rivals_place_said_as_the_drivers_is_cut) {
       {false, {"Fuel is fine.", "You're P2."}, "Fuel is fine."},
       {false, {"Fuel is fine.", "You're P1."}, "Fuel is fine."},
       {false, {"Fuel is fine.", "You're P3."}, "Fuel is fine."},
+      {false, {"Fuel is fine.", "P2 for you now."}, "Fuel is fine."},
       {false, {"You're P4, fuel is fine."}, "You're P{class_place}, fuel is fine."},
       {true, {"Combustível tranquilo.", "Você tá em P3."}, "Combustível tranquilo."},
   };

@@ -97,6 +97,18 @@ bool place_said_as_his_own(std::string_view before_p) {
   return false;
 }
 
+// "P2 for you", "P2 pra você": the place after it is given to the driver.
+constexpr std::string_view kPlaceForHim[] = {"for you", "for us", "pra você", "para você",
+                                             "pra voce", "para voce", "pra gente", "pra nós"};
+
+bool place_given_to_him(std::string_view after_token) {
+  const std::string lower = base::to_lower(after_token);
+  std::string_view rest = lower;
+  while (!rest.empty() && (rest.front() == ' ' || rest.front() == ',')) rest.remove_prefix(1);
+  return std::any_of(std::begin(kPlaceForHim), std::end(kPlaceForHim),
+                     [&](std::string_view words) { return rest.starts_with(words); });
+}
+
 // His best lap, and not his last lap too: the time needs the best word.
 bool only_his_best_lap(const RivalNumbers& rival, double value) {
   const auto near = [&](const std::optional<double>& lap) {
@@ -181,7 +193,8 @@ Decision decide(const Sentence& s, std::size_t start, std::size_t end) {
   const std::size_t cend = clause_end(s.text, end);
   const bool place_number = before == 'P' && !own_place;
   // Not his place: left for the number check, which cuts it.
-  if (place_number && place_said_as_his_own(s.text.substr(cstart, start - 1 - cstart)))
+  if (place_number && (place_said_as_his_own(s.text.substr(cstart, start - 1 - cstart)) ||
+                       place_given_to_him(s.text.substr(end, cend - end))))
     return Decision::keep;
   if (place_number && s.race_math && role_place_with_race_maths(s.facts, token))
     return Decision::keep;

@@ -100,6 +100,9 @@ TEST(claims_rival_numbers_check, places_car_numbers_and_race_maths) {
                    {"You're up to P2.", "", "You're up to P2."},
                    {"Você tá em P3.", "", "Você tá em P3."},
                    {"Tamo em P2, segue.", "", "Tamo em P2, segue."},
+                   {"P2 for you now.", "", "P2 for you now."},
+                   {"Nice, P3 for us.", "", "Nice, P3 for us."},
+                   {"P3 pra você agora.", "", "P3 pra você agora."},
                    // Said of a rival or beside the driver, it is still the rival's.
                    {"You're 0.8 behind P3.", "", "You're 0.8 behind P" + hidden("3") + "."},
                    {"You're close to P3.", "", "You're close to P" + hidden("3") + "."},
