@@ -130,6 +130,19 @@ struct CallLog {
   }
 };
 
+// A body that goes out as it is. The server would otherwise Brotli-compress
+// every text or JSON answer to a browser at top quality, each time: about 18 ms
+// of processor time for one status reply that loopback carries in microseconds.
+// A sized provider is never compressed.
+void send_as_is(httplib::Response& response, std::string body, const std::string& content_type) {
+  auto held = std::make_shared<std::string>(std::move(body));
+  response.set_content_provider(
+      held->size(), content_type,
+      [held](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        return sink.write(held->data() + offset, length);
+      });
+}
+
 }  // namespace
 
 base::Result<BridgeOptions> bridge_options_parse(std::span<const std::string_view> args) {
@@ -354,7 +367,7 @@ int ui_bridge_run(const BridgeOptions& options) {
     const BridgeRequestHead page_head{.page = header_of(request, kBridgePageHeader)};
     commands_post(host, commands,
                   Call{name, std::move(payload), bridge_page(page_head), std::move(reply)});
-    response.set_content(reply_envelope(outcome.get()), "application/json");
+    send_as_is(response, reply_envelope(outcome.get()), "application/json");
   });
   if (options.test_feed) {
     server.Post("/__bridge/test/radio_lines", [&](const httplib::Request& request,
@@ -362,7 +375,7 @@ int ui_bridge_run(const BridgeOptions& options) {
       base::Result<std::vector<collector::RadioLine>> lines = bridge_feed_read(request.body);
       if (!lines) {
         response.status = 400;
-        response.set_content("radio_lines: " + lines.error() + "\n", "text/plain; charset=utf-8");
+        send_as_is(response, "radio_lines: " + lines.error() + "\n", "text/plain; charset=utf-8");
         return;
       }
       const std::chrono::duration<double> since = std::chrono::steady_clock::now() - log->started;
@@ -380,12 +393,13 @@ int ui_bridge_run(const BridgeOptions& options) {
       const std::optional<std::vector<std::uint64_t>> given = seqs.get();
       if (!given) {
         response.status = 503;
-        response.set_content("radio_lines: the set-up failed\n", "text/plain; charset=utf-8");
+        send_as_is(response, "radio_lines: the set-up failed\n", "text/plain; charset=utf-8");
         return;
       }
       std::vector<json::Value> numbers;
       for (std::uint64_t seq : *given) numbers.push_back(json::make_unsigned(seq));
-      response.set_content(
+      send_as_is(
+          response,
           json::write_compact(json::make_object({{"seqs", json::make_array(std::move(numbers))}})),
           "application/json");
     });
@@ -398,7 +412,7 @@ int ui_bridge_run(const BridgeOptions& options) {
       return;
     }
     response.set_header("Cache-Control", "no-store");
-    response.set_content(bridge_shim(secret), "text/javascript; charset=utf-8");
+    send_as_is(response, bridge_shim(secret), "text/javascript; charset=utf-8");
   });
   server.Get("/__bridge/events",
              [hub](const httplib::Request& request, httplib::Response& response) {
@@ -439,8 +453,7 @@ int ui_bridge_run(const BridgeOptions& options) {
     if (file.policy) {
       response.set_header("Content-Security-Policy", std::string(ui::content_security_policy()));
       // The stored Brotli bytes go out as they are to a client that takes
-      // them; a sized provider keeps the server from compressing a body again
-      // (at its top quality, a third of a second for the main script).
+      // them, never compressed again.
       std::string body;
       if (!file.brotli.empty() &&
           bridge_accepts_brotli(request.get_header_value("Accept-Encoding"))) {
@@ -450,12 +463,7 @@ int ui_bridge_run(const BridgeOptions& options) {
         body = std::move(file.body);
       }
       response.set_header("Vary", "Accept-Encoding");
-      auto held = std::make_shared<std::string>(std::move(body));
-      response.set_content_provider(
-          held->size(), file.content_type,
-          [held](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-            return sink.write(held->data() + offset, length);
-          });
+      send_as_is(response, std::move(body), file.content_type);
     }
   });
   port = options.port == 0 ? server.bind_to_any_port("127.0.0.1")

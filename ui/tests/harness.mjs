@@ -225,8 +225,19 @@ function bridgePost(port, target, headers, body) {
 
 // Playwright gives the browser a fresh profile folder of its own each launch.
 // `more`: flags added to ours.
+// Chromium keeps only the last --disable-features: the list playwright-core
+// passes (the version package-lock.json pins, less Edge's own), and the
+// omnibox popups that
+// Chromium otherwise loads as web pages in a renderer of their own for every
+// new window (a fresh context), about 0.15 processor-seconds each, unseen.
+const disabledFeatures = ["AvoidUnnecessaryBeforeUnloadCheckSync", "DestroyProfileOnBrowserClose",
+  "DialMediaRouteProvider", "GlobalMediaControls", "HttpsUpgrades", "LensOverlay", "MediaRouter", "PaintHolding",
+  "ThirdPartyStoragePartitioning", "BlockOriginHeaderModificationOnRedirect", "AvoidCorsURLLoaderRestartOnRedirect",
+  "Translate", "AutoDeElevate", "OptimizationHints", "NetworkTimeServiceQuerying", "AimEnabled",
+  "WebUIOmniboxPopup", "WebUIOmniboxFullPopup", "WebUIOmniboxAimPopup"];
+
 export async function launchBrowser(more = []) {
-  const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+  const args = ["--disable-gpu", "--disable-features=" + disabledFeatures.join(","), "--disable-quic", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync",
     "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
     "--autoplay-policy=no-user-gesture-required", ...more];

@@ -53,6 +53,24 @@ describe("page shell", () => {
       await context.close();
     }
   });
+  test("the bridge answers the page's commands as they are, never compressing each reply", LIMIT, async () => {
+    const context = await bridgeContext(suite.chrome.browser, suite.bridge);
+    try {
+      const page = await context.newPage();
+      const replies = [];
+      page.on("response", (r) => {
+        if (r.url().includes("/__bridge/invoke/")) replies.push(r);
+      });
+      await page.goto(suite.bridge.origin + "/index.html");
+      await page.waitForFunction(() => typeof statusRounds !== "undefined" && statusRounds > 0, null, { polling: 10 });
+      const status = replies.find((r) => r.url().endsWith("/__bridge/invoke/status"));
+      assert.ok(status, "the page asked for its status");
+      for (const r of replies) assert.equal((await r.allHeaders())["content-encoding"], undefined, r.url());
+    } finally {
+      await context.close();
+    }
+  });
+
 
 
   test("the next status goes 500 ms after a round ends, never while one waits", LIMIT, async () => {
