@@ -35,6 +35,11 @@ const LET_FINISH_MS = 1200;
 export const REPLAY_MS = 8000;
 const RADIO_LOAD_GRACE_MS = 3000;
 const RADIO_POLL_MS = 100;
+// At rest the poll slows: lines come only from a game's data, and the status
+// shows a game before its first line. A page action or a press that may bring
+// one hurries it for a while.
+const RADIO_REST_POLL_MS = 1000;
+const RADIO_HURRY_MS = 5000;
 const RADIO_TEST_LEAD_MS = 15000;
 const RADIO_TEST_CLIPS = ["green_flag", "contact_damage", "slow_car_ahead", "pit_limiter"];
 const HOLDING_CLIPS = ["holding", "holding_b"];
@@ -75,6 +80,9 @@ function staleAfter(item) {
 export function speak(text, priority, clip, aiVoice = false, validS = null, answer = false, seq = null, place = null,
   life = null, tS = null) {
   const now = Date.now();
+  // A line queued here (the engineer's start line, a line of the feed) may
+  // have more behind it.
+  radioHurry();
   if (answer) radioRemove((item) => item.holding === true);
   // `feedSay`: the words as the feed has them, whatever the place or a cut makes of `text`.
   const item = { text, feedSay: text, priority, clip: clip === undefined ? null : clip, aiVoice: !!aiVoice,
@@ -500,7 +508,58 @@ function radioHoldSwitch() {
   }
 }
 
+// Whether a line may come now, so that the poll keeps its full pace: a game's
+// data comes (or a replay runs), a line waits or plays, the driver talks, or
+// a page action or a press hurried the poll a moment ago.
+let radioHurryUntil = 0;
+function radioLinesCanCome() {
+  const a = pageState.app;
+  if (a === null || Date.now() < radioHurryUntil) return true;
+  if (voiceQueue.length || playing || loading || pageState.preparing || (talk && talk.listening)) return true;
+  const s = a.lmu || {};
+  return Boolean(a.in_session || a.replaying || s.game_running || s.shm_connected || (s.f1 && s.f1.connected) ||
+    (s.iracing && s.iracing.connected));
+}
+
+// The poll's timer: the next tick at the pace of the moment, brought forward
+// when the pace quickens.
+let radioTimer = null;
+let radioDue = 0;
+function radioArm(ms) {
+  const due = Date.now() + ms;
+  if (radioTimer !== null) {
+    if (radioDue <= due) return;
+    clearTimeout(radioTimer);
+  }
+  radioDue = due;
+  radioTimer = setTimeout(radioTick, ms);
+}
+
+function radioTick() {
+  radioTimer = null;
+  radioPoll();
+  radioArm(radioLinesCanCome() ? RADIO_POLL_MS : RADIO_REST_POLL_MS);
+}
+
+export function radioHurry() {
+  radioHurryUntil = Math.max(radioHurryUntil, Date.now() + RADIO_HURRY_MS);
+  radioArm(RADIO_POLL_MS);
+}
+
+// Each status round: a game seen quickens the poll; so does a line in the
+// status's feed that the poll has not brought yet.
+function radioPaceCheck(a) {
+  if (radioLinesCanCome()) {
+    radioArm(RADIO_POLL_MS);
+    return;
+  }
+  const feed = a && a.lmu && Array.isArray(a.lmu.radio) ? a.lmu.radio : [];
+  const seen = pageState.spokenSeq;
+  if (seen !== null && feed.some((line) => typeof line.seq === "number" && line.seq > seen)) radioHurry();
+}
+
 function radioTest() {
+  radioHurry();
   ensureAudio();
   const at = Date.now() + RADIO_TEST_LEAD_MS;
   for (const id of RADIO_TEST_CLIPS) {
@@ -511,11 +570,13 @@ function radioTest() {
 
 // What this part sets going as the page starts, in the order the page starts its parts.
 export function start() {
-  renderers.push(radioHoldSwitch);
+  renderers.push(radioHoldSwitch, radioPaceCheck);
   $("radio-test").addEventListener("click", radioTest);
-  setInterval(radioPoll, RADIO_POLL_MS);
+  radioArm(RADIO_POLL_MS);
   try {
     window.wendivalo.listen("ptt", (event) => {
+      // Without the hold the poll carries the press: it must come at once.
+      radioHurry();
       if (talk) onPtt(event.payload);
     }).catch((err) => reportError("ptt event: " + voiceErrorText(err)));
   } catch (err) {

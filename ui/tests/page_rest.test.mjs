@@ -8,7 +8,7 @@ import { fakeContext } from "./harness.mjs";
 import { LIMIT } from "./limits.mjs";
 import { pageSuite } from "./page_suite.mjs";
 import { fakeNative, realDelay, until } from "./page_support.mjs";
-import { playerPage } from "./radio_player_support.mjs";
+import { playerPage, statusReply } from "./radio_player_support.mjs";
 
 const suite = pageSuite();
 
@@ -33,7 +33,7 @@ async function runSteps(page, ms, step) {
 }
 
 describe("the main page while hidden", () => {
-  test("status rounds slow to one in 2 s, motion stops, the radio keeps its pace; shown, a round at once",
+  test("status rounds slow to one in 2 s, motion stops, the radio keeps its pace in a session; shown, a round at once",
     LIMIT, async () => {
       const p = await playerPage(suite.chrome.browser, suite.bridge.origin, {}, { init: hiddenSwitch });
       const { page, native } = p;
@@ -94,6 +94,68 @@ describe("the main page while hidden", () => {
       await p.close();
     }
   });
+});
+
+// The page's handler of the pushed `ptt` event, as `window.__ptt`.
+const pttHook = `(() => {
+  const real = window.wendivalo;
+  window.wendivalo = { ...real, listen: async (name, fn) => {
+    if (name === "ptt") window.__ptt = fn;
+    return () => {};
+  } };
+})()`;
+
+describe("the radio poll at rest", () => {
+  test("no game: once a second; a press, a line the status shows, a game seen or Test radio bring back 100 ms",
+    LIMIT, async () => {
+      let live = { games: [], radio: [] };
+      const p = await playerPage(suite.chrome.browser, suite.bridge.origin, {
+        status: () => statusReply({ in_session: false, lmu: live }),
+      }, { init: pttHook });
+      const { page, native, feed } = p;
+      const polls = async (ms) => {
+        const before = native.count("radio_since");
+        await runSteps(page, ms, 100);
+        return native.count("radio_since") - before;
+      };
+      try {
+        await runSteps(page, 1500, 100);
+        const rest = await polls(4000);
+        assert.ok(rest >= 3 && rest <= 5, "polls in 4 s at rest: " + rest);
+
+        // A press without the hold comes through the poll: the event hurries it.
+        await until(page, () => typeof window.__ptt === "function");
+        await page.evaluate(() => __ptt({ payload: { listening: true, taps: 1, last: null, changes: 1 } }));
+        const pressed = await polls(1000);
+        assert.ok(pressed >= 8, "polls in 1 s after a press: " + pressed);
+        await runSteps(page, 5000, 100);
+        const again = await polls(4000);
+        assert.ok(again >= 3 && again <= 5, "polls in 4 s at rest again: " + again);
+
+        // A line the status's feed has and the poll has not brought yet.
+        const seq = feed.push({ say: "Radio check.", priority: "urgent", clip: "green_flag", source: "spotter" });
+        live = { games: [], radio: [{ seq, say: "Radio check." }] };
+        await runSteps(page, 700, 100);
+        assert.equal(await page.evaluate(() => spokenSeq), seq, "the line brought within a status round");
+        await runSteps(page, 8000, 100);
+        const quiet = await polls(4000);
+        assert.ok(quiet >= 3 && quiet <= 5, "polls in 4 s once the line is gone: " + quiet);
+
+        live = { games: [], radio: [{ seq, say: "Radio check." }], f1: { connected: true, in_session: false } };
+        await runSteps(page, 600, 100);
+        const linked = await polls(2000);
+        assert.ok(linked >= 17, "polls in 2 s with a game's data coming: " + linked);
+
+        live = { games: [], radio: [{ seq, say: "Radio check." }] };
+        await runSteps(page, 6000, 100);
+        assert.ok((await polls(4000)) <= 5, "at rest once the game is gone");
+        await page.click("#radio-test");
+        const tested = await polls(1000);
+        assert.ok(tested >= 8, "polls in 1 s after Test radio: " + tested);
+      } finally {
+        await p.close();
+      }
+    });
 });
 
 describe("the box's page", () => {

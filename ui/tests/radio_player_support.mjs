@@ -38,9 +38,11 @@ export function pcm(rate, parts) {
   return bytes;
 }
 
+// A session is on unless `extra` says otherwise: the radio poll keeps its
+// full pace while lines can come.
 export function statusReply(extra = {}, flags = {}) {
   return {
-    engineer_on: true, ui_language: null, backend_language: "en", backend_url: "http://127.0.0.1:9", signed_in: true,
+    engineer_on: true, in_session: true, ui_language: null, backend_language: "en", backend_url: "http://127.0.0.1:9", signed_in: true,
     features: { version: "f-" + JSON.stringify(flags), flags }, lmu: { games: [] }, ptt: {}, radio: [], ...extra,
   };
 }
