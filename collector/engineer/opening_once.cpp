@@ -6,12 +6,12 @@
 #include <iterator>
 #include <string>
 
+#include "engine/events/session_calls.h"
+
 namespace wendivalo::collector {
 namespace {
 
-bool opening(const engine::RaceEvent& event) {
-  return event.kind == "session_start" || event.kind == "in_car";
-}
+bool opening(const engine::RaceEvent& event) { return engine::session_opening_kind(event.kind); }
 
 std::string session_key(const snapshot::GameSnapshot& snapshot) {
   return fmt::format("{}|{}|{}|{}", snapshot::sim_word(snapshot.sim), snapshot.session.track_name,

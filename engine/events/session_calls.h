@@ -13,6 +13,12 @@
 
 namespace wendivalo::engine {
 
+// The session's opening calls: the opening line and the radio check as the
+// driver gets in.
+inline bool session_opening_kind(std::string_view kind) {
+  return kind == "session_start" || kind == "in_car";
+}
+
 void session_opening_call(EventDetector& detector, double t, const snapshot::GameSnapshot& snapshot,
                           std::vector<RaceEvent>& events);
 void session_phase_calls(EventDetector& detector, double t, const snapshot::GameSnapshot& snapshot,

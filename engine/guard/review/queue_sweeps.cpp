@@ -5,6 +5,7 @@
 #include <iterator>
 #include <utility>
 
+#include "engine/events/session_calls.h"
 #include "engine/guard/claims/line_topic_severity.h"
 #include "engine/guard/text/line_text.h"
 
@@ -166,10 +167,6 @@ CandidateSplit candidates_drop_old_knowledge(std::vector<WaitingCandidate> candi
   });
 }
 
-bool candidate_said_at_once(std::string_view kind) {
-  return kind == "in_car" || kind == "session_start";
-}
-
 CandidateSplit candidates_drop_older_than_4s(std::vector<WaitingCandidate> candidates, double now_s,
                                              bool knowledge_guard) {
   return split_candidates(std::move(candidates), [&](const WaitingCandidate& waiting) {
@@ -178,7 +175,7 @@ CandidateSplit candidates_drop_older_than_4s(std::vector<WaitingCandidate> candi
     // words for the moment the driver gets in, before the lights: a slow
     // server would push them into the start, where nothing but urgent calls
     // goes out.
-    if (candidate_said_at_once(waiting.candidate.kind)) return true;
+    if (session_opening_kind(waiting.candidate.kind)) return true;
     return now_s - waiting.added_at >= kBrainAnswerS;
   });
 }

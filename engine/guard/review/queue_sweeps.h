@@ -93,12 +93,8 @@ CandidateSplit candidates_drop_old_knowledge(std::vector<WaitingCandidate> candi
 // How long a candidate waits for the server before the backup rules take it.
 inline constexpr double kBrainAnswerS = 4;
 
-// The kinds that never wait for the server's decision: the radio check and
-// the session's opening line.
-bool candidate_said_at_once(std::string_view kind);
-
-// Candidates offered 4 s or more ago go, and those said at once whatever
-// their age, except, with `knowledge_guard`, knowledge candidates.
+// Candidates offered 4 s or more ago go, and the session's opening calls
+// whatever their age, except, with `knowledge_guard`, knowledge candidates.
 CandidateSplit candidates_drop_older_than_4s(std::vector<WaitingCandidate> candidates, double now_s,
                                              bool knowledge_guard);
 
