@@ -12,7 +12,12 @@ export function showPage(name) {
     if (current) item.setAttribute("aria-current", "page");
     else item.removeAttribute("aria-current");
   }
-  for (const page of document.querySelectorAll(".page")) page.classList.toggle("active", page.id === "page-" + name);
+  for (const page of document.querySelectorAll(".page")) {
+    const shown = page.id === "page-" + name;
+    page.classList.toggle("active", shown);
+    // Once left, the page the window opened on rises like the others.
+    if (!shown) page.classList.remove("opening");
+  }
   if (name === "settings" && settingsRadioShown()) loadMicrophones();
   if (name === "races") racesEnter();
   if (name === "recordings") loadList(); else if (name === "reviews") loadReviews();

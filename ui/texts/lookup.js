@@ -56,14 +56,29 @@ export function pickLanguage(saved) {
   return pc.startsWith("pt") ? "pt-BR" : "en";
 }
 
+// A text already in place is left as it is: writing it again, even the same
+// words, makes the page lay itself out again (the first status round would
+// rewrite every text of the page in the language it was written in).
+function writeText(node, text) {
+  const only = node.firstChild;
+  if (only ? only === node.lastChild && only.nodeType === 3 && only.data === text : text === "") return;
+  node.textContent = text;
+}
+
 export function applyLanguage(lang) {
   uiLang = Object.prototype.hasOwnProperty.call(STRINGS, lang) ? lang : "en";
   if (typeof document === "undefined") return;
-  document.documentElement.lang = uiLang;
-  for (const node of document.querySelectorAll("[data-t]")) node.textContent = t(node.dataset.t);
+  if (document.documentElement.lang !== uiLang) document.documentElement.lang = uiLang;
+  for (const node of document.querySelectorAll("[data-t]")) writeText(node, t(node.dataset.t));
   // The only texts read as markup: the plugin steps, with their bold words.
-  for (const node of document.querySelectorAll("[data-t-html]")) node.innerHTML = t(node.dataset.tHtml);
-  for (const node of document.querySelectorAll("[data-t-aria]")) node.setAttribute("aria-label", t(node.dataset.tAria));
+  for (const node of document.querySelectorAll("[data-t-html]")) {
+    const html = t(node.dataset.tHtml);
+    if (node.innerHTML !== html) node.innerHTML = html;
+  }
+  for (const node of document.querySelectorAll("[data-t-aria]")) {
+    const label = t(node.dataset.tAria);
+    if (node.getAttribute("aria-label") !== label) node.setAttribute("aria-label", label);
+  }
 }
 
 export function setUiGames(games) {
