@@ -5,12 +5,17 @@ import dgram from "node:dgram";
 import http from "node:http";
 import net from "node:net";
 import { randomBytes } from "node:crypto";
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { closeSync, existsSync, mkdirSync, mkdtempSync, openSync, readdirSync, readFileSync, readSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { createInterface } from "node:readline";
-import { chromium } from "playwright-core";
+import { createRequire } from "node:module";
 import { uiDir } from "./vm_loader.mjs";
+
+// playwright-core is CommonJS: imported as a module, node first scans its
+// multi-megabyte bundles for their export names (0.2 processor-seconds of every
+// test file's process); required, it is only loaded.
+const { chromium } = createRequire(import.meta.url)("playwright-core");
 
 export const repoDir = path.resolve(uiDir, "..");
 export const buildDir = process.env.WENDIVALO_BUILD_DIR
@@ -126,6 +131,7 @@ export async function startBridge(options = {}) {
   await ownF1Port(env.XDG_CONFIG_HOME);
   const secret = randomBytes(16).toString("hex");
   const callLog = path.join(home, "calls.jsonl");
+  const calls = { file: callLog, read: 0, rest: Buffer.alloc(0), chunk: Buffer.alloc(64 * 1024), list: [] };
   const child = spawn(binary, ["--port", "0", "--print-port", "--secret", secret, "--log-calls", callLog,
     ...(options.args || [])], { env, stdio: ["ignore", "pipe", "pipe"] });
   live.set(child, home);
@@ -171,13 +177,35 @@ export async function startBridge(options = {}) {
       if (status !== 200) throw new Error(`feed: ${status} ${text.trim()}`);
       return JSON.parse(text).seqs;
     },
-    calls() {
-      if (!existsSync(callLog)) return [];
-      return readFileSync(callLog, "utf8").split("\n").filter(Boolean).map((l) => JSON.parse(l));
-    },
+    calls: () => callsSoFar(calls),
     stop: () => endBridge(child, home, shmPrefix),
   };
   return bridge;
+}
+
+// The bridge's calls so far, one record a line of its log: only what the log
+// gained since the last look is read, as a test waiting on a call asks every
+// 10 ms and a file's log holds thousands of lines by its end. A copy of the
+// list each time; the records are frozen, shared between the copies.
+function callsSoFar(calls) {
+  if (!existsSync(calls.file)) return [];
+  const fd = openSync(calls.file, "r");
+  try {
+    const got = [calls.rest];
+    for (let n; (n = readSync(fd, calls.chunk, 0, calls.chunk.length, calls.read)) > 0; calls.read += n) {
+      got.push(Buffer.from(calls.chunk.subarray(0, n)));
+    }
+    // A line the bridge is still writing waits for the next look.
+    const bytes = Buffer.concat(got);
+    const end = bytes.lastIndexOf(0x0a) + 1;
+    calls.rest = bytes.subarray(end);
+    for (const line of bytes.toString("utf8", 0, end).split("\n")) {
+      if (line) calls.list.push(Object.freeze(JSON.parse(line)));
+    }
+  } finally {
+    closeSync(fd);
+  }
+  return calls.list.slice();
 }
 
 // The bridges still running and their temp homes: ended with this process
