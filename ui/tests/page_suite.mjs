@@ -25,9 +25,11 @@ async function releaseAll(steps) {
 
 // A test's pages live for seconds: V8's lite mode skips optimizing code that
 // would not run long enough to pay for it, and one raster thread is plenty
-// for them (together a sixth less CPU for a run). Not for the benchmarks,
-// which time the pages as a driver's browser runs them.
-const TEST_BROWSER = ["--js-flags=--lite-mode", "--num-raster-threads=1"];
+// for them (together a sixth less CPU for a run). Without site isolation's
+// trials a new context's blank page keeps its renderer for the page it goes
+// to instead of starting another (some 40 ms of processor time a load). Not
+// for the benchmarks, which time the pages as a driver's browser runs them.
+const TEST_BROWSER = ["--js-flags=--lite-mode", "--num-raster-threads=1", "--disable-site-isolation-trials"];
 
 // `options`: `standIn` (true, or `fill(server)` to set its routes before the
 // bridge starts), `bridge` (startBridge's options; false: none, the tests
