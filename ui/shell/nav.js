@@ -12,12 +12,7 @@ export function showPage(name) {
     if (current) item.setAttribute("aria-current", "page");
     else item.removeAttribute("aria-current");
   }
-  for (const page of document.querySelectorAll(".page")) {
-    const shown = page.id === "page-" + name;
-    page.classList.toggle("active", shown);
-    // Once left, the page the window opened on rises like the others.
-    if (!shown) page.classList.remove("opening");
-  }
+  for (const page of document.querySelectorAll(".page")) page.classList.toggle("active", page.id === "page-" + name);
   if (name === "settings" && settingsRadioShown()) loadMicrophones();
   if (name === "races") racesEnter();
   if (name === "recordings") loadList(); else if (name === "reviews") loadReviews();
