@@ -376,6 +376,15 @@ describe("inside view", () => {
     assert.equal(await view.page.isVisible("#ctx"), false, "signed out, no account");
   });
 
+  // The card's toggle event comes a task after the click: a status round can
+  // fall between them, so each click waits for the event (the page's own
+  // listener, added first, has run by then).
+  const toggleCard = () => view.page.evaluate(() => new Promise((done) => {
+    const card = document.getElementById("ctx");
+    card.addEventListener("toggle", () => done(), { once: true });
+    card.querySelector("summary").click();
+  }));
+
   test("the decision in English in both languages, rebuilt only when it changes", LIMIT, async () => {
     await admin(true);
     for (const language of ["en", "pt-BR"]) {
@@ -384,7 +393,7 @@ describe("inside view", () => {
       assert.equal(await view.page.textContent("#ctx-meta"), "fight ahead · 12:05 · thinking…");
     }
     assert.deepEqual(await body(), [], "nothing built while the card is closed");
-    await view.page.click("#ctx summary");
+    await toggleCard();
     await until(view.page, () => document.querySelectorAll("#ctx-body .ctx-section").length > 0);
     assert.deepEqual(await body(), [
       ["Situation", "Nowfight ahead", "Phasegreen", "Time left30:05"],
@@ -413,11 +422,11 @@ describe("inside view", () => {
     assert.deepEqual(drawn.at(-1), ["AI decided", "Chose to stay quiet"]);
     assert.deepEqual(drawn[1], ["You", "Position—", "Last laps—", "Best—", "Damage—", "Fuel—", "Hottest tyre—"]);
     assert.deepEqual(drawn[2], ["Rivals", "Nothing"]);
-    await view.page.click("#ctx summary");
+    await toggleCard();
     await view.round(statusReply(signedIn, lmuRace({ brain_context: brainContext({ t_s: 900 }) })));
     assert.equal(await view.page.evaluate(() => document.getElementById("ctx-body").dataset.key), undefined,
       "closed: not rebuilt");
-    await view.page.click("#ctx summary");
+    await toggleCard();
     await until(view.page, () => document.getElementById("ctx-body").dataset.key === "900|false");
   });
 
