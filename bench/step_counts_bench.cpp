@@ -50,8 +50,7 @@ void BM_step_counts(benchmark::State& state) {
     auto folder = std::make_shared<collector::SessionFolder>();
     folder->status = std::make_shared<collector::SharedLiveStatus>();
     folder->start = std::chrono::steady_clock::now();
-    collector::EngineerState engineer =
-        collector::engineer_state_new(std::nullopt, "bench", "en");
+    collector::EngineerState engineer = collector::engineer_state_new(std::nullopt, "bench", "en");
     engineer.folder = folder;
     engineer.sessions_root = scratch / "sessions";
     if (std::getenv("WENDIVALO_BENCH_WARM")) {
