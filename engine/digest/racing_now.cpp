@@ -18,8 +18,10 @@ std::uint8_t digest_recent_places_lost(const DigestState& state, std::uint8_t cl
   if (ring.empty()) return 0;
   const double now = state.last_tick_at;
   bool better_seen = false;
-  for (std::size_t i = 0; i < ring.size(); ++i) {
-    if (!(now - ring[i].at <= kPlaceWindowS)) continue;
+  // The samples go in at the tick's time, so the window's are the newest:
+  // the walk back stops at the first one older.
+  for (std::size_t i = ring.size(); i-- > 0;) {
+    if (!(now - ring[i].at <= kPlaceWindowS)) break;
     if (ring[i].class_place > class_place) return 0;
     if (ring[i].class_place < class_place) better_seen = true;
   }

@@ -72,6 +72,22 @@ std::optional<TrafficCar> word_car(ClassBestLaps& bests, const snapshot::CarSnap
   return t;
 }
 
+// What word_car keeps of a car and the distance it gives it, without the
+// words: a whole field bunched at the start is near, and only four are kept.
+std::optional<double> traffic_distance(const snapshot::CarSnapshot& me,
+                                       const snapshot::CarSnapshot& car, double lap_m) {
+  const double a = lap_wrap(car.lap_distance_m - me.lap_distance_m, lap_m);
+  const double b = lap_m - a;
+  const double distance = a <= b ? a : b;
+  if (!(distance <= kNearM)) return std::nullopt;
+  if (car.class_ == me.class_) {
+    const double progress =
+        (car.lap_distance_m / lap_m + car.laps) - (me.lap_distance_m / lap_m + me.laps);
+    if (!(progress > 0.5 || progress < -0.5)) return std::nullopt;
+  }
+  return base::round_half_away(distance);
+}
+
 void name_car(TrafficCar& t, const snapshot::CarSnapshot& car) {
   t.driver = car.driver;
   t.class_ = car.class_;
@@ -80,7 +96,7 @@ void name_car(TrafficCar& t, const snapshot::CarSnapshot& car) {
 }
 
 struct Near {
-  TrafficCar traffic;  // without its names until it is known to be kept
+  double distance_m = 0;
   const snapshot::CarSnapshot* car = nullptr;
 };
 
@@ -102,21 +118,22 @@ std::vector<TrafficCar> digest_traffic_cars(const snapshot::GameSnapshot& snapsh
       continue;
     }
     if (car.in_garage && feature_on("s1.garage_cars_quiet")) continue;
-    std::optional<TrafficCar> t = word_car(bests, player_car, car, lap_m, my_class_best);
-    if (!t) continue;
+    const std::optional<double> distance = traffic_distance(player_car, car, lap_m);
+    if (!distance) continue;
     std::size_t at = kept;
-    while (at > 0 && base::total_order_less(t->distance_m, nearest[at - 1].traffic.distance_m))
-      --at;
+    while (at > 0 && base::total_order_less(*distance, nearest[at - 1].distance_m)) --at;
     if (at == kMostCars) continue;
     if (kept < kMostCars) ++kept;
-    for (std::size_t i = kept - 1; i > at; --i) nearest[i] = std::move(nearest[i - 1]);
-    nearest[at] = Near{std::move(*t), &car};
+    for (std::size_t i = kept - 1; i > at; --i) nearest[i] = nearest[i - 1];
+    nearest[at] = Near{*distance, &car};
   }
   std::vector<TrafficCar> list;
   list.reserve(kept);
   for (std::size_t i = 0; i < kept; ++i) {
-    name_car(nearest[i].traffic, *nearest[i].car);
-    list.push_back(std::move(nearest[i].traffic));
+    std::optional<TrafficCar> t =
+        word_car(bests, player_car, *nearest[i].car, lap_m, my_class_best);
+    name_car(*t, *nearest[i].car);
+    list.push_back(std::move(*t));
   }
   return list;
 }

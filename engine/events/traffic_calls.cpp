@@ -182,11 +182,14 @@ void slow_car_check(EventDetector& detector, const TrafficStep& step, const Game
                     const CarSnapshot& car, double ahead, std::vector<RaceEvent>& events) {
   TrafficWatch& watch = detector.traffic;
   const double t = step.t;
-  const std::optional<double> usual =
-      usual_speed(detector.speed_profile, car.lap_distance_m, step.lap_m);
-  const double spot_slow = usual ? *usual / 2 : kSlowUnknownSpotKmh;
+  // The profile is read last: most cars of the field are neither close ahead
+  // nor slower than us, and its median walks the spot's bins.
   const bool slow = step.our_kmh > kRacingKmh && ahead < kSlowLookM &&
-                    car.speed_kmh < kSlowShareOfOurs * step.our_kmh && car.speed_kmh < spot_slow;
+                    car.speed_kmh < kSlowShareOfOurs * step.our_kmh && [&] {
+                      const std::optional<double> usual =
+                          usual_speed(detector.speed_profile, car.lap_distance_m, step.lap_m);
+                      return car.speed_kmh < (usual ? *usual / 2 : kSlowUnknownSpotKmh);
+                    }();
   if (!slow) {
     watch.slow_since.erase(car.car_id);
     return;

@@ -52,13 +52,6 @@ std::uint64_t next_lap_serial() {
   return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-bool touched_pit_lane(const Trace& trace) {
-  for (const TracePoint& p : trace) {
-    if (std::isnan(p.distance_m)) return true;
-  }
-  return false;
-}
-
 void clear_all(ReferenceLaps& refs) {
   refs.fastest = {};
   refs.ours.reset();
@@ -88,13 +81,17 @@ void grow_for_lap(Trace& points, double lap_length_m) {
   points.reserve(want);
 }
 
-void add_point(Trace& points, const CarSnapshot& car, double lap_length_m) {
+void add_point(OpenLap& lap, const CarSnapshot& car, double lap_length_m) {
+  Trace& points = lap.points;
   if (car.in_pits) {
     points.assign(1, TracePoint{kPitMarker, car.speed_kmh});
+    lap.no_distance = true;
     return;
   }
   // Equal distances (a car standing, a repeated snapshot) add nothing.
   if (!points.empty() && points.back().distance_m == car.lap_distance_m) return;
+  if (std::isnan(car.lap_distance_m)) lap.no_distance = true;
+  if (!points.empty() && !(points.back().distance_m <= car.lap_distance_m)) lap.goes_back = true;
   if (!points.empty() && points.size() == points.capacity()) grow_for_lap(points, lap_length_m);
   points.push_back(TracePoint{car.lap_distance_m, car.speed_kmh});
 }
@@ -117,13 +114,14 @@ void take_reported_lap(ReferenceLaps& refs, double session_time_s,
 
   if (lap.lap <= 0) return;
   if (!(static_cast<double>(lap.points.size()) >= lap_length_m * kPointsPerMetre)) return;
-  if (touched_pit_lane(lap.points)) return;
+  if (lap.no_distance) return;
 
   RefLap ref;
   ref.driver = car.driver;
   ref.trace = std::move(lap.points);
   ref.lap_s = *car.last_lap_s;
   ref.serial = next_lap_serial();
+  ref.ordered = !lap.goes_back;
   ref.wet = feature_on("sk.ref_conditions") &&
             (snap.session.raining >= 0.05 || snap.session.wetness_avg >= 0.5);
 
@@ -194,6 +192,37 @@ std::optional<CornerRead> corner_read_points(std::span<const TracePoint> trace, 
   return CornerRead{brake->distance_m, apex->speed_kmh, throttle->distance_m};
 }
 
+// corner_read_points for a window of distances in order, every point in it:
+// the apex can only be among the points near the corner, which form one run,
+// so the walk for the apex and the fastest point before it stops at the
+// run's end.
+std::optional<CornerRead> corner_read_run(std::span<const TracePoint> window, double start_m,
+                                          double end_m) {
+  const double near_end_m = end_m + kApexAfterEndM;
+  const TracePoint* apex = nullptr;
+  const TracePoint* fastest = nullptr;
+  const TracePoint* brake = nullptr;
+  for (const TracePoint& p : window) {
+    if (p.distance_m > near_end_m) break;
+    if (p.distance_m >= start_m && (apex == nullptr || p.speed_kmh < apex->speed_kmh)) {
+      apex = &p;
+      brake = fastest;
+    }
+    if (fastest == nullptr || p.speed_kmh >= fastest->speed_kmh) fastest = &p;
+  }
+  if (apex == nullptr) return std::nullopt;
+  if (brake == nullptr || brake->speed_kmh <= apex->speed_kmh) return std::nullopt;
+  const TracePoint* throttle = nullptr;
+  for (const TracePoint* p = apex + 1; p < window.data() + window.size(); ++p) {
+    if (p->speed_kmh > p[-1].speed_kmh + kPickUpKmh) {
+      throttle = p - 1;
+      break;
+    }
+  }
+  if (throttle == nullptr || apex - brake <= 1) return std::nullopt;
+  return CornerRead{brake->distance_m, apex->speed_kmh, throttle->distance_m};
+}
+
 struct SpanRead {
   double start_m = 0;
   double end_m = 0;
@@ -208,14 +237,6 @@ struct LapReads {
   std::vector<SpanRead> reads;
 };
 
-bool distances_ordered(const Trace& trace) {
-  for (std::size_t i = 0; i < trace.size(); ++i) {
-    if (!(trace[i].distance_m == trace[i].distance_m)) return false;
-    if (i > 0 && !(trace[i - 1].distance_m <= trace[i].distance_m)) return false;
-  }
-  return true;
-}
-
 std::optional<CornerRead> kept_lap_read(const Trace& trace, bool ordered, double start_m,
                                         double end_m) {
   if (!ordered) return corner_read_points(trace, start_m, end_m);
@@ -224,7 +245,7 @@ std::optional<CornerRead> kept_lap_read(const Trace& trace, bool ordered, double
                        [](const TracePoint& p, double m) { return p.distance_m < m; });
   const auto to = std::upper_bound(from, trace.end(), end_m + kWindowM,
                                    [](double m, const TracePoint& p) { return m < p.distance_m; });
-  return corner_read_points(std::span<const TracePoint>(from, to), start_m, end_m);
+  return corner_read_run(std::span<const TracePoint>(from, to), start_m, end_m);
 }
 
 // A corner of a kept lap is read from its trace once: every facts build
@@ -236,7 +257,7 @@ std::optional<CornerRead> lap_corner_read(const RefLap& lap, double start_m, dou
                            [&](const LapReads& r) { return r.serial == lap.serial; });
   if (laps == kept.end()) {
     if (kept.size() == kReadLapsKept) kept.erase(kept.begin());
-    kept.push_back(LapReads{lap.serial, distances_ordered(lap.trace), {}});
+    kept.push_back(LapReads{lap.serial, lap.ordered, {}});
     laps = kept.end() - 1;
   }
   for (const SpanRead& r : laps->reads) {
@@ -290,6 +311,8 @@ void reference_laps_update(ReferenceLaps& refs, double session_time_s,
       OpenLap& lap = open->second;
       lap.lap = lap_now;
       lap.points.clear();
+      lap.no_distance = false;
+      lap.goes_back = false;
       if (lap.points.capacity() == 0 && !refs.spare.empty()) {
         lap.points = std::move(refs.spare.back());
         refs.spare.pop_back();
@@ -307,7 +330,7 @@ void reference_laps_update(ReferenceLaps& refs, double session_time_s,
       lap.last_lap_at_start_s =
           waiting != refs.completed.end() ? waiting->second.last_lap_at_start_s : car.last_lap_s;
     }
-    add_point(open->second.points, car, lap_length_m);
+    add_point(open->second, car, lap_length_m);
     take_reported_lap(refs, session_time_s, snapshot, car, lap_length_m);
   }
 }

@@ -40,6 +40,9 @@ struct RefLap {
   // trace never changes, so its corner reads are worked out once. 0 for a
   // lap made by hand, read afresh every time.
   std::uint64_t serial = 0;
+  // Its distances never go back and hold no pit marker, as the update
+  // recorded them: a corner's window is then one run of points. Kept laps only.
+  bool ordered = false;
 };
 
 // A lap being driven, or finished and waiting for the game's lap time.
@@ -49,6 +52,11 @@ struct OpenLap {
   // The car's last lap time as it read when the lap began; a change of it
   // tells that the game has reported this lap's time.
   std::optional<double> last_lap_at_start_s;
+  // Noted as the points come, so a finished lap needs no walk to tell: a
+  // point without a distance (the pit marker) and a distance below the one
+  // before it.
+  bool no_distance = false;
+  bool goes_back = false;
 };
 
 struct ReferenceLaps {

@@ -93,6 +93,9 @@ void final_check_warm_up() {
         {"driver_behind", "Ann Bexley"}, {"drivers", "Ann Bexley"}, {"gap_behind", "1.2"},
         {"corner_1_loss", "0.3"},        {"class_place", "4"},      {"laps_left", "12"}};
     (void)guard_check_line(state, 2, std::move(line), true, "green", facts);
+    // The line above holds placeholders, which end that check before its
+    // word lists are split; a line with none splits them now.
+    (void)claims_says_nothing("Copy that.", portuguese, "");
   }
 }
 

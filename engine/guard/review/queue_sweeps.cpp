@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <iterator>
+#include <string>
 #include <utility>
 
 #include "engine/events/session_calls.h"
+#include "engine/guard/claims/kept_texts.h"
 #include "engine/guard/claims/line_topic_severity.h"
 #include "engine/guard/text/line_text.h"
 
@@ -15,6 +18,38 @@ namespace {
 
 constexpr std::array<std::string_view, 5> kBeforeStartFlags{"grid_walk", "formation", "countdown",
                                                             "reconnaissance", "before_start"};
+
+// line_topic_severity of a waiting line's heard text, kept on this thread: a
+// line waits for many steps, and its text heard changes only with the facts
+// it is filled from. It reads the text alone, so the same text judges alike.
+TopicSeverity heard_topic_severity(const std::string& heard, bool portuguese,
+                                   const TopicSeverity& given) {
+  struct Kept {
+    std::string heard;
+    bool portuguese = false;
+    TopicSeverity given;
+    TopicSeverity judged;
+  };
+  constexpr std::size_t kSlots = 8;
+  thread_local std::array<Kept, kSlots> kept;
+  thread_local std::size_t next = 0;
+  thread_local std::uint64_t made_in = 0;
+  if (made_in != claims_kept_texts_generation()) {
+    kept = {};
+    made_in = claims_kept_texts_generation();
+  }
+  for (const Kept& one : kept)
+    if (!one.heard.empty() && one.heard == heard && one.portuguese == portuguese &&
+        one.given == given)
+      return one.judged;
+  const TopicSeverity judged =
+      line_topic_severity(heard, portuguese, std::span<const TopicSeverity>(&given, 1));
+  if (!heard.empty()) {
+    kept[next] = Kept{heard, portuguese, given, judged};
+    next = (next + 1) % kSlots;
+  }
+  return judged;
+}
 
 bool holds(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
@@ -148,9 +183,7 @@ QueueSplit queue_refill_and_check_from(std::vector<QueuedLine> lines,
     if (line.kind == "brain") given.outside = false;
     const std::string heard =
         guard_spoken_form(portuguese, line.text, review_facts_to_fill(facts, line.text));
-    const TopicSeverity judged =
-        line_topic_severity(heard, portuguese, std::span<const TopicSeverity>(&given, 1));
-    return topic_severity_under_levels(judged, levels);
+    return topic_severity_under_levels(heard_topic_severity(heard, portuguese, given), levels);
   });
 }
 

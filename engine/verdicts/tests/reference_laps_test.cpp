@@ -78,6 +78,28 @@ TEST(ReferenceLapsUpdate, KeepsALapWithFifteenPointsAKilometre) {
   }
 }
 
+TEST(ReferenceLapsUpdate, NotesWhetherAKeptLapsDistancesNeverGoBack) {
+  for (const bool back : {false, true}) {
+    SCOPED_TRACE(back);
+    ReferenceLaps refs;
+    Race race;
+    race.drive(refs, 100);
+    if (back) {
+      // A reset puts the car a little way back down the road.
+      race.car(0).lap_distance_m = kLapM * 0.9;
+      race.tick(refs);
+      race.car(0).lap_distance_m = kLapM * 0.95;
+      race.tick(refs);
+    }
+    race.car(0).laps = 2;
+    race.car(0).last_lap_s = 100.0;
+    race.tick(refs);
+    ASSERT_TRUE(refs.ours);
+    EXPECT_NE(refs.ours->ordered, back);
+    EXPECT_NE(refs.ours->serial, 0u);
+  }
+}
+
 TEST(ReferenceLapsUpdate, RepeatedDistancesAddNoPoints) {
   ReferenceLaps refs;
   Race race;
@@ -390,12 +412,13 @@ TEST(ReferenceFastestFindings, AKeptLapFindsWhatItsWholeTraceFinds) {
   struct Case {
     const char* what;
     Trace ours;
+    bool ordered;  // as the update would have noted it
   };
   const Case cases[] = {
-      {"in order", two_corners(100, 4700)},
-      {"a NaN distance", with_nan},
-      {"a distance going back", going_back},
-      {"a second corner within the noise", two_corners(100, 4710)},
+      {"in order", two_corners(100, 4700), true},
+      {"a NaN distance", with_nan, false},
+      {"a distance going back", going_back, false},
+      {"a second corner within the noise", two_corners(100, 4710), true},
   };
   const std::vector<LabelledCorner> corners{
       {"T1", CornerSpan{150, 280}}, {"T9", CornerSpan{4750, 4900}}, {"T5", CornerSpan{2100, 2200}}};
@@ -414,7 +437,9 @@ TEST(ReferenceFastestFindings, AKeptLapFindsWhatItsWholeTraceFinds) {
     whole.fastest[0] = lap("Kim", 100.0, two_corners(140, 4740));
     ReferenceLaps kept = whole;
     kept.ours->serial = ++serial;
+    kept.ours->ordered = c.ordered;
     kept.fastest[0]->serial = ++serial;
+    kept.fastest[0]->ordered = true;
     const auto want = rows(reference_fastest_findings(whole, corners));
     EXPECT_EQ(rows(reference_fastest_findings(kept, corners)), want);
     // Read again from what was kept.
