@@ -5,6 +5,7 @@
 
 #include "app/shell/app_main.h"
 #include "app/version.h"
+#include "platform/desktop_module.h"
 #include "platform/installer.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", wendivalo::app::kAppVersion);
     return 0;
   }
+  wendivalo::platform::desktop_environment_prepare();
   // Started by an update: the old version lets go of the single instance as
   // it ends, so wait for it (at most 10 s) before taking it.
   if (argc >= 3 && std::strcmp(argv[1], "--after-update") == 0) {

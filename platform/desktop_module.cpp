@@ -46,6 +46,8 @@ base::Result<const DesktopTable*> desktop_module_load() {
 
 }  // namespace
 
+void desktop_environment_prepare() { setenv("Malloc", "1", 0); }
+
 bool display_named() { return env_set("DISPLAY") || env_set("WAYLAND_DISPLAY"); }
 
 std::vector<std::filesystem::path> desktop_module_places(const std::filesystem::path& executable) {

@@ -57,4 +57,12 @@ std::vector<std::filesystem::path> desktop_module_places(const std::filesystem::
 // where it looked or why the module was refused.
 base::Result<const DesktopTable*> desktop_module();
 
+// Called first in main, before any thread starts: what the windows'
+// libraries read from the environment as they load, a value already set
+// kept. WebKit's own allocator hands its free memory back to the system on a
+// timer, ten times a second in each of the program's and the page's
+// processes for as long as a page keeps working, which at rest cost more
+// than the pages' own work; the C library's allocator does without.
+void desktop_environment_prepare();
+
 }  // namespace wendivalo::platform

@@ -18,27 +18,48 @@ namespace {
 // Its own connection, and XCB rather than Xlib: a window that goes away
 // between two requests is an error in one reply, never a process-wide error
 // handler that GTK's own would fight with.
+// The atoms the query names, interned once a connection.
+struct Atoms {
+  xcb_atom_t active = XCB_ATOM_NONE;
+  xcb_atom_t pid = XCB_ATOM_NONE;
+  xcb_atom_t state = XCB_ATOM_NONE;
+  xcb_atom_t hidden = XCB_ATOM_NONE;
+  xcb_atom_t frame = XCB_ATOM_NONE;
+};
+
 struct Connection {
   xcb_connection_t* c = nullptr;
   xcb_window_t root = 0;
   std::optional<std::string> display;  // what it was opened for
+  Atoms atoms;
 };
 
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-  xcb_intern_atom_reply_t* reply =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
-  if (reply == nullptr) return XCB_ATOM_NONE;
-  const xcb_atom_t out = reply->atom;
-  std::free(reply);
-  return out;
+// All five asked at once: one round trip to the server instead of five.
+Atoms intern_atoms(xcb_connection_t* c) {
+  const char* names[] = {"_NET_ACTIVE_WINDOW", "_NET_WM_PID", "_NET_WM_STATE",
+                         "_NET_WM_STATE_HIDDEN", "_NET_FRAME_EXTENTS"};
+  xcb_intern_atom_cookie_t cookies[std::size(names)];
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    cookies[i] = xcb_intern_atom(c, 0, std::strlen(names[i]), names[i]);
+  }
+  xcb_atom_t got[std::size(names)];
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookies[i], nullptr);
+    got[i] = reply == nullptr ? XCB_ATOM_NONE : reply->atom;
+    std::free(reply);
+  }
+  return Atoms{got[0], got[1], got[2], got[3], got[4]};
+}
+
+xcb_get_property_cookie_t ask_property32(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name,
+                                         xcb_atom_t type) {
+  return xcb_get_property(c, 0, w, name, type, 0, 64);
 }
 
 // The 32-bit items of a property; empty when it is absent or unreadable.
-std::vector<std::uint32_t> property32(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name,
-                                      xcb_atom_t type) {
+std::vector<std::uint32_t> property32(xcb_connection_t* c, xcb_get_property_cookie_t asked) {
   std::vector<std::uint32_t> out;
-  xcb_get_property_reply_t* reply =
-      xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, 64), nullptr);
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(c, asked, nullptr);
   if (reply == nullptr) return out;
   if (reply->format == 32) {
     const auto* items = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
@@ -69,6 +90,7 @@ bool connect(Connection& k) {
   k.c = c;
   k.root = screens.data->root;
   k.display = display;
+  k.atoms = intern_atoms(c);
   return true;
 }
 
@@ -90,27 +112,30 @@ std::optional<ForegroundWindow> foreground_window() {
   std::lock_guard<std::mutex> hold(mutex);
   if (!connect(k)) return std::nullopt;
   xcb_connection_t* c = k.c;
+  const Atoms& a = k.atoms;
+  // Polled four times a second: the window's requests go out together and
+  // their replies are read after, two round trips to the server in all.
   const std::vector<std::uint32_t> active =
-      property32(c, k.root, atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+      property32(c, ask_property32(c, k.root, a.active, XCB_ATOM_WINDOW));
   if (active.empty() || active[0] == 0) return std::nullopt;
   const xcb_window_t w = active[0];
+  const xcb_get_property_cookie_t pid_asked = ask_property32(c, w, a.pid, XCB_ATOM_CARDINAL);
+  const xcb_get_property_cookie_t state_asked = ask_property32(c, w, a.state, XCB_ATOM_ATOM);
+  const xcb_get_geometry_cookie_t geometry_asked = xcb_get_geometry(c, w);
+  const xcb_translate_coordinates_cookie_t at_asked = xcb_translate_coordinates(c, w, k.root, 0, 0);
+  const xcb_get_property_cookie_t frame_asked = ask_property32(c, w, a.frame, XCB_ATOM_CARDINAL);
 
   ForegroundWindow out;
-  const std::vector<std::uint32_t> pid =
-      property32(c, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL);
-  if (!pid.empty()) out.image_path = command_of(pid[0]);
-  const xcb_atom_t hidden = atom(c, "_NET_WM_STATE_HIDDEN");
-  for (std::uint32_t state : property32(c, w, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM)) {
-    if (state == hidden) out.minimised = true;
+  const std::vector<std::uint32_t> pid = property32(c, pid_asked);
+  for (std::uint32_t state : property32(c, state_asked)) {
+    if (state == a.hidden) out.minimised = true;
   }
-
-  xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
-  xcb_translate_coordinates_reply_t* at =
-      xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, k.root, 0, 0), nullptr);
+  xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, geometry_asked, nullptr);
+  xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(c, at_asked, nullptr);
+  // The frame the window manager put around it counts as the window's.
+  std::vector<std::uint32_t> frame = property32(c, frame_asked);
+  if (!pid.empty()) out.image_path = command_of(pid[0]);
   if (geometry != nullptr && at != nullptr) {
-    // The frame the window manager put around it counts as the window's.
-    std::vector<std::uint32_t> frame =
-        property32(c, w, atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
     frame.resize(4, 0);  // left, right, top, bottom
     const auto left = static_cast<std::int32_t>(frame[0]);
     const auto right = static_cast<std::int32_t>(frame[1]);
