@@ -41,6 +41,7 @@
 #include "base/json.h"
 #include "base/json_writer.h"
 #include "base/testing/alloc_counter.h"
+#include "bench/bench_engineer.h"
 #include "bench/bench_race.h"
 #include "bench/call_times.h"
 #include "collector/engineer/engineer.h"
@@ -71,12 +72,7 @@ void BM_engineer_step(benchmark::State& state) {
   state.SetLabel(std::string(track));
   bench::BenchRace race = bench::bench_race(cars, snapshot::SessionKind::race, track);
   collector::testing::TempFolder scratch;
-  auto folder = std::make_shared<collector::SessionFolder>();
-  folder->status = std::make_shared<collector::SharedLiveStatus>();
-  folder->start = std::chrono::steady_clock::now();
-  collector::EngineerState engineer = collector::engineer_state_new(std::nullopt, "bench", "en");
-  engineer.folder = folder;
-  engineer.sessions_root = scratch / "sessions";
+  collector::EngineerState engineer = bench::bench_engineer(scratch.path());
   std::vector<double> steps_us;
   std::vector<double> facts_us;
   std::vector<bool> built;
@@ -176,14 +172,9 @@ void BM_engineer_step_signed_in(benchmark::State& state) {
   stub.on("POST", "/v1/engineer/ask_again", slow);
   stub.otherwise(late);
   collector::testing::TempFolder scratch_folder;
-  auto folder = std::make_shared<collector::SessionFolder>();
-  folder->status = std::make_shared<collector::SharedLiveStatus>();
-  folder->start = std::chrono::steady_clock::now();
-  collector::EngineerState engineer = collector::engineer_state_new(
-      collector::backend_client_new(collector::Backend{stub.url(), "bench-token", "en", ""}),
-      "bench", "en");
-  engineer.folder = folder;
-  engineer.sessions_root = scratch_folder / "sessions";
+  collector::EngineerState engineer = bench::bench_engineer(
+      scratch_folder.path(),
+      collector::backend_client_new(collector::Backend{stub.url(), "bench-token", "en", ""}));
 
   auto [to, from] = collector::event_channel();
   collector::RaceLog scratch;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/testing/alloc_counter.h"
+#include "bench/bench_engineer.h"
 #include "bench/bench_race.h"
 #include "bench/call_times.h"
 #include "collector/engineer/engineer.h"
@@ -100,12 +101,7 @@ void BM_long_race(benchmark::State& state, std::string_view track) {
   const int hours = race_hours();
   for (auto _ : state) {
     collector::testing::TempFolder scratch;
-    auto folder = std::make_shared<collector::SessionFolder>();
-    folder->status = std::make_shared<collector::SharedLiveStatus>();
-    folder->start = std::chrono::steady_clock::now();
-    collector::EngineerState engineer = collector::engineer_state_new(std::nullopt, "bench", "en");
-    engineer.folder = folder;
-    engineer.sessions_root = scratch / "sessions";
+    collector::EngineerState engineer = bench::bench_engineer(scratch.path());
 
     bench::BenchRace race = bench::bench_race(cars, snapshot::SessionKind::race, track);
     // The builder's own history of the field is no part of the program.

@@ -21,6 +21,7 @@
 #include <string>
 #include <utility>
 
+#include "bench/bench_engineer.h"
 #include "bench/bench_race.h"
 #include "collector/engineer/engineer.h"
 #include "collector/loop/collector_tick.h"
@@ -47,12 +48,7 @@ void BM_step_counts(benchmark::State& state) {
     bench::BenchRace race =
         bench::bench_race(cars, snapshot::SessionKind::race, bench::bench_track_for(cars));
     collector::testing::TempFolder scratch;
-    auto folder = std::make_shared<collector::SessionFolder>();
-    folder->status = std::make_shared<collector::SharedLiveStatus>();
-    folder->start = std::chrono::steady_clock::now();
-    collector::EngineerState engineer = collector::engineer_state_new(std::nullopt, "bench", "en");
-    engineer.folder = folder;
-    engineer.sessions_root = scratch / "sessions";
+    collector::EngineerState engineer = bench::bench_engineer(scratch.path());
     if (std::getenv("WENDIVALO_BENCH_WARM")) {
       // A first step of another engineer before: what the first step costs
       // beyond the tables and buffers the process makes once.
