@@ -15,9 +15,6 @@
 namespace wendivalo::platform {
 namespace {
 
-// Its own connection, and XCB rather than Xlib: a window that goes away
-// between two requests is an error in one reply, never a process-wide error
-// handler that GTK's own would fight with.
 // The atoms the query names, interned once a connection.
 struct Atoms {
   xcb_atom_t active = XCB_ATOM_NONE;
@@ -27,6 +24,9 @@ struct Atoms {
   xcb_atom_t frame = XCB_ATOM_NONE;
 };
 
+// Its own connection, and XCB rather than Xlib: a window that goes away
+// between two requests is an error in one reply, never a process-wide error
+// handler that GTK's own would fight with.
 struct Connection {
   xcb_connection_t* c = nullptr;
   xcb_window_t root = 0;

@@ -23,15 +23,30 @@ constexpr std::size_t kMostCars = 4;
 constexpr double kLetByFromS = 4;
 constexpr double kLetByToS = 15;
 
-std::optional<TrafficCar> word_car(ClassBestLaps& bests, const snapshot::CarSnapshot& me,
-                                   const snapshot::CarSnapshot& car, double lap_m,
-                                   std::optional<double> my_class_best) {
+// A car's distance to the player when it is traffic: near, and not a class
+// rival on the same lap. Also leaves out a car whose distance is not a number.
+std::optional<double> traffic_distance(const snapshot::CarSnapshot& me,
+                                       const snapshot::CarSnapshot& car, double lap_m) {
+  const double a = lap_wrap(car.lap_distance_m - me.lap_distance_m, lap_m);
+  const double b = lap_m - a;
+  const double distance = a <= b ? a : b;
+  if (!(distance <= kNearM)) return std::nullopt;
+  if (car.class_ == me.class_) {
+    const double progress =
+        (car.lap_distance_m / lap_m + car.laps) - (me.lap_distance_m / lap_m + me.laps);
+    if (!(progress > 0.5 || progress < -0.5)) return std::nullopt;
+  }
+  return base::round_half_away(distance);
+}
+
+// The words of a car traffic_distance kept, at that distance: only the
+// nearest four are worded, as a field bunched at the start is all near.
+TrafficCar word_car(ClassBestLaps& bests, const snapshot::CarSnapshot& me,
+                    const snapshot::CarSnapshot& car, double lap_m,
+                    std::optional<double> my_class_best, double distance_m) {
   const double a = lap_wrap(car.lap_distance_m - me.lap_distance_m, lap_m);
   const double b = lap_m - a;
   const bool ahead = a <= b;
-  const double distance = ahead ? a : b;
-  // Also leaves out a car whose distance is not a number.
-  if (!(distance <= kNearM)) return std::nullopt;
 
   TrafficCar t;
   t.rel = ahead ? "ahead" : "behind";
@@ -42,10 +57,8 @@ std::optional<TrafficCar> word_car(ClassBestLaps& bests, const snapshot::CarSnap
     if (progress > 0.5) {
       t.kind = "lapping you";
       t.let_by = true;
-    } else if (progress < -0.5) {
-      t.kind = "lapped car";
     } else {
-      return std::nullopt;  // a class rival on the same lap is no traffic
+      t.kind = "lapped car";
     }
   } else {
     t.kind = "other class";
@@ -68,24 +81,8 @@ std::optional<TrafficCar> word_car(ClassBestLaps& bests, const snapshot::CarSnap
     }
   }
 
-  t.distance_m = base::round_half_away(distance);
+  t.distance_m = distance_m;
   return t;
-}
-
-// What word_car keeps of a car and the distance it gives it, without the
-// words: a whole field bunched at the start is near, and only four are kept.
-std::optional<double> traffic_distance(const snapshot::CarSnapshot& me,
-                                       const snapshot::CarSnapshot& car, double lap_m) {
-  const double a = lap_wrap(car.lap_distance_m - me.lap_distance_m, lap_m);
-  const double b = lap_m - a;
-  const double distance = a <= b ? a : b;
-  if (!(distance <= kNearM)) return std::nullopt;
-  if (car.class_ == me.class_) {
-    const double progress =
-        (car.lap_distance_m / lap_m + car.laps) - (me.lap_distance_m / lap_m + me.laps);
-    if (!(progress > 0.5 || progress < -0.5)) return std::nullopt;
-  }
-  return base::round_half_away(distance);
 }
 
 void name_car(TrafficCar& t, const snapshot::CarSnapshot& car) {
@@ -130,10 +127,10 @@ std::vector<TrafficCar> digest_traffic_cars(const snapshot::GameSnapshot& snapsh
   std::vector<TrafficCar> list;
   list.reserve(kept);
   for (std::size_t i = 0; i < kept; ++i) {
-    std::optional<TrafficCar> t =
-        word_car(bests, player_car, *nearest[i].car, lap_m, my_class_best);
-    name_car(*t, *nearest[i].car);
-    list.push_back(std::move(*t));
+    TrafficCar t = word_car(bests, player_car, *nearest[i].car, lap_m, my_class_best,
+                            nearest[i].distance_m);
+    name_car(t, *nearest[i].car);
+    list.push_back(std::move(t));
   }
   return list;
 }

@@ -255,9 +255,9 @@ function bridgePost(port, target, headers, body) {
 // `more`: flags added to ours.
 // Chromium keeps only the last --disable-features: the list playwright-core
 // passes (the version package-lock.json pins, less Edge's own), and the
-// omnibox popups that
-// Chromium otherwise loads as web pages in a renderer of their own for every
-// new window (a fresh context), about 0.15 processor-seconds each, unseen.
+// omnibox popups that Chromium otherwise loads as web pages in a renderer of
+// their own for every new window (a fresh context), about 0.15
+// processor-seconds each, unseen.
 const disabledFeatures = ["AvoidUnnecessaryBeforeUnloadCheckSync", "DestroyProfileOnBrowserClose",
   "DialMediaRouteProvider", "GlobalMediaControls", "HttpsUpgrades", "LensOverlay", "MediaRouter", "PaintHolding",
   "ThirdPartyStoragePartitioning", "BlockOriginHeaderModificationOnRedirect", "AvoidCorsURLLoaderRestartOnRedirect",
