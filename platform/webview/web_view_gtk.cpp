@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <map>
 #include <memory>
@@ -441,11 +442,27 @@ base::Result<std::string> snapshot_on_loop(GtkState& s, const std::string& label
   return png;
 }
 
+// Runs `work` with an environment variable set, unless the user set it, and
+// takes it away after: what the program later starts (the page's process,
+// a browser opened for the driver) sees the environment as it was.
+template <typename Work>
+auto with_env_while(const char* name, const char* value, Work work) {
+  const bool set_here = std::getenv(name) == nullptr;
+  if (set_here) setenv(name, value, 1);
+  auto result = work();
+  if (set_here) unsetenv(name);
+  return result;
+}
+
 }  // namespace
 
 std::optional<GtkHost> web_view_gtk(GtkHostOptions options) {
   gdk_set_allowed_backends("x11");
-  if (!gtk_init_check(nullptr, nullptr)) return std::nullopt;
+  // The windows draw without GL: the display's GL would only pick visuals
+  // for GL areas, which none has, and would load the software GL (some 50 MiB
+  // resident) into this process.
+  if (!with_env_while("GDK_GL", "disable", [] { return gtk_init_check(nullptr, nullptr); }))
+    return std::nullopt;
   auto s = std::make_shared<GtkState>();
   s->options = std::move(options);
   s->loop_thread = std::this_thread::get_id();
@@ -454,7 +471,12 @@ std::optional<GtkHost> web_view_gtk(GtkHostOptions options) {
   const std::string cache = (s->options.data_dir / "cache").string();
   WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
-  s->context = webkit_web_context_new_with_website_data_manager(manager);
+  // This process only shows what the page's process painted on the
+  // processor, so WebKit here finds no EGL vendor and loads no GL; the page's
+  // process, started later, needs its own and finds it.
+  s->context = with_env_while("__EGL_VENDOR_LIBRARY_FILENAMES", "/dev/null", [manager] {
+    return webkit_web_context_new_with_website_data_manager(manager);
+  });
   g_object_unref(manager);
   // The pages come from memory: no cache of pages or resources to keep.
   webkit_web_context_set_cache_model(s->context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
