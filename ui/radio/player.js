@@ -8,7 +8,7 @@ import { invoke, feature, reportError, renderers } from "../shell/status.js";
 import { $ } from "../shell/elements.js";
 import { pttOff, refreshSiteFlags, renderSiteNotice, muted } from "../account/site.js";
 import { aiOn } from "../account/account.js";
-import { clipFile, lineAudio, voiceErrorText, playStream, playRadio, voiceClipText, clipBuffer, ensureAudio, prefetchVoice, lang, audioWake, audioRestSoon } from "../radio/voices.js";
+import { clipFile, lineAudio, voiceErrorText, playStream, playRadio, voiceClipText, clipBuffer, ensureAudio, prefetchVoice, lang, audioHold, audioWake, audioRestSoon } from "../radio/voices.js";
 import { watched } from "../radio/watchdog.js";
 import { markLost } from "../radio/heard.js";
 import { engSwitching } from "../pages/engineer.js";
@@ -197,7 +197,7 @@ export async function pumpVoice() {
     if (!voiceQueue.length) audioRestSoon();
     return;
   }
-  audioWake();
+  audioHold();
   pageState.preparing = true;
   loading = line;
   const loadStart = Date.now();
@@ -244,6 +244,7 @@ export async function pumpVoice() {
     pumpVoice();
     return;
   }
+  audioWake();
   const seconds = sound.duration || 0;
   const on = { item: line, stop: () => {}, endsAt: now + seconds * 1000 + 200, startedAt: now, ms: seconds * 1000 };
   playing = on;

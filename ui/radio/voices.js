@@ -33,31 +33,43 @@ export function ensureAudio() {
   audioReady();
 }
 
-function audioReady() {
+function audioMade() {
   if (!pageState.audio) {
     try {
       pageState.audio = new AudioContext();
     } catch (err) {
       pageState.audio = null;
-      return;
     }
   }
-  if (pageState.audio.state === "suspended") pageState.audio.resume().catch(() => {});
+  return pageState.audio;
+}
+
+function audioReady() {
+  const ctx = audioMade();
+  if (ctx && ctx.state === "suspended") ctx.resume().catch(() => {});
 }
 
 // A running audio context keeps the sound server's pace even in silence, a
-// steady cost beside the game: once the radio has been quiet a while it rests
-// (suspended), and it wakes as a line is taken, while that line's sound is
-// still being made ready (waking takes some 10 ms here).
-export const AUDIO_REST_MS = 2000;
+// steady cost beside the game: once the radio has been quiet a moment it
+// rests (suspended). A line taken keeps it from resting; it wakes once the
+// line's sound is there (waking takes some 10 ms here), so a voice that
+// never comes costs nothing.
+export const AUDIO_REST_MS = 500;
 var audioRestTimer = null;
 var audioInUse = false;
 
-// The player takes a line: the context runs until the player is idle again.
-export function audioWake() {
+// The player takes a line: the context does not rest until the player is
+// idle again.
+export function audioHold() {
   audioInUse = true;
   clearTimeout(audioRestTimer);
   audioRestTimer = null;
+  audioMade();
+}
+
+// A sound is to be heard now: the context runs until the player is idle.
+export function audioWake() {
+  audioHold();
   audioReady();
 }
 

@@ -69,16 +69,33 @@ describe("the main page while hidden", () => {
       }
     });
 
-  test("the audio context rests after a quiet while and wakes for the next line, which is heard", LIMIT, async () => {
+  test("the audio context rests after a quiet moment, stays resting for a voice that never comes and wakes for " +
+    "the next line, which is heard", LIMIT, async () => {
     const p = await playerPage(suite.chrome.browser, suite.bridge.origin);
     const { page, feed } = p;
     try {
       await until(page, () => Object.keys(clipManifest).length > 0 && audio !== null);
       await until(page, () => audio.state === "running");
-      await runSteps(page, 1000, 500);
-      assert.equal(await page.evaluate(() => audio.state), "running", "not before the quiet while");
-      await runSteps(page, 1500, 500);
+      await runSteps(page, 250, 250);
+      assert.equal(await page.evaluate(() => audio.state), "running", "not before the quiet moment");
+      await runSteps(page, 500, 250);
       await until(page, () => audio.state === "suspended");
+
+      // No server, so no voice: the line is lost and the context never ran for it.
+      await page.evaluate(() => {
+        window.__audioStates = [];
+        const resume = audio.resume.bind(audio);
+        audio.resume = () => {
+          window.__audioStates.push("resume");
+          return resume();
+        };
+      });
+      feed.push({ say: "Box this lap.", priority: "engineer", source: "engine" });
+      await p.poll();
+      await until(page, () => playing === null && !preparing && loading === null);
+      assert.deepEqual(p.played().map((r) => [r.text, r.lost]), [["Box this lap.", "voice"]]);
+      assert.deepEqual(await page.evaluate(() => window.__audioStates), []);
+      assert.equal(await page.evaluate(() => audio.state), "suspended");
 
       feed.push({ say: "Green, green, green!", priority: "urgent", clip: "green_flag", source: "spotter" });
       await p.poll();
@@ -86,9 +103,9 @@ describe("the main page while hidden", () => {
       const at = await page.evaluate(() => audio.currentTime);
       await until(page, (t) => audio.currentTime > t + 0.2, at);
       await until(page, () => playing === null);
-      assert.deepEqual(p.played().map((r) => [r.text, r.lost]), [["Green, green, green!", undefined]]);
+      assert.deepEqual(p.played().map((r) => [r.text, r.lost]).slice(1), [["Green, green, green!", undefined]]);
       // Quiet again: it rests again.
-      await runSteps(page, 2500, 500);
+      await runSteps(page, 1000, 250);
       await until(page, () => audio.state === "suspended");
     } finally {
       await p.close();
