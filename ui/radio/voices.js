@@ -33,10 +33,21 @@ export function ensureAudio() {
   audioReady();
 }
 
+// The radio's sound never goes past its 4.5 kHz low-pass and the server's
+// voice comes at 24 kHz: a context at that rate loses nothing of either and
+// renders half the samples of one at the sound server's 48 kHz, a cost paid
+// the whole time it runs.
+export const AUDIO_RATE = 24000;
+
+// A new audio context (throws where the page has none).
+export function audioNew() {
+  return new AudioContext({ sampleRate: AUDIO_RATE });
+}
+
 function audioMade() {
   if (!pageState.audio) {
     try {
-      pageState.audio = new AudioContext();
+      pageState.audio = audioNew();
     } catch (err) {
       pageState.audio = null;
     }

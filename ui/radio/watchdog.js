@@ -6,6 +6,7 @@ import { pageState } from "../shell/state.js";
 import { feature } from "../shell/status.js";
 import { radioTell, playing, pumpVoice, REPLAY_MS, voiceQueue, radioUrgentCount } from "../radio/player.js";
 import { pieceUntil, overdue, clockWatch } from "../radio/queue.js";
+import { audioNew } from "../radio/voices.js";
 
 var radioFaults = new Set();
 export var audioWatch = { time: null, at: 0, ran: false, down: null, remade: null };
@@ -77,7 +78,7 @@ function watchAudio() {
 export function remakeAudio() {
   const old = pageState.audio;
   try {
-    pageState.audio = new AudioContext();
+    pageState.audio = audioNew();
     if (pageState.audio.state === "suspended") pageState.audio.resume().catch(() => {});
   } catch (err) {
     pageState.audio = old;
