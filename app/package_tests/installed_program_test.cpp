@@ -217,6 +217,8 @@ struct Installed {
     // Leaks at exit are the window tests' business; here the exit status
     // is the program's own.
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    // The pages' console joins the program's log: a failure shows both sides.
+    setenv("WENDIVALO_PAGE_CONSOLE", "1", 1);
     for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
     const std::string err = (home / "stderr.txt").string();
     if (std::freopen(err.c_str(), "a", stderr) == nullptr) _exit(126);

@@ -194,6 +194,8 @@ struct EngineerState {
   std::uint64_t radio_seq = 0;  // radio lines published
   SaidCalls said_calls;         // what the saved race still lacks of the lines said
   std::optional<std::chrono::steady_clock::time_point> last_f1_step;
+  // The last step of any source, live or replayed, on the steady clock.
+  std::optional<std::chrono::steady_clock::time_point> last_step_at;
   bool f1_mark_seen = false;  // the once-only immediate F1 step was taken
   // The live status's recording folder as last seen, and its last component:
   // copied only when the folder changes, never on every step.

@@ -31,6 +31,8 @@ constexpr std::uint64_t kRecordEveryUs = 100'000;
 constexpr auto kVerdictKept = milliseconds(250);
 constexpr std::uint32_t kEventWaitMs = 100;
 constexpr auto kIdleAfter = std::chrono::seconds(10);
+// Five steps missed: the game's data stopped, not just paused between steps.
+constexpr auto kReportsUnstepped = milliseconds(500);
 
 // Microseconds of the run clock at `now`, rounded down.
 std::uint64_t time_us_at(const SessionFolder& folder, LoopClock::time_point now) {
@@ -73,6 +75,18 @@ void idle_work(LoopState& state, SessionFolder& folder, LoopClock::time_point no
   folder.status->with([&](LiveStatus& s) {
     if (s.settings_pending != pending) s.settings_pending = pending;
   });
+}
+
+// The pages' reports of the radio lines go out with the engineer's step.
+// Once no step comes (the session's last call was made and the game's data
+// stopped), the loop hands them on itself, or the last call's report would
+// never be logged.
+void page_reports_pass(LoopState& state, SessionFolder& folder, LoopClock::time_point now) {
+  const std::optional<LoopClock::time_point>& stepped = state.engine.last_step_at;
+  if (stepped && now - *stepped < kReportsUnstepped) return;
+  // At the step's own pace: a game's menus send datagrams that step nothing.
+  if (!tick_gate_open(state.reports_taken, now)) return;
+  collector_take_page_reports(state.engine, static_cast<double>(time_us_at(folder, now)) / 1e6);
 }
 
 base::Result<void> game_sources_pass(LoopState& state, SessionFolder& folder) {
@@ -244,6 +258,7 @@ base::Result<void> loop_pass(LoopState& state, SessionFolder& folder,
   const bool game_running = folder.status->with([](const LiveStatus& s) { return s.game_running; });
   if (state.lmu) {
     if (auto r = lmu_pass(state, folder, game_running); !r) return r;
+    page_reports_pass(state, folder, LoopClock::now());
     return loop_periodic(state, folder, LoopClock::now());
   }
   LoopClock::time_point now = LoopClock::now();
@@ -255,10 +270,16 @@ base::Result<void> loop_pass(LoopState& state, SessionFolder& folder,
   }
   idle_work(state, folder, now);
   if (auto r = game_sources_pass(state, folder); !r) return r;
+  page_reports_pass(state, folder, LoopClock::now());
   return loop_periodic(state, folder, LoopClock::now());
 }
 
 base::Result<void> loop_end(LoopState& state) {
+  // A replay's reports are on its recording's clock: they go with its steps.
+  if (!state.replay && state.engine.folder) {
+    collector_take_page_reports(state.engine,
+                                static_cast<double>(session_time_us(*state.engine.folder)) / 1e6);
+  }
   game_gone_close(state.engine);
   session_saves_finish(state.engine);
   // Every recording is finished even when an earlier one fails, so a bad

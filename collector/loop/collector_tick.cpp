@@ -135,6 +135,7 @@ double unix_now() {
 
 void collector_tick(EngineerState& state, snapshot::GameSnapshot snapshot, double t,
                     std::optional<double> tracker_unix) {
+  state.last_step_at = std::chrono::steady_clock::now();
   const bool identity_on = engine::feature_on("sx.session_identity");
   if (identity_on) snapshot = snapshot::snapshot_set_f1_session_number(std::move(snapshot));
 
@@ -252,6 +253,22 @@ void f1_tick(EngineerState& state, const f1::F1State& f1_state, double t,
     collector_tick(state, std::move(*snap), t,
                    replay ? std::optional<double>(replay->unix_s) : std::nullopt);
   }
+}
+
+void collector_take_page_reports(EngineerState& state, double t) {
+  SharedLiveStatus* status = status_of(state);
+  if (!status) return;
+  std::vector<RadioPlayed> played;
+  std::vector<double> dropped;
+  status->with([&](LiveStatus& s) {
+    played.assign(std::make_move_iterator(s.played_reports.begin()),
+                  std::make_move_iterator(s.played_reports.end()));
+    s.played_reports.clear();
+    dropped.assign(s.dropped_reports.begin(), s.dropped_reports.end());
+    s.dropped_reports.clear();
+  });
+  radio_report_played(state, t, std::move(played));
+  radio_report_dropped(state, t, std::move(dropped));
 }
 
 void game_gone_close(EngineerState& state, std::optional<double> unix_s) {

@@ -57,6 +57,13 @@ struct ReplayStepClock {
 void f1_tick(EngineerState& engine, const f1::F1State& state, double t,
              std::optional<ReplayStepClock> replay = std::nullopt);
 
+// The pages' reports of the radio lines (played, lost, dropped) taken out of
+// the live status and handed on as a step does, at the collector's run time
+// `t`. A step takes them first; this is for when none comes: a report that
+// arrives after the game's last data (the session's last call) would wait
+// for ever.
+void collector_take_page_reports(EngineerState& engine, double t);
+
 // Closes the tracker's open session at `unix_s` (the wall clock without it)
 // and queues its save.
 void game_gone_close(EngineerState& engine, std::optional<double> unix_s = std::nullopt);

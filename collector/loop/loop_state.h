@@ -79,7 +79,8 @@ struct ReplaySource {
 
 struct LoopState {
   EngineerState engine;
-  std::optional<LoopClock::time_point> last_tick;  // the last engineer step, any source
+  std::optional<LoopClock::time_point> last_tick;      // the last engineer step, any source
+  std::optional<LoopClock::time_point> reports_taken;  // the pages' reports, without a step
   std::optional<KtfWriter> shm_writer;
   std::optional<LmuAttachment> lmu;
   LoopClock::time_point lmu_last_attempt;

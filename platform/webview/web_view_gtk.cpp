@@ -344,6 +344,14 @@ base::Result<void> open_on_loop(const std::shared_ptr<GtkState>& s, const Window
   // and keep the radio's pace.
   feature_set(settings, "HiddenPageDOMTimerThrottling", false);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
+  // What the pages write to their console and the errors they leave
+  // uncaught, for a run that has to show the pages' side of a fault. WebKit
+  // writes them to the standard error, beside the program's own log,
+  // whatever the setting's name says.
+  const char* console = std::getenv("WENDIVALO_PAGE_CONSOLE");
+  if (console != nullptr && *console != '\0') {
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+  }
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   WebKitWebsitePolicies* policies =

@@ -62,8 +62,20 @@ function radioMs(ms) {
   return Math.max(0, Math.round(ms));
 }
 
+// The radio's side to the page's console, which only a run that shows it
+// (the installed program's tests) sees: enough to tell a line the poll never
+// brought from one brought and never reported.
+function radioTrace(...words) {
+  try {
+    console.info("radio:", ...words);
+  } catch {
+    // no console
+  }
+}
+
 // Reports are never waited for, and a failed one is forgotten.
 export function radioTell(name, args) {
+  if (name === "radio_played") radioTrace("told", args.lost ? "lost (" + args.lost + ")" : "played", args.text);
   try {
     invoke(name, args).catch(() => {});
   } catch (err) {
@@ -411,7 +423,11 @@ async function radioPoll() {
     try {
       reply = await withinPoll(invoke("radio_since", { after: pageState.spokenSeq === null ? 0 : pageState.spokenSeq }));
     } catch (err) {
+      radioTrace("poll failed:", voiceErrorText(err));
       return;
+    }
+    if (reply.lines.length) {
+      radioTrace("got", reply.lines.map((line) => line.seq).join(","), "after", pageState.spokenSeq);
     }
     let newest = pageState.spokenSeq === null ? 0 : pageState.spokenSeq;
     for (const line of reply.lines) if (line.seq > newest) newest = line.seq;
@@ -424,9 +440,13 @@ async function radioPoll() {
         seq: line.seq, tS: line.t_s ?? null, at: Date.now() })), "stale", false);
       pageState.spokenSeq = newest;
     } else {
+      if (!pageState.app.engineer_on && reply.lines.length) radioTrace("not said: the engineer is off");
       if (pageState.app.engineer_on) {
         for (const line of reply.lines) {
-          if (muted(line, pageState.app)) continue;
+          if (muted(line, pageState.app)) {
+            radioTrace("not said: muted", line.seq);
+            continue;
+          }
           speak(line.say, line.priority, line.clip ?? null, aiOn(pageState.app), line.valid_s ?? null, line.source === "answer",
             line.seq, line.place ?? null, line.life ?? null, line.t_s ?? null);
         }
@@ -456,6 +476,7 @@ async function radioPoll() {
     if (talk || ((road || clearRoad) && voiceQueue.length)) pumpVoice();
   } catch (err) {
     // A reply that lacks a member ends the tick; what was done stays.
+    radioTrace("poll ended early:", voiceErrorText(err));
   } finally {
     radioBusy = false;
   }

@@ -23,6 +23,7 @@
 #include "collector/recording/ktf_reader.h"
 #include "collector/server/feature_fetch.h"
 #include "collector/server/one_shot_channel.h"
+#include "collector/status/app_log.h"
 #include "collector/status/file_errors.h"
 #include "collector/testing/temp_folder.h"
 #include "collector/tests/lz4_tool.h"
@@ -592,6 +593,63 @@ TEST(loop_pass, publishes_settings_pending_only_while_snapshots_are_not_flowing)
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+
+// How many lines of the app log, from the last `window_s` seconds, are `text`.
+std::size_t logged(const std::string& text, double window_s) {
+  std::size_t n = 0;
+  for (const json::Value& line : applog_since(window_s).items) n += line.find("line")->text == text;
+  return n;
+}
+
+// The session's last call is made with the game's last data: the page's
+// report of it comes when no step is left to take it, and is logged anyway.
+TEST(loop_pass, takes_the_pages_reports_once_no_step_comes_and_leaves_them_to_a_step_meanwhile) {
+  auto folder = run_folder(std::nullopt);
+  const CollectorConfig config{};
+  auto state = loop_setup(folder, config);
+  ASSERT_TRUE(state) << state.error();
+  LoopState& loop = *state;
+  struct Row {
+    std::optional<milliseconds> step_age;  // none: no step yet
+    bool taken;
+  };
+  const Row rows[] = {
+      {std::nullopt, true},
+      {milliseconds(0), false},  // stepped just now: the next step takes them
+      {milliseconds(5000), true},
+  };
+  const double from = applog_clock_now();
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.step_age ? row.step_age->count() : -1);
+    loop.engine.last_step_at.reset();
+    if (row.step_age) loop.engine.last_step_at = LoopClock::now() - *row.step_age;
+    loop.reports_taken.reset();
+    const std::string text = "Checkered flag! You finish P" + std::to_string(++n) + ".";
+    folder->status->with([&](LiveStatus& s) {
+      s.played_reports.push_back(RadioPlayed{text, std::string("voice"), 120, 0, 0});
+      s.dropped_reports.push_back(24.9);
+    });
+    ASSERT_TRUE(loop_pass(loop, *folder, config));
+    const LiveStatus s = live_status_snapshot(*folder->status);
+    EXPECT_EQ(s.played_reports.empty(), row.taken);
+    EXPECT_EQ(s.dropped_reports.empty(), row.taken);
+    EXPECT_EQ(logged("[player] lost (voice): " + text, applog_clock_now() - from + 60),
+              row.taken ? 1u : 0u);
+  }
+  // The one left by the second went out with the third, after it.
+  EXPECT_EQ(logged("[player] lost (voice): Checkered flag! You finish P2.",
+                   applog_clock_now() - from + 60),
+            1u);
+  // What came since the last step goes out with the run's end.
+  loop.engine.last_step_at = LoopClock::now();
+  folder->status->with([&](LiveStatus& s) {
+    s.played_reports.push_back(RadioPlayed{"Box, box.", std::nullopt, 80, 0, 1.2});
+  });
+  ASSERT_TRUE(loop_end(loop));
+  EXPECT_TRUE(live_status_snapshot(*folder->status).played_reports.empty());
+  EXPECT_EQ(logged("[player] played: Box, box.", applog_clock_now() - from + 60), 1u);
+}
 
 TEST(collector_main_loop, a_stop_while_attached_finishes_the_recording_with_its_end_mark) {
   TempFolder tmp;
