@@ -668,7 +668,9 @@ TEST_F(installed_program, says_a_live_race_on_the_page_in_order_and_the_box_show
   for (const Report& r : reports) {
     if (r.played) played.push_back(r.text);
   }
-  for (const char* call : {"Green, green, green!", "Safety car, safety car.", "Pit lane."}) {
+  // Live, the step at the pit entry may come before the limiter goes on:
+  // either pit-lane call is the race's own.
+  for (const char* call : {"Green, green, green!", "Safety car, safety car.", "Pit lane"}) {
     EXPECT_TRUE(
         std::any_of(played.begin(), played.end(),
                     [&](const std::string& text) { return text.find(call) != std::string::npos; }))
