@@ -4,7 +4,7 @@
 // push-to-talk turn, the holding line and the reports of what was played.
 
 import { pageState } from "../shell/state.js";
-import { invoke, feature, reportError, renderers } from "../shell/status.js";
+import { invoke, feature, reportError, renderers, pageHidden } from "../shell/status.js";
 import { $ } from "../shell/elements.js";
 import { pttOff, refreshSiteFlags, renderSiteNotice, muted } from "../account/site.js";
 import { aiOn } from "../account/account.js";
@@ -35,9 +35,11 @@ const LET_FINISH_MS = 1200;
 export const REPLAY_MS = 8000;
 const RADIO_LOAD_GRACE_MS = 3000;
 const RADIO_POLL_MS = 100;
-// At rest the poll slows: lines come only from a game's data, and the status
-// shows a game before its first line. A page action or a press that may bring
-// one hurries it for a while.
+// At rest lines come only from a game's data, and the status shows a game
+// (or a line in its feed) before the poll would bring it: while the page is
+// shown its rounds (every 500 ms) watch for them and the poll stops; hidden,
+// its rounds slow down and the poll keeps this pace. A page action or a
+// press that may bring a line hurries it for a while.
 const RADIO_REST_POLL_MS = 1000;
 const RADIO_HURRY_MS = 5000;
 const RADIO_TEST_LEAD_MS = 15000;
@@ -560,7 +562,12 @@ function radioArm(ms) {
 function radioTick() {
   radioTimer = null;
   radioPoll();
-  radioArm(radioLinesCanCome() ? RADIO_POLL_MS : RADIO_REST_POLL_MS);
+  radioRearm();
+}
+
+function radioRearm() {
+  if (radioLinesCanCome()) radioArm(RADIO_POLL_MS);
+  else if (pageHidden()) radioArm(RADIO_REST_POLL_MS);
 }
 
 export function radioHurry() {
@@ -571,13 +578,12 @@ export function radioHurry() {
 // Each status round: a game seen quickens the poll; so does a line in the
 // status's feed that the poll has not brought yet.
 function radioPaceCheck(a) {
-  if (radioLinesCanCome()) {
-    radioArm(RADIO_POLL_MS);
-    return;
-  }
   const feed = a && a.lmu && Array.isArray(a.lmu.radio) ? a.lmu.radio : [];
   const seen = pageState.spokenSeq;
-  if (seen !== null && feed.some((line) => typeof line.seq === "number" && line.seq > seen)) radioHurry();
+  if (!radioLinesCanCome() && seen !== null && feed.some((line) => typeof line.seq === "number" && line.seq > seen)) {
+    radioHurry();
+  }
+  radioRearm();
 }
 
 function radioTest() {

@@ -123,12 +123,13 @@ const pttHook = `(() => {
 })()`;
 
 describe("the radio poll at rest", () => {
-  test("no game: once a second; a press, a line the status shows, a game seen or Test radio bring back 100 ms",
+  test("no game: none while shown, once a second hidden; a press, a line the status shows, a game seen or Test " +
+    "radio bring back 100 ms",
     LIMIT, async () => {
       let live = { games: [], radio: [] };
       const p = await playerPage(suite.chrome.browser, suite.bridge.origin, {
         status: () => statusReply({ in_session: false, lmu: live }),
-      }, { init: pttHook });
+      }, { init: hiddenSwitch + ";\n" + pttHook });
       const { page, native, feed } = p;
       const polls = async (ms) => {
         const before = native.count("radio_since");
@@ -137,8 +138,14 @@ describe("the radio poll at rest", () => {
       };
       try {
         await runSteps(page, 1500, 100);
-        const rest = await polls(4000);
-        assert.ok(rest >= 3 && rest <= 5, "polls in 4 s at rest: " + rest);
+        assert.equal(await polls(4000), 0, "polls in 4 s at rest");
+        await page.evaluate(() => __setHidden(true));
+        await runSteps(page, 2500, 100);
+        const hidden = await polls(4000);
+        assert.ok(hidden >= 3 && hidden <= 5, "polls in 4 s at rest, hidden: " + hidden);
+        await page.evaluate(() => __setHidden(false));
+        await runSteps(page, 1500, 100);
+        assert.equal(await polls(4000), 0, "polls in 4 s at rest, shown again");
 
         // A press without the hold comes through the poll: the event hurries it.
         await until(page, () => typeof window.__ptt === "function");
@@ -146,8 +153,7 @@ describe("the radio poll at rest", () => {
         const pressed = await polls(1000);
         assert.ok(pressed >= 8, "polls in 1 s after a press: " + pressed);
         await runSteps(page, 5000, 100);
-        const again = await polls(4000);
-        assert.ok(again >= 3 && again <= 5, "polls in 4 s at rest again: " + again);
+        assert.equal(await polls(4000), 0, "polls in 4 s at rest again");
 
         // A line the status's feed has and the poll has not brought yet.
         const seq = feed.push({ say: "Radio check.", priority: "urgent", clip: "green_flag", source: "spotter" });
@@ -155,8 +161,7 @@ describe("the radio poll at rest", () => {
         await runSteps(page, 700, 100);
         assert.equal(await page.evaluate(() => spokenSeq), seq, "the line brought within a status round");
         await runSteps(page, 8000, 100);
-        const quiet = await polls(4000);
-        assert.ok(quiet >= 3 && quiet <= 5, "polls in 4 s once the line is gone: " + quiet);
+        assert.equal(await polls(4000), 0, "polls in 4 s once the line is gone");
 
         live = { games: [], radio: [{ seq, say: "Radio check." }], f1: { connected: true, in_session: false } };
         await runSteps(page, 600, 100);
@@ -165,7 +170,7 @@ describe("the radio poll at rest", () => {
 
         live = { games: [], radio: [{ seq, say: "Radio check." }] };
         await runSteps(page, 6000, 100);
-        assert.ok((await polls(4000)) <= 5, "at rest once the game is gone");
+        assert.equal(await polls(4000), 0, "at rest once the game is gone");
         await page.click("#radio-test");
         const tested = await polls(1000);
         assert.ok(tested >= 8, "polls in 1 s after Test radio: " + tested);
