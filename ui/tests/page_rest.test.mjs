@@ -122,6 +122,38 @@ const pttHook = `(() => {
   } };
 })()`;
 
+describe("the ring's halo", () => {
+  test("breathes every 2.6 s in six frames, each drawn once", LIMIT, async () => {
+    const p = await playerPage(suite.chrome.browser, suite.bridge.origin);
+    const { page } = p;
+    try {
+      // The page's clock stands still: no status round comes to redraw the ring.
+      const frames = await page.evaluate(() => {
+        document.querySelector(".ring").className = "ring ok";
+        const halo = document.querySelector(".ring-halo");
+        const [breath] = halo.getAnimations();
+        breath.pause();
+        // The animation's own clock, sampled every 10 ms over two breaths.
+        const seen = [];
+        for (let t = 0; t < 5200; t += 10) {
+          breath.currentTime = t;
+          const style = getComputedStyle(halo);
+          const frame = style.opacity + " " + style.transform;
+          if (seen[seen.length - 1] !== frame) seen.push(frame);
+        }
+        return { period: breath.effect.getComputedTiming().duration, seen };
+      });
+      assert.equal(frames.period, 2600);
+      // Six in each breath, the last of the first being the first of the next.
+      assert.equal(frames.seen.length, 12 + 1, frames.seen.join(" | "));
+      assert.equal(frames.seen[0], frames.seen[6]);
+      assert.notEqual(frames.seen[0], frames.seen[3]);
+    } finally {
+      await p.close();
+    }
+  });
+});
+
 describe("the radio poll at rest", () => {
   test("no game: none while shown, once a second hidden; a press, a line the status shows, a game seen or Test " +
     "radio bring back 100 ms",
