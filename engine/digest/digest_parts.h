@@ -226,10 +226,12 @@ struct TrailPoint {
 
 // A car's trail, oldest first. It counts the neighbouring samples whose
 // progress does not rise (a NaN among them), so that a lookup on a trail that
-// only rises, the usual case, can search by halves.
+// only rises, the usual case, can search by halves. The same for the times
+// (`time_falls`): a clock that went back leaves a trail to be walked.
 struct Trail {
   base::RingQueue<TrailPoint> points;
   std::size_t falls = 0;
+  std::size_t time_falls = 0;
 
   std::size_t size() const { return points.size(); }
   bool empty() const { return points.empty(); }
@@ -239,15 +241,18 @@ struct Trail {
 
   void push_back(TrailPoint p) {
     if (!points.empty() && !(p.progress >= points.back().progress)) ++falls;
+    if (!points.empty() && !(p.at >= points.back().at)) ++time_falls;
     points.push_back(p);
   }
   void pop_front() {
     if (points.size() >= 2 && !(points[1].progress >= points[0].progress)) --falls;
+    if (points.size() >= 2 && !(points[1].at >= points[0].at)) --time_falls;
     points.pop_front();
   }
   void clear() {
     points.clear();
     falls = 0;
+    time_falls = 0;
   }
 
   bool operator==(const Trail&) const = default;

@@ -167,6 +167,26 @@ TEST(digest_trail_time_at, answers_as_the_walk_from_the_oldest_pair) {
   EXPECT_EQ(digest_trail_time_at(state, 1, std::nan("")), std::nullopt);
 }
 
+// A clock that went back (or a NaN time) is counted while it is in the
+// trail, so the readers that search its times by halves walk it instead.
+TEST(digest_trail, counts_the_times_that_do_not_rise) {
+  Trail trail;
+  for (const double at : {1.0, 2.0, 2.0, 3.0}) trail.push_back({at, at});
+  EXPECT_EQ(trail.time_falls, 0u);
+  trail.push_back({2.5, 3.5});  // the clock went back
+  trail.push_back({std::nan(""), 3.6});
+  trail.push_back({4.0, 3.7});  // after a NaN, also no rise
+  EXPECT_EQ(trail.time_falls, 3u);
+  while (trail.size() > 2) trail.pop_front();
+  EXPECT_EQ(trail.time_falls, 1u);  // NaN, then 4: still no rise
+  trail.pop_front();
+  EXPECT_EQ(trail.time_falls, 0u);
+  trail.push_back({1.0, 4.0});
+  EXPECT_EQ(trail.time_falls, 1u);
+  trail.clear();
+  EXPECT_EQ(trail.time_falls, 0u);
+}
+
 // The player P5, the other car P4 just ahead with a confirmed off 5 s ago;
 // the game gives the player 1.0 s behind it.
 struct ReconcileFixture : GapFixture {
