@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -157,6 +158,20 @@ struct PlaceSample {
   std::uint8_t class_place = 0;
 
   bool operator==(const PlaceSample&) const = default;
+};
+
+// The race place ring's samples of the 10 s up to a tick, as the tick read
+// them once for the gap readers that ask of them several times a step. It
+// stands for the ring while the ring holds `ring_size` samples and the
+// digest's clock is still `at`; otherwise the ring is read again.
+struct RecentPlaces {
+  std::optional<double> at;  // the tick's time; none until a tick noted it
+  std::size_t ring_size = 0;
+  bool any = false;         // a sample within the 10 s
+  std::uint8_t newest = 0;  // the newest sample's place
+  bool mixed = false;       // another place among them
+
+  bool operator==(const RecentPlaces&) const = default;
 };
 
 struct DeltaSample {

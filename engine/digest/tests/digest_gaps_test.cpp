@@ -255,6 +255,41 @@ TEST(digest_reconciled_gap, the_game_wins_after_something_recent) {
   }
 }
 
+// The tick notes the race place ring's last 10 s once; the readers then
+// answer from the note as from the ring itself, and read the ring again once
+// it or the clock moved past the note.
+TEST(digest_reconciled_gap, the_noted_places_answer_as_the_ring) {
+  struct Row {
+    std::vector<PlaceSample> ring;
+    std::uint8_t class_place;
+  };
+  const std::vector<Row> rows = {
+      {{}, 3},
+      {{{995, 3}}, 3},
+      {{{995, 4}}, 3},
+      {{{989, 4}, {990, 3}, {999, 3}}, 3},   // the other place 11 s ago
+      {{{991, 4}, {995, 3}, {999, 3}}, 3},   // two places within the 10 s
+      {{{991, 3}, {995, 4}, {999, 4}}, 4},
+      {{{991, 4}, {995, 4}, {999, 4}}, 3},   // one place, not the car's
+      {{{995, 3}, {std::nan(""), 4}}, 3},    // a NaN time ends the walk
+      {{{999, 3}, {992, 4}, {995, 3}}, 3},   // a clock that went back
+  };
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    ReconcileFixture f(1.4);
+    f.state.rival_offs_confirmed[1].last_at = 970;  // no recent off
+    f.me.class_place = rows[r].class_place;
+    for (const PlaceSample& sample : rows[r].ring) f.state.race_place_ring.push_back(sample);
+    const Gap walked = digest_reconciled_gap(f.state, f.me, f.rival, kShortLapM);
+    digest_recent_places_note(f.state);
+    const Gap noted = digest_reconciled_gap(f.state, f.me, f.rival, kShortLapM);
+    EXPECT_EQ(noted.kind, walked.kind) << r;
+    EXPECT_EQ(noted.value, walked.value) << r;
+    // A sample the note has not seen: the ring is read again.
+    f.state.race_place_ring.push_back({1000, static_cast<std::uint8_t>(rows[r].class_place + 1)});
+    expect_gap(digest_reconciled_gap(f.state, f.me, f.rival, kShortLapM), kGapNone, 1.0);
+  }
+}
+
 // A rival 3 s ahead whose gap samples give a rate a minute from the oldest
 // rule (no lap of the player's kept yet).
 struct TrendFixture : GapFixture {
