@@ -267,12 +267,12 @@ TEST(digest_reconciled_gap, the_noted_places_answer_as_the_ring) {
       {{}, 3},
       {{{995, 3}}, 3},
       {{{995, 4}}, 3},
-      {{{989, 4}, {990, 3}, {999, 3}}, 3},   // the other place 11 s ago
-      {{{991, 4}, {995, 3}, {999, 3}}, 3},   // two places within the 10 s
+      {{{989, 4}, {990, 3}, {999, 3}}, 3},  // the other place 11 s ago
+      {{{991, 4}, {995, 3}, {999, 3}}, 3},  // two places within the 10 s
       {{{991, 3}, {995, 4}, {999, 4}}, 4},
-      {{{991, 4}, {995, 4}, {999, 4}}, 3},   // one place, not the car's
-      {{{995, 3}, {std::nan(""), 4}}, 3},    // a NaN time ends the walk
-      {{{999, 3}, {992, 4}, {995, 3}}, 3},   // a clock that went back
+      {{{991, 4}, {995, 4}, {999, 4}}, 3},  // one place, not the car's
+      {{{995, 3}, {std::nan(""), 4}}, 3},   // a NaN time ends the walk
+      {{{999, 3}, {992, 4}, {995, 3}}, 3},  // a clock that went back
   };
   for (std::size_t r = 0; r < rows.size(); ++r) {
     ReconcileFixture f(1.4);
