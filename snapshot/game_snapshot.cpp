@@ -22,8 +22,18 @@ std::optional<std::int32_t> f1_session_number(std::uint8_t type) {
 }  // namespace
 
 const CarSnapshot* player_car(const GameSnapshot& snapshot) {
-  for (const CarSnapshot& car : snapshot.cars) {
-    if (car.is_player) return &car;
+  // Asked some thirty times a step, mostly past much of the field: four cars
+  // a turn of the loop spend fewer steps on the loop than on the cars.
+  const CarSnapshot* car = snapshot.cars.data();
+  const CarSnapshot* const end = car + snapshot.cars.size();
+  for (; end - car >= 4; car += 4) {
+    if (car[0].is_player) return car;
+    if (car[1].is_player) return car + 1;
+    if (car[2].is_player) return car + 2;
+    if (car[3].is_player) return car + 3;
+  }
+  for (; car != end; ++car) {
+    if (car->is_player) return car;
   }
   return nullptr;
 }

@@ -15,21 +15,44 @@ constexpr double kRecentS = 20;       // an off this recent may have upset the t
 constexpr double kPlaceRecentS = 10;  // a place change this recent, likewise
 constexpr double kGameDisagreeS = 0.2;
 
+// The ring's samples from the newest back to the first older than 10 s.
+RecentPlaces recent_places_of(const base::RingQueue<PlaceSample>& ring, double now) {
+  RecentPlaces out;
+  out.at = now;
+  out.ring_size = ring.size();
+  for (std::size_t i = ring.size(); i-- > 0;) {
+    if (!(now - ring[i].at <= kPlaceRecentS)) break;
+    if (!out.any) {
+      out.any = true;
+      out.newest = ring[i].class_place;
+    } else if (ring[i].class_place != out.newest) {
+      out.mixed = true;
+      break;
+    }
+  }
+  return out;
+}
+
 bool something_recent(const DigestState& state, const snapshot::CarSnapshot& me,
                       std::int32_t other_id) {
   const double now = state.last_tick_at;
   const auto off = state.rival_offs_confirmed.find(other_id);
   if (off != state.rival_offs_confirmed.end() && now - off->second.last_at < kRecentS) return true;
   if (state.last_off && now - state.last_off->last_at < kRecentS) return true;
-  const base::RingQueue<PlaceSample>& ring = state.race_place_ring;
-  for (std::size_t i = ring.size(); i-- > 0;) {
-    if (!(now - ring[i].at <= kPlaceRecentS)) break;
-    if (ring[i].class_place != me.class_place) return true;
-  }
-  return false;
+  // A place of the last 10 s other than the car's own: with two places
+  // among them one surely is.
+  const RecentPlaces& noted = state.recent_places;
+  const RecentPlaces places = noted.at == now && noted.ring_size == state.race_place_ring.size()
+                                  ? noted
+                                  : recent_places_of(state.race_place_ring, now);
+  return places.mixed || (places.any && places.newest != me.class_place);
 }
 
 }  // namespace
+
+void digest_recent_places_note(DigestState& state) {
+  state.recent_places = recent_places_of(state.race_place_ring, state.last_tick_at);
+}
 
 double lap_divisor(double lap_m) { return lap_m > 1 ? lap_m : 1.0; }
 

@@ -36,6 +36,11 @@ struct Gap {
 // counting as 1 m.
 double lap_divisor(double lap_m);
 
+// Notes what the race place ring's last 10 s hold at `last_tick_at`
+// (state.recent_places), which the gap readers then read instead of the
+// ring; the tick calls it once the ring is up to date.
+void digest_recent_places_note(DigestState& state);
+
 // Laps completed plus the fraction of the lap in progress.
 double car_progress(const snapshot::CarSnapshot& car, double lap_m);
 

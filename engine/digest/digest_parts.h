@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -159,6 +160,20 @@ struct PlaceSample {
   bool operator==(const PlaceSample&) const = default;
 };
 
+// The race place ring's samples of the 10 s up to a tick, as the tick read
+// them once for the gap readers that ask of them several times a step. It
+// stands for the ring while the ring holds `ring_size` samples and the
+// digest's clock is still `at`; otherwise the ring is read again.
+struct RecentPlaces {
+  std::optional<double> at;  // the tick's time; none until a tick noted it
+  std::size_t ring_size = 0;
+  bool any = false;         // a sample within the 10 s
+  std::uint8_t newest = 0;  // the newest sample's place
+  bool mixed = false;       // another place among them
+
+  bool operator==(const RecentPlaces&) const = default;
+};
+
 struct DeltaSample {
   double at = 0;
   std::int16_t lap = 0;
@@ -226,10 +241,12 @@ struct TrailPoint {
 
 // A car's trail, oldest first. It counts the neighbouring samples whose
 // progress does not rise (a NaN among them), so that a lookup on a trail that
-// only rises, the usual case, can search by halves.
+// only rises, the usual case, can search by halves. The same for the times
+// (`time_falls`): a clock that went back leaves a trail to be walked.
 struct Trail {
   base::RingQueue<TrailPoint> points;
   std::size_t falls = 0;
+  std::size_t time_falls = 0;
 
   std::size_t size() const { return points.size(); }
   bool empty() const { return points.empty(); }
@@ -239,15 +256,18 @@ struct Trail {
 
   void push_back(TrailPoint p) {
     if (!points.empty() && !(p.progress >= points.back().progress)) ++falls;
+    if (!points.empty() && !(p.at >= points.back().at)) ++time_falls;
     points.push_back(p);
   }
   void pop_front() {
     if (points.size() >= 2 && !(points[1].progress >= points[0].progress)) --falls;
+    if (points.size() >= 2 && !(points[1].at >= points[0].at)) --time_falls;
     points.pop_front();
   }
   void clear() {
     points.clear();
     falls = 0;
+    time_falls = 0;
   }
 
   bool operator==(const Trail&) const = default;

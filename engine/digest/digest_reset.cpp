@@ -29,6 +29,7 @@ void digest_rewind(DigestState& state) {
   state.trails.clear();
   state.delta_ring.clear();
   state.race_place_ring.clear();
+  state.recent_places = RecentPlaces{};
   state.place_ring.clear();
   state.last_hit_at.reset();
   state.last_off.reset();

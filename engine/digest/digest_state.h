@@ -97,6 +97,7 @@ struct DigestState {
   std::deque<double> recent_laps;  // oldest first, at most kRecentLapsKept
   std::deque<RecentLapMark> recent_lap_marks;
   base::RingQueue<PlaceSample> race_place_ring;  // the last 90 s of the race
+  RecentPlaces recent_places;                    // of race_place_ring, noted by the tick
   PitLossLearner running_cars;
   std::vector<double> run_laps;
   std::vector<CornerPass> history_items;

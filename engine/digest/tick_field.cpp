@@ -189,10 +189,26 @@ bool lost_time(const DigestState& state, std::int32_t id) {
   if (found == state.trails.end() || found->second.empty()) return false;
   const Trail& trail = found->second;
   const TrailPoint& newest = trail.back();
-  // The trail's times only grow, so the oldest sample within 10 s is found
-  // walking back from the newest.
+  // The oldest sample of the run within 10 s that ends at the newest: found
+  // by halves while the times only grow (they then all lie in that run, and
+  // the 10 s of a 10 Hz trail are a hundred samples), else walking back.
+  const auto within = [&](std::size_t i) { return newest.at - trail[i].at <= 10; };
   const TrailPoint* oldest = &newest;
-  for (std::size_t i = trail.size(); i-- > 0 && newest.at - trail[i].at <= 10;) oldest = &trail[i];
+  if (trail.time_falls == 0) {
+    std::size_t lo = 0;
+    std::size_t hi = trail.size();
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (within(mid)) {
+        hi = mid;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    if (lo < trail.size()) oldest = &trail[lo];
+  } else {
+    for (std::size_t i = trail.size(); i-- > 0 && within(i);) oldest = &trail[i];
+  }
   const std::optional<double> then_newest = digest_trail_time_at(state, id, newest.progress - 1);
   if (!then_newest) return false;
   const std::optional<double> then_oldest = digest_trail_time_at(state, id, oldest->progress - 1);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/numbers.h"
+#include "engine/digest/digest_gaps.h"
 #include "engine/digest/digest_state.h"
 #include "engine/features/feature_registry.h"
 #include "engine/verdicts/corner_lookups.h"
@@ -85,6 +86,7 @@ void tick_race_place_ring(DigestState& state, const TickView& v) {
     state.race_green_since.reset();
   }
   drop_older(state.race_place_ring, v.t, kRacePlacesKeptS);
+  digest_recent_places_note(state);
 }
 
 void tick_impact_readings(DigestState& state, const TickView& v) {

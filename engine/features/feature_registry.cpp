@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <variant>
 
 #include "base/resources.h"
 #include "engine/features/internal/embedded_table.h"
@@ -88,9 +89,22 @@ FeatureRegistry::FeatureRegistry(const FeatureTable& t, FeatureEnv e)
 
 namespace {
 
-bool row_on(const FeatureRegistry& registry, std::size_t row) {
+// A row the fast path of row_on leaves: the value is found and judged.
+[[gnu::noinline]] bool row_value_on(const FeatureRegistry& registry, std::size_t row) {
   const Feature& found = registry.table->rows[row];
   return with_value(registry, row, [&found](const Value& v) { return feature_value_on(found, v); });
+}
+
+bool row_on(const FeatureRegistry& registry, std::size_t row) {
+  const Feature& found = registry.table->rows[row];
+  // Nearly every switch asked is a bool row the environment leaves alone: its
+  // flag, else its default, answers without a value made for the question.
+  if (found.kind == FeatureKind::boolean && registry.env_by_row[row] == nullptr) {
+    const std::int8_t flag = registry.flags_now[row].load(std::memory_order_acquire);
+    if (flag >= 0) return flag == 1;
+    if (const bool* on = std::get_if<bool>(&found.default_value)) return *on;
+  }
+  return row_value_on(registry, row);
 }
 
 }  // namespace
@@ -215,29 +229,44 @@ std::string feature_overrides_installed_version(const FeatureRegistry& registry)
   return registry.installed.set.version;
 }
 
+namespace {
+
+// The names asked for are mostly literals, asked on every step: the row of
+// one is kept by where its bytes lie, and the name is still compared with
+// the row's, so bytes that moved or changed are looked up again.
+struct SeenName {
+  const char* data = nullptr;
+  std::size_t size = 0;
+  std::size_t row = 0;
+};
+
+// The row of a name its slot does not hold, which then holds it; none for a
+// name that is no row.
+[[gnu::noinline]] std::optional<std::size_t> seen_row_find(const FeatureRegistry& registry,
+                                                           SeenName& slot, std::string_view name) {
+  const auto it = registry.table->index.find(name);
+  if (it == registry.table->index.end()) return std::nullopt;
+  slot = SeenName{name.data(), name.size(), it->second};
+  return it->second;
+}
+
+}  // namespace
+
 bool feature_on(std::string_view name) {
-  // The names asked for are mostly literals, asked on every step: the row of
-  // one is kept by where its bytes lie, and the name is still compared with
-  // the row's, so bytes that moved or changed are looked up again.
-  struct Seen {
-    const char* data = nullptr;
-    std::size_t size = 0;
-    std::size_t row = 0;
-  };
   // Literals lie packed together: the address is mixed so that neighbours
-  // spread over the slots.
-  constexpr int kSeenBits = 8;
-  thread_local std::array<Seen, std::size_t{1} << kSeenBits> seen{};
+  // spread over the slots. The program asks a few hundred names; with
+  // fewer slots two of them asked in the same step took each other's.
+  constexpr int kSeenBits = 11;
+  thread_local std::array<SeenName, std::size_t{1} << kSeenBits> seen{};
   const FeatureRegistry& registry = program_registry();
   const std::uint64_t at = reinterpret_cast<std::uintptr_t>(name.data()) + name.size();
-  Seen& slot = seen[(at * 0x9E3779B97F4A7C15ULL) >> (64 - kSeenBits)];
+  SeenName& slot = seen[(at * 0x9E3779B97F4A7C15ULL) >> (64 - kSeenBits)];
   std::size_t row = slot.row;
   if (slot.data == nullptr || slot.data != name.data() || slot.size != name.size() ||
       registry.table->rows[row].name != name) {
-    const auto it = registry.table->index.find(name);
-    if (it == registry.table->index.end()) return false;
-    row = it->second;
-    slot = Seen{name.data(), name.size(), row};
+    const std::optional<std::size_t> found = seen_row_find(registry, slot, name);
+    if (!found) return false;
+    row = *found;
   }
   return row_on(registry, row);
 }

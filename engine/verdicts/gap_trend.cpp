@@ -74,8 +74,23 @@ std::optional<double> rate_over_a_lap(const GapSamples& samples, double lap_s) {
   return std::nullopt;
 }
 
-std::optional<double> rate_from_trend(const GapSamples& samples, double lap_s) {
-  const std::optional<GapTrend> trend = verdict_gap_trend(samples, lap_s);
+std::span<const GapPair> view(const GapPairsOfLap& pairs) {
+  return {pairs.items.data(), pairs.size};
+}
+
+GapPairsOfLap pairs_of(const GapSamples& samples, double lap_s) {
+  GapPairsOfLap pairs;
+  if (samples.empty()) return pairs;
+  const double newest_s = samples.back().time_s;
+  const double sign = newest_sign(samples);
+  for (int k = 0; k < static_cast<int>(pairs.items.size()); ++k) {
+    const GapSample* s = nearest_sample(samples, newest_s - k * lap_s);
+    if (s != nullptr) pairs.items[pairs.size++] = GapPair{static_cast<double>(k), sign * s->gap_s};
+  }
+  return pairs;
+}
+
+std::optional<double> rate_of_trend(const std::optional<GapTrend>& trend, double lap_s) {
   if (!trend) return std::nullopt;
   double rate = 0;
   if (trend->lo > 0.1 || trend->hi < -0.1) {
@@ -88,37 +103,23 @@ std::optional<double> rate_from_trend(const GapSamples& samples, double lap_s) {
   return base::round_half_away(rate * 60.0 / lap_s, 1);
 }
 
-// gap_pairs in a fixed list: they are at most five, and the rival facts ask
-// for them several times a car on every call.
-struct Pairs {
-  std::array<GapPair, 5> items{};
-  std::size_t size = 0;
-
-  std::span<const GapPair> view() const { return {items.data(), size}; }
-};
-
-Pairs pairs_of(const GapSamples& samples, double lap_s) {
-  Pairs pairs;
-  if (samples.empty()) return pairs;
-  const double newest_s = samples.back().time_s;
-  const double sign = newest_sign(samples);
-  for (int k = 0; k < static_cast<int>(pairs.items.size()); ++k) {
-    const GapSample* s = nearest_sample(samples, newest_s - k * lap_s);
-    if (s != nullptr) pairs.items[pairs.size++] = GapPair{static_cast<double>(k), sign * s->gap_s};
-  }
-  return pairs;
-}
-
 }  // namespace
 
 std::vector<GapPair> gap_pairs(const GapSamples& samples, double lap_s) {
-  const Pairs pairs = pairs_of(samples, lap_s);
-  return {pairs.view().begin(), pairs.view().end()};
+  const GapPairsOfLap pairs = pairs_of(samples, lap_s);
+  return {view(pairs).begin(), view(pairs).end()};
+}
+
+GapPairsOfLap gap_pairs_of_lap(const GapSamples& samples, double lap_s) {
+  return pairs_of(samples, lap_s);
 }
 
 std::optional<GapTrend> verdict_gap_trend(const GapSamples& samples, double lap_s) {
-  const Pairs found = pairs_of(samples, lap_s);
-  const std::span<const GapPair> pairs = found.view();
+  return verdict_gap_trend(pairs_of(samples, lap_s));
+}
+
+std::optional<GapTrend> verdict_gap_trend(const GapPairsOfLap& found) {
+  const std::span<const GapPair> pairs = view(found);
   if (pairs.size() < 3) return std::nullopt;
   // Every two of at most five pairs: ten slopes.
   std::array<double, 10> slope_items{};
@@ -139,19 +140,42 @@ std::optional<GapTrend> verdict_gap_trend(const GapSamples& samples, double lap_
   return trend;
 }
 
-std::optional<double> digest_gap_trend_per_min(std::optional<double> newest_lap_s,
-                                               const GapSamples& samples) {
+namespace {
+
+// `pairs` gives the samples' pairs for `newest_lap_s`, made only when the
+// trend reads them.
+template <class PairsAtNewest>
+std::optional<double> trend_per_min(std::optional<double> newest_lap_s, const GapSamples& samples,
+                                    PairsAtNewest pairs) {
   if (samples.empty()) return std::nullopt;
   if (feature_on("sk.gap_per_lap") && newest_lap_s && *newest_lap_s > 20.0) {
-    if (feature_on("sk.gap_interval")) return rate_from_trend(samples, *newest_lap_s);
+    if (feature_on("sk.gap_interval"))
+      return rate_of_trend(verdict_gap_trend(pairs()), *newest_lap_s);
     return rate_over_a_lap(samples, *newest_lap_s);
   }
   return rate_from_oldest(samples);
 }
 
+}  // namespace
+
+std::optional<double> digest_gap_trend_per_min(std::optional<double> newest_lap_s,
+                                               const GapSamples& samples) {
+  return trend_per_min(newest_lap_s, samples, [&] { return pairs_of(samples, *newest_lap_s); });
+}
+
+std::optional<double> digest_gap_trend_per_min(std::optional<double> newest_lap_s,
+                                               const GapSamples& samples,
+                                               const GapPairsOfLap& pairs_at_newest) {
+  return trend_per_min(newest_lap_s, samples,
+                       [&]() -> const GapPairsOfLap& { return pairs_at_newest; });
+}
+
 std::optional<GapChange> digest_gap_pairs_lap_ago(const GapSamples& samples, double lap_s) {
-  const Pairs found = pairs_of(samples, lap_s);
-  const std::span<const GapPair> pairs = found.view();
+  return digest_gap_pairs_lap_ago(pairs_of(samples, lap_s));
+}
+
+std::optional<GapChange> digest_gap_pairs_lap_ago(const GapPairsOfLap& found) {
+  const std::span<const GapPair> pairs = view(found);
   // A pair at or past zero: the car changed sides in between.
   for (const GapPair& p : pairs) {
     if (!(p.gap_s > 0)) return std::nullopt;

@@ -176,8 +176,19 @@ void rival(const RivalContext& c, const CarSnapshot& car) {
   // The samples' rate a minute, read by the trend word and the closing
   // facts below: worked out once, at the first of them that needs it.
   std::optional<std::optional<double>> rate_once;
+  // The samples' pairs a lap apart, read by the rate, the change and the
+  // catch range alike: taken once, when the newest lap reads them at all.
+  std::optional<GapPairsOfLap> pairs_once;
+  const auto pairs_now = [&]() -> const GapPairsOfLap& {
+    if (!pairs_once) pairs_once = gap_pairs_of_lap(*samples, *c.newest_lap);
+    return *pairs_once;
+  };
   const auto rate_now = [&]() {
-    if (!rate_once) rate_once = digest_gap_trend_per_min(newest_recent_lap(digest), *samples);
+    if (!rate_once) {
+      // The newest lap is the digest's whenever it is given.
+      rate_once = c.newest_lap ? digest_gap_trend_per_min(c.newest_lap, *samples, pairs_now())
+                               : digest_gap_trend_per_min(newest_recent_lap(digest), *samples);
+    }
     return *rate_once;
   };
 
@@ -200,7 +211,7 @@ void rival(const RivalContext& c, const CarSnapshot& car) {
   const bool held = c.on.rate_no_loss && hold != digest.gap_holds.end() && hold->second.fresh;
 
   if (c.newest_lap && samples != nullptr) {
-    if (const auto change = digest_gap_pairs_lap_ago(*samples, *c.newest_lap);
+    if (const auto change = digest_gap_pairs_lap_ago(pairs_now());
         change && c.on.gap_change && !held) {
       fact_fixed(facts, key.gap_change, std::fabs(change->change_s), 1);
       fact_whole(facts, key.gap_laps, change->laps);
@@ -221,7 +232,7 @@ void rival(const RivalContext& c, const CarSnapshot& car) {
   }
 
   if (c.on.catch_range && close && c.reference_lap && !held && c.newest_lap && samples != nullptr) {
-    if (const auto band = verdict_gap_trend(*samples, *c.newest_lap);
+    if (const auto band = verdict_gap_trend(pairs_now());
         band && (band->lo > kClearBandS || band->hi < -kClearBandS)) {
       const double fast = -band->lo;
       const double slow = -band->hi;

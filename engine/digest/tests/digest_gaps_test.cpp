@@ -167,6 +167,26 @@ TEST(digest_trail_time_at, answers_as_the_walk_from_the_oldest_pair) {
   EXPECT_EQ(digest_trail_time_at(state, 1, std::nan("")), std::nullopt);
 }
 
+// A clock that went back (or a NaN time) is counted while it is in the
+// trail, so the readers that search its times by halves walk it instead.
+TEST(digest_trail, counts_the_times_that_do_not_rise) {
+  Trail trail;
+  for (const double at : {1.0, 2.0, 2.0, 3.0}) trail.push_back({at, at});
+  EXPECT_EQ(trail.time_falls, 0u);
+  trail.push_back({2.5, 3.5});  // the clock went back
+  trail.push_back({std::nan(""), 3.6});
+  trail.push_back({4.0, 3.7});  // after a NaN, also no rise
+  EXPECT_EQ(trail.time_falls, 3u);
+  while (trail.size() > 2) trail.pop_front();
+  EXPECT_EQ(trail.time_falls, 1u);  // NaN, then 4: still no rise
+  trail.pop_front();
+  EXPECT_EQ(trail.time_falls, 0u);
+  trail.push_back({1.0, 4.0});
+  EXPECT_EQ(trail.time_falls, 1u);
+  trail.clear();
+  EXPECT_EQ(trail.time_falls, 0u);
+}
+
 // The player P5, the other car P4 just ahead with a confirmed off 5 s ago;
 // the game gives the player 1.0 s behind it.
 struct ReconcileFixture : GapFixture {
@@ -231,6 +251,41 @@ TEST(digest_reconciled_gap, the_game_wins_after_something_recent) {
     expect_gap(digest_reconciled_gap(f.state, f.me, f.rival, kShortLapM), kGapMeasured, 1.4);
     f.state.race_place_ring.push_back({991, 4});
     f.state.race_place_ring.push_back({995, 3});
+    expect_gap(digest_reconciled_gap(f.state, f.me, f.rival, kShortLapM), kGapNone, 1.0);
+  }
+}
+
+// The tick notes the race place ring's last 10 s once; the readers then
+// answer from the note as from the ring itself, and read the ring again once
+// it or the clock moved past the note.
+TEST(digest_reconciled_gap, the_noted_places_answer_as_the_ring) {
+  struct Row {
+    std::vector<PlaceSample> ring;
+    std::uint8_t class_place;
+  };
+  const std::vector<Row> rows = {
+      {{}, 3},
+      {{{995, 3}}, 3},
+      {{{995, 4}}, 3},
+      {{{989, 4}, {990, 3}, {999, 3}}, 3},  // the other place 11 s ago
+      {{{991, 4}, {995, 3}, {999, 3}}, 3},  // two places within the 10 s
+      {{{991, 3}, {995, 4}, {999, 4}}, 4},
+      {{{991, 4}, {995, 4}, {999, 4}}, 3},  // one place, not the car's
+      {{{995, 3}, {std::nan(""), 4}}, 3},   // a NaN time ends the walk
+      {{{999, 3}, {992, 4}, {995, 3}}, 3},  // a clock that went back
+  };
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    ReconcileFixture f(1.4);
+    f.state.rival_offs_confirmed[1].last_at = 970;  // no recent off
+    f.me.class_place = rows[r].class_place;
+    for (const PlaceSample& sample : rows[r].ring) f.state.race_place_ring.push_back(sample);
+    const Gap walked = digest_reconciled_gap(f.state, f.me, f.rival, kShortLapM);
+    digest_recent_places_note(f.state);
+    const Gap noted = digest_reconciled_gap(f.state, f.me, f.rival, kShortLapM);
+    EXPECT_EQ(noted.kind, walked.kind) << r;
+    EXPECT_EQ(noted.value, walked.value) << r;
+    // A sample the note has not seen: the ring is read again.
+    f.state.race_place_ring.push_back({1000, static_cast<std::uint8_t>(rows[r].class_place + 1)});
     expect_gap(digest_reconciled_gap(f.state, f.me, f.rival, kShortLapM), kGapNone, 1.0);
   }
 }

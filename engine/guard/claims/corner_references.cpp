@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -126,14 +127,25 @@ CornerFix claims_corner_fix_line(std::string_view line) {
   if (!range || range->first > range->second || range->second - range->first >= kMostTurns)
     return corner;
   const bool plurals = feature_on("ptt.read_the_data");
+  // The names are made in place, in a list sized for them once.
+  const std::size_t per_turn = plurals ? 5 : 3;
+  corner.match_names.reserve(corner.match_names.size() +
+                             per_turn * (range->second - range->first + 1));
   for (std::uint64_t t = range->first; t <= range->second; ++t) {
-    const std::string n = std::to_string(t);
-    corner.match_names.push_back("curva " + n);
-    corner.match_names.push_back("turn " + n);
-    corner.match_names.push_back("t" + n);
+    std::array<char, 24> digits;
+    const char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), t).ptr;
+    const std::string_view n(digits.data(), static_cast<std::size_t>(end - digits.data()));
+    const auto add = [&](std::string_view lead) {
+      std::string& name = corner.match_names.emplace_back();
+      name.reserve(lead.size() + n.size());
+      name.append(lead).append(n);
+    };
+    add("curva ");
+    add("turn ");
+    add("t");
     if (plurals) {
-      corner.match_names.push_back("curvas " + n);
-      corner.match_names.push_back("turns " + n);
+      add("curvas ");
+      add("turns ");
     }
   }
   return corner;
