@@ -50,6 +50,17 @@ std::string last_component(const std::string& path_text) {
   return path.filename().string();
 }
 
+// The pages' reports of the radio lines, moved out of the live status (its
+// lock held by the caller).
+void page_reports_take(LiveStatus& s, std::vector<RadioPlayed>& played,
+                       std::vector<double>& dropped) {
+  played.assign(std::make_move_iterator(s.played_reports.begin()),
+                std::make_move_iterator(s.played_reports.end()));
+  s.played_reports.clear();
+  dropped.assign(s.dropped_reports.begin(), s.dropped_reports.end());
+  s.dropped_reports.clear();
+}
+
 // What the tick takes from the folder's question queue and the live status,
 // each under its own lock in turn: the finished questions, then the pages'
 // reports, the moment marks with their data and the talking flag at once.
@@ -65,11 +76,7 @@ EngineerTickInput gather_inputs(EngineerState& state, double t,
   SharedLiveStatus* status = status_of(state);
   if (!status) return input;
   status->with([&](LiveStatus& s) {
-    input.played.assign(std::make_move_iterator(s.played_reports.begin()),
-                        std::make_move_iterator(s.played_reports.end()));
-    s.played_reports.clear();
-    input.dropped.assign(s.dropped_reports.begin(), s.dropped_reports.end());
-    s.dropped_reports.clear();
+    page_reports_take(s, input.played, input.dropped);
     input.marks = s.moment_marks;
     s.moment_marks = 0;
     if (input.marks != 0) input.mark_data = moment_report_lines(s);
@@ -260,13 +267,7 @@ void collector_take_page_reports(EngineerState& state, double t) {
   if (!status) return;
   std::vector<RadioPlayed> played;
   std::vector<double> dropped;
-  status->with([&](LiveStatus& s) {
-    played.assign(std::make_move_iterator(s.played_reports.begin()),
-                  std::make_move_iterator(s.played_reports.end()));
-    s.played_reports.clear();
-    dropped.assign(s.dropped_reports.begin(), s.dropped_reports.end());
-    s.dropped_reports.clear();
-  });
+  status->with([&](LiveStatus& s) { page_reports_take(s, played, dropped); });
   radio_report_played(state, t, std::move(played));
   radio_report_dropped(state, t, std::move(dropped));
 }

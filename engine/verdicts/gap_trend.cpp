@@ -78,18 +78,6 @@ std::span<const GapPair> view(const GapPairsOfLap& pairs) {
   return {pairs.items.data(), pairs.size};
 }
 
-GapPairsOfLap pairs_of(const GapSamples& samples, double lap_s) {
-  GapPairsOfLap pairs;
-  if (samples.empty()) return pairs;
-  const double newest_s = samples.back().time_s;
-  const double sign = newest_sign(samples);
-  for (int k = 0; k < static_cast<int>(pairs.items.size()); ++k) {
-    const GapSample* s = nearest_sample(samples, newest_s - k * lap_s);
-    if (s != nullptr) pairs.items[pairs.size++] = GapPair{static_cast<double>(k), sign * s->gap_s};
-  }
-  return pairs;
-}
-
 std::optional<double> rate_of_trend(const std::optional<GapTrend>& trend, double lap_s) {
   if (!trend) return std::nullopt;
   double rate = 0;
@@ -105,17 +93,25 @@ std::optional<double> rate_of_trend(const std::optional<GapTrend>& trend, double
 
 }  // namespace
 
+GapPairsOfLap gap_pairs_of_lap(const GapSamples& samples, double lap_s) {
+  GapPairsOfLap pairs;
+  if (samples.empty()) return pairs;
+  const double newest_s = samples.back().time_s;
+  const double sign = newest_sign(samples);
+  for (int k = 0; k < static_cast<int>(pairs.items.size()); ++k) {
+    const GapSample* s = nearest_sample(samples, newest_s - k * lap_s);
+    if (s != nullptr) pairs.items[pairs.size++] = GapPair{static_cast<double>(k), sign * s->gap_s};
+  }
+  return pairs;
+}
+
 std::vector<GapPair> gap_pairs(const GapSamples& samples, double lap_s) {
-  const GapPairsOfLap pairs = pairs_of(samples, lap_s);
+  const GapPairsOfLap pairs = gap_pairs_of_lap(samples, lap_s);
   return {view(pairs).begin(), view(pairs).end()};
 }
 
-GapPairsOfLap gap_pairs_of_lap(const GapSamples& samples, double lap_s) {
-  return pairs_of(samples, lap_s);
-}
-
 std::optional<GapTrend> verdict_gap_trend(const GapSamples& samples, double lap_s) {
-  return verdict_gap_trend(pairs_of(samples, lap_s));
+  return verdict_gap_trend(gap_pairs_of_lap(samples, lap_s));
 }
 
 std::optional<GapTrend> verdict_gap_trend(const GapPairsOfLap& found) {
@@ -160,7 +156,8 @@ std::optional<double> trend_per_min(std::optional<double> newest_lap_s, const Ga
 
 std::optional<double> digest_gap_trend_per_min(std::optional<double> newest_lap_s,
                                                const GapSamples& samples) {
-  return trend_per_min(newest_lap_s, samples, [&] { return pairs_of(samples, *newest_lap_s); });
+  return trend_per_min(newest_lap_s, samples,
+                       [&] { return gap_pairs_of_lap(samples, *newest_lap_s); });
 }
 
 std::optional<double> digest_gap_trend_per_min(std::optional<double> newest_lap_s,
@@ -171,7 +168,7 @@ std::optional<double> digest_gap_trend_per_min(std::optional<double> newest_lap_
 }
 
 std::optional<GapChange> digest_gap_pairs_lap_ago(const GapSamples& samples, double lap_s) {
-  return digest_gap_pairs_lap_ago(pairs_of(samples, lap_s));
+  return digest_gap_pairs_lap_ago(gap_pairs_of_lap(samples, lap_s));
 }
 
 std::optional<GapChange> digest_gap_pairs_lap_ago(const GapPairsOfLap& found) {
