@@ -56,6 +56,13 @@ struct GtkState {
   std::map<std::string, std::unique_ptr<View>> views;
   // As long as the host: a closed view's signals may still be on their way.
   std::vector<std::unique_ptr<ViewRef>> refs;
+  // The script context the pages' messages come in, held: while nothing
+  // holds it, WebKit makes a new wrapper object for every message and frees
+  // it after the reply, a cost paid on every poll.
+  JSCContext* message_context = nullptr;
+  ~GtkState() {
+    if (message_context != nullptr) g_object_unref(message_context);
+  }
 };
 
 bool on_loop(const GtkState& s) { return std::this_thread::get_id() == s.loop_thread; }
@@ -182,6 +189,10 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   g_free(json);
 
   JSCContext* context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
+  if (s->message_context != context) {
+    if (s->message_context != nullptr) g_object_unref(s->message_context);
+    s->message_context = JSC_CONTEXT(g_object_ref(context));
+  }
   webkit_script_message_reply_ref(reply);
   // Settles once, on the loop's thread, from wherever the reply comes.
   auto answer = [s, context, reply](std::string envelope) {

@@ -45,10 +45,10 @@ export function draw(p) {
 }
 
 // Shown, the box polls five times a second; its window hidden (no game in
-// front), once a second, enough to keep up with the feed and the language,
-// and at once when it is shown again.
+// front), every 2 s, enough to keep up with the feed and the language, and
+// at once when it is shown again.
 export const POLL_MS = 200;
-export const POLL_HIDDEN_MS = 1000;
+export const POLL_HIDDEN_MS = 2000;
 var pollTimer = null;
 var polling = false;
 

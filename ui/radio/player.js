@@ -41,6 +41,11 @@ const RADIO_POLL_MS = 100;
 // its rounds slow down and the poll keeps this pace. A page action or a
 // press that may bring a line hurries it for a while.
 const RADIO_REST_POLL_MS = 1000;
+// Hidden (minimised), a session's lines are still heard: the poll takes half
+// the pace, each poll some 1 ms of processor over both processes, and a line
+// still starts within the radio's 250 ms. A press or a page action keeps the
+// full pace while it hurries the poll.
+const RADIO_HIDDEN_POLL_MS = 200;
 const RADIO_HURRY_MS = 5000;
 const RADIO_TEST_LEAD_MS = 15000;
 const RADIO_TEST_CLIPS = ["green_flag", "contact_damage", "slow_car_ahead", "pit_limiter"];
@@ -566,8 +571,14 @@ function radioTick() {
 }
 
 function radioRearm() {
-  if (radioLinesCanCome()) radioArm(RADIO_POLL_MS);
-  else if (pageHidden()) radioArm(RADIO_REST_POLL_MS);
+  const hidden = pageHidden();
+  if (!radioLinesCanCome()) {
+    if (hidden) radioArm(RADIO_REST_POLL_MS);
+  } else if (hidden && Date.now() >= radioHurryUntil) {
+    radioArm(RADIO_HIDDEN_POLL_MS);
+  } else {
+    radioArm(RADIO_POLL_MS);
+  }
 }
 
 export function radioHurry() {

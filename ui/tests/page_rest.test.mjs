@@ -33,7 +33,8 @@ async function runSteps(page, ms, step) {
 }
 
 describe("the main page while hidden", () => {
-  test("status rounds slow to one in 2 s, motion stops, the radio keeps its pace in a session; shown, a round at once",
+  test("status rounds slow to one in 2 s, motion stops, the radio polls at half its pace in a session; shown, a round " +
+    "at once and the full pace",
     LIMIT, async () => {
       const p = await playerPage(suite.chrome.browser, suite.bridge.origin, {}, { init: hiddenSwitch });
       const { page, native } = p;
@@ -54,7 +55,7 @@ describe("the main page while hidden", () => {
         const hidden = native.count("status") - status;
         assert.ok(hidden >= 1 && hidden <= 3, "rounds in 4 s hidden: " + hidden);
         const polls = native.count("radio_since") - radio;
-        assert.ok(polls >= 30, "radio polls in 4 s hidden: " + polls);
+        assert.ok(polls >= 17 && polls <= 22, "radio polls in 4 s hidden: " + polls);
         assert.equal(await page.evaluate(() => getComputedStyle(document.querySelector(".ring-halo"))
           .animationPlayState), "paused");
 
@@ -64,6 +65,11 @@ describe("the main page while hidden", () => {
         assert.equal(await page.evaluate(() => document.documentElement.classList.contains("asleep")), false);
         assert.equal(await page.evaluate(() => getComputedStyle(document.querySelector(".ring-halo"))
           .animationPlayState), "running");
+        await runSteps(page, 300, 100);
+        const shownRadio = native.count("radio_since");
+        await runSteps(page, 2000, 100);
+        const shownPolls = native.count("radio_since") - shownRadio;
+        assert.ok(shownPolls >= 17, "radio polls in 2 s shown again: " + shownPolls);
       } finally {
         await p.close();
       }
@@ -213,7 +219,7 @@ describe("the radio poll at rest", () => {
 });
 
 describe("the box's page", () => {
-  test("an unchanged poll touches nothing; hidden it polls once a second, shown again at once", LIMIT, async () => {
+  test("an unchanged poll touches nothing; hidden it polls every 2 s, shown again at once", LIMIT, async () => {
     const native = fakeNative({
       overlay_poll: { show: true, place: "right", engineer_on: true, listening: false, ui_language: "en", lines: [] },
     });
@@ -241,7 +247,7 @@ describe("the box's page", () => {
       polls = native.count("overlay_poll");
       await runSteps(page, 4000, 200);
       const hidden = native.count("overlay_poll") - polls;
-      assert.ok(hidden >= 3 && hidden <= 5, "polls in 4 s hidden: " + hidden);
+      assert.ok(hidden >= 1 && hidden <= 3, "polls in 4 s hidden: " + hidden);
       polls = native.count("overlay_poll");
       await page.evaluate(() => __setHidden(false));
       await realDelay(200);
