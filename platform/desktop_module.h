@@ -62,7 +62,10 @@ base::Result<const DesktopTable*> desktop_module();
 // kept. WebKit's own allocator hands its free memory back to the system on a
 // timer, ten times a second in each of the program's and the page's
 // processes for as long as a page keeps working, which at rest cost more
-// than the pages' own work; the C library's allocator does without.
+// than the pages' own work; the C library's allocator does without. The
+// pages' scripts are small and run a few times a second: the script engine's
+// first compiler serves them, and its optimising ones (with their code and
+// profiles, some 5 MiB in the page's process) stay off.
 void desktop_environment_prepare();
 
 }  // namespace wendivalo::platform

@@ -188,10 +188,10 @@ function engAiLabel(a, brain) {
   return t("radio.ai_down");
 }
 
-function engFeedRow(line) {
+function engFeedRow(line, seen) {
   const priority = line.priority ? " " + line.priority : "";
   const lost = lostOnPage(line);
-  return el("div", { class: "radio-line" + priority + (lost ? " lost" : "") },
+  return el("div", { class: "radio-line" + priority + (lost ? " lost" : "") + (seen ? " seen" : "") },
     el("span", { class: "radio-time" }, clock(line.t_s)),
     line.source === "brain" ? el("span", { class: "tag ai-tag" }, t("radio.ai_tag")) : null,
     el("span", { class: "radio-say" }, line.say === undefined || line.say === null ? "" : String(line.say)),
@@ -205,6 +205,9 @@ function pttErrorText(ptt) {
   if (ptt.changes !== pttErrorSeen.changes) pttErrorSeen = { changes: ptt.changes, until: Date.now() + 10000 };
   return Date.now() < pttErrorSeen.until ? t("radio.ptt_error", { error: ptt.error }) : null;
 }
+
+// The lines the feed shows now, by number.
+let feedShownSeqs = new Set();
 
 function renderRadioFeed(a) {
   const s = a.lmu || {};
@@ -244,7 +247,10 @@ function renderRadioFeed(a) {
     feed.replaceChildren(el("div", { class: "radio-empty" }, t(a.engineer_on ? "radio.quiet" : "radio.press")));
     return;
   }
-  feed.replaceChildren(...shown.reverse().map(engFeedRow));
+  // A line the feed already showed comes back still: only a new one fades in.
+  const seen = feedShownSeqs;
+  feedShownSeqs = new Set(shown.map((line) => line.seq));
+  feed.replaceChildren(...shown.reverse().map((line) => engFeedRow(line, seen.has(line.seq))));
 }
 
 // The inside view's lap times: minutes, a colon and the seconds to a tenth

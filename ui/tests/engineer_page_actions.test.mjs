@@ -228,6 +228,27 @@ describe("radio card", () => {
     assert.deepEqual(await feed(), [["radio-empty", "Quiet for now. Lines show up here as they're said."]]);
   });
 
+  test("only a new line fades in, in three frames; the lines shown before stay still", LIMIT, async () => {
+    const reply = (seqs) => statusReply({ engineer_on: true }, lmuRace({ radio: seqs.map((n) => radioLine(n)) }));
+    await view.round(reply([11, 12]));
+    await view.round(reply([11, 12, 13]));
+    // Each row's fade sampled every 5 ms on its own clock: the frames it draws.
+    const frames = await view.page.evaluate(() => [...document.querySelectorAll("#radio-feed .radio-line")].map((row) => {
+      const [fade] = row.getAnimations();
+      if (!fade) return 0;
+      fade.pause();
+      const seen = [];
+      for (let t = 0; t < 250; t += 5) {
+        fade.currentTime = t;
+        const style = getComputedStyle(row);
+        const frame = style.opacity + " " + style.transform;
+        if (seen[seen.length - 1] !== frame) seen.push(frame);
+      }
+      return seen.length;
+    }));
+    assert.deepEqual(frames, [3, 0, 0]);
+  });
+
   test("the radio state names the AI's state, the listening button and a lost output", LIMIT, async () => {
     const state = () => view.page.evaluate(() => {
       const node = document.getElementById("radio-state");
