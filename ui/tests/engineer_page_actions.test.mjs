@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { enginePage, livePart, lmuRace, radioLine, statusReply } from "./engineer_page_support.mjs";
 import { LIMIT } from "./limits.mjs";
 import { pageSuite } from "./page_suite.mjs";
-import { deferred, realDelay, until } from "./page_support.mjs";
+import { animationFrames, deferred, realDelay, until } from "./page_support.mjs";
 import { mkdirSync } from "node:fs";
 import path from "node:path";
 import { shotsDir } from "./harness.mjs";
@@ -232,21 +232,9 @@ describe("radio card", () => {
     const reply = (seqs) => statusReply({ engineer_on: true }, lmuRace({ radio: seqs.map((n) => radioLine(n)) }));
     await view.round(reply([11, 12]));
     await view.round(reply([11, 12, 13]));
-    // Each row's fade sampled every 5 ms on its own clock: the frames it draws.
-    const frames = await view.page.evaluate(() => [...document.querySelectorAll("#radio-feed .radio-line")].map((row) => {
-      const [fade] = row.getAnimations();
-      if (!fade) return 0;
-      fade.pause();
-      const seen = [];
-      for (let t = 0; t < 250; t += 5) {
-        fade.currentTime = t;
-        const style = getComputedStyle(row);
-        const frame = style.opacity + " " + style.transform;
-        if (seen[seen.length - 1] !== frame) seen.push(frame);
-      }
-      return seen.length;
-    }));
-    assert.deepEqual(frames, [3, 0, 0]);
+    // Each row's fade on its own clock: the frames it draws.
+    const fades = await animationFrames(view.page, "#radio-feed .radio-line", 250, 5);
+    assert.deepEqual(fades.map((fade) => (fade ? fade.frames.length : 0)), [3, 0, 0]);
   });
 
   test("the radio state names the AI's state, the listening button and a lost output", LIMIT, async () => {

@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { fakeContext } from "./harness.mjs";
 import { LIMIT } from "./limits.mjs";
 import { pageSuite } from "./page_suite.mjs";
-import { fakeNative, realDelay, until } from "./page_support.mjs";
+import { animationFrames, fakeNative, realDelay, until } from "./page_support.mjs";
 import { playerPage, statusReply } from "./radio_player_support.mjs";
 
 const suite = pageSuite();
@@ -134,26 +134,14 @@ describe("the ring's halo", () => {
     const { page } = p;
     try {
       // The page's clock stands still: no status round comes to redraw the ring.
-      const frames = await page.evaluate(() => {
-        document.querySelector(".ring").className = "ring ok";
-        const halo = document.querySelector(".ring-halo");
-        const [breath] = halo.getAnimations();
-        breath.pause();
-        // The animation's own clock, sampled every 10 ms over two breaths.
-        const seen = [];
-        for (let t = 0; t < 5200; t += 10) {
-          breath.currentTime = t;
-          const style = getComputedStyle(halo);
-          const frame = style.opacity + " " + style.transform;
-          if (seen[seen.length - 1] !== frame) seen.push(frame);
-        }
-        return { period: breath.effect.getComputedTiming().duration, seen };
-      });
-      assert.equal(frames.period, 2600);
+      await page.evaluate(() => { document.querySelector(".ring").className = "ring ok"; });
+      // Two breaths on the animation's own clock.
+      const [breath] = await animationFrames(page, ".ring-halo", 5200, 10);
+      assert.equal(breath.duration, 2600);
       // Six in each breath, the last of the first being the first of the next.
-      assert.equal(frames.seen.length, 12 + 1, frames.seen.join(" | "));
-      assert.equal(frames.seen[0], frames.seen[6]);
-      assert.notEqual(frames.seen[0], frames.seen[3]);
+      assert.equal(breath.frames.length, 12 + 1, breath.frames.join(" | "));
+      assert.equal(breath.frames[0], breath.frames[6]);
+      assert.notEqual(breath.frames[0], breath.frames[3]);
     } finally {
       await p.close();
     }

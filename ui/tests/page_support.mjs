@@ -70,3 +70,23 @@ export function fakeNative(replies, { strict = true } = {}) {
     args: (name) => calls.filter((c) => c.name === name).map((c) => c.args),
   };
 }
+
+// The frames the first animation of each element matching `selector` draws:
+// its own clock, paused, sampled every `step` ms below `until`, each change of
+// opacity or transform one frame. An element without an animation gives
+// null; one with it, {duration, frames} (the frames' style texts).
+export function animationFrames(page, selector, until, step) {
+  return page.evaluate(([selector, until, step]) => [...document.querySelectorAll(selector)].map((node) => {
+    const [animation] = node.getAnimations();
+    if (!animation) return null;
+    animation.pause();
+    const frames = [];
+    for (let t = 0; t < until; t += step) {
+      animation.currentTime = t;
+      const style = getComputedStyle(node);
+      const frame = style.opacity + " " + style.transform;
+      if (frames[frames.length - 1] !== frame) frames.push(frame);
+    }
+    return { duration: animation.effect.getComputedTiming().duration, frames };
+  }), [selector, until, step]);
+}
