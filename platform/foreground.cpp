@@ -1,7 +1,10 @@
 #include "platform/foreground.h"
 
+#include <poll.h>
 #include <xcb/xcb.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -91,8 +94,30 @@ bool connect(Connection& k) {
   k.root = screens.data->root;
   k.display = display;
   k.atoms = intern_atoms(c);
+  // The root's property changes come as events: a change of the active
+  // window wakes a wait instead of a poll of the server.
+  const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  xcb_change_window_attributes(c, k.root, XCB_CW_EVENT_MASK, &mask);
+  xcb_flush(c);
   return true;
 }
+
+// Takes every event already read off the connection (they would pile up
+// otherwise): whether the active window changed among them.
+bool active_changed(const Connection& k) {
+  bool changed = false;
+  while (xcb_generic_event_t* event = xcb_poll_for_event(k.c)) {
+    if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+      const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+      changed = changed || notify->atom == k.atoms.active;
+    }
+    std::free(event);
+  }
+  return changed;
+}
+
+std::mutex connection_mutex;
+Connection connection;
 
 // The process's first argument: under Wine the game keeps its .exe name there.
 std::optional<std::string> command_of(std::uint32_t pid) {
@@ -107,10 +132,10 @@ std::optional<std::string> command_of(std::uint32_t pid) {
 }  // namespace
 
 std::optional<ForegroundWindow> foreground_window() {
-  static std::mutex mutex;
-  static Connection k;
-  std::lock_guard<std::mutex> hold(mutex);
+  std::lock_guard<std::mutex> hold(connection_mutex);
+  Connection& k = connection;
   if (!connect(k)) return std::nullopt;
+  (void)active_changed(k);  // this answer is newer than any change queued
   xcb_connection_t* c = k.c;
   const Atoms& a = k.atoms;
   // Polled four times a second: the window's requests go out together and
@@ -147,6 +172,28 @@ std::optional<ForegroundWindow> foreground_window() {
   std::free(geometry);
   std::free(at);
   return out;
+}
+
+bool foreground_change_wait(std::chrono::milliseconds longest) {
+  const auto until = std::chrono::steady_clock::now() + longest;
+  for (;;) {
+    int fd = -1;
+    {
+      std::lock_guard<std::mutex> hold(connection_mutex);
+      if (!connect(connection)) return false;
+      if (active_changed(connection)) return true;
+      fd = xcb_get_file_descriptor(connection.c);
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    // Unlocked, so a query from another thread is not held up; one that
+    // takes the change off the socket meanwhile leaves it to the deadline.
+    pollfd ready{fd, POLLIN, 0};
+    const int got = ::poll(&ready, 1, static_cast<int>(left.count()));
+    if (got < 0 && errno != EINTR) return false;
+    if (got > 0 && (ready.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return false;
+  }
 }
 
 }  // namespace wendivalo::platform

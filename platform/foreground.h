@@ -11,6 +11,7 @@
 // (none), which callers treat as "no game in front".
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,5 +36,12 @@ struct ForegroundWindow {
 
 // The window in front; none when there is none or it cannot be known.
 std::optional<ForegroundWindow> foreground_window();
+
+// Waits until another window may be in front (on X11 the root's
+// _NET_ACTIVE_WINDOW changed) or `longest` passed: true on a change. Without
+// X11 it gives false at once.
+//
+//   if (!game_in_front) platform::foreground_change_wait(std::chrono::seconds(2));
+bool foreground_change_wait(std::chrono::milliseconds longest);
 
 }  // namespace wendivalo::platform

@@ -565,6 +565,23 @@ TEST_F(desktop_window, the_game_in_front_is_found_by_its_process_and_the_box_goe
   EXPECT_FALSE(platform::foreground_window().has_value());
 }
 
+TEST_F(desktop_window, a_wait_for_another_window_in_front_ends_when_one_comes_and_not_before) {
+  StandInGame game(desk().x, "Le Mans Ultimate.exe");
+  game.make_active(0);
+  (void)platform::foreground_window();  // what is queued is older than its answer
+  EXPECT_FALSE(platform::foreground_change_wait(std::chrono::milliseconds(100)));
+  std::thread comes([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    game.make_active(game.w);
+  });
+  EXPECT_TRUE(platform::foreground_change_wait(std::chrono::seconds(30)));
+  comes.join();
+  const std::optional<platform::ForegroundWindow> front = platform::foreground_window();
+  ASSERT_TRUE(front.has_value());
+  EXPECT_EQ(front->image_path, std::optional<std::string>("Le Mans Ultimate.exe"));
+  game.make_active(0);
+}
+
 struct Rgb {
   int r = 0, g = 0, b = 0;
 };

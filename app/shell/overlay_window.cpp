@@ -123,7 +123,12 @@ void overlay_placement_tick(OverlayPlacement& memory, OverlayLoopParts& parts) {
 
 void overlay_placement_loop(OverlayLoopParts parts) {
   OverlayPlacement memory;
-  while (parts.sleep(kOverlayTick)) overlay_placement_tick(memory, parts);
+  while (parts.sleep(kOverlayTick)) {
+    overlay_placement_tick(memory, parts);
+    if (!parts.game_in_front->load() && parts.front_change_wait) {
+      parts.front_change_wait(kOverlayRestWait);
+    }
+  }
 }
 
 base::Result<void> overlay_window_open(const platform::WebViewHost& host,

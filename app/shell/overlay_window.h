@@ -24,11 +24,16 @@
 #include "app/settings/settings_file.h"
 #include "base/result.h"
 #include "collector/games/game_detection.h"
+#include "platform/foreground.h"
 #include "platform/webview/web_view_host.h"
 
 namespace wendivalo::app {
 
 inline constexpr std::chrono::milliseconds kOverlayTick{250};
+// With no game in front the loop waits for another window to come in front,
+// at most this long (a game that comes out of being minimised without a
+// change of the active window is seen by then).
+inline constexpr std::chrono::milliseconds kOverlayRestWait{2000};
 
 struct OverlayPoint {
   std::int32_t x = 0;
@@ -53,7 +58,8 @@ OverlayPoint overlay_position(std::string_view place, const collector::WindowBox
                               platform::WindowSize overlay);
 
 // What the loop works with. The sleeper is handed the pause before each pass
-// and ends the loop by returning false.
+// and ends the loop by returning false; after a pass with no game in front
+// the loop also waits for another window in front, at most the time given.
 struct OverlayLoopParts {
   platform::WebViewHost host;
   std::shared_ptr<SharedSettings> settings;
@@ -62,6 +68,8 @@ struct OverlayLoopParts {
     return collector::games_foreground_sim();
   };
   std::function<bool(std::chrono::milliseconds)> sleep = {};
+  std::function<void(std::chrono::milliseconds)> front_change_wait =
+      [](std::chrono::milliseconds longest) { (void)platform::foreground_change_wait(longest); };
 };
 
 // The loop's memory: the last position it applied, none before the first,
@@ -76,7 +84,9 @@ struct OverlayPlacement {
 // is in front (after its move) and hidden otherwise.
 void overlay_placement_tick(OverlayPlacement& memory, OverlayLoopParts& parts);
 
-// The thread body: a pass every 250 ms until the sleeper says stop.
+// The thread body: a pass every 250 ms until the sleeper says stop; with no
+// game in front each pass after waits for another window in front (at most
+// 2 s), so that no game costs no queries of the screen four times a second.
 void overlay_placement_loop(OverlayLoopParts parts);
 
 // Opens the window (made click-through by the host as it is built) and starts

@@ -184,10 +184,35 @@ TEST(overlay_placement_loop, passes_every_250_ms_until_the_sleeper_stops_it) {
     pauses.push_back(pause);
     return pauses.size() < 4;
   };
+  int waits = 0;
+  rig.parts.front_change_wait = [&waits](std::chrono::milliseconds) { ++waits; };
   overlay_placement_loop(rig.parts);
   EXPECT_EQ(pauses, std::vector<std::chrono::milliseconds>(4, std::chrono::milliseconds(250)));
   EXPECT_EQ(rig.fake.moves().size(), 1u) << "three passes, one move";
   EXPECT_TRUE(rig.in_front->load());
+  EXPECT_EQ(waits, 0) << "a game in front is followed at every pass";
+}
+
+TEST(overlay_placement_loop, with_no_game_in_front_waits_for_another_window_in_front_after_a_pass) {
+  PlacementRig rig;
+  std::vector<std::string> order;
+  rig.parts.sleep = [&order](std::chrono::milliseconds pause) {
+    order.push_back("sleep " + std::to_string(pause.count()));
+    return order.size() < 5;
+  };
+  rig.parts.game_window = [&rig, &order] {
+    order.push_back("pass");
+    return rig.game;
+  };
+  rig.parts.front_change_wait = [&rig, &order](std::chrono::milliseconds longest) {
+    order.push_back("wait " + std::to_string(longest.count()));
+    rig.game = collector::WindowBox{0, 0, 1920, 1080};  // the game comes in front
+  };
+  overlay_placement_loop(rig.parts);
+  EXPECT_EQ(order, (std::vector<std::string>{"sleep 250", "pass", "wait 2000", "sleep 250", "pass",
+                                             "sleep 250"}));
+  EXPECT_TRUE(rig.in_front->load());
+  EXPECT_EQ(rig.fake.moves().size(), 1u);
 }
 
 TEST(overlay_window_open, gives_the_host_error_and_starts_no_loop) {
