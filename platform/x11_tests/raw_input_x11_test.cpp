@@ -12,6 +12,7 @@
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 
 namespace wendivalo::platform {
@@ -62,6 +63,53 @@ class Presser {
   Display* display_;
 };
 
+// The server's times of the raw button presses, on a connection of its own:
+// two buttons sent at once share a pointer frame only when the server stamps
+// them within a millisecond, which a loaded machine may not.
+class PressTimes {
+ public:
+  PressTimes() : display_(XOpenDisplay(nullptr)) {
+    int event = 0, error = 0;
+    if (display_ == nullptr ||
+        !XQueryExtension(display_, "XInputExtension", &opcode_, &event, &error)) {
+      return;
+    }
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_RawButtonPress);
+    XIEventMask mask{XIAllDevices, static_cast<int>(sizeof bits), bits};
+    XISelectEvents(display_, DefaultRootWindow(display_), &mask, 1);
+    XSync(display_, False);
+  }
+  ~PressTimes() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+  // The presses stamped since the last call, each once (its own device's).
+  std::vector<Time> take() {
+    std::vector<Time> out;
+    if (display_ == nullptr) return out;
+    XSync(display_, False);
+    while (XPending(display_) > 0) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      XGenericEventCookie& cookie = event.xcookie;
+      if (cookie.type != GenericEvent || cookie.extension != opcode_ ||
+          !XGetEventData(display_, &cookie)) {
+        continue;
+      }
+      const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
+      if (cookie.evtype == XI_RawButtonPress && raw->deviceid == raw->sourceid) {
+        out.push_back(raw->time);
+      }
+      XFreeEventData(display_, &cookie);
+    }
+    return out;
+  }
+
+ private:
+  Display* display_;
+  int opcode_ = 0;
+};
+
 // Reads `channel` until `count` presses came or 3 s passed, then a little
 // longer to catch any press too many.
 std::vector<RawPress> receive(RawPressChannel& channel, std::size_t count) {
@@ -107,8 +155,14 @@ TEST_F(RawInputX11, mouse_buttons_give_one_press_a_frame_and_none_for_releases_o
   auto mouse = raw_input_subscribe();
   ASSERT_TRUE(mouse) << mouse.error();
   ASSERT_TRUE(wait_until([] { return raw_input_selected(); }));
-  // Left and right at once.
+  PressTimes times;
+  // Left and right at once: one press, the left, unless the server stamped
+  // them apart, when the right is a press of its own.
   presser.buttons_at_once(1, 3, true);
+  const std::vector<Time> chord = times.take();
+  ASSERT_EQ(chord.size(), 2u);
+  std::vector<RawPress> expected = {RawMouse{1}};
+  if (chord[1] - chord[0] > 1) expected.push_back(RawMouse{2});
   presser.buttons_at_once(1, 3, false);
   // The wheel, both ways, and a release alone.
   presser.click(4);
@@ -120,8 +174,7 @@ TEST_F(RawInputX11, mouse_buttons_give_one_press_a_frame_and_none_for_releases_o
   presser.click(3);
   presser.click(8);
   presser.click(9);
-  const std::vector<RawPress> expected = {RawMouse{1}, RawMouse{3}, RawMouse{2}, RawMouse{4},
-                                          RawMouse{5}};
+  for (RawPress press : {RawMouse{3}, RawMouse{2}, RawMouse{4}, RawMouse{5}}) expected.push_back(press);
   EXPECT_EQ(receive(*mouse, expected.size()), expected);
 }
 
