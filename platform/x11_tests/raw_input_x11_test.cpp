@@ -174,7 +174,7 @@ TEST_F(RawInputX11, mouse_buttons_give_one_press_a_frame_and_none_for_releases_o
   presser.click(3);
   presser.click(8);
   presser.click(9);
-  for (RawPress press : {RawMouse{3}, RawMouse{2}, RawMouse{4}, RawMouse{5}}) expected.push_back(press);
+  expected.insert(expected.end(), {RawMouse{3}, RawMouse{2}, RawMouse{4}, RawMouse{5}});
   EXPECT_EQ(receive(*mouse, expected.size()), expected);
 }
 
