@@ -1,5 +1,6 @@
 #include "engine/verdicts/pit_loss.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <vector>
@@ -11,7 +12,6 @@
 namespace wendivalo::engine {
 namespace {
 
-constexpr std::size_t kRecentLaps = 3;
 constexpr double kStandingKmh = 2.0;
 // A tick adds at most this much standing time, so a stalled feed cannot.
 constexpr double kMaxStandingTickS = 1.0;
@@ -27,9 +27,8 @@ void record_stop(PitLossSamples& samples, double loss, double stationary, double
 // sound, then start a new cycle whatever the outcome.
 void close_pit_cycle(PitLossLearner& learner, CarPitTracker& car, const std::string& class_name,
                      double lap_s, bool yellow) {
-  if (car.recent_laps.size() >= 2 && !car.tainted) {
-    const std::vector<double> recent(car.recent_laps.begin(), car.recent_laps.end());
-    const double normal = *median_value(recent);
+  if (car.recent_laps.count >= 2 && !car.tainted) {
+    const double normal = *median_value(car.recent_laps.view());
     double loss = -car.stationary;
     for (const double pit_lap : car.pit_laps) loss += pit_lap - normal;
     if (loss >= 5.0 && loss < 80.0) {
@@ -45,9 +44,14 @@ void close_pit_cycle(PitLossLearner& learner, CarPitTracker& car, const std::str
 
 void update_car(PitLossLearner& learner, double now_s, const snapshot::CarSnapshot& snap,
                 bool full_course_yellow) {
-  auto [it, added] = learner.cars.try_emplace(snap.car_id);
-  CarPitTracker& car = it->second;
-  if (added) car.car_id = snap.car_id;
+  // The field comes in the same order tick after tick: one search, and no
+  // node of its own for each car.
+  auto it = std::lower_bound(
+      learner.cars.begin(), learner.cars.end(), snap.car_id,
+      [](const CarPitTracker& car, std::int32_t id) { return car.car_id < id; });
+  if (it == learner.cars.end() || it->car_id != snap.car_id)
+    it = learner.cars.insert(it, CarPitTracker{.car_id = snap.car_id});
+  CarPitTracker& car = *it;
   const double dt = now_s - car.last_time;
   car.last_time = now_s;
 
@@ -72,10 +76,7 @@ void update_car(PitLossLearner& learner, double now_s, const snapshot::CarSnapsh
     car.tainted = car.tainted || yellow;
   } else {
     if (!car.pit_laps.empty()) close_pit_cycle(learner, car, snap.class_, lap_s, yellow);
-    if (!yellow) {
-      car.recent_laps.push_back(lap_s);
-      if (car.recent_laps.size() > kRecentLaps) car.recent_laps.pop_front();
-    }
+    if (!yellow) car.recent_laps.push(lap_s);
   }
   // A car that crosses the line in the lane starts its out-lap as a pit lap.
   car.in_pit = snap.in_pits;
@@ -83,13 +84,29 @@ void update_car(PitLossLearner& learner, double now_s, const snapshot::CarSnapsh
 
 }  // namespace
 
+void RecentLaps::push(double lap_s) {
+  if (count == kMost) {
+    std::shift_left(laps.begin(), laps.end(), 1);
+    --count;
+  }
+  laps[count++] = lap_s;
+}
+
 void digest_update_running_cars(PitLossLearner& learner, double now_s,
                                 std::span<const snapshot::CarSnapshot> cars,
                                 bool full_course_yellow) {
+  learner.cars.reserve(cars.size());
   for (const snapshot::CarSnapshot& car : cars) {
     if (car.status != snapshot::CarStatus::running) continue;
     update_car(learner, now_s, car, full_course_yellow);
   }
+}
+
+const CarPitTracker* pit_tracker_of(const PitLossLearner& learner, std::int32_t car_id) {
+  const auto it = std::lower_bound(
+      learner.cars.begin(), learner.cars.end(), car_id,
+      [](const CarPitTracker& car, std::int32_t id) { return car.car_id < id; });
+  return it != learner.cars.end() && it->car_id == car_id ? &*it : nullptr;
 }
 
 const PitLossSamples& facts_pit_loss_by_class(const PitLossLearner& learner,

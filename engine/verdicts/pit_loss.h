@@ -7,8 +7,9 @@
 //   median_of_values(facts_pit_loss_by_class(learner, "GT3"))  -> standing time
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -29,10 +30,21 @@ struct PitLossSamples {
   bool operator==(const PitLossSamples&) const = default;
 };
 
+// The last clean laps of a car, oldest first: few enough to keep in place.
+struct RecentLaps {
+  static constexpr std::size_t kMost = 3;
+  std::array<double, kMost> laps{};
+  std::size_t count = 0;
+
+  std::span<const double> view() const { return {laps.data(), count}; }
+  // Adds the newest, dropping the oldest once there are kMost.
+  void push(double lap_s);
+};
+
 struct CarPitTracker {
   std::int32_t car_id = 0;
   std::optional<double> last_lap;  // the last lap time seen
-  std::deque<double> recent_laps;  // at most 3 clean laps
+  RecentLaps recent_laps;          // at most 3 clean laps
   std::vector<double> pit_laps;    // the laps of the pit cycle under way
   double last_time = 0;            // the previous tick's time
   double stationary = 0;           // standing time in the lane this cycle
@@ -44,7 +56,7 @@ struct CarPitTracker {
 // One per session, inside the digest state; emptied with it.
 struct PitLossLearner {
   PitLossSamples session;
-  std::map<std::int32_t, CarPitTracker> cars;
+  std::vector<CarPitTracker> cars;  // by car id, ascending
   std::map<std::string, PitLossSamples, std::less<>> classes;
 };
 
@@ -53,6 +65,9 @@ struct PitLossLearner {
 void digest_update_running_cars(PitLossLearner& learner, double now_s,
                                 std::span<const snapshot::CarSnapshot> cars,
                                 bool full_course_yellow);
+
+// The tracker of the car, or null when it was never seen running.
+const CarPitTracker* pit_tracker_of(const PitLossLearner& learner, std::int32_t car_id);
 
 // With `sk.pit_by_class` on, the named class's samples (empty when none of its
 // stops was measured); with it off, the whole session's.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "engine/features/tests/installed_switches.h"
 
@@ -21,6 +23,16 @@ struct Car {
     snap.car_id = 12;
     snap.class_ = "GT3";
     snap.speed_kmh = 150;
+  }
+  const CarPitTracker& tracker() const {
+    const CarPitTracker* found = pit_tracker_of(learner, snap.car_id);
+    EXPECT_NE(found, nullptr);
+    static const CarPitTracker kNone;
+    return found ? *found : kNone;
+  }
+  std::vector<double> recent_laps() const {
+    const std::span<const double> laps = tracker().recent_laps.view();
+    return {laps.begin(), laps.end()};
   }
   void tick(bool yellow = false) {
     now_s += 1;
@@ -54,8 +66,8 @@ TEST(pit_loss, a_stop_records_its_loss_standing_time_and_gain) {
   const PitLossSamples want{{6.0}, {22.0}, {0.5}};
   EXPECT_EQ(car.learner.session, want);
   EXPECT_EQ(car.learner.classes.at("GT3"), want);
-  EXPECT_TRUE(car.learner.cars.at(12).pit_laps.empty());
-  EXPECT_EQ(car.learner.cars.at(12).recent_laps, (std::deque<double>{101.0, 102.0, 100.5}));
+  EXPECT_TRUE(car.tracker().pit_laps.empty());
+  EXPECT_EQ(car.recent_laps(), (std::vector<double>{101.0, 102.0, 100.5}));
 }
 
 TEST(pit_loss, an_unsound_cycle_records_nothing_but_is_emptied) {
@@ -79,7 +91,7 @@ TEST(pit_loss, an_unsound_cycle_records_nothing_but_is_emptied) {
     car.lap(100.5);
     EXPECT_EQ(car.learner.session, PitLossSamples{});
     EXPECT_TRUE(car.learner.classes.empty());
-    const CarPitTracker& tracker = car.learner.cars.at(12);
+    const CarPitTracker& tracker = car.tracker();
     EXPECT_TRUE(tracker.pit_laps.empty());
     EXPECT_EQ(tracker.stationary, 0.0);
     EXPECT_FALSE(tracker.tainted);
@@ -117,12 +129,12 @@ TEST(pit_loss, repeated_and_zero_lap_times_and_full_course_yellows) {
   car.tick();
   car.tick();
   car.lap(0);
-  EXPECT_EQ(car.learner.cars.at(12).recent_laps, (std::deque<double>{100}));
+  EXPECT_EQ(car.recent_laps(), (std::vector<double>{100}));
 
   // A yellow lap joins neither the ring nor serves as the gain lap.
   car.lap(101);
   car.lap(140, true);
-  EXPECT_EQ(car.learner.cars.at(12).recent_laps, (std::deque<double>{100, 101}));
+  EXPECT_EQ(car.recent_laps(), (std::vector<double>{100, 101}));
   car.stop(118, 112, 22);
   car.lap(100.5, true);  // the stop is measured; its gain is not kept
   EXPECT_EQ(car.learner.session.gains.size(), 0u);
@@ -142,6 +154,32 @@ TEST(pit_loss, repeated_and_zero_lap_times_and_full_course_yellows) {
   finished.snap.status = snapshot::CarStatus::finished;
   finished.lap(100);
   EXPECT_TRUE(finished.learner.cars.empty());
+}
+
+TEST(pit_loss, each_car_keeps_its_own_tracker_whatever_the_order_it_comes_in) {
+  PitLossLearner learner;
+  std::vector<CarSnapshot> field(3);
+  const std::int32_t ids[] = {20, 5, 12};
+  for (std::size_t i = 0; i < field.size(); ++i) field[i].car_id = ids[i];
+  double now_s = 0;
+  for (const double lap : {100.0, 101.0, 102.0, 103.0}) {
+    for (std::size_t i = 0; i < field.size(); ++i) field[i].last_lap_s = lap + ids[i];
+    digest_update_running_cars(learner, now_s += 1, field, false);
+    // The field in another order, the same laps: nothing new for any car.
+    std::vector<CarSnapshot> reversed(field.rbegin(), field.rend());
+    digest_update_running_cars(learner, now_s += 1, reversed, false);
+  }
+  ASSERT_EQ(learner.cars.size(), 3u);
+  for (const std::int32_t id : ids) {
+    SCOPED_TRACE(id);
+    const CarPitTracker* tracker = pit_tracker_of(learner, id);
+    ASSERT_NE(tracker, nullptr);
+    EXPECT_EQ(tracker->car_id, id);
+    const std::span<const double> laps = tracker->recent_laps.view();
+    EXPECT_EQ(std::vector<double>(laps.begin(), laps.end()),
+              (std::vector<double>{101.0 + id, 102.0 + id, 103.0 + id}));
+  }
+  EXPECT_EQ(pit_tracker_of(learner, 7), nullptr);
 }
 
 TEST(pit_loss, samples_by_class_and_the_standing_median) {
