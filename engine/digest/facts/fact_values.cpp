@@ -26,6 +26,10 @@ void fact_lap_time(const FactsOut& facts, std::string_view key, double seconds) 
 void fact_lines(const FactsOut& facts, std::string_view key,
                 const std::vector<std::string>& lines) {
   std::string& text = fact_slot(facts, key);
+  // Sized once: a long list grown a line at a time moves its text many times.
+  std::size_t size = lines.empty() ? 0 : lines.size() - 1;
+  for (const std::string& line : lines) size += line.size();
+  text.reserve(size);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) text += '\n';
     text += lines[i];

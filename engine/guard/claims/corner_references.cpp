@@ -92,11 +92,9 @@ bool named_at_word_bounds(const PhraseSearchText& lower, bool digits, const Corn
   return false;
 }
 
-}  // namespace
-
-std::vector<std::string> claims_corner_match_names(std::string_view name) {
+// claims_corner_match_names of the name already lower-cased.
+std::vector<std::string> match_names_of_lower(std::string lower) {
   std::vector<std::string> names;
-  std::string lower = lowercase_same_length(name);
   const std::vector<std::string_view> words = split_runs(lower, not_white_space);
   if (words.empty()) return names;
   std::string kept;
@@ -109,6 +107,12 @@ std::vector<std::string> claims_corner_match_names(std::string_view name) {
   names.push_back(std::move(lower));
   if (!kept.empty() && kept != names.front()) names.push_back(std::move(kept));
   return names;
+}
+
+}  // namespace
+
+std::vector<std::string> claims_corner_match_names(std::string_view name) {
+  return match_names_of_lower(lowercase_same_length(name));
 }
 
 CornerFix claims_corner_fix_line(std::string_view line) {
@@ -167,9 +171,9 @@ std::vector<CornerFix> claims_corner_fix_list(const Facts& facts) {
   any_fact_line(facts, "corners", [&](std::string_view line) {
     line = without_return(line);
     if (text_char_count(line) < 4 || line.front() == 'T') return false;
-    if (std::find(fixed.begin(), fixed.end(), lowercase_same_length(line)) != fixed.end())
-      return false;
-    list.push_back(CornerFix{std::string(line), claims_corner_match_names(line), {}});
+    std::string lower = lowercase_same_length(line);
+    if (std::find(fixed.begin(), fixed.end(), lower) != fixed.end()) return false;
+    list.push_back(CornerFix{std::string(line), match_names_of_lower(std::move(lower)), {}});
     return false;
   });
   return list;

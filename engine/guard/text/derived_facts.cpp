@@ -329,7 +329,7 @@ std::span<const std::string> derived_corner_words(const DerivedFacts& derived) {
       const std::string_view lower = lower_case_into(
           fact_text(derived.facts, "corners").value_or(""), lower_buffer, lower_spill);
       for (const std::string_view word : base::split_white_space(lower))
-        if (base::utf8_to_u32(word).size() >= 4) words.emplace_back(word);
+        if (text_char_count(word) >= 4) words.emplace_back(word);
       return words;
     });
   return *derived.corner_words;
