@@ -81,13 +81,13 @@ std::size_t entry_words_at(std::span<const std::string_view> words, std::size_t 
   return entry.size();
 }
 
-std::vector<std::string> name_words(std::string_view drivers) {
-  std::vector<std::string> names;
-  std::array<char, 256> lower_buffer;
-  std::string lower_spill;
-  const std::string_view lower = lower_case_into(drivers, lower_buffer, lower_spill);
-  for (const std::string_view word : split_runs(lower, base::is_alphabetic))
-    if (text_char_count(word) >= 2) names.emplace_back(word);
+// The words of the drivers' names, lower-cased into `buffer` or `spill` and
+// viewed there: a field's names are dozens of words, none of them copied.
+std::vector<std::string_view> name_words(std::string_view drivers, std::span<char> buffer,
+                                         std::string& spill) {
+  const std::string_view lower = lower_case_into(drivers, buffer, spill);
+  std::vector<std::string_view> names = split_runs(lower, base::is_alphabetic);
+  std::erase_if(names, [](std::string_view word) { return text_char_count(word) < 2; });
   return names;
 }
 
@@ -100,7 +100,9 @@ bool claims_says_nothing(std::string_view text, bool portuguese, std::string_vie
   const std::string_view lower = lower_case_into(text, lower_buffer, lower_spill);
   const std::vector<std::string_view> words = split_runs(lower, is_word_char);
   const EntryWords& entries = entry_words(portuguese);
-  std::vector<std::string> names;
+  std::array<char, 256> names_buffer;
+  std::string names_spill;
+  std::vector<std::string_view> names;
   bool names_read = false;
   for (std::size_t at = 0; at < words.size();) {
     std::size_t longest = 0;
@@ -108,7 +110,7 @@ bool claims_says_nothing(std::string_view text, bool portuguese, std::string_vie
       longest = std::max(longest, entry_words_at(words, at, entry));
     if (longest == 0) {
       if (!names_read) {
-        names = name_words(drivers);
+        names = name_words(drivers, names_buffer, names_spill);
         names_read = true;
       }
       if (std::find(names.begin(), names.end(), words[at]) == names.end()) return false;
