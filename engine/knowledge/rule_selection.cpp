@@ -1,12 +1,14 @@
 #include "engine/knowledge/rule_selection.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "base/ascii_case.h"
 #include "base/numbers.h"
 #include "base/unicode.h"
 #include "engine/digest/digest_state.h"
@@ -171,9 +173,20 @@ std::vector<RuleFigure> rule_figures(const GameRule& rule) {
   std::vector<RuleFigure> figures;
   for (const RuleNumber& number : rule.numbers) {
     if (number.conf == 'U') continue;
-    const std::string label = base::to_lower(number.label);
+    // A label is a few ASCII words: lowered on the stack, as to_lower would.
+    std::array<char, 128> buffer;
+    std::string spill;
+    std::string_view label;
+    if (number.label.size() <= buffer.size() &&
+        base::ascii_lower_prefix(number.label.data(), number.label.size(), buffer.data()) ==
+            number.label.size()) {
+      label = std::string_view(buffer.data(), number.label.size());
+    } else {
+      spill = base::to_lower(number.label);
+      label = spill;
+    }
     for (const RuleNumberFact& row : kRuleNumberFacts) {
-      if (label.find(row.label) == std::string::npos) continue;
+      if (label.find(row.label) == std::string_view::npos) continue;
       figures.push_back(
           {row.key, number.v == 0.0 ? std::string("0") : base::format_shortest(number.v)});
     }

@@ -97,10 +97,26 @@ std::vector<std::string> match_names_of_lower(std::string lower) {
   std::vector<std::string> names;
   const std::vector<std::string_view> words = split_runs(lower, not_white_space);
   if (words.empty()) return names;
+  // Most names hold no generic word and are single-spaced: the name without
+  // the generic words is then the name itself, and is not made.
+  const auto generic = [](std::string_view word) {
+    return std::find(kGenericWords.begin(), kGenericWords.end(), word) != kGenericWords.end();
+  };
+  bool plain = words.front().data() == lower.data() &&
+               words.back().data() + words.back().size() == lower.data() + lower.size();
+  for (std::size_t i = 0; plain && i < words.size(); ++i) {
+    if (generic(words[i])) plain = false;
+    if (i > 0 && (words[i].data() != words[i - 1].data() + words[i - 1].size() + 1 ||
+                  words[i].data()[-1] != ' '))
+      plain = false;
+  }
+  if (plain) {
+    names.push_back(std::move(lower));
+    return names;
+  }
   std::string kept;
   for (const std::string_view word : words) {
-    if (std::find(kGenericWords.begin(), kGenericWords.end(), word) != kGenericWords.end())
-      continue;
+    if (generic(word)) continue;
     if (!kept.empty()) kept += ' ';
     kept += word;
   }

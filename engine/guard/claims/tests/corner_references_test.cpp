@@ -68,6 +68,13 @@ TEST(claims_corner_match_names, drops_generic_words_for_a_second_name) {
       {"Junção", {"junção"}},
       {"", {}},
       {"  ", {}},
+      // No generic word: a second name only where the spacing was not single.
+      {"Eau Rouge", {"eau rouge"}},
+      {"Eau  Rouge", {"eau  rouge", "eau rouge"}},
+      {"Eau\tRouge", {"eau\trouge", "eau rouge"}},
+      {" Eau Rouge", {" eau rouge", "eau rouge"}},
+      {"Eau Rouge ", {"eau rouge ", "eau rouge"}},
+      {"Eau\u00A0Rouge", {"eau\u00A0rouge", "eau rouge"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
