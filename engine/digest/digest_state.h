@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -94,8 +93,8 @@ struct DigestState {
   std::vector<MomentEvent> moment_events;
   TyreTracker tyre_verdict;
   ReferenceLaps reference_laps;
-  std::deque<double> recent_laps;  // oldest first, at most kRecentLapsKept
-  std::deque<RecentLapMark> recent_lap_marks;
+  std::vector<double> recent_laps;  // oldest first, at most kRecentLapsKept
+  std::vector<RecentLapMark> recent_lap_marks;
   base::RingQueue<PlaceSample> race_place_ring;  // the last 90 s of the race
   RecentPlaces recent_places;                    // of race_place_ring, noted by the tick
   PitLossLearner running_cars;
@@ -112,7 +111,7 @@ struct DigestState {
   std::uint8_t lap_follows = kLapFollowsNothingSeen;
   std::optional<LastOff> last_off;
   std::unordered_map<std::int32_t, GapSamples> gap_samples;
-  std::unordered_map<std::int32_t, std::deque<double>> rival_clean_laps;
+  std::unordered_map<std::int32_t, std::vector<double>> rival_clean_laps;
   std::unordered_set<std::int32_t> fcy_pitters;
   std::unordered_map<std::int32_t, double> rival_last_lap;
   std::unordered_map<std::int32_t, bool> rival_lap_dirty;

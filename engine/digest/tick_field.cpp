@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
+#include "base/bounded_history.h"
 #include "engine/digest/digest_gaps.h"
 #include "engine/digest/digest_state.h"
 #include "engine/features/feature_registry.h"
@@ -318,12 +320,11 @@ void tick_rival_clean_laps(DigestState& state, const TickView& v) {
     const bool dirty = lap_dirty;
     lap_dirty = car.in_pits;
     state.rival_last_lap.insert_or_assign(id, *car.last_lap_s);
-    std::deque<double>& clean = state.rival_clean_laps[id];
+    std::vector<double>& clean = state.rival_clean_laps[id];
     if (dirty) {
       clean.clear();
     } else {
-      clean.push_back(*car.last_lap_s);
-      while (clean.size() > kCleanLapsKept) clean.pop_front();
+      base::bounded_push(clean, *car.last_lap_s, kCleanLapsKept);
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/bounded_history.h"
 #include "base/joined_key.h"
 #include "base/numbers.h"
 #include "engine/digest/crash_cause.h"
@@ -91,8 +92,7 @@ void complete_lap(DigestState& state, const TickView& v, double lap) {
   state.lap_done_at = v.t;
   if (!state.first_lap_s) state.first_lap_s = lap;
 
-  state.recent_laps.push_back(lap);
-  while (state.recent_laps.size() > kRecentLapsKept) state.recent_laps.pop_front();
+  base::bounded_push(state.recent_laps, lap, kRecentLapsKept);
 
   // The first lap of a stint never counts as clean of a yellow.
   state.stint_laps.push_back(
@@ -102,8 +102,7 @@ void complete_lap(DigestState& state, const TickView& v, double lap) {
   const bool slowed = state.slowed_this_lap;
   state.slowed_this_lap = false;
   damage_pace_add_lap(state.damage_pace, v.t, lap, v.me->last_lap_sectors, !slowed && !yellow_lap);
-  state.recent_lap_marks.push_back(RecentLapMark{v.t, lap, slowed});
-  while (state.recent_lap_marks.size() > kRecentLapsKept) state.recent_lap_marks.pop_front();
+  base::bounded_push(state.recent_lap_marks, RecentLapMark{v.t, lap, slowed}, kRecentLapsKept);
 }
 
 void lap_use(LapUseTracker& tracker, std::optional<double>& last_lap, const TickView& v,

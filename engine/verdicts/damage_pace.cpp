@@ -4,6 +4,7 @@
 #include <limits>
 #include <span>
 
+#include "base/bounded_history.h"
 #include "base/numbers.h"
 #include "engine/verdicts/stats.h"
 
@@ -15,12 +16,11 @@ constexpr std::size_t kLapsKept = 5;
 constexpr double kCleanLapRatio = 1.07;
 
 template <class T>
-void push_bounded(std::deque<T>& queue, const T& value) {
-  queue.push_back(value);
-  while (queue.size() > kLapsKept) queue.pop_front();
+void push_bounded(std::vector<T>& queue, const T& value) {
+  base::bounded_push(queue, value, kLapsKept);
 }
 
-std::optional<double> median_of(const std::deque<double>& values) {
+std::optional<double> median_of(const std::vector<double>& values) {
   const std::vector<double> copy(values.begin(), values.end());
   return digest_median(copy);
 }

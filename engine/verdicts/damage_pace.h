@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <utility>
 #include <span>
@@ -30,11 +29,11 @@ struct DamageBaseline {
 struct DamagePace {
   std::optional<double> hit_at;  // session time of the latest hit
   std::optional<DamageBaseline> baseline;
-  std::deque<double> laps_before;            // at most 5
-  std::deque<SectorTimes> sectors_before;    // at most 5
+  std::vector<double> laps_before;           // at most 5
+  std::vector<SectorTimes> sectors_before;   // at most 5
   std::vector<double> laps_after;
   std::vector<SectorTimes> sectors_after;
-  std::map<std::int32_t, std::deque<double>> rival_laps_before;  // at most 5 each
+  std::map<std::int32_t, std::vector<double>> rival_laps_before;  // at most 5 each
   std::map<std::int32_t, double> rival_last_lap;
   std::map<std::int32_t, std::vector<double>> rival_laps_after;
 };

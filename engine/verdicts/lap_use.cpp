@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/bounded_history.h"
 #include "engine/verdicts/verdict_median.h"
 
 namespace wendivalo::engine {
@@ -9,7 +10,7 @@ namespace {
 
 constexpr std::size_t kLapsKept = 5;
 
-std::optional<double> median_of(const std::deque<double>& uses) {
+std::optional<double> median_of(const std::vector<double>& uses) {
   return verdict_median(std::vector<double>(uses.begin(), uses.end()));
 }
 
@@ -38,8 +39,7 @@ LapUseResult rolling_median_push(LapUseTracker& tracker, std::int16_t lap, doubl
     if (median && use < *median / 2) return {false, use};
   }
 
-  tracker.recent.push_back(use);
-  while (tracker.recent.size() > kLapsKept) tracker.recent.pop_front();
+  base::bounded_push(tracker.recent, use, kLapsKept);
   tracker.use_per_lap = tracker.recent.size() >= 2 ? median_of(tracker.recent) : std::nullopt;
   return {true, use};
 }

@@ -7,8 +7,8 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <optional>
+#include <vector>
 
 namespace wendivalo::engine {
 
@@ -24,7 +24,7 @@ struct LapMark {
 // One for fuel and one for energy.
 struct LapUseTracker {
   std::optional<LapMark> lap_mark;
-  std::deque<double> recent;          // accepted uses, oldest first, at most 5
+  std::vector<double> recent;         // accepted uses, oldest first, at most 5
   std::optional<double> use_per_lap;  // the median, once 2 or more laps count
 
   bool operator==(const LapUseTracker&) const = default;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -99,7 +98,7 @@ bool gap_moving_now(const GapSamples& samples) {
 
 // How much slower the rival's recent clean laps are than his early ones:
 // the middle of the later laps against the third best of the first four.
-std::optional<double> rival_fade(const std::deque<double>& clean) {
+std::optional<double> rival_fade(const std::vector<double>& clean) {
   if (clean.size() < kFadeLaps) return std::nullopt;
   std::vector<double> laps(clean.begin(), clean.end());
   std::sort(laps.begin(), laps.begin() + 4, base::total_order_less);

@@ -330,7 +330,7 @@ TEST(digest_rewind, before_any_held_verdict_changes_nothing_else) {
   s.recent_laps = {121.0};
   s.fuel_margin_laps = 1.0;
   digest_rewind(s);
-  EXPECT_EQ(s.recent_laps, std::deque<double>{121.0});
+  EXPECT_EQ(s.recent_laps, std::vector<double>{121.0});
   EXPECT_EQ(s.fuel_margin_laps, 1.0);
   EXPECT_EQ(s.held_verdicts.value().fuel_state, HeldVerdict{});
   EXPECT_FALSE(s.held_verdicts.borrowed());

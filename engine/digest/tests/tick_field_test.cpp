@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -154,7 +153,7 @@ TEST(tick_rival_clean_laps, a_dirty_lap_empties_the_list_and_the_next_clean_one_
   lap_done(100.5);
   lap_done(100.5);  // the same time again is no new lap
   lap_done(101.0);
-  EXPECT_EQ(state.rival_clean_laps[4], (std::deque<double>{100.5, 101.0}));
+  EXPECT_EQ(state.rival_clean_laps[4], (std::vector<double>{100.5, 101.0}));
 
   // An off confirmed half a second before the line.
   t += 50;
@@ -163,7 +162,7 @@ TEST(tick_rival_clean_laps, a_dirty_lap_empties_the_list_and_the_next_clean_one_
   lap_done(104.0);
   EXPECT_TRUE(state.rival_clean_laps[4].empty());
   lap_done(100.8);
-  EXPECT_EQ(state.rival_clean_laps[4], (std::deque<double>{100.8}));
+  EXPECT_EQ(state.rival_clean_laps[4], (std::vector<double>{100.8}));
 
   // Crossing the line in the pit lane makes this lap and the next dirty.
   rival.in_pits = true;
@@ -175,7 +174,7 @@ TEST(tick_rival_clean_laps, a_dirty_lap_empties_the_list_and_the_next_clean_one_
   // Only the newest 7; lap times of 20 s or less are no laps.
   for (int i = 0; i < 9; ++i) lap_done(100.0 + i);
   lap_done(15.0);
-  EXPECT_EQ(state.rival_clean_laps[4], (std::deque<double>{102, 103, 104, 105, 106, 107, 108}));
+  EXPECT_EQ(state.rival_clean_laps[4], (std::vector<double>{102, 103, 104, 105, 106, 107, 108}));
   EXPECT_EQ(state.rival_last_lap[4], 108.0);
 }
 
@@ -425,7 +424,7 @@ TEST(tick_field_pass, gap_samples_to_the_class_neighbours) {
 TEST(tick_field_pass, gap_sample_window_follows_the_newest_lap) {
   struct Row {
     bool per_lap, interval, change;
-    std::deque<double> recent_laps;
+    std::vector<double> recent_laps;
     double window_s;
   };
   const Row rows[] = {

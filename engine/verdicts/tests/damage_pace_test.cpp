@@ -107,7 +107,7 @@ TEST(damage_pace, a_rival_lap_seen_on_many_snapshots_is_taken_once) {
   damage_pace_add_rival_lap(pace, 300, 3, 0.0);
   ASSERT_EQ(pace.rival_laps_before.at(3).size(), 1u);
   damage_pace_add_rival_lap(pace, 400, 3, 96.0);
-  EXPECT_EQ(pace.rival_laps_before.at(3), (std::deque<double>{95.0, 96.0}));
+  EXPECT_EQ(pace.rival_laps_before.at(3), (std::vector<double>{95.0, 96.0}));
 }
 
 TEST(damage_pace, worst_sector_needs_a_tenth_and_a_later_sector_wins_a_tie) {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace wendivalo::engine {
 namespace {
@@ -71,7 +71,7 @@ TEST(rolling_median_push, keeps_five_laps_and_ignores_a_lap_going_back) {
   EXPECT_EQ(rolling_median_push(t, 9, 20.0, 0.1, {}, false), LapUseResult{});
   EXPECT_EQ(t.lap_mark, (LapMark{10, 50.0}));
   EXPECT_TRUE(rolling_median_push(t, 11, 46.0, 0.1, {}, false).accepted);
-  EXPECT_EQ(t.recent, (std::deque<double>{2, 3, 3, 3, 4}));
+  EXPECT_EQ(t.recent, (std::vector<double>{2, 3, 3, 3, 4}));
   EXPECT_EQ(t.use_per_lap, 3.0);
 }
 
