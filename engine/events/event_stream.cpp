@@ -76,9 +76,10 @@ SpeedProfile speed_profile_keep(EventDetector& old_detector, const GameSnapshot&
 
 void events_detector_rebuild(EventDetector& detector, const GameSnapshot& snapshot) {
   SpeedProfile kept = speed_profile_keep(detector, snapshot);
-  EventDetector rebuilt = events_detector_new(detector.language_pt);
+  // As events_detector_new makes it, with the kept profile in place: a
+  // default profile (32 KB of counts) is not zeroed only to be dropped.
+  EventDetector rebuilt{.language_pt = detector.language_pt, .speed_profile = std::move(kept)};
   rebuilt.identity = std::move(detector.identity);
-  rebuilt.speed_profile = std::move(kept);
   rebuilt.session_key = events_session_key(snapshot);
   rebuilt.fresh = true;
   detector = std::move(rebuilt);
