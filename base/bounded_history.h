@@ -17,8 +17,7 @@ void bounded_push(std::vector<T>& history, T value, std::size_t most) {
   if (history.capacity() < most + 1) history.reserve(most + 1);
   history.push_back(std::move(value));
   if (history.size() > most)
-    history.erase(history.begin(),
-                  history.end() - static_cast<std::ptrdiff_t>(most));
+    history.erase(history.begin(), history.end() - static_cast<std::ptrdiff_t>(most));
 }
 
 }  // namespace wendivalo::base

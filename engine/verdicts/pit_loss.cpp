@@ -46,9 +46,9 @@ void update_car(PitLossLearner& learner, double now_s, const snapshot::CarSnapsh
                 bool full_course_yellow) {
   // The field comes in the same order tick after tick: one search, and no
   // node of its own for each car.
-  auto it = std::lower_bound(
-      learner.cars.begin(), learner.cars.end(), snap.car_id,
-      [](const CarPitTracker& car, std::int32_t id) { return car.car_id < id; });
+  auto it =
+      std::lower_bound(learner.cars.begin(), learner.cars.end(), snap.car_id,
+                       [](const CarPitTracker& car, std::int32_t id) { return car.car_id < id; });
   if (it == learner.cars.end() || it->car_id != snap.car_id)
     it = learner.cars.insert(it, CarPitTracker{.car_id = snap.car_id});
   CarPitTracker& car = *it;
@@ -103,9 +103,9 @@ void digest_update_running_cars(PitLossLearner& learner, double now_s,
 }
 
 const CarPitTracker* pit_tracker_of(const PitLossLearner& learner, std::int32_t car_id) {
-  const auto it = std::lower_bound(
-      learner.cars.begin(), learner.cars.end(), car_id,
-      [](const CarPitTracker& car, std::int32_t id) { return car.car_id < id; });
+  const auto it =
+      std::lower_bound(learner.cars.begin(), learner.cars.end(), car_id,
+                       [](const CarPitTracker& car, std::int32_t id) { return car.car_id < id; });
   return it != learner.cars.end() && it->car_id == car_id ? &*it : nullptr;
 }
 

@@ -198,22 +198,38 @@ bool claim_phrases_hold_marks(bool portuguese) {
   const ClaimPhraseTables& words = claim_phrase_tables(portuguese);
   const PhraseBook& book = phrase_book_for(portuguese);
   for (const std::span<const std::string_view> list : {
-           words.reach_lost_phrases,     words.reach_kept_phrases,
-           words.trend_closing_phrases,  words.trend_opening_phrases,
-           words.trend_steady_phrases,   words.tyre_words,
-           words.tyre_cold_phrases,      words.tyre_coming_in_phrases,
-           words.tyre_bit_under_phrases, words.tyre_window_phrases,
-           words.tyre_warm_phrases,      words.tyre_too_hot_phrases,
-           words.tyre_cooling_phrases,   words.fuel_words,
-           words.energy_words,           words.fuel_enough_phrases,
-           words.fuel_tight_phrases,     words.fuel_short_phrases,
-           words.fuel_save_phrases,      words.box_call_phrases,
-           words.stay_out_phrases,       book.box_now,
-           book.stay_out,                book.faster,
-           book.slower,                  book.per_lap,
-           book.ahead,                   book.behind,
-           book.passed,                  book.attack,
-           book.defend,                  book.go_inside,
+           words.reach_lost_phrases,
+           words.reach_kept_phrases,
+           words.trend_closing_phrases,
+           words.trend_opening_phrases,
+           words.trend_steady_phrases,
+           words.tyre_words,
+           words.tyre_cold_phrases,
+           words.tyre_coming_in_phrases,
+           words.tyre_bit_under_phrases,
+           words.tyre_window_phrases,
+           words.tyre_warm_phrases,
+           words.tyre_too_hot_phrases,
+           words.tyre_cooling_phrases,
+           words.fuel_words,
+           words.energy_words,
+           words.fuel_enough_phrases,
+           words.fuel_tight_phrases,
+           words.fuel_short_phrases,
+           words.fuel_save_phrases,
+           words.box_call_phrases,
+           words.stay_out_phrases,
+           book.box_now,
+           book.stay_out,
+           book.faster,
+           book.slower,
+           book.per_lap,
+           book.ahead,
+           book.behind,
+           book.passed,
+           book.attack,
+           book.defend,
+           book.go_inside,
            std::span<const std::string_view>(kNoDamagePhrases),
        }) {
     if (std::any_of(list.begin(), list.end(), holds_sentence_mark)) return true;
@@ -229,8 +245,7 @@ const ClauseClaims& clause_claims(std::string_view clause, bool portuguese) {
   // a filter, without it: both are kept as one.
   static const std::array<bool, 2> marks_matter = {claim_phrases_hold_marks(false),
                                                    claim_phrases_hold_marks(true)};
-  if (!marks_matter[portuguese ? 1 : 0])
-    clause = sentence_end_mark(clause).body;
+  if (!marks_matter[portuguese ? 1 : 0]) clause = sentence_end_mark(clause).body;
   using Kept = std::unordered_map<std::string, ClauseClaims, FactKeyHash, std::equal_to<>>;
   constexpr std::size_t kMostClausesKept = 256;
   thread_local std::array<Kept, 2> kept;
