@@ -7,9 +7,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/ring_queue.h"
 #include "engine/events/stream_mark.h"
@@ -90,8 +90,8 @@ struct ControlLaps {
   std::optional<ControlSetting> start;   // at the start of the lap in progress
   std::optional<ControlSetting> latest;  // on the latest tick
   std::int16_t lap = 0;
-  bool clean = false;           // the lap in progress was raced throughout
-  std::deque<ControlLap> laps;  // oldest first
+  bool clean = false;            // the lap in progress was raced throughout
+  std::vector<ControlLap> laps;  // oldest first, at most kControlLapsKept
 
   bool operator==(const ControlLaps&) const = default;
 };

@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
-#include <deque>
+#include <vector>
 
 #include "base/numbers.h"
 
@@ -31,7 +31,7 @@ std::uint32_t mean_count(std::uint32_t a, std::uint32_t b) {
 
 // The index of the older lap of the steady pair before the after pair
 // (e[n-2], e[n-1]); at most two laps moved during are passed over.
-std::optional<std::size_t> before_pair_start(const std::deque<ControlLap>& e) {
+std::optional<std::size_t> before_pair_start(const std::vector<ControlLap>& e) {
   const std::size_t n = e.size();
   const ControlLap& previous = e[n - 3];
   if (previous.unchanged) {
@@ -77,7 +77,7 @@ LapEffects lap_effects_mean(const ControlLap& a, const ControlLap& b) {
 }
 
 std::optional<SettingChange> settings_changes_seen(const ControlLaps& laps) {
-  const std::deque<ControlLap>& e = laps.laps;
+  const std::vector<ControlLap>& e = laps.laps;
   const std::size_t n = e.size();
   if (n < 3 || !steady_pair(e[n - 2], e[n - 1])) return std::nullopt;
   const std::optional<std::size_t> b = before_pair_start(e);

@@ -153,8 +153,8 @@ void tick_control_laps(DigestState& state, const TickView& v) {
     if (v.laps != controls.lap + 1) {
       controls.laps.clear();
     } else if (controls.start && controls.latest) {
-      controls.laps.push_back(control_lap_of(controls, state.slip_laps));
-      while (controls.laps.size() > kControlLapsKept) controls.laps.pop_front();
+      base::bounded_push(controls.laps, control_lap_of(controls, state.slip_laps),
+                         kControlLapsKept);
     }
     controls.lap = v.laps;
     controls.clean = true;

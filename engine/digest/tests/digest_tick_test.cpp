@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -416,7 +415,7 @@ TEST_F(DigestTick, control_laps_by_lap) {
       snap.player->aids.abs = 2;
     });
   }
-  const std::deque<ControlLap>& laps = state_->control_laps.laps;
+  const std::vector<ControlLap>& laps = state_->control_laps.laps;
   ASSERT_EQ(laps.size(), 4u);
   EXPECT_EQ(laps[0], (ControlLap{0.55, 3, 2, 0, 0, 0, true}));
   EXPECT_FALSE(laps[1].unchanged);  // TC changed
