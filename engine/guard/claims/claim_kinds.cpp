@@ -186,66 +186,10 @@ ClauseClaims clause_claims_made(std::string_view clause, bool portuguese) {
   return {std::move(kinds), std::move(side)};
 }
 
-bool holds_sentence_mark(std::string_view phrase) {
-  return phrase.find_first_of(".!?") != std::string_view::npos;
-}
-
-// Whether a phrase clause_claims_made looks for holds a sentence mark. When
-// none does, the marks that end a clause change neither its kinds nor its
-// gap: they are no word characters, a place token ends before them and the
-// gap's number is read with them stripped. Keep the lists here as there.
-bool claim_phrases_hold_marks(bool portuguese) {
-  const ClaimPhraseTables& words = claim_phrase_tables(portuguese);
-  const PhraseBook& book = phrase_book_for(portuguese);
-  for (const std::span<const std::string_view> list : {
-           words.reach_lost_phrases,
-           words.reach_kept_phrases,
-           words.trend_closing_phrases,
-           words.trend_opening_phrases,
-           words.trend_steady_phrases,
-           words.tyre_words,
-           words.tyre_cold_phrases,
-           words.tyre_coming_in_phrases,
-           words.tyre_bit_under_phrases,
-           words.tyre_window_phrases,
-           words.tyre_warm_phrases,
-           words.tyre_too_hot_phrases,
-           words.tyre_cooling_phrases,
-           words.fuel_words,
-           words.energy_words,
-           words.fuel_enough_phrases,
-           words.fuel_tight_phrases,
-           words.fuel_short_phrases,
-           words.fuel_save_phrases,
-           words.box_call_phrases,
-           words.stay_out_phrases,
-           book.box_now,
-           book.stay_out,
-           book.faster,
-           book.slower,
-           book.per_lap,
-           book.ahead,
-           book.behind,
-           book.passed,
-           book.attack,
-           book.defend,
-           book.go_inside,
-           std::span<const std::string_view>(kNoDamagePhrases),
-       }) {
-    if (std::any_of(list.begin(), list.end(), holds_sentence_mark)) return true;
-  }
-  return holds_sentence_mark(book.best_word);
-}
-
 // clause_claims_made, kept on this thread per language: a race says the
 // same few clauses over and over ("Hold your line."), and one check reads a
 // clause's kinds more than once. Valid until the next call.
 const ClauseClaims& clause_claims(std::string_view clause, bool portuguese) {
-  // A line's last clause comes with its sentence's end mark and, cut out by
-  // a filter, without it: both are kept as one.
-  static const std::array<bool, 2> marks_matter = {claim_phrases_hold_marks(false),
-                                                   claim_phrases_hold_marks(true)};
-  if (!marks_matter[portuguese ? 1 : 0]) clause = sentence_end_mark(clause).body;
   using Kept = std::unordered_map<std::string, ClauseClaims, FactKeyHash, std::equal_to<>>;
   constexpr std::size_t kMostClausesKept = 256;
   thread_local std::array<Kept, 2> kept;

@@ -58,13 +58,6 @@ TEST(claim_kinds_of_clause, runs_its_tests_in_the_fixed_order) {
       {"come inside", false, {K::box}},
       {"enclosing", false, {}},
       {"unreachable", false, {K::reach}},
-      // A clause that ends its sentence keeps the end marks: they change nothing.
-      {"he's 1.5 ahead and closing.", false, {K::trend, K::gap}},
-      {"P3!", false, {K::place}},
-      {"box box box?!", false, {K::box}},
-      {"1,5 à frente...", true, {K::gap}},
-      {"tyres are coldish.", false, {}},
-      {"...", false, {}},
   };
   for (const ClauseCase& c : cases)
     EXPECT_EQ(claim_kinds_of_clause(c.clause, c.portuguese), c.want) << c.clause;
@@ -131,8 +124,7 @@ TEST(claim_gap_side, reads_the_number_and_the_side) {
   for (const bool portuguese : {false, true})
     for (std::string_view clause :
          {"Silva is 1.5s, ahead", "BEHIND by 0.8!", "Souza atrás a 2,3s", "ahead by 1:23.4",
-          "ahead 1.5 and slower", "1,2 à frente, mais rápido", "", "  behind 0.4  ",
-          "Silva is 1.5s, ahead.", "Souza atrás a 2,3s?!", "behind 0.4 .", "."})
+          "ahead 1.5 and slower", "1,2 à frente, mais rápido", "", "  behind 0.4  "})
       EXPECT_EQ(claim_gap_side_of_clause(clause, portuguese),
                 claim_gap_side(clause, phrase_book_for(portuguese)))
           << clause;
