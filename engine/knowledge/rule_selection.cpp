@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "base/ascii_case.h"
 #include "base/numbers.h"
 #include "base/unicode.h"
 #include "engine/digest/digest_state.h"
 #include "engine/features/feature_registry.h"
+#include "engine/guard/text/phrase_match.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -173,18 +173,10 @@ std::vector<RuleFigure> rule_figures(const GameRule& rule) {
   std::vector<RuleFigure> figures;
   for (const RuleNumber& number : rule.numbers) {
     if (number.conf == 'U') continue;
-    // A label is a few ASCII words: lowered on the stack, as to_lower would.
+    // A label is a few ASCII words: lowered on the stack.
     std::array<char, 128> buffer;
     std::string spill;
-    std::string_view label;
-    if (number.label.size() <= buffer.size() &&
-        base::ascii_lower_prefix(number.label.data(), number.label.size(), buffer.data()) ==
-            number.label.size()) {
-      label = std::string_view(buffer.data(), number.label.size());
-    } else {
-      spill = base::to_lower(number.label);
-      label = spill;
-    }
+    const std::string_view label = lower_case_into(number.label, buffer, spill);
     for (const RuleNumberFact& row : kRuleNumberFacts) {
       if (label.find(row.label) == std::string_view::npos) continue;
       figures.push_back(
