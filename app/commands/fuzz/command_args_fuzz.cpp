@@ -50,6 +50,7 @@
 #include "app/shell/app_setup.h"
 #include "app/shell/collector_control.h"
 #include "app/shell/engine.h"
+#include "base/testing/fuzz_folder.h"
 #include "collector/status/live_status.h"
 #include "platform/audio_capture_fake.h"
 #include "platform/opener.h"
@@ -139,14 +140,7 @@ struct BodyRig {
   Commands commands;
 
   BodyRig() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "wendivalo-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    folder = pattern;
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(body_rig().folder, ec);
-    });
+    folder = base::fuzz_folder_new("wendivalo-fuzz");
     // A collector a body starts ends at once: a test run on a recording that
     // is not there, signed out of the production server, binding no port.
     ::setenv("WENDIVALO_REPLAY", (folder / "no-recording").c_str(), 1);

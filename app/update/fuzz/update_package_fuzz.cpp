@@ -12,16 +12,13 @@
 #include <string_view>
 #include <system_error>
 
+#include "base/testing/fuzz_folder.h"
 #include "platform/installer.h"
 
 namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const fs::path base = [] {
-    std::string pattern = (fs::temp_directory_path() / "wendivalo-package-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    return fs::path(pattern);
-  }();
+  static const fs::path base = wendivalo::base::fuzz_folder_new("wendivalo-package-fuzz");
   const fs::path into = base / "v";
   std::error_code ec;
   fs::remove_all(into, ec);

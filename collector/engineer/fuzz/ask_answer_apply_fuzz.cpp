@@ -14,6 +14,7 @@
 #include <string>
 
 #include "base/files.h"
+#include "base/testing/fuzz_folder.h"
 #include "base/utf.h"
 #include "collector/engineer/commands.h"
 #include "collector/engineer/engineer_state.h"
@@ -42,9 +43,7 @@ struct Live {
 Live& live() {
   static Live* kept = [] {
     auto* l = new Live{collector::engineer_state_new(std::nullopt, "1700000000", "en"), {}, {}, 0};
-    std::string folder = (fs::temp_directory_path() / "wendivalo-fuzz-XXXXXX").string();
-    if (::mkdtemp(folder.data()) == nullptr) std::abort();
-    l->file = fs::path(folder) / "dirty-drivers.json";
+    l->file = wendivalo::base::fuzz_folder_new("wendivalo-fuzz") / "dirty-drivers.json";
     l->state.dirty_drivers_path = l->file;
     l->state.local_clock = platform::local_clock_fixed(
         platform::Instant(std::chrono::seconds(1'750'000'000)), std::chrono::hours(-3));
