@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "base/bounded_history.h"
 #include "base/numbers.h"
 #include "engine/features/feature_registry.h"
 #include "engine/verdicts/stats.h"
@@ -12,6 +13,7 @@
 namespace wendivalo::engine {
 namespace {
 
+constexpr std::size_t kRecentLaps = 3;
 constexpr double kStandingKmh = 2.0;
 // A tick adds at most this much standing time, so a stalled feed cannot.
 constexpr double kMaxStandingTickS = 1.0;
@@ -27,8 +29,8 @@ void record_stop(PitLossSamples& samples, double loss, double stationary, double
 // sound, then start a new cycle whatever the outcome.
 void close_pit_cycle(PitLossLearner& learner, CarPitTracker& car, const std::string& class_name,
                      double lap_s, bool yellow) {
-  if (car.recent_laps.count >= 2 && !car.tainted) {
-    const double normal = *median_value(car.recent_laps.view());
+  if (car.recent_laps.size() >= 2 && !car.tainted) {
+    const double normal = *median_value(car.recent_laps);
     double loss = -car.stationary;
     for (const double pit_lap : car.pit_laps) loss += pit_lap - normal;
     if (loss >= 5.0 && loss < 80.0) {
@@ -76,21 +78,13 @@ void update_car(PitLossLearner& learner, double now_s, const snapshot::CarSnapsh
     car.tainted = car.tainted || yellow;
   } else {
     if (!car.pit_laps.empty()) close_pit_cycle(learner, car, snap.class_, lap_s, yellow);
-    if (!yellow) car.recent_laps.push(lap_s);
+    if (!yellow) base::bounded_push(car.recent_laps, lap_s, kRecentLaps);
   }
   // A car that crosses the line in the lane starts its out-lap as a pit lap.
   car.in_pit = snap.in_pits;
 }
 
 }  // namespace
-
-void RecentLaps::push(double lap_s) {
-  if (count == kMost) {
-    std::shift_left(laps.begin(), laps.end(), 1);
-    --count;
-  }
-  laps[count++] = lap_s;
-}
 
 void digest_update_running_cars(PitLossLearner& learner, double now_s,
                                 std::span<const snapshot::CarSnapshot> cars,

@@ -7,8 +7,6 @@
 //   median_of_values(facts_pit_loss_by_class(learner, "GT3"))  -> standing time
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -30,27 +28,16 @@ struct PitLossSamples {
   bool operator==(const PitLossSamples&) const = default;
 };
 
-// The last clean laps of a car, oldest first: few enough to keep in place.
-struct RecentLaps {
-  static constexpr std::size_t kMost = 3;
-  std::array<double, kMost> laps{};
-  std::size_t count = 0;
-
-  std::span<const double> view() const { return {laps.data(), count}; }
-  // Adds the newest, dropping the oldest once there are kMost.
-  void push(double lap_s);
-};
-
 struct CarPitTracker {
   std::int32_t car_id = 0;
-  std::optional<double> last_lap;  // the last lap time seen
-  RecentLaps recent_laps;          // at most 3 clean laps
-  std::vector<double> pit_laps;    // the laps of the pit cycle under way
-  double last_time = 0;            // the previous tick's time
-  double stationary = 0;           // standing time in the lane this cycle
-  bool in_pit = false;             // the lap under way touched the pit lane
-  bool tainted = false;            // garage or full-course yellow in the cycle
-  bool yellow = false;             // the lap under way saw a full-course yellow
+  std::optional<double> last_lap;   // the last lap time seen
+  std::vector<double> recent_laps;  // at most 3 clean laps, oldest first
+  std::vector<double> pit_laps;     // the laps of the pit cycle under way
+  double last_time = 0;             // the previous tick's time
+  double stationary = 0;            // standing time in the lane this cycle
+  bool in_pit = false;              // the lap under way touched the pit lane
+  bool tainted = false;             // garage or full-course yellow in the cycle
+  bool yellow = false;              // the lap under way saw a full-course yellow
 };
 
 // One per session, inside the digest state; emptied with it.

@@ -31,7 +31,7 @@ struct Car {
     return found ? *found : kNone;
   }
   std::vector<double> recent_laps() const {
-    const std::span<const double> laps = tracker().recent_laps.view();
+    const std::span<const double> laps = tracker().recent_laps;
     return {laps.begin(), laps.end()};
   }
   void tick(bool yellow = false) {
@@ -175,7 +175,7 @@ TEST(pit_loss, each_car_keeps_its_own_tracker_whatever_the_order_it_comes_in) {
     const CarPitTracker* tracker = pit_tracker_of(learner, id);
     ASSERT_NE(tracker, nullptr);
     EXPECT_EQ(tracker->car_id, id);
-    const std::span<const double> laps = tracker->recent_laps.view();
+    const std::span<const double> laps = tracker->recent_laps;
     EXPECT_EQ(std::vector<double>(laps.begin(), laps.end()),
               (std::vector<double>{101.0 + id, 102.0 + id, 103.0 + id}));
   }
