@@ -49,6 +49,7 @@ base::Result<const DesktopTable*> desktop_module_load() {
 void desktop_environment_prepare() {
   setenv("Malloc", "1", 0);
   setenv("JSC_useDFGJIT", "false", 0);
+  setenv("JSC_numberOfGCMarkers", "1", 0);
 }
 
 bool display_named() { return env_set("DISPLAY") || env_set("WAYLAND_DISPLAY"); }

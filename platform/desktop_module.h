@@ -65,7 +65,9 @@ base::Result<const DesktopTable*> desktop_module();
 // than the pages' own work; the C library's allocator does without. The
 // pages' scripts are small and run a few times a second: the script engine's
 // first compiler serves them, and its optimising ones (with their code and
-// profiles, some 5 MiB in the page's process) stay off.
+// profiles, some 5 MiB in the page's process) stay off. Their heaps are small
+// too: one thread marks them, where eight woke for each of the several
+// collections a second in each process.
 void desktop_environment_prepare();
 
 }  // namespace wendivalo::platform

@@ -4,6 +4,7 @@
 // tests their handles and runs the first status round.
 
 import * as status from "./shell/status.js";
+import * as motion from "./shell/motion.js";
 import * as elements from "./shell/elements.js";
 import * as nav from "./shell/nav.js";
 import * as format from "./shell/format.js";
@@ -41,6 +42,7 @@ amount.start();
 races.start();
 rawdata.start();
 notices.start();
+motion.start();
 
 for (const item of document.querySelectorAll(".nav-item")) item.addEventListener("click", () => showPage(item.dataset.page));
 $("discord-link").addEventListener("click", (event) => {
@@ -53,5 +55,5 @@ invoke("app_version").then(([version, updated]) => {
   $("app-updated").hidden = !updated;
 });
 
-mainHandles({ parts: { status, elements, nav, format, site, account, voices, player, watchdog, engineer, settings, amount, races, raceDetail, rawdata, notices }, queue, pageState });
+mainHandles({ parts: { status, motion, elements, nav, format, site, account, voices, player, watchdog, engineer, settings, amount, races, raceDetail, rawdata, notices }, queue, pageState });
 poll();

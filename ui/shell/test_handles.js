@@ -32,6 +32,7 @@ export function mainHandles({ parts, queue, pageState }) {
     "applyFeatures",
   ]);
   read(parts.elements, ["$", "el"]);
+  read(parts.motion, ["motionCheck"]);
   read(parts.nav, ["showPage"]);
   read(parts.format, ["bytes", "when", "sessionName", "clock", "minutes", "phaseName"]);
   read(parts.site, [

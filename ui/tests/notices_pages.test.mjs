@@ -424,13 +424,15 @@ describe("redraws (fake native side)", () => {
     const { page, context } = await fakePage({ status });
     await rounds(page, 2);
     const count = await page.evaluate(async () => {
+      // The recording dot's blink is the page's motion, not the round's.
+      const round = (list) => list.filter((record) => record.attributeName !== "data-frame").length;
       let n = 0;
-      const observer = new MutationObserver((list) => { n += list.length; });
+      const observer = new MutationObserver((list) => { n += round(list); });
       for (const id of ["update-box", "update-dialog", "setup-notice", "import-toast", "rec-live"]) {
         observer.observe(document.getElementById(id), { subtree: true, childList: true, attributes: true,
           characterData: true });
       }
-      window.mutationCount = () => { observer.takeRecords().forEach(() => n++); return n; };
+      window.mutationCount = () => { n += round(observer.takeRecords()); return n; };
       return 0;
     });
     assert.equal(count, 0);

@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { fakeContext } from "./harness.mjs";
 import { LIMIT } from "./limits.mjs";
 import { pageSuite } from "./page_suite.mjs";
-import { animationFrames, fakeNative, realDelay, until } from "./page_support.mjs";
+import { fakeNative, realDelay, until } from "./page_support.mjs";
 import { playerPage, statusReply } from "./radio_player_support.mjs";
 
 const suite = pageSuite();
@@ -34,7 +34,7 @@ async function runSteps(page, ms, step) {
 
 describe("the main page while hidden", () => {
   test("status rounds slow to one in 2 s, motion stops, the radio polls at half its pace in a session; shown, a round " +
-    "at once and the full pace",
+    "at once, the motion again and the full pace",
     LIMIT, async () => {
       const p = await playerPage(suite.chrome.browser, suite.bridge.origin, {}, { init: hiddenSwitch });
       const { page, native } = p;
@@ -46,9 +46,23 @@ describe("the main page while hidden", () => {
         assert.ok(visible >= 7 && visible <= 9, "rounds in 4 s shown: " + visible);
         assert.equal(await page.evaluate(() => document.documentElement.classList.contains("asleep")), false);
 
+        // A blinking dot of the test's own, which no round redraws.
+        await page.evaluate(() => {
+          const dot = document.createElement("span");
+          document.body.append(dot);
+          dot.className = "dot rec";
+          motionCheck();
+          window.__frames = 0;
+          new MutationObserver((records) => { window.__frames += records.length; })
+            .observe(dot, { attributes: true, attributeFilter: ["data-frame"] });
+        });
+        await runSteps(page, 1700, 100);
+        assert.ok(await page.evaluate(() => window.__frames) >= 2, "the dot blinks shown");
+
         await page.evaluate(() => __setHidden(true));
         assert.equal(await page.evaluate(() => document.documentElement.classList.contains("asleep")), true);
         await runSteps(page, 600, 100);
+        await page.evaluate(() => { window.__frames = 0; });
         status = native.count("status");
         const radio = native.count("radio_since");
         await runSteps(page, 4000, 100);
@@ -56,16 +70,14 @@ describe("the main page while hidden", () => {
         assert.ok(hidden >= 1 && hidden <= 3, "rounds in 4 s hidden: " + hidden);
         const polls = native.count("radio_since") - radio;
         assert.ok(polls >= 17 && polls <= 22, "radio polls in 4 s hidden: " + polls);
-        assert.equal(await page.evaluate(() => getComputedStyle(document.querySelector(".ring-halo"))
-          .animationPlayState), "paused");
+        assert.equal(await page.evaluate(() => window.__frames), 0, "motion frames drawn hidden");
 
         const rounds = await page.evaluate(() => statusRounds);
         await page.evaluate(() => __setHidden(false));
         await until(page, (n) => statusRounds > n, rounds);
         assert.equal(await page.evaluate(() => document.documentElement.classList.contains("asleep")), false);
-        assert.equal(await page.evaluate(() => getComputedStyle(document.querySelector(".ring-halo"))
-          .animationPlayState), "running");
-        await runSteps(page, 300, 100);
+        await runSteps(page, 900, 100);
+        assert.ok(await page.evaluate(() => window.__frames) >= 1, "the dot blinks shown again");
         const shownRadio = native.count("radio_since");
         await runSteps(page, 2000, 100);
         const shownPolls = native.count("radio_since") - shownRadio;
@@ -128,20 +140,140 @@ const pttHook = `(() => {
   } };
 })()`;
 
-describe("the ring's halo", () => {
-  test("breathes every 2.6 s in six frames, each drawn once", LIMIT, async () => {
+// The frames an element shows as the page's clock runs `ms` in steps of
+// `step`: each change with its time, and how often its frame was written.
+async function motionFrames(page, selector, ms, step) {
+  await page.evaluate((selector) => {
+    const node = document.querySelector(selector);
+    window.__writes = 0;
+    new MutationObserver((records) => { window.__writes += records.length; })
+      .observe(node, { attributes: true, attributeFilter: ["data-frame"] });
+  }, selector);
+  const frames = [];
+  for (let t = 0; t <= ms; t += step) {
+    const frame = await page.evaluate((selector) => {
+      const style = getComputedStyle(document.querySelector(selector));
+      return style.opacity + " " + style.transform;
+    }, selector);
+    if (!frames.length || frames[frames.length - 1].frame !== frame) frames.push({ t, frame });
+    await page.clock.runFor(step);
+  }
+  return { frames, writes: await page.evaluate(() => window.__writes) };
+}
+
+// A ring and a dot of the test's own in place of the page's ring, so that no
+// status round redraws what moves: `__motion(ring, dot)` sets their classes.
+async function motionPage() {
+  const p = await playerPage(suite.chrome.browser, suite.bridge.origin);
+  await p.page.evaluate(() => {
+    document.getElementById("race-ring").remove();
+    const box = document.createElement("div");
+    box.innerHTML = '<div id="t-ring" class="ring"><span class="ring-halo"></span><span class="ring-core"></span></div>' +
+      '<span id="t-dot" class="dot"></span>';
+    document.body.prepend(box);
+    // As the status round's last renderer does.
+    window.__motion = (ring, dot) => {
+      document.getElementById("t-ring").className = ring;
+      document.getElementById("t-dot").className = dot;
+      motionCheck();
+    };
+  });
+  return p;
+}
+
+describe("the page's motion", () => {
+  const cases = [
+    // The halo: six frames a breath, the fullest and the faintest held 650 ms,
+    // the others 325 ms.
+    { name: "the ring's halo breathes every 2.6 s in six frames", ring: "ring ok", dot: "dot",
+      selector: "#t-ring .ring-halo", period: 2600, frames: 6, holds: [325, 650] },
+    { name: "the warning core blinks every 1.4 s", ring: "ring warn", dot: "dot", selector: "#t-ring .ring-core",
+      period: 1400, frames: 2, holds: [700] },
+    { name: "the recording dot blinks every 1.6 s", ring: "ring", dot: "dot rec", selector: "#t-dot",
+      period: 1600, frames: 2, holds: [800] },
+  ];
+  for (const c of cases) {
+    test(c.name + ", each frame drawn once, when it changes", LIMIT, async () => {
+      const p = await motionPage();
+      const { page } = p;
+      try {
+        await page.evaluate(({ ring, dot }) => __motion(ring, dot), c);
+        const { frames, writes } = await motionFrames(page, c.selector, 2 * c.period, 25);
+        const changes = frames.slice(1);
+        assert.equal(changes.length, 2 * c.frames, frames.map((f) => f.t + " " + f.frame).join(" | "));
+        assert.equal(writes, changes.length, "frames written");
+        assert.equal(frames[0].frame, frames[c.frames].frame);
+        assert.notEqual(frames[0].frame, frames[c.frames / 2].frame);
+        for (let k = 1; k < changes.length; k++) {
+          const held = changes[k].t - changes[k - 1].t;
+          assert.ok(c.holds.some((h) => Math.abs(held - h) <= 25), "a frame held " + held + " ms");
+        }
+      } finally {
+        await p.close();
+      }
+    });
+  }
+
+  test("the page's own ring and recording dot move from the status round that makes them ready and recording; " +
+    "the halo stops with the round that ends it", LIMIT, async () => {
     const p = await playerPage(suite.chrome.browser, suite.bridge.origin);
     const { page } = p;
+    const frames = () => page.evaluate(() => [document.querySelector("#race-ring .ring-halo").dataset.frame ?? null,
+      document.querySelector("#race-ring").className]);
     try {
-      // The page's clock stands still: no status round comes to redraw the ring.
-      await page.evaluate(() => { document.querySelector(".ring").className = "ring ok"; });
-      // Two breaths on the animation's own clock.
-      const [breath] = await animationFrames(page, ".ring-halo", 5200, 10);
-      assert.equal(breath.duration, 2600);
-      // Six in each breath, the last of the first being the first of the next.
-      assert.equal(breath.frames.length, 12 + 1, breath.frames.join(" | "));
-      assert.equal(breath.frames[0], breath.frames[6]);
-      assert.notEqual(breath.frames[0], breath.frames[3]);
+      p.setStatus({ lmu: { games: [], f1: { connected: true, in_session: true, track: "Monza" },
+        recording_dir: "/tmp/rec" } });
+      await p.settle();
+      const seen = new Set();
+      for (let k = 0; k < 12; k++) {
+        const [frame, ring] = await frames();
+        assert.equal(ring, "ring ok");
+        seen.add(frame);
+        await page.clock.runFor(325);
+      }
+      assert.deepEqual([...seen].sort(), ["0", "1", "2", "3"]);
+      assert.ok(await page.evaluate(() => document.querySelector(".dot.rec").dataset.frame !== undefined));
+
+      p.setStatus({ lmu: { games: [] } });
+      await p.settle();
+      const [still, ring] = await frames();
+      assert.equal(ring, "ring");
+      await page.clock.runFor(1300);
+      assert.equal((await frames())[0], still, "the halo's last frame stays, unseen");
+    } finally {
+      await p.close();
+    }
+  });
+
+  test("stops with its state and under reduced motion: no timer, the still look", LIMIT, async () => {
+    const p = await motionPage();
+    const { page } = p;
+    try {
+      await page.evaluate(() => {
+        __motion("ring ok", "dot rec");
+        window.__timers = 0;
+        const set = window.setTimeout;
+        window.setTimeout = (fn, ms, ...rest) => {
+          if (String(fn).includes("motionCheck")) window.__timers++;
+          return set(fn, ms, ...rest);
+        };
+      });
+      await page.clock.runFor(3000);
+      assert.ok(await page.evaluate(() => window.__timers) >= 6, "timers while moving");
+      await page.evaluate(() => {
+        __motion("ring", "dot");
+        window.__timers = 0;
+      });
+      await page.clock.runFor(3000);
+      assert.equal(await page.evaluate(() => window.__timers), 0, "timers with nothing moving");
+
+      await page.emulateMedia({ reducedMotion: "reduce" });
+      await page.evaluate(() => __motion("ring ok", "dot rec"));
+      await page.clock.runFor(3000);
+      assert.equal(await page.evaluate(() => window.__timers), 0, "timers under reduced motion");
+      assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll("[data-frame]")].length), 0);
+      assert.deepEqual(await page.evaluate(() => [getComputedStyle(document.querySelector("#t-ring .ring-halo")).opacity,
+        getComputedStyle(document.getElementById("t-dot")).opacity]), ["0", "1"]);
     } finally {
       await p.close();
     }
