@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -861,8 +862,18 @@ struct ProgramRun {
   std::optional<int> status;
 
   static pid_t spawn(const std::filesystem::path& home) {
+    // The WebKit processes the program starts outlive it for a moment: as
+    // their subreaper, in a process group of the program's own, this process
+    // ends and reaps them all before the test removes the home they write in
+    // (a killed program's network process once wrote its web storage into a
+    // removed home, which stayed in the temp folder).
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
     const pid_t pid = fork();
-    if (pid != 0) return pid;
+    if (pid != 0) {
+      if (pid > 0) setpgid(pid, pid);
+      return pid;
+    }
+    setpgid(0, 0);
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR",
@@ -886,9 +897,26 @@ struct ProgramRun {
     pid = spawn(home);
   }
   ~ProgramRun() {
-    if (!status && pid > 0) {
-      kill(pid, SIGKILL);
+    if (pid <= 0) return;
+    if (!status) {
+      kill(-pid, SIGKILL);  // the program not reaped yet: its group is still its own
       waitpid(pid, nullptr, 0);
+    }
+    // What is left of the group came to this process: it ends once the
+    // program's connection closes, or is ended after 5 s.
+    const auto start = std::chrono::steady_clock::now();
+    bool killed = false;
+    for (;;) {
+      const pid_t reaped = waitpid(-pid, nullptr, WNOHANG);
+      if (reaped > 0 || (reaped < 0 && errno == EINTR)) continue;
+      if (reaped < 0) break;  // none left
+      const auto waited = std::chrono::steady_clock::now() - start;
+      if (waited >= std::chrono::seconds(10)) break;  // one that takes no signal
+      if (!killed && waited >= std::chrono::seconds(5)) {
+        kill(-pid, SIGKILL);
+        killed = true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
   // Waits up to `limit` for the end; its exit status.

@@ -5,6 +5,7 @@
 // zeros, so the tests bound what they read by sample count.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -120,6 +121,11 @@ int main(int argc, char** argv) {
   c::home = pattern;
   ::setenv("HOME", pattern.c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", (c::home / ".config").c_str(), 1);
+  // ALSA's device list asks PulseAudio's plug-in too: without a runtime
+  // folder of its own, its client makes one in /tmp that outlives the home.
+  const std::filesystem::path runtime = c::home / "run";
+  if (::mkdir(runtime.c_str(), 0700) != 0) return 2;
+  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   {
     const std::vector<std::int16_t> samples = c::mic_file_samples();
     std::ofstream raw(c::raw_file(), std::ios::binary);
