@@ -136,6 +136,20 @@ struct Received {
   std::string args;
 };
 
+// The web views' storage of this run's own, in the tests' temporary folder:
+// one folder for every run had a run read what the one before it, or one
+// beside it, had stored. Removed after the last test.
+const std::filesystem::path& run_webview_dir() {
+  static const std::filesystem::path made = [] {
+    std::string pattern = ::testing::TempDir() + "wendivalo-display-webview-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      return std::filesystem::temp_directory_path() / "wendivalo-display-webview";
+    }
+    return std::filesystem::path(pattern);
+  }();
+  return made;
+}
+
 struct Desk {
   XvfbServer xvfb;
   std::optional<platform::GtkHost> gtk;
@@ -160,9 +174,7 @@ struct Desk {
       return out;
     };
     const char* data = std::getenv("WENDIVALO_TEST_WEBVIEW_DIR");
-    options.data_dir = data != nullptr
-                           ? std::filesystem::path(data)
-                           : std::filesystem::temp_directory_path() / "wendivalo-display-webview";
+    options.data_dir = data != nullptr ? std::filesystem::path(data) : run_webview_dir();
     options.on_call = [this](const std::string& label, platform::PageMessage message,
                              std::function<void(std::string)> reply) {
       {
@@ -203,7 +215,13 @@ Desk& desk() {
 
 // Stops the X server after the last test.
 struct DeskEnd : testing::Environment {
-  void TearDown() override { desk().xvfb.stop(); }
+  void TearDown() override {
+    desk().xvfb.stop();
+    if (std::getenv("WENDIVALO_TEST_WEBVIEW_DIR") == nullptr) {
+      std::error_code ec;
+      std::filesystem::remove_all(run_webview_dir(), ec);
+    }
+  }
 };
 const testing::Environment* const desk_end = testing::AddGlobalTestEnvironment(new DeskEnd);
 
