@@ -136,17 +136,25 @@ struct Received {
   std::string args;
 };
 
-// The web views' storage of this run's own, in the tests' temporary folder:
-// one folder for every run had a run read what the one before it, or one
-// beside it, had stored. Removed after the last test.
+// A folder of this run's own in the tests' temporary folder (mode 0700),
+// removed after the last test; `fallback` where none can be made.
+std::filesystem::path run_folder(const std::string& prefix, const std::filesystem::path& fallback) {
+  std::string pattern = ::testing::TempDir() + prefix + "-XXXXXX";
+  return ::mkdtemp(pattern.data()) != nullptr ? std::filesystem::path(pattern) : fallback;
+}
+
+// The web views' storage: one folder for every run had a run read what the
+// one before it, or one beside it, had stored.
 const std::filesystem::path& run_webview_dir() {
-  static const std::filesystem::path made = [] {
-    std::string pattern = ::testing::TempDir() + "wendivalo-display-webview-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      return std::filesystem::temp_directory_path() / "wendivalo-display-webview";
-    }
-    return std::filesystem::path(pattern);
-  }();
+  static const std::filesystem::path made = run_folder(
+      "wendivalo-display-webview", std::filesystem::temp_directory_path() / "wendivalo-display-webview");
+  return made;
+}
+
+// The runtime folder of the web views' sound client (PulseAudio's): without
+// one it made its own in /tmp and linked it from the user's ~/.config/pulse.
+const std::filesystem::path& run_runtime_dir() {
+  static const std::filesystem::path made = run_folder("wendivalo-display-run", {});
   return made;
 }
 
@@ -160,6 +168,7 @@ struct Desk {
   std::function<std::string(const std::string& args)> overlay_poll;
 
   Desk() {
+    if (!run_runtime_dir().empty()) setenv("XDG_RUNTIME_DIR", run_runtime_dir().c_str(), 1);
     if (!xvfb.start()) return;
     xvfb.start_window_manager();
     x = XOpenDisplay(nullptr);
@@ -217,10 +226,11 @@ Desk& desk() {
 struct DeskEnd : testing::Environment {
   void TearDown() override {
     desk().xvfb.stop();
+    std::error_code ec;
     if (std::getenv("WENDIVALO_TEST_WEBVIEW_DIR") == nullptr) {
-      std::error_code ec;
       std::filesystem::remove_all(run_webview_dir(), ec);
     }
+    if (!run_runtime_dir().empty()) std::filesystem::remove_all(run_runtime_dir(), ec);
   }
 };
 const testing::Environment* const desk_end = testing::AddGlobalTestEnvironment(new DeskEnd);
