@@ -15,8 +15,10 @@ the same bytes.
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 
 # One voice, speed and pitch per language; delivery names the voice as a
 # 20-character id and the model as one word.
@@ -87,10 +89,15 @@ def make_clip(language, text, out_path):
     voice = VOICES.get(language)
     if voice is None:
         fail("no voice for " + language)
+    # espeak-ng starts its sound output's client even to write a file: with a
+    # runtime folder of its own it leaves no folder in /tmp and no link in the
+    # builder's ~/.config/pulse.
+    runtime = tempfile.mkdtemp(prefix="wendivalo-voice-")
     speak = subprocess.Popen(
         ["espeak-ng", "-v", voice["voice"], "-s", voice["speed"], "-p", voice["pitch"], "-b", "1",
          "--stdout", "--stdin"],
-        stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        env=dict(os.environ, XDG_RUNTIME_DIR=runtime))
     # reverse/silence/reverse cuts the voice's own tail below 1 %, so that the
     # clip ends in the 0.5 s added here and no more.
     shape = subprocess.Popen(
@@ -109,6 +116,7 @@ def make_clip(language, text, out_path):
     speak.stdin.close()
     _, lame_errors = encode.communicate()
     codes = (speak.wait(), shape.wait(), encode.returncode)
+    shutil.rmtree(runtime, ignore_errors=True)
     if codes != (0, 0, 0):
         sys.stderr.write(lame_errors.decode("utf-8", "replace"))
         fail(f"{out_path}: espeak-ng, sox, lame ended with {codes}")
