@@ -270,11 +270,17 @@ export async function launchBrowser(more = []) {
     "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
     "--autoplay-policy=no-user-gesture-required", ...more];
   if (process.getuid?.() === 0) args.push("--no-sandbox");
-  const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true, args });
+  // The pages' sound client (PulseAudio's) keeps a runtime folder: without
+  // one of the browser's own it made one in /tmp and linked it from the
+  // user's ~/.config/pulse.
+  const runtime = mkdtempSync(path.join(tmpdir(), "wendivalo-chromium-run-"));
+  const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true, args,
+    env: { ...process.env, XDG_RUNTIME_DIR: runtime } });
   return {
     browser,
     async close() {
       await browser.close();
+      rmSync(runtime, { recursive: true, force: true });
     },
   };
 }
