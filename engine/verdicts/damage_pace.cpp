@@ -20,11 +20,6 @@ void push_bounded(std::vector<T>& queue, const T& value) {
   base::bounded_push(queue, value, kLapsKept);
 }
 
-std::optional<double> median_of(const std::vector<double>& values) {
-  const std::vector<double> copy(values.begin(), values.end());
-  return digest_median(copy);
-}
-
 // The median of each sector column.
 template <class Container>
 std::optional<SectorTimes> sector_medians(const Container& rows) {
@@ -90,12 +85,12 @@ void damage_pace_add_rival_lap(DamagePace& pace, double now_s, std::int32_t car_
 
 void damage_pace_mark_hit(DamagePace& pace, double hit_s) {
   if (!pace.baseline) {
-    if (const std::optional<double> lap = median_of(pace.laps_before)) {
+    if (const std::optional<double> lap = digest_median(pace.laps_before)) {
       DamageBaseline baseline;
       baseline.lap_s = *lap;
       baseline.sectors = sector_medians(pace.sectors_before);
       for (const auto& [car_id, laps] : pace.rival_laps_before) {
-        if (const std::optional<double> m = median_of(laps)) baseline.rivals.emplace(car_id, *m);
+        if (const std::optional<double> m = digest_median(laps)) baseline.rivals.emplace(car_id, *m);
       }
       pace.baseline = std::move(baseline);
     }

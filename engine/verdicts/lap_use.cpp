@@ -10,10 +10,6 @@ namespace {
 
 constexpr std::size_t kLapsKept = 5;
 
-std::optional<double> median_of(const std::vector<double>& uses) {
-  return verdict_median(std::vector<double>(uses.begin(), uses.end()));
-}
-
 }  // namespace
 
 LapUseResult rolling_median_push(LapUseTracker& tracker, std::int16_t lap, double level,
@@ -35,12 +31,12 @@ LapUseResult rolling_median_push(LapUseTracker& tracker, std::int16_t lap, doubl
   if (finished.lap <= 0 || !(use > min_use) || leave_out || finished.lap == leave_out_lap)
     return {false, use};
   if (tracker.recent.size() >= 2) {
-    const std::optional<double> median = median_of(tracker.recent);
+    const std::optional<double> median = verdict_median(tracker.recent);
     if (median && use < *median / 2) return {false, use};
   }
 
   base::bounded_push(tracker.recent, use, kLapsKept);
-  tracker.use_per_lap = tracker.recent.size() >= 2 ? median_of(tracker.recent) : std::nullopt;
+  tracker.use_per_lap = tracker.recent.size() >= 2 ? verdict_median(tracker.recent) : std::nullopt;
   return {true, use};
 }
 

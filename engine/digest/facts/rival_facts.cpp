@@ -100,7 +100,7 @@ bool gap_moving_now(const GapSamples& samples) {
 // the middle of the later laps against the third best of the first four.
 std::optional<double> rival_fade(const std::vector<double>& clean) {
   if (clean.size() < kFadeLaps) return std::nullopt;
-  std::vector<double> laps(clean.begin(), clean.end());
+  std::vector<double> laps = clean;
   std::sort(laps.begin(), laps.begin() + 4, base::total_order_less);
   std::sort(laps.begin() + 4, laps.end(), base::total_order_less);
   const double base = laps[2];
