@@ -1,6 +1,7 @@
 // The engineer a benchmark race runs through: a session folder of its own
-// with a live status, its sessions saved under `scratch`, English, and the
-// server client given (none by default).
+// with a live status, its sessions saved under `scratch` by a saver started
+// as the collection loop starts it, English, and the server client given
+// (none by default).
 #pragma once
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "collector/engineer/engineer.h"
+#include "collector/loop/collector_tick.h"
 #include "collector/session/session_folder.h"
 
 namespace wendivalo::bench {
@@ -23,6 +25,7 @@ inline collector::EngineerState bench_engineer(
   collector::EngineerState engineer = collector::engineer_state_new(std::move(client), "bench", "en");
   engineer.folder = std::move(folder);
   engineer.sessions_root = scratch / "sessions";
+  collector::session_saves_start(engineer);
   return engineer;
 }
 

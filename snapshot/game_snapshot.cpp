@@ -19,9 +19,7 @@ std::optional<std::int32_t> f1_session_number(std::uint8_t type) {
   return std::nullopt;
 }
 
-}  // namespace
-
-const CarSnapshot* player_car(const GameSnapshot& snapshot) {
+const CarSnapshot* player_car_walk(const GameSnapshot& snapshot) {
   // Asked some thirty times a step, mostly past much of the field: four cars
   // a turn of the loop spend fewer steps on the loop than on the cars.
   const CarSnapshot* car = snapshot.cars.data();
@@ -37,6 +35,22 @@ const CarSnapshot* player_car(const GameSnapshot& snapshot) {
   }
   return nullptr;
 }
+
+thread_local const PlayerCarHeld* held_now = nullptr;
+
+}  // namespace
+
+const CarSnapshot* player_car(const GameSnapshot& snapshot) {
+  if (held_now != nullptr && held_now->snapshot == &snapshot) return held_now->car;
+  return player_car_walk(snapshot);
+}
+
+PlayerCarHeld::PlayerCarHeld(const GameSnapshot& snapshot)
+    : snapshot(&snapshot), car(player_car_walk(snapshot)), outer(held_now) {
+  held_now = this;
+}
+
+PlayerCarHeld::~PlayerCarHeld() { held_now = outer; }
 
 GameSnapshot snapshot_set_f1_session_number(GameSnapshot snapshot) {
   if (snapshot.sim != Sim::f1) return snapshot;

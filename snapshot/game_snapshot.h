@@ -45,6 +45,24 @@ struct GameSnapshot {
 // null when none is. The pointer lives as long as `snapshot.cars` is untouched.
 const CarSnapshot* player_car(const GameSnapshot& snapshot);
 
+// While one lives, player_car of its snapshot answers on this thread without
+// walking the field again: a step asks it some thirty times of a snapshot
+// that does not change meanwhile. The snapshot must stay untouched for the
+// holder's life; holders nest.
+//
+//   const PlayerCarHeld held(snapshot);  // one walk
+//   player_car(snapshot);                // no walk
+struct PlayerCarHeld {
+  explicit PlayerCarHeld(const GameSnapshot& snapshot);
+  ~PlayerCarHeld();
+  PlayerCarHeld(const PlayerCarHeld&) = delete;
+  PlayerCarHeld& operator=(const PlayerCarHeld&) = delete;
+
+  const GameSnapshot* snapshot;
+  const CarSnapshot* car;
+  const PlayerCarHeld* outer;
+};
+
 // Numbers an F1 25 session within its kind from `session.game_session_type`
 // (qualifying 2 is 2; short and one-shot sessions are 1). Types it does not
 // know (0, time trial and above) keep the number; other games pass unchanged.

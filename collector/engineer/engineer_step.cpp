@@ -120,6 +120,8 @@ engine::ReviewFactsSource engineer_review_facts(StepFactsReader& reader) {
 }
 
 EngineerStep engineer_step(EngineerState& state, double t, const snapshot::GameSnapshot& snapshot) {
+  // The step's readers ask for the player's car again and again.
+  const snapshot::PlayerCarHeld player_held(snapshot);
   // What the facts are made of changes from here on.
   state.facts_built = false;
   EngineerStep step;

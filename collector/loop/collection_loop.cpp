@@ -123,6 +123,7 @@ base::Result<LoopState> loop_setup(const std::shared_ptr<SessionFolder>& folder,
   if (config.radio_seq) state.engine.radio_seq = config.radio_seq->load();
   state.engine.folder = folder;
   state.engine.sessions_root = config.sessions_root;
+  session_saves_start(state.engine);
   engineer_load_dirty_drivers(state.engine, beside_sessions(config, "dirty-drivers.json"));
   engineer_load_notebook(state.engine, beside_sessions(config, "notebook.json"));
   state.f1 = f1_source_new(config);

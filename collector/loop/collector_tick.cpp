@@ -125,8 +125,9 @@ void save_errors_report(EngineerState& state) {
   }
 }
 
-// The engine's saver, started at the first save; none when no writer thread
-// can be had, and then the caller writes the files itself.
+// The engine's saver, started by session_saves_start or else at the first
+// save; none when no writer thread can be had, and then the caller writes
+// the files itself.
 SessionSaver* saver_of(EngineerState& state) {
   if (!state.saver) state.saver = session_saver_start();
   return state.saver.get();
@@ -299,6 +300,10 @@ void session_save_open(EngineerState& state, engine::OpenSession& open, double n
   }
   base::Result<void> saved = session_folder_write(*state.sessions_root, open.record, open.samples);
   if (!saved) save_error_report(state, saved.error());
+}
+
+void session_saves_start(EngineerState& state) {
+  if (state.sessions_root) (void)saver_of(state);
 }
 
 void session_saves_finish(EngineerState& state) {

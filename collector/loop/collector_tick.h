@@ -82,6 +82,10 @@ void session_save(EngineerState& engine, engine::ClosedSession session);
 // time, its samples at most every kOpenSamplesEvery_s.
 void session_save_open(EngineerState& engine, engine::OpenSession& open, double now);
 
+// Starts the saver's writer thread ahead of the first save, when there is a
+// saved-sessions folder, so a race's first step does not pay for it.
+void session_saves_start(EngineerState& engine);
+
 // Waits until every queued save is written and reports the failures; the
 // end of a run calls it before it goes.
 void session_saves_finish(EngineerState& engine);

@@ -1,11 +1,21 @@
 #include "engine/digest/tick_view.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/digest/digest_gaps.h"
 
 namespace wendivalo::engine {
+namespace {
 
-bool is_class_rival(const snapshot::CarSnapshot& car, const TickView& v) {
-  return &car != v.me && !car.is_player && car.class_ == v.me->class_;
+bool class_rival_of(const snapshot::CarSnapshot& car, const snapshot::CarSnapshot& me) {
+  return &car != &me && !car.is_player && car.class_ == me.class_;
+}
+
+}  // namespace
+
+bool is_class_rival_compared(const snapshot::CarSnapshot& car, const TickView& v) {
+  return class_rival_of(car, *v.me);
 }
 
 std::optional<TickView> tick_view(const snapshot::GameSnapshot& snapshot, double t) {
@@ -25,6 +35,11 @@ std::optional<TickView> tick_view(const snapshot::GameSnapshot& snapshot, double
   v.in_pit_lane = v.player->in_pit_lane;
   v.in_pits = v.in_pit_lane || me->in_garage;
   v.racing = v.green && !v.in_pit_lane;
+  const std::size_t bits = std::min(snapshot.cars.size(), TickView::kRivalBits);
+  for (std::size_t i = 0; i < bits; ++i) {
+    v.class_rivals[i] = class_rival_of(snapshot.cars[i], *me);
+  }
+  v.rival_bytes = bits * sizeof(snapshot::CarSnapshot);
   return v;
 }
 

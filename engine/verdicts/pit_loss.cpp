@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -44,16 +46,24 @@ void close_pit_cycle(PitLossLearner& learner, CarPitTracker& car, const std::str
   car.tainted = false;
 }
 
-void update_car(PitLossLearner& learner, double now_s, const snapshot::CarSnapshot& snap,
-                bool full_course_yellow) {
-  // The field comes in the same order tick after tick: one search, and no
-  // node of its own for each car.
+// The car's tracker, made when new: the slot its place in the field had last
+// tick when that is still the car's, else a search (and the slot kept).
+CarPitTracker& tracker_of(PitLossLearner& learner, std::size_t place, std::int32_t car_id) {
+  std::size_t& slot = learner.slots[place];
+  if (slot < learner.cars.size() && learner.cars[slot].car_id == car_id) return learner.cars[slot];
   auto it =
-      std::lower_bound(learner.cars.begin(), learner.cars.end(), snap.car_id,
+      std::lower_bound(learner.cars.begin(), learner.cars.end(), car_id,
                        [](const CarPitTracker& car, std::int32_t id) { return car.car_id < id; });
-  if (it == learner.cars.end() || it->car_id != snap.car_id)
-    it = learner.cars.insert(it, CarPitTracker{.car_id = snap.car_id});
-  CarPitTracker& car = *it;
+  if (it == learner.cars.end() || it->car_id != car_id)
+    it = learner.cars.insert(it, CarPitTracker{.car_id = car_id});
+  slot = static_cast<std::size_t>(it - learner.cars.begin());
+  return *it;
+}
+
+void update_car(PitLossLearner& learner, double now_s, std::size_t place,
+                const snapshot::CarSnapshot& snap, bool full_course_yellow) {
+  // A sorted vector, no node of its own for each car.
+  CarPitTracker& car = tracker_of(learner, place, snap.car_id);
   const double dt = now_s - car.last_time;
   car.last_time = now_s;
 
@@ -90,9 +100,10 @@ void digest_update_running_cars(PitLossLearner& learner, double now_s,
                                 std::span<const snapshot::CarSnapshot> cars,
                                 bool full_course_yellow) {
   learner.cars.reserve(cars.size());
-  for (const snapshot::CarSnapshot& car : cars) {
-    if (car.status != snapshot::CarStatus::running) continue;
-    update_car(learner, now_s, car, full_course_yellow);
+  if (learner.slots.size() < cars.size()) learner.slots.resize(cars.size(), SIZE_MAX);
+  for (std::size_t i = 0; i < cars.size(); ++i) {
+    if (cars[i].status != snapshot::CarStatus::running) continue;
+    update_car(learner, now_s, i, cars[i], full_course_yellow);
   }
 }
 

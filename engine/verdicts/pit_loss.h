@@ -45,6 +45,9 @@ struct PitLossLearner {
   PitLossSamples session;
   std::vector<CarPitTracker> cars;  // by car id, ascending
   std::map<std::string, PitLossSamples, std::less<>> classes;
+  // By place in the last field seen: where its car's tracker was, tried
+  // before a search since the field comes in the same order tick after tick.
+  std::vector<std::size_t> slots;
 };
 
 // Follows every car whose status is running; the others keep their trackers

@@ -89,6 +89,30 @@ TEST(player_car, is_the_first_car_marked_as_the_player) {
   EXPECT_EQ(me->car_id, 11);
 }
 
+// A held answer is the walk's, for its own snapshot only, and goes with its
+// holder: the inner one while both live, the outer one after.
+TEST(player_car, held_answers_its_snapshot_only_while_it_lives) {
+  GameSnapshot a;
+  a.cars.resize(6);
+  a.cars[4].is_player = true;
+  GameSnapshot b = a;
+  b.cars[4].is_player = false;
+  b.cars[1].is_player = true;
+  {
+    const PlayerCarHeld outer(a);
+    EXPECT_EQ(player_car(a), &a.cars[4]);
+    EXPECT_EQ(player_car(b), &b.cars[1]);  // another snapshot walks
+    {
+      const PlayerCarHeld inner(b);
+      EXPECT_EQ(player_car(b), &b.cars[1]);
+      EXPECT_EQ(player_car(a), &a.cars[4]);
+    }
+    EXPECT_EQ(player_car(a), &a.cars[4]);
+  }
+  a.cars[4].is_player = false;  // changed once nothing holds it
+  EXPECT_EQ(player_car(a), nullptr);
+}
+
 TEST(player_car, does_not_depend_on_the_player_detail) {
   // A field with a player car but no player block, and the reverse.
   GameSnapshot snap;

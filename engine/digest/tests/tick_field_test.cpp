@@ -62,6 +62,25 @@ void pass(DigestState& state, const GameSnapshot& snap, double t) {
   tick_field_pass(state, view(snap, t));
 }
 
+// The view works the answer out once per car of its field; a car past its
+// bits, or a copy from outside the field, is compared as before.
+TEST(is_class_rival, the_same_answer_in_the_field_past_its_bits_and_outside_it) {
+  std::vector<CarSnapshot> others;
+  for (std::int32_t id = 1; id < 140; ++id) {
+    others.push_back(car(id, id % 3 == 0 ? "LMP2" : "GT3", 1, 5, 10.0 * id));
+  }
+  others[40].is_player = true;  // a second player car is never a rival
+  const GameSnapshot snap = race(others);
+  const TickView v = view(snap, 1.0);
+  ASSERT_GT(snap.cars.size(), TickView::kRivalBits);
+  for (const CarSnapshot& c : snap.cars) {
+    const bool expected = &c != v.me && !c.is_player && c.class_ == "GT3";
+    EXPECT_EQ(is_class_rival(c, v), expected) << c.car_id;
+    const CarSnapshot copy = c;
+    EXPECT_EQ(is_class_rival(copy, v), !copy.is_player && copy.class_ == "GT3") << c.car_id;
+  }
+}
+
 TEST(tick_traffic_near, other_class_cars_within_60_m_either_way_round_the_line) {
   struct Row {
     double my_m;
