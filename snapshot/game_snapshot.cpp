@@ -53,11 +53,15 @@ PlayerCarHeld::PlayerCarHeld(const GameSnapshot& snapshot)
 PlayerCarHeld::~PlayerCarHeld() { held_now = outer; }
 
 GameSnapshot snapshot_set_f1_session_number(GameSnapshot snapshot) {
-  if (snapshot.sim != Sim::f1) return snapshot;
+  snapshot_number_f1_session(snapshot);
+  return snapshot;
+}
+
+void snapshot_number_f1_session(GameSnapshot& snapshot) {
+  if (snapshot.sim != Sim::f1) return;
   if (const auto number = f1_session_number(snapshot.session.game_session_type)) {
     snapshot.session.session_number = *number;
   }
-  return snapshot;
 }
 
 std::optional<int> track_limit_warnings_left(const SessionSnapshot& session,

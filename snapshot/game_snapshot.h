@@ -67,6 +67,9 @@ struct PlayerCarHeld {
 // (qualifying 2 is 2; short and one-shot sessions are 1). Types it does not
 // know (0, time trial and above) keep the number; other games pass unchanged.
 GameSnapshot snapshot_set_f1_session_number(GameSnapshot snapshot);
+// The same in place: the tick's snapshot, moved twice by the above, is a few
+// kilobytes.
+void snapshot_number_f1_session(GameSnapshot& snapshot);
 
 // Track-limit warnings still allowed before a penalty (rounded up, never
 // below 0) and in all (rounded to nearest). Absent unless both session fields

@@ -145,7 +145,7 @@ void collector_tick(EngineerState& state, snapshot::GameSnapshot snapshot, doubl
                     std::optional<double> tracker_unix) {
   state.last_step_at = std::chrono::steady_clock::now();
   const bool identity_on = engine::feature_on("sx.session_identity");
-  if (identity_on) snapshot = snapshot::snapshot_set_f1_session_number(std::move(snapshot));
+  if (identity_on) snapshot::snapshot_number_f1_session(snapshot);
 
   // Taken under the lock and read after it, so the slow loop never waits
   // on the digest. A vector: an empty one costs no allocation on the many
