@@ -200,11 +200,17 @@ std::vector<char> advice_repeat_name_news(std::span<const AdviceRecord> records,
 void advice_name_news_fill(AdviceNameNews& out, std::span<const AdviceRecord> records,
                            std::string_view line, std::span<const std::string_view> surnames) {
   out.records = records;
-  name_news_fill(out.names, line, surnames);
+  out.line = line;
+  out.surnames = surnames;
+  out.line_read = false;
   out.news.assign(records.size(), -1);
 }
 
 bool advice_name_news_at(AdviceNameNews& news, std::size_t record) {
+  if (!news.line_read) {
+    name_news_fill(news.names, news.line, news.surnames);
+    news.line_read = true;
+  }
   if (news.names.named.empty()) return false;
   signed char& answer = news.news[record];
   if (answer < 0) {

@@ -51,12 +51,17 @@ struct AdviceKeyReady {
 AdviceKeyReady advice_key_ready(std::span<const std::string> surnames);
 
 // The name test of advice_repeat_name_news, answered for a record only when a
-// sentence's key matches it: most records never need their heard line split.
+// sentence's key matches it: most records never need their heard line split,
+// and most lines never need their own split for the names they hold.
 struct AdviceNameNews {
   std::span<const AdviceRecord> records;
+  std::string_view line;                       // borrowed until the first question
+  std::span<const std::string_view> surnames;  // the same
+  bool line_read = false;                      // `names` filled from the line
   NameNews names;
   std::vector<signed char> news;  // per record: -1 not asked yet, else 0 or 1
 };
+// The line and the surnames must outlive every question asked of `out`.
 void advice_name_news_fill(AdviceNameNews& out, std::span<const AdviceRecord> records,
                            std::string_view line, std::span<const std::string_view> surnames);
 // advice_repeat_name_news(records, line, surnames)[record].
