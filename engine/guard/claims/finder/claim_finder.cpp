@@ -54,10 +54,41 @@ constexpr std::array<std::string_view, 10> kDropTexts = {
 // What one sentence's checks share and leave behind.
 struct SentenceState {
   std::string_view lower;  // the sentence body, lower-cased
+  // Read only once a clause makes a box call: most sentences make none.
+  bool topics_read = false;
+  std::array<std::string_view, 6> topic_names{};
   std::span<const std::string_view> topics;
   std::string previous_short_clause;  // lower-cased, or empty
   std::optional<ClaimRival> held_reach_rival;
 };
+
+// The names of the topics whose words the lower-cased sentence holds, in
+// their fixed order.
+std::span<const std::string_view> sentence_topics(std::string_view lower,
+                                                  const ClaimPhraseTables& phrases,
+                                                  std::array<std::string_view, 6>& out) {
+  const std::array<std::pair<std::string_view, std::span<const std::string_view>>, 6> lists = {{
+      {"damage", phrases.damage_words},
+      {"fuel", phrases.fuel_topic_words},
+      {"flat", phrases.flat_words},
+      {"penalty", phrases.penalty_words},
+      {"strategy", phrases.strategy_words},
+      {"weather", phrases.weather_words},
+  }};
+  std::size_t count = 0;
+  for (const auto& [name, words] : lists)
+    if (find_phrase_at_word_bounds(lower, words)) out[count++] = name;
+  return std::span<const std::string_view>(out.data(), count);
+}
+
+std::span<const std::string_view> topics_of(SentenceState& sentence,
+                                            const ClaimPhraseTables& phrases) {
+  if (!sentence.topics_read) {
+    sentence.topics = sentence_topics(sentence.lower, phrases, sentence.topic_names);
+    sentence.topics_read = true;
+  }
+  return sentence.topics;
+}
 
 constexpr std::size_t kCheckCount = 10;
 // The checks that judge race claims only; outside a race they keep.
@@ -66,7 +97,7 @@ constexpr std::array<bool, kCheckCount> kRaceOnly = {true, true, false, true,  f
 
 ClaimCheckOutcome run_check(std::size_t index, std::string_view clause, std::string_view lower,
                             const ClaimContext& context, const ClaimRival* remembered,
-                            const SentenceState& sentence, bool is_answer) {
+                            SentenceState& sentence, bool is_answer) {
   switch (index) {
     case 0:
       return check_reach_claim(clause, lower, context, remembered);
@@ -74,8 +105,12 @@ ClaimCheckOutcome run_check(std::size_t index, std::string_view clause, std::str
       return check_trend_claim(clause, lower, context, remembered);
     case 2:
       return check_tyre_claim(clause, lower, context, context.portuguese);
-    case 3:
-      return check_box_claim(lower, context, sentence.topics, is_answer);
+    case 3: {
+      const BoxClaimCall call = box_claim_call(lower, context);
+      if (call == BoxClaimCall::none) return ClaimKeep{};
+      return check_box_claim_call(call, lower, context, topics_of(sentence, context.phrases),
+                                  is_answer);
+    }
     case 4:
       return check_car_state_claim(lower, context);
     case 5:
@@ -117,25 +152,6 @@ bool check_clause(std::string& clause, std::string& lower, const ClaimContext& c
     lower = lowercase_same_length(clause);
   }
   return true;
-}
-
-// The names of the topics whose words the lower-cased sentence holds, in
-// their fixed order.
-std::span<const std::string_view> sentence_topics(std::string_view lower,
-                                                  const ClaimPhraseTables& phrases,
-                                                  std::array<std::string_view, 6>& out) {
-  const std::array<std::pair<std::string_view, std::span<const std::string_view>>, 6> lists = {{
-      {"damage", phrases.damage_words},
-      {"fuel", phrases.fuel_topic_words},
-      {"flat", phrases.flat_words},
-      {"penalty", phrases.penalty_words},
-      {"strategy", phrases.strategy_words},
-      {"weather", phrases.weather_words},
-  }};
-  std::size_t count = 0;
-  for (const auto& [name, words] : lists)
-    if (find_phrase_at_word_bounds(lower, words)) out[count++] = name;
-  return std::span<const std::string_view>(out.data(), count);
 }
 
 // The clean-up of a sentence that lost a clause: bare fuel words go, the
@@ -181,7 +197,6 @@ ClaimCheckResult guard_check_claims(std::string_view text, const ClaimContext& c
   const ClaimRival* remembered = nullptr;
   std::vector<std::string> kept;
   std::vector<std::string_view> views;
-  std::array<std::string_view, 6> topic_names;
 
   for (const std::string_view sentence : guard_split_sentences(text)) {
     const SentenceEnd end = sentence_end_mark(sentence);
@@ -193,7 +208,6 @@ ClaimCheckResult guard_check_claims(std::string_view text, const ClaimContext& c
     const std::string sentence_lower = lowercase_same_length(end.body);
     SentenceState state;
     state.lower = sentence_lower;
-    state.topics = sentence_topics(sentence_lower, context.phrases, topic_names);
     kept.clear();
     bool cut = false;
 

@@ -181,16 +181,34 @@ std::span<const std::string_view> save_subject_words() { return kSaveSubjectWord
 std::span<const std::string_view> penalty_served_phrases() { return kPenaltyServedPhrases; }
 std::span<const std::string_view> penalty_owed_phrases() { return kPenaltyOwedPhrases; }
 
-ClaimCheckOutcome check_box_claim(std::string_view clause_lower, const ClaimContext& context,
-                                  std::span<const std::string_view> topics, bool is_answer) {
-  if (!context.race) return ClaimKeep{};
+BoxClaimCall box_claim_call(std::string_view clause_lower, const ClaimContext& context) {
+  if (!context.race) return BoxClaimCall::none;
   const ClaimPhraseTables& phrases = context.phrases;
   const bool stay_out = found(clause_lower, phrases.stay_out_phrases);
-  if (!stay_out && !found(clause_lower, phrases.box_call_phrases)) return ClaimKeep{};
+  if (!stay_out && !found(clause_lower, phrases.box_call_phrases)) return BoxClaimCall::none;
   if (clause_holds_entry(clause_lower, without_for_now(clause_lower), phrases.condition_words))
-    return ClaimKeep{};
-  if (stay_out) return check_stay_out(context, topics, is_answer);
-  return check_box_call(clause_lower, context, topics, is_answer);
+    return BoxClaimCall::none;
+  return stay_out ? BoxClaimCall::stay_out : BoxClaimCall::box;
+}
+
+ClaimCheckOutcome check_box_claim_call(BoxClaimCall call, std::string_view clause_lower,
+                                       const ClaimContext& context,
+                                       std::span<const std::string_view> topics, bool is_answer) {
+  switch (call) {
+    case BoxClaimCall::none:
+      break;
+    case BoxClaimCall::stay_out:
+      return check_stay_out(context, topics, is_answer);
+    case BoxClaimCall::box:
+      return check_box_call(clause_lower, context, topics, is_answer);
+  }
+  return ClaimKeep{};
+}
+
+ClaimCheckOutcome check_box_claim(std::string_view clause_lower, const ClaimContext& context,
+                                  std::span<const std::string_view> topics, bool is_answer) {
+  return check_box_claim_call(box_claim_call(clause_lower, context), clause_lower, context, topics,
+                              is_answer);
 }
 
 ClaimCheckOutcome check_fuel_claim(std::string_view clause_lower, const ClaimContext& context,
@@ -234,13 +252,14 @@ ClaimCheckOutcome check_fuel_claim(std::string_view clause_lower, const ClaimCon
 
 ClaimCheckOutcome check_penalty_claim(std::string_view clause_lower, const ClaimContext& context) {
   if (!claim_switch_on(context, "pe.penalty_claims")) return ClaimKeep{};
+  const bool served = found(clause_lower, kPenaltyServedPhrases);
+  if (!served && !found(clause_lower, kPenaltyOwedPhrases)) return ClaimKeep{};
   std::optional<std::uint32_t> count;
   if (const std::optional<std::string_view> text = fact_text(context.facts, "penalties"))
     count = base::parse_integer<std::uint32_t>(*text);
   constexpr ClaimReason kPenalty = ClaimReason::penalty_claim;
-  if (found(clause_lower, kPenaltyServedPhrases)) return keep_when(count && *count == 0, kPenalty);
-  if (found(clause_lower, kPenaltyOwedPhrases)) return keep_when(count && *count != 0, kPenalty);
-  return ClaimKeep{};
+  if (served) return keep_when(count && *count == 0, kPenalty);
+  return keep_when(count && *count != 0, kPenalty);
 }
 
 }  // namespace wendivalo::engine

@@ -13,6 +13,7 @@
 //   check_penalty_claim("penalty served", context)        -> ClaimKeep
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -36,6 +37,15 @@ std::span<const std::string_view> penalty_owed_phrases();
 // `is_answer` when the line answers the driver's question.
 ClaimCheckOutcome check_box_claim(std::string_view clause_lower, const ClaimContext& context,
                                   std::span<const std::string_view> topics, bool is_answer);
+
+// check_box_claim in two steps, so that the topics are read only for a clause
+// that calls: what kind of call the clause makes (none when check_box_claim
+// keeps it whatever the topics), then the call judged.
+enum class BoxClaimCall : std::uint8_t { none, box, stay_out };
+BoxClaimCall box_claim_call(std::string_view clause_lower, const ClaimContext& context);
+ClaimCheckOutcome check_box_claim_call(BoxClaimCall call, std::string_view clause_lower,
+                                       const ClaimContext& context,
+                                       std::span<const std::string_view> topics, bool is_answer);
 
 // A word on the fuel or energy state. A fuel word may come from the short
 // clause before it in the sentence ("Fuel, it's tight"), lower-cased.
