@@ -1,6 +1,7 @@
 #include "engine/guard/claims/race/fight_lap_count_checks.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -133,9 +134,11 @@ ClaimCheckOutcome check_fight_claim(std::string_view clause, std::string_view cl
   const bool attack = found(clause_lower, phrases.attack_phrases);
   if (!attack) {
     // "Box this lap and defend" is about the stop, not a fight.
-    const bool box_talk =
-        found(clause_lower, phrases.box_call_phrases) ||
-        text_contains_any(base::to_lower(clause), box_now_texts(context.portuguese));
+    std::array<char, 256> lower_buffer;
+    std::string lower_spill;
+    const bool box_talk = found(clause_lower, phrases.box_call_phrases) ||
+                          text_contains_any(lower_case_into(clause, lower_buffer, lower_spill),
+                                            box_now_texts(context.portuguese));
     if (box_talk || !found(clause_lower, phrases.defend_phrases)) return ClaimKeep{};
   }
   const Facts& facts = context.facts;
@@ -232,9 +235,9 @@ ClaimCheckOutcome check_count_claim(std::string_view clause_lower, std::string_v
     if (!backed) return ClaimCut{kCount};
   }
 
-  // "Two laps of tyre life left" counts the tyres, not the race.
-  if (text_has_listed_word(sentence_lower, kTyreFuelLifeWords)) return ClaimKeep{};
-  const std::optional<double> laps_left = claim_fact_number(facts, "laps_left");
+  // "Two laps of tyre life left" counts the tyres, not the race. It and the
+  // laps left are read only for a count of laps left: most clauses say none.
+  std::optional<std::optional<double>> laps_left;
   for (std::size_t i = 1; i < words.size(); ++i) {
     if (!listed(words[i], phrases.lap_words)) continue;
     std::optional<double> said = word_number(words[i - 1], phrases.number_words);
@@ -245,7 +248,12 @@ ClaimCheckOutcome check_count_claim(std::string_view clause_lower, std::string_v
       counts_left = counts_left || listed(words[j], phrases.remaining_words);
     for (std::size_t j = i + 1; j <= i + 3 && j < words.size(); ++j)
       counts_left = counts_left || listed(words[j], kUntilEndWords);
-    if (counts_left && !laps_left_backed(*said, laps_left)) return ClaimCut{kCount};
+    if (!counts_left) continue;
+    if (!laps_left) laps_left = claim_fact_number(facts, "laps_left");
+    if (!laps_left_backed(*said, *laps_left))
+      return text_has_listed_word(sentence_lower, kTyreFuelLifeWords)
+                 ? ClaimCheckOutcome{ClaimKeep{}}
+                 : ClaimCheckOutcome{ClaimCut{kCount}};
   }
   return ClaimKeep{};
 }
