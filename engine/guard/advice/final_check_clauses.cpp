@@ -42,6 +42,24 @@ bool repeats_earlier(const PhraseBook& book, const std::vector<std::string>& see
   });
 }
 
+// Whether advice_clause_once would cut anything: the same parts and keys,
+// nothing rebuilt. Most lines say nothing twice.
+bool some_part_repeats(std::string_view text, const PhraseBook& book) {
+  std::vector<std::string> seen;
+  for (const std::string_view sentence : guard_split_sentences(text)) {
+    seen.clear();
+    for (const std::string_view clause : clause_pieces(sentence_end_mark(sentence).body)) {
+      const ClauseParts split = split_clause_parts(clause);
+      for (const std::string_view part : split.parts) {
+        std::string key = part_key(part);
+        if (repeats_earlier(book, seen, key)) return true;
+        seen.push_back(std::move(key));
+      }
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string advice_cut_fight_clauses(std::string_view text, const PhraseBook& book) {
@@ -77,6 +95,7 @@ std::string advice_cut_defend_when_behind_opens(std::string_view text, const Phr
 }
 
 std::string advice_clause_once(std::string_view text, const PhraseBook& book) {
+  if (!some_part_repeats(text, book)) return std::string(text);
   bool cut = false;
   std::vector<std::string> rebuilt;
   for (const std::string_view sentence : guard_split_sentences(text)) {
