@@ -28,6 +28,7 @@ namespace {
 constexpr double kRepeatWindowS = 180;
 constexpr double kCornerRepeatWindowS = 600;
 constexpr double kDigitsOnlyWindowS = 60;
+static_assert(kCornerRepeatWindowS >= kRepeatWindowS && kCornerRepeatWindowS >= kDigitsOnlyWindowS);
 
 std::string without_digits(std::string_view text) {
   std::string out;
@@ -227,6 +228,11 @@ bool advice_name_news_at(AdviceNameNews& news, std::size_t record) {
 
 bool guard_advice_repeated(const AdviceRepeatContext& context, std::string_view sentence) {
   if (!guard_rule_on("advice_repeat") || context.skip || context.answer) return false;
+  // No record young enough for the widest window: nothing to read the sentence for.
+  if (std::none_of(context.records.begin(), context.records.end(), [&](const AdviceRecord& r) {
+        return context.now_s - r.t_s < kCornerRepeatWindowS;
+      }))
+    return false;
   if (!advice_clause_has_substance(sentence)) return false;
   std::array<char, 256> lower_buffer;
   std::string lower_spill;
