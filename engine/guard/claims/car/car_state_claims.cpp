@@ -121,21 +121,26 @@ ClaimCheckOutcome check_tyre_claim(std::string_view clause, std::string_view cla
 
 ClaimCheckOutcome check_car_state_claim(std::string_view clause_lower,
                                         const ClaimContext& context) {
-  if (text_has_listed_word(clause_lower, car_state_hedge_words) ||
-      text_has_listed_word(clause_lower, car_state_new_words))
-    return ClaimKeep{};
-  if (claim_rival_named(context, clause_lower) != nullptr) return ClaimKeep{};
-
   const Facts& facts = context.facts;
   const ClaimPhraseTables& phrases = context.phrases;
-  // The damage facts are read only for a clause about the car's state.
-  const auto heavy_in_facts = [&] { return claim_damage_check(facts); };
-  const auto damage_in_facts = [&] { return claim_car_undamaged_check(facts); };
   const bool says_no_damage =
       find_phrase_at_word_bounds(clause_lower, phrases.no_damage_phrases).has_value();
   const bool says_fine =
       !says_no_damage &&
       find_phrase_at_word_bounds(clause_lower, phrases.car_fine_phrases).has_value();
+  // A clause that speaks of no state of the car keeps: the hedges and the
+  // rivals are read only for one that does, which few clauses are.
+  if (!says_no_damage && !says_fine &&
+      !find_phrase_at_word_bounds(clause_lower, phrases.damaged_phrases))
+    return ClaimKeep{};
+  if (text_has_listed_word(clause_lower, car_state_hedge_words) ||
+      text_has_listed_word(clause_lower, car_state_new_words))
+    return ClaimKeep{};
+  if (claim_rival_named(context, clause_lower) != nullptr) return ClaimKeep{};
+
+  // The damage facts are read only for a clause about the car's state.
+  const auto heavy_in_facts = [&] { return claim_damage_check(facts); };
+  const auto damage_in_facts = [&] { return claim_car_undamaged_check(facts); };
   if (says_no_damage || says_fine) {
     const std::optional<double> dents = claim_fact_number(facts, "dents_now");
     const bool light_dent = dents && *dents > 0.0 && *dents <= 1.0 && !heavy_in_facts() &&
@@ -146,7 +151,7 @@ ClaimCheckOutcome check_car_state_claim(std::string_view clause_lower,
                              : ClaimCheckOutcome{ClaimKeep{}};
   }
 
-  if (!find_phrase_at_word_bounds(clause_lower, phrases.damaged_phrases)) return ClaimKeep{};
+  // Here the clause holds a damaged phrase.
   if (!damage_in_facts()) return ClaimCut{ClaimReason::car_state};
   if (find_phrase_at_word_bounds(clause_lower, phrases.heavy_damage_words)) {
     return heavy_in_facts() ? ClaimCheckOutcome{ClaimKeep{}}
