@@ -195,11 +195,16 @@ ClaimCheckOutcome check_count_claim(std::string_view clause_lower, std::string_v
   if (!context.race) return ClaimKeep{};
   const ClaimPhraseTables& phrases = context.phrases;
   const std::vector<std::string_view> words = text_words(clause_lower);
-  for (const std::string_view word : words)
-    if (listed(word, phrases.finish_words) || listed(word, kCountHedgeWords)) return ClaimKeep{};
+  constexpr ClaimReason kCount = ClaimReason::count_in_words;
+  // A clause on the finish or hedged keeps whatever it counts: asked only of
+  // a count the facts don't back, as most clauses count nothing.
+  const auto cut_unless_hedged = [&]() -> ClaimCheckOutcome {
+    for (const std::string_view word : words)
+      if (listed(word, phrases.finish_words) || listed(word, kCountHedgeWords)) return ClaimKeep{};
+    return ClaimCut{kCount};
+  };
 
   const Facts& facts = context.facts;
-  constexpr ClaimReason kCount = ClaimReason::count_in_words;
   // What backs a place is read once a place is said: most clauses say none.
   struct PlaceBacking {
     std::optional<double> class_place;
@@ -232,7 +237,7 @@ ClaimCheckOutcome check_count_claim(std::string_view clause_lower, std::string_v
     const bool backed = (class_place && *class_place == *value) ||
                         (rival != nullptr && rival->place_known && rival->place == *value) ||
                         (overall && place && *place == *value);
-    if (!backed) return ClaimCut{kCount};
+    if (!backed) return cut_unless_hedged();
   }
 
   // "Two laps of tyre life left" counts the tyres, not the race. It and the
@@ -253,7 +258,7 @@ ClaimCheckOutcome check_count_claim(std::string_view clause_lower, std::string_v
     if (!laps_left_backed(*said, *laps_left))
       return text_has_listed_word(sentence_lower, kTyreFuelLifeWords)
                  ? ClaimCheckOutcome{ClaimKeep{}}
-                 : ClaimCheckOutcome{ClaimCut{kCount}};
+                 : cut_unless_hedged();
   }
   return ClaimKeep{};
 }
