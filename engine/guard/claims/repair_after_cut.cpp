@@ -107,16 +107,19 @@ bool drop_sentence(const Judged& j, std::string_view lower, std::string_view ori
     });
   }
 
-  const std::array<TopicWords, 6> topics = topic_words(j.words);
+  // Bare advice is short, has no number and names no rival: the call words
+  // are read only then.
+  if (count > 5 || digit || rival || origin.empty()) return drop;
   const bool advice_call =
       advice_calls_box(lower, j.book) || bounded_any(lower, j.words.box_call_phrases) ||
       bounded_any(lower, j.words.stay_out_phrases) || text_contains_any(lower, j.book.stay_out) ||
       text_contains_any(lower, j.book.attack) || text_contains_any(lower, j.book.defend);
-  const bool bare_advice = advice_call && count <= 5 && !digit && !rival &&
-                           std::none_of(topics.begin(), topics.end(), [&](const TopicWords& topic) {
-                             return bounded_any(lower, topic.words);
-                           });
-  if (bare_advice && !origin.empty()) {
+  const std::array<TopicWords, 6> topics = topic_words(j.words);
+  const bool bare_advice =
+      advice_call && std::none_of(topics.begin(), topics.end(), [&](const TopicWords& topic) {
+        return bounded_any(lower, topic.words);
+      });
+  if (bare_advice) {
     for (const TopicWords& topic : topics) {
       if (!bounded_any(origin, topic.words) || bounded_any(lower, topic.words)) continue;
       if (!topic_still_heard(topic.topic)) return true;
