@@ -71,6 +71,11 @@ std::string tyre_fact_key(Axle axle, Side side) {
 ClaimCheckOutcome check_tyre_claim(std::string_view clause, std::string_view clause_lower,
                                    const ClaimContext& context, bool portuguese) {
   const ClaimPhraseTables& phrases = context.phrases;
+  // A clause that names neither the tyres nor an axle keeps whatever state it
+  // words: the states are looked for only in one that does.
+  const bool names_tyres = find_phrase_at_word_bounds(clause_lower, phrases.tyre_words).has_value();
+  const Axle axle = claim_axle(clause_lower, phrases);
+  if (!names_tyres && axle == Axle::unknown) return ClaimKeep{};
   // The order in which the states are tried: the first that matches decides.
   const TyreState states[] = {{phrases.tyre_too_hot_phrases, kHotBands},
                               {phrases.tyre_cooling_phrases, kCoolingBands},
@@ -90,11 +95,8 @@ ClaimCheckOutcome check_tyre_claim(std::string_view clause, std::string_view cla
   }
   if (!found) return ClaimKeep{};
 
-  const Axle axle = claim_axle(clause_lower, phrases);
   const Side side = claim_tyre_side(clause_lower, phrases);
-  const bool names_tyres = find_phrase_at_word_bounds(clause_lower, phrases.tyre_words).has_value();
   if (!names_tyres) {
-    if (axle == Axle::unknown) return ClaimKeep{};
     if (side == Side::unknown && !text_contains_any(clause_lower, kTemperatureWords))
       return ClaimKeep{};
   }
