@@ -133,13 +133,14 @@ ClaimCheckOutcome check_fight_claim(std::string_view clause, std::string_view cl
   const ClaimPhraseTables& phrases = context.phrases;
   const bool attack = found(clause_lower, phrases.attack_phrases);
   if (!attack) {
+    if (!found(clause_lower, phrases.defend_phrases)) return ClaimKeep{};
     // "Box this lap and defend" is about the stop, not a fight.
     std::array<char, 256> lower_buffer;
     std::string lower_spill;
     const bool box_talk = found(clause_lower, phrases.box_call_phrases) ||
                           text_contains_any(lower_case_into(clause, lower_buffer, lower_spill),
                                             box_now_texts(context.portuguese));
-    if (box_talk || !found(clause_lower, phrases.defend_phrases)) return ClaimKeep{};
+    if (box_talk) return ClaimKeep{};
   }
   const Facts& facts = context.facts;
   std::optional<double> gap;
