@@ -213,21 +213,22 @@ ClaimCheckOutcome check_box_claim(std::string_view clause_lower, const ClaimCont
 
 ClaimCheckOutcome check_fuel_claim(std::string_view clause_lower, const ClaimContext& context,
                                    std::string_view previous_short_clause) {
-  if (!context.race) return ClaimKeep{};
-  if (text_has_listed_word(clause_lower, kFuelHedgeWords) || has_ascii_digit(clause_lower))
-    return ClaimKeep{};
+  if (!context.race || has_ascii_digit(clause_lower)) return ClaimKeep{};
   const Facts& facts = context.facts;
   const ClaimPhraseTables& phrases = context.phrases;
+  // A clause with no fuel phrase keeps: the hedges and the fuel words are
+  // read only for one with a phrase, which few clauses hold.
+  const bool one_lap = found(clause_lower, kOneLapFuelPhrases);
+  const bool save = found(clause_lower, phrases.fuel_save_phrases);
+  const bool some_state = save || found(clause_lower, phrases.fuel_enough_phrases) ||
+                          found(clause_lower, phrases.fuel_tight_phrases) ||
+                          found(clause_lower, phrases.fuel_short_phrases);
+  if (!one_lap && !some_state) return ClaimKeep{};
+  if (text_has_listed_word(clause_lower, kFuelHedgeWords)) return ClaimKeep{};
   const bool names_fuel =
       names_in_clause_or_before(clause_lower, previous_short_clause, phrases.fuel_words);
-  if (names_fuel && found(clause_lower, kOneLapFuelPhrases))
-    return keep_when(fuel_laps_are_one(facts), kFuel);
-
-  const bool save = found(clause_lower, phrases.fuel_save_phrases);
-  if (!save && !found(clause_lower, phrases.fuel_enough_phrases) &&
-      !found(clause_lower, phrases.fuel_tight_phrases) &&
-      !found(clause_lower, phrases.fuel_short_phrases))
-    return ClaimKeep{};
+  if (names_fuel && one_lap) return keep_when(fuel_laps_are_one(facts), kFuel);
+  if (!some_state) return ClaimKeep{};
   const bool names_energy =
       names_in_clause_or_before(clause_lower, previous_short_clause, phrases.energy_words);
   if (save && !names_fuel && !names_energy && text_has_listed_word(clause_lower, kSaveSubjectWords))
