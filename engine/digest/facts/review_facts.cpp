@@ -37,7 +37,6 @@ void digest_review_facts_into(ReviewFacts& few, const DigestState& digest,
   const snapshot::CarSnapshot* car = snapshot::player_car(snapshot);
   if (!car) return;
   few.facts.reserve(kReviewFactsRoom);
-  few.spare.reserve(kReviewFactsRoom);
   const FactsOut facts{few.facts, few.spare};
   const bool race = snapshot.session.session_kind == snapshot::SessionKind::race;
 
@@ -65,7 +64,7 @@ void digest_review_facts_into(ReviewFacts& few, const DigestState& digest,
     fact_set(facts, "caution", *word);
   }
   facts_time_left_min(snapshot.session, facts);
-  if (feature_on("s3.facts_plausible")) digest_map_entries_to_facts(few.facts);
+  if (feature_on("s3.facts_plausible")) digest_map_entries_to_facts(facts);
 }
 
 void digest_review_names_into(ReviewFacts& few, const snapshot::GameSnapshot& snapshot) {
@@ -78,7 +77,7 @@ void digest_review_names_into(ReviewFacts& few, const snapshot::GameSnapshot& sn
   std::string& ahead = fact_slot(facts, "class_ahead");
   field_class_lists_into(snapshot.cars, *car, snapshot.session.track_length_m, rivals, ahead);
   // The other keys passed already; these two are judged as the full build's.
-  if (feature_on("s3.facts_plausible")) digest_map_entries_to_facts(few.facts);
+  if (feature_on("s3.facts_plausible")) digest_map_entries_to_facts(facts);
 }
 
 }  // namespace wendivalo::engine
