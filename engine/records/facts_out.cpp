@@ -6,29 +6,29 @@
 namespace wendivalo::engine {
 namespace {
 
-// How far past the expected node a write looks among the queued ones: a
-// build that leaves out a key or two of the one before still finds the rest.
+// How far past the expected node a write looks in the previous build's
+// order: a build that leaves out a key or two of the one before still finds
+// the rest.
 constexpr std::size_t kLookAhead = 8;
 
-// The queued node of `key` near the expected place, taken; empty if none.
-Facts::node_type take_queued(FactsSpare& spare, std::string_view key) {
-  const std::size_t end = std::min(spare.queued.size(), spare.next + kLookAhead);
-  for (std::size_t i = spare.next; i < end; ++i) {
-    Facts::node_type& node = spare.queued[i];
-    if (!node.empty() && node.key() == key) {
-      spare.next = i + 1;
-      return std::move(node);
-    }
-  }
-  return {};
-}
-
+// The spare node of `key`, taken; empty if none.
 Facts::node_type take_spare(FactsSpare& spare, std::string_view key) {
-  if (Facts::node_type node = take_queued(spare, key)) return node;
-  if (spare.others.empty()) return {};
-  const auto kept = spare.others.find(key);
-  if (kept == spare.others.end()) return {};
-  return spare.others.extract(kept);
+  const std::size_t end = std::min(spare.order.size(), spare.next + kLookAhead);
+  for (std::size_t i = spare.next; i < end; ++i) {
+    const Facts::iterator it = spare.order[i];
+    if (it == Facts::iterator() || it->first != key) continue;
+    spare.order[i] = Facts::iterator();
+    spare.next = i + 1;
+    return spare.held.extract(it);
+  }
+  if (spare.held.empty()) return {};
+  const auto kept = spare.held.find(key);
+  if (kept == spare.held.end()) return {};
+  // Out of its order: its place there is left empty.
+  if (const auto at = std::find(spare.order.begin(), spare.order.end(), kept);
+      at != spare.order.end())
+    *at = Facts::iterator();
+  return spare.held.extract(kept);
 }
 
 void note_written(const FactsOut& out, Facts::iterator it) {
@@ -54,28 +54,37 @@ std::string& value_of(const FactsOut& out, std::string_view key) {
   return it->second;
 }
 
-// A node for the spare map; a key in it already keeps the older node.
-void keep_other(FactsSpare& spare, Facts::node_type node) {
-  if (!node.empty()) spare.others.insert(std::move(node));
+// A node for the spare ones (a key held already keeps the older node); a
+// rehash of them leaves the order unused.
+void hold(FactsSpare& spare, Facts::node_type node) {
+  const std::size_t buckets = spare.held.bucket_count();
+  spare.held.insert(std::move(node));
+  if (spare.held.bucket_count() != buckets) spare.order.clear();
 }
 
 }  // namespace
 
-void facts_out_begin(Facts& facts, FactsSpare& spare) {
-  for (Facts::node_type& node : spare.queued) keep_other(spare, std::move(node));
-  spare.queued.clear();
-  spare.next = 0;
-  // The nodes in the order they were written, unless the map rehashed
-  // (then the order is let go and the map starts afresh).
-  const bool kept_order = facts.bucket_count() == spare.buckets;
-  if (kept_order) {
-    spare.queued.reserve(spare.written.size());
-    for (const Facts::iterator it : spare.written) spare.queued.push_back(facts.extract(it));
-  }
+void facts_out_begin(Facts& facts, FactsSpare& spare, std::size_t room) {
+  // The spare nodes the finished build left join its own nodes, and then
+  // they all trade places with the empty map: its nodes keep their order.
+  const std::size_t buckets = facts.bucket_count();
+  while (!spare.held.empty()) facts.insert(spare.held.extract(spare.held.begin()));
+  const bool kept_order = facts.bucket_count() == buckets && buckets == spare.buckets;
+  facts.swap(spare.held);
+  spare.order.clear();
+  if (kept_order) spare.order.swap(spare.written);
   spare.written.clear();
-  // What is left was written past the FactsOut, or all of it after a rehash.
-  while (!facts.empty()) keep_other(spare, facts.extract(facts.begin()));
-  if (!kept_order) facts = Facts();
+  spare.next = 0;
+  if (spare.room != room || spare.fresh_buckets == 0) {
+    Facts fresh;
+    fresh.reserve(room);
+    spare.room = room;
+    spare.fresh_buckets = fresh.bucket_count();
+  }
+  if (facts.bucket_count() != spare.fresh_buckets) {
+    facts = Facts();
+    facts.reserve(room);
+  }
 }
 
 std::string& fact_slot(const FactsOut& out, std::string_view key) {
@@ -99,14 +108,11 @@ void fact_erase(const FactsOut& out, std::string_view key) {
   std::vector<Facts::iterator>& written = out.spare->written;
   if (const auto at = std::find(written.begin(), written.end(), it); at != written.end())
     written.erase(at);
-  keep_other(*out.spare, out.facts.extract(it));
+  hold(*out.spare, out.facts.extract(it));
 }
 
 bool facts_spare_holds(const FactsSpare& spare, std::string_view key) {
-  return spare.others.contains(key) ||
-         std::any_of(spare.queued.begin(), spare.queued.end(), [&](const Facts::node_type& n) {
-           return !n.empty() && n.key() == key;
-         });
+  return spare.held.contains(key);
 }
 
 }  // namespace wendivalo::engine

@@ -6,7 +6,7 @@
 // The map sees the same inserts, in the same order, as a fresh map would, so
 // even a walk over it meets the keys in the same order.
 //
-//   facts_out_begin(build.facts, build.spare);     // the map is empty now
+//   facts_out_begin(build.facts, build.spare, 192);  // the map is empty now
 //   const FactsOut out{build.facts, build.spare};
 //   fact_put(out, "class_place", "3");
 //   std::string& text = fact_slot(out, "drivers");  // empty, old capacity kept
@@ -25,17 +25,22 @@
 namespace wendivalo::engine {
 
 // The spare nodes of a map built again and again. A build mostly writes the
-// keys of the one before in the same order, so the nodes wait in that order
-// and the next one is taken with one comparison of keys, not a lookup; the
-// others wait in a map of their own.
+// keys of the one before in the same order, so the previous build's nodes
+// are found in that order with one comparison of keys, not a lookup; the
+// others by their keys.
 struct FactsSpare {
-  std::vector<Facts::node_type> queued;  // the previous build's, in its order
-  std::size_t next = 0;                  // where the next write looks first
-  Facts others;
+  Facts held;
+  // The previous build's nodes in `held`, in its order of writing; an empty
+  // iterator once taken.
+  std::vector<Facts::iterator> order;
+  std::size_t next = 0;  // where the next write looks first
   // The nodes this build put in the map, in their order, and the map's
   // bucket count then (a rehash since leaves the order unused).
   std::vector<Facts::iterator> written;
   std::size_t buckets = 0;
+  // The bucket count of a fresh map with room for `room` keys.
+  std::size_t room = 0;
+  std::size_t fresh_buckets = 0;
 };
 
 struct FactsOut {
@@ -48,11 +53,10 @@ struct FactsOut {
   FactsSpare* spare = nullptr;
 };
 
-// Empties `facts` for a new build: every node joins the spare ones. The map
-// keeps its bucket array unless it grew; the caller gives it the bucket
-// count of a fresh map (reserve), and the build's inserts then fall as a
-// fresh map's would.
-void facts_out_begin(Facts& facts, FactsSpare& spare);
+// Empties `facts` for a new build, with the bucket count of a fresh map
+// given room for `room` keys: every node joins the spare ones, and the
+// build's inserts fall as a fresh map's would.
+void facts_out_begin(Facts& facts, FactsSpare& spare, std::size_t room);
 
 // The value of `key`, emptied for the caller to write: the key's node when
 // the map holds it already, else its spare node, else a new one.

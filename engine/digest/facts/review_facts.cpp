@@ -32,11 +32,10 @@ constexpr SideKeys kBehind{"gap_behind", "driver_behind", "off_behind", "gap_mov
 // runs, rivals and stops facts), in the same conditions.
 void digest_review_facts_into(ReviewFacts& few, const DigestState& digest,
                               const snapshot::GameSnapshot& snapshot) {
-  facts_out_begin(few.facts, few.spare);
+  facts_out_begin(few.facts, few.spare, kReviewFactsRoom);
   few.names = false;
   const snapshot::CarSnapshot* car = snapshot::player_car(snapshot);
   if (!car) return;
-  few.facts.reserve(kReviewFactsRoom);
   const FactsOut facts{few.facts, few.spare};
   const bool race = snapshot.session.session_kind == snapshot::SessionKind::race;
 

@@ -19,14 +19,14 @@ KeyOrder walked(const Facts& facts) { return KeyOrder(facts.begin(), facts.end()
 TEST(facts_out, a_build_sees_only_its_own_keys_and_takes_back_the_old_storage) {
   Facts facts;
   FactsSpare spare;
-  facts_out_begin(facts, spare);
+  facts_out_begin(facts, spare, 16);
   FactsOut out{facts, spare};
   fact_put(out, "drivers", "Ana Reis\nTeo Varnell\nRui Lind");
   fact_put(out, "class_place", "3");
   const std::string* drivers = &facts.at("drivers");
   const char* drivers_text = drivers->data();
 
-  facts_out_begin(facts, spare);
+  facts_out_begin(facts, spare, 16);
   EXPECT_TRUE(facts.empty());
   EXPECT_FALSE(fact_present(facts, "drivers"));
   std::string& text = fact_slot(out, "drivers");
@@ -65,8 +65,7 @@ TEST(facts_out, writes_in_the_same_order_as_a_fresh_map) {
   Facts reused;
   FactsSpare spare;
   for (const std::vector<std::string>& writes : builds) {
-    facts_out_begin(reused, spare);
-    reused.reserve(64);
+    facts_out_begin(reused, spare, 64);
     Facts fresh;
     fresh.reserve(64);
     const FactsOut out{reused, spare};
@@ -91,7 +90,7 @@ TEST(facts_out, a_key_written_past_the_out_is_written_in_place) {
   const FactsOut out{facts, spare};
   fact_put(out, "gap_ahead", "1.2");
   fact_put(out, "drivers", "Ana Reis");
-  facts_out_begin(facts, spare);
+  facts_out_begin(facts, spare, 16);
   fact_put(out, "class_place", "3");
   facts.insert_or_assign("gap_ahead", "1.4");
   const std::string* gap = &facts.at("gap_ahead");
