@@ -18,6 +18,7 @@ namespace {
 
 constexpr double kNearM = 300;
 constexpr std::size_t kMostCars = 4;
+static_assert(std::tuple_size_v<decltype(LetByDrivers::drivers)> == kMostCars);
 // A faster car that reaches the player this soon (seconds) is worth letting by;
 // sooner is too late to plan, later is not yet traffic.
 constexpr double kLetByFromS = 4;
@@ -97,18 +98,18 @@ struct Near {
   const snapshot::CarSnapshot* car = nullptr;
 };
 
-}  // namespace
+// The traffic cars by distance, as a stable sort by distance would leave
+// them: a car goes after every car as near as it, and the fifth falls off.
+struct NearCars {
+  std::array<Near, kMostCars> cars{};
+  std::size_t count = 0;
+};
 
-std::vector<TrafficCar> digest_traffic_cars(const snapshot::GameSnapshot& snapshot,
-                                            const snapshot::CarSnapshot& player_car) {
-  const double lap_m = lap_divisor(snapshot.session.track_length_m);
-  ClassBestLaps bests{snapshot.cars};
-  const std::optional<double> my_class_best = class_best_lap(bests, player_car.class_);
-
-  // The nearest four as a stable sort by distance would leave them: a car
-  // goes after every car as near as it, and the fifth falls off.
-  std::array<Near, kMostCars> nearest{};
-  std::size_t kept = 0;
+NearCars nearest_cars(const snapshot::GameSnapshot& snapshot,
+                      const snapshot::CarSnapshot& player_car, double lap_m) {
+  NearCars near;
+  std::array<Near, kMostCars>& nearest = near.cars;
+  std::size_t& kept = near.count;
   for (const snapshot::CarSnapshot& car : snapshot.cars) {
     if (car.car_id == player_car.car_id || car.in_pits ||
         car.status != snapshot::CarStatus::running) {
@@ -124,15 +125,41 @@ std::vector<TrafficCar> digest_traffic_cars(const snapshot::GameSnapshot& snapsh
     for (std::size_t i = kept - 1; i > at; --i) nearest[i] = nearest[i - 1];
     nearest[at] = Near{*distance, &car};
   }
+  return near;
+}
+
+}  // namespace
+
+std::vector<TrafficCar> digest_traffic_cars(const snapshot::GameSnapshot& snapshot,
+                                            const snapshot::CarSnapshot& player_car) {
+  const double lap_m = lap_divisor(snapshot.session.track_length_m);
+  ClassBestLaps bests{snapshot.cars};
+  const std::optional<double> my_class_best = class_best_lap(bests, player_car.class_);
+  const NearCars near = nearest_cars(snapshot, player_car, lap_m);
   std::vector<TrafficCar> list;
-  list.reserve(kept);
-  for (std::size_t i = 0; i < kept; ++i) {
-    TrafficCar t = word_car(bests, player_car, *nearest[i].car, lap_m, my_class_best,
-                            nearest[i].distance_m);
-    name_car(t, *nearest[i].car);
+  list.reserve(near.count);
+  for (std::size_t i = 0; i < near.count; ++i) {
+    TrafficCar t = word_car(bests, player_car, *near.cars[i].car, lap_m, my_class_best,
+                            near.cars[i].distance_m);
+    name_car(t, *near.cars[i].car);
     list.push_back(std::move(t));
   }
   return list;
+}
+
+LetByDrivers digest_traffic_let_by(const snapshot::GameSnapshot& snapshot,
+                                   const snapshot::CarSnapshot& player_car) {
+  const double lap_m = lap_divisor(snapshot.session.track_length_m);
+  ClassBestLaps bests{snapshot.cars};
+  const std::optional<double> my_class_best = class_best_lap(bests, player_car.class_);
+  const NearCars near = nearest_cars(snapshot, player_car, lap_m);
+  LetByDrivers let_by;
+  for (std::size_t i = 0; i < near.count; ++i) {
+    const snapshot::CarSnapshot& car = *near.cars[i].car;
+    if (word_car(bests, player_car, car, lap_m, my_class_best, near.cars[i].distance_m).let_by)
+      let_by.drivers[let_by.count++] = car.driver;
+  }
+  return let_by;
 }
 
 }  // namespace wendivalo::engine

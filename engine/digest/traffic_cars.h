@@ -6,8 +6,11 @@
 //     if (t.let_by) ...
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "snapshot/car_snapshot.h"
@@ -37,5 +40,14 @@ struct TrafficCar {
 // "s1.garage_cars_quiet" on, cars in their garage do not.
 std::vector<TrafficCar> digest_traffic_cars(const snapshot::GameSnapshot& snapshot,
                                             const snapshot::CarSnapshot& player_car);
+
+// The drivers of the cars that list would mark `let_by`, in its order, with
+// none of its names or words made: what the facts' `let_by` holds.
+struct LetByDrivers {
+  std::array<std::string_view, 4> drivers;
+  std::size_t count = 0;
+};
+LetByDrivers digest_traffic_let_by(const snapshot::GameSnapshot& snapshot,
+                                   const snapshot::CarSnapshot& player_car);
 
 }  // namespace wendivalo::engine

@@ -7,6 +7,7 @@
 #include "engine/knowledge/car_system_rows.h"
 #include "engine/knowledge/cars_kb.h"
 #include "engine/knowledge/condition_notes.h"
+#include "engine/knowledge/rule_selection.h"
 #include "engine/knowledge/rules_knowledge.h"
 #include "engine/knowledge/track_library.h"
 #include "engine/verdicts/bootstrap.h"
@@ -28,6 +29,7 @@ void engine_warm_up() {
   (void)cars_kb();
   (void)car_systems();
   (void)game_rules_table();
+  rules_knowledge_facts_warm_up();
   (void)condition_notes();
   (void)bootstrap_shared_stream();
 }

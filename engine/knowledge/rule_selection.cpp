@@ -187,12 +187,20 @@ std::vector<RuleFigure> rule_figures(const GameRule& rule) {
 }
 
 // The figures of a rule of the program's own table (which lives as long as
-// the program) hang on the rule alone: worked out once per thread.
+// the program) hang on the rule alone: worked out once for every rule (at
+// warm-up), not on the first build to visit it.
+const std::map<const GameRule*, std::vector<RuleFigure>>& table_rule_figures() {
+  static const std::map<const GameRule*, std::vector<RuleFigure>> all = [] {
+    std::map<const GameRule*, std::vector<RuleFigure>> out;
+    for (const GameKnowledge& document : game_rules_table().documents)
+      for (const GameRule& rule : document.rules) out.emplace(&rule, rule_figures(rule));
+    return out;
+  }();
+  return all;
+}
+
 const std::vector<RuleFigure>& kept_rule_figures(const GameRule& rule) {
-  thread_local std::map<const GameRule*, std::vector<RuleFigure>> kept;
-  auto it = kept.find(&rule);
-  if (it == kept.end()) it = kept.emplace(&rule, rule_figures(rule)).first;
-  return it->second;
+  return table_rule_figures().at(&rule);
 }
 
 // The first write of a key wins.
@@ -319,6 +327,8 @@ void rules_knowledge_facts(const GameRulesTable& table, const DigestState& diges
       visit(id);
   }
 }
+
+void rules_knowledge_facts_warm_up() { (void)table_rule_figures(); }
 
 void rules_knowledge_facts(const DigestState& digest, const GameSnapshot& snapshot,
                            const FactsOut& facts) {

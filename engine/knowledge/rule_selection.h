@@ -75,6 +75,10 @@ void rules_knowledge_facts(const GameRulesTable& table, const DigestState& diges
 void rules_knowledge_facts(const DigestState& digest, const snapshot::GameSnapshot& snapshot,
                            const FactsOut& facts);
 
+// Works out the figures of every rule of the program's table, which the
+// facts read (see engine_warm_up).
+void rules_knowledge_facts_warm_up();
+
 // Marks the rule as one to offer when the document holds it and it applies
 // in the session (its sessions are empty, hold "all" or the session kind):
 // sets the id's offer in the selection, or appends {id, true}.

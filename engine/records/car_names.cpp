@@ -24,14 +24,20 @@ std::optional<std::string> name_before_tag(std::string_view text) {
   return std::string(name);
 }
 
-std::optional<std::string> car_number_from_name(const snapshot::CarSnapshot& car) {
+std::string_view car_number_in_name(const snapshot::CarSnapshot& car) {
   const std::string_view vehicle = car.vehicle;
   const std::size_t hash = vehicle.find('#');
-  if (hash == std::string_view::npos) return std::nullopt;
+  if (hash == std::string_view::npos) return {};
   std::size_t end = hash + 1;
   while (end < vehicle.size() && ascii_digit(vehicle[end])) ++end;
-  if (end == hash + 1) return std::nullopt;
-  return std::string(vehicle.substr(hash, end - hash));
+  if (end == hash + 1) return {};
+  return vehicle.substr(hash, end - hash);
+}
+
+std::optional<std::string> car_number_from_name(const snapshot::CarSnapshot& car) {
+  const std::string_view number = car_number_in_name(car);
+  if (number.empty()) return std::nullopt;
+  return std::string(number);
 }
 
 }  // namespace wendivalo::engine

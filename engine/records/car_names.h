@@ -22,5 +22,7 @@ std::optional<std::string> name_before_tag(std::string_view text);
 // "#" and the ASCII digits right after the first "#" of the car's `vehicle`;
 // none without a "#" or without a digit after it.
 std::optional<std::string> car_number_from_name(const snapshot::CarSnapshot& car);
+// The same number as a view into the car's `vehicle`; empty when it has none.
+std::string_view car_number_in_name(const snapshot::CarSnapshot& car);
 
 }  // namespace wendivalo::engine

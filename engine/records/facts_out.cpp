@@ -1,35 +1,89 @@
 #include "engine/records/facts_out.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace wendivalo::engine {
 namespace {
 
+// How far past the expected node a write looks in the previous build's
+// order: a build that leaves out a key or two of the one before still finds
+// the rest.
+constexpr std::size_t kLookAhead = 8;
+
+// The spare node of `key`, taken; empty if none.
+Facts::node_type take_spare(FactsSpare& spare, std::string_view key) {
+  const std::size_t end = std::min(spare.order.size(), spare.next + kLookAhead);
+  for (std::size_t i = spare.next; i < end; ++i) {
+    const Facts::iterator it = spare.order[i];
+    if (it == Facts::iterator() || it->first != key) continue;
+    spare.order[i] = Facts::iterator();
+    spare.next = i + 1;
+    return spare.held.extract(it);
+  }
+  if (spare.held.empty()) return {};
+  const auto kept = spare.held.find(key);
+  if (kept == spare.held.end()) return {};
+  // Out of its order: its place there is left empty.
+  if (const auto at = std::find(spare.order.begin(), spare.order.end(), kept);
+      at != spare.order.end())
+    *at = Facts::iterator();
+  return spare.held.extract(kept);
+}
+
+void note_written(const FactsOut& out, Facts::iterator it) {
+  FactsSpare& spare = *out.spare;
+  if (spare.written.empty()) spare.buckets = out.facts.bucket_count();
+  spare.written.push_back(it);
+}
+
 // The key's value in the map, inserted when absent (its old text when it
-// comes from a spare node).
+// comes from a spare node). A key the map holds already (written earlier, or
+// past the FactsOut) keeps its node there; the insert leaves it.
 std::string& value_of(const FactsOut& out, std::string_view key) {
-  // The spare map first: in a build most keys are written once, and their
-  // node then moves over with one lookup fewer. A key the map holds already
-  // (written past the FactsOut) keeps its node there; the insert leaves it.
   if (out.spare) {
-    if (const auto kept = out.spare->find(key); kept != out.spare->end())
-      return out.facts.insert(out.spare->extract(kept)).position->second;
+    if (Facts::node_type node = take_spare(*out.spare, key)) {
+      const auto put = out.facts.insert(std::move(node));
+      if (put.inserted) note_written(out, put.position);
+      return put.position->second;
+    }
   }
   if (const auto it = out.facts.find(key); it != out.facts.end()) return it->second;
-  return out.facts.try_emplace(std::string(key)).first->second;
+  const auto it = out.facts.try_emplace(std::string(key)).first;
+  if (out.spare) note_written(out, it);
+  return it->second;
+}
+
+// A node for the spare ones (a key held already keeps the older node); a
+// rehash of them leaves the order unused.
+void hold(FactsSpare& spare, Facts::node_type node) {
+  const std::size_t buckets = spare.held.bucket_count();
+  spare.held.insert(std::move(node));
+  if (spare.held.bucket_count() != buckets) spare.order.clear();
 }
 
 }  // namespace
 
-void facts_out_begin(Facts& facts, Facts& spare) {
-  // The previous build's nodes are most of them: the two maps trade places,
-  // and only the nodes that build left out move over.
-  facts.swap(spare);
-  while (!facts.empty()) {
-    Facts::node_type node = facts.extract(facts.begin());
-    // A key is in both maps only when a writer went past the FactsOut to the
-    // map; the older node then goes.
-    spare.insert(std::move(node));
+void facts_out_begin(Facts& facts, FactsSpare& spare, std::size_t room) {
+  // The spare nodes the finished build left join its own nodes, and then
+  // they all trade places with the empty map: its nodes keep their order.
+  const std::size_t buckets = facts.bucket_count();
+  while (!spare.held.empty()) facts.insert(spare.held.extract(spare.held.begin()));
+  const bool kept_order = facts.bucket_count() == buckets && buckets == spare.buckets;
+  facts.swap(spare.held);
+  spare.order.clear();
+  if (kept_order) spare.order.swap(spare.written);
+  spare.written.clear();
+  spare.next = 0;
+  if (spare.room != room || spare.fresh_buckets == 0) {
+    Facts fresh;
+    fresh.reserve(room);
+    spare.room = room;
+    spare.fresh_buckets = fresh.bucket_count();
+  }
+  if (facts.bucket_count() != spare.fresh_buckets) {
+    facts = Facts();
+    facts.reserve(room);
   }
 }
 
@@ -51,7 +105,14 @@ void fact_erase(const FactsOut& out, std::string_view key) {
     out.facts.erase(it);
     return;
   }
-  out.spare->insert(out.facts.extract(it));
+  std::vector<Facts::iterator>& written = out.spare->written;
+  if (const auto at = std::find(written.begin(), written.end(), it); at != written.end())
+    written.erase(at);
+  hold(*out.spare, out.facts.extract(it));
+}
+
+bool facts_spare_holds(const FactsSpare& spare, std::string_view key) {
+  return spare.held.contains(key);
 }
 
 }  // namespace wendivalo::engine

@@ -78,16 +78,11 @@ std::string fill_template_from_facts(std::string_view text, const Facts& facts) 
   return facts_placeholder_map(facts, std::string(text));
 }
 
-std::vector<std::string> digest_map_entries_to_facts(Facts& facts) {
+std::vector<std::string> digest_map_entries_to_facts(const FactsOut& facts) {
   std::vector<std::string> removed;
-  for (auto it = facts.begin(); it != facts.end();) {
-    if (!fact_value_implausible(it->first, it->second)) {
-      ++it;
-      continue;
-    }
-    removed.push_back(it->first);
-    it = facts.erase(it);
-  }
+  for (const auto& [key, value] : facts.facts)
+    if (fact_value_implausible(key, value)) removed.push_back(key);
+  for (const std::string& key : removed) fact_erase(facts, key);
   return removed;
 }
 

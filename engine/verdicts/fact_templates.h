@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/records/facts.h"
+#include "engine/records/facts_out.h"
 
 namespace wendivalo::engine {
 
@@ -26,7 +27,8 @@ std::string facts_placeholder_map(const Facts& facts, std::string text);
 std::string fill_template_from_facts(std::string_view text, const Facts& facts);
 
 // Removes every fact whose value cannot be true (fact_value_implausible) and
-// returns the removed keys, in no particular order.
-std::vector<std::string> digest_map_entries_to_facts(Facts& facts);
+// returns the removed keys, in no particular order. A build's map gives its
+// removed nodes to its spare ones.
+std::vector<std::string> digest_map_entries_to_facts(const FactsOut& facts);
 
 }  // namespace wendivalo::engine

@@ -1,10 +1,10 @@
 #include "engine/verdicts/format_min_sec.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-
-#include <fmt/format.h>
+#include <string>
 
 #include "base/numbers.h"
 
@@ -14,8 +14,15 @@ std::string format_min_sec(double seconds) {
   const double tenths = base::round_half_away(seconds, 1);
   const double minutes = std::max(std::floor(tenths / 60), 0.0);
   const double rest = tenths - minutes * 60;
-  return fmt::format("{}:{}", base::saturating_cast<std::int64_t>(minutes),
-                     base::format_fixed_width(rest, 4, 1, true));
+  // Put together piece by piece: a format call cost more than the figures.
+  char digits[24];
+  const auto [end, error] =
+      std::to_chars(digits, digits + sizeof digits, base::saturating_cast<std::int64_t>(minutes));
+  (void)error;  // 24 characters hold every int64
+  std::string text(digits, end);
+  text += ':';
+  text += base::format_fixed_width(rest, 4, 1, true);
+  return text;
 }
 
 }  // namespace wendivalo::engine

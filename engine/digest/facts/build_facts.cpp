@@ -65,13 +65,10 @@ namespace {
 // which costs less than working out draws to keep).
 void build_facts(FactsBuild& build, FactsKept* kept, const DigestState& digest,
                  const snapshot::GameSnapshot& snapshot) {
-  facts_out_begin(build.facts, build.spare);
+  // As a fresh map: the same buckets, so the keys fall in the same order.
+  facts_out_begin(build.facts, build.spare, kFactsRoom);
   const snapshot::CarSnapshot* car = snapshot::player_car(snapshot);
   if (!car) return;
-  // As a fresh map: the same buckets, so the keys fall in the same order.
-  // The spare map takes the map's place at the next build: the same for it.
-  build.facts.reserve(kFactsRoom);
-  build.spare.reserve(kFactsRoom);
   const FactsOut facts{build.facts, build.spare};
   const FactsFrame frame{
       digest, snapshot, *car, facts_laps_left_estimate(digest, snapshot, *car), kept, std::nullopt};

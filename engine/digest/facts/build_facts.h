@@ -7,6 +7,7 @@
 #include "engine/digest/digest_state.h"
 #include "engine/digest/facts/facts_frame.h"
 #include "engine/records/facts.h"
+#include "engine/records/facts_out.h"
 #include "snapshot/game_snapshot.h"
 
 namespace wendivalo::engine {
@@ -21,7 +22,7 @@ Facts digest_build_facts(const DigestState& digest, const snapshot::GameSnapshot
 // builders keep besides.
 struct FactsBuild {
   Facts facts;
-  Facts spare;
+  FactsSpare spare;
   FactsKept kept;
 };
 

@@ -1,5 +1,8 @@
 #include "engine/digest/facts/fact_values.h"
 
+#include <charconv>
+#include <cstddef>
+
 #include "base/numbers.h"
 #include "engine/verdicts/format_min_sec.h"
 
@@ -11,12 +14,16 @@ void fact_set(const FactsOut& facts, std::string_view key, std::string_view valu
 
 void fact_yes(const FactsOut& facts, std::string_view key) { fact_put(facts, key, "yes"); }
 
+// The numbers are written straight into the fact's own text.
 void fact_fixed(const FactsOut& facts, std::string_view key, double value, int decimals) {
-  fact_put(facts, key, base::format_fixed(value, decimals));
+  base::append_fixed(fact_slot(facts, key), value, decimals);
 }
 
 void fact_whole(const FactsOut& facts, std::string_view key, std::int64_t value) {
-  fact_put(facts, key, std::to_string(value));
+  char digits[24];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+  (void)error;  // 24 characters hold every int64, as std::to_string writes it
+  fact_put(facts, key, std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 void fact_lap_time(const FactsOut& facts, std::string_view key, double seconds) {

@@ -13,7 +13,6 @@
 #include "engine/digest/digest_gaps.h"
 #include "engine/digest/facts/fact_values.h"
 #include "engine/digest/field_entry_rows.h"
-#include "engine/digest/let_by_drivers.h"
 #include "engine/digest/rivals_around.h"
 #include "engine/digest/standings_lines.h"
 #include "engine/digest/traffic_cars.h"
@@ -148,12 +147,12 @@ void facts_field(const FactsFrame& frame, const FactsOut& facts) {
   classes.clear();
   for (const CarSnapshot& car : cars) {
     drivers.next() += car.driver;
-    if (std::optional<std::string> number = car_number_from_name(car)) {
+    if (const std::string_view number = car_number_in_name(car); !number.empty()) {
       std::string& line = number_classes.next();
-      line += *number;
+      line += number;
       line += '\t';
       line += car.class_;
-      numbers.next() += *number;
+      numbers.next() += number;
     }
     if (std::find(classes.begin(), classes.end(), car.class_) == classes.end())
       classes.push_back(car.class_);
@@ -179,9 +178,10 @@ void facts_field(const FactsFrame& frame, const FactsOut& facts) {
   }
   field_gaps_write(field_gaps, frame.digest, frame.snapshot, leaders, me, kept.cars);
 
-  const std::vector<std::string> let_by =
-      facts_pairs_collect(digest_traffic_cars(frame.snapshot, me));
-  if (!let_by.empty()) fact_lines(facts, "let_by", let_by);
+  if (const LetByDrivers let_by = digest_traffic_let_by(frame.snapshot, me); let_by.count > 0) {
+    JoinedLines lines{fact_slot(facts, "let_by")};
+    for (std::size_t i = 0; i < let_by.count; ++i) lines.next() += let_by.drivers[i];
+  }
 
   std::sort(classes.begin(), classes.end());
   JoinedLines class_lines{fact_slot(facts, "classes")};

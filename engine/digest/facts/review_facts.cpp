@@ -32,12 +32,10 @@ constexpr SideKeys kBehind{"gap_behind", "driver_behind", "off_behind", "gap_mov
 // runs, rivals and stops facts), in the same conditions.
 void digest_review_facts_into(ReviewFacts& few, const DigestState& digest,
                               const snapshot::GameSnapshot& snapshot) {
-  facts_out_begin(few.facts, few.spare);
+  facts_out_begin(few.facts, few.spare, kReviewFactsRoom);
   few.names = false;
   const snapshot::CarSnapshot* car = snapshot::player_car(snapshot);
   if (!car) return;
-  few.facts.reserve(kReviewFactsRoom);
-  few.spare.reserve(kReviewFactsRoom);
   const FactsOut facts{few.facts, few.spare};
   const bool race = snapshot.session.session_kind == snapshot::SessionKind::race;
 
@@ -65,7 +63,7 @@ void digest_review_facts_into(ReviewFacts& few, const DigestState& digest,
     fact_set(facts, "caution", *word);
   }
   facts_time_left_min(snapshot.session, facts);
-  if (feature_on("s3.facts_plausible")) digest_map_entries_to_facts(few.facts);
+  if (feature_on("s3.facts_plausible")) digest_map_entries_to_facts(facts);
 }
 
 void digest_review_names_into(ReviewFacts& few, const snapshot::GameSnapshot& snapshot) {
@@ -78,7 +76,7 @@ void digest_review_names_into(ReviewFacts& few, const snapshot::GameSnapshot& sn
   std::string& ahead = fact_slot(facts, "class_ahead");
   field_class_lists_into(snapshot.cars, *car, snapshot.session.track_length_m, rivals, ahead);
   // The other keys passed already; these two are judged as the full build's.
-  if (feature_on("s3.facts_plausible")) digest_map_entries_to_facts(few.facts);
+  if (feature_on("s3.facts_plausible")) digest_map_entries_to_facts(facts);
 }
 
 }  // namespace wendivalo::engine

@@ -19,6 +19,7 @@
 
 #include "engine/digest/digest_state.h"
 #include "engine/records/facts.h"
+#include "engine/records/facts_out.h"
 #include "snapshot/game_snapshot.h"
 
 namespace wendivalo::engine {
@@ -36,7 +37,7 @@ inline constexpr std::array<std::string_view, 2> kReviewNameKeys = {"rivals", "c
 // nodes of the keys the latest build left out.
 struct ReviewFacts {
   Facts facts;
-  Facts spare;
+  FactsSpare spare;
   bool names = false;  // the latest build holds its name lists
 };
 

@@ -151,29 +151,60 @@ void guide_facts(const TrackGuide& guide, const FactsOut& facts) {
   }
 }
 
-// The guide's names hang only on the guide and two switches: worked out once
-// for a guide of the table (which lives as long as the program) and kept.
+// A guide's facts as guide_facts writes them, in a fresh map's order, and
+// the two switches they hang on besides the guide.
+struct GuideEntries {
+  bool track_guide = false;
+  bool corner_names = false;
+  std::vector<std::pair<std::string, std::string>> entries;
+};
+
+GuideEntries guide_entries(const TrackGuide& guide) {
+  GuideEntries made{feature_on("s4.track_guide"), feature_on("nr.corner_names"), {}};
+  Facts fresh;
+  guide_facts(guide, fresh);
+  made.entries.assign(fresh.begin(), fresh.end());
+  return made;
+}
+
+bool entries_current(const GuideEntries& made, bool track_guide, bool corner_names) {
+  return made.track_guide == track_guide && made.corner_names == corner_names;
+}
+
+// Every table guide's facts, made once (at warm-up): made on the first step
+// at a track they took much of that step. The table lives as long as the
+// program.
+const std::vector<GuideEntries>& table_guide_entries() {
+  static const std::vector<GuideEntries> all = [] {
+    std::vector<GuideEntries> out;
+    for (const TrackGuide& guide : track_guide_table()) out.push_back(guide_entries(guide));
+    return out;
+  }();
+  return all;
+}
+
+// A table guide's facts come from the table made once, or, under switches
+// set differently since, from this thread's own copy for the guide.
 void guide_facts_kept(const TrackGuide& guide, const FactsOut& facts) {
   if (!track_guide_of_table(guide)) {
     guide_facts(guide, facts);
     return;
   }
-  struct Kept {
-    const TrackGuide* guide = nullptr;
-    bool track_guide = false;
-    bool corner_names = false;
-    std::vector<std::pair<std::string, std::string>> entries;
-  };
-  thread_local Kept kept;
   const bool track_guide = feature_on("s4.track_guide");
   const bool corner_names = feature_on("nr.corner_names");
-  if (kept.guide != &guide || kept.track_guide != track_guide ||
-      kept.corner_names != corner_names) {
-    Facts fresh;
-    guide_facts(guide, fresh);
-    kept = Kept{&guide, track_guide, corner_names, {fresh.begin(), fresh.end()}};
+  const auto at = static_cast<std::size_t>(&guide - track_guide_table().data());
+  const GuideEntries* made = &table_guide_entries()[at];
+  if (!entries_current(*made, track_guide, corner_names)) {
+    struct Own {
+      const TrackGuide* guide = nullptr;
+      GuideEntries made;
+    };
+    thread_local Own own;
+    if (own.guide != &guide || !entries_current(own.made, track_guide, corner_names))
+      own = Own{&guide, guide_entries(guide)};
+    made = &own.made;
   }
-  for (const auto& [key, value] : kept.entries) fact_set(facts, key, value);
+  for (const auto& [key, value] : made->entries) fact_set(facts, key, value);
 }
 
 void slip_facts(const SlipWorst& slip, const FactsOut& facts) {
@@ -356,7 +387,10 @@ void put_corner_fix_line(std::string& text, const GuideCorner& corner, std::size
 
 }  // namespace
 
-void track_facts_warm_up() { (void)table_other_corners(); }
+void track_facts_warm_up() {
+  (void)table_other_corners();
+  (void)table_guide_entries();
+}
 
 void digest_track_facts(const DigestState& digest, const snapshot::GameSnapshot& snapshot,
                         const snapshot::CarSnapshot& car, const FactsOut& facts,

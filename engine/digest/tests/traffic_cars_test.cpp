@@ -88,6 +88,10 @@ TEST(digest_traffic_cars, words_one_car_against_the_player) {
         field(row.lap_m, make_car(1, "A", row.my_m, row.my_laps, row.my_best));
     snap.cars.push_back(make_car(2, row.their_class, row.their_m, row.their_laps, row.their_best));
     const std::vector<TrafficCar> list = digest_traffic_cars(snap, snap.cars[0]);
+    // The facts' let-by drivers come without the list: the same cars.
+    const LetByDrivers let_by = digest_traffic_let_by(snap, snap.cars[0]);
+    ASSERT_EQ(let_by.count, row.let_by ? 1u : 0u);
+    if (row.let_by) EXPECT_EQ(let_by.drivers[0], "Driver 2");
     if (!row.kind) {
       EXPECT_TRUE(list.empty());
       continue;

@@ -18,15 +18,15 @@ KeyOrder walked(const Facts& facts) { return KeyOrder(facts.begin(), facts.end()
 // keeps its string and the left-out one waits with the spare nodes.
 TEST(facts_out, a_build_sees_only_its_own_keys_and_takes_back_the_old_storage) {
   Facts facts;
-  Facts spare;
-  facts_out_begin(facts, spare);
+  FactsSpare spare;
+  facts_out_begin(facts, spare, 16);
   FactsOut out{facts, spare};
   fact_put(out, "drivers", "Ana Reis\nTeo Varnell\nRui Lind");
   fact_put(out, "class_place", "3");
   const std::string* drivers = &facts.at("drivers");
   const char* drivers_text = drivers->data();
 
-  facts_out_begin(facts, spare);
+  facts_out_begin(facts, spare, 16);
   EXPECT_TRUE(facts.empty());
   EXPECT_FALSE(fact_present(facts, "drivers"));
   std::string& text = fact_slot(out, "drivers");
@@ -41,24 +41,31 @@ TEST(facts_out, a_build_sees_only_its_own_keys_and_takes_back_the_old_storage) {
   // The same node and the same characters' storage as the first build's.
   EXPECT_EQ(&facts.at("drivers"), drivers);
   EXPECT_EQ(facts.at("drivers").data(), drivers_text);
-  EXPECT_TRUE(spare.contains("class_place"));
+  EXPECT_TRUE(facts_spare_holds(spare, "class_place"));
 }
 
 TEST(facts_out, writes_in_the_same_order_as_a_fresh_map) {
   // Keys written, erased and written again across builds: every build must
   // walk in the order of a fresh map given the same writes.
-  const std::vector<std::vector<std::string>> builds = {
+  std::vector<std::vector<std::string>> builds = {
       {"a", "b", "c", "d", "e", "f", "g", "h"},
       {"h", "c", "x", "a"},
       {"b", "a", "-a", "c", "a", "y", "f", "-y", "g"},
       {"d", "e", "f", "g", "h", "a", "b", "c", "x", "y", "z"},
+      {"d", "e", "f", "g", "h", "a", "b", "c", "x", "y", "z"},
+      {"d", "f", "e", "g", "-f", "a", "b", "c", "y", "z", "q"},
   };
+  // More keys than the room made for them: the map rehashes mid-build, and
+  // the builds after it still fall as fresh ones.
+  std::vector<std::string> many;
+  for (int i = 0; i < 100; ++i) many.push_back("k" + std::to_string(i));
+  builds.push_back(many);
+  builds.push_back(many);
+  builds.push_back({"k3", "k1", "a", "k2"});
   Facts reused;
-  Facts spare;
+  FactsSpare spare;
   for (const std::vector<std::string>& writes : builds) {
-    facts_out_begin(reused, spare);
-    reused.reserve(64);
-    spare.reserve(64);
+    facts_out_begin(reused, spare, 64);
     Facts fresh;
     fresh.reserve(64);
     const FactsOut out{reused, spare};
@@ -79,11 +86,11 @@ TEST(facts_out, writes_in_the_same_order_as_a_fresh_map) {
 // ones: a write through the FactsOut lands on the map's own entry.
 TEST(facts_out, a_key_written_past_the_out_is_written_in_place) {
   Facts facts;
-  Facts spare;
+  FactsSpare spare;
   const FactsOut out{facts, spare};
   fact_put(out, "gap_ahead", "1.2");
   fact_put(out, "drivers", "Ana Reis");
-  facts_out_begin(facts, spare);
+  facts_out_begin(facts, spare, 16);
   fact_put(out, "class_place", "3");
   facts.insert_or_assign("gap_ahead", "1.4");
   const std::string* gap = &facts.at("gap_ahead");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "engine/digest/facts/tests/fact_rows_text.h"
 #include "engine/digest/facts/tests/facts_diff.h"
 #include "engine/features/tests/installed_switches.h"
+#include "engine/verdicts/track_guides.h"
 
 namespace wendivalo::engine {
 namespace {
@@ -301,6 +303,32 @@ TEST(digest_track_facts, guide_names_and_labels) {
   EXPECT_FALSE(plain.contains("corner_turns"));
   EXPECT_FALSE(plain.contains("corner_famous"));
 }
+
+// A guide of the program's table gives its names from a table made once: the
+// same facts as a fresh reading of a copy of it, whichever way the switches
+// were set since, and set back.
+TEST(digest_track_facts, a_table_guides_kept_names_follow_the_switches) {
+  const TrackGuide* table = track_guide_for("Circuit de Spa-Francorchamps");
+  ASSERT_NE(table, nullptr);
+  ASSERT_TRUE(track_guide_of_table(*table));
+  const TrackGuide copy = *table;
+  TrackFixture f;
+  const auto run_with = [&](const TrackGuide& g) {
+    f.digest.corners.guide = &g;
+    return f.run();
+  };
+  for (const bool on : {true, false, true, false}) {
+    SCOPED_TRACE(on);
+    InstalledSwitches s{{"s4.track_guide", on}, {"nr.corner_names", !on}};
+    const Facts kept = run_with(*table);
+    const Facts fresh = run_with(copy);
+    EXPECT_EQ((std::map<std::string, std::string>(kept.begin(), kept.end())),
+              (std::map<std::string, std::string>(fresh.begin(), fresh.end())));
+    EXPECT_EQ(kept.contains("corner_turns"), on);
+    EXPECT_EQ(kept.contains("corner_famous"), !on);
+  }
+}
+
 
 }  // namespace
 }  // namespace wendivalo::engine
