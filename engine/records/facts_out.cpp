@@ -68,8 +68,13 @@ void facts_out_begin(Facts& facts, FactsSpare& spare, std::size_t room) {
   // The spare nodes the finished build left join its own nodes, and then
   // they all trade places with the empty map: its nodes keep their order.
   const std::size_t buckets = facts.bucket_count();
+  // A writer that went past the FactsOut (an insert or an erase on the map)
+  // leaves the map a size its writes do not account for: the order then
+  // goes unused rather than naming a node the map no longer holds.
+  const bool writes_whole = facts.size() == spare.written.size();
   while (!spare.held.empty()) facts.insert(spare.held.extract(spare.held.begin()));
-  const bool kept_order = facts.bucket_count() == buckets && buckets == spare.buckets;
+  const bool kept_order =
+      writes_whole && facts.bucket_count() == buckets && buckets == spare.buckets;
   facts.swap(spare.held);
   spare.order.clear();
   if (kept_order) spare.order.swap(spare.written);

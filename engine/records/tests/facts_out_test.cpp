@@ -102,6 +102,29 @@ TEST(facts_out, a_key_written_past_the_out_is_written_in_place) {
   EXPECT_EQ(facts.size(), 3u);
 }
 
+// A key erased straight from the map: the next build must not look for its
+// node where the build before wrote it (it is gone), and still walks as a
+// fresh map.
+TEST(facts_out, a_key_erased_past_the_out_leaves_the_next_build_whole) {
+  Facts facts;
+  FactsSpare spare;
+  const FactsOut out{facts, spare};
+  for (const bool erase_past : {true, false}) {
+    SCOPED_TRACE(erase_past);
+    facts_out_begin(facts, spare, 16);
+    for (const char* key : {"a", "b", "c", "d"}) fact_put(out, key, key);
+    if (erase_past) facts.erase("b");
+    facts_out_begin(facts, spare, 16);
+    Facts fresh;
+    fresh.reserve(16);
+    for (const char* key : {"a", "b", "c", "d"}) {
+      fact_put(out, key, "again");
+      fresh.insert_or_assign(key, "again");
+    }
+    EXPECT_EQ(walked(facts), walked(fresh));
+  }
+}
+
 TEST(facts_out, a_plain_map_is_written_as_a_map) {
   Facts facts{{"gap_ahead", "1.4"}};
   fact_put(facts, "gap_ahead", "1.6");
