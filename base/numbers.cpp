@@ -242,6 +242,14 @@ std::string format_shortest(double v) { return shortest(v); }
 std::string format_shortest(float v) { return shortest(v); }
 void append_shortest(std::string& out, double v) { append_shortest_of(out, v); }
 
+void append_integer(std::string& out, std::int64_t v) {
+  char digits[24];  // every int64, its sign included
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, v);
+  assert(error == std::errc{});
+  (void)error;
+  out.append(digits, end);
+}
+
 double round_half_away(double v, int decimals) {
   if (decimals <= 0 || !std::isfinite(v)) return std::round(v);
   const double scale = power_of_ten(decimals);

@@ -10,6 +10,7 @@
 
 #include <charconv>
 #include <concepts>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
@@ -42,6 +43,8 @@ std::string format_shortest(float v);
 // own: for a text built piece by piece in a buffer that keeps its storage.
 void append_fixed(std::string& out, double v, int decimals);
 void append_shortest(std::string& out, double v);
+// `v` in decimal digits appended to `out`, as std::to_string writes it.
+void append_integer(std::string& out, std::int64_t v);
 
 // `v` rounded to `decimals` places (below 0 counts as 0), halves away from
 // zero: v scaled by 10^decimals, rounded, scaled back. Ties are judged on the

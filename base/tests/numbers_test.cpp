@@ -69,6 +69,16 @@ TEST(format_fixed, prints_every_place_asked_for) {
   EXPECT_EQ(format_fixed(-std::numeric_limits<double>::max(), 0).size(), 310u);
 }
 
+TEST(append_integer, appends_as_to_string_writes) {
+  for (const std::int64_t v :
+       {std::int64_t{0}, std::int64_t{-7}, std::int64_t{1234567},
+        std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()}) {
+    std::string out = "x";
+    append_integer(out, v);
+    EXPECT_EQ(out, "x" + std::to_string(v));
+  }
+}
+
 // Every figure of up to three places, the facts' kind, prints as printf
 // ("%.*f") and to_chars do, whatever the way to it: a wide spread of
 // magnitudes, exact ties at every place, values just off a tie, the

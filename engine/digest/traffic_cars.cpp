@@ -128,37 +128,41 @@ NearCars nearest_cars(const snapshot::GameSnapshot& snapshot,
   return near;
 }
 
-}  // namespace
-
-std::vector<TrafficCar> digest_traffic_cars(const snapshot::GameSnapshot& snapshot,
-                                            const snapshot::CarSnapshot& player_car) {
+// Each of the nearest cars worded against the player, nearest first:
+// `on_car(worded, car)`. The list and the facts' let-by drivers read the same.
+template <typename OnCar>
+void word_nearest_cars(const snapshot::GameSnapshot& snapshot,
+                       const snapshot::CarSnapshot& player_car, OnCar&& on_car) {
   const double lap_m = lap_divisor(snapshot.session.track_length_m);
   ClassBestLaps bests{snapshot.cars};
   const std::optional<double> my_class_best = class_best_lap(bests, player_car.class_);
   const NearCars near = nearest_cars(snapshot, player_car, lap_m);
-  std::vector<TrafficCar> list;
-  list.reserve(near.count);
   for (std::size_t i = 0; i < near.count; ++i) {
-    TrafficCar t = word_car(bests, player_car, *near.cars[i].car, lap_m, my_class_best,
-                            near.cars[i].distance_m);
-    name_car(t, *near.cars[i].car);
-    list.push_back(std::move(t));
+    const snapshot::CarSnapshot& car = *near.cars[i].car;
+    on_car(word_car(bests, player_car, car, lap_m, my_class_best, near.cars[i].distance_m), car);
   }
+}
+
+}  // namespace
+
+std::vector<TrafficCar> digest_traffic_cars(const snapshot::GameSnapshot& snapshot,
+                                            const snapshot::CarSnapshot& player_car) {
+  std::vector<TrafficCar> list;
+  list.reserve(kMostCars);
+  word_nearest_cars(snapshot, player_car, [&](TrafficCar t, const snapshot::CarSnapshot& car) {
+    name_car(t, car);
+    list.push_back(std::move(t));
+  });
   return list;
 }
 
 LetByDrivers digest_traffic_let_by(const snapshot::GameSnapshot& snapshot,
                                    const snapshot::CarSnapshot& player_car) {
-  const double lap_m = lap_divisor(snapshot.session.track_length_m);
-  ClassBestLaps bests{snapshot.cars};
-  const std::optional<double> my_class_best = class_best_lap(bests, player_car.class_);
-  const NearCars near = nearest_cars(snapshot, player_car, lap_m);
   LetByDrivers let_by;
-  for (std::size_t i = 0; i < near.count; ++i) {
-    const snapshot::CarSnapshot& car = *near.cars[i].car;
-    if (word_car(bests, player_car, car, lap_m, my_class_best, near.cars[i].distance_m).let_by)
-      let_by.drivers[let_by.count++] = car.driver;
-  }
+  word_nearest_cars(snapshot, player_car,
+                    [&](const TrafficCar& t, const snapshot::CarSnapshot& car) {
+                      if (t.let_by) let_by.drivers[let_by.count++] = car.driver;
+                    });
   return let_by;
 }
 

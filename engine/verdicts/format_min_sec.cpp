@@ -1,7 +1,6 @@
 #include "engine/verdicts/format_min_sec.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -15,11 +14,8 @@ std::string format_min_sec(double seconds) {
   const double minutes = std::max(std::floor(tenths / 60), 0.0);
   const double rest = tenths - minutes * 60;
   // Put together piece by piece: a format call cost more than the figures.
-  char digits[24];
-  const auto [end, error] =
-      std::to_chars(digits, digits + sizeof digits, base::saturating_cast<std::int64_t>(minutes));
-  (void)error;  // 24 characters hold every int64
-  std::string text(digits, end);
+  std::string text;
+  base::append_integer(text, base::saturating_cast<std::int64_t>(minutes));
   text += ':';
   text += base::format_fixed_width(rest, 4, 1, true);
   return text;

@@ -1,8 +1,5 @@
 #include "engine/digest/facts/fact_values.h"
 
-#include <charconv>
-#include <cstddef>
-
 #include "base/numbers.h"
 #include "engine/verdicts/format_min_sec.h"
 
@@ -20,10 +17,7 @@ void fact_fixed(const FactsOut& facts, std::string_view key, double value, int d
 }
 
 void fact_whole(const FactsOut& facts, std::string_view key, std::int64_t value) {
-  char digits[24];
-  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
-  (void)error;  // 24 characters hold every int64, as std::to_string writes it
-  fact_put(facts, key, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  base::append_integer(fact_slot(facts, key), value);
 }
 
 void fact_lap_time(const FactsOut& facts, std::string_view key, double seconds) {

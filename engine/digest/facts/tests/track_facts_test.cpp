@@ -329,6 +329,5 @@ TEST(digest_track_facts, a_table_guides_kept_names_follow_the_switches) {
   }
 }
 
-
 }  // namespace
 }  // namespace wendivalo::engine
