@@ -148,8 +148,8 @@ void word_nearest_cars(const snapshot::GameSnapshot& snapshot,
 std::vector<TrafficCar> digest_traffic_cars(const snapshot::GameSnapshot& snapshot,
                                             const snapshot::CarSnapshot& player_car) {
   std::vector<TrafficCar> list;
-  list.reserve(kMostCars);
   word_nearest_cars(snapshot, player_car, [&](TrafficCar t, const snapshot::CarSnapshot& car) {
+    if (list.empty()) list.reserve(kMostCars);  // none for an empty road
     name_car(t, car);
     list.push_back(std::move(t));
   });

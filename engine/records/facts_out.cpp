@@ -35,6 +35,21 @@ void note_written(const FactsOut& out, Facts::iterator it) {
   FactsSpare& spare = *out.spare;
   if (spare.written.empty()) spare.buckets = out.facts.bucket_count();
   spare.written.push_back(it);
+  spare.written_at.push_back(&*it);
+}
+
+// Whether the map holds just the nodes the build wrote: a writer that went
+// past the FactsOut (an insert or an erase on the map, or both) leaves nodes
+// its writes do not account for. Told by the nodes' addresses, noted as they
+// were written, so no node that may be gone is read.
+bool holds_just_the_written(const Facts& facts, FactsSpare& spare) {
+  if (facts.size() != spare.written_at.size()) return false;
+  std::vector<const void*>& live = spare.live_scratch;
+  live.clear();
+  for (const Facts::value_type& entry : facts) live.push_back(&entry);
+  std::sort(live.begin(), live.end());
+  std::sort(spare.written_at.begin(), spare.written_at.end());
+  return live == spare.written_at;
 }
 
 // The key's value in the map, inserted when absent (its old text when it
@@ -68,10 +83,9 @@ void facts_out_begin(Facts& facts, FactsSpare& spare, std::size_t room) {
   // The spare nodes the finished build left join its own nodes, and then
   // they all trade places with the empty map: its nodes keep their order.
   const std::size_t buckets = facts.bucket_count();
-  // A writer that went past the FactsOut (an insert or an erase on the map)
-  // leaves the map a size its writes do not account for: the order then
-  // goes unused rather than naming a node the map no longer holds.
-  const bool writes_whole = facts.size() == spare.written.size();
+  // A map holding other nodes than the build wrote leaves the order unused
+  // rather than naming a node the map no longer holds.
+  const bool writes_whole = holds_just_the_written(facts, spare);
   while (!spare.held.empty()) facts.insert(spare.held.extract(spare.held.begin()));
   const bool kept_order =
       writes_whole && facts.bucket_count() == buckets && buckets == spare.buckets;
@@ -79,6 +93,7 @@ void facts_out_begin(Facts& facts, FactsSpare& spare, std::size_t room) {
   spare.order.clear();
   if (kept_order) spare.order.swap(spare.written);
   spare.written.clear();
+  spare.written_at.clear();
   spare.next = 0;
   if (spare.room != room || spare.fresh_buckets == 0) {
     Facts fresh;
@@ -111,8 +126,10 @@ void fact_erase(const FactsOut& out, std::string_view key) {
     return;
   }
   std::vector<Facts::iterator>& written = out.spare->written;
-  if (const auto at = std::find(written.begin(), written.end(), it); at != written.end())
+  if (const auto at = std::find(written.begin(), written.end(), it); at != written.end()) {
+    out.spare->written_at.erase(out.spare->written_at.begin() + (at - written.begin()));
     written.erase(at);
+  }
   hold(*out.spare, out.facts.extract(it));
 }
 

@@ -34,9 +34,12 @@ struct FactsSpare {
   // iterator once taken.
   std::vector<Facts::iterator> order;
   std::size_t next = 0;  // where the next write looks first
-  // The nodes this build put in the map, in their order, and the map's
-  // bucket count then (a rehash since leaves the order unused).
+  // The nodes this build put in the map, in their order, with their
+  // addresses, and the map's bucket count then (a rehash since leaves the
+  // order unused).
   std::vector<Facts::iterator> written;
+  std::vector<const void*> written_at;
+  std::vector<const void*> live_scratch;  // the map's nodes, checked against them
   std::size_t buckets = 0;
   // The bucket count of a fresh map with room for `room` keys.
   std::size_t room = 0;

@@ -95,8 +95,8 @@ std::string advice_cut_defend_when_behind_opens(std::string_view text, const Phr
 }
 
 std::string advice_clause_once(std::string_view text, const PhraseBook& book) {
+  // Past this, the walk below meets the same repeat and cuts it.
   if (!some_part_repeats(text, book)) return std::string(text);
-  bool cut = false;
   std::vector<std::string> rebuilt;
   for (const std::string_view sentence : guard_split_sentences(text)) {
     const SentenceEnd end = sentence_end_mark(sentence);
@@ -107,10 +107,7 @@ std::string advice_clause_once(std::string_view text, const PhraseBook& book) {
       std::vector<std::string_view> kept;
       for (const std::string_view part : split.parts) {
         std::string key = part_key(part);
-        if (repeats_earlier(book, seen, key)) {
-          cut = true;
-          continue;
-        }
+        if (repeats_earlier(book, seen, key)) continue;
         seen.push_back(std::move(key));
         kept.push_back(part);
       }
@@ -119,7 +116,6 @@ std::string advice_clause_once(std::string_view text, const PhraseBook& book) {
     const std::vector<std::string_view> views(clauses.begin(), clauses.end());
     rebuilt.push_back(rebuild_sentence(views, end.end_mark));
   }
-  if (!cut) return std::string(text);
   const std::vector<std::string_view> views(rebuilt.begin(), rebuilt.end());
   return join_sentences(views);
 }

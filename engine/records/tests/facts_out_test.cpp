@@ -102,18 +102,21 @@ TEST(facts_out, a_key_written_past_the_out_is_written_in_place) {
   EXPECT_EQ(facts.size(), 3u);
 }
 
-// A key erased straight from the map: the next build must not look for its
-// node where the build before wrote it (it is gone), and still walks as a
-// fresh map.
+// A key erased straight from the map, alone or with another inserted there
+// (which leaves the map's size as the build's writes made it): the next
+// build must not look for its node where the build before wrote it (it is
+// gone), and still walks as a fresh map.
 TEST(facts_out, a_key_erased_past_the_out_leaves_the_next_build_whole) {
+  enum class Past { nothing, erase, erase_and_insert };
   Facts facts;
   FactsSpare spare;
   const FactsOut out{facts, spare};
-  for (const bool erase_past : {true, false}) {
-    SCOPED_TRACE(erase_past);
+  for (const Past past : {Past::erase, Past::nothing, Past::erase_and_insert}) {
+    SCOPED_TRACE(static_cast<int>(past));
     facts_out_begin(facts, spare, 16);
     for (const char* key : {"a", "b", "c", "d"}) fact_put(out, key, key);
-    if (erase_past) facts.erase("b");
+    if (past != Past::nothing) facts.erase("b");
+    if (past == Past::erase_and_insert) facts.emplace("z", "z");
     facts_out_begin(facts, spare, 16);
     Facts fresh;
     fresh.reserve(16);
