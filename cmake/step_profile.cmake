@@ -1,0 +1,42 @@
+# The release build optimises with a profile of the engineer's step, recorded
+# by scripts/step-profile into cmake/step.proftext: clang then lays the step's
+# hot paths out straight and keeps its cold ones aside. That takes about a
+# quarter off an ordinary step and a fifth off the race's first, whose code
+# runs cold. A function changed since the recording builds as if it had no
+# profile, so a stale one only loses what it gained; record it again after
+# the step's code changed much.
+option(WENDIVALO_STEP_PROFILE "Optimise with the engineer step's recorded profile (clang)" OFF)
+option(WENDIVALO_STEP_PROFILE_RECORD "Build with the counters that record that profile (clang)" OFF)
+set(WENDIVALO_STEP_PROFILE_TEXT "${PROJECT_SOURCE_DIR}/cmake/step.proftext")
+
+if(WENDIVALO_STEP_PROFILE OR WENDIVALO_STEP_PROFILE_RECORD)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "the step profile needs clang (WENDIVALO_STEP_PROFILE, WENDIVALO_STEP_PROFILE_RECORD)")
+  endif()
+endif()
+
+if(WENDIVALO_STEP_PROFILE_RECORD)
+  add_compile_options(-fprofile-instr-generate)
+  add_link_options(-fprofile-instr-generate)
+elseif(WENDIVALO_STEP_PROFILE)
+  # clang reads only the indexed form, which belongs to one LLVM version: it is
+  # made from the kept text by the llvm-profdata of clang's own version.
+  string(REGEX MATCH "^[0-9]+" llvm_major "${CMAKE_CXX_COMPILER_VERSION}")
+  find_program(WENDIVALO_LLVM_PROFDATA NAMES llvm-profdata-${llvm_major} llvm-profdata REQUIRED)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${WENDIVALO_STEP_PROFILE_TEXT}")
+  # Named by its content, so that a new recording changes every compile line
+  # and the build compiles again.
+  file(SHA256 "${WENDIVALO_STEP_PROFILE_TEXT}" profile_hash)
+  string(SUBSTRING "${profile_hash}" 0 16 profile_hash)
+  set(step_profile "${CMAKE_BINARY_DIR}/step-${profile_hash}.profdata")
+  if(NOT EXISTS "${step_profile}")
+    execute_process(
+      COMMAND "${WENDIVALO_LLVM_PROFDATA}" merge -o "${step_profile}" "${WENDIVALO_STEP_PROFILE_TEXT}"
+      RESULT_VARIABLE merged ERROR_VARIABLE merge_error)
+    if(NOT merged EQUAL 0)
+      message(FATAL_ERROR "cannot read the step profile ${WENDIVALO_STEP_PROFILE_TEXT}: ${merge_error}")
+    endif()
+  endif()
+  add_compile_options(-fprofile-instr-use=${step_profile} -Wno-profile-instr-unprofiled
+                      -Wno-profile-instr-out-of-date -Wno-profile-instr-missing)
+endif()
