@@ -30,6 +30,10 @@ elseif(WENDIVALO_STEP_PROFILE)
   string(SUBSTRING "${profile_hash}" 0 16 profile_hash)
   set(step_profile "${CMAKE_BINARY_DIR}/step-${profile_hash}.profdata")
   if(NOT EXISTS "${step_profile}")
+    file(GLOB older_profiles "${CMAKE_BINARY_DIR}/step-*.profdata")
+    if(older_profiles)
+      file(REMOVE ${older_profiles})
+    endif()
     execute_process(
       COMMAND "${WENDIVALO_LLVM_PROFDATA}" merge -o "${step_profile}" "${WENDIVALO_STEP_PROFILE_TEXT}"
       RESULT_VARIABLE merged ERROR_VARIABLE merge_error)

@@ -92,7 +92,12 @@ struct SignedInRun {
 TEST(engineer_step_with_a_client, asks_the_history_sends_its_laps_and_offers_its_track_knowledge) {
   const engine::InstalledSwitches switches{{"kn.offer", true}, {"sk.track_knowledge", true}};
   SignedInRun run;
-  run.drive(400);  // two laps and a half
+  run.drive(1);
+  // The history is asked at the first step in real time. Its answer is
+  // awaited here, so that the steps after take it however fast they run.
+  if (run.state.briefing.history_reply)
+    ASSERT_TRUE(run.state.briefing.history_reply->wait_for(20s));
+  run.drive(399);  // two laps and a half in all
   run.await("/v1/engineer/laps", 2);
 
   // One history request for the session, with the track's query.
