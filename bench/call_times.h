@@ -1,8 +1,10 @@
 // Timing helpers the benchmarks share: a percentile of per-call times, the
-// thread's own CPU clock and the counters every per-call benchmark reports.
+// thread's own CPU clock and page faults, and the counters every per-call
+// benchmark reports.
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -25,6 +27,19 @@ inline double thread_cpu_us() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) * 1e-3;
+}
+
+// The calling thread's page faults so far: the major ones read the page from
+// the disk (code or data the system dropped from memory while unused).
+struct Faults {
+  long major = 0;
+  long minor = 0;
+};
+
+inline Faults thread_faults() {
+  struct rusage usage {};
+  ::getrusage(RUSAGE_THREAD, &usage);
+  return {usage.ru_majflt, usage.ru_minflt};
 }
 
 // The mean, 99th percentile and slowest of the per-call times, and the

@@ -4,7 +4,8 @@
 // folder, the timeline and the live status) with the race's stops and
 // yellows: from the first step of the race, every step is timed on the
 // thread's CPU clock; the counters give the median, the 99th percentile and
-// the largest step after the first, the first step on its own, and the heap
+// the largest step after the first, the first step on its own (with its page
+// faults: major ones read code or data back from the disk), and the heap
 // allocations of a step on the collector thread (the saves' writer thread
 // allocates beside it). A step builds its whole facts only when it reads
 // more than the queue review's few (a line to check, say): built_pct is the
@@ -78,13 +79,21 @@ void BM_engineer_step(benchmark::State& state) {
   std::vector<bool> built;
   engine::FactsBuild facts;
   std::int64_t allocs = 0;
+  std::optional<bench::Faults> first_faults;
   for (auto _ : state) {
     snapshot::testing::ScenarioFrame f = bench::bench_race_step(race, kStepS);
     const snapshot::GameSnapshot snapshot = f.snapshot;
     const std::int64_t before = base::alloc_count_this_thread();
+    // Asked around the first step only, so the later ones run as before.
+    const bench::Faults faults_before = first_faults ? bench::Faults{} : bench::thread_faults();
     const double start = bench::thread_cpu_s();
     collector::collector_tick(engineer, std::move(f.snapshot), f.t, kStartUnix + f.t);
     const double end = bench::thread_cpu_s();
+    if (!first_faults) {
+      const bench::Faults after = bench::thread_faults();
+      first_faults =
+          bench::Faults{after.major - faults_before.major, after.minor - faults_before.minor};
+    }
     allocs += base::alloc_count_this_thread() - before;
     steps_us.push_back((end - start) * 1e6);
     built.push_back(engineer.facts_built);
@@ -96,6 +105,8 @@ void BM_engineer_step(benchmark::State& state) {
   collector::session_saves_finish(engineer);
   const std::vector<double> after_first(steps_us.begin() + 1, steps_us.end());
   state.counters["first_us"] = steps_us.front();
+  state.counters["first_major_faults"] = static_cast<double>(first_faults->major);
+  state.counters["first_minor_faults"] = static_cast<double>(first_faults->minor);
   state.counters["p50_us"] = percentile(after_first, 0.5);
   state.counters["p99_us"] = percentile(after_first, 0.99);
   state.counters["max_us"] = *std::max_element(after_first.begin(), after_first.end());

@@ -6,7 +6,10 @@
 // collector thread's CPU clock; whether it said a line and built its whole
 // facts), the heap allocations of a step on that thread (the saves' writer
 // thread allocates beside it) and the resident memory of the process, with
-// the collector's heap in use and the bytes the player's trace rows take.
+// the collector's heap in use and the bytes the player's trace rows take,
+// and the page faults the steps took on the collector thread: the major
+// ones (the page read from the disk, such as code the system dropped from
+// memory while it went unused) in the hour and in its slowest step.
 // WENDIVALO_BENCH_HOURS shortens the race.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -118,19 +121,27 @@ void BM_long_race(benchmark::State& state, std::string_view track) {
       bool slowest_said = false;   // the slowest step said a radio line
       bool slowest_built = false;  // it built its whole facts
       std::int64_t allocs = 0;
+      long major_faults = 0;
+      bench::Faults slowest_faults;
       hour_us.clear();
       for (long i = 0; i < steps_per_hour; ++i) {
         snapshot::testing::ScenarioFrame f = bench::bench_race_step(race, kStepS);
         t += kStepS;
         const std::int64_t before = base::alloc_count_this_thread();
         const std::uint64_t said_before = engineer.radio_seq;
+        const bench::Faults faults_before = bench::thread_faults();
         const double start = bench::thread_cpu_s();
         collector::collector_tick(engineer, std::move(f.snapshot), t, kStartUnix + t);
         const double took = bench::thread_cpu_s() - start;
+        const bench::Faults faults_after = bench::thread_faults();
+        const bench::Faults faults{faults_after.major - faults_before.major,
+                                   faults_after.minor - faults_before.minor};
+        major_faults += faults.major;
         allocs += base::alloc_count_this_thread() - before;
         hour_us.push_back(took * 1e6);
         if (took > slowest_in_hour_s) {
           slowest_in_hour_s = took;
+          slowest_faults = faults;
           slowest_said = engineer.radio_seq != said_before;
           slowest_built = engineer.facts_built;
         }
@@ -152,12 +163,14 @@ void BM_long_race(benchmark::State& state, std::string_view track) {
           trace ? static_cast<double>(trace->bytes_held()) / (1024.0 * 1024.0) : 0;
       const ResidentKinds kinds = resident_kinds();
       std::fprintf(stderr,
-                   "hour %2d: p50 %.0f us, p99 %.0f us, slowest step %.2f ms (%s, %s), %.1f "
+                   "hour %2d: p50 %.0f us, p99 %.0f us, slowest step %.2f ms (%s, %s, page "
+                   "faults %ld major, %ld minor), major page faults %ld, %.1f "
                    "allocations a step, resident %.1f MiB (heap in use %.1f MiB; resident: heap "
                    "%.1f, anonymous %.1f, files %.1f), %zu rows in %.1f MiB\n",
                    hour, p50, bench::percentile(hour_us, 0.99), slowest_in_hour_s * 1e3,
                    slowest_said ? "said a line" : "said none",
-                   slowest_built ? "built its facts" : "built none",
+                   slowest_built ? "built its facts" : "built none", slowest_faults.major,
+                   slowest_faults.minor, major_faults,
                    static_cast<double>(allocs) / static_cast<double>(steps_per_hour), rss, heap,
                    kinds.heap, kinds.anonymous, kinds.files, rows, rows_mib);
       state.counters["rss_h" + std::to_string(hour) + "_MiB"] = rss;
