@@ -394,6 +394,8 @@ export function beep(hz) {
   gain.gain.exponentialRampToValueAtTime(0.0001, now + 0.12);
   tone.connect(gain);
   gain.connect(pageState.audio.destination);
+  // Off the destination once it has sounded, like a line's radio chain.
+  tone.onended = () => gain.disconnect();
   tone.start(now);
   tone.stop(now + 0.13);
 }

@@ -331,6 +331,14 @@ function radioChain() {
   compressor.connect(out);
   out.connect(ctx.destination);
   pageState.radioOut = out;
+  // A chain left on the destination after its line is rendered on every
+  // quantum the context runs, silent or not: a race's hundreds of lines
+  // took a whole core while the next one played.
+  const nodes = [high, low, shaper, compressor, out];
+  const release = () => {
+    for (const node of nodes) node.disconnect();
+    nodes.length = 0;
+  };
   const squelch = (when, length) => {
     const n = Math.max(1, Math.floor(ctx.sampleRate * length));
     const noise = ctx.createBuffer(1, n, ctx.sampleRate);
@@ -342,7 +350,7 @@ function radioChain() {
     source.start(when);
     return source;
   };
-  return { ctx, input: high, squelch };
+  return { ctx, input: high, squelch, release };
 }
 
 function voiceStopAll(nodes) {
@@ -358,13 +366,14 @@ function voiceStopAll(nodes) {
 export function playRadio(span, onStop) {
   return new Promise((resolve) => {
     let ended = false;
+    const chain = radioChain();
     const end = () => {
       if (!ended) {
         ended = true;
+        chain.release();
         resolve();
       }
     };
-    const chain = radioChain();
     const t0 = chain.ctx.currentTime + 0.02;
     chain.squelch(t0, 0.07);
     const voice = chain.ctx.createBufferSource();
@@ -399,6 +408,7 @@ export function playStream(v, onStop, onLength) {
       if (ended) return;
       ended = true;
       v.listeners.delete(feed);
+      chain.release();
       resolve();
     };
     const feed = () => {

@@ -260,4 +260,57 @@ describe("playing", () => {
     assert.ok(seen.stopped < 0.1, "stopped after " + seen.stopped + " s");
     await context.close();
   });
+
+  test("a line's radio chain and a beep leave the destination once they have ended, played out or stopped",
+    LIMIT, async () => {
+    const { page, context } = await voicePage();
+    const seen = await page.evaluate(async () => {
+      // The nodes wired straight to the destination, as the page wires them.
+      const onDestination = new Set();
+      const connect = AudioNode.prototype.connect;
+      const disconnect = AudioNode.prototype.disconnect;
+      AudioNode.prototype.connect = function (to, ...rest) {
+        if (to === audio.destination) onDestination.add(this);
+        return connect.call(this, to, ...rest);
+      };
+      AudioNode.prototype.disconnect = function (...args) {
+        if (args.length === 0) onDestination.delete(this);
+        return disconnect.apply(this, args);
+      };
+      const buffer = new AudioBuffer({ length: 4410, sampleRate: 44100, numberOfChannels: 1 });
+      const span = { buffer, offset: 0, duration: 0.1 };
+      const rate = audio.sampleRate;
+      const stream = () => ({ rate, pieces: [new Float32Array(rate / 10).fill(0.5)], listeners: new Set(),
+        done: true, error: null, length: rate / 10, lastLoud: rate / 10 - 1 });
+      const out = {};
+      const play = playRadio(span, () => {});
+      out.playing = onDestination.size;
+      await play;
+      out.playedOut = onDestination.size;
+      let stop = null;
+      const stopped = playRadio(span, (s) => { stop = s; });
+      stop();
+      await stopped;
+      out.stopped = onDestination.size;
+      await playStream(stream(), () => {}, () => {});
+      out.streamed = onDestination.size;
+      const streaming = playStream({ ...stream(), done: false }, (s) => { stop = s; }, () => {});
+      stop();
+      await streaming;
+      out.streamStopped = onDestination.size;
+      beep(880);
+      out.beeping = onDestination.size;
+      // Waited on the audio clock (the page's timers are Playwright's, paused).
+      const wait = audio.createBufferSource();
+      wait.buffer = new AudioBuffer({ length: rate / 2, sampleRate: rate, numberOfChannels: 1 });
+      connect.call(wait, audio.destination);
+      await new Promise((r) => { wait.onended = r; wait.start(); });
+      disconnect.call(wait);
+      out.beeped = onDestination.size;
+      return out;
+    });
+    assert.deepEqual(seen,
+      { playing: 1, playedOut: 0, stopped: 0, streamed: 0, streamStopped: 0, beeping: 1, beeped: 0 });
+    await context.close();
+  });
 });
