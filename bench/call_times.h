@@ -42,6 +42,12 @@ inline Faults thread_faults() {
   return {usage.ru_majflt, usage.ru_minflt};
 }
 
+// The faults the thread took since `before`.
+inline Faults thread_faults_since(const Faults& before) {
+  const Faults now = thread_faults();
+  return {now.major - before.major, now.minor - before.minor};
+}
+
 // The mean, 99th percentile and slowest of the per-call times, and the
 // allocations per call under `allocs_name`; the times must not be empty.
 inline void report_call_times(benchmark::State& state, const std::vector<double>& calls_us,

@@ -89,11 +89,7 @@ void BM_engineer_step(benchmark::State& state) {
     const double start = bench::thread_cpu_s();
     collector::collector_tick(engineer, std::move(f.snapshot), f.t, kStartUnix + f.t);
     const double end = bench::thread_cpu_s();
-    if (!first_faults) {
-      const bench::Faults after = bench::thread_faults();
-      first_faults =
-          bench::Faults{after.major - faults_before.major, after.minor - faults_before.minor};
-    }
+    if (!first_faults) first_faults = bench::thread_faults_since(faults_before);
     allocs += base::alloc_count_this_thread() - before;
     steps_us.push_back((end - start) * 1e6);
     built.push_back(engineer.facts_built);

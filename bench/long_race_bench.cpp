@@ -133,9 +133,7 @@ void BM_long_race(benchmark::State& state, std::string_view track) {
         const double start = bench::thread_cpu_s();
         collector::collector_tick(engineer, std::move(f.snapshot), t, kStartUnix + t);
         const double took = bench::thread_cpu_s() - start;
-        const bench::Faults faults_after = bench::thread_faults();
-        const bench::Faults faults{faults_after.major - faults_before.major,
-                                   faults_after.minor - faults_before.minor};
+        const bench::Faults faults = bench::thread_faults_since(faults_before);
         major_faults += faults.major;
         allocs += base::alloc_count_this_thread() - before;
         hour_us.push_back(took * 1e6);

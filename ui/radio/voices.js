@@ -337,7 +337,6 @@ function radioChain() {
   const nodes = [high, low, shaper, compressor, out];
   const release = () => {
     for (const node of nodes) node.disconnect();
-    nodes.length = 0;
   };
   const squelch = (when, length) => {
     const n = Math.max(1, Math.floor(ctx.sampleRate * length));
