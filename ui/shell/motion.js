@@ -38,24 +38,34 @@ function nextChange(motion, now) {
   return Infinity;
 }
 
+// An element that is not drawn (in a page not shown, an item hidden) has no
+// frame to change: no timer wakes the page for it until a round or a page
+// change shows it.
+function drawn(node) {
+  return node.getClientRects().length > 0;
+}
+
 function drawFrame(node, frame) {
   const text = String(frame);
   if (node.dataset.frame !== text) node.dataset.frame = text;
 }
 
 // Draws the frame of every moving element now and sets the timer for the
-// next change; with nothing moving, or the window hidden, no timer runs.
+// next change; with nothing moving and drawn, or the window hidden, no timer
+// runs.
 export function motionCheck() {
   const now = performance.now();
   const still = pageHidden() || (reduced !== null && reduced.matches);
   let next = Infinity;
   for (const motion of MOTIONS) {
-    const nodes = document.querySelectorAll(motion.selector);
-    if (!nodes.length) continue;
+    const all = document.querySelectorAll(motion.selector);
+    if (!all.length) continue;
     if (still) {
-      if (reduced !== null && reduced.matches) for (const node of nodes) delete node.dataset.frame;
+      if (reduced !== null && reduced.matches) for (const node of all) delete node.dataset.frame;
       continue;
     }
+    const nodes = Array.from(all).filter(drawn);
+    if (!nodes.length) continue;
     const frame = motion.slots[slotAt(motion, now)];
     for (const node of nodes) drawFrame(node, frame);
     next = Math.min(next, nextChange(motion, now));

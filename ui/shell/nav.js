@@ -4,6 +4,7 @@
 import { settingsRadioShown, loadMicrophones } from "../pages/settings.js";
 import { racesEnter } from "../pages/races.js";
 import { loadList, loadReviews } from "../pages/rawdata.js";
+import { motionCheck } from "./motion.js";
 
 export function showPage(name) {
   for (const item of document.querySelectorAll(".nav-item")) {
@@ -16,4 +17,6 @@ export function showPage(name) {
   if (name === "settings" && settingsRadioShown()) loadMicrophones();
   if (name === "races") racesEnter();
   if (name === "recordings") loadList(); else if (name === "reviews") loadReviews();
+  // What moves on the page now shown moves from now.
+  motionCheck();
 }

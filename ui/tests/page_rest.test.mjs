@@ -221,6 +221,8 @@ describe("the page's motion", () => {
     const frames = () => page.evaluate(() => [document.querySelector("#race-ring .ring-halo").dataset.frame ?? null,
       document.querySelector("#race-ring").className]);
     try {
+      // The health row's recording item is drawn for an administrator alone.
+      await page.evaluate(() => { accountInfo = { email: "a@b.example", role: "admin" }; });
       p.setStatus({ lmu: { games: [], f1: { connected: true, in_session: true, track: "Monza" },
         recording_dir: "/tmp/rec" } });
       await p.settle();
@@ -232,7 +234,7 @@ describe("the page's motion", () => {
         await page.clock.runFor(325);
       }
       assert.deepEqual([...seen].sort(), ["0", "1", "2", "3"]);
-      assert.ok(await page.evaluate(() => document.querySelector(".dot.rec").dataset.frame !== undefined));
+      assert.ok(await page.evaluate(() => document.querySelector("#h-rec .dot.rec").dataset.frame !== undefined));
 
       p.setStatus({ lmu: { games: [] } });
       await p.settle();
@@ -274,6 +276,36 @@ describe("the page's motion", () => {
       assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll("[data-frame]")].length), 0);
       assert.deepEqual(await page.evaluate(() => [getComputedStyle(document.querySelector("#t-ring .ring-halo")).opacity,
         getComputedStyle(document.getElementById("t-dot")).opacity]), ["0", "1"]);
+    } finally {
+      await p.close();
+    }
+  });
+
+  test("a recording dot that is not drawn takes no frame and no timer; the page change that shows it sets it " +
+    "blinking", LIMIT, async () => {
+    const p = await motionPage();
+    const { page } = p;
+    try {
+      // The dot on the Settings page, while the Engineer page is shown.
+      await page.evaluate(() => {
+        const dot = document.getElementById("t-dot");
+        document.getElementById("page-settings").append(dot);
+        __motion("ring", "dot rec");
+        window.__timers = 0;
+        const set = window.setTimeout;
+        window.setTimeout = (fn, ms, ...rest) => {
+          if (String(fn).includes("motionCheck")) window.__timers++;
+          return set(fn, ms, ...rest);
+        };
+      });
+      await page.clock.runFor(3000);
+      assert.equal(await page.evaluate(() => window.__timers), 0, "timers for a dot not drawn");
+      assert.equal(await page.evaluate(() => document.getElementById("t-dot").dataset.frame ?? null), null);
+
+      await page.evaluate(() => showPage("settings"));
+      const { frames } = await motionFrames(page, "#t-dot", 1600, 25);
+      assert.equal(frames.length, 3, frames.map((f) => f.t + " " + f.frame).join(" | "));
+      assert.ok(await page.evaluate(() => window.__timers) >= 2, "timers once it is drawn");
     } finally {
       await p.close();
     }
