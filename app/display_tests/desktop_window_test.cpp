@@ -119,6 +119,7 @@ const std::map<std::string, std::string> kTestPages = {
   let listen = "ok";
   try {
     await wendivalo.listen("ptt", (e) => wendivalo.invoke("probe_got", e.payload));
+    await wendivalo.listen("radio", (e) => wendivalo.invoke("probe_radio", { event: e.event }));
   } catch (e) {
     listen = String(e);
   }
@@ -443,13 +444,20 @@ TEST_F(desktop_window, only_the_policy_allows_scripts_and_only_main_may_listen_t
 
   host().push("overlay", R"({"event":"ptt","payload":{"taps":1}})");
   host().push("main", R"({"event":"ptt","payload":{"taps":3}})");
-  ASSERT_TRUE(pump_until([] { return !desk().calls_named("probe_got").empty(); },
-                         std::chrono::seconds(10)));
+  host().push("overlay", R"({"event":"radio","payload":null})");
+  host().push("main", R"({"event":"radio","payload":null})");
+  ASSERT_TRUE(pump_until([] {
+    return !desk().calls_named("probe_got").empty() && !desk().calls_named("probe_radio").empty();
+  }, std::chrono::seconds(10)));
   pump_for(std::chrono::milliseconds(300));
   const std::vector<Received> got = desk().calls_named("probe_got");
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].label, "main");
   EXPECT_EQ(got[0].args, R"({"taps":3})");
+  const std::vector<Received> radio = desk().calls_named("probe_radio");
+  ASSERT_EQ(radio.size(), 1u);
+  EXPECT_EQ(radio[0].label, "main");
+  EXPECT_EQ(radio[0].args, R"({"event":"radio"})");
 }
 
 TEST_F(desktop_window, the_box_is_on_top_unfocused_off_the_task_list_click_through_and_placed) {

@@ -163,6 +163,13 @@ base::Result<void> app_setup(App& app) {
   // 8
   auto engine = std::make_unique<Engine>();
   engine->app = app.host;
+  if (platform::WebViewHost* host = app.host; host != nullptr) {
+    // Between lines the main page's radio polls slowly and asks at once when
+    // the feed changes. Fire-and-forget, like every push.
+    engine->live->set_feed_hook([host] {
+      if (host->push) host->push("main", R"({"event":"radio","payload":null})");
+    });
+  }
   engine->settings_path = settings_path;
   engine->documents_dir = *documents;
   engine->recordings_root = *documents / "Wendivalo" / "recordings";

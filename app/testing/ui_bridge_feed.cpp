@@ -98,6 +98,7 @@ std::vector<std::uint64_t> bridge_feed_append(collector::SharedLiveStatus& live,
     }
     radio_seq.store(last);
   });
+  if (!seqs.empty()) live.feed_changed();
   return seqs;
 }
 

@@ -210,8 +210,12 @@ void collector_publish(EngineerState& state, SharedLiveStatus& status, double t,
 
   std::vector<std::string> log_lines;
   log_lines.reserve(outputs.lines.size());
+  bool feed_changed = !outputs.lines.empty() || !outputs.withdrawn.empty();
   status.with([&](LiveStatus& s) {
     s.brain = std::move(brain);
+    // A waiting line come or gone is told; its numbers moving are not, as
+    // the pages poll at their full pace while lines wait.
+    if (s.upcoming.size() != outputs.upcoming.size()) feed_changed = true;
     s.upcoming = std::move(outputs.upcoming);
     s.road = std::move(outputs.road);
     s.live = std::move(outputs.live);
@@ -223,6 +227,7 @@ void collector_publish(EngineerState& state, SharedLiveStatus& status, double t,
     if (!outputs.changed.empty()) {
       for (std::size_t at : radio_lines_to_withdraw(s.radio, t, outputs.changed)) {
         push_bounded(s.withdrawn, s.radio[at].seq, kWithdrawnKept);
+        feed_changed = true;
       }
     }
     // Numbers go on after the feed's newest line, also one that another
@@ -246,6 +251,7 @@ void collector_publish(EngineerState& state, SharedLiveStatus& status, double t,
   });
   // Logged after the lock: the status command never waits on the error stream.
   for (std::string& line : log_lines) log_line(std::move(line));
+  if (feed_changed) status.feed_changed();
 }
 
 void f1_tick(EngineerState& state, const f1::F1State& f1_state, double t,

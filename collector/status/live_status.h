@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -90,6 +91,7 @@ struct RadioLine {
 struct UpcomingLine {
   std::string text;
   engine::Priority priority = engine::Priority::info;
+  bool operator==(const UpcomingLine&) const = default;
 };
 
 // How the driver's last push-to-talk take ended.
@@ -289,9 +291,27 @@ class SharedLiveStatus {
     return std::forward<F>(f)(std::as_const(status_));
   }
 
+  // Who is told that the radio feed changed (a line, a withdrawal, the
+  // upcoming lines): the pages then ask at once instead of polling fast
+  // between lines. Writers call `feed_changed` after their change, outside
+  // `with`; the hook must not wait for anything.
+  void set_feed_hook(std::function<void()> hook) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    feed_hook_ = std::move(hook);
+  }
+  void feed_changed() const {
+    std::function<void()> hook;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      hook = feed_hook_;
+    }
+    if (hook) hook();
+  }
+
  private:
   mutable std::mutex mutex_;
   LiveStatus status_;
+  std::function<void()> feed_hook_;
 };
 
 // The entry of the game `id` ("lmu", "f1_25", "iracing"), none when absent.

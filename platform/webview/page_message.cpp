@@ -62,7 +62,8 @@ std::string framework_reply(std::string_view label, const PageMessage& message,
   }
   auto args = base::json::parse(*message.args);
   const base::json::Value* event = args ? args->find("event") : nullptr;
-  if (event == nullptr || event->kind != base::json::Kind::string || event->text != "ptt") {
+  if (event == nullptr || event->kind != base::json::Kind::string ||
+      (event->text != "ptt" && event->text != "radio")) {
     return page_error_envelope(kNotAllowedInWindow);
   }
   if (listen) {

@@ -37,8 +37,8 @@ base::Result<PageMessage> page_message_read(std::string_view json);
 bool page_message_is_framework(const PageMessage& message);
 
 // The reply envelope of a framework command from the window `label`: only
-// "main" may listen to and unlisten from "ptt" ({"ok":null}, the set of
-// events the page listens to updated); anything else answers
+// "main" may listen to and unlisten from "ptt" and "radio" ({"ok":null}, the
+// set of events the page listens to updated); anything else answers
 // {"err":"not allowed in this window"}.
 std::string framework_reply(std::string_view label, const PageMessage& message,
                             std::set<std::string>& listening);

@@ -177,7 +177,7 @@
     }
   }
 
-  // The web view grants listen and unlisten of "ptt" to the main page alone;
+  // The web view grants listen and unlisten of "ptt" and "radio" to the main page alone;
   // against the bridge, whose stream already carries the page's messages, the
   // shim keeps the same rule itself.
   async function subscribe(event, on) {
@@ -191,7 +191,7 @@
       );
     }
     if (!bridge_on) throw "no native side for this page";
-    if (page !== "main" || event !== "ptt") throw not_allowed;
+    if (page !== "main" || (event !== "ptt" && event !== "radio")) throw not_allowed;
     if (on) bridge_events();
     return null;
   }

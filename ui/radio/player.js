@@ -12,7 +12,7 @@ import { clipFile, lineAudio, voiceErrorText, playStream, playRadio, voiceClipTe
 import { watched } from "../radio/watchdog.js";
 import { markLost } from "../radio/heard.js";
 import { engSwitching } from "../pages/engineer.js";
-import { yieldsToCut, cutsLine, restAfterCut, penaltyRest, CLEAR_WAIT_MS, takeLine, revalidate, withLivePlace, heldBack, holdingDue, HOLD_LINE_VALID_MS, withdraw, unseenLines } from "../radio/queue.js";
+import { yieldsToCut, cutsLine, restAfterCut, penaltyRest, CLEAR_WAIT_MS, takeLine, revalidate, withLivePlace, heldBack, holdingDue, HOLD_LINE_VALID_MS, HOLD_LINE_MAX_MS, withdraw, unseenLines } from "../radio/queue.js";
 
 export var voiceQueue = [];
 export var playing = null;
@@ -46,6 +46,15 @@ const RADIO_REST_POLL_MS = 1000;
 // still starts within the radio's 250 ms. A press or a page action keeps the
 // full pace while it hurries the poll.
 const RADIO_HIDDEN_POLL_MS = 200;
+// Between lines, once the native side has told the page of a change of the
+// feed (the event "radio", which it sends for each), the poll only keeps
+// watch at the rest pace and the event brings the poll at once; with a line
+// in hand it keeps the pace above, as the road, the gaps and the driver's
+// turn time what is said. A native side that never sends it keeps the pace.
+let radioPushed = false;
+let radioAgain = false;
+// The native side has lines waiting to be said (the reply's `upcoming`).
+let radioUpcoming = false;
 const RADIO_HURRY_MS = 5000;
 const RADIO_TEST_LEAD_MS = 15000;
 const RADIO_TEST_CLIPS = ["green_flag", "contact_damage", "slow_car_ahead", "pit_limiter"];
@@ -100,8 +109,9 @@ export function speak(text, priority, clip, aiVoice = false, validS = null, answ
   life = null, tS = null) {
   const now = Date.now();
   // A line queued here (the engineer's start line, a line of the feed) may
-  // have more behind it.
-  radioHurry();
+  // have more behind it; once the native side tells of the feed's changes,
+  // those bring their own poll.
+  if (!radioPushed) radioHurry();
   if (answer) radioRemove((item) => item.holding === true);
   // `feedSay`: the words as the feed has them, whatever the place or a cut makes of `text`.
   const item = { text, feedSay: text, priority, clip: clip === undefined ? null : clip, aiVoice: !!aiVoice,
@@ -468,6 +478,7 @@ async function radioPoll() {
       withdraw(voiceQueue, reply.withdrawn, gone);
       reportDrops(gone);
     }
+    radioUpcoming = Array.isArray(reply.upcoming) && reply.upcoming.length > 0;
     if (pageState.app.engineer_on && aiOn(pageState.app)) {
       for (const [text, priority] of reply.upcoming || []) prefetchVoice(text, priority);
     }
@@ -488,6 +499,14 @@ async function radioPoll() {
     radioTrace("poll ended early:", voiceErrorText(err));
   } finally {
     radioBusy = false;
+    // The feed changed while this poll was out: ask again now. Otherwise
+    // what it brought sets the pace.
+    if (radioAgain) {
+      radioAgain = false;
+      radioArm(0);
+    } else if (radioPushed) {
+      radioRearm();
+    }
   }
 }
 
@@ -552,6 +571,17 @@ function radioLinesCanCome() {
     (s.iracing && s.iracing.connected));
 }
 
+// Between lines the poll keeps the full pace only while a line waits here or
+// on the native side (its voice is fetched from the words of the moment),
+// loads or plays, the driver talks or waits for his answer (the holding line
+// is timed by the poll), or a press or a page action hurried it a moment ago.
+function radioLineInHand() {
+  const now = Date.now();
+  if (now < radioHurryUntil) return true;
+  if (radioUpcoming || voiceQueue.length || playing || loading || pageState.preparing) return true;
+  return Boolean(talk && (talk.listening || (talk.asked != null && now - talk.asked <= HOLD_LINE_MAX_MS)));
+}
+
 // The poll's timer: the next tick at the pace of the moment, brought forward
 // when the pace quickens.
 let radioTimer = null;
@@ -576,11 +606,25 @@ function radioRearm() {
   const hidden = pageHidden();
   if (!radioLinesCanCome()) {
     if (hidden) radioArm(RADIO_REST_POLL_MS);
+  } else if (radioPushed && pageState.app !== null && !radioLineInHand()) {
+    radioArm(RADIO_REST_POLL_MS);
   } else if (hidden && Date.now() >= radioHurryUntil) {
     radioArm(RADIO_HIDDEN_POLL_MS);
   } else {
     radioArm(RADIO_POLL_MS);
   }
+}
+
+// The native side's word that the feed changed: the poll goes now, or again
+// as soon as the one out comes back.
+function radioFeedChanged() {
+  radioPushed = true;
+  radioAskNow();
+}
+
+function radioAskNow() {
+  if (radioBusy) radioAgain = true;
+  else radioArm(0);
 }
 
 export function radioHurry() {
@@ -589,12 +633,14 @@ export function radioHurry() {
 }
 
 // Each status round: a game seen quickens the poll; so does a line in the
-// status's feed that the poll has not brought yet.
+// status's feed that the poll has not brought yet, also between lines when
+// its event went missing.
 function radioPaceCheck(a) {
   const feed = a && a.lmu && Array.isArray(a.lmu.radio) ? a.lmu.radio : [];
   const seen = pageState.spokenSeq;
-  if (!radioLinesCanCome() && seen !== null && feed.some((line) => typeof line.seq === "number" && line.seq > seen)) {
-    radioHurry();
+  if (seen !== null && feed.some((line) => typeof line.seq === "number" && line.seq > seen)) {
+    if (!radioLinesCanCome()) radioHurry();
+    else if (radioPushed) radioAskNow();
   }
   radioRearm();
 }
@@ -614,6 +660,12 @@ export function start() {
   renderers.push(radioHoldSwitch, radioPaceCheck);
   $("radio-test").addEventListener("click", radioTest);
   radioArm(RADIO_POLL_MS);
+  try {
+    window.wendivalo.listen("radio", radioFeedChanged)
+      .catch((err) => reportError("radio event: " + voiceErrorText(err)));
+  } catch (err) {
+    reportError("radio event: " + voiceErrorText(err));
+  }
   try {
     window.wendivalo.listen("ptt", (event) => {
       // Without the hold the poll carries the press: it must come at once.

@@ -304,13 +304,22 @@ export async function fakeContext(browser, answer, options = {}) {
     }
   });
   await context.addInitScript(() => {
+    // `__fakeEmit(event, payload)` is the fake's push of an event.
+    const listeners = new Map();
+    window.__fakeEmit = (event, payload = null) => {
+      for (const handler of [...(listeners.get(event) || [])]) handler({ event, payload });
+    };
     window.wendivalo = {
       invoke: async (name, args) => {
         const reply = await window.__fakeNative(name, args === undefined ? null : args);
         if ("err" in reply) throw reply.err;
         return reply.ok;
       },
-      listen: async () => () => {},
+      listen: async (event, handler) => {
+        if (!listeners.has(event)) listeners.set(event, new Set());
+        listeners.get(event).add(handler);
+        return () => listeners.get(event).delete(handler);
+      },
       Channel: class {},
     };
   });

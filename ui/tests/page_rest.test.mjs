@@ -370,6 +370,96 @@ describe("the radio poll at rest", () => {
     });
 });
 
+describe("the radio poll told of the feed's changes", () => {
+  test("in a session: 100 ms until the first event, then once a second between lines, shown and hidden; an event " +
+    "brings the poll at once, its line is heard, and a line in hand or waiting keeps the full pace",
+    LIMIT, async () => {
+      const p = await playerPage(suite.chrome.browser, suite.bridge.origin, {}, { init: hiddenSwitch });
+      const { page, native, feed } = p;
+      const polls = async (ms) => {
+        const before = native.count("radio_since");
+        await runSteps(page, ms, 100);
+        return native.count("radio_since") - before;
+      };
+      // The event as the native side sends it: the poll must be out before
+      // the page's clock moves on.
+      const told = async () => {
+        const before = native.count("radio_since");
+        await page.evaluate(() => __fakeEmit("radio"));
+        await page.clock.runFor(1);
+        await realDelay(30);
+        return native.count("radio_since") - before;
+      };
+      // Runs the clock until `n` lines have been reported played.
+      const heard = async (n) => {
+        for (let i = 0; i < 100 && p.played().length < n; i++) await runSteps(page, 100, 100);
+        assert.equal(p.played().length, n, "lines reported played");
+        await until(page, () => playing === null && loading === null && voiceQueue.length === 0);
+      };
+      try {
+        await runSteps(page, 1500, 100);
+        const before = await polls(2000);
+        assert.ok(before >= 17, "polls in 2 s before any event: " + before);
+
+        const first = feed.push({ say: "Green, green, green!", priority: "urgent", clip: "green_flag", source: "spotter" });
+        assert.equal(await told(), 1, "a poll at once for the event");
+        assert.equal(await page.evaluate(() => spokenSeq), first, "the event's line brought");
+        await heard(1);
+        assert.deepEqual(p.played().map((r) => [r.text, r.lost]), [["Green, green, green!", undefined]]);
+
+        await runSteps(page, 1000, 100);
+        const between = await polls(4000);
+        assert.ok(between >= 3 && between <= 5, "polls in 4 s between lines: " + between);
+        await page.evaluate(() => __setHidden(true));
+        await runSteps(page, 1000, 100);
+        const hidden = await polls(4000);
+        assert.ok(hidden >= 3 && hidden <= 5, "polls in 4 s between lines, hidden: " + hidden);
+
+        // Hidden, the next line is brought by its event and said whole.
+        const next = feed.push({ say: "Green, green, green!", priority: "urgent", clip: "green_flag", source: "spotter" });
+        assert.equal(await told(), 1, "a poll at once for the event, hidden");
+        assert.equal(await page.evaluate(() => spokenSeq), next);
+        assert.equal(await page.evaluate(() => playing !== null || loading !== null || voiceQueue.length > 0), true);
+        const inHand = await polls(400);
+        assert.ok(inHand >= 1, "polls in 400 ms hidden with a line in hand: " + inHand);
+        await heard(2);
+        await page.evaluate(() => __setHidden(false));
+
+        // A line waiting on the native side keeps the full pace until it is gone.
+        feed.state.upcoming = [["Box this lap.", "engineer"]];
+        assert.equal(await told(), 1);
+        const waiting = await polls(1000);
+        assert.ok(waiting >= 8, "polls in 1 s with a line waiting: " + waiting);
+        feed.state.upcoming = [];
+        assert.equal(await told(), 1);
+        await runSteps(page, 1000, 100);
+        const waited = await polls(2000);
+        assert.ok(waited >= 1 && waited <= 3, "polls in 2 s once it is gone: " + waited);
+
+        // Shown, a line in hand keeps 100 ms; an event while a poll is out
+        // asks again as soon as it is back.
+        let answer;
+        feed.next = () => new Promise((resolve) => { answer = resolve; });
+        await runSteps(page, 1100, 100);
+        await until(page, () => radioBusy);
+        const third = feed.push({ say: "Green, green, green!", priority: "urgent", clip: "green_flag", source: "spotter" });
+        const out = native.count("radio_since");
+        await page.evaluate(() => __fakeEmit("radio"));
+        answer({ lines: [], ...feed.state });
+        await until(page, () => !radioBusy);
+        await page.clock.runFor(1);
+        await realDelay(30);
+        assert.equal(native.count("radio_since"), out + 1, "asked again once the poll was back");
+        await until(page, (seq) => spokenSeq === seq, third);
+        const shownInHand = await polls(300);
+        assert.ok(shownInHand >= 2, "polls in 300 ms shown with a line in hand: " + shownInHand);
+        await heard(3);
+      } finally {
+        await p.close();
+      }
+    });
+});
+
 describe("the box's page", () => {
   test("an unchanged poll touches nothing; hidden it polls every 2 s, shown again at once", LIMIT, async () => {
     const native = fakeNative({

@@ -2,7 +2,7 @@
 // the message read, a framework command answered by the grant, an
 // application call built and its arguments decoded as the dispatcher does.
 // No crash or leak; a framework command answers {"ok":null} only for main's
-// listen or unlisten of "ptt", else "not allowed in this window"; an
+// listen or unlisten of "ptt" or "radio", else "not allowed in this window"; an
 // application call is found or refused with "Command {name} not found", and
 // its decoding refusals are the dispatcher's; every reply envelope is JSON
 // with exactly one of ok, ok_bytes or err.
@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       require(reply == platform::page_error_envelope(platform::kNotAllowedInWindow));
     }
-    require(listening.empty() || (listening.size() == 1 && listening.contains("ptt")));
+    require(listening.empty() ||
+            (listening.size() == 1 && (listening.contains("ptt") || listening.contains("radio"))));
     return 0;
   }
   std::optional<std::string> settled;

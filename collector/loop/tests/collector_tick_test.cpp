@@ -275,6 +275,45 @@ TEST(collector_publish, withdraws_lines_by_their_seq) {
   EXPECT_EQ(rig.copy().withdrawn, (std::deque<std::uint64_t>{1, 3}));
 }
 
+TEST(collector_publish, tells_the_feed_hook_of_each_change_of_the_feed_only) {
+  Rig rig;
+  int told = 0;
+  rig.status().set_feed_hook([&] { ++told; });
+  const auto step = [&](EngineerTickOutput out, double t = 100) {
+    const int before = told;
+    collector_publish(rig.state, rig.status(), t, engine::DrivingState::driving, std::move(out));
+    return told - before;
+  };
+  EXPECT_EQ(step({}), 0) << "a step that changed nothing of the feed";
+
+  EngineerTickOutput line;
+  line.lines = {said(100, "gap ahead 1.2", {"gap_ahead"})};
+  EXPECT_EQ(step(std::move(line)), 1);
+
+  EngineerTickOutput upcoming;
+  upcoming.upcoming = {UpcomingLine{"box this lap", engine::Priority::engineer}};
+  EXPECT_EQ(step(upcoming), 1);
+  EXPECT_EQ(step(upcoming), 0) << "the same upcoming lines again";
+  EngineerTickOutput moved;
+  moved.upcoming = {UpcomingLine{"box this lap, gap 1.4", engine::Priority::engineer}};
+  EXPECT_EQ(step(moved), 0) << "a waiting line's numbers moved";
+  EXPECT_EQ(rig.copy().upcoming, moved.upcoming);
+
+  EngineerTickOutput gone;
+  gone.upcoming = upcoming.upcoming;
+  gone.changed = {"gap_ahead"};
+  EXPECT_EQ(step(std::move(gone), 110), 1) << "a line withdrawn";
+
+  EngineerTickOutput dropped;
+  dropped.upcoming = upcoming.upcoming;
+  dropped.withdrawn = {1};
+  EXPECT_EQ(step(std::move(dropped)), 1) << "a line the driver's question took back";
+
+  EngineerTickOutput cleared;
+  EXPECT_EQ(step(std::move(cleared)), 1) << "the upcoming lines gone";
+  EXPECT_EQ(rig.copy().withdrawn, (std::deque<std::uint64_t>{1}));
+}
+
 TEST(moment_report_lines, holds_the_last_five_lines_oldest_first) {
   for (const int count : {2, 7}) {
     SCOPED_TRACE(count);

@@ -51,7 +51,7 @@ TEST(page_message_read, refuses_what_is_no_call) {
   }
 }
 
-TEST(framework_reply, grants_listen_and_unlisten_of_ptt_to_main_alone) {
+TEST(framework_reply, grants_listen_and_unlisten_of_ptt_and_radio_to_main_alone) {
   struct Row {
     const char* label;
     const char* name;
@@ -61,7 +61,9 @@ TEST(framework_reply, grants_listen_and_unlisten_of_ptt_to_main_alone) {
   const Row rows[] = {
       {"main", "event:listen", R"({"event":"ptt"})", true},
       {"main", "event:unlisten", R"({"event":"ptt"})", true},
+      {"main", "event:listen", R"({"event":"radio"})", true},
       {"overlay", "event:listen", R"({"event":"ptt"})", false},
+      {"overlay", "event:listen", R"({"event":"radio"})", false},
       {"main", "event:listen", R"({"event":"other"})", false},
       {"main", "event:listen", "", false},
       {"main", "event:emit", R"({"event":"ptt"})", false},
