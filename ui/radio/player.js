@@ -53,7 +53,8 @@ const RADIO_HIDDEN_POLL_MS = 200;
 // turn time what is said. A native side that never sends it keeps the pace.
 let radioPushed = false;
 let radioAgain = false;
-// The native side has lines waiting to be said (the reply's `upcoming`).
+// The native side has lines waiting to be said (the reply's `upcoming`)
+// whose voices the page fetches ahead.
 let radioUpcoming = false;
 const RADIO_HURRY_MS = 5000;
 const RADIO_TEST_LEAD_MS = 15000;
@@ -478,8 +479,9 @@ async function radioPoll() {
       withdraw(voiceQueue, reply.withdrawn, gone);
       reportDrops(gone);
     }
-    radioUpcoming = Array.isArray(reply.upcoming) && reply.upcoming.length > 0;
-    if (pageState.app.engineer_on && aiOn(pageState.app)) {
+    const prefetching = pageState.app.engineer_on && aiOn(pageState.app);
+    radioUpcoming = prefetching && Array.isArray(reply.upcoming) && reply.upcoming.length > 0;
+    if (prefetching) {
       for (const [text, priority] of reply.upcoming || []) prefetchVoice(text, priority);
     }
     onPtt(reply.ptt);
@@ -572,7 +574,7 @@ function radioLinesCanCome() {
 }
 
 // Between lines the poll keeps the full pace only while a line waits here or
-// on the native side (its voice is fetched from the words of the moment),
+// on the native side with the server's voice (fetched from the words of the moment),
 // loads or plays, the driver talks or waits for his answer (the holding line
 // is timed by the poll), or a press or a page action hurried it a moment ago.
 function radioLineInHand() {

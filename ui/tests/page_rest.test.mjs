@@ -435,6 +435,17 @@ describe("the radio poll told of the feed's changes", () => {
         await runSteps(page, 1000, 100);
         const waited = await polls(2000);
         assert.ok(waited >= 1 && waited <= 3, "polls in 2 s once it is gone: " + waited);
+        // Without the server's voice nothing is fetched ahead: the poll rests.
+        p.setStatus({ signed_in: false });
+        await p.settle();
+        feed.state.upcoming = [["Box this lap.", "engineer"]];
+        assert.equal(await told(), 1);
+        await runSteps(page, 1000, 100);
+        const unvoiced = await polls(2000);
+        assert.ok(unvoiced >= 1 && unvoiced <= 3, "polls in 2 s with a line waiting, no server voice: " + unvoiced);
+        feed.state.upcoming = [];
+        p.setStatus({});
+        await p.settle();
 
         // Shown, a line in hand keeps 100 ms; an event while a poll is out
         // asks again as soon as it is back.
