@@ -213,8 +213,9 @@ void collector_publish(EngineerState& state, SharedLiveStatus& status, double t,
   bool feed_changed = !outputs.lines.empty() || !outputs.withdrawn.empty();
   status.with([&](LiveStatus& s) {
     s.brain = std::move(brain);
-    // A waiting line come or gone is told; its numbers moving are not, as
-    // the pages poll at their full pace while lines wait.
+    // A waiting line come or gone is told; its numbers moving are not: a
+    // page reads them only to fetch their voices ahead, and polls at its
+    // full pace while it does.
     if (s.upcoming.size() != outputs.upcoming.size()) feed_changed = true;
     s.upcoming = std::move(outputs.upcoming);
     s.road = std::move(outputs.road);
