@@ -63,7 +63,7 @@ std::string framework_reply(std::string_view label, const PageMessage& message,
   auto args = base::json::parse(*message.args);
   const base::json::Value* event = args ? args->find("event") : nullptr;
   if (event == nullptr || event->kind != base::json::Kind::string ||
-      (event->text != "ptt" && event->text != "radio")) {
+      !main_page_event(event->text)) {
     return page_error_envelope(kNotAllowedInWindow);
   }
   if (listen) {
@@ -73,6 +73,8 @@ std::string framework_reply(std::string_view label, const PageMessage& message,
   }
   return R"({"ok":null})";
 }
+
+bool main_page_event(std::string_view name) { return name == "ptt" || name == "radio"; }
 
 std::optional<std::string> pushed_event(std::string_view json) {
   auto read = base::json::parse(json);

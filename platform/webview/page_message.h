@@ -43,6 +43,9 @@ bool page_message_is_framework(const PageMessage& message);
 std::string framework_reply(std::string_view label, const PageMessage& message,
                             std::set<std::string>& listening);
 
+// Whether "main" may listen to the event `name`.
+bool main_page_event(std::string_view name);
+
 // {"err": text} with the text escaped, bytes that are not UTF-8 replaced.
 std::string page_error_envelope(std::string_view text);
 

@@ -566,22 +566,26 @@ function radioHoldSwitch() {
 let radioHurryUntil = 0;
 function radioLinesCanCome() {
   const a = pageState.app;
-  if (a === null || Date.now() < radioHurryUntil) return true;
-  if (voiceQueue.length || playing || loading || pageState.preparing || (talk && talk.listening)) return true;
+  if (a === null || radioActive()) return true;
   const s = a.lmu || {};
   return Boolean(a.in_session || a.replaying || s.game_running || s.shm_connected || (s.f1 && s.f1.connected) ||
     (s.iracing && s.iracing.connected));
 }
 
-// Between lines the poll keeps the full pace only while a line waits here or
-// on the native side with the server's voice (fetched from the words of the moment),
-// loads or plays, the driver talks or waits for his answer (the holding line
-// is timed by the poll), or a press or a page action hurried it a moment ago.
+// A line queued, loading or playing, the driver talking, or a press or a
+// page action a moment ago.
+function radioActive() {
+  return Date.now() < radioHurryUntil || voiceQueue.length > 0 ||
+    Boolean(playing || loading || pageState.preparing || (talk && talk.listening));
+}
+
+// Between lines the poll keeps the full pace only while it is active (above),
+// a line waits on the native side with the server's voice (fetched from the
+// words of the moment), or the driver waits for his answer (the holding line
+// is timed by the poll).
 function radioLineInHand() {
-  const now = Date.now();
-  if (now < radioHurryUntil) return true;
-  if (radioUpcoming || voiceQueue.length || playing || loading || pageState.preparing) return true;
-  return Boolean(talk && (talk.listening || (talk.asked != null && now - talk.asked <= HOLD_LINE_MAX_MS)));
+  if (radioActive() || radioUpcoming) return true;
+  return Boolean(talk && talk.asked != null && Date.now() - talk.asked <= HOLD_LINE_MAX_MS);
 }
 
 // The poll's timer: the next tick at the pace of the moment, brought forward

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       require(reply == platform::page_error_envelope(platform::kNotAllowedInWindow));
     }
     require(listening.empty() ||
-            (listening.size() == 1 && (listening.contains("ptt") || listening.contains("radio"))));
+            (listening.size() == 1 && platform::main_page_event(*listening.begin())));
     return 0;
   }
   std::optional<std::string> settled;
