@@ -5,7 +5,8 @@
 // yellows: from the first step of the race, every step is timed on the
 // thread's CPU clock; the counters give the median, the 99th percentile and
 // the largest step after the first, the first step on its own (with its page
-// faults: major ones read code or data back from the disk), and the heap
+// faults, major ones read code or data back from the disk, and its heap
+// allocations on the collector thread, first_allocs), and the heap
 // allocations of a step on the collector thread (the saves' writer thread
 // allocates beside it). A step builds its whole facts only when it reads
 // more than the queue review's few (a line to check, say): built_pct is the
@@ -79,6 +80,7 @@ void BM_engineer_step(benchmark::State& state) {
   std::vector<bool> built;
   engine::FactsBuild facts;
   std::int64_t allocs = 0;
+  std::int64_t first_allocs = 0;
   std::optional<bench::Faults> first_faults;
   for (auto _ : state) {
     snapshot::testing::ScenarioFrame f = bench::bench_race_step(race, kStepS);
@@ -90,6 +92,7 @@ void BM_engineer_step(benchmark::State& state) {
     collector::collector_tick(engineer, std::move(f.snapshot), f.t, kStartUnix + f.t);
     const double end = bench::thread_cpu_s();
     if (!first_faults) first_faults = bench::thread_faults_since(faults_before);
+    if (steps_us.empty()) first_allocs = base::alloc_count_this_thread() - before;
     allocs += base::alloc_count_this_thread() - before;
     steps_us.push_back((end - start) * 1e6);
     built.push_back(engineer.facts_built);
@@ -103,6 +106,7 @@ void BM_engineer_step(benchmark::State& state) {
   state.counters["first_us"] = steps_us.front();
   state.counters["first_major_faults"] = static_cast<double>(first_faults->major);
   state.counters["first_minor_faults"] = static_cast<double>(first_faults->minor);
+  state.counters["first_allocs"] = static_cast<double>(first_allocs);
   state.counters["p50_us"] = percentile(after_first, 0.5);
   state.counters["p99_us"] = percentile(after_first, 0.99);
   state.counters["max_us"] = *std::max_element(after_first.begin(), after_first.end());
