@@ -11,6 +11,12 @@
 // ones (the page read from the disk, such as code the system dropped from
 // memory while it went unused) in the hour and in its slowest step.
 // WENDIVALO_BENCH_HOURS shortens the race.
+//
+// Give it two cores (taskset -c 5,6): the race runs some 400 times faster
+// than real time, so the writer's saves of the whole trace, every 300 s of
+// racing, keep it busy for about a quarter of the run late in the race. On
+// the collector's core it would slow the steps it shares the caches with,
+// where live it saves for some 0.2 s in 300.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <stdlib.h>
