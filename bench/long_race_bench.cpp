@@ -12,13 +12,16 @@
 // memory while it went unused) in the hour and in its slowest step.
 // WENDIVALO_BENCH_HOURS shortens the race.
 //
-// Give it two cores (taskset -c 5,6): the race runs some 400 times faster
-// than real time, so the writer's saves of the whole trace, every 300 s of
+// Give it two cores (taskset -c 5,6): the collector's thread takes the first
+// and the saves' writer the other. The race runs some 400 times faster than
+// real time, so the writer's saves of the whole trace, every 300 s of
 // racing, keep it busy for about a quarter of the run late in the race. On
 // the collector's core it would slow the steps it shares the caches with,
 // where live it saves for some 0.2 s in 300.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <pthread.h>
+#include <sched.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -99,6 +102,27 @@ ResidentKinds resident_kinds() {
   return kinds;
 }
 
+// Given two cores or more, the collector's thread keeps the first and the
+// threads started while `start` runs (the saves' writer) get the others, so
+// the scheduler never puts the two on one core. With one core both share it.
+template <typename Start>
+auto on_cores_apart(Start start) {
+  cpu_set_t all;
+  CPU_ZERO(&all);
+  if (sched_getaffinity(0, sizeof all, &all) != 0 || CPU_COUNT(&all) < 2) return start();
+  int first = 0;
+  while (!CPU_ISSET(first, &all)) ++first;
+  cpu_set_t rest = all;
+  CPU_CLR(first, &rest);
+  pthread_setaffinity_np(pthread_self(), sizeof rest, &rest);
+  auto started = start();  // new threads take the caller's cores
+  cpu_set_t mine;
+  CPU_ZERO(&mine);
+  CPU_SET(first, &mine);
+  pthread_setaffinity_np(pthread_self(), sizeof mine, &mine);
+  return started;
+}
+
 int race_hours() {
   const char* hours = ::getenv("WENDIVALO_BENCH_HOURS");
   const int wanted = hours ? std::atoi(hours) : 24;
@@ -110,7 +134,8 @@ void BM_long_race(benchmark::State& state, std::string_view track) {
   const int hours = race_hours();
   for (auto _ : state) {
     collector::testing::TempFolder scratch;
-    collector::EngineerState engineer = bench::bench_engineer(scratch.path());
+    collector::EngineerState engineer =
+        on_cores_apart([&] { return bench::bench_engineer(scratch.path()); });
 
     bench::BenchRace race = bench::bench_race(cars, snapshot::SessionKind::race, track);
     // The builder's own history of the field is no part of the program.
