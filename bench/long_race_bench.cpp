@@ -107,9 +107,15 @@ ResidentKinds resident_kinds() {
 // the scheduler never puts the two on one core. With one core both share it.
 template <typename Start>
 auto on_cores_apart(Start start) {
-  cpu_set_t all;
-  CPU_ZERO(&all);
-  if (sched_getaffinity(0, sizeof all, &all) != 0 || CPU_COUNT(&all) < 2) return start();
+  // The cores given at the start: the races after the first find this
+  // thread already on one of them.
+  static const cpu_set_t all = [] {
+    cpu_set_t given;
+    CPU_ZERO(&given);
+    if (sched_getaffinity(0, sizeof given, &given) != 0) CPU_ZERO(&given);
+    return given;
+  }();
+  if (CPU_COUNT(&all) < 2) return start();
   int first = 0;
   while (!CPU_ISSET(first, &all)) ++first;
   cpu_set_t rest = all;
