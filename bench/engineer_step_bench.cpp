@@ -92,8 +92,9 @@ void BM_engineer_step(benchmark::State& state) {
     collector::collector_tick(engineer, std::move(f.snapshot), f.t, kStartUnix + f.t);
     const double end = bench::thread_cpu_s();
     if (!first_faults) first_faults = bench::thread_faults_since(faults_before);
-    if (steps_us.empty()) first_allocs = base::alloc_count_this_thread() - before;
-    allocs += base::alloc_count_this_thread() - before;
+    const std::int64_t step_allocs = base::alloc_count_this_thread() - before;
+    if (steps_us.empty()) first_allocs = step_allocs;
+    allocs += step_allocs;
     steps_us.push_back((end - start) * 1e6);
     built.push_back(engineer.facts_built);
     state.SetIterationTime(end - start);
