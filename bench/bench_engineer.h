@@ -5,10 +5,12 @@
 #pragma once
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "collector/engineer/engineer.h"
 #include "collector/loop/collector_tick.h"
@@ -27,6 +29,24 @@ inline collector::EngineerState bench_engineer(
   engineer.sessions_root = scratch / "sessions";
   collector::session_saves_start(engineer);
   return engineer;
+}
+
+// With WENDIVALO_BENCH_COLD_MB set, writes and reads that many MiB before
+// a first step, so the step finds its code and data out of the caches, as
+// after a wait beside a game: the cold first step, which varies far less
+// from run to run than the first step after the race's setup. Returns the
+// MiB written (0 unless asked).
+inline int bench_evict_caches() {
+  const char* told = std::getenv("WENDIVALO_BENCH_COLD_MB");
+  const int mib = told ? std::atoi(told) : 0;
+  if (mib <= 0) return 0;
+  std::vector<unsigned char> sweep(static_cast<std::size_t>(mib) << 20, 1);
+  unsigned sum = 0;
+  for (std::size_t i = 0; i < sweep.size(); i += 64) sum += sweep[i]++;
+  // Read once more, so the sweep is not optimised away.
+  volatile unsigned keep = sum;
+  (void)keep;
+  return mib;
 }
 
 }  // namespace wendivalo::bench

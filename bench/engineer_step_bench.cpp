@@ -15,6 +15,8 @@
 // and snapshot are built again into a second FactsBuild, untimed in the step,
 // and its median, 99th percentile and slowest are the facts_ counters; each
 // step that built its facts, less its build's time, gives the rest_ counters.
+// With WENDIVALO_BENCH_COLD_MB=64 the caches are swept before the first step
+// (bench_evict_caches, counter cold_mb), so first_us is the cold first tick.
 //
 // Signed in (BM_engineer_step_signed_in, Spa with 40 cars): the same steps
 // with the engineer on and its client talking to a loopback stub that
@@ -82,6 +84,7 @@ void BM_engineer_step(benchmark::State& state) {
   std::int64_t allocs = 0;
   std::int64_t first_allocs = 0;
   std::optional<bench::Faults> first_faults;
+  state.counters["cold_mb"] = bench::bench_evict_caches();
   for (auto _ : state) {
     snapshot::testing::ScenarioFrame f = bench::bench_race_step(race, kStepS);
     const snapshot::GameSnapshot snapshot = f.snapshot;

@@ -10,7 +10,10 @@
 //
 // Collection runs only inside the steps (the race's own stepping is not
 // counted). WENDIVALO_BENCH_STEPS sets the steps (12,000 unless told); outside
-// valgrind the dumps do nothing and the run only times the steps.
+// valgrind the dumps do nothing and the run only times the steps. With
+// WENDIVALO_BENCH_COLD_MB=64 and callgrind's --cache-sim=yes
+// --LL=8388608,16,64, the first step's last-level misses count the cache
+// lines of code and data it fetches from memory when it starts cold.
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
 
@@ -58,6 +61,7 @@ void BM_step_counts(benchmark::State& state) {
       snapshot::testing::ScenarioFrame f = bench::bench_race_step(other, kStepS);
       collector::collector_tick(warm, std::move(f.snapshot), f.t, kStartUnix + f.t);
     }
+    bench::bench_evict_caches();
     CALLGRIND_ZERO_STATS;
     for (long i = 0; i < steps; ++i) {
       snapshot::testing::ScenarioFrame f = bench::bench_race_step(race, kStepS);
