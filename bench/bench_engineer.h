@@ -4,6 +4,8 @@
 // (none by default).
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -41,11 +43,10 @@ inline int bench_evict_caches() {
   const int mib = told ? std::atoi(told) : 0;
   if (mib <= 0) return 0;
   std::vector<unsigned char> sweep(static_cast<std::size_t>(mib) << 20, 1);
-  unsigned sum = 0;
-  for (std::size_t i = 0; i < sweep.size(); i += 64) sum += sweep[i]++;
-  // Read once more, so the sweep is not optimised away.
-  volatile unsigned keep = sum;
-  (void)keep;
+  for (std::size_t i = 0; i < sweep.size(); i += 64) ++sweep[i];
+  // Kept as written: an unread buffer's fill may be left out.
+  benchmark::DoNotOptimize(sweep.data());
+  benchmark::ClobberMemory();
   return mib;
 }
 
