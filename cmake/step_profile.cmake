@@ -43,4 +43,27 @@ elseif(WENDIVALO_STEP_PROFILE)
   endif()
   add_compile_options(-fprofile-instr-use=${step_profile} -Wno-profile-instr-unprofiled
                       -Wno-profile-instr-out-of-date -Wno-profile-instr-missing)
+
+  # The step's functions, recorded by scripts/step-order into cmake/step.order
+  # (the race's first tick's first), are linked side by side at the start of
+  # the code: spread over the program they spanned twice the pages, and a
+  # first tick that starts cold pays for each page as well as for each line.
+  # A name the program lacks is passed over, so a stale list only loses what
+  # it gained. The copy is named by its content, so that a new recording
+  # links again.
+  set(step_order_text "${PROJECT_SOURCE_DIR}/cmake/step.order")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${step_order_text}")
+  file(SHA256 "${step_order_text}" order_hash)
+  string(SUBSTRING "${order_hash}" 0 16 order_hash)
+  set(step_order "${CMAKE_BINARY_DIR}/step-${order_hash}.order")
+  if(NOT EXISTS "${step_order}")
+    file(GLOB older_orders "${CMAKE_BINARY_DIR}/step-*.order")
+    if(older_orders)
+      file(REMOVE ${older_orders})
+    endif()
+    configure_file("${step_order_text}" "${step_order}" COPYONLY)
+  endif()
+  add_compile_options(-ffunction-sections)
+  add_link_options(
+    "$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:LINKER:--symbol-ordering-file=${step_order},--no-warn-symbol-ordering>")
 endif()
