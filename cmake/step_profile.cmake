@@ -9,6 +9,24 @@ option(WENDIVALO_STEP_PROFILE "Optimise with the engineer step's recorded profil
 option(WENDIVALO_STEP_PROFILE_RECORD "Build with the counters that record that profile (clang)" OFF)
 set(WENDIVALO_STEP_PROFILE_TEXT "${PROJECT_SOURCE_DIR}/cmake/step.proftext")
 
+# Sets <out> to the build folder's file for the kept <source>, named by the
+# source's content (step-<hash>.<ext>), and removes the files of older
+# contents; the caller makes it when it does not exist yet. CMake configures
+# again when the source changes.
+function(wendivalo_named_by_content source ext out)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${source}")
+  file(SHA256 "${source}" hash)
+  string(SUBSTRING "${hash}" 0 16 hash)
+  set(named "${CMAKE_BINARY_DIR}/step-${hash}.${ext}")
+  if(NOT EXISTS "${named}")
+    file(GLOB older "${CMAKE_BINARY_DIR}/step-*.${ext}")
+    if(older)
+      file(REMOVE ${older})
+    endif()
+  endif()
+  set(${out} "${named}" PARENT_SCOPE)
+endfunction()
+
 if(WENDIVALO_STEP_PROFILE OR WENDIVALO_STEP_PROFILE_RECORD)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "the step profile needs clang (WENDIVALO_STEP_PROFILE, WENDIVALO_STEP_PROFILE_RECORD)")
@@ -23,17 +41,10 @@ elseif(WENDIVALO_STEP_PROFILE)
   # made from the kept text by the llvm-profdata of clang's own version.
   string(REGEX MATCH "^[0-9]+" llvm_major "${CMAKE_CXX_COMPILER_VERSION}")
   find_program(WENDIVALO_LLVM_PROFDATA NAMES llvm-profdata-${llvm_major} llvm-profdata REQUIRED)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${WENDIVALO_STEP_PROFILE_TEXT}")
   # Named by its content, so that a new recording changes every compile line
   # and the build compiles again.
-  file(SHA256 "${WENDIVALO_STEP_PROFILE_TEXT}" profile_hash)
-  string(SUBSTRING "${profile_hash}" 0 16 profile_hash)
-  set(step_profile "${CMAKE_BINARY_DIR}/step-${profile_hash}.profdata")
+  wendivalo_named_by_content("${WENDIVALO_STEP_PROFILE_TEXT}" profdata step_profile)
   if(NOT EXISTS "${step_profile}")
-    file(GLOB older_profiles "${CMAKE_BINARY_DIR}/step-*.profdata")
-    if(older_profiles)
-      file(REMOVE ${older_profiles})
-    endif()
     execute_process(
       COMMAND "${WENDIVALO_LLVM_PROFDATA}" merge -o "${step_profile}" "${WENDIVALO_STEP_PROFILE_TEXT}"
       RESULT_VARIABLE merged ERROR_VARIABLE merge_error)
@@ -52,15 +63,8 @@ elseif(WENDIVALO_STEP_PROFILE)
   # it gained. The copy is named by its content, so that a new recording
   # links again.
   set(step_order_text "${PROJECT_SOURCE_DIR}/cmake/step.order")
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${step_order_text}")
-  file(SHA256 "${step_order_text}" order_hash)
-  string(SUBSTRING "${order_hash}" 0 16 order_hash)
-  set(step_order "${CMAKE_BINARY_DIR}/step-${order_hash}.order")
+  wendivalo_named_by_content("${step_order_text}" order step_order)
   if(NOT EXISTS "${step_order}")
-    file(GLOB older_orders "${CMAKE_BINARY_DIR}/step-*.order")
-    if(older_orders)
-      file(REMOVE ${older_orders})
-    endif()
     configure_file("${step_order_text}" "${step_order}" COPYONLY)
   endif()
   add_compile_options(-ffunction-sections)
