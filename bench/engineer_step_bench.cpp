@@ -17,6 +17,10 @@
 // step that built its facts, less its build's time, gives the rest_ counters.
 // With WENDIVALO_BENCH_COLD_MB=64 the caches are swept before the first step
 // (bench_evict_caches, counter cold_mb), so first_us is the cold first tick.
+// With WENDIVALO_BENCH_WARM set, another engineer takes the same race's first
+// step before (as in bench_step_counts): first_us is then the first step
+// less what a process does only once and what a race's first texts and
+// tables cost, a floor to compare with.
 //
 // Signed in (BM_engineer_step_signed_in, Spa with 40 cars): the same steps
 // with the engineer on and its client talking to a loopback stub that
@@ -36,6 +40,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,6 +82,12 @@ void BM_engineer_step(benchmark::State& state) {
   bench::BenchRace race = bench::bench_race(cars, snapshot::SessionKind::race, track);
   collector::testing::TempFolder scratch;
   collector::EngineerState engineer = bench::bench_engineer(scratch.path());
+  if (std::getenv("WENDIVALO_BENCH_WARM")) {
+    bench::BenchRace other = bench::bench_race(cars, snapshot::SessionKind::race, track);
+    collector::EngineerState warm = collector::engineer_state_new(std::nullopt, "bench", "en");
+    snapshot::testing::ScenarioFrame f = bench::bench_race_step(other, kStepS);
+    collector::collector_tick(warm, std::move(f.snapshot), f.t, kStartUnix + f.t);
+  }
   std::vector<double> steps_us;
   std::vector<double> facts_us;
   std::vector<bool> built;

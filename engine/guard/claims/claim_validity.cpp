@@ -30,6 +30,19 @@ constexpr std::array<ClaimValidityRow, kLineClaimKindCount> kTable{{
     {60.0, kCarFineEvents},  // car_fine
 }};
 
+// Whether any clause of a line of this age can have outlived its claim: a
+// line younger than the shortest life, with no ending event since it was
+// made, keeps every claim, whatever its clauses say.
+bool some_claim_may_expire(const ValidityContext& context) {
+  for (const ClaimValidityRow& row : kTable) {
+    if (row.life_s && context.age > *row.life_s) return true;
+  }
+  for (const double changed : context.change_times) {
+    if (changed > context.line_time) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string_view claim_end_event_name(ClaimEndEvent event) {
@@ -79,7 +92,11 @@ ValidityFiltered guard_filter_sentences_by_age(std::string_view text, bool portu
                           .log = result.expired,
                           .change_times = change_times,
                           .line_time = line_time};
+  // Most lines are checked as soon as they are made: their clauses are then
+  // not read for their kinds.
+  const bool may_expire = some_claim_may_expire(context);
   auto keep = [&](std::string_view clause) {
+    if (!may_expire) return !clause.empty();
     return !guard_validity_expired_kinds(context, clause);
   };
   result.text = advice_filter_clauses(text, phrase_book_for(portuguese), keep);

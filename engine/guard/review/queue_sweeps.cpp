@@ -181,6 +181,9 @@ QueueSplit queue_refill_and_check_from(std::vector<QueuedLine> lines,
     if (line.kind == "answer" || !line.topic_severity) return false;
     TopicSeverity given = *line.topic_severity;
     if (line.kind == "brain") given.outside = false;
+    // Most lines of the default levels end here, before the fill and the
+    // reading of their words, which cost the most at a race's first step.
+    if (topic_severity_kept_whatever_added(given, levels)) return false;
     const std::string heard =
         guard_spoken_form(portuguese, line.text, review_facts_to_fill(facts, line.text));
     return topic_severity_under_levels(heard_topic_severity(heard, portuguese, given), levels);

@@ -77,4 +77,12 @@ bool topic_severity_under_levels(const TopicSeverity& line, const RadioLevels& l
   return std::any_of(line.topics.begin(), line.topics.end(), under);
 }
 
+bool topic_severity_kept_whatever_added(const TopicSeverity& given, const RadioLevels& levels) {
+  if (given.outside) return true;
+  int lowest = level_for(levels, std::nullopt);
+  for (std::size_t i = 0; i < kTopicCount; ++i)
+    lowest = std::min(lowest, level_for(levels, static_cast<Topic>(i)));
+  return given.severity >= 3 - lowest;
+}
+
 }  // namespace wendivalo::engine

@@ -92,6 +92,12 @@ struct TopicSeverity {
 // line outside the levels never does; levels never chosen read as normal.
 bool topic_severity_under_levels(const TopicSeverity& line, const RadioLevels& levels);
 
+// Whether a line given this record stays above the levels whatever its words
+// add: they add topics and may raise its severity, never lower it under the
+// record's own, so a record outside the levels, or as severe as the most
+// any level asks, is kept without reading the words.
+bool topic_severity_kept_whatever_added(const TopicSeverity& given, const RadioLevels& levels);
+
 RadioLevels radio_levels_from_wire(const LevelsWire& wire);
 // For a set value; a topic byte that is not a level code counts as no level.
 LevelsWire radio_levels_to_wire(const RadioLevels& levels);

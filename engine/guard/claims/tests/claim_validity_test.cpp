@@ -128,6 +128,31 @@ TEST(guard_filter_sentences_by_age, cuts_clauses_and_then_names_left_alone) {
   EXPECT_EQ(mixed.text, "Keep it tidy.");
 }
 
+TEST(guard_filter_sentences_by_age, a_fresh_line_is_cut_as_one_whose_claims_outlive_nothing) {
+  // A line just made, with no event since, is not read for its kinds; it
+  // must come back as a line read in full whose claims cannot expire (gap,
+  // place and fight claims have no life), empty clauses cut alike.
+  const std::string_view texts[] = {
+      "Gap is 1.2,, push now.",
+      "P4 , hold him off.",
+      "Attack him;  , he is slow.",
+      "  ",
+      "Keep it tidy.",
+  };
+  for (const std::string_view text : texts) {
+    const ValidityFiltered fresh = guard_filter_sentences_by_age(text, false, 100, 100, never(), "");
+    const ValidityFiltered read = guard_filter_sentences_by_age(text, false, 100, 600, never(), "");
+    EXPECT_EQ(fresh.text, read.text) << text;
+    EXPECT_TRUE(fresh.expired.empty()) << text;
+    EXPECT_TRUE(read.expired.empty()) << text;
+  }
+  // An event after the line's time still cuts a young line's claim.
+  const ValidityFiltered boxed = guard_filter_sentences_by_age(
+      "Box box box. Keep it tidy.", false, 100, 101, changed(E::pit, 100.5), "");
+  EXPECT_EQ(boxed.text, "Keep it tidy.");
+  EXPECT_EQ(boxed.expired, (std::vector<ExpiredClaim>{{code(K::box), code(E::pit)}}));
+}
+
 TEST(guard_claim_change_times, reads_the_five_times_in_event_order) {
   GuardState state = guard_state_new(false);
   state.order_changed_at = 1;

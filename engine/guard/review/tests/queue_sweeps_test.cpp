@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/guard/claims/line_topic_severity.h"
 #include "engine/guard/review/tests/review_lines.h"
 
 namespace wendivalo::engine {
@@ -148,6 +151,42 @@ TEST(queue_refill_and_check, severity_against_the_levels) {
   answer.kind = "answer";
   QueuedLine plain = flagged_line("Nice move!");
   EXPECT_TRUE(queue_refill_and_check({answer, plain}, {}, false, levels).going.empty());
+}
+
+TEST(queue_refill_and_check, a_line_kept_by_its_record_alone_is_kept_by_its_words_too) {
+  // The refill passes over the words of a line whose record the levels keep
+  // whatever the words add; reading them must never have dropped it.
+  const std::string_view texts[] = {"Nice move!", "Box this lap.", "Front wing damage, box now.",
+                                    "Brake later into turn 5.", "Gap is 0.4, attack him.",
+                                    "Tires are falling off. Start thinking about the stop."};
+  int kept_unread = 0;
+  for (const std::string_view text : texts)
+    for (std::uint8_t overall = 0; overall <= 3; ++overall)
+      for (const bool tyres_own : {false, true})
+        for (std::uint8_t severity = 0; severity <= 3; ++severity)
+          for (const bool outside : {false, true}) {
+            RadioLevels levels = kRadioLevelsDefault;
+            levels.overall = overall;
+            if (tyres_own) levels.topics[topic_index(Topic::tyres)] = 0;
+            const TopicSeverity given{{Topic::tyres}, outside, severity};
+            if (!topic_severity_kept_whatever_added(given, levels)) continue;
+            ++kept_unread;
+            const TopicSeverity judged =
+                line_topic_severity(text, false, std::span<const TopicSeverity>(&given, 1));
+            EXPECT_FALSE(topic_severity_under_levels(judged, levels))
+                << text << " overall " << int(overall) << " tyres " << tyres_own << " severity "
+                << int(severity) << " outside " << outside;
+          }
+  EXPECT_GT(kept_unread, 0);
+  // A record under the most any level asks is still read.
+  RadioLevels less = kRadioLevelsDefault;
+  less.overall = static_cast<std::uint8_t>(Level::less);
+  EXPECT_FALSE(topic_severity_kept_whatever_added(TopicSeverity{{}, false, 1}, less));
+  EXPECT_TRUE(topic_severity_kept_whatever_added(TopicSeverity{{}, false, 2}, less));
+  EXPECT_TRUE(topic_severity_kept_whatever_added(TopicSeverity{{}, true, 0}, less));
+  // A topic of its own at the lowest level asks for severity 3.
+  less.topics[topic_index(Topic::pace)] = static_cast<std::uint8_t>(Level::only_important);
+  EXPECT_FALSE(topic_severity_kept_whatever_added(TopicSeverity{{}, false, 2}, less));
 }
 
 TEST(candidate_sweeps, knowledge_waits_60_s_the_rest_4_s) {
