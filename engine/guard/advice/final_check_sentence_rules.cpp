@@ -138,14 +138,20 @@ std::string repeated_advice(const AdviceRuleRun& run, std::string_view line) {
   const AdviceRuleInput& input = run.input;
   const QueuedLine* queued = input.queued;
   const bool penalty_owed = queued && queued->why == "rule: penalty_owed";
-  const std::span<const std::string> surnames = derived_lowercase_surnames(advice_derived(run));
+  // With nothing heard there is no record to repeat and no sentence is read
+  // for its key (guard_advice_repeated): the surnames and corner words, made
+  // from the whole field and track, are then left unmade.
+  const bool heard = !input.state.said.empty();
+  const std::span<const std::string> surnames =
+      heard ? derived_lowercase_surnames(advice_derived(run)) : std::span<const std::string>{};
   // The keys' names and switches made ready once for the records and the
-  // sentences; with nothing heard, the few keys of the line read them.
+  // sentences.
   std::optional<AdviceKeyReady> key_ready;
-  if (!input.state.said.empty()) key_ready = advice_key_ready(surnames);
+  if (heard) key_ready = advice_key_ready(surnames);
   const std::vector<AdviceRecord> records =
       key_ready ? advice_repeat_records(input.state.said, *key_ready) : std::vector<AdviceRecord>{};
-  const std::span<const std::string> corners = derived_corner_words(advice_derived(run));
+  const std::span<const std::string> corners =
+      records.empty() ? std::span<const std::string>{} : derived_corner_words(advice_derived(run));
   // Which heard lines lack a driver the line names, asked of a record only
   // when a sentence's key matches it.
   std::optional<AdviceNameNews> name_news;
