@@ -4,6 +4,7 @@
 
 #include "collector/records/levels_json.h"
 #include "collector/status/app_log.h"
+#include "engine/digest/facts/facts_warm_up.h"
 #include "engine/digest/warm_up.h"
 #include "engine/events/event_stream.h"
 
@@ -51,6 +52,8 @@ EngineerState engineer_state_new(std::optional<BackendClient> client, std::strin
   state.session_id = std::move(session_id);
   state.threads = engineer_threads_real();
   state.local_clock = platform::local_clock_system();
+  // The facts' storage is made now too: a race's first step builds over it.
+  engine::digest_facts_warm_up(state.facts, state.digest);
   return state;
 }
 

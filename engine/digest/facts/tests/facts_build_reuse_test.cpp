@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/digest/facts/build_facts.h"
+#include "engine/digest/facts/facts_warm_up.h"
 #include "engine/digest/facts/tests/strategy_scenario.h"
 
 namespace wendivalo::engine {
@@ -50,6 +51,29 @@ TEST(facts_build_reuse, gives_a_fresh_maps_facts_in_a_fresh_maps_order) {
   EXPECT_EQ(differing_steps, 0);
   EXPECT_GT(returned_keys, 0) << "the race must leave keys out and bring them back";
   EXPECT_EQ(moved_storage, 0);
+}
+
+TEST(facts_build_reuse, a_build_made_ready_before_the_race_gives_a_fresh_maps_facts) {
+  // The engineer's build holds a made-up race's facts before its first
+  // step; what it builds over them must be what a fresh map holds, the
+  // first step included, and its builders' own keeping starts afresh.
+  FactsBuild build;
+  digest_facts_warm_up(build, DigestState{});
+  EXPECT_GT(build.facts.size(), 50U) << "the made-up race must make most keys";
+  EXPECT_TRUE(build.kept.cars.empty());
+  EXPECT_TRUE(build.kept.names.empty());
+  int steps = 0;
+  int differing_steps = 0;
+  testing::run_race([&](const testing::Race& r) {
+    ++steps;
+    const Facts fresh = digest_build_facts(r.digest, r.snapshot);
+    digest_build_facts_into(build, r.digest, r.snapshot);
+    if (WalkedFacts(build.facts.begin(), build.facts.end()) !=
+        WalkedFacts(fresh.begin(), fresh.end()))
+      ++differing_steps;
+  });
+  EXPECT_GT(steps, 1000);
+  EXPECT_EQ(differing_steps, 0);
 }
 
 }  // namespace
