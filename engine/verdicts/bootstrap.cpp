@@ -25,6 +25,8 @@ constexpr std::size_t kSumBuckets = 256;
 static_assert(kSumBuckets <= 256, "a draw's bucket is kept in a byte");
 // Sets of draws kept for inputs met before besides the newest.
 constexpr std::size_t kEarlierLayouts = 6;
+// Up to this many gaps, draws not laid out are counted once instead.
+constexpr std::size_t kCountedOnceMostGaps = 8;
 // The shared stream: the numbers of 2000 draws against 40 cars behind with a
 // list of standing times, a whole number of blocks.
 constexpr std::size_t kSharedNumbers = 2000 * (2 + 2 * 40);
@@ -144,30 +146,53 @@ void swap_layout(PlacesDraws& kept, PlacesDraws::Layout& layout) {
   std::swap(kept.largest_noise_bound, layout.largest_noise_bound);
 }
 
+// What the kept draws, the set in use or an earlier one, were worked out for.
+struct DrawsInputs {
+  std::size_t gap_count = 0;
+  std::span<const double> lanes;
+  std::span<const double> standing_values;  // the list, or the one fixed time
+  bool fixed = false;
+
+  DrawsInputs(std::size_t gaps, std::span<const double> lane_losses, const StandingTimes& standing)
+      : gap_count(gaps), lanes(lane_losses) {
+    const auto* standing_list = std::get_if<std::span<const double>>(&standing);
+    standing_values = standing_list != nullptr
+                          ? *standing_list
+                          : std::span<const double>(&std::get<double>(standing), 1);
+    fixed = standing_list == nullptr;
+  }
+
+  bool made_for(std::size_t count, bool was_fixed, const std::vector<double>& lane_losses,
+                const std::vector<double>& standing_times) const {
+    return count == gap_count && was_fixed == fixed && same_values(lanes, lane_losses) &&
+           same_values(standing_values, standing_times);
+  }
+  bool in_use(const PlacesDraws& kept) const {
+    return kept.made &&
+           made_for(kept.gap_count, kept.standing_fixed, kept.lane_losses_s, kept.standing_s);
+  }
+  std::vector<PlacesDraws::Layout>::iterator among_earlier(PlacesDraws& kept) const {
+    return std::find_if(kept.earlier.begin(), kept.earlier.end(),
+                        [&](const PlacesDraws::Layout& layout) {
+                          return made_for(layout.gap_count, layout.standing_fixed,
+                                          layout.lane_losses_s, layout.standing_s);
+                        });
+  }
+};
+
 // Works the kept draws out again when the lane losses, the standing times or
 // the number of gaps changed since they were.
 void keep_draws_for(PlacesDraws& kept, std::size_t gap_count, std::span<const double> lanes,
                     const StandingTimes& standing) {
   const auto* standing_list = std::get_if<std::span<const double>>(&standing);
-  const std::span<const double> standing_values =
-      standing_list != nullptr ? *standing_list
-                               : std::span<const double>(&std::get<double>(standing), 1);
-  const bool fixed = standing_list == nullptr;
-  const auto made_for = [&](std::size_t count, bool was_fixed, const std::vector<double>& lane_losses,
-                            const std::vector<double>& standing_times) {
-    return count == gap_count && was_fixed == fixed && same_values(lanes, lane_losses) &&
-           same_values(standing_values, standing_times);
-  };
-  if (kept.made && made_for(kept.gap_count, kept.standing_fixed, kept.lane_losses_s, kept.standing_s))
-    return;
+  const DrawsInputs inputs(gap_count, lanes, standing);
+  const std::span<const double> standing_values = inputs.standing_values;
+  const bool fixed = inputs.fixed;
+  if (inputs.in_use(kept)) return;
   kept.last.reset();
   // The draws of these inputs may have been worked out before: a car behind
   // that pits and comes out again brings their count back.
-  const auto earlier = std::find_if(kept.earlier.begin(), kept.earlier.end(),
-                                    [&](const PlacesDraws::Layout& layout) {
-                                      return made_for(layout.gap_count, layout.standing_fixed,
-                                                      layout.lane_losses_s, layout.standing_s);
-                                    });
+  const auto earlier = inputs.among_earlier(kept);
   if (earlier != kept.earlier.end()) {
     // The set in use takes the earlier one's place, then goes last.
     swap_layout(kept, *earlier);
@@ -303,6 +328,33 @@ bool kept_passes_gap(const BootstrapStream& shared, PlacesDraws& kept, const Pla
   return stop > c + noise;
 }
 
+// digest_places_bootstrap counted once, draw by draw, on the shared stream's
+// numbers and noise: for draws not yet laid out and a few gaps, counting
+// them costs a fraction of laying them out. A gap passes as kept_passes_gap
+// and passes_gap_with have it, stop > gap + noise, so the answer is the same
+// bit for bit. The stream must hold the draws' numbers.
+PlaceRange places_counted_once(std::span<const double> gaps, std::span<const double> lanes,
+                               const StandingTimes& standing) {
+  const BootstrapStream& shared = bootstrap_shared_stream();
+  const auto* standing_list = std::get_if<std::span<const double>>(&standing);
+  const std::size_t own = standing_list != nullptr ? 2 : 1;
+  const std::size_t per_draw = own + 2 * gaps.size();
+  std::vector<int> histogram(gaps.size() + 1, 0);
+  for (std::size_t d = 0; d < static_cast<std::size_t>(kDraws); ++d) {
+    const std::size_t first = d * per_draw;
+    double sum = lanes[index_of(shared.numbers[first], lanes.size())];
+    sum += standing_list != nullptr
+               ? (*standing_list)[index_of(shared.numbers[first + 1], standing_list->size())]
+               : std::get<double>(standing);
+    const double* noise = shared.noise.data() + first + own;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < gaps.size(); ++i)
+      if (sum > gaps[i] + noise[2 * i]) ++count;
+    ++histogram[count];
+  }
+  return place_range_of(histogram);
+}
+
 }  // namespace
 
 double bootstrap_uniform(BootstrapRandom& random) {
@@ -432,6 +484,18 @@ std::optional<PlaceRange> digest_places_bootstrap(PlacesDraws& kept,
                                 : !std::isfinite(std::get<double>(standing_s))))
     return digest_places_bootstrap(gaps_behind_s, lane_losses_s, standing_s);
 
+  // Draws not laid out for these inputs (a stop measured, a car more or less
+  // behind, in the very step that reads the range) are counted once against
+  // a few gaps instead: laying them out costs far more, and a step with time
+  // to spare lays them out (places_draws_prepare).
+  const std::size_t needed = ((standing_list != nullptr ? 2 : 1) + 2 * gaps_behind_s.size()) *
+                             static_cast<std::size_t>(kDraws);
+  if (gaps_behind_s.size() <= kCountedOnceMostGaps) {
+    const DrawsInputs inputs(gaps_behind_s.size(), lane_losses_s, standing_s);
+    if (!inputs.in_use(kept) && inputs.among_earlier(kept) == kept.earlier.end() &&
+        needed <= bootstrap_shared_stream().numbers.size())
+      return places_counted_once(gaps_behind_s, lane_losses_s, standing_s);
+  }
   keep_draws_for(kept, gaps_behind_s.size(), lane_losses_s, standing_s);
   if (kept.last && same_values(gaps_behind_s, kept.last_gaps_s)) return kept.last;
 

@@ -208,6 +208,42 @@ TEST(places_draws, give_the_golden_counts_with_one_kept_set_of_draws) {
   }
 }
 
+TEST(places_draws, count_draws_not_laid_out_as_the_laid_out_ones) {
+  // A call whose draws are not laid out, against a few gaps, counts them
+  // once; laid out beforehand (as a step with time to spare does), the
+  // same call reads the layout. Both give the fresh draws' answer, with
+  // gaps right at a draw's sum where the noise decides, for standing times
+  // listed and fixed, and for more gaps than are counted once.
+  std::mt19937_64 dice(11);
+  const auto between = [&](double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(dice);
+  };
+  int cases = 0;
+  for (std::size_t gap_count : {0U, 1U, 3U, 5U, 8U, 9U, 14U}) {
+    for (const bool fixed : {false, true}) {
+      for (int round = 0; round < 6; ++round) {
+        std::vector<double> lanes{between(19, 24), between(19, 24), between(19, 24)};
+        if (round % 2 == 1) lanes.push_back(between(19, 24));
+        const std::vector<double> listed{between(2.5, 4.5), between(2.5, 4.5), between(2.5, 4.5)};
+        const StandingTimes standing = fixed ? StandingTimes{3.25} : StandingTimes{std::span(listed)};
+        std::vector<double> gaps;
+        for (std::size_t i = 0; i < gap_count; ++i) gaps.push_back(between(15, 35));
+        if (!gaps.empty()) gaps[round % gaps.size()] = lanes[0] + (fixed ? 3.25 : listed[0]);
+        SCOPED_TRACE(::testing::Message() << gap_count << " gaps, fixed " << fixed << ", round "
+                                          << round);
+        const std::optional<PlaceRange> fresh = digest_places_bootstrap(gaps, lanes, standing);
+        PlacesDraws counted;
+        EXPECT_EQ(digest_places_bootstrap(counted, gaps, lanes, standing), fresh);
+        PlacesDraws laid_out;
+        places_draws_prepare(laid_out, gaps.size(), lanes, standing);
+        EXPECT_EQ(digest_places_bootstrap(laid_out, gaps, lanes, standing), fresh);
+        ++cases;
+      }
+    }
+  }
+  EXPECT_EQ(cases, 84);
+}
+
 TEST(places_draws, draw_afresh_what_is_not_a_number) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
