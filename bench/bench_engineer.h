@@ -11,9 +11,11 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "bench/bench_race.h"
 #include "collector/engineer/engineer.h"
 #include "collector/loop/collector_tick.h"
 #include "collector/session/session_folder.h"
@@ -31,6 +33,20 @@ inline collector::EngineerState bench_engineer(
   engineer.sessions_root = scratch / "sessions";
   collector::session_saves_start(engineer);
   return engineer;
+}
+
+// With WENDIVALO_BENCH_WARM set, another engineer takes the first step of a
+// race like the benchmark's before it: what the benchmark's first step then
+// costs is beyond the tables and buffers the process makes once, and the
+// race's first texts. Returns whether it did.
+inline bool bench_warm_first_step(int cars, std::string_view track, double step_s,
+                                  double start_unix) {
+  if (!std::getenv("WENDIVALO_BENCH_WARM")) return false;
+  BenchRace other = bench_race(cars, snapshot::SessionKind::race, track);
+  collector::EngineerState warm = collector::engineer_state_new(std::nullopt, "bench", "en");
+  snapshot::testing::ScenarioFrame f = bench_race_step(other, step_s);
+  collector::collector_tick(warm, std::move(f.snapshot), f.t, start_unix + f.t);
+  return true;
 }
 
 // With WENDIVALO_BENCH_COLD_MB set, writes and reads that many MiB before

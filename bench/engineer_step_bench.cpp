@@ -40,7 +40,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,12 +81,7 @@ void BM_engineer_step(benchmark::State& state) {
   bench::BenchRace race = bench::bench_race(cars, snapshot::SessionKind::race, track);
   collector::testing::TempFolder scratch;
   collector::EngineerState engineer = bench::bench_engineer(scratch.path());
-  if (std::getenv("WENDIVALO_BENCH_WARM")) {
-    bench::BenchRace other = bench::bench_race(cars, snapshot::SessionKind::race, track);
-    collector::EngineerState warm = collector::engineer_state_new(std::nullopt, "bench", "en");
-    snapshot::testing::ScenarioFrame f = bench::bench_race_step(other, kStepS);
-    collector::collector_tick(warm, std::move(f.snapshot), f.t, kStartUnix + f.t);
-  }
+  (void)bench::bench_warm_first_step(cars, track, kStepS, kStartUnix);
   std::vector<double> steps_us;
   std::vector<double> facts_us;
   std::vector<bool> built;

@@ -52,15 +52,9 @@ void BM_step_counts(benchmark::State& state) {
         bench::bench_race(cars, snapshot::SessionKind::race, bench::bench_track_for(cars));
     collector::testing::TempFolder scratch;
     collector::EngineerState engineer = bench::bench_engineer(scratch.path());
-    if (std::getenv("WENDIVALO_BENCH_WARM")) {
-      // A first step of another engineer before: what the first step costs
-      // beyond the tables and buffers the process makes once.
-      bench::BenchRace other =
-          bench::bench_race(cars, snapshot::SessionKind::race, bench::bench_track_for(cars));
-      collector::EngineerState warm = collector::engineer_state_new(std::nullopt, "bench", "en");
-      snapshot::testing::ScenarioFrame f = bench::bench_race_step(other, kStepS);
-      collector::collector_tick(warm, std::move(f.snapshot), f.t, kStartUnix + f.t);
-    }
+    // A first step of another engineer before: what the first step costs
+    // beyond the tables and buffers the process makes once.
+    (void)bench::bench_warm_first_step(cars, bench::bench_track_for(cars), kStepS, kStartUnix);
     bench::bench_evict_caches();
     CALLGRIND_ZERO_STATS;
     for (long i = 0; i < steps; ++i) {

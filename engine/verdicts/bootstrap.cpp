@@ -31,6 +31,8 @@ constexpr std::size_t kCountedOnceMostGaps = 8;
 // list of standing times, a whole number of blocks.
 constexpr std::size_t kSharedNumbers = 2000 * (2 + 2 * 40);
 static_assert(kSharedNumbers % kNoiseBlock == 0);
+static_assert(kDraws * (2 + 2 * kCountedOnceMostGaps) <= kSharedNumbers,
+              "a count once reads the shared stream alone");
 
 // The p point of a sorted list by linear interpolation at p × (N − 1).
 double sorted_point(std::span<const double> sorted, double p) {
@@ -332,7 +334,8 @@ bool kept_passes_gap(const BootstrapStream& shared, PlacesDraws& kept, const Pla
 // numbers and noise: for draws not yet laid out and a few gaps, counting
 // them costs a fraction of laying them out. A gap passes as kept_passes_gap
 // and passes_gap_with have it, stop > gap + noise, so the answer is the same
-// bit for bit. The stream must hold the draws' numbers.
+// bit for bit. The shared stream holds the draws' numbers for up to
+// kCountedOnceMostGaps gaps.
 PlaceRange places_counted_once(std::span<const double> gaps, std::span<const double> lanes,
                                const StandingTimes& standing) {
   const BootstrapStream& shared = bootstrap_shared_stream();
@@ -488,12 +491,9 @@ std::optional<PlaceRange> digest_places_bootstrap(PlacesDraws& kept,
   // behind, in the very step that reads the range) are counted once against
   // a few gaps instead: laying them out costs far more, and a step with time
   // to spare lays them out (places_draws_prepare).
-  const std::size_t needed = ((standing_list != nullptr ? 2 : 1) + 2 * gaps_behind_s.size()) *
-                             static_cast<std::size_t>(kDraws);
   if (gaps_behind_s.size() <= kCountedOnceMostGaps) {
     const DrawsInputs inputs(gaps_behind_s.size(), lane_losses_s, standing_s);
-    if (!inputs.in_use(kept) && inputs.among_earlier(kept) == kept.earlier.end() &&
-        needed <= bootstrap_shared_stream().numbers.size())
+    if (!inputs.in_use(kept) && inputs.among_earlier(kept) == kept.earlier.end())
       return places_counted_once(gaps_behind_s, lane_losses_s, standing_s);
   }
   keep_draws_for(kept, gaps_behind_s.size(), lane_losses_s, standing_s);

@@ -18,6 +18,15 @@ namespace {
 
 using WalkedFacts = std::vector<std::pair<std::string, std::string>>;
 
+// Builds the race's step into `build` and tells whether its walk differs
+// from a fresh map's built from the same digest and snapshot.
+bool build_walks_unlike_fresh(FactsBuild& build, const testing::Race& r) {
+  const Facts fresh = digest_build_facts(r.digest, r.snapshot);
+  digest_build_facts_into(build, r.digest, r.snapshot);
+  return WalkedFacts(build.facts.begin(), build.facts.end()) !=
+         WalkedFacts(fresh.begin(), fresh.end());
+}
+
 TEST(facts_build_reuse, gives_a_fresh_maps_facts_in_a_fresh_maps_order) {
   FactsBuild build;
   std::set<std::string> before;
@@ -29,11 +38,7 @@ TEST(facts_build_reuse, gives_a_fresh_maps_facts_in_a_fresh_maps_order) {
   int moved_storage = 0;
   testing::run_race([&](const testing::Race& r) {
     ++steps;
-    const Facts fresh = digest_build_facts(r.digest, r.snapshot);
-    digest_build_facts_into(build, r.digest, r.snapshot);
-    if (WalkedFacts(build.facts.begin(), build.facts.end()) !=
-        WalkedFacts(fresh.begin(), fresh.end()))
-      ++differing_steps;
+    if (build_walks_unlike_fresh(build, r)) ++differing_steps;
     std::set<std::string> now;
     for (const auto& [key, value] : build.facts) {
       now.insert(key);
@@ -66,11 +71,7 @@ TEST(facts_build_reuse, a_build_made_ready_before_the_race_gives_a_fresh_maps_fa
   int differing_steps = 0;
   testing::run_race([&](const testing::Race& r) {
     ++steps;
-    const Facts fresh = digest_build_facts(r.digest, r.snapshot);
-    digest_build_facts_into(build, r.digest, r.snapshot);
-    if (WalkedFacts(build.facts.begin(), build.facts.end()) !=
-        WalkedFacts(fresh.begin(), fresh.end()))
-      ++differing_steps;
+    if (build_walks_unlike_fresh(build, r)) ++differing_steps;
   });
   EXPECT_GT(steps, 1000);
   EXPECT_EQ(differing_steps, 0);
